@@ -1,0 +1,53 @@
+# Build helpers shared by every folder.
+#
+# A folder that builds code has its own CMakeLists.txt that calls
+# kv_library / kv_test; a parent folder picks up every child folder that has
+# one (kv_add_subdirs), so adding a unit never means editing a parent file.
+
+# Adds every immediate subfolder of the current source folder that holds a
+# CMakeLists.txt, in name order.
+function(kv_add_subdirs)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# kv_library(NAME SOURCES ... DEPS ...)
+# A static, position-independent library that tests link directly and that
+# the shared deliverables are built from. Includes are written from the
+# project root ("foundation/geometry/vectors.h"); the host's API headers
+# ("ads.h") come with kvhost_core.
+function(kv_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# kv_test(NAME SOURCES ... DEPS ... [WORKING_DIRECTORY dir])
+# One GoogleTest executable; its cases are registered with CTest one by one.
+# Tests find the shared corpus and the project's samples through
+# KV_SOURCE_DIR and KV_SHARED_DIR.
+function(kv_test name)
+  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    KV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    KV_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
+    KV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  if(NOT ARG_WORKING_DIRECTORY)
+    set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY}
+                       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,18 @@
+// Host API: user input: initget, getpoint, getdist, entsel, usrbrk.
+#pragma once
+
+#include "ads_types.h"
+
+int ads_initget(int val, const char* kwl);
+int ads_getpoint(const ads_point pt, const char* prompt, ads_point result);
+int ads_getcorner(const ads_point pt, const char* prompt, ads_point result);
+int ads_getdist(const ads_point pt, const char* prompt, ads_real* result);
+int ads_getangle(const ads_point pt, const char* prompt, ads_real* result);
+int ads_getorient(const ads_point pt, const char* prompt, ads_real* result);
+int ads_getreal(const char* prompt, ads_real* result);
+int ads_getint(const char* prompt, int* result);
+int ads_getstring(int cronly, const char* prompt, char* result);  // result holds at least 133 bytes
+int ads_getkword(const char* prompt, char* result);               // result holds at least 133 bytes
+int ads_getinput(char* str);                                      // str holds at least 133 bytes
+int ads_entsel(const char* str, ads_name entres, ads_point ptres);
+int ads_usrbrk();

@@ -1,0 +1,4 @@
+// Host API: the file-backed registry.
+#pragma once
+
+#include "ads_types.h"
