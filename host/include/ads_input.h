@@ -16,3 +16,9 @@ int ads_getkword(const char* prompt, char* result);               // result hold
 int ads_getinput(char* str);                                      // str holds at least 133 bytes
 int ads_entsel(const char* str, ads_name entres, ads_point ptres);
 int ads_usrbrk();
+
+// Initget bits.
+inline constexpr int RSG_NONULL = 1;
+inline constexpr int RSG_NOZERO = 2;
+inline constexpr int RSG_NONEG = 4;
+inline constexpr int RSG_OTHER = 128;
