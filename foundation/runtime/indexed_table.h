@@ -1,0 +1,160 @@
+// The one growable table that every module-wide record table is built on:
+// records live in slots 1..capacity (slot 0 is allocated and kept empty),
+// the block grows by a fixed step through the memory manager, a failed
+// growth leaves the table as it was, and a freed slot is handed out again
+// only once every slot up to the capacity has been handed out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "foundation/runtime/memory.h"
+
+namespace kv {
+
+// Call-site ids of one table: first allocation, growth, release.
+struct TableSites {
+    SiteId alloc = 0;
+    SiteId grow = 0;
+    SiteId release = 0;
+};
+
+template <class Record>
+class IndexedTable {
+    // The block is moved by the heap's resize, so records must be plain data.
+    static_assert(std::is_trivially_copyable_v<Record>,
+                  "table records are moved bytewise by the memory manager");
+
+public:
+    IndexedTable(TableSites sites, std::int32_t step, Record empty = Record{})
+        : sites_(sites), step_(step > 0 ? step : 1), capacity_(step_), empty_(empty) {}
+    ~IndexedTable() { release(); }
+    IndexedTable(const IndexedTable&) = delete;
+    IndexedTable& operator=(const IndexedTable&) = delete;
+
+    bool exists() const { return records_ != nullptr; }
+    // Room in slots 1..capacity; the step before the first allocation, 0
+    // after a first allocation failed.
+    std::int32_t capacity() const { return capacity_; }
+    // The highest slot handed out so far.
+    std::int32_t used() const { return used_; }
+    std::int32_t step() const { return step_; }
+    const Record& empty_record() const { return empty_; }
+
+    // Allocates step + 1 records, all empty; used count 0. On failure the
+    // table has capacity 0 and no block. An existing block is kept.
+    bool create() {
+        if (exists()) return true;
+        used_ = 0;
+        auto* block = static_cast<Record*>(mem_alloc(sites_.alloc, bytes_for(step_)));
+        if (block == nullptr) {
+            capacity_ = 0;
+            return false;
+        }
+        records_ = block;
+        capacity_ = step_;
+        fill_empty(0, capacity_);
+        return true;
+    }
+
+    // Makes room for slot `wanted`: creates the table when there is none,
+    // grows it when wanted >= capacity. True when the capacity changed.
+    bool ensure_capacity(std::int32_t wanted) {
+        if (!exists()) return create();
+        if (wanted >= capacity_) return grow(wanted);
+        return false;
+    }
+
+    // New capacity: capacity + step, or wanted + step when that is more.
+    // New slots are empty. On failure nothing changes.
+    bool grow(std::int32_t wanted) {
+        if (!exists()) return create();
+        std::int32_t next = capacity_ + step_;
+        if (next < wanted) next = wanted + step_;
+        auto* block = static_cast<Record*>(mem_realloc(sites_.grow, records_, bytes_for(next)));
+        if (block == nullptr) return false;
+        records_ = block;
+        const std::int32_t old = capacity_;
+        capacity_ = next;
+        fill_empty(old + 1, capacity_);
+        return true;
+    }
+
+    // A slot for a new record, cleared to the empty record; -1 when memory
+    // ran out. Slots after the used count come first; then the first slot
+    // from 1 that `is_free` accepts; then the table grows.
+    template <class IsFree>
+    std::int32_t take_slot(IsFree is_free) {
+        if (!exists() && !create()) return -1;
+        std::int32_t slot = -1;
+        if (used_ < capacity_) {
+            slot = ++used_;
+        } else {
+            for (std::int32_t s = 1; s <= capacity_; ++s) {
+                if (is_free(static_cast<const Record&>(records_[s]))) {
+                    slot = s;
+                    break;
+                }
+            }
+            if (slot < 0) {
+                if (!grow(capacity_ + 1)) return -1;
+                slot = ++used_;
+            }
+        }
+        records_[slot] = empty_;
+        return slot;
+    }
+
+    // A slot after every slot handed out so far (no reuse); -1 on shortage.
+    std::int32_t append() {
+        return take_slot([](const Record&) { return false; });
+    }
+
+    // Writes the empty record into a slot of 0..capacity.
+    void clear_slot(std::int32_t slot) {
+        if (exists() && slot >= 0 && slot <= capacity_) records_[slot] = empty_;
+    }
+
+    // True for a slot of 1..capacity of an existing table.
+    bool valid_slot(std::int32_t slot) const {
+        return exists() && slot >= 1 && slot <= capacity_;
+    }
+
+    // The record of slot 0..capacity, or null outside the table.
+    Record* get(std::int32_t slot) {
+        return (exists() && slot >= 0 && slot <= capacity_) ? records_ + slot : nullptr;
+    }
+    const Record* get(std::int32_t slot) const {
+        return (exists() && slot >= 0 && slot <= capacity_) ? records_ + slot : nullptr;
+    }
+
+    // Unchecked access for loops over 1..used() or 1..capacity().
+    Record& operator[](std::int32_t slot) { return records_[slot]; }
+    const Record& operator[](std::int32_t slot) const { return records_[slot]; }
+
+    // Releases the block; the table is then as before its first use.
+    void release() {
+        mem_free(sites_.release, records_);
+        records_ = nullptr;
+        used_ = 0;
+        capacity_ = step_;
+    }
+
+private:
+    static std::size_t bytes_for(std::int32_t capacity) {
+        return (static_cast<std::size_t>(capacity) + 1) * sizeof(Record);
+    }
+    void fill_empty(std::int32_t from, std::int32_t to) {
+        for (std::int32_t s = from; s <= to; ++s) records_[s] = empty_;
+    }
+
+    TableSites sites_;
+    std::int32_t step_;
+    std::int32_t capacity_;
+    std::int32_t used_ = 0;
+    Record empty_;
+    Record* records_ = nullptr;
+};
+
+}  // namespace kv

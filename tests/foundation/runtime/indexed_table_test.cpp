@@ -1,0 +1,117 @@
+// The indexed table: slot 0 kept empty, growth by a fixed step, failed
+// growth leaving the table intact, and the rule for reusing freed slots.
+#include "foundation/runtime/indexed_table.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/runtime/memory.h"
+#include "foundation/runtime/run_flags.h"
+
+namespace kv {
+namespace {
+
+struct Entry {
+    int serial = 0;
+    double value = -1.0;
+};
+
+constexpr TableSites kSites{2901, 4901, 6901};
+
+class IndexedTableTest : public ::testing::Test {
+protected:
+    void SetUp() override { mem_clear_stats(); }
+    void TearDown() override {
+        mem_set_refusal({});
+        mem_reset_failure();
+        set_abort_flag(0);
+    }
+    static int add(IndexedTable<Entry>& table, int serial) {
+        const int slot = table.take_slot([](const Entry& e) { return e.serial == 0; });
+        if (slot > 0) table[slot].serial = serial;
+        return slot;
+    }
+};
+
+TEST_F(IndexedTableTest, GrowsByItsStepAndKeepsSlotZeroEmpty) {
+    IndexedTable<Entry> table(kSites, 10, Entry{0, -1.0});
+    EXPECT_FALSE(table.exists());
+    EXPECT_EQ(table.capacity(), 10);
+    for (int i = 1; i <= 10; ++i) EXPECT_EQ(add(table, 100 + i), i);
+    EXPECT_EQ(table.capacity(), 10);
+    EXPECT_EQ(mem_site_stats(4901).calls, 0);
+
+    EXPECT_EQ(add(table, 111), 11);
+    EXPECT_EQ(table.capacity(), 20);
+    EXPECT_EQ(table.used(), 11);
+    for (int i = 1; i <= 11; ++i) EXPECT_EQ(table[i].serial, 100 + i);
+    // New slots and slot 0 hold the empty record.
+    EXPECT_EQ(table[0].serial, 0);
+    EXPECT_EQ(table[0].value, -1.0);
+    EXPECT_EQ(table[20].value, -1.0);
+    EXPECT_EQ(table.get(21), nullptr);
+    EXPECT_FALSE(table.valid_slot(0));
+    EXPECT_TRUE(table.valid_slot(20));
+}
+
+TEST_F(IndexedTableTest, FreedSlotsWaitUntilEverySlotWasHandedOut) {
+    IndexedTable<Entry> table(kSites, 10);
+    for (int i = 1; i <= 4; ++i) add(table, i);
+    table.clear_slot(2);
+    // Slots 5..10 come first although 2 is free.
+    for (int i = 5; i <= 10; ++i) EXPECT_EQ(add(table, i), i);
+    EXPECT_EQ(add(table, 11), 2);
+    // No free slot left: grow.
+    EXPECT_EQ(add(table, 12), 11);
+    EXPECT_EQ(table.capacity(), 20);
+}
+
+TEST_F(IndexedTableTest, GrowthToAFarSlotAddsAStepBeyondIt) {
+    IndexedTable<Entry> table(kSites, 10);
+    EXPECT_TRUE(table.ensure_capacity(5));    // creates
+    EXPECT_FALSE(table.ensure_capacity(9));   // room already
+    EXPECT_TRUE(table.ensure_capacity(35));
+    EXPECT_EQ(table.capacity(), 45);
+}
+
+TEST_F(IndexedTableTest, FailedGrowthLeavesTheTableAsItWas) {
+    IndexedTable<Entry> table(kSites, 10);
+    for (int i = 1; i <= 10; ++i) add(table, i);
+    mem_set_refusal([](SiteId site, std::size_t) { return site == kSites.grow; });
+    EXPECT_EQ(add(table, 11), -1);
+    EXPECT_EQ(table.capacity(), 10);
+    EXPECT_EQ(table.used(), 10);
+    for (int i = 1; i <= 10; ++i) EXPECT_EQ(table[i].serial, i);
+    EXPECT_EQ(mem_failed(), 1);
+}
+
+TEST_F(IndexedTableTest, FailedCreationGivesCapacityZeroAndRetriesLater) {
+    IndexedTable<Entry> table(kSites, 10);
+    mem_set_refusal([](SiteId, std::size_t) { return true; });
+    EXPECT_EQ(table.append(), -1);
+    EXPECT_EQ(table.capacity(), 0);
+    EXPECT_FALSE(table.exists());
+
+    mem_set_refusal({});
+    mem_reset_failure();
+    EXPECT_EQ(table.append(), 1);
+    EXPECT_EQ(table.capacity(), 10);
+}
+
+TEST_F(IndexedTableTest, AppendNeverReusesAndReleaseResets) {
+    const auto live = mem_live_blocks();
+    {
+        IndexedTable<Entry> table({1909, 3909, 5909}, 1000);
+        for (int i = 1; i <= 1001; ++i) ASSERT_EQ(table.append(), i);
+        EXPECT_EQ(table.capacity(), 2000);
+        table.release();
+        EXPECT_EQ(table.used(), 0);
+        EXPECT_EQ(table.capacity(), 1000);
+        EXPECT_EQ(mem_live_blocks(), live);
+        EXPECT_EQ(table.append(), 1);
+    }
+    // The destructor gives the block back.
+    EXPECT_EQ(mem_live_blocks(), live);
+}
+
+}  // namespace
+}  // namespace kv
