@@ -1,0 +1,447 @@
+// The system-variable table: defaults of a new drawing, type checks, the
+// release and clock the host is configured with, and the exchange with the
+// drawing header.
+#include "host/sysvars/sysvar_table.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+namespace host {
+namespace {
+
+struct Entry {
+    VarValue value;
+    bool read_only = false;
+    bool in_header = false;
+};
+
+struct VarState {
+    std::map<std::string, Entry> vars;
+    std::map<std::string, SysvarValidator> validators;
+    SysvarChangeHook hook;
+    std::function<double()> clock;
+    std::string release = "14.0";
+};
+
+VarState& state() {
+    static VarState s;
+    return s;
+}
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+enum Flags { RW = 0, RO = 1, HDR = 2 };
+
+void def(const char* name, VarValue v, int flags) {
+    state().vars[name] = Entry{std::move(v), (flags & RO) != 0, (flags & HDR) != 0};
+}
+void def_s(const char* name, int v, int flags = RW) { def(name, VarValue::of_short(static_cast<std::int16_t>(v)), flags); }
+void def_r(const char* name, double v, int flags = RW) { def(name, VarValue::of_real(v), flags); }
+void def_t(const char* name, const char* v, int flags = RW) { def(name, VarValue::of_string(v), flags); }
+void def_p(const char* name, double a, double b, double c, int flags = RW) { def(name, VarValue::of_point(a, b, c), flags); }
+void def_p2(const char* name, double a, double b, int flags = RW) { def(name, VarValue::of_point2(a, b), flags); }
+
+void seed_defaults() {
+    auto& s = state();
+    s.vars.clear();
+    // Host configuration.
+    def_t("ACADVER", s.release.c_str(), RO);
+    def_t("PLATFORM", "Microsoft Windows NT Version 4.00 (x86)", RO);
+    def_t("ACADPREFIX", "C:\\ACAD\\SUPPORT\\;C:\\ACAD\\FONTS\\", RO);
+    def_t("MENUNAME", "ACAD", RO);
+    def_t("DWGNAME", "UNNAMED", RO);
+    def_t("DWGPREFIX", "C:\\ACAD\\", RO);
+    def_s("DWGTITLED", 0, RO);
+    def_s("DBMOD", 0, RO);
+    def_r("DATE", 0.0, RO);
+    def_s("CMDECHO", 1);
+    def_s("UNDOCTL", 5, RO);
+    def_s("ERRNO", 0);
+    def_s("FILEDIA", 1);
+    def_s("ATTREQ", 1);
+    def_s("CVPORT", 2);
+    def_s("UCSICON", 1);
+    def_s("WORLDUCS", 1, RO);
+    // The view (kept by the screen; read-only for programs).
+    def_p("VIEWCTR", 6.0, 4.5, 0.0, RO);
+    def_r("VIEWSIZE", 9.0, RO);
+    def_p("VIEWDIR", 0.0, 0.0, 1.0, RO);
+    def_p("TARGET", 0.0, 0.0, 0.0, RO);
+    def_p2("SCREENSIZE", 640.0, 480.0, RO);
+    def_p("VSMIN", -6.0, -4.5, 0.0, RO);
+    def_p("VSMAX", 18.0, 13.5, 0.0, RO);
+    // Header variables of a new drawing.
+    def_s("TILEMODE", 1, HDR);
+    def_s("OSMODE", 0, HDR);
+    def_s("SPLINETYPE", 6, HDR);
+    def_s("LUNITS", 2, HDR);
+    def_s("LUPREC", 4, HDR);
+    def_s("AUNITS", 0, HDR);
+    def_s("AUPREC", 0, HDR);
+    def_t("CLAYER", "0", HDR);
+    def_t("TEXTSTYLE", "STANDARD", HDR);
+    def_t("DIMSTYLE", "STANDARD", HDR | RO);
+    def_p("UCSORG", 0.0, 0.0, 0.0, HDR | RO);
+    def_p("UCSXDIR", 1.0, 0.0, 0.0, HDR | RO);
+    def_p("UCSYDIR", 0.0, 1.0, 0.0, HDR | RO);
+    def_p2("LIMMIN", 0.0, 0.0, HDR);
+    def_p2("LIMMAX", 12.0, 9.0, HDR);
+    def_p("EXTMIN", 1e20, 1e20, 1e20, HDR | RO);
+    def_p("EXTMAX", -1e20, -1e20, -1e20, HDR | RO);
+    // Dimension variables.
+    def_s("DIMALT", 0, HDR);
+    def_s("DIMALTD", 2, HDR);
+    def_r("DIMALTF", 25.4, HDR);
+    def_t("DIMAPOST", "", HDR);
+    def_r("DIMASZ", 0.18, HDR);
+    def_s("DIMASO", 1, HDR);
+    def_t("DIMBLK", "", HDR);
+    def_t("DIMBLK1", "", HDR);
+    def_t("DIMBLK2", "", HDR);
+    def_r("DIMCEN", 0.09, HDR);
+    def_s("DIMCLRD", 0, HDR);
+    def_s("DIMCLRE", 0, HDR);
+    def_s("DIMCLRT", 0, HDR);
+    def_r("DIMDLE", 0.0, HDR);
+    def_r("DIMDLI", 0.38, HDR);
+    def_r("DIMEXE", 0.18, HDR);
+    def_r("DIMEXO", 0.0625, HDR);
+    def_r("DIMGAP", 0.09, HDR);
+    def_r("DIMLFAC", 1.0, HDR);
+    def_s("DIMLIM", 0, HDR);
+    def_t("DIMPOST", "", HDR);
+    def_r("DIMRND", 0.0, HDR);
+    def_s("DIMSAH", 0, HDR);
+    def_r("DIMSCALE", 1.0, HDR);
+    def_s("DIMSE1", 0, HDR);
+    def_s("DIMSE2", 0, HDR);
+    def_s("DIMSHO", 1, HDR);
+    def_s("DIMSOXD", 0, HDR);
+    def_s("DIMTAD", 0, HDR);
+    def_r("DIMTFAC", 1.0, HDR);
+    def_s("DIMTIH", 1, HDR);
+    def_s("DIMTIX", 0, HDR);
+    def_r("DIMTM", 0.0, HDR);
+    def_s("DIMTOFL", 0, HDR);
+    def_s("DIMTOH", 1, HDR);
+    def_s("DIMTOL", 0, HDR);
+    def_r("DIMTP", 0.0, HDR);
+    def_r("DIMTSZ", 0.0, HDR);
+    def_r("DIMTVP", 0.0, HDR);
+    def_r("DIMTXT", 0.18, HDR);
+    def_s("DIMZIN", 0, HDR);
+    def_s("DIMUNIT", 2, HDR);
+    def_s("DIMDEC", 4, HDR);
+    def_s("DIMTDEC", 4, HDR);
+    def_s("DIMAUNIT", 0, HDR);
+    def_s("DIMJUST", 0, HDR);
+    def_s("DIMFIT", 3, HDR);
+    def_s("DIMUPT", 0, HDR);
+    def_t("DIMTXSTY", "STANDARD", HDR);
+}
+
+bool ensure_seeded() {
+    static bool seeded = [] { seed_defaults(); return true; }();
+    return seeded;
+}
+
+Entry* find(std::string_view name) {
+    ensure_seeded();
+    auto& vars = state().vars;
+    auto it = vars.find(upper(name));
+    return it == vars.end() ? nullptr : &it->second;
+}
+
+// Converts a value to the variable's own type; false for a wrong type.
+bool coerce(VarType want, const VarValue& in, VarValue& out) {
+    out = VarValue{};
+    out.type = want;
+    switch (want) {
+    case VarType::Short:
+        if (in.type != VarType::Short) return false;
+        out.i = in.i;
+        return true;
+    case VarType::Real:
+        if (in.type == VarType::Real) { out.r = in.r; return std::isfinite(in.r); }
+        if (in.type == VarType::Short) { out.r = in.i; return true; }
+        return false;
+    case VarType::String:
+        if (in.type != VarType::String) return false;
+        out.s = in.s;
+        return true;
+    case VarType::Point3:
+    case VarType::Point2:
+        if (in.type != VarType::Point3 && in.type != VarType::Point2) return false;
+        out.p = in.p;
+        if (want == VarType::Point2 || in.type == VarType::Point2) out.p[2] = 0.0;
+        return std::isfinite(out.p[0]) && std::isfinite(out.p[1]) && std::isfinite(out.p[2]);
+    }
+    return false;
+}
+
+bool parse_double(const std::string& text, double& out) {
+    std::string t = text;
+    // Some writers use a decimal comma.
+    if (t.find('.') == std::string::npos) std::replace(t.begin(), t.end(), ',', '.');
+    const char* b = t.data();
+    while (*b == ' ' || *b == '\t') ++b;
+    char* end = nullptr;
+    out = std::strtod(b, &end);
+    if (end == b) return false;
+    while (*end == ' ' || *end == '\t') ++end;
+    return *end == '\0' && std::isfinite(out);
+}
+
+bool parse_short(const std::string& text, std::int16_t& out) {
+    double d = 0.0;
+    if (!parse_double(text, d)) return false;
+    if (d < -32768.0 || d > 32767.0 || d != std::floor(d)) return false;
+    out = static_cast<std::int16_t>(d);
+    return true;
+}
+
+bool is_real_code(int c) { return (c >= 40 && c <= 59) || (c >= 140 && c <= 149); }
+bool is_short_code(int c) {
+    return (c >= 60 && c <= 79) || (c >= 170 && c <= 179) || (c >= 270 && c <= 289) || (c >= 370 && c <= 389);
+}
+bool is_string_code(int c) { return c >= 1 && c <= 9; }
+
+int coord_index(int code) {
+    if (code >= 10 && code <= 18) return 0;
+    if (code >= 20 && code <= 28) return 1;
+    if (code >= 30 && code <= 37) return 2;
+    return -1;
+}
+
+// Reads the header tags of one variable into a value of the given type (or a
+// type guessed from the codes when `want` is empty).
+std::optional<VarValue> value_from_tags(const std::vector<HeaderTag>& tags, std::optional<VarType> want) {
+    if (tags.empty()) return std::nullopt;
+    const int first = tags.front().code;
+    if (coord_index(first) == 0) {
+        VarValue v = VarValue::of_point(0, 0, 0);
+        bool has_z = false;
+        for (const auto& t : tags) {
+            int k = coord_index(t.code);
+            if (k < 0 || !parse_double(t.value, v.p[static_cast<std::size_t>(k)])) return std::nullopt;
+            has_z = has_z || k == 2;
+        }
+        v.type = want.value_or(has_z ? VarType::Point3 : VarType::Point2);
+        if (v.type != VarType::Point3 && v.type != VarType::Point2) return std::nullopt;
+        return v;
+    }
+    if (tags.size() != 1) return std::nullopt;
+    const std::string& text = tags.front().value;
+    VarType type;
+    if (want) type = *want;
+    else if (is_real_code(first)) type = VarType::Real;
+    else if (is_short_code(first)) type = VarType::Short;
+    else if (is_string_code(first)) type = VarType::String;
+    else return std::nullopt;
+    VarValue v;
+    v.type = type;
+    switch (type) {
+    case VarType::Short: {
+        if (parse_short(text, v.i)) return v;
+        return std::nullopt;
+    }
+    case VarType::Real: {
+        if (parse_double(text, v.r)) return v;
+        return std::nullopt;
+    }
+    case VarType::String: v.s = text; return v;
+    default: return std::nullopt;
+    }
+}
+
+std::string format_value_for(const VarValue& v, int code) {
+    int k = coord_index(code);
+    if (k >= 0) return format_real(v.p[static_cast<std::size_t>(k)]);
+    switch (v.type) {
+    case VarType::Short: return std::to_string(v.i);
+    case VarType::Real: return format_real(v.r);
+    case VarType::String: return v.s;
+    default: return {};
+    }
+}
+
+}  // namespace
+
+bool VarValue::operator==(const VarValue& o) const {
+    if (type != o.type) return false;
+    switch (type) {
+    case VarType::Short: return i == o.i;
+    case VarType::Real: return r == o.r;
+    case VarType::String: return s == o.s;
+    case VarType::Point3:
+    case VarType::Point2: return p == o.p;
+    }
+    return false;
+}
+
+std::string format_real(double v) {
+    char buf[64];
+    for (int prec = 1; prec <= 17; ++prec) {
+        std::snprintf(buf, sizeof buf, "%.*g", prec, v);
+        if (std::strtod(buf, nullptr) == v) break;
+    }
+    std::string s = buf;
+    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
+    return s;
+}
+
+double julian_date_now() {
+    auto& s = state();
+    if (s.clock) return s.clock();
+    using namespace std::chrono;
+    const double secs = duration<double>(system_clock::now().time_since_epoch()).count();
+    return 2440587.5 + secs / 86400.0;
+}
+
+std::optional<VarValue> sysvar_get(std::string_view name) {
+    Entry* e = find(name);
+    if (e == nullptr) return std::nullopt;
+    if (upper(name) == "DATE") return VarValue::of_real(julian_date_now());
+    return e->value;
+}
+
+SetResult sysvar_set(std::string_view name, const VarValue& value, bool force, bool journal) {
+    Entry* e = find(name);
+    if (e == nullptr) return SetResult::Unknown;
+    if (e->read_only && !force) return SetResult::ReadOnly;
+    VarValue v;
+    if (!coerce(e->value.type, value, v)) return SetResult::WrongType;
+    const std::string key = upper(name);
+    auto& validators = state().validators;
+    if (auto it = validators.find(key); it != validators.end() && it->second && !it->second(v)) {
+        return SetResult::Invalid;
+    }
+    VarValue old = e->value;
+    e->value = std::move(v);
+    if (journal && state().hook && !(old == e->value)) state().hook(key, old);
+    return SetResult::Ok;
+}
+
+void sysvar_put(std::string_view name, const VarValue& value) {
+    if (find(name) == nullptr) {
+        sysvar_define(name, value, false, false);
+        return;
+    }
+    sysvar_set(name, value, true, false);
+}
+
+std::int16_t sysvar_short(std::string_view name, std::int16_t fallback) {
+    auto v = sysvar_get(name);
+    return v && v->type == VarType::Short ? v->i : fallback;
+}
+double sysvar_real(std::string_view name, double fallback) {
+    auto v = sysvar_get(name);
+    return v && v->type == VarType::Real ? v->r : fallback;
+}
+std::string sysvar_string(std::string_view name) {
+    auto v = sysvar_get(name);
+    return v && v->type == VarType::String ? v->s : std::string{};
+}
+std::array<double, 3> sysvar_point(std::string_view name) {
+    auto v = sysvar_get(name);
+    if (v && (v->type == VarType::Point3 || v->type == VarType::Point2)) return v->p;
+    return {0.0, 0.0, 0.0};
+}
+
+bool sysvar_exists(std::string_view name) { return find(name) != nullptr; }
+bool sysvar_read_only(std::string_view name) { Entry* e = find(name); return e != nullptr && e->read_only; }
+bool sysvar_in_header(std::string_view name) { Entry* e = find(name); return e != nullptr && e->in_header; }
+
+void sysvar_define(std::string_view name, const VarValue& value, bool read_only, bool in_header) {
+    ensure_seeded();
+    state().vars[upper(name)] = Entry{value, read_only, in_header};
+}
+
+void sysvars_reset() {
+    ensure_seeded();
+    seed_defaults();
+}
+
+void set_host_release(std::string_view release) {
+    ensure_seeded();
+    state().release = std::string(release);
+    sysvar_put("ACADVER", VarValue::of_string(state().release));
+}
+
+std::string host_release() { return state().release; }
+
+int host_release_number() {
+    const std::string& r = state().release;
+    if (r.rfind("12", 0) == 0) return 12;
+    if (r.rfind("13", 0) == 0) return 13;
+    return 14;
+}
+
+void set_date_clock(std::function<double()> clock) { state().clock = std::move(clock); }
+void set_sysvar_change_hook(SysvarChangeHook hook) { state().hook = std::move(hook); }
+void set_sysvar_validator(std::string_view name, SysvarValidator validator) {
+    state().validators[upper(name)] = std::move(validator);
+}
+
+void sysvar_load_header_var(std::string_view dollar_name, const std::vector<HeaderTag>& tags) {
+    std::string_view name = dollar_name;
+    if (!name.empty() && name.front() == '$') name.remove_prefix(1);
+    if (name.empty() || upper(name) == "ACADVER") return;   // the file's version is the DXF writer's business
+    Entry* e = find(name);
+    if (e != nullptr) {
+        auto v = value_from_tags(tags, e->value.type);
+        if (!v) return;   // a malformed value keeps the default
+        e->value = *v;
+        e->in_header = true;
+        return;
+    }
+    if (auto v = value_from_tags(tags, std::nullopt)) sysvar_define(name, *v, false, true);
+}
+
+std::vector<HeaderTag> sysvar_header_tags(std::string_view dollar_name, const std::vector<HeaderTag>& read_tags) {
+    std::string_view name = dollar_name;
+    if (!name.empty() && name.front() == '$') name.remove_prefix(1);
+    Entry* e = find(name);
+    if (e == nullptr || !e->in_header || upper(name) == "ACADVER") return {};
+    if (!read_tags.empty()) {
+        auto old = value_from_tags(read_tags, e->value.type);
+        if (old && *old == e->value) return read_tags;   // unchanged: keep the text as read
+        if (!old) return {};
+        std::vector<HeaderTag> out = read_tags;
+        for (auto& t : out) t.value = format_value_for(e->value, t.code);
+        return out;
+    }
+    const VarValue& v = e->value;
+    switch (v.type) {
+    case VarType::Short: return {{70, std::to_string(v.i)}};
+    case VarType::Real: return {{40, format_real(v.r)}};
+    case VarType::String: {
+        std::string n = upper(name);
+        int code = n == "DIMSTYLE" || n == "CLAYER" ? (n == "CLAYER" ? 8 : 2) : (n == "TEXTSTYLE" || n == "DIMTXSTY" ? 7 : 1);
+        return {{code, v.s}};
+    }
+    case VarType::Point2: return {{10, format_real(v.p[0])}, {20, format_real(v.p[1])}};
+    case VarType::Point3:
+        return {{10, format_real(v.p[0])}, {20, format_real(v.p[1])}, {30, format_real(v.p[2])}};
+    }
+    return {};
+}
+
+std::vector<std::string> sysvar_header_names() {
+    ensure_seeded();
+    std::vector<std::string> out;
+    for (const auto& [k, e] : state().vars) if (e.in_header) out.push_back(k);
+    return out;
+}
+
+}  // namespace host

@@ -1,0 +1,100 @@
+// The host's typed system-variable table: every variable a module can read
+// or set by name, with its type, its read-only flag and whether it lives in
+// the drawing's header (and so is loaded from and saved back to the file).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+enum class VarType { Short, Real, String, Point3, Point2 };
+
+struct VarValue {
+    VarType type = VarType::Short;
+    std::int16_t i = 0;
+    double r = 0.0;
+    std::string s;
+    std::array<double, 3> p{0.0, 0.0, 0.0};
+
+    static VarValue of_short(std::int16_t v) { VarValue x; x.type = VarType::Short; x.i = v; return x; }
+    static VarValue of_real(double v) { VarValue x; x.type = VarType::Real; x.r = v; return x; }
+    static VarValue of_string(std::string v) { VarValue x; x.type = VarType::String; x.s = std::move(v); return x; }
+    static VarValue of_point(double a, double b, double c = 0.0) {
+        VarValue x; x.type = VarType::Point3; x.p = {a, b, c}; return x;
+    }
+    static VarValue of_point2(double a, double b) {
+        VarValue x; x.type = VarType::Point2; x.p = {a, b, 0.0}; return x;
+    }
+    bool operator==(const VarValue& o) const;
+};
+
+enum class SetResult { Ok, Unknown, ReadOnly, WrongType, Invalid };
+
+// Called after a variable changed through sysvar_set (the undo journal keeps
+// the old value). Host-internal updates made with `journal=false` skip it.
+using SysvarChangeHook = std::function<void(const std::string& name, const VarValue& old_value)>;
+// Checks a value before it is stored (CLAYER names an existing layer, ...).
+using SysvarValidator = std::function<bool(const VarValue& value)>;
+
+// Reads a variable (name case-insensitive). DATE is computed from the clock.
+std::optional<VarValue> sysvar_get(std::string_view name);
+// Sets a variable from a value of its own type (an integer is accepted for a
+// real, a 2D point for a 3D one). Read-only variables refuse unless `force`.
+SetResult sysvar_set(std::string_view name, const VarValue& value, bool force = false, bool journal = true);
+// Host-side shortcuts; they bypass the read-only flag and the journal.
+void sysvar_put(std::string_view name, const VarValue& value);
+std::int16_t sysvar_short(std::string_view name, std::int16_t fallback = 0);
+double sysvar_real(std::string_view name, double fallback = 0.0);
+std::string sysvar_string(std::string_view name);
+std::array<double, 3> sysvar_point(std::string_view name);
+
+bool sysvar_exists(std::string_view name);
+bool sysvar_read_only(std::string_view name);
+bool sysvar_in_header(std::string_view name);
+// Adds (or replaces) a variable; used for header variables the host does not
+// know beforehand.
+void sysvar_define(std::string_view name, const VarValue& value, bool read_only, bool in_header);
+
+// Back to the defaults of a new drawing in the configured release.
+void sysvars_reset();
+
+// The host release: "14.0" (default), "13.0", "13_c4" or "12". Sets ACADVER.
+void set_host_release(std::string_view release);
+std::string host_release();
+// 12, 13 or 14 from the configured release.
+int host_release_number();
+
+// The clock DATE reads (Julian days with the day fraction); an empty function
+// restores the system clock.
+void set_date_clock(std::function<double()> clock);
+double julian_date_now();
+
+void set_sysvar_change_hook(SysvarChangeHook hook);
+void set_sysvar_validator(std::string_view name, SysvarValidator validator);
+
+// Header exchange: a drawing's header variable ($NAME and its tags, group
+// code and text value) seeds the table; on save the table gives the tags of
+// each header variable back. Variables the table does not know are defined
+// from the tags so that nothing is lost.
+struct HeaderTag {
+    int code = 0;
+    std::string value;
+};
+void sysvar_load_header_var(std::string_view dollar_name, const std::vector<HeaderTag>& tags);
+// The tags to write for a header variable, given the tags it was read with
+// (their codes and order are kept; values come from the table). Empty when
+// the table does not know the variable.
+std::vector<HeaderTag> sysvar_header_tags(std::string_view dollar_name, const std::vector<HeaderTag>& read_tags);
+// Names of the header variables in the table (without '$'), sorted.
+std::vector<std::string> sysvar_header_names();
+
+// Formats a real the way header values are written (shortest round trip).
+std::string format_real(double v);
+
+}  // namespace host

@@ -1,0 +1,163 @@
+// System variables: types, read-only refusals, release and clock
+// configuration, the change hook and the header exchange.
+#include "ads_sysvars.h"
+#include "ads_entities.h"
+#include "host/sysvars/sysvar_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class SysvarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::set_host_release("14.0");
+        host::sysvars_reset();
+        host::set_date_clock({});
+        host::set_sysvar_change_hook({});
+    }
+};
+
+std::string get_string(const char* name) {
+    resbuf rb{};
+    EXPECT_EQ(ads_getvar(name, &rb), RTNORM) << name;
+    EXPECT_EQ(rb.restype, RTSTR) << name;
+    std::string s = rb.resval.rstring ? rb.resval.rstring : "";
+    std::free(rb.resval.rstring);
+    return s;
+}
+
+TEST_F(SysvarTest, ReadsEachTypeCaseInsensitively) {
+    resbuf rb{};
+    ASSERT_EQ(ads_getvar("lunits", &rb), RTNORM);
+    EXPECT_EQ(rb.restype, RTSHORT);
+    EXPECT_EQ(rb.resval.rint, 2);
+    ASSERT_EQ(ads_getvar("DimScale", &rb), RTNORM);
+    EXPECT_EQ(rb.restype, RTREAL);
+    EXPECT_DOUBLE_EQ(rb.resval.rreal, 1.0);
+    ASSERT_EQ(ads_getvar("UCSXDIR", &rb), RTNORM);
+    EXPECT_EQ(rb.restype, RT3DPOINT);
+    EXPECT_DOUBLE_EQ(rb.resval.rpoint[0], 1.0);
+    ASSERT_EQ(ads_getvar("LIMMAX", &rb), RTNORM);
+    EXPECT_EQ(rb.restype, RTPOINT);
+    EXPECT_EQ(get_string("CLAYER"), "0");
+    EXPECT_EQ(ads_getvar("NOSUCHVAR", &rb), RTERROR);
+    EXPECT_EQ(ads_getvar(nullptr, &rb), RTERROR);
+}
+
+TEST_F(SysvarTest, WrongTypeOrReadOnlyIsRefusedAndChangesNothing) {
+    struct Case {
+        const char* name;
+        resbuf value;
+    };
+    resbuf real_for_short{}; real_for_short.restype = RTREAL; real_for_short.resval.rreal = 3.0;
+    resbuf str_for_real{}; str_for_real.restype = RTSTR; str_for_real.resval.rstring = const_cast<char*>("2");
+    resbuf short_for_str{}; short_for_str.restype = RTSHORT; short_for_str.resval.rint = 1;
+    resbuf short_for_ro{}; short_for_ro.restype = RTSHORT; short_for_ro.resval.rint = 0;
+    resbuf str_for_ro{}; str_for_ro.restype = RTSTR; str_for_ro.resval.rstring = const_cast<char*>("12");
+    resbuf real_for_ro{}; real_for_ro.restype = RTREAL; real_for_ro.resval.rreal = 1.0;
+    const Case cases[] = {
+        {"LUNITS", real_for_short}, {"DIMSCALE", str_for_real}, {"DIMPOST", short_for_str},
+        {"UNDOCTL", short_for_ro},  {"ACADVER", str_for_ro},    {"DATE", real_for_ro},
+        {"VIEWSIZE", real_for_ro},  {"DIMSTYLE", str_for_ro},   {"NOSUCHVAR", short_for_ro},
+    };
+    for (const Case& c : cases) {
+        auto before = host::sysvar_get(c.name);
+        EXPECT_EQ(ads_setvar(c.name, &c.value), RTERROR) << c.name;
+        auto after = host::sysvar_get(c.name);
+        if (before && std::string(c.name) != "DATE") {
+            EXPECT_TRUE(*before == *after) << c.name;
+        }
+    }
+    EXPECT_EQ(ads_setvar("LUNITS", nullptr), RTERROR);
+}
+
+TEST_F(SysvarTest, SetsConvertIntegersToRealsAndPointsTo3D) {
+    resbuf rb{};
+    rb.restype = RTSHORT;
+    rb.resval.rint = 3;
+    ASSERT_EQ(ads_setvar("DIMSCALE", &rb), RTNORM);
+    EXPECT_DOUBLE_EQ(host::sysvar_real("DIMSCALE"), 3.0);
+    rb.restype = RTPOINT;
+    rb.resval.rpoint[0] = 1; rb.resval.rpoint[1] = 2; rb.resval.rpoint[2] = 99;
+    ASSERT_EQ(ads_setvar("LIMMIN", &rb), RTNORM);
+    EXPECT_EQ(host::sysvar_point("LIMMIN")[2], 0.0);
+    rb.restype = RTSTR;
+    rb.resval.rstring = const_cast<char*>("<>mm");
+    ASSERT_EQ(ads_setvar("dimpost", &rb), RTNORM);
+    EXPECT_EQ(get_string("DIMPOST"), "<>mm");
+}
+
+TEST_F(SysvarTest, ReleaseAndClockAreConfigurable) {
+    EXPECT_EQ(get_string("ACADVER"), "14.0");
+    for (const char* r : {"12", "13_c4", "13.0"}) {
+        host::set_host_release(r);
+        EXPECT_EQ(get_string("ACADVER"), r);
+    }
+    EXPECT_EQ(host::host_release_number(), 13);
+    host::set_date_clock([] { return 2451545.25; });
+    resbuf rb{};
+    ASSERT_EQ(ads_getvar("DATE", &rb), RTNORM);
+    EXPECT_DOUBLE_EQ(rb.resval.rreal, 2451545.25);
+    host::set_date_clock({});
+    ASSERT_EQ(ads_getvar("DATE", &rb), RTNORM);
+    EXPECT_GT(rb.resval.rreal, 2451545.0);   // the system clock is after 2000
+}
+
+TEST_F(SysvarTest, ChangeHookSeesOldValueOnlyOnRealChanges) {
+    std::vector<std::string> seen;
+    host::set_sysvar_change_hook([&](const std::string& n, const host::VarValue& old) {
+        seen.push_back(n + "=" + std::to_string(old.i));
+    });
+    resbuf rb{};
+    rb.restype = RTSHORT;
+    rb.resval.rint = 0;
+    ASSERT_EQ(ads_setvar("CMDECHO", &rb), RTNORM);
+    ASSERT_EQ(ads_setvar("CMDECHO", &rb), RTNORM);   // same value: nothing to journal
+    host::sysvar_put("OSMODE", host::VarValue::of_short(4));   // host-internal: not journaled
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "CMDECHO=1");
+}
+
+TEST_F(SysvarTest, ValidatorRefusesBadValues) {
+    host::set_sysvar_validator("CLAYER", [](const host::VarValue& v) { return v.s == "0" || v.s == "WALLS"; });
+    resbuf rb{};
+    rb.restype = RTSTR;
+    rb.resval.rstring = const_cast<char*>("NOPE");
+    EXPECT_EQ(ads_setvar("CLAYER", &rb), RTERROR);
+    rb.resval.rstring = const_cast<char*>("WALLS");
+    EXPECT_EQ(ads_setvar("CLAYER", &rb), RTNORM);
+    host::set_sysvar_validator("CLAYER", {});
+}
+
+TEST_F(SysvarTest, HeaderRoundTripKeepsUnchangedTextAndWritesChanges) {
+    using host::HeaderTag;
+    host::sysvar_load_header_var("$DIMSCALE", {{40, "2,5"}});
+    EXPECT_DOUBLE_EQ(host::sysvar_real("DIMSCALE"), 2.5);
+    // Unchanged: the text comes back exactly as read.
+    auto same = host::sysvar_header_tags("$DIMSCALE", {{40, "2,5"}});
+    ASSERT_EQ(same.size(), 1u);
+    EXPECT_EQ(same[0].value, "2,5");
+    host::sysvar_put("DIMSCALE", host::VarValue::of_real(0.1));
+    auto changed = host::sysvar_header_tags("$DIMSCALE", {{40, "2,5"}});
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].value, "0.1");
+
+    host::sysvar_load_header_var("$EXTMIN", {{10, "1"}, {20, "2"}, {30, "3"}});
+    EXPECT_EQ(host::sysvar_point("EXTMIN")[2], 3.0);
+    // An unknown header variable is kept and typed from its group code.
+    host::sysvar_load_header_var("$PELLIPSE", {{70, "1"}});
+    EXPECT_EQ(host::sysvar_short("PELLIPSE"), 1);
+    EXPECT_TRUE(host::sysvar_in_header("PELLIPSE"));
+    // A malformed value leaves the default alone.
+    host::sysvar_load_header_var("$LUNITS", {{70, "x"}});
+    EXPECT_EQ(host::sysvar_short("LUNITS"), 2);
+    // The file's version is not the host release.
+    host::sysvar_load_header_var("$ACADVER", {{1, "AC1009"}});
+    EXPECT_EQ(host::sysvar_string("ACADVER"), "14.0");
+}
+
+}  // namespace
