@@ -1,0 +1,198 @@
+// The file operations of the host API on top of the path layer, with the
+// Windows rules the installer relies on: a file the host holds cannot be
+// written, removed or replaced, and rename never overwrites.
+#include "host_files.h"
+
+#include "ads_sysvars.h"
+#include "host/files/path_map.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool writes(const char* mode) {
+    return std::strchr(mode, 'w') != nullptr || std::strchr(mode, 'a') != nullptr ||
+           std::strchr(mode, '+') != nullptr;
+}
+
+bool valid_mode(const char* mode) {
+    if (mode == nullptr || std::strchr("rwa", mode[0]) == nullptr) return false;
+    for (const char* p = mode + 1; *p != '\0'; ++p) {
+        if (std::strchr("bt+", *p) == nullptr) return false;
+    }
+    return true;
+}
+
+std::optional<fs::path> mapped(const char* path) {
+    if (path == nullptr) return std::nullopt;
+    return host::map_path(path);
+}
+
+bool copy_out(const std::string& text, char* result, std::size_t size) {
+    if (text.size() + 1 > size) return false;
+    std::memcpy(result, text.c_str(), text.size() + 1);
+    return true;
+}
+
+// The Windows form of a file found at `dir` + `name`, or nullopt.
+std::optional<std::string> find_in(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return std::nullopt;
+    std::string joined = dir;
+    if (joined.back() != '\\' && joined.back() != '/') joined += '\\';
+    joined += name;
+    auto real = host::map_path(joined);
+    std::error_code ec;
+    if (!real || !fs::is_regular_file(*real, ec)) return std::nullopt;
+    return host::windows_path_of(*real);
+}
+
+std::vector<std::string> acadprefix_folders() {
+    std::vector<std::string> out;
+    resbuf rb{};
+    if (ads_getvar("ACADPREFIX", &rb) != RTNORM || rb.restype != RTSTR || rb.resval.rstring == nullptr) {
+        return out;
+    }
+    std::string all = rb.resval.rstring;
+    std::free(rb.resval.rstring);
+    std::size_t start = 0;
+    while (start <= all.size()) {
+        std::size_t end = all.find(';', start);
+        if (end == std::string::npos) end = all.size();
+        if (end > start) out.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::FILE* host_fopen(const char* path, const char* mode) {
+    if (!valid_mode(mode)) return nullptr;
+    auto real = mapped(path);
+    if (!real) return nullptr;
+    if (writes(mode)) {
+        if (host::file_held(*real)) return nullptr;
+        host::ensure_drive_folder(*real);
+    }
+    std::string m = mode;
+    // The bytes stay as written: there is no text translation on this system,
+    // but make that explicit for the C library.
+    if (m.find('b') == std::string::npos) {
+        auto t = m.find('t');
+        if (t != std::string::npos) m.erase(t, 1);
+        m += 'b';
+    }
+    std::error_code ec;
+    if (fs::is_directory(*real, ec)) return nullptr;
+    return std::fopen(real->c_str(), m.c_str());
+}
+
+int host_remove(const char* path) {
+    auto real = mapped(path);
+    std::error_code ec;
+    if (!real || !fs::is_regular_file(fs::symlink_status(*real, ec)) || host::file_held(*real)) return -1;
+    return fs::remove(*real, ec) && !ec ? 0 : -1;
+}
+
+int host_rename(const char* from, const char* to) {
+    auto src = mapped(from);
+    auto dst = mapped(to);
+    std::error_code ec;
+    if (!src || !dst || !fs::exists(*src, ec) || host::file_held(*src)) return -1;
+    // Renaming to a name that differs only in case is allowed; anything else
+    // that exists stays.
+    if (fs::exists(*dst, ec) && !fs::equivalent(*src, *dst, ec)) return -1;
+    fs::rename(*src, *dst, ec);
+    return ec ? -1 : 0;
+}
+
+int host_mkdir(const char* path) {
+    auto real = mapped(path);
+    if (!real) return -1;
+    host::ensure_drive_folder(*real);
+    std::error_code ec;
+    if (fs::exists(*real, ec)) return -1;
+    return fs::create_directory(*real, ec) && !ec ? 0 : -1;
+}
+
+int host_rmdir(const char* path) {
+    auto real = mapped(path);
+    std::error_code ec;
+    if (!real || !fs::is_directory(fs::symlink_status(*real, ec)) || !fs::is_empty(*real, ec)) return -1;
+    return fs::remove(*real, ec) && !ec ? 0 : -1;
+}
+
+int host_exists(const char* path) {
+    auto real = mapped(path);
+    std::error_code ec;
+    return real && fs::exists(*real, ec) ? 1 : 0;
+}
+
+int host_is_directory(const char* path) {
+    auto real = mapped(path);
+    std::error_code ec;
+    return real && fs::is_directory(*real, ec) ? 1 : 0;
+}
+
+long host_file_size(const char* path) {
+    auto real = mapped(path);
+    std::error_code ec;
+    if (!real || !fs::is_regular_file(*real, ec)) return -1;
+    auto size = fs::file_size(*real, ec);
+    return ec ? -1 : static_cast<long>(size);
+}
+
+int host_file_in_use(const char* path) {
+    auto real = mapped(path);
+    std::error_code ec;
+    return real && fs::exists(*real, ec) && host::file_held(*real) ? 1 : 0;
+}
+
+int host_set_file_in_use(const char* path, int in_use) {
+    auto real = mapped(path);
+    if (!real) return RTERROR;
+    if (in_use != 0) {
+        host::hold_file(*real);
+    } else {
+        host::release_file(*real);
+    }
+    return RTNORM;
+}
+
+int host_real_path(const char* path, char* result, int size) {
+    auto real = mapped(path);
+    if (!real || result == nullptr || size <= 0) return RTERROR;
+    return copy_out(real->string(), result, static_cast<std::size_t>(size)) ? RTNORM : RTERROR;
+}
+
+int ads_findfile(const char* fname, char* result) {
+    if (fname == nullptr || result == nullptr || *fname == '\0') return RTERROR;
+    constexpr std::size_t kResultSize = 512;
+    std::string name = fname;
+    std::optional<std::string> found;
+    bool located = name.find_first_of("\\/:") != std::string::npos;
+    if (located) {
+        auto real = host::map_path(name);
+        std::error_code ec;
+        if (real && fs::is_regular_file(*real, ec)) found = host::windows_path_of(*real);
+    } else {
+        found = find_in(host::drawing_directory(), name);
+        for (const auto& dir : host::support_path()) {
+            if (found) break;
+            found = find_in(dir, name);
+        }
+        if (!found) {
+            for (const auto& dir : acadprefix_folders()) {
+                if (found) break;
+                found = find_in(dir, name);
+            }
+        }
+    }
+    if (!found || !copy_out(*found, result, kResultSize)) return RTERROR;
+    return RTNORM;
+}

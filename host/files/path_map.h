@@ -1,0 +1,54 @@
+// The host side of the Windows-style path layer: where the root is, how a
+// drive letter maps to a folder, and the translation of a module's path
+// (C:\KORA\kvset.dat) to the real file and back.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// The folder that holds the drives (one subfolder per letter) and the
+// registry; default ~/.local/share/koravista.
+void set_root(const std::filesystem::path& root);
+const std::filesystem::path& root();
+std::filesystem::path default_root();
+
+// A drive letter served by another real folder (the folder of a drawing that
+// lies outside the root). An empty folder removes the mount.
+void mount_drive(char letter, const std::filesystem::path& folder);
+
+// The current directory for relative paths, in Windows form ("C:\").
+void set_current_directory(std::string_view windows_dir);
+const std::string& current_directory();
+
+// Maps a Windows-style path to the real path: existing components are found
+// case-insensitively (an exact match wins), missing ones keep the case given.
+// nullopt for a path that cannot name a file (a ':' after the drive, an empty
+// path). ".." stops at the drive's top.
+std::optional<std::filesystem::path> map_path(std::string_view windows_path);
+
+// The Windows form ("C:\KORA\kvset.dat") of a real path that lies on a drive,
+// or nullopt.
+std::optional<std::string> windows_path_of(const std::filesystem::path& real);
+
+// Makes the folder of a drive exist (a drive is always there on Windows).
+bool ensure_drive_folder(const std::filesystem::path& real);
+
+// The folders ads_findfile searches after the drawing's folder, in Windows
+// form; ACADPREFIX is searched after these.
+void set_drawing_directory(std::string_view windows_dir);
+const std::string& drawing_directory();
+void set_support_path(std::vector<std::string> windows_dirs);
+const std::vector<std::string>& support_path();
+
+// Files the host holds (loaded modules): they cannot be written, removed or
+// renamed while held.
+void hold_file(const std::filesystem::path& real);
+void release_file(const std::filesystem::path& real);
+bool file_held(const std::filesystem::path& real);
+
+}  // namespace host

@@ -1,0 +1,158 @@
+// The Windows-style path layer: names in any case and with either slash reach
+// the same file, nothing escapes the root, and the Windows rules the
+// installer depends on (in-use files, rename without overwrite) hold.
+#include "host/files/path_map.h"
+#include "host_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PathLayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("kv_files_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        host::set_root(dir_);
+        host::set_current_directory("C:\\");
+        host::set_drawing_directory("");
+        host::set_support_path({});
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    static void write(const char* path, const std::string& text) {
+        std::FILE* f = host_fopen(path, "w");
+        ASSERT_NE(f, nullptr) << path;
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    static std::string read(const char* path) {
+        std::FILE* f = host_fopen(path, "r");
+        if (f == nullptr) return "<none>";
+        std::string out;
+        char buf[256];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+        std::fclose(f);
+        return out;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(PathLayer, CaseAndSlashesNameTheSameFile) {
+    ASSERT_EQ(host_mkdir("C:\\KORA"), 0);
+    write("C:\\KORA\\KVSET.DAT", "one\r\ntwo\n");
+    EXPECT_EQ(read("c:/kora/kvset.dat"), "one\r\ntwo\n");   // line ends kept as written
+    EXPECT_EQ(read("C:\\Kora\\.\\KvSet.Dat"), "one\r\ntwo\n");
+    EXPECT_EQ(host_file_size("c:\\kora\\kvset.dat"), 9);
+    // Writing under another spelling replaces the same file rather than making a twin.
+    write("c:\\kora\\kvset.dat", "x");
+    EXPECT_EQ(read("C:\\KORA\\KVSET.DAT"), "x");
+    int files = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir_ / "C" / "KORA")) ++files;
+    EXPECT_EQ(files, 1);
+    // Relative names use the current folder.
+    host::set_current_directory("C:\\kora");
+    EXPECT_EQ(read("KVSET.DAT"), "x");
+}
+
+TEST_F(PathLayer, DotDotNeverLeavesTheRoot) {
+    for (const char* p : {"C:\\..\\..\\..\\escape.txt", "c:/../../escape.txt", "\\..\\escape.txt", "..\\..\\escape.txt"}) {
+        auto real = host::map_path(p);
+        ASSERT_TRUE(real) << p;
+        EXPECT_EQ(real->lexically_normal(), (dir_ / "C" / "escape.txt").lexically_normal()) << p;
+    }
+    write("C:\\a\\..\\..\\top.txt", "t");
+    EXPECT_TRUE(fs::exists(dir_ / "C" / "top.txt"));
+    EXPECT_FALSE(fs::exists(dir_.parent_path() / "top.txt"));
+    // A drive separator anywhere but after the letter is no file name at all.
+    EXPECT_FALSE(host::map_path("C:\\a\\D:\\b"));
+    EXPECT_EQ(host_fopen("C:\\x:y", "w"), nullptr);
+}
+
+TEST_F(PathLayer, FileOperationsFollowWindowsRules) {
+    EXPECT_EQ(host_mkdir("C:\\D1"), 0);
+    EXPECT_EQ(host_mkdir("c:\\d1"), -1);            // exists already
+    EXPECT_EQ(host_mkdir("C:\\NO\\SUCH"), -1);      // parent missing
+    EXPECT_EQ(host_is_directory("c:\\D1"), 1);
+    write("C:\\D1\\a.txt", "a");
+    write("C:\\D1\\b.txt", "b");
+    EXPECT_EQ(host_rmdir("C:\\D1"), -1);            // not empty
+    EXPECT_EQ(host_rename("C:\\D1\\a.txt", "C:\\D1\\B.TXT"), -1);  // never overwrites
+    EXPECT_EQ(read("C:\\D1\\b.txt"), "b");
+    EXPECT_EQ(host_rename("C:\\D1\\a.txt", "C:\\D1\\c.txt"), 0);
+    EXPECT_EQ(host_exists("C:\\D1\\A.TXT"), 0);
+    EXPECT_EQ(read("C:\\D1\\C.TXT"), "a");
+    std::FILE* f = host_fopen("C:\\D1\\c.txt", "a");
+    ASSERT_NE(f, nullptr);
+    std::fputs("z", f);
+    std::fclose(f);
+    EXPECT_EQ(read("C:\\D1\\c.txt"), "az");
+    EXPECT_EQ(host_remove("C:\\D1"), -1);           // remove takes files only
+    EXPECT_EQ(host_remove("C:\\D1\\b.txt"), 0);
+    EXPECT_EQ(host_remove("C:\\D1\\b.txt"), -1);
+    EXPECT_EQ(host_file_size("C:\\D1\\b.txt"), -1);
+    EXPECT_EQ(host_remove("C:\\D1\\c.txt"), 0);
+    EXPECT_EQ(host_rmdir("C:\\D1"), 0);
+    EXPECT_EQ(host_fopen("C:\\D1\\c.txt", "r"), nullptr);
+    EXPECT_EQ(host_fopen("C:\\x.txt", "q"), nullptr);  // not a mode
+}
+
+TEST_F(PathLayer, FileInUseCannotBeWrittenRemovedOrRenamed) {
+    write("C:\\KORAVIX.ARX", "module");
+    EXPECT_EQ(host_file_in_use("C:\\koravix.arx"), 0);
+    ASSERT_EQ(host_set_file_in_use("c:\\Koravix.Arx", 1), RTNORM);
+    EXPECT_EQ(host_file_in_use("C:\\KORAVIX.ARX"), 1);
+    EXPECT_EQ(host_fopen("C:\\koravix.arx", "w"), nullptr);
+    EXPECT_EQ(host_fopen("C:\\koravix.arx", "r+"), nullptr);
+    EXPECT_EQ(host_remove("C:\\koravix.arx"), -1);
+    EXPECT_EQ(host_rename("C:\\koravix.arx", "C:\\other.arx"), -1);
+    EXPECT_EQ(read("C:\\koravix.arx"), "module");   // reading is still allowed
+    host_set_file_in_use("C:\\koravix.arx", 0);
+    EXPECT_EQ(host_remove("C:\\koravix.arx"), 0);
+}
+
+TEST_F(PathLayer, FindFileSearchesDrawingFolderThenSupportPathInAnyCase) {
+    host_mkdir("C:\\DWG");
+    host_mkdir("C:\\SUPPORT");
+    write("C:\\SUPPORT\\KvSet.dat", "s");
+    write("C:\\DWG\\both.dat", "d");
+    write("C:\\SUPPORT\\both.dat", "s");
+    host::set_drawing_directory("C:\\dwg");
+    host::set_support_path({"c:\\support\\"});
+    char result[512];
+    ASSERT_EQ(ads_findfile("KVSET.DAT", result), RTNORM);
+    EXPECT_STREQ(result, "C:\\SUPPORT\\KvSet.dat");
+    ASSERT_EQ(ads_findfile("BOTH.DAT", result), RTNORM);
+    EXPECT_STREQ(result, "C:\\DWG\\both.dat");
+    // A name with a folder is looked for there only.
+    ASSERT_EQ(ads_findfile("c:/support/BOTH.DAT", result), RTNORM);
+    EXPECT_STREQ(result, "C:\\SUPPORT\\both.dat");
+    EXPECT_EQ(ads_findfile("C:\\DWG\\kvset.dat", result), RTERROR);
+    EXPECT_EQ(ads_findfile("missing.dat", result), RTERROR);
+    EXPECT_EQ(ads_findfile("", result), RTERROR);
+}
+
+TEST_F(PathLayer, MountedDriveAndWindowsFormRoundTrip) {
+    fs::path outside = dir_ / "elsewhere";
+    fs::create_directories(outside);
+    host::mount_drive('z', outside);
+    write("Z:\\part.dxf", "p");
+    EXPECT_TRUE(fs::exists(outside / "part.dxf"));
+    EXPECT_EQ(host::windows_path_of(outside / "part.dxf"), "Z:\\part.dxf");
+    EXPECT_EQ(host::windows_path_of(dir_ / "C" / "a" / "b.txt"), "C:\\a\\b.txt");
+    EXPECT_FALSE(host::windows_path_of(fs::path("/usr/bin")));
+    host::mount_drive('Z', {});
+}
+
+}  // namespace
