@@ -1,0 +1,138 @@
+// SVG text building with fixed number formatting, so the same picture always
+// gives the same bytes (tests and the README compare them).
+#include "host/screen/svg_document.h"
+
+#include "host/screen/colours.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace host {
+namespace {
+
+std::string num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    std::string s(buf);
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+}  // namespace
+
+std::string svg_escape(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default:
+                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
+                break;
+        }
+    }
+    return out;
+}
+
+SvgDocument::SvgDocument(double width, double height, std::string_view background_hex) {
+    header_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(width) + "\" height=\"" + num(height) +
+              "\" viewBox=\"0 0 " + num(width) + " " + num(height) + "\">\n";
+    body_ = "<rect x=\"0\" y=\"0\" width=\"" + num(width) + "\" height=\"" + num(height) + "\" fill=\"" +
+            std::string(background_hex) + "\"/>\n";
+}
+
+void SvgDocument::define_clip(std::string_view id, double x, double y, double w, double h) {
+    defs_ += "<clipPath id=\"" + svg_escape(id) + "\"><rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" +
+             num(w) + "\" height=\"" + num(h) + "\"/></clipPath>\n";
+}
+
+void SvgDocument::begin_group(std::string_view id, std::string_view clip_rect_id) {
+    body_ += "<g id=\"" + svg_escape(id) + "\" fill=\"none\" stroke-width=\"1\" stroke-linecap=\"round\"";
+    if (!clip_rect_id.empty()) body_ += " clip-path=\"url(#" + svg_escape(clip_rect_id) + ")\"";
+    body_ += ">\n";
+    ++open_groups_;
+}
+
+void SvgDocument::end_group() {
+    if (open_groups_ == 0) return;
+    body_ += "</g>\n";
+    --open_groups_;
+}
+
+void SvgDocument::line(double x1, double y1, double x2, double y2, int colour, bool dashed) {
+    body_ += "<line x1=\"" + num(x1) + "\" y1=\"" + num(y1) + "\" x2=\"" + num(x2) + "\" y2=\"" + num(y2) +
+             "\" stroke=\"" + colour_hex(colour) + "\"";
+    if (dashed) body_ += " stroke-dasharray=\"4 3\"";
+    body_ += "/>\n";
+}
+
+void SvgDocument::polygon(const std::vector<std::pair<double, double>>& points, int colour) {
+    if (points.empty()) return;
+    body_ += "<polygon points=\"";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i != 0) body_ += ' ';
+        body_ += num(points[i].first) + "," + num(points[i].second);
+    }
+    const std::string hex = colour_hex(colour);
+    body_ += "\" fill=\"" + hex + "\" stroke=\"" + hex + "\"/>\n";
+}
+
+void SvgDocument::rect(double x, double y, double w, double h, std::string_view fill_hex, std::string_view stroke_hex) {
+    body_ += "<rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(w) + "\" height=\"" + num(h) +
+             "\" fill=\"" + std::string(fill_hex) + "\"";
+    if (!stroke_hex.empty()) body_ += " stroke=\"" + std::string(stroke_hex) + "\"";
+    body_ += "/>\n";
+}
+
+void SvgDocument::text(double x, double y, std::string_view content, std::string_view fill_hex, double size) {
+    body_ += "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" font-family=\"monospace\" font-size=\"" + num(size) +
+             "\" fill=\"" + std::string(fill_hex) + "\">" + svg_escape(content) + "</text>\n";
+}
+
+std::string SvgDocument::finish() {
+    while (open_groups_ > 0) end_group();
+    std::string out = header_;
+    if (!defs_.empty()) out += "<defs>\n" + defs_ + "</defs>\n";
+    out += body_;
+    out += "</svg>\n";
+    return out;
+}
+
+bool SvgDocument::save(const std::string& path, std::string& error) { return write_file_atomically(path, finish(), error); }
+
+bool write_file_atomically(const std::string& path, std::string_view data, std::string& error) {
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = "Cannot write \"" + path + "\": " + std::strerror(errno);
+            return false;
+        }
+        out.write(data.data(), static_cast<std::streamsize>(data.size()));
+        out.flush();
+        if (!out) {
+            error = "Cannot write \"" + path + "\"";
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        error = "Cannot write \"" + path + "\": " + ec.message();
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,44 @@
+// A small SVG writer shared by the screen, slides and image tiles: lines,
+// filled polygons and rectangles in colour numbers, in groups, with the
+// coordinates already in SVG's y-down pixel space.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+class SvgDocument {
+public:
+    SvgDocument(double width, double height, std::string_view background_hex);
+
+    void begin_group(std::string_view id, std::string_view clip_rect_id = {});
+    void end_group();
+    // A clip rectangle that later groups can name.
+    void define_clip(std::string_view id, double x, double y, double w, double h);
+    void line(double x1, double y1, double x2, double y2, int colour, bool dashed = false);
+    void polygon(const std::vector<std::pair<double, double>>& points, int colour);
+    void rect(double x, double y, double w, double h, std::string_view fill_hex, std::string_view stroke_hex = {});
+    void text(double x, double y, std::string_view content, std::string_view fill_hex, double size);
+
+    std::string finish();
+    // Writes the document through a temporary file so that a failed write
+    // never leaves a truncated SVG in place.
+    bool save(const std::string& path, std::string& error);
+
+private:
+    std::string body_;
+    std::string defs_;
+    std::string header_;
+    int open_groups_ = 0;
+};
+
+// Text escaped for SVG content and attribute values.
+std::string svg_escape(std::string_view text);
+
+// Writes bytes to path through a sibling temporary file and a rename.
+bool write_file_atomically(const std::string& path, std::string_view data, std::string& error);
+
+}  // namespace host
