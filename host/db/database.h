@@ -1,0 +1,243 @@
+// The drawing database of the host: one DXF drawing held as tagged group
+// lists (entities, table records, block definitions, header variables and
+// everything else kept verbatim), read from and written back to DXF without
+// loss. Every change goes through the mutation functions below, which report
+// to the DatabaseObserver first so that an undo journal can reverse it.
+#pragma once
+
+#include "host/db/observer.h"
+#include "host/dxf/tags.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace host {
+
+struct DbObject {
+    ObjectKind kind = ObjectKind::Entity;
+    dxf::TagList tags;  // the group list as written to the file, "0 TYPE" first
+    bool erased = false;
+    bool live = true;   // false once removed (its id is never reused)
+    Container container;
+};
+
+struct DbTable {
+    std::string name;     // "LAYER", "BLOCK_RECORD", ...
+    dxf::TagList head;    // "0 TABLE" and the table's own groups
+    std::vector<ObjectId> records;
+};
+
+struct DbBlock {
+    ObjectId begin = 0;   // BLOCK entity
+    ObjectId end = 0;     // ENDBLK entity
+    std::vector<ObjectId> contents;
+};
+
+struct HeaderVar {
+    std::string name;     // with the '$'; empty for stray groups before the first name
+    dxf::TagList values;
+};
+
+struct LoadResult;
+
+class Database {
+public:
+    // A new drawing with the minimal tables of the given version.
+    static std::unique_ptr<Database> create_empty(std::string_view version = "AC1015");
+    // Reads a drawing; on failure LoadResult::error names the problem and its line.
+    static LoadResult open(const std::filesystem::path& path);
+    static LoadResult load(std::string_view data);
+
+    // Writes the drawing in the format and version it was read in: first to
+    // a temporary file next to the target, then renamed over it, so a failed
+    // save leaves the previous file untouched.
+    bool save(const std::filesystem::path& path, std::string& error);
+    std::string to_bytes();
+
+    // -- identity -------------------------------------------------------
+    const std::string& version() const { return version_; }  // "AC1009" for R12 and older
+    bool r12() const { return version_ < "AC1012"; }
+    dxf::Format format() const { return format_; }
+    bool handles_enabled() const { return handling_; }
+    std::uint32_t serial() const { return serial_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // -- header variables (names with '$', case-insensitive) -------------
+    const dxf::TagList* header_var(std::string_view name) const;
+    std::vector<std::string> header_names() const;
+    void set_header_var(std::string_view name, dxf::TagList values);
+    bool remove_header_var(std::string_view name);
+    // Typed helpers over the first value tag.
+    std::optional<double> header_real(std::string_view name) const;
+    std::optional<std::int64_t> header_int(std::string_view name) const;
+    std::optional<std::string> header_string(std::string_view name) const;
+
+    // -- objects ---------------------------------------------------------
+    bool valid(ObjectId id) const { return id > 0 && id < objects_.size() && objects_[id].live; }
+    const DbObject* object(ObjectId id) const { return valid(id) ? &objects_[id] : nullptr; }
+    const dxf::TagList& tags(ObjectId id) const;
+    std::string type(ObjectId id) const;          // value of group 0
+    std::string handle(ObjectId id) const;        // group 5 (105 for DIMSTYLE), "" if none
+    std::string layer(ObjectId id) const;         // group 8, "0" if absent
+    bool erased(ObjectId id) const { return valid(id) && objects_[id].erased; }
+    bool layer_locked(std::string_view layer) const;
+    bool on_locked_layer(ObjectId id) const { return layer_locked(layer(id)); }
+    bool in_paper_space(ObjectId id) const;       // group 67 = 1
+    // Lookup by handle; a handle never seen gets a Foreign id so that a
+    // pointer group can still be turned into a name and back.
+    ObjectId find_by_handle(std::string_view handle) const;
+    ObjectId id_for_handle(std::string_view handle);
+
+    // Entity names: {serial, id}.
+    ObjectId from_name(const std::int32_t name[2]) const;
+    void to_name(ObjectId id, std::int32_t name[2]) const;
+
+    // -- database order --------------------------------------------------
+    // The ENTITIES section (model and paper space, with VERTEX, ATTRIB and
+    // SEQEND sub-entities; erased ones included, test erased()).
+    const std::vector<ObjectId>& entities() const { return entities_; }
+    const std::vector<DbBlock>& blocks() const { return blocks_; }
+    const DbBlock* find_block(std::string_view name) const;  // case-insensitive
+    std::string block_name(const DbBlock& block) const;
+    const DbBlock* block_of(ObjectId begin) const;
+    // Every entity in database order: ENTITIES, then each block's contents.
+    std::vector<ObjectId> all_entities() const;
+    Container container_of(ObjectId id) const { return valid(id) ? objects_[id].container : Container{}; }
+    std::size_t position_of(ObjectId id) const;
+    // The next entity after id in its container (0 at the end); with id 0,
+    // the first entity of the ENTITIES section. Erased entities are skipped.
+    ObjectId next_entity(ObjectId id) const;
+    ObjectId last_entity() const;   // the last non-erased entity of ENTITIES
+    // The sub-entities (VERTEX/ATTRIB ... SEQEND) that follow a POLYLINE or an
+    // INSERT with attributes.
+    std::vector<ObjectId> sub_entities(ObjectId head) const;
+
+    // -- tables ----------------------------------------------------------
+    const std::vector<DbTable>& tables() const { return tables_; }
+    const DbTable* table(std::string_view name) const;       // case-insensitive, "BLOCK" = "BLOCK_RECORD"
+    ObjectId find_record(std::string_view table, std::string_view name) const;
+    std::string record_name(ObjectId id) const;               // group 2
+
+    // -- mutations (each reports to the observer first) ------------------
+    // Adds an entity built from a group list (group 0 first; no handle or
+    // owner needed: they are assigned here, with subclass markers in R13+
+    // drawings). position: index in the container, default at its end.
+    ObjectId add_entity(dxf::TagList tags, Container where = Container{ContainerKind::Entities, 0},
+                        std::optional<std::size_t> position = std::nullopt);
+    // Replaces an object's group list (handle and owner are kept).
+    bool replace_tags(ObjectId id, dxf::TagList tags);
+    bool set_erased(ObjectId id, bool erased);
+    // Copies an entity (with its sub-entities) to the end of a container with
+    // new handles; returns the copy of the head.
+    ObjectId copy_entity(ObjectId id, Container where = Container{ContainerKind::Entities, 0});
+    // Removes an object for good (its name becomes invalid).
+    bool remove_object(ObjectId id);
+    // Sets the layer of an entity and of its sub-entities.
+    bool set_layer(ObjectId id, std::string_view layer);
+
+    ObjectId add_table_record(std::string_view table, dxf::TagList tags);
+    // A new block definition (begin: "0 BLOCK" group list, name in group 2);
+    // in R13+ drawings its BLOCK_RECORD is made too. Returns the BLOCK id.
+    ObjectId add_block(dxf::TagList begin, dxf::TagList end = {});
+    bool remove_block(std::string_view name);   // with its contents and BLOCK_RECORD
+    // Makes a unique name for an anonymous block from a prefix ("*D", "*U").
+    std::string unique_anonymous_name(std::string_view prefix) const;
+
+    // -- undo support ----------------------------------------------------
+    void set_observer(DatabaseObserver* observer) { observer_ = observer; }
+    DatabaseObserver* observer() const { return observer_; }
+    ObjectSnapshot snapshot(ObjectId id) const;
+    BlockSnapshot block_snapshot(ObjectId begin) const;
+    HeaderSnapshot header_snapshot(std::string_view name) const;
+    void restore(const ObjectSnapshot& s);
+    void restore(const BlockSnapshot& s);
+    void restore(const HeaderSnapshot& s);
+
+    // What loading repaired (one line per kind of repair).
+    const std::vector<std::string>& repairs() const { return repairs_; }
+    bool modified() const { return modified_; }
+    void set_modified(bool m) { modified_ = m; }
+
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+private:
+    friend class DatabaseLoader;
+    enum class SectionKind { Header, Tables, Blocks, Entities, Objects, Raw };
+    struct Section {
+        std::string name;
+        SectionKind kind = SectionKind::Raw;
+        dxf::TagList head;  // "0 SECTION", "2 NAME" (and any stray groups)
+        dxf::TagList raw;   // contents of sections kept verbatim
+    };
+
+    ObjectId new_object(ObjectKind kind, dxf::TagList tags, Container where);
+    std::vector<ObjectId>* container_list(Container c);
+    const std::vector<ObjectId>* container_list(Container c) const;
+    void insert_into(ObjectId id, Container c, std::size_t position);
+    void detach(ObjectId id);
+    std::string next_handle();
+    void register_handle(ObjectId id);
+    void unregister_handle(ObjectId id);
+    std::string owner_handle_for(Container c, bool paper) const;
+    dxf::TagList prepare_entity(dxf::TagList tags, Container where, const std::string& new_handle) const;
+    void notify(ObjectId id);
+    void notify_new(ObjectId id, ObjectKind kind, Container c, std::size_t position);
+    DbTable& ensure_table(std::string_view name);
+    void write_section(dxf::TagList& out, const Section& s);
+    void update_handseed();
+
+    std::vector<DbObject> objects_;
+    std::vector<Section> sections_;
+    std::vector<HeaderVar> header_;
+    std::vector<DbTable> tables_;
+    std::vector<DbBlock> blocks_;
+    std::vector<ObjectId> entities_;
+    std::vector<ObjectId> objects_section_;
+    mutable std::unordered_map<std::string, ObjectId> by_handle_;
+    mutable std::unordered_map<ObjectId, std::size_t> positions_;
+    mutable bool positions_dirty_ = true;
+    std::uint64_t handseed_ = 1;
+    std::string version_ = "AC1009";
+    dxf::Format format_ = dxf::Format::Ascii;
+    bool crlf_ = false;
+    bool one_byte_codes_ = false;
+    bool handling_ = true;
+    std::uint32_t serial_ = 0;
+    std::filesystem::path path_;
+    std::vector<std::string> repairs_;
+    DatabaseObserver* observer_ = nullptr;
+    bool modified_ = false;
+};
+
+struct LoadResult {
+    std::unique_ptr<Database> db;
+    std::string error;
+};
+
+// The open drawing: the host has exactly one at a time (an empty one until
+// a drawing is opened). Replacing it keeps the observer.
+Database& current_drawing();
+void set_current_drawing(std::unique_ptr<Database> db);
+// Opens a drawing as the current one; false with a message on failure (the
+// current drawing is then unchanged).
+bool open_drawing(const std::filesystem::path& path, std::string& error);
+void new_drawing();
+// The name given to the last anonymous block made through ads_entmake, which
+// answers RTKWORD for it (read back the way ads_getinput reads a keyword).
+const std::string& last_anonymous_block_name();
+void set_last_anonymous_block_name(std::string name);
+
+// Case-insensitive comparison of names (layers, blocks, tables, variables).
+bool same_name(std::string_view a, std::string_view b);
+std::string upper(std::string_view s);
+
+}  // namespace host

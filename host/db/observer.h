@@ -1,0 +1,79 @@
+// The drawing database's change hook. Every mutation of an entity, table
+// record, block definition or header variable first hands the observer a
+// snapshot of what is about to change; restoring the snapshots in reverse
+// order (Database::restore) puts the drawing back exactly, byte for byte,
+// with the same entity names and handles. The undo journal is built on it.
+#pragma once
+
+#include "host/dxf/tags.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+// Index of an object in a drawing's store; 0 is "no object". Entity names
+// handed to modules are {drawing serial, ObjectId}.
+using ObjectId = std::uint32_t;
+using EntityId = ObjectId;
+
+enum class ObjectKind {
+    Entity,       // an entity of the ENTITIES section or of a block definition
+    TableRecord,  // LAYER, LTYPE, ... and BLOCK_RECORD records
+    BlockBegin,   // the BLOCK entity opening a block definition
+    BlockEnd,     // the ENDBLK entity closing it
+    Object,       // an object of the OBJECTS section
+    Foreign       // a handle referred to but not (yet) found in the drawing
+};
+
+// Where an object lives. Entities: the ENTITIES section or one block
+// definition (index = the id of its BlockBegin); table records: a table
+// (index = table number in Database::tables()).
+enum class ContainerKind { None, Entities, Block, Table, Objects };
+struct Container {
+    ContainerKind kind = ContainerKind::None;
+    ObjectId index = 0;
+    friend bool operator==(const Container&, const Container&) = default;
+};
+
+// An object as it was: live == false records that it did not exist (a
+// creation is undone by restoring its "before" snapshot, which removes it).
+struct ObjectSnapshot {
+    ObjectId id = 0;
+    bool live = false;
+    ObjectKind kind = ObjectKind::Entity;
+    Container container;
+    std::size_t position = 0;  // index inside the container
+    dxf::TagList tags;
+    bool erased = false;
+};
+
+// A block definition's frame (its BLOCK and ENDBLK entities and its place in
+// the BLOCKS section). Its contents are entities with their own snapshots:
+// removing a block first removes (and reports) every entity in it.
+struct BlockSnapshot {
+    ObjectId begin = 0;  // identifies the block for the drawing's life
+    bool live = false;
+    std::size_t position = 0;
+    ObjectSnapshot begin_object;
+    ObjectSnapshot end_object;
+};
+
+// A header variable ("$DIMSCALE") with its value tags; present == false
+// means the variable was absent.
+struct HeaderSnapshot {
+    std::string name;
+    bool present = false;
+    std::size_t position = 0;
+    dxf::TagList values;
+};
+
+struct DatabaseObserver {
+    virtual ~DatabaseObserver() = default;
+    virtual void before_object_change(const ObjectSnapshot& before) = 0;
+    virtual void before_block_change(const BlockSnapshot& before) = 0;
+    virtual void before_header_change(const HeaderSnapshot& before) = 0;
+};
+
+}  // namespace host

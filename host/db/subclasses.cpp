@@ -1,0 +1,193 @@
+// Subclass layout of the entity kinds the host creates or copies. Groups a
+// kind does not list go under its last subclass, which is where a DXF reader
+// looks for the kind's own data.
+#include "host/db/subclasses.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+struct Subclass {
+    const char* marker;
+    std::vector<int> codes;  // empty for the last subclass: it takes the rest
+};
+
+bool is_common_code(int c) {
+    switch (c) {
+        case 6: case 8: case 48: case 60: case 62: case 67: case 284: case 347:
+        case 370: case 380: case 390: case 410: case 420: case 430: case 440:
+            return true;
+        default:
+            return false;
+    }
+}
+
+int flags_of(const dxf::TagList& tags, int code) {
+    for (const auto& t : tags) {
+        std::int64_t v;
+        if (t.code == code && dxf::parse_int(t.value, v)) return static_cast<int>(v);
+    }
+    return 0;
+}
+
+std::vector<Subclass> layout_for(const std::string& type, const dxf::TagList& body) {
+    const std::vector<int> text_codes{1, 7, 10, 11, 39, 40, 41, 50, 51, 71, 72, 210};
+    if (type == "LINE") return {{"AcDbLine", {}}};
+    if (type == "POINT") return {{"AcDbPoint", {}}};
+    if (type == "CIRCLE") return {{"AcDbCircle", {}}};
+    if (type == "ARC") return {{"AcDbCircle", {10, 39, 40, 210}}, {"AcDbArc", {}}};
+    if (type == "TEXT") return {{"AcDbText", text_codes}, {"AcDbText", {}}};
+    if (type == "ATTDEF") return {{"AcDbText", text_codes}, {"AcDbAttributeDefinition", {}}};
+    if (type == "ATTRIB") return {{"AcDbText", text_codes}, {"AcDbAttribute", {}}};
+    if (type == "SHAPE") return {{"AcDbShape", {}}};
+    if (type == "INSERT") return {{"AcDbBlockReference", {}}};
+    if (type == "LWPOLYLINE") return {{"AcDbPolyline", {}}};
+    if (type == "SOLID" || type == "TRACE") return {{"AcDbTrace", {}}};
+    if (type == "3DFACE") return {{"AcDbFace", {}}};
+    if (type == "ELLIPSE") return {{"AcDbEllipse", {}}};
+    if (type == "MTEXT") return {{"AcDbMText", {}}};
+    if (type == "SPLINE") return {{"AcDbSpline", {}}};
+    if (type == "XLINE") return {{"AcDbXline", {}}};
+    if (type == "RAY") return {{"AcDbRay", {}}};
+    if (type == "LEADER") return {{"AcDbLeader", {}}};
+    if (type == "HATCH") return {{"AcDbHatch", {}}};
+    if (type == "VIEWPORT") return {{"AcDbViewport", {}}};
+    if (type == "BLOCK") return {{"AcDbBlockBegin", {}}};
+    if (type == "ENDBLK") return {{"AcDbBlockEnd", {}}};
+    if (type == "SEQEND") return {};
+    if (type == "POLYLINE") {
+        int f = flags_of(body, 70);
+        if (f & 64) return {{"AcDbPolyFaceMesh", {}}};
+        if (f & 16) return {{"AcDbPolygonMesh", {}}};
+        if (f & 8) return {{"AcDb3dPolyline", {}}};
+        return {{"AcDb2dPolyline", {}}};
+    }
+    if (type == "VERTEX") {
+        int f = flags_of(body, 70);
+        const char* kind = "AcDb2dVertex";
+        if (f & 128) kind = "AcDbPolyFaceMeshVertex";
+        else if (f & 64) kind = "AcDbPolygonMeshVertex";
+        else if (f & 32) kind = "AcDb3dPolylineVertex";
+        return {{"AcDbVertex", {-1}}, {kind, {}}};
+    }
+    if (type == "DIMENSION") {
+        std::vector<Subclass> l{{"AcDbDimension", {1, 2, 3, 10, 11, 12, 41, 42, 51, 53, 70, 71, 72, 210}}};
+        switch (flags_of(body, 70) & 7) {
+            case 0: l.push_back({"AcDbAlignedDimension", {13, 14}}); l.push_back({"AcDbRotatedDimension", {}}); break;
+            case 1: l.push_back({"AcDbAlignedDimension", {}}); break;
+            case 2: l.push_back({"AcDb2LineAngularDimension", {}}); break;
+            case 3: l.push_back({"AcDbDiametricDimension", {}}); break;
+            case 4: l.push_back({"AcDbRadialDimension", {}}); break;
+            case 5: l.push_back({"AcDb3PointAngularDimension", {}}); break;
+            default: l.push_back({"AcDbOrdinateDimension", {}}); break;
+        }
+        return l;
+    }
+    return {};
+}
+
+const char* record_marker(std::string_view table) {
+    if (table == "LAYER") return "AcDbLayerTableRecord";
+    if (table == "LTYPE") return "AcDbLinetypeTableRecord";
+    if (table == "STYLE") return "AcDbTextStyleTableRecord";
+    if (table == "DIMSTYLE") return "AcDbDimStyleTableRecord";
+    if (table == "APPID") return "AcDbRegAppTableRecord";
+    if (table == "UCS") return "AcDbUCSTableRecord";
+    if (table == "VIEW") return "AcDbViewTableRecord";
+    if (table == "VPORT") return "AcDbViewportTableRecord";
+    if (table == "BLOCK_RECORD") return "AcDbBlockTableRecord";
+    return nullptr;
+}
+
+bool has_marker(const dxf::TagList& body) {
+    return std::any_of(body.begin(), body.end(), [](const dxf::Tag& t) { return t.code == 100; });
+}
+
+// Extended data (from the first 1001) stays at the very end.
+std::size_t xdata_start(const dxf::TagList& body) {
+    for (std::size_t i = 0; i < body.size(); ++i)
+        if (body[i].code == 1001) return i;
+    return body.size();
+}
+
+}  // namespace
+
+dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList& head) {
+    dxf::TagList out;
+    if (body.empty()) return out;
+    out.push_back(body[0]);
+    out.insert(out.end(), head.begin(), head.end());
+    std::size_t xd = xdata_start(body);
+    if (has_marker(body)) {
+        out.insert(out.end(), body.begin() + 1, body.end());
+        return out;
+    }
+    auto layout = layout_for(body[0].value, body);
+    out.push_back({100, "AcDbEntity"});
+    for (std::size_t i = 1; i < xd; ++i)
+        if (is_common_code(body[i].code)) out.push_back(body[i]);
+    std::vector<dxf::TagList> parts(layout.size());
+    dxf::TagList rest;
+    for (std::size_t i = 1; i < xd; ++i) {
+        const auto& t = body[i];
+        if (is_common_code(t.code)) continue;
+        std::size_t target = layout.size();
+        for (std::size_t k = 0; k + 1 < layout.size(); ++k) {
+            const auto& codes = layout[k].codes;
+            if (std::find(codes.begin(), codes.end(), t.code) != codes.end()) {
+                target = k;
+                break;
+            }
+        }
+        if (target == layout.size()) {
+            if (layout.empty()) rest.push_back(t);
+            else parts.back().push_back(t);
+        } else {
+            parts[target].push_back(t);
+        }
+    }
+    for (std::size_t k = 0; k < layout.size(); ++k) {
+        out.push_back({100, layout[k].marker});
+        out.insert(out.end(), parts[k].begin(), parts[k].end());
+    }
+    out.insert(out.end(), rest.begin(), rest.end());
+    out.insert(out.end(), body.begin() + static_cast<std::ptrdiff_t>(xd), body.end());
+    return out;
+}
+
+dxf::TagList with_record_subclasses(std::string_view table, const dxf::TagList& body,
+                                    const dxf::TagList& head) {
+    dxf::TagList out;
+    if (body.empty()) return out;
+    out.push_back(body[0]);
+    out.insert(out.end(), head.begin(), head.end());
+    if (!has_marker(body)) {
+        out.push_back({100, "AcDbSymbolTableRecord"});
+        if (const char* m = record_marker(table)) out.push_back({100, m});
+    }
+    out.insert(out.end(), body.begin() + 1, body.end());
+    return out;
+}
+
+dxf::TagList without_r13_groups(const dxf::TagList& tags) {
+    dxf::TagList out;
+    bool in_app_group = false;
+    for (const auto& t : tags) {
+        if (t.code == 102) {
+            in_app_group = !t.value.empty() && t.value[0] == '{';
+            continue;
+        }
+        if (in_app_group) continue;
+        if (t.code == 100 || t.code == 330 || t.code == 360) continue;
+        out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace host

@@ -1,0 +1,25 @@
+// Subclass markers (group 100) for entities and table records made by the
+// host in R13 and later drawings: which marker each group code falls under.
+#pragma once
+
+#include "host/dxf/tags.h"
+
+#include <string_view>
+
+namespace host {
+
+// Rebuilds an entity's list in R13+ form: "0 TYPE", the head groups given
+// (handle, owner), "100 AcDbEntity" with the common groups, then each
+// subclass marker with its groups. Lists that already carry markers are
+// returned with only the head groups put in front.
+dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList& head);
+
+// The same for a table record of the named table ("LAYER", "BLOCK_RECORD").
+dxf::TagList with_record_subclasses(std::string_view table, const dxf::TagList& body,
+                                    const dxf::TagList& head);
+
+// Removes what R12 files never carry: subclass markers, owner pointers and
+// application groups ("102 {..." to "102 }").
+dxf::TagList without_r13_groups(const dxf::TagList& tags);
+
+}  // namespace host

@@ -1,0 +1,343 @@
+// Reading and writing DXF tags. Both readers check every length and number
+// against the input, so malformed files end in a message, never a crash.
+#include "host/dxf/tags.h"
+
+#include "host/dxf/group_codes.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace host::dxf {
+
+namespace {
+
+constexpr std::string_view kBinarySentinel{"AutoCAD Binary DXF\r\n\x1a\0", 22};
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+bool is_number_kind(ValueKind k) {
+    return k == ValueKind::Double || k == ValueKind::Int16 || k == ValueKind::Int32 ||
+           k == ValueKind::Int64 || k == ValueKind::Bool;
+}
+
+std::string at_line(int line) { return "line " + std::to_string(line) + ": "; }
+
+// Checks (and where a decimal comma was used, repairs) one numeric value.
+bool check_number(ValueKind kind, std::string& value, int& repaired) {
+    if (kind == ValueKind::Double) {
+        double d;
+        if (parse_double(value, d)) return true;
+        std::string fixed{value};
+        bool changed = false;
+        for (char& c : fixed)
+            if (c == ',') { c = '.'; changed = true; }
+        if (changed && parse_double(fixed, d)) {
+            value = fixed;
+            ++repaired;
+            return true;
+        }
+        return false;
+    }
+    std::int64_t i;
+    if (parse_int(value, i)) return true;
+    double d;
+    // Some writers put "1.0" where an integer belongs; the value is still exact.
+    return parse_double(value, d) && d == std::floor(d) && std::fabs(d) < 9.2e18;
+}
+
+ReadResult read_ascii(std::string_view data) {
+    TagFile file;
+    if (data.substr(0, 3) == "\xEF\xBB\xBF") data.remove_prefix(3);
+    std::size_t pos = 0;
+    int line_no = 0;
+    auto next_line = [&](std::string_view& out) -> bool {
+        if (pos >= data.size()) return false;
+        std::size_t end = data.find('\n', pos);
+        if (end == std::string_view::npos) end = data.size();
+        out = data.substr(pos, end - pos);
+        pos = end + 1;
+        ++line_no;
+        if (!out.empty() && out.back() == '\r') {
+            out.remove_suffix(1);
+            if (line_no == 1) file.crlf = true;
+        }
+        return true;
+    };
+    std::string_view code_line, value_line;
+    while (next_line(code_line)) {
+        std::string_view code_text = trim(code_line);
+        if (code_text.empty() && pos >= data.size()) break;  // blank last line
+        std::int64_t code;
+        if (!parse_int(code_text, code) || !(code == 999 || (code >= 0 && code <= 1071))) {
+            std::string shown{code_text.substr(0, 40)};
+            return {std::nullopt, at_line(line_no) + "expected a group code, found \"" + shown + "\""};
+        }
+        int tag_line = line_no;
+        if (!next_line(value_line))
+            return {std::nullopt, at_line(tag_line) + "group code " + std::to_string(code) +
+                                      " has no value (unexpected end of file)"};
+        if (code == 999) continue;
+        int c = static_cast<int>(code);
+        std::string value{value_line};
+        ValueKind kind = value_kind(c);
+        if (c == 0 && trim(value) == "EOF") break;
+        if (is_number_kind(kind)) {
+            if (!check_number(kind, value, file.repaired_numbers))
+                return {std::nullopt, at_line(line_no) + "invalid number \"" + value.substr(0, 40) +
+                                          "\" for group code " + std::to_string(c)};
+        } else if (kind == ValueKind::Binary) {
+            std::string bytes;
+            if (!from_hex(trim(value), bytes))
+                return {std::nullopt, at_line(line_no) + "invalid binary data for group code " +
+                                          std::to_string(c)};
+        }
+        if (c == 0 || kind == ValueKind::Handle || kind == ValueKind::Binary)
+            value = std::string{trim(value)};
+        file.tags.push_back({c, std::move(value)});
+        file.lines.push_back(tag_line);
+    }
+    return {std::move(file), {}};
+}
+
+template <typename T>
+bool take(std::string_view data, std::size_t& pos, T& out) {
+    if (data.size() - pos < sizeof(T)) return false;
+    std::memcpy(&out, data.data() + pos, sizeof(T));  // binary DXF is little-endian, as is the host
+    pos += sizeof(T);
+    return true;
+}
+
+ReadResult read_binary(std::string_view data) {
+    TagFile file;
+    file.format = Format::Binary;
+    std::size_t pos = kBinarySentinel.size();
+    // "0 SECTION" opens every file: a zero byte then 'S' means one-byte codes.
+    file.one_byte_codes = data.size() > pos + 1 && data[pos] == 0 && data[pos + 1] != 0;
+    auto truncated = [&](std::size_t at) {
+        return ReadResult{std::nullopt, "byte " + std::to_string(at) + ": binary DXF ends inside a tag"};
+    };
+    while (pos < data.size()) {
+        std::size_t tag_pos = pos;
+        int code;
+        if (file.one_byte_codes) {
+            std::uint8_t b;
+            if (!take(data, pos, b)) return truncated(tag_pos);
+            if (b == 255) {
+                std::uint16_t w;
+                if (!take(data, pos, w)) return truncated(tag_pos);
+                code = w;
+            } else {
+                code = b;
+            }
+        } else {
+            std::uint16_t w;
+            if (!take(data, pos, w)) return truncated(tag_pos);
+            code = w;
+        }
+        if (!is_valid_code(code) && code != 999)
+            return {std::nullopt, "byte " + std::to_string(tag_pos) + ": invalid group code " +
+                                      std::to_string(code)};
+        std::string value;
+        switch (value_kind(code)) {
+            case ValueKind::Double: {
+                double d;
+                if (!take(data, pos, d)) return truncated(tag_pos);
+                if (!std::isfinite(d))
+                    return {std::nullopt, "byte " + std::to_string(tag_pos) + ": invalid number"};
+                value = format_double(d);
+                break;
+            }
+            case ValueKind::Int16: {
+                std::int16_t v;
+                if (!take(data, pos, v)) return truncated(tag_pos);
+                value = std::to_string(v);
+                break;
+            }
+            case ValueKind::Int32: {
+                std::int32_t v;
+                if (!take(data, pos, v)) return truncated(tag_pos);
+                value = std::to_string(v);
+                break;
+            }
+            case ValueKind::Int64: {
+                std::int64_t v;
+                if (!take(data, pos, v)) return truncated(tag_pos);
+                value = std::to_string(v);
+                break;
+            }
+            case ValueKind::Bool: {
+                std::uint8_t v;
+                if (!take(data, pos, v)) return truncated(tag_pos);
+                value = std::to_string(v);
+                break;
+            }
+            case ValueKind::Binary: {
+                std::uint8_t len;
+                if (!take(data, pos, len)) return truncated(tag_pos);
+                if (data.size() - pos < len) return truncated(tag_pos);
+                value = to_hex(data.substr(pos, len));
+                pos += len;
+                break;
+            }
+            default: {
+                std::size_t end = data.find('\0', pos);
+                if (end == std::string_view::npos) return truncated(tag_pos);
+                value = std::string{data.substr(pos, end - pos)};
+                pos = end + 1;
+            }
+        }
+        if (code == 999) continue;
+        if (code == 0 && value == "EOF") break;
+        file.tags.push_back({code, std::move(value)});
+        file.lines.push_back(static_cast<int>(tag_pos));
+    }
+    return {std::move(file), {}};
+}
+
+template <typename T>
+void put(std::string& out, T v) {
+    char buf[sizeof(T)];
+    std::memcpy(buf, &v, sizeof(T));
+    out.append(buf, sizeof(T));
+}
+
+void write_binary_tag(std::string& out, const Tag& t, bool one_byte_codes) {
+    if (one_byte_codes) {
+        if (t.code < 255) {
+            out.push_back(static_cast<char>(t.code));
+        } else {
+            out.push_back(static_cast<char>(255));
+            put(out, static_cast<std::uint16_t>(t.code));
+        }
+    } else {
+        put(out, static_cast<std::uint16_t>(t.code));
+    }
+    std::int64_t i = 0;
+    double d = 0;
+    switch (value_kind(t.code)) {
+        case ValueKind::Double:
+            parse_double(t.value, d);
+            put(out, d);
+            return;
+        case ValueKind::Int16:
+        case ValueKind::Int32:
+        case ValueKind::Int64:
+        case ValueKind::Bool:
+            if (!parse_int(t.value, i) && parse_double(t.value, d)) i = static_cast<std::int64_t>(d);
+            if (value_kind(t.code) == ValueKind::Int16) put(out, static_cast<std::int16_t>(i));
+            else if (value_kind(t.code) == ValueKind::Int32) put(out, static_cast<std::int32_t>(i));
+            else if (value_kind(t.code) == ValueKind::Int64) put(out, i);
+            else put(out, static_cast<std::uint8_t>(i));
+            return;
+        case ValueKind::Binary: {
+            std::string bytes;
+            from_hex(t.value, bytes);
+            if (bytes.size() > 255) bytes.resize(255);
+            out.push_back(static_cast<char>(bytes.size()));
+            out += bytes;
+            return;
+        }
+        default:
+            out += t.value;
+            out.push_back('\0');
+    }
+}
+
+}  // namespace
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool parse_double(std::string_view text, double& out) {
+    text = trim(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && end == text.data() + text.size() && std::isfinite(out);
+}
+
+bool parse_int(std::string_view text, std::int64_t& out) {
+    text = trim(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && end == text.data() + text.size();
+}
+
+std::string format_double(double value) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    if (ec != std::errc{}) return "0.0";
+    std::string s{buf, end};
+    // DXF readers expect a real to look like one.
+    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
+    return s;
+}
+
+std::string to_hex(std::string_view bytes) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char b : bytes) {
+        out.push_back(digits[b >> 4]);
+        out.push_back(digits[b & 15]);
+    }
+    return out;
+}
+
+bool from_hex(std::string_view hex, std::string& bytes) {
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    if (hex.size() % 2 != 0) return false;
+    bytes.clear();
+    bytes.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        bytes.push_back(static_cast<char>(hi << 4 | lo));
+    }
+    return true;
+}
+
+ReadResult read_tags(std::string_view data) {
+    if (data.substr(0, kBinarySentinel.size()) == kBinarySentinel) return read_binary(data);
+    return read_ascii(data);
+}
+
+std::string write_tags(const TagList& tags, Format format, bool crlf, bool one_byte_codes) {
+    std::string out;
+    if (format == Format::Binary) {
+        out.append(kBinarySentinel);
+        for (const Tag& t : tags) write_binary_tag(out, t, one_byte_codes);
+        write_binary_tag(out, Tag{0, "EOF"}, one_byte_codes);
+        return out;
+    }
+    const char* nl = crlf ? "\r\n" : "\n";
+    std::size_t estimate = 0;
+    for (const Tag& t : tags) estimate += t.value.size() + 8;
+    out.reserve(estimate + 16);
+    char code[16];
+    for (const Tag& t : tags) {
+        int n = std::snprintf(code, sizeof code, "%3d", t.code);
+        out.append(code, static_cast<std::size_t>(n));
+        out += nl;
+        out += t.value;
+        out += nl;
+    }
+    out += "  0";
+    out += nl;
+    out += "EOF";
+    out += nl;
+    return out;
+}
+
+}  // namespace host::dxf
