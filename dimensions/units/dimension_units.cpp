@@ -1,0 +1,34 @@
+// Units services of the dimension layer in their least form: a fixed unit
+// system, the display precision, and the captured default scale factor.
+#include "dimensions/units/dimension_units.h"
+
+#include "foundation/units/units.h"
+
+namespace kv {
+
+namespace {
+constexpr int32_t kUnitSystem = 2;
+constexpr double kMillimetresPerInch = 25.4;
+constexpr int32_t kDisplayPrecision = 8;
+
+double& captured_dimlfac() {
+  static double dimlfac = 1.0;
+  return dimlfac;
+}
+}  // namespace
+
+void get_unit_system(int32_t* system, double* mm_per_inch) {
+  *system = kUnitSystem;
+  *mm_per_inch = kMillimetresPerInch;
+}
+
+void get_display_precision(int32_t* out) {
+  units_state().decimal_precision = kDisplayPrecision;
+  *out = kDisplayPrecision;
+}
+
+double current_dimlfac() { return captured_dimlfac(); }
+
+void set_captured_dimlfac(double dimlfac) { captured_dimlfac() = dimlfac; }
+
+}  // namespace kv
