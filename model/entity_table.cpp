@@ -1,0 +1,453 @@
+// The entity table and the layer and linetype name tables. Every operation
+// that takes an index passes entity_index_ok first, with its own call-site id.
+#include "model/entity_table.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/runtime/memory.h"
+#include "host/include/ads_command.h"
+#include "model/model_services.h"
+#include "model/object_registry.h"
+#include "model/value_tables.h"
+
+namespace kv {
+
+EntityTableState& entity_table_state() {
+    static EntityTableState state;
+    return state;
+}
+
+namespace {
+
+IndexedTable<EntityRecord>& entities() { return entity_table_state().entities; }
+
+void set_name_text_of(EntityRecord& r, const char* text) {
+    if (text == nullptr) text = "";
+    std::size_t n = std::strlen(text);
+    if (n >= sizeof(r.name)) n = sizeof(r.name) - 1;
+    std::memcpy(r.name, text, n);
+    r.name[n] = '\0';
+}
+
+bool same_name(const EntityName& a, const EntityName& b) {
+    return a.words[0] == b.words[0] && a.words[1] == b.words[1];
+}
+
+// Grows a counted list of `count` elements (slots 0..count-1) by one; the old
+// block stays the caller's when memory runs out.
+template <class T>
+T* grown(T* block, std::int32_t count, SiteId first, SiteId growth) {
+    const std::size_t bytes = (static_cast<std::size_t>(count) + 1) * sizeof(T);
+    return static_cast<T*>(block == nullptr ? mem_alloc(first, bytes)
+                                            : mem_realloc(growth, block, bytes));
+}
+
+char* heap_copy(const char* text, SiteId site) {
+    const std::size_t n = std::strlen(text);
+    auto* copy = static_cast<char*>(mem_alloc(site, n + 1));
+    if (copy != nullptr) std::memcpy(copy, text, n + 1);
+    return copy;
+}
+
+// Finds the name (exactly) or appends it with the value; 0 when it cannot be added.
+std::int32_t find_or_add_name(IndexedTable<NamedSlot>& table, const char* name,
+                              std::int32_t (*value_of)(const char*), SiteId name_site,
+                              SiteId release_site) {
+    for (std::int32_t i = 1; i <= table.used(); ++i) {
+        if (table[i].name != nullptr && std::strcmp(table[i].name, name) == 0) return i;
+    }
+    char* copy = heap_copy(name, name_site);
+    if (copy == nullptr) return 0;
+    const std::int32_t slot = table.append();
+    if (slot < 0) {
+        mem_free(release_site, copy);
+        return 0;
+    }
+    table[slot].name = copy;
+    table[slot].value = value_of(name);
+    return slot;
+}
+
+void release_names(IndexedTable<NamedSlot>& table, SiteId site) {
+    if (table.exists()) {
+        for (std::int32_t i = 0; i <= table.capacity(); ++i) {
+            mem_free(site, table[i].name);
+            table[i].name = nullptr;
+        }
+    }
+    table.release();
+}
+
+std::int32_t layer_flag(const char* name) {
+    return model_hooks().layer_is_on ? model_hooks().layer_is_on(name) : 1;
+}
+
+std::int32_t linetype_class(const char* name) {
+    if (model_hooks().is_centerline_linetype == nullptr) return 1;
+    return model_hooks().is_centerline_linetype(name) == 2 ? 2 : 1;
+}
+
+int send_layer_command(const char* option, const char* name) {
+    if (model_hooks().send_layer_command) return model_hooks().send_layer_command(option, name);
+    // Each argument is one token: a layer name is never split or re-read.
+    return ads_command(RTSTR, "_.LAYER", RTSTR, option, RTSTR, name, RTSTR, "", RTNONE);
+}
+
+bool has_serial(const ObjectRef& ref, const ObjectRef& object) {
+    return ref.serial == object.serial;
+}
+
+bool is_surface_kind(std::int32_t kind) {
+    switch (kind) {
+        case 4: case 5: case 6: case 16: case 17: case 18: case 19: case 20: case 21: case 99:
+            return true;
+        default: return false;
+    }
+}
+
+bool is_related_kind(std::int32_t kind) {
+    switch (kind) {
+        case 4: case 5: case 6: case 19: case 20: case 21: case 99: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+std::int32_t entity_count() { return entities().used(); }
+std::int32_t entity_capacity() { return entities().exists() ? entities().capacity() : 0; }
+
+EntityRecord* entity_record(std::int32_t index) {
+    return entity_index_ok(0, index) ? &entities()[index] : nullptr;
+}
+
+int entity_index_ok(std::int32_t /*site*/, std::int32_t index) {
+    return (entities().exists() && index >= 1 && index <= entities().used()) ? 1 : 0;
+}
+
+std::int32_t add_entity(const EntityName& name) {
+    const std::int32_t index = entities().append();
+    if (index < 0) return 0;
+    init_entity_record(index);
+    entities()[index].entity_name = name;
+    return index;
+}
+
+std::int32_t add_silhouette_entity(ObjectRef object, ObjectRef surface_1, ObjectRef surface_2) {
+    const std::int32_t index = entities().append();
+    if (index > 0) {
+        init_entity_record(index);
+        EntityRecord& r = entities()[index];
+        r.kind = KIND_SILHOUETTE;
+        r.object = object;
+        r.surface_1 = surface_1;
+        r.surface_2 = surface_2;
+        set_name_text_of(r, "SILHOUETTE_LINE");
+    }
+    const std::int32_t result = index > 0 ? index : 0;
+    if (result > 0 && model_hooks().draw_entity_overlay) model_hooks().draw_entity_overlay(result);
+    return result;
+}
+
+void init_entity_record(std::int32_t index) {
+    if (!entities().exists() || index < 0 || index > entities().capacity()) return;
+    entities()[index] = EntityRecord{};
+}
+
+std::int32_t find_entity(const EntityName& name) {
+    EntityTableState& s = entity_table_state();
+    ++s.find_calls;
+    for (std::int32_t i = 1; i <= entities().used(); ++i) {
+        ++s.find_compares;
+        if (same_name(entities()[i].entity_name, name)) return i;
+    }
+    return 0;
+}
+
+int object_entity_name(ObjectRef object, EntityName* out) {
+    const std::int32_t index = object_entity_index(object);
+    if (!entity_index_ok(9910, index)) return 0;
+    *out = entities()[index].entity_name;
+    return 1;
+}
+
+void set_entity_name(std::int32_t index, const char* text) {
+    if (!entity_index_ok(9909, index)) return;
+    set_name_text_of(entities()[index], text);
+}
+
+void set_entity_not_to_dim(std::int32_t /*site*/, std::int32_t index, int on) {
+    if (!entity_index_ok(9914, index)) return;
+    EntityRecord& r = entities()[index];
+    if ((on & 1) != 0) r.flags |= ENTITY_NOT_TO_DIMENSION;
+    else r.flags &= ~ENTITY_NOT_TO_DIMENSION;
+}
+
+void set_dimension_direction(std::int32_t /*site*/, std::int32_t index, std::int32_t value) {
+    if (entity_index_ok(0, index)) entities()[index].direction = value;
+}
+
+void mark_entity_deleted(std::int32_t /*reason*/, std::int32_t index, double size) {
+    if (!entity_index_ok(9914, index)) return;
+    EntityRecord& r = entities()[index];
+    r.kind = KIND_DELETE;
+    r.changed = 1;
+    r.size = size;
+}
+
+void set_entity_point(std::int32_t index, std::int32_t slot, Vec3 point) {
+    if (!entity_index_ok(9906, index) || slot < 0 || slot > 6) return;
+    EntityRecord& r = entities()[index];
+    if (r.point_block == nullptr) {
+        auto* block = static_cast<Vec3*>(mem_alloc(1008, 7 * sizeof(Vec3)));
+        if (block == nullptr) return;
+        for (int i = 0; i < 7; ++i) block[i] = Vec3{};
+        r.point_block = block;
+    }
+    r.point_block[slot] = point;
+}
+
+void append_entity_vertex(std::int32_t index, Vec3 point, Vec3 point_2, const EntityName& name) {
+    if (!entity_index_ok(9902, index)) return;
+    EntityRecord& r = entities()[index];
+    const std::int32_t n = r.vertex_count;
+    // Each list keeps its grown block even when a later one fails; the count
+    // rises only when all three have room.
+    Vec3* a = grown(r.vertex_points, n, 1001, 3001);
+    if (a == nullptr) return;
+    r.vertex_points = a;
+    Vec3* b = grown(r.vertex_points_2, n, 1002, 3002);
+    if (b == nullptr) return;
+    r.vertex_points_2 = b;
+    EntityName* c = grown(r.vertex_names, n, 1003, 3003);
+    if (c == nullptr) return;
+    r.vertex_names = c;
+    a[n] = point;
+    b[n] = point_2;
+    c[n] = name;
+    r.vertex_count = n + 1;
+}
+
+void append_entity_arc(std::int32_t index, const ArcRecord& arc) {
+    if (!entity_index_ok(9903, index)) return;
+    EntityRecord& r = entities()[index];
+    ArcRecord* block = grown(r.arcs, r.arc_count, 1004, 3004);
+    if (block == nullptr) return;
+    r.arcs = block;
+    block[r.arc_count] = arc;
+    ++r.arc_count;
+}
+
+void append_entity_point(std::int32_t index, std::int32_t list, Vec3 point) {
+    if (!entity_index_ok(9905, index) || (list != 1 && list != 2)) return;
+    EntityRecord& r = entities()[index];
+    Vec3*& points = list == 1 ? r.points_1 : r.points_2;
+    std::int32_t& count = list == 1 ? r.point_count_1 : r.point_count_2;
+    Vec3* block = grown(points, count, list == 1 ? 1006 : 1007, list == 1 ? 3006 : 3007);
+    if (block == nullptr) return;
+    points = block;
+    block[count] = point;
+    ++count;
+}
+
+void free_entity_record(std::int32_t index) {
+    if (!entity_index_ok(9906, index)) return;
+    EntityRecord& r = entities()[index];
+    mem_free(5008, r.vertex_points);
+    mem_free(5009, r.vertex_points_2);
+    mem_free(5010, r.vertex_names);
+    mem_free(5011, r.arcs);
+    mem_free(5012, r.text_boxes);
+    mem_free(5013, r.points_1);
+    mem_free(5014, r.points_2);
+    mem_free(5015, r.point_block);
+    if (r.side_record != nullptr) {
+        if (model_hooks().free_dimvar_strings) model_hooks().free_dimvar_strings(index);
+        mem_free(5022, r.side_record);
+    }
+    // The record is about to be discarded; nulling keeps a second release harmless.
+    r.vertex_points = r.vertex_points_2 = nullptr;
+    r.vertex_names = nullptr;
+    r.arcs = nullptr;
+    r.text_boxes = nullptr;
+    r.points_1 = r.points_2 = r.point_block = nullptr;
+    r.side_record = nullptr;
+}
+
+void register_entity_layer(std::int32_t index, const char* layer_name) {
+    if (!entity_index_ok(9911, index) || layer_name == nullptr) return;
+    entities()[index].layer =
+        find_or_add_name(entity_table_state().layers, layer_name, layer_flag, 1012, 5024);
+}
+
+void register_entity_linetype(std::int32_t index, const char* linetype_name) {
+    if (!entity_index_ok(9912, index) || linetype_name == nullptr) return;
+    entities()[index].linetype =
+        find_or_add_name(entity_table_state().linetypes, linetype_name, linetype_class, 1013, 5025);
+}
+
+void register_entity_linetype_from_list(std::int32_t index, const char* layer_name) {
+    if (model_hooks().layer_linetype == nullptr || layer_name == nullptr) return;
+    std::string linetype;
+    if (model_hooks().layer_linetype(layer_name, &linetype) == 1) {
+        register_entity_linetype(index, linetype.c_str());
+    }
+}
+
+std::int32_t entity_linetype_class(std::int32_t index) {
+    if (!entity_index_ok(9913, index)) return 1;
+    const std::int32_t i = entities()[index].linetype;
+    auto& types = entity_table_state().linetypes;
+    if (i < 1 || i > types.used()) return 1;
+    return types[i].value;
+}
+
+std::int32_t layer_count() { return entity_table_state().layers.used(); }
+std::int32_t linetype_count() { return entity_table_state().linetypes.used(); }
+
+std::string layer_name_at(std::int32_t i) {
+    auto& t = entity_table_state().layers;
+    return (i >= 1 && i <= t.used() && t[i].name) ? std::string(t[i].name) : std::string();
+}
+
+std::string linetype_name_at(std::int32_t i) {
+    auto& t = entity_table_state().linetypes;
+    return (i >= 1 && i <= t.used() && t[i].name) ? std::string(t[i].name) : std::string();
+}
+
+int hide_layer(std::int32_t i) {
+    auto& t = entity_table_state().layers;
+    if (i < 1 || i > t.used() || t[i].name == nullptr) return 0;
+    send_layer_command("_ON", t[i].name);
+    send_layer_command("_OFF", t[i].name);
+    return 1;
+}
+
+int hide_unflagged_layers() {
+    int any = 0;
+    auto& t = entity_table_state().layers;
+    for (std::int32_t i = 1; i <= t.used(); ++i) {
+        if (t[i].value == 0 && hide_layer(i) == 1) any = 1;
+    }
+    return any;
+}
+
+void highlight_object(ObjectRef object, int on) {
+    ModelHooks& hooks = model_hooks();
+    if (on == 0) set_current_dimension(0);
+    auto& t = entities();
+    const std::int32_t n = t.used();
+    if (object.serial >= 1) {
+        for (std::int32_t i = 1; i <= n; ++i) {
+            EntityRecord& r = t[i];
+            if (r.kind == KIND_DIMENSION) {
+                if (has_serial(r.object, object) && r.highlight != on) {
+                    r.highlight = on;
+                } else if (r.side_1_index >= 0 && has_serial(r.surface_1, object)) {
+                    r.side_1_highlight = on;
+                } else if (r.side_2_index >= 0 && has_serial(r.surface_2, object)) {
+                    r.side_2_highlight = on;
+                }
+            } else if (is_surface_kind(r.kind)) {
+                if (has_serial(r.surface_1, object)) r.side_1_highlight = on;
+                else if (has_serial(r.surface_2, object)) r.side_2_highlight = on;
+            }
+        }
+    }
+    if (hooks.highlight_related_on == nullptr || hooks.highlight_related_on() != 1) return;
+    ObjectRef v{};
+    switch (object_type(object)) {
+        case PLANE:
+            if (hooks.plane_dimension_value) v = hooks.plane_dimension_value(object);
+            break;
+        case DIMENSION: v = object; break;
+        case CYLINDER:
+            if (hooks.cylinder_radius_value) v = hooks.cylinder_radius_value(object);
+            break;
+        default: break;
+    }
+    auto related = [&](const ObjectRef& surface) {
+        if (surface.serial == object.serial) return false;
+        ObjectRef c = hooks.dimension_counterpart ? hooks.dimension_counterpart(surface) : ObjectRef{};
+        if (hooks.follow_equal_links) c = hooks.follow_equal_links(c);
+        return c.serial >= 1 && c.serial == v.serial;
+    };
+    for (std::int32_t i = 1; i <= n; ++i) {
+        EntityRecord& r = t[i];
+        if (!is_related_kind(r.kind)) continue;
+        if (related(r.surface_1)) r.side_1_highlight = on;
+        if (related(r.surface_2)) r.side_2_highlight = on;
+    }
+    const std::int32_t vi = object_entity_index(v);
+    if (entity_index_ok(9915, vi)) {
+        const EntityRecord& r = t[vi];
+        if (r.highlight == 1 || r.side_1_highlight == 1 || r.side_2_highlight == 1) {
+            set_current_dimension(vi);
+        }
+    }
+}
+
+int reset_all() {
+    ModelHooks& hooks = model_hooks();
+    if (hooks.set_part_origins) hooks.set_part_origins(ObjectRef{}, ObjectRef{});
+    free_all_tables();
+    CommandLayerState& cmd = command_layer_state();
+    cmd.model_loaded = 0;
+    if (hooks.clear_pick_list) hooks.clear_pick_list();
+    cmd.drawing_changed = 0;
+    cmd.write_back_mode = 1;
+    free_text_frames();
+    if (entities().exists()) {
+        for (std::int32_t i = 1; i <= entities().used(); ++i) free_entity_record(i);
+    }
+    entities().release();
+    release_names(entity_table_state().layers, 5024);
+    release_names(entity_table_state().linetypes, 5025);
+    return 0;
+}
+
+std::string entity_kind_name(std::int32_t kind) {
+    switch (kind) {
+        case -2: return ".DELETE";
+        case 2: return ".DIMENSION";
+        case 4: return ".ARC";
+        case 5: return ".CIRCLE";
+        case 6: return ".LINE";
+        case 7: return ".POLYLINE";
+        case 11: return ".INSERT";
+        case 15: return ".POLYCURVE";
+        case 16: return ".LEADER";
+        case 17: return ".MTEXT";
+        case 18: return ".TOLERANCE";
+        case 19: return ".ELLIPSE";
+        case 20: return ".X_LINE";
+        case 21: return ".RAY_LINE";
+        case 22: return ".LWPOLYLINE";
+        case 99: return ".SILHOUETT";
+        case 100: return ".PART ORIG";
+        case 101: return ".CEN MARK ";
+        default: return "ENT " + std::to_string(kind);
+    }
+}
+
+void list_entity(std::int32_t index) {
+    if (!entity_index_ok(9901, index)) return;
+    EntityRecord& r = entities()[index];
+    (void)entity_kind_name(r.kind);
+    list_object(r.object);
+    if (r.kind == KIND_ARC || r.kind == KIND_CIRCLE || r.kind == KIND_ELLIPSE) {
+        r.object.store_hint = find_arc_slot(r.object);
+    } else if (r.kind == KIND_LINE) {
+        r.object.store_hint = find_line_slot(r.object);
+    }
+}
+
+void list_entities() {
+    for (std::int32_t i = 1; i <= entities().used(); ++i) list_entity(i);
+}
+
+void list_layers() {}
+void list_linetypes() {}
+
+}  // namespace kv

@@ -1,0 +1,161 @@
+// The entity table: one record per drawing entity taken into the model, with
+// its kind, state, colour, layer and linetype, the model objects it became
+// and the point, vertex, arc and text-box lists its reader collected; the
+// layer and linetype name tables; and reset_all, the reset of the whole
+// model state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/geometry/arcs.h"
+#include "foundation/runtime/indexed_table.h"
+#include "model/object_ref.h"
+
+namespace kv {
+
+// Entity kinds.
+inline constexpr std::int32_t KIND_DELETE = -2;
+inline constexpr std::int32_t KIND_EMPTY = -1;
+inline constexpr std::int32_t KIND_DIMENSION = 2;
+inline constexpr std::int32_t KIND_ARC = 4;
+inline constexpr std::int32_t KIND_CIRCLE = 5;
+inline constexpr std::int32_t KIND_LINE = 6;
+inline constexpr std::int32_t KIND_POLYLINE = 7;
+inline constexpr std::int32_t KIND_INSERT = 11;
+inline constexpr std::int32_t KIND_POLYCURVE = 15;
+inline constexpr std::int32_t KIND_LEADER = 16;
+inline constexpr std::int32_t KIND_MTEXT = 17;
+inline constexpr std::int32_t KIND_TOLERANCE = 18;
+inline constexpr std::int32_t KIND_ELLIPSE = 19;
+inline constexpr std::int32_t KIND_X_LINE = 20;
+inline constexpr std::int32_t KIND_RAY_LINE = 21;
+inline constexpr std::int32_t KIND_LWPOLYLINE = 22;
+inline constexpr std::int32_t KIND_SILHOUETTE = 99;
+inline constexpr std::int32_t KIND_PART_ORIGIN = 100;
+inline constexpr std::int32_t KIND_CENTRE_MARK = 101;
+
+// Bits of EntityRecord::flags.
+inline constexpr std::uint32_t ENTITY_NOT_TO_DIMENSION = 0x10;
+inline constexpr std::uint32_t ENTITY_REFERENCE_TEXT = 0x20;
+inline constexpr std::uint32_t ENTITY_ANGLE_BRACKETS = 0x40;
+
+struct EntityName {
+    std::int32_t words[2] = {0, 0};
+};
+
+struct TextLineBox {
+    Vec3 corners[4];
+};
+
+struct EntityRecord {
+    EntityName entity_name{};
+    std::int32_t kind = KIND_EMPTY;
+    std::int32_t text_format = 12;
+    std::int32_t changed = 0;
+    char name[kNameLength] = "";
+    std::uint32_t flags = 0;
+    std::int32_t colour = 256;
+    std::int32_t colour_read = -1;
+    void* side_record = nullptr;
+    std::int32_t locked_layer = 0;
+    std::int32_t highlight = 0;
+    std::int32_t dimension_type = -1;
+    std::int32_t tolerance_mode = 181;
+    double size = 0.0;
+    Vec3 points[3];
+    Vec3* point_block = nullptr;  // seven points, allocated on first use
+    ObjectRef object{};
+    ObjectRef ref_2{}, ref_3{}, ref_4{}, ref_5{};
+    std::int32_t reserved_a[2] = {0, 0};
+    double dimension_geometry[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    std::int32_t reserved_b[7] = {0, 0, 0, 0, 0, 0, 0};
+    ObjectRef surface_1{}, surface_2{};
+    ObjectRef ref_8{}, ref_9{};
+    std::int32_t side_1_highlight = 0;
+    std::int32_t side_2_highlight = 0;
+    std::int32_t vertex_count = 0;
+    Vec3* vertex_points = nullptr;
+    Vec3* vertex_points_2 = nullptr;
+    EntityName* vertex_names = nullptr;
+    std::int32_t side_1_index = -1;
+    std::int32_t side_2_index = -1;
+    std::int32_t reserved_c[2] = {0, 0};
+    std::int32_t direction = 0;
+    std::int32_t point_count_1 = 0;
+    std::int32_t point_count_2 = 0;
+    Vec3* points_1 = nullptr;
+    Vec3* points_2 = nullptr;
+    std::int32_t arc_count = 0;
+    ArcRecord* arcs = nullptr;
+    std::int32_t text_box_count = 0;
+    TextLineBox* text_boxes = nullptr;
+    std::int32_t reserved_d[2][3] = {{0, -1, 0}, {0, -1, 0}};
+    std::int32_t reserved_e[4] = {0, 0, 0, 0};
+    std::int32_t layer = 0;
+    std::int32_t linetype = 0;
+    std::int32_t frame = 0;
+};
+
+// A name of the layer or linetype table, held on the heap whole: names are
+// compared in full, so two long names never merge.
+struct NamedSlot {
+    char* name = nullptr;
+    std::int32_t value = 0;  // layer: on when first met; linetype: its class
+};
+
+struct EntityTableState {
+    IndexedTable<EntityRecord> entities{TableSites{1009, 3008, 5023}, 1000};
+    IndexedTable<NamedSlot> layers{TableSites{1012, 3010, 5024}, 10};
+    IndexedTable<NamedSlot> linetypes{TableSites{1013, 3011, 5025}, 10};
+    std::int64_t find_calls = 0;
+    std::int64_t find_compares = 0;
+};
+EntityTableState& entity_table_state();
+
+std::int32_t entity_count();
+// 0 while no table exists.
+std::int32_t entity_capacity();
+// The record of a valid index, or null.
+EntityRecord* entity_record(std::int32_t index);
+
+int entity_index_ok(std::int32_t site, std::int32_t index);
+
+std::int32_t add_entity(const EntityName& name);
+std::int32_t add_silhouette_entity(ObjectRef object, ObjectRef surface_1, ObjectRef surface_2);
+void init_entity_record(std::int32_t index);
+std::int32_t find_entity(const EntityName& name);
+int object_entity_name(ObjectRef object, EntityName* out);
+void set_entity_name(std::int32_t index, const char* text);
+void set_entity_not_to_dim(std::int32_t site, std::int32_t index, int on);
+void set_dimension_direction(std::int32_t site, std::int32_t index, std::int32_t value);
+void mark_entity_deleted(std::int32_t reason, std::int32_t index, double size);
+void set_entity_point(std::int32_t index, std::int32_t slot, Vec3 point);
+void append_entity_vertex(std::int32_t index, Vec3 point, Vec3 point_2, const EntityName& name);
+void append_entity_arc(std::int32_t index, const ArcRecord& arc);
+void append_entity_point(std::int32_t index, std::int32_t list, Vec3 point);
+void free_entity_record(std::int32_t index);
+
+void register_entity_layer(std::int32_t index, const char* layer_name);
+void register_entity_linetype(std::int32_t index, const char* linetype_name);
+void register_entity_linetype_from_list(std::int32_t index, const char* layer_name);
+std::int32_t entity_linetype_class(std::int32_t index);
+std::int32_t layer_count();
+std::int32_t linetype_count();
+// The name of a layer or linetype index, empty outside the table.
+std::string layer_name_at(std::int32_t i);
+std::string linetype_name_at(std::int32_t i);
+int hide_unflagged_layers();
+int hide_layer(std::int32_t i);
+
+void highlight_object(ObjectRef object, int on);
+
+int reset_all();
+
+std::string entity_kind_name(std::int32_t kind);
+void list_entities();
+void list_entity(std::int32_t index);
+void list_layers();
+void list_linetypes();
+
+}  // namespace kv

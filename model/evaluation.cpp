@@ -1,0 +1,188 @@
+// Getters and the regeneration pass. Every getter has the same shape: count
+// the nesting, answer the stored value while the object is valid or busy
+// (busy breaks cycles), else evaluate once and store the result.
+#include "model/evaluation.h"
+
+#include "foundation/geometry/line_plane_helpers.h"
+#include "model/dependency_levels.h"
+#include "model/object_registry.h"
+#include "model/solver_warnings.h"
+#include "model/value_tables.h"
+
+namespace kv {
+
+Evaluators& evaluators() {
+    static Evaluators e;
+    return e;
+}
+
+namespace {
+
+std::int32_t& change_marking_flag() {
+    static std::int32_t flag = 0;
+    return flag;
+}
+
+struct NestingScope {
+    explicit NestingScope(std::int32_t type) : type_(type) { recursion_counter(1, type_); }
+    ~NestingScope() { recursion_counter(-1, type_); }
+    std::int32_t type_;
+};
+
+CurveRecord empty_curve() {
+    CurveRecord c;
+    curve_clear(&c);
+    return c;
+}
+
+// The shared protocol. `stored` reads the current value, `evaluate` runs the
+// type's evaluator (or answers the stored value), `store` writes the result.
+template <class Value, class Stored, class Evaluate, class Store>
+Value run_getter(ObjectRef ref, std::int32_t type, Value fallback, Stored stored,
+                 Evaluate evaluate, Store store, bool* evaluated) {
+    NestingScope scope(type);
+    *evaluated = false;
+    if (object_type(ref) != type) return fallback;
+    if (is_value_valid(ref) == 1 || is_object_busy(ref) == 1) return stored(ref, fallback);
+    set_object_busy(ref, 1);
+    Value result = evaluate(ref, fallback);
+    set_object_busy(ref, 0);
+    store(ref, result);
+    set_value_valid(ref, 1);
+    *evaluated = true;
+    return result;
+}
+
+template <class Value, class Getter>
+auto stored_by(Getter get) {
+    return [get](ObjectRef ref, Value fallback) {
+        Value out = fallback;
+        get(&ref, &out);
+        return out;
+    };
+}
+
+template <class Value, class Evaluator, class Stored>
+auto evaluated_by(Evaluator evaluator, Stored stored) {
+    return [evaluator, stored](ObjectRef ref, Value fallback) {
+        return evaluator != nullptr ? evaluator(ref) : stored(ref, fallback);
+    };
+}
+
+template <class Value, class Setter>
+auto stored_into(Setter set) {
+    return [set](ObjectRef ref, const Value& value) { set(&ref, &value); };
+}
+
+}  // namespace
+
+std::int32_t change_marking_active() { return change_marking_flag(); }
+void set_change_marking_active(std::int32_t on) { change_marking_flag() = on; }
+
+Vec3 eval_point(ObjectRef ref) {
+    auto stored = stored_by<Vec3>(get_point);
+    bool done = false;
+    return run_getter(ref, POINT, vec_zero(), stored, evaluated_by<Vec3>(evaluators().point, stored),
+                      stored_into<Vec3>(set_point), &done);
+}
+
+LineValue eval_line(ObjectRef ref) {
+    auto stored = stored_by<LineValue>(get_line);
+    bool done = false;
+    return run_getter(ref, LINE, null_plane(), stored,
+                      evaluated_by<LineValue>(evaluators().line, stored),
+                      stored_into<LineValue>(set_line), &done);
+}
+
+PlaneValue eval_plane(ObjectRef ref) {
+    auto stored = stored_by<PlaneValue>(get_plane);
+    bool done = false;
+    return run_getter(ref, PLANE, axis_default(), stored,
+                      evaluated_by<PlaneValue>(evaluators().plane, stored),
+                      stored_into<PlaneValue>(set_plane), &done);
+}
+
+ValueRecord eval_value(ObjectRef ref) {
+    auto stored = stored_by<ValueRecord>(get_dimension_value);
+    bool evaluated = false;
+    ValueRecord result = run_getter(ref, DIMENSION, default_value_record(), stored,
+                                    evaluated_by<ValueRecord>(evaluators().value, stored),
+                                    stored_into<ValueRecord>(set_dimension_value), &evaluated);
+    // Angle items stop at a straight angle; the stored record keeps what was
+    // evaluated, the caller gets the saved one.
+    if (evaluated && get_object_bit12(ref) == 1 && result.value > 180.0 &&
+        record_warning(15, ref, result.value) == 1) {
+        get_saved_dimension_value(&ref, &result);
+    }
+    return result;
+}
+
+ArcRecord eval_circle(ObjectRef ref) {
+    auto stored = stored_by<ArcRecord>(get_arc);
+    bool done = false;
+    return run_getter(ref, ARC, arc_default(), stored,
+                      evaluated_by<ArcRecord>(evaluators().circle, stored),
+                      stored_into<ArcRecord>(set_arc), &done);
+}
+
+CylinderRecord eval_cylinder(ObjectRef ref) {
+    auto stored = stored_by<CylinderRecord>(get_cylinder);
+    bool done = false;
+    return run_getter(ref, CYLINDER, empty_cylinder_record(), stored,
+                      evaluated_by<CylinderRecord>(evaluators().cylinder, stored),
+                      stored_into<CylinderRecord>(set_cylinder), &done);
+}
+
+CurveRecord eval_spline(ObjectRef ref) {
+    // get_spline hands out a deep copy, so every path answers a curve the
+    // caller owns; the table keeps its own copy of an evaluated one.
+    auto stored = stored_by<CurveRecord>(get_spline);
+    bool done = false;
+    return run_getter(ref, SPLINE, empty_curve(), stored,
+                      evaluated_by<CurveRecord>(evaluators().spline, stored),
+                      stored_into<CurveRecord>(set_spline), &done);
+}
+
+void eval_curves(ObjectRef ref) {
+    NestingScope scope(CURVES);
+    if (object_type(ref) != CURVES) return;
+    if (is_value_valid(ref) == 1 || is_object_busy(ref) == 1) return;
+    set_object_busy(ref, 1);
+    if (evaluators().curves != nullptr) evaluators().curves(ref);
+    set_object_busy(ref, 0);
+    set_value_valid(ref, 1);
+}
+
+void init_model_objects() {
+    compute_object_levels();
+    recursion_counter(0, 0);
+    if (change_marking_active() == 1) {
+        invalidate_edited_objects();
+    } else {
+        set_model_values_valid(current_model(), 0);
+    }
+    for (std::int32_t level = 1; level <= level_state().maximum_level; ++level) {
+        std::int32_t cursor = 0;
+        ObjectRef ref;
+        while (next_object_of_level(level, &cursor, &ref) == 1) {
+            if (is_value_valid(ref) != 0) continue;
+            switch (object_type(ref)) {
+                case POINT: eval_point(ref); break;
+                case LINE: eval_line(ref); break;
+                case PLANE: eval_plane(ref); break;
+                case DIMENSION: eval_value(ref); break;
+                case ARC: eval_circle(ref); break;
+                case SPLINE: {
+                    CurveRecord copy = eval_spline(ref);
+                    curve_free(&copy);
+                    break;
+                }
+                case CYLINDER: eval_cylinder(ref); break;
+                case CURVES: eval_curves(ref); break;
+                default: break;
+            }
+        }
+    }
+}
+
+}  // namespace kv

@@ -1,0 +1,106 @@
+// Load services and neighbour state used by the model: change marking, the
+// model initialisation of a load, the origin frame, breaks during a load,
+// the part origin and the text frames.
+#include "model/model_services.h"
+
+#include "foundation/geometry/vectors.h"
+#include "foundation/runtime/memory.h"
+#include "host/include/ads_entities.h"
+#include "model/entity_table.h"
+#include "model/object_registry.h"
+#include "model/object_types.h"
+#include "model/value_tables.h"
+
+namespace kv {
+
+CommandLayerState& command_layer_state() {
+    static CommandLayerState state;
+    return state;
+}
+
+void set_current_dimension(std::int32_t index) { command_layer_state().current_dimension = index; }
+
+ModelHooks& model_hooks() {
+    static ModelHooks hooks;
+    return hooks;
+}
+
+ChangeMarkingState& change_marking_state() {
+    static ChangeMarkingState state;
+    return state;
+}
+
+void mark_object_changed(std::int32_t code, ObjectRef object) {
+    ChangeMarkingState& s = change_marking_state();
+    if (s.suspended != 0 || code == 0 || object.serial < 1 || is_change_marked(object) == 1) return;
+    set_change_marked(object, 1);
+    ++s.changed_count;
+    const std::int32_t index = object_entity_index(object);
+    if (entity_index_ok(1401, index)) set_entity_not_to_dim(1401, index, 1);
+}
+
+void init_load_model() {
+    set_registry_current_model(1);
+    std::int32_t cursor = 0;
+    ObjectRef model;
+    if (next_object_of_type(MODEL, &cursor, &model) == 0) {
+        set_current_model(1);
+        create_model("autocad", 151);
+    }
+}
+
+void set_origin_frame(ObjectRef ucs_xy_plane) {
+    if (object_type(ucs_xy_plane) != PLANE || model_hooks().set_extent_frames == nullptr) return;
+    PlaneValue plane;
+    if (get_plane(&ucs_xy_plane, &plane) == 0) return;
+    const Vec3 n = plane.direction;
+    const Vec3 a = arbitrary_x_axis(n);
+    const Vec3 b = vec_cross(n, a);
+    const Vec3 origin = part_origin_position();
+    model_hooks().set_extent_frames(Axis{origin, a}, Axis{origin, b}, plane);
+}
+
+int run_with_breaks(std::int32_t argument) {
+    ModelHooks& hooks = model_hooks();
+    if (hooks.set_breaks_allowed) hooks.set_breaks_allowed(1);
+    const int result = hooks.load_pipeline ? hooks.load_pipeline(argument) : 0;
+    if (hooks.set_breaks_allowed) hooks.set_breaks_allowed(0);
+    return result;
+}
+
+PartOriginState& part_origin_state() {
+    static PartOriginState state;
+    return state;
+}
+
+Vec3 part_origin_position() {
+    if (part_origin_state().picked != 0) return part_origin_state().point;
+    Vec3 base{};
+    resbuf* block = ads_tblsearch("BLOCK", "PORIGIN", 0);
+    for (resbuf* rb = block; rb != nullptr; rb = rb->rbnext) {
+        if (rb->restype == 10) {
+            base = Vec3{rb->resval.rpoint[0], rb->resval.rpoint[1], rb->resval.rpoint[2]};
+            break;
+        }
+    }
+    if (block != nullptr) ads_relrb(block);
+    return base;
+}
+
+TextFrameState& text_frame_state() {
+    static TextFrameState state;
+    return state;
+}
+
+void free_text_frames() {
+    TextFrameState& s = text_frame_state();
+    mem_free(9025, s.frames);
+    mem_free(9026, s.directions);
+    s.frames = nullptr;
+    s.directions = nullptr;
+    s.count = 0;
+    s.capacity = 0;
+    s.direction_count = 0;
+}
+
+}  // namespace kv

@@ -1,0 +1,71 @@
+// The five-word reference by which every model object is passed, the name
+// record each object carries, and the model type codes. Kept apart so that
+// the registry, the type vocabulary and the value tables can all name them.
+#pragma once
+
+#include <cstdint>
+
+namespace kv {
+
+// Identity is (model, serial); the hints only speed up lookups and may be
+// stale, 0 or -1. aux carries small numbers for a few operations.
+struct ObjectRef {
+    std::int32_t model = 0;
+    std::int32_t serial = 0;
+    std::int32_t aux = 0;
+    std::int32_t registry_hint = 0;
+    std::int32_t store_hint = 0;
+};
+
+inline ObjectRef null_object_ref() { return ObjectRef{}; }
+inline int same_object(const ObjectRef& ref, std::int32_t model, std::int32_t serial) {
+    return (ref.model == model && ref.serial == serial) ? 1 : 0;
+}
+
+// Model type codes.
+inline constexpr std::int32_t FEATURE = 153;
+inline constexpr std::int32_t NULL_ENT = 300;
+inline constexpr std::int32_t MODEL = 301;
+inline constexpr std::int32_t POINT = 305;
+inline constexpr std::int32_t LINE = 307;
+inline constexpr std::int32_t PLANE = 308;
+inline constexpr std::int32_t DIMENSION = 309;
+inline constexpr std::int32_t PART_FEATURE = 314;
+inline constexpr std::int32_t ARC = 329;
+inline constexpr std::int32_t SPLINE = 330;
+inline constexpr std::int32_t VRX_BREP = 340;
+inline constexpr std::int32_t CYLINDER = 341;
+inline constexpr std::int32_t CAD_POINTERS = 348;
+inline constexpr std::int32_t DIM_PAT = 349;
+inline constexpr std::int32_t CURVES = 352;
+inline constexpr std::int32_t ENTLIST = 353;
+// Group filters of the registry iterators (no object has them as a type).
+inline constexpr std::int32_t ANY_TYPE = 300;
+inline constexpr std::int32_t CURVE_GROUP = 350;
+inline constexpr std::int32_t SURFACE_GROUP = 351;
+
+// Construction codes with a meaning of their own.
+inline constexpr std::int32_t CONSTRUCTION_UNDEFINED = -2000;
+inline constexpr std::int32_t CONSTRUCTION_ABSENT = -1998;
+
+inline constexpr int kNameLength = 36;
+
+// Carried by value inside the registry entry; the name is NUL-terminated
+// and always fits (copies are cut, never overrun).
+struct NameRecord {
+    std::int32_t model = 0;
+    std::int32_t serial = 0;
+    std::int32_t type = NULL_ENT;
+    char name[kNameLength] = "NULL_ENTITY";
+    std::int32_t value_valid = 0;
+    std::int32_t store_slot = 0;
+    std::int32_t entity_index = 0;
+    std::int32_t construction = CONSTRUCTION_UNDEFINED;
+    std::int32_t definition_count = 0;
+};
+
+inline NameRecord null_name_record() { return NameRecord{}; }
+// Copies text into a name field, cut to fit.
+void set_name_text(NameRecord* record, const char* text);
+
+}  // namespace kv

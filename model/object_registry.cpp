@@ -1,0 +1,585 @@
+// The object registry: slots, lookups with hints, flags, member lists,
+// iterators and counted reference arrays. The table itself is the shared
+// IndexedTable, so growth, failure and slot reuse follow one rule everywhere.
+#include "model/object_registry.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/runtime/memory.h"
+#include "model/dependency_levels.h"
+
+namespace kv {
+
+void set_name_text(NameRecord* record, const char* text) {
+    if (text == nullptr) text = "";
+    std::size_t n = std::strlen(text);
+    if (n >= sizeof(record->name)) n = sizeof(record->name) - 1;
+    std::memcpy(record->name, text, n);
+    record->name[n] = '\0';
+}
+
+ObjectRegistry& object_registry() {
+    static ObjectRegistry registry;
+    return registry;
+}
+
+namespace {
+
+IndexedTable<RegistryEntry>& table() { return object_registry().table; }
+
+RegistryEntry* entry_of(const ObjectRef& ref) {
+    const std::int32_t slot = find_object_slot(ref);
+    return slot < 0 ? nullptr : &table()[slot];
+}
+
+int bit_of(const ObjectRef& ref, std::uint32_t bit) {
+    const RegistryEntry* e = entry_of(ref);
+    return (e != nullptr && (e->flags & bit) != 0) ? 1 : 0;
+}
+
+void put_bit(RegistryEntry* e, std::uint32_t bit, int on) {
+    if ((on & 1) != 0) e->flags |= bit;
+    else e->flags &= ~bit;
+}
+
+void set_bit_of(const ObjectRef& ref, std::uint32_t bit, int on) {
+    if (RegistryEntry* e = entry_of(ref)) put_bit(e, bit, on);
+}
+
+void set_bit_everywhere(std::uint32_t bit, int on) {
+    if (!table().exists()) return;
+    for (std::int32_t s = 1; s <= table().capacity(); ++s) put_bit(&table()[s], bit, on);
+}
+
+bool matches_filter(std::int32_t type, std::int32_t filter, bool curves_in_group) {
+    switch (filter) {
+        case ANY_TYPE: return true;
+        case CURVE_GROUP:
+            return type == LINE || type == ARC || type == SPLINE || (curves_in_group && type == CURVES);
+        case SURFACE_GROUP: return type == PLANE || type == CYLINDER;
+        default: return type == filter;
+    }
+}
+
+void release_members(RegistryEntry* e, SiteId site) {
+    mem_free(site, e->members);
+    e->members = nullptr;
+    e->member_count = 0;
+}
+
+// Drops the null members of a list, keeping order.
+void compact_members(RegistryEntry* e) {
+    std::int32_t kept = 0;
+    for (std::int32_t i = 1; i <= e->member_count; ++i) {
+        if (e->members[i].serial > 0) ++kept;
+    }
+    auto* fresh = static_cast<ObjectRef*>(
+        mem_alloc(2042, (static_cast<std::size_t>(kept) + 1) * sizeof(ObjectRef)));
+    if (fresh == nullptr) {
+        release_members(e, 6029);
+        e->name.definition_count = 0;
+        return;
+    }
+    fresh[0] = ObjectRef{};
+    std::int32_t at = 0;
+    for (std::int32_t i = 1; i <= e->member_count; ++i) {
+        if (e->members[i].serial > 0) fresh[++at] = e->members[i];
+    }
+    mem_free(6029, e->members);
+    e->members = fresh;
+    e->member_count = kept;
+    e->name.definition_count = kept;
+}
+
+}  // namespace
+
+std::int32_t current_model() { return object_registry().current_model; }
+void set_registry_current_model(std::int32_t model) { object_registry().current_model = model; }
+
+void init_registry() {
+    table().release();
+    table().create();
+    reset_level_statistics();
+}
+
+int ensure_registry_capacity(std::int32_t wanted) {
+    if (!table().exists()) {
+        init_registry();
+        return 1;
+    }
+    return table().ensure_capacity(wanted) ? 1 : 0;
+}
+
+void grow_registry(std::int32_t wanted) { table().grow(wanted); }
+
+std::int32_t registry_free_slot() {
+    if (!table().exists()) init_registry();
+    // A failed growth answers -1: the registration fails and nothing is
+    // written past the table.
+    return table().take_slot([](const RegistryEntry& e) { return e.name.serial == 0; });
+}
+
+void clear_registry_slot(std::int32_t slot) { table().clear_slot(slot); }
+
+void free_registry() {
+    if (table().exists()) {
+        for (std::int32_t s = 0; s <= table().capacity(); ++s) {
+            mem_free(6024, table()[s].members);
+            table()[s].members = nullptr;
+        }
+    }
+    table().release();
+}
+
+void reset_registry() {
+    free_registry();
+    reset_level_walks();
+}
+
+std::int32_t registry_capacity() { return table().capacity(); }
+std::int32_t registry_used() { return table().used(); }
+
+RegistryEntry* registry_entry(std::int32_t slot) {
+    return table().valid_slot(slot) ? &table()[slot] : nullptr;
+}
+
+std::int32_t find_object_slot(std::int32_t model, std::int32_t serial, std::int32_t /*aux*/,
+                              std::int32_t registry_hint, std::int32_t /*store_hint*/) {
+    auto& t = table();
+    if (!t.exists() || serial < 1) return -1;
+    ++object_registry().lookups;
+    if (t.valid_slot(registry_hint)) {
+        const NameRecord& n = t[registry_hint].name;
+        if (n.model == model && n.serial == serial) return registry_hint;
+    }
+    if (model < 1) return -1;
+    for (std::int32_t s = 1; s <= t.capacity(); ++s) {
+        ++object_registry().slots_probed;
+        const NameRecord& n = t[s].name;
+        if (n.model == model && n.serial == serial) return s;
+    }
+    return -1;
+}
+
+std::int32_t find_object_slot(const ObjectRef& ref) {
+    return find_object_slot(ref.model, ref.serial, ref.aux, ref.registry_hint, ref.store_hint);
+}
+
+ObjectRef object_ref_of_serial(std::int32_t serial) {
+    ObjectRef ref{current_model(), serial, 0, 0, 0};
+    const std::int32_t slot = find_object_slot(ref);
+    if (slot >= 0) {
+        ref.registry_hint = slot;
+        ref.store_hint = table()[slot].name.store_slot;
+    }
+    return ref;
+}
+
+ObjectRef object_ref_at_slot(std::int32_t slot) {
+    if (!table().valid_slot(slot)) return null_object_ref();
+    const NameRecord& n = table()[slot].name;
+    if (n.serial <= 0) return null_object_ref();
+    return ObjectRef{n.model, n.serial, 0, slot, n.store_slot};
+}
+
+int register_name_record(ObjectRef* ref, const NameRecord& record) {
+    const std::int32_t slot = registry_free_slot();
+    ref->registry_hint = slot;
+    if (slot < 0) return 0;
+    table()[slot].name = record;
+    table()[slot].name.store_slot = 0;
+    return 1;
+}
+
+int get_registry_name_record(ObjectRef* ref, NameRecord* out) {
+    const std::int32_t slot = find_object_slot(*ref);
+    ref->registry_hint = slot;
+    if (slot < 0) return 0;
+    *out = table()[slot].name;
+    return 1;
+}
+
+int set_name_record(ObjectRef* ref, const NameRecord& record) {
+    const std::int32_t slot = find_object_slot(*ref);
+    ref->registry_hint = slot;
+    if (slot < 0) return 0;
+    table()[slot].name = record;
+    return 1;
+}
+
+int unregister_object(ObjectRef* ref) {
+    const std::int32_t slot = find_object_slot(*ref);
+    if (slot < 0) return 0;
+    clear_registry_slot(slot);
+    return 1;
+}
+
+std::int32_t object_type(ObjectRef ref) {
+    const RegistryEntry* e = entry_of(ref);
+    return e ? e->name.type : NULL_ENT;
+}
+
+std::int32_t object_warning(ObjectRef ref) {
+    const RegistryEntry* e = entry_of(ref);
+    return e ? e->warning : 0;
+}
+
+void set_object_warning(ObjectRef ref, std::int32_t code) {
+    if (RegistryEntry* e = entry_of(ref)) e->warning = code;
+}
+
+std::int32_t is_value_valid(ObjectRef ref) {
+    const RegistryEntry* e = entry_of(ref);
+    return e ? e->name.value_valid : 0;
+}
+
+void set_value_valid(ObjectRef ref, std::int32_t valid) {
+    if (RegistryEntry* e = entry_of(ref)) e->name.value_valid = valid;
+}
+
+std::int32_t object_entity_index(ObjectRef ref) {
+    const RegistryEntry* e = entry_of(ref);
+    return e ? e->name.entity_index : 0;
+}
+
+void set_object_entity_index(ObjectRef ref, std::int32_t index) {
+    if (RegistryEntry* e = entry_of(ref)) e->name.entity_index = index;
+}
+
+void set_object_store_slot(std::int32_t slot, ObjectRef ref) {
+    if (RegistryEntry* e = entry_of(ref)) e->name.store_slot = slot;
+}
+
+std::int32_t object_construction(ObjectRef ref) {
+    const RegistryEntry* e = entry_of(ref);
+    return e ? e->name.construction : CONSTRUCTION_ABSENT;
+}
+
+int set_object_construction(ObjectRef ref, std::int32_t code) {
+    RegistryEntry* e = entry_of(ref);
+    if (e == nullptr) return 0;
+    e->name.construction = code;
+    return 1;
+}
+
+int get_registry_definition(ObjectRef ref, std::int32_t* construction, std::int32_t* count) {
+    const RegistryEntry* e = entry_of(ref);
+    if (e == nullptr) {
+        *construction = CONSTRUCTION_UNDEFINED;
+        *count = 0;
+        return 0;
+    }
+    *construction = e->name.construction;
+    *count = e->name.definition_count;
+    return 1;
+}
+
+int set_registry_definition(ObjectRef ref, std::int32_t code, std::int32_t count) {
+    RegistryEntry* e = entry_of(ref);
+    if (e == nullptr) return 0;
+    e->name.construction = code;
+    e->name.definition_count = count;
+    return 1;
+}
+
+ObjectDefinition get_object_definition(ObjectRef ref) {
+    ObjectDefinition d;
+    get_registry_definition(ref, &d.construction, &d.definition_count);
+    return d;
+}
+
+void set_object_code(ObjectRef ref, std::int32_t code, std::int32_t count) {
+    set_registry_definition(ref, code, count);
+}
+
+std::int32_t member_count(ObjectRef ref) {
+    const RegistryEntry* e = entry_of(ref);
+    return e ? e->member_count : -1;
+}
+
+int is_defined_slot(ObjectRef ref) {
+    const RegistryEntry* e = entry_of(ref);
+    return (e != nullptr && e->name.construction != CONSTRUCTION_UNDEFINED) ? 1 : 0;
+}
+
+std::int32_t object_level(ObjectRef ref) {
+    const RegistryEntry* e = entry_of(ref);
+    return e ? e->level : 0;
+}
+
+int get_object_bit0(ObjectRef ref) { return bit_of(ref, FLAG_LOCKED_LAYER); }
+void set_object_bit0(ObjectRef ref, int on) { set_bit_of(ref, FLAG_LOCKED_LAYER, on); }
+int is_object_picked(ObjectRef ref) { return bit_of(ref, FLAG_PICKED); }
+void set_object_picked(ObjectRef ref, int on) { set_bit_of(ref, FLAG_PICKED, on); }
+int is_change_marked(ObjectRef ref) { return bit_of(ref, FLAG_CHANGE_MARKED); }
+void set_change_marked(ObjectRef ref, int on) { set_bit_of(ref, FLAG_CHANGE_MARKED, on); }
+int is_object_edited(ObjectRef ref) { return bit_of(ref, FLAG_EDITED); }
+std::int64_t set_object_edited(ObjectRef ref, int on) {
+    RegistryEntry* e = entry_of(ref);
+    if (e == nullptr) return -1;
+    put_bit(e, FLAG_EDITED, on);
+    return e->flags;
+}
+int is_object_visited(ObjectRef ref) { return bit_of(ref, FLAG_VISITED); }
+void set_object_visited(ObjectRef ref, int on) { set_bit_of(ref, FLAG_VISITED, on); }
+int get_object_bit7(ObjectRef ref) { return bit_of(ref, FLAG_ANGLE_BRACKETS); }
+void set_object_bit7(ObjectRef ref, int on) { set_bit_of(ref, FLAG_ANGLE_BRACKETS, on); }
+int is_object_busy(ObjectRef ref) { return bit_of(ref, FLAG_BUSY); }
+void set_object_busy(ObjectRef ref, int on) { set_bit_of(ref, FLAG_BUSY, on); }
+int get_object_bit9(ObjectRef ref) { return bit_of(ref, FLAG_PLAIN); }
+void set_object_bit9(ObjectRef ref, int on) { set_bit_of(ref, FLAG_PLAIN, on); }
+int get_object_bit10(ObjectRef ref) { return bit_of(ref, FLAG_BOUNDS_DATA); }
+void set_object_bit10(ObjectRef ref, int on) { set_bit_of(ref, FLAG_BOUNDS_DATA, on); }
+int get_object_bit11(ObjectRef ref) { return bit_of(ref, FLAG_FOLLOWS_EQUAL); }
+void set_object_bit11(ObjectRef ref, int on) { set_bit_of(ref, FLAG_FOLLOWS_EQUAL, on); }
+int get_object_bit12(ObjectRef ref) { return bit_of(ref, FLAG_ANGLE_ITEM); }
+void set_object_bit12(ObjectRef ref, int on) { set_bit_of(ref, FLAG_ANGLE_ITEM, on); }
+int get_feature_mark(ObjectRef ref, std::int32_t* value) {
+    const RegistryEntry* e = entry_of(ref);
+    if (e == nullptr) return 0;
+    *value = e->mark_value;
+    return (e->flags & FLAG_FEATURE_MARK) != 0 ? 1 : 0;
+}
+void set_feature_mark(ObjectRef ref, int on, std::int32_t value) {
+    RegistryEntry* e = entry_of(ref);
+    if (e == nullptr) return;
+    put_bit(e, FLAG_FEATURE_MARK, on);
+    e->mark_value = value;
+}
+int is_from_block(ObjectRef ref) { return bit_of(ref, FLAG_FROM_BLOCK); }
+void set_from_block(ObjectRef ref, int on) { set_bit_of(ref, FLAG_FROM_BLOCK, on); }
+
+void clear_all_picked() { set_bit_everywhere(FLAG_PICKED, 0); }
+void set_all_edited(int on) { set_bit_everywhere(FLAG_EDITED, on); }
+void set_all_busy(int on) { set_bit_everywhere(FLAG_BUSY, on); }
+void set_all_visited(int on) { set_bit_everywhere(FLAG_VISITED, on); }
+
+void set_all_warnings(std::int32_t code) {
+    if (!table().exists()) return;
+    for (std::int32_t s = 1; s <= table().capacity(); ++s) table()[s].warning = code;
+}
+
+void set_model_values_valid(std::int32_t model, std::int32_t value) {
+    if (model < 1 || !table().exists()) return;
+    for (std::int32_t s = 1; s <= table().capacity(); ++s) {
+        if (table()[s].name.model == model) table()[s].name.value_valid = value;
+    }
+}
+
+void invalidate_edited_objects() {
+    if (!table().exists()) return;
+    for (std::int32_t s = 1; s <= table().capacity(); ++s) {
+        RegistryEntry& e = table()[s];
+        if ((e.flags & FLAG_EDITED) != 0) {
+            e.name.value_valid = 0;
+            e.flags &= ~FLAG_CHANGE_MARKED;
+        }
+    }
+}
+
+ObjectRef get_member_ref(std::int32_t n, ObjectRef ref) {
+    const RegistryEntry* e = entry_of(ref);
+    if (e == nullptr || n < 1 || n > e->member_count || e->members == nullptr) {
+        return null_object_ref();
+    }
+    return e->members[n];
+}
+
+std::int32_t find_member(ObjectRef ref, ObjectRef member) {
+    const RegistryEntry* e = entry_of(ref);
+    if (e == nullptr || member.serial == 0 || e->members == nullptr) return 0;
+    for (std::int32_t i = 1; i <= e->member_count; ++i) {
+        if (e->members[i].serial == member.serial) return i;
+    }
+    return 0;
+}
+
+int reserve_members(std::int32_t slot, std::int32_t n) {
+    if (!table().valid_slot(slot) || n == 0) return 0;
+    const std::int32_t wanted = std::abs(n);
+    RegistryEntry& e = table()[slot];
+    if (e.member_count >= wanted) return 1;
+    const std::size_t bytes = (static_cast<std::size_t>(wanted) + 1) * sizeof(ObjectRef);
+    auto* list = static_cast<ObjectRef*>(e.members != nullptr ? mem_realloc(4023, e.members, bytes)
+                                                                : mem_alloc(2041, bytes));
+    if (list == nullptr) return 0;
+    // New positions are null references: a half-filled list never shows
+    // leftovers of memory or of an earlier definition.
+    const std::int32_t first_new = e.members != nullptr ? e.member_count + 1 : 0;
+    for (std::int32_t i = first_new; i <= wanted; ++i) list[i] = ObjectRef{};
+    e.members = list;
+    e.member_count = wanted;
+    e.name.definition_count = wanted;
+    return 1;
+}
+
+int set_member(std::int32_t n, ObjectRef ref, ObjectRef member) {
+    if (n < 1) return 0;
+    const std::int32_t slot = find_object_slot(ref);
+    if (slot < 0 || reserve_members(slot, n) == 0) return 0;
+    RegistryEntry& e = table()[slot];
+    e.members[n] = member;
+    if (member.serial == 0) compact_members(&e);
+    return 1;
+}
+
+void shrink_members(ObjectRef ref) {
+    RegistryEntry* e = entry_of(ref);
+    if (e == nullptr) return;
+    const std::int32_t n = ref.aux;
+    if (n < 1) {
+        release_members(e, 6028);
+        return;
+    }
+    if (e->member_count > n) {
+        auto* list = static_cast<ObjectRef*>(
+            mem_realloc(4024, e->members, (static_cast<std::size_t>(n) + 1) * sizeof(ObjectRef)));
+        if (list == nullptr) return;
+        e->members = list;
+        e->member_count = n;
+    }
+}
+
+void clear_definition(ObjectRef ref) {
+    RegistryEntry* e = entry_of(ref);
+    if (e == nullptr) return;
+    release_members(e, 6029);
+    e->name.construction = CONSTRUCTION_UNDEFINED;
+    e->name.definition_count = 0;
+}
+
+int set_object_definition(ObjectRef ref, std::int32_t code, std::int32_t n,
+                          const ObjectRef* parents) {
+    const std::int32_t slot = find_object_slot(ref);
+    if (slot < 0) return 0;
+    ref.registry_hint = slot;
+    set_object_code(ref, code, n);
+    if (n > 0) {
+        if (reserve_members(slot, n) == 0) return 0;
+        RegistryEntry& e = table()[slot];
+        for (std::int32_t i = 1; i <= n; ++i) e.members[i] = parents[i];
+    }
+    ObjectRef cut = ref;
+    cut.aux = n;
+    shrink_members(cut);
+    table()[slot].name.definition_count = n;
+    return 1;
+}
+
+int next_object_of_type(std::int32_t filter, std::int32_t* cursor, ObjectRef* out) {
+    auto& t = table();
+    if (!t.exists()) return 0;
+    if (*cursor < 0) *cursor = 0;
+    for (std::int32_t s = *cursor + 1; s <= t.capacity(); ++s) {
+        const NameRecord& n = t[s].name;
+        if (n.model > 0 && matches_filter(n.type, filter, true)) {
+            *out = ObjectRef{n.model, n.serial, 0, s, n.store_slot};
+            *cursor = s;
+            return 1;
+        }
+    }
+    *cursor = t.capacity() + 1;
+    return 0;
+}
+
+int next_dependent(ObjectRef ref, std::int32_t filter, ObjectRef* out, std::int32_t* cursor) {
+    auto& t = table();
+    if (ref.serial == 0) *cursor = t.capacity();
+    if (t.exists()) {
+        for (std::int32_t s = (*cursor > 0 ? *cursor : 0) + 1; s <= t.capacity(); ++s) {
+            const RegistryEntry& e = t[s];
+            for (std::int32_t i = 1; i <= e.member_count && e.members != nullptr; ++i) {
+                const ObjectRef& m = e.members[i];
+                if (m.serial != ref.serial || m.model != ref.model) continue;
+                if (!matches_filter(e.name.type, filter, false)) continue;
+                *out = ObjectRef{e.name.model, e.name.serial, i, s, e.name.store_slot};
+                *cursor = s;
+                return 1;
+            }
+        }
+    }
+    *out = null_object_ref();
+    *cursor = t.capacity() + 1;
+    return 0;
+}
+
+void append_ref(ObjectRef ref, ObjectRef** array, std::int32_t* count) {
+    const std::int32_t n = *count + 1;
+    const std::size_t bytes = (static_cast<std::size_t>(n) + 1) * sizeof(ObjectRef);
+    auto* block = static_cast<ObjectRef*>(*array != nullptr ? mem_realloc(4020, *array, bytes)
+                                                             : mem_alloc(2039, bytes));
+    if (block == nullptr) return;
+    if (*array == nullptr) block[0] = ObjectRef{};
+    block[n] = ref;
+    *array = block;
+    *count = n;
+}
+
+std::int32_t find_ref(ObjectRef ref, const ObjectRef* array, std::int32_t count) {
+    if (array == nullptr) return 0;
+    for (std::int32_t i = 1; i <= count; ++i) {
+        if (array[i].serial == ref.serial) return i;
+    }
+    return 0;
+}
+
+std::int32_t find_ref_last(ObjectRef ref, const ObjectRef* array, std::int32_t count) {
+    if (array == nullptr) return 0;
+    for (std::int32_t i = count; i >= 1; --i) {
+        if (array[i].serial == ref.serial) return i;
+    }
+    return 0;
+}
+
+void append_ref_unique(ObjectRef ref, ObjectRef** array, std::int32_t* count) {
+    if (find_ref(ref, *array, *count) == 0) append_ref(ref, array, count);
+}
+
+void insert_ref_at(ObjectRef ref, std::int32_t position, ObjectRef** array, std::int32_t* count) {
+    if (*array == nullptr || position < 1 || position > *count) {
+        append_ref(ref, array, count);
+        return;
+    }
+    const std::int32_t old = *count;
+    append_ref((*array)[old], array, count);
+    if (*count == old) return;  // no room: nothing moved
+    for (std::int32_t i = old; i > position; --i) (*array)[i] = (*array)[i - 1];
+    (*array)[position] = ref;
+}
+
+void insert_ref_by_serial(ObjectRef ref, ObjectRef** array, std::int32_t* count) {
+    if (*array != nullptr) {
+        for (std::int32_t i = 1; i <= *count; ++i) {
+            if ((*array)[i].serial > ref.serial) {
+                insert_ref_at(ref, i, array, count);
+                return;
+            }
+        }
+    }
+    append_ref(ref, array, count);
+}
+
+void free_ref_array(ObjectRef** array) {
+    mem_free(6027, *array);
+    *array = nullptr;
+}
+
+void list_object(ObjectRef ref) {
+    RegistryEntry* e = entry_of(ref);
+    if (e == nullptr || e->members == nullptr) return;
+    for (std::int32_t i = 1; i <= e->member_count; ++i) {
+        if (e->members[i].serial == 0) continue;
+        NameRecord scratch;
+        get_registry_name_record(&e->members[i], &scratch);
+    }
+}
+
+void list_objects() {
+    if (!table().exists()) return;
+    for (std::int32_t s = 1; s <= table().capacity(); ++s) {
+        if (table()[s].member_count > 0) list_object(object_ref_at_slot(s));
+    }
+}
+
+}  // namespace kv

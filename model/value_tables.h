@@ -1,0 +1,316 @@
+// The per-type value tables: for every POINT, LINE, PLANE, ARC, CYLINDER,
+// value item and SPLINE a record of its key, current value and saved value.
+// The model is saved once after a load and rolled back before every change;
+// one table shape (ValueTable) serves all of them.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/geometry/arcs.h"
+#include "foundation/geometry/axes.h"
+#include "foundation/geometry/curve_record.h"
+#include "foundation/geometry/cylinders.h"
+#include "foundation/runtime/indexed_table.h"
+#include "model/object_ref.h"
+#include "model/value_records.h"
+
+namespace kv {
+
+struct NoExtraFields {};
+struct PointScalars {
+    double scalar1 = 0.0;
+    double scalar2 = 0.0;
+};
+struct OffsetRange {
+    double max_offset = 0.0;
+    double min_offset = 0.0;
+};
+
+// How a table copies values in and out: plain values are copied whole, a
+// curve is deep-copied and released.
+template <class Value>
+struct PlainValues {
+    static Value copy(const Value& v) { return v; }
+    static void release(Value*) {}
+};
+struct CurveValues {
+    static CurveRecord copy(const CurveRecord& v) { return curve_from_arrays(v); }
+    static void release(CurveRecord* v) {
+        curve_free(v);
+        curve_clear(v);
+    }
+};
+
+template <class Value, class Extra, class Copy = PlainValues<Value>>
+class ValueTable {
+public:
+    struct Record {
+        ObjectRef key{};
+        Value current{};
+        Value saved{};
+        Extra extra{};
+    };
+
+    ValueTable(TableSites sites, Value cleared)
+        : table_(sites, 10, Record{ObjectRef{}, cleared, cleared, Extra{}}) {}
+
+    std::int32_t capacity() const { return table_.capacity(); }
+    std::int32_t count() const { return table_.used(); }
+    std::int32_t saved_flag() const { return saved_flag_; }
+    bool exists() const { return table_.exists(); }
+
+    std::int32_t find(const ObjectRef& key) const {
+        if (!table_.exists()) return -1;
+        if (table_.valid_slot(key.store_hint) && same(table_[key.store_hint].key, key)) {
+            return key.store_hint;
+        }
+        if (key.model < 1 || key.serial < 1) return -1;
+        for (std::int32_t s = 1; s <= table_.capacity(); ++s) {
+            if (same(table_[s].key, key)) return s;
+        }
+        return -1;
+    }
+
+    // The slot of a new record, or -1 (the table is left as it was).
+    std::int32_t add(ObjectRef* key, const Value& value) {
+        if (!table_.exists()) saved_flag_ = 0;
+        const std::int32_t slot =
+            table_.take_slot([](const Record& r) { return r.key.serial == 0; });
+        if (slot < 0) return -1;
+        key->store_hint = slot;
+        Record& r = table_[slot];
+        r.key = *key;
+        r.current = Copy::copy(value);
+        r.saved = Copy::copy(value);
+        return slot;
+    }
+
+    // The record of the key, writing the found slot (or -1) into the hint.
+    Record* lookup(ObjectRef* key) {
+        const std::int32_t slot = find(*key);
+        key->store_hint = slot;
+        return slot < 0 ? nullptr : &table_[slot];
+    }
+    Record* lookup_quiet(const ObjectRef& key) {
+        const std::int32_t slot = find(key);
+        return slot < 0 ? nullptr : &table_[slot];
+    }
+
+    int get(ObjectRef* key, Value* out) {
+        Record* r = lookup(key);
+        if (r == nullptr) return 0;
+        *out = Copy::copy(r->current);
+        return 1;
+    }
+    int set(ObjectRef* key, const Value& value) {
+        Record* r = lookup(key);
+        if (r == nullptr) return 0;
+        replace(&r->current, value);
+        return 1;
+    }
+    int get_saved(ObjectRef* key, Value* out) {
+        Record* r = lookup(key);
+        if (r == nullptr) return 0;
+        *out = Copy::copy(r->saved);
+        return 1;
+    }
+    int set_saved(ObjectRef* key, const Value& value) {
+        Record* r = lookup(key);
+        if (r == nullptr) return 0;
+        replace(&r->saved, value);
+        return 1;
+    }
+    int remove(const ObjectRef& key) {
+        const std::int32_t slot = find(key);
+        if (slot < 0) return 0;
+        clear(slot);
+        return 1;
+    }
+
+    void save_all(std::int32_t mode) {
+        if (mode != 1 || !table_.exists()) {
+            saved_flag_ = 0;
+            return;
+        }
+        for (std::int32_t s = 1; s <= table_.capacity(); ++s) {
+            Record& r = table_[s];
+            if (r.key.model > 0) replace(&r.saved, r.current);
+        }
+        saved_flag_ = 1;
+    }
+
+    void restore_all() {
+        if (saved_flag_ != 1 || !table_.exists()) return;
+        for (std::int32_t s = 1; s <= table_.capacity(); ++s) {
+            Record& r = table_[s];
+            if (r.key.model > 0) replace(&r.current, r.saved);
+        }
+    }
+
+    void free() {
+        if (table_.exists()) {
+            for (std::int32_t s = 1; s <= table_.capacity(); ++s) {
+                Record& r = table_[s];
+                if (r.key.serial > 0) {
+                    Copy::release(&r.current);
+                    Copy::release(&r.saved);
+                }
+            }
+        }
+        table_.release();
+        saved_flag_ = 0;
+    }
+
+    // Slots 1..capacity for the queries that walk a table.
+    Record* at(std::int32_t slot) { return table_.valid_slot(slot) ? &table_[slot] : nullptr; }
+
+private:
+    static bool same(const ObjectRef& a, const ObjectRef& b) {
+        return a.model == b.model && a.serial == b.serial;
+    }
+    void replace(Value* target, const Value& value) {
+        if (target == &value) return;
+        Value copy = Copy::copy(value);
+        Copy::release(target);
+        *target = copy;
+    }
+    void clear(std::int32_t slot) {
+        Record& r = table_[slot];
+        Copy::release(&r.current);
+        Copy::release(&r.saved);
+        table_.clear_slot(slot);
+    }
+
+    IndexedTable<Record> table_;
+    std::int32_t saved_flag_ = 0;
+};
+
+using PointTable = ValueTable<Vec3, PointScalars>;
+using LineTable = ValueTable<LineValue, NoExtraFields>;
+using PlaneTable = ValueTable<PlaneValue, OffsetRange>;
+using ArcTable = ValueTable<ArcRecord, NoExtraFields>;
+using CylinderTable = ValueTable<CylinderRecord, OffsetRange>;
+using DimensionValueTable = ValueTable<ValueRecord, NoExtraFields>;
+using SplineTable = ValueTable<CurveRecord, NoExtraFields, CurveValues>;
+
+struct ValueTables {
+    PointTable points;
+    LineTable lines;
+    PlaneTable planes;
+    ArcTable arcs;
+    CylinderTable cylinders;
+    DimensionValueTable dimension_values;
+    SplineTable splines;
+    std::int32_t save_running = 0;
+    ValueTables();
+};
+ValueTables& value_tables();
+
+// The CURVES table keeps member lists of its own; its unit plugs its
+// save-all, restore-all and free in here so that the whole-model helpers
+// reach it in their order.
+struct CurvesTableHooks {
+    void (*save_all)(std::int32_t mode) = nullptr;
+    void (*restore_all)() = nullptr;
+    void (*free_table)() = nullptr;
+};
+void set_curves_table_hooks(const CurvesTableHooks& hooks);
+
+std::int32_t find_point_slot(ObjectRef key);
+int add_point(ObjectRef* key, const Vec3* value);
+int get_point(ObjectRef* key, Vec3* out);
+int set_point(ObjectRef* key, const Vec3* value);
+int get_saved_point(ObjectRef* key, Vec3* out);
+int delete_point_value(ObjectRef* key);
+void save_all_points(std::int32_t mode);
+void restore_all_points();
+void free_point_table();
+void list_points();
+double get_point_scalar(std::int32_t which, ObjectRef key);
+void set_point_scalar(std::int32_t which, ObjectRef key, double value);
+
+std::int32_t find_line_slot(ObjectRef key);
+int add_line(ObjectRef* key, const LineValue* value);
+int get_line(ObjectRef* key, LineValue* out);
+int set_line(ObjectRef* key, const LineValue* value);
+int get_saved_line(ObjectRef* key, LineValue* out);
+int set_saved_line(ObjectRef* key, const LineValue* value);
+int delete_line_value(ObjectRef* key);
+void save_all_lines(std::int32_t mode);
+void restore_all_lines();
+void free_line_table();
+void list_lines();
+
+std::int32_t find_plane_slot(ObjectRef key);
+int add_plane(ObjectRef* key, const PlaneValue* value);
+int get_plane(ObjectRef* key, PlaneValue* out);
+int set_plane(ObjectRef* key, const PlaneValue* value);
+int get_saved_plane(ObjectRef* key, PlaneValue* out);
+int delete_plane_value(ObjectRef* key);
+void save_all_planes(std::int32_t mode);
+void restore_all_planes();
+void free_plane_table();
+void get_plane_range(ObjectRef key, double* min_offset, double* max_offset);
+
+std::int32_t find_arc_slot(ObjectRef key);
+int add_arc(ObjectRef* key, const ArcRecord* value);
+// Delivers arc_default when the object has no record.
+int get_arc(ObjectRef* key, ArcRecord* out);
+int set_arc(ObjectRef* key, const ArcRecord* value);
+int get_saved_arc(ObjectRef* key, ArcRecord* out);
+int set_saved_arc(ObjectRef* key, const ArcRecord* value);
+int delete_arc_value(ObjectRef* key);
+void save_all_arcs(std::int32_t mode);
+void restore_all_arcs();
+void free_arc_table();
+void list_arcs();
+
+std::int32_t find_cylinder_slot(ObjectRef key);
+// Sets value->circular (1 for exactly equal radii) before storing it.
+int add_cylinder(ObjectRef* key, CylinderRecord* value);
+int get_cylinder(ObjectRef* key, CylinderRecord* out);
+int set_cylinder(ObjectRef* key, const CylinderRecord* value);
+int get_saved_cylinder(ObjectRef* key, CylinderRecord* out);
+void save_all_cylinders(std::int32_t mode);
+void restore_all_cylinders();
+void free_cylinder_table();
+void list_cylinders();
+
+std::int32_t find_dimension_value_slot(ObjectRef key);
+int add_dimension_value(ObjectRef* key, const ValueRecord* value);
+// Delivers default_value_record when the object has no record.
+int get_dimension_value(ObjectRef* key, ValueRecord* out);
+int set_dimension_value(ObjectRef* key, const ValueRecord* value);
+int get_saved_dimension_value(ObjectRef* key, ValueRecord* out);
+int set_saved_dimension_value(ObjectRef* key, const ValueRecord* value);
+int delete_dimension_value(ObjectRef* key);
+void save_all_dimension_values(std::int32_t mode);
+void restore_all_dimension_values();
+void free_dimension_value_table();
+void list_dimension_values();
+std::int32_t get_dimension_value_tag(ObjectRef key);
+void set_dimension_value_tag(ObjectRef key, std::int32_t tag);
+
+// Splines are deep copies throughout: what a getter hands out is the
+// caller's to free (curve_free).
+std::int32_t find_spline_slot(ObjectRef key);
+int add_spline(ObjectRef* key, const CurveRecord* value);
+int get_spline(ObjectRef* key, CurveRecord* out);
+int set_spline(ObjectRef* key, const CurveRecord* value);
+int get_saved_spline(ObjectRef* key, CurveRecord* out);
+int delete_spline_value(ObjectRef* key);
+void save_all_splines(std::int32_t mode);
+void restore_all_splines();
+void free_spline_table();
+void reset_spline_table();
+void list_splines();
+
+// The whole model.
+int free_all_tables();
+void save_all_geometry(std::int32_t mode);
+// Rolls every table back to its saved values, in the order a value change
+// needs: dimension values, points, lines, arcs, splines, CURVES, planes,
+// cylinders.
+void restore_all_geometry();
+
+}  // namespace kv

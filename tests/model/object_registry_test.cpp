@@ -1,0 +1,279 @@
+// The object registry, the type vocabulary and the model table: slots and
+// hints, growth and its failure, member lists, iterators and deletion.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "model_fixture.h"
+
+namespace kv::test {
+namespace {
+
+class RegistryTest : public ModelTest {};
+
+TEST_F(RegistryTest, GrowsByTenAndReusesFreedSlotsOnlyWhenFull) {
+    std::vector<ObjectRef> refs;
+    for (int i = 0; i < 10; ++i) {
+        ObjectRef r{7, i + 1, 0, 0, 0};
+        ASSERT_EQ(register_object(&r, make_name_record(r, POINT)), 1);
+        refs.push_back(r);
+    }
+    EXPECT_EQ(registry_capacity(), 10);
+    // A freed slot below the used count is not handed out while room remains.
+    ObjectRef third = refs[2];
+    ASSERT_EQ(unregister_object(&third), 1);
+    ObjectRef eleventh{7, 100, 0, 0, 0};
+    ASSERT_EQ(register_object(&eleventh, make_name_record(eleventh, LINE)), 1);
+    EXPECT_EQ(eleventh.registry_hint, 3) << "full table: the freed slot comes back first";
+    EXPECT_EQ(registry_capacity(), 10);
+    ObjectRef twelfth{7, 101, 0, 0, 0};
+    ASSERT_EQ(register_object(&twelfth, make_name_record(twelfth, LINE)), 1);
+    EXPECT_EQ(twelfth.registry_hint, 11);
+    EXPECT_EQ(registry_capacity(), 20);
+    // Now slots 12..20 are free; a freed slot 5 waits until they are used.
+    ObjectRef fifth = refs[4];
+    unregister_object(&fifth);
+    ObjectRef next{7, 102, 0, 0, 0};
+    register_object(&next, make_name_record(next, LINE));
+    EXPECT_EQ(next.registry_hint, 12);
+}
+
+TEST_F(RegistryTest, FailedGrowthFailsTheRegistrationAndKeepsEveryEntry) {
+    std::vector<ObjectRef> refs;
+    for (int i = 0; i < 10; ++i) {
+        ObjectRef r{3, i + 1, 0, 0, 0};
+        ASSERT_EQ(register_object(&r, make_name_record(r, PLANE)), 1);
+        refs.push_back(r);
+    }
+    mem_set_refusal([](SiteId site, std::size_t) { return site == 4019; });
+    ObjectRef extra{3, 11, 0, 0, 0};
+    EXPECT_EQ(register_object(&extra, make_name_record(extra, PLANE)), 0);
+    EXPECT_EQ(extra.registry_hint, -1);
+    EXPECT_EQ(registry_capacity(), 10);
+    EXPECT_EQ(find_object_slot(extra), -1);
+    for (const ObjectRef& r : refs) {
+        EXPECT_EQ(object_type(r), PLANE);
+        EXPECT_EQ(get_name_record(r).serial, r.serial);
+    }
+}
+
+TEST_F(RegistryTest, HintsAreTriedFirstAndWrittenBack) {
+    ObjectRef a{2, 1, 0, 0, 0};
+    ObjectRef b{2, 2, 0, 0, 0};
+    register_object(&a, make_name_record(a, POINT));
+    register_object(&b, make_name_record(b, LINE));
+    ObjectRef stale = b;
+    stale.registry_hint = a.registry_hint;  // points at another object
+    NameRecord out;
+    ASSERT_EQ(get_registry_name_record(&stale, &out), 1);
+    EXPECT_EQ(out.type, LINE);
+    EXPECT_EQ(stale.registry_hint, b.registry_hint);
+    // Without a model only a hint can find an object.
+    ObjectRef no_model{0, b.serial, 0, 0, 0};
+    EXPECT_EQ(find_object_slot(no_model), -1);
+    ObjectRef missing{2, 999, 0, 1, 0};
+    EXPECT_EQ(get_registry_name_record(&missing, &out), 0);
+    EXPECT_EQ(missing.registry_hint, -1);
+    // Identity is model and serial, never aux.
+    ObjectRef other_aux = b;
+    other_aux.aux = 42;
+    EXPECT_EQ(find_object_slot(other_aux), b.registry_hint);
+    ObjectRef other_model = b;
+    other_model.model = 5;
+    other_model.registry_hint = 0;
+    EXPECT_EQ(find_object_slot(other_model), -1);
+}
+
+TEST_F(RegistryTest, AbsentObjectsAnswerDefaultsAndChangeNothing) {
+    const ObjectRef ghost{1, 77, 0, 0, 0};
+    EXPECT_EQ(object_type(ghost), NULL_ENT);
+    EXPECT_EQ(object_construction(ghost), CONSTRUCTION_ABSENT);
+    EXPECT_EQ(member_count(ghost), -1);
+    EXPECT_EQ(set_object_edited(ghost, 1), -1);
+    EXPECT_EQ(is_object_busy(ghost), 0);
+    EXPECT_EQ(get_name_record(ghost).type, NULL_ENT);
+    EXPECT_STREQ(get_name_record(ghost).name, "NULL_ENTITY");
+    EXPECT_EQ(set_member(1, ghost, ObjectRef{1, 2, 0, 0, 0}), 0);
+}
+
+TEST_F(RegistryTest, NewEntryFlagsAndFlagSetters) {
+    init_load_model();
+    const ObjectRef a = make_object(DIMENSION, 1);
+    EXPECT_EQ(get_object_bit7(a), 1);
+    EXPECT_EQ(get_object_bit9(a), 1);
+    EXPECT_EQ(is_object_busy(a), 0);
+    set_object_edited(a, 3);  // lowest bit only
+    EXPECT_EQ(is_object_edited(a), 1);
+    set_object_edited(a, 2);
+    EXPECT_EQ(is_object_edited(a), 0);
+    set_feature_mark(a, 1, 17);
+    std::int32_t mark = 0;
+    EXPECT_EQ(get_feature_mark(a, &mark), 1);
+    EXPECT_EQ(mark, 17);
+    set_change_marked(a, 1);
+    set_object_edited(a, 1);
+    set_value_valid(a, 1);
+    invalidate_edited_objects();
+    EXPECT_EQ(is_value_valid(a), 0);
+    EXPECT_EQ(is_change_marked(a), 0);
+}
+
+TEST_F(RegistryTest, RedefinitionWritesParentsInPlaceAndDropsTheOldTail) {
+    init_load_model();
+    const ObjectRef obj = make_object(LINE, 1);
+    std::vector<ObjectRef> p;
+    for (int i = 0; i < 6; ++i) p.push_back(make_object(PLANE, 1));
+    ASSERT_EQ(define(obj, -2146, {p[0], p[1], p[2], p[3]}), 1);
+    ASSERT_EQ(member_count(obj), 4);
+    // (A,B,C,D) redefined as (X, null, Y): the null stays at 2, C and D go.
+    ASSERT_EQ(define(obj, -2147, {p[4], ObjectRef{}, p[5]}), 1);
+    EXPECT_EQ(member_count(obj), 3);
+    EXPECT_EQ(get_member_ref(1, obj).serial, p[4].serial);
+    EXPECT_EQ(get_member_ref(2, obj).serial, 0);
+    EXPECT_EQ(get_member_ref(3, obj).serial, p[5].serial);
+    EXPECT_EQ(get_object_definition(obj).construction, -2147);
+    EXPECT_EQ(get_object_definition(obj).definition_count, 3);
+    // n = 0 releases the list and still sets the code.
+    ASSERT_EQ(define(obj, -2006, {}), 1);
+    EXPECT_EQ(member_count(obj), 0);
+    EXPECT_EQ(object_construction(obj), -2006);
+}
+
+TEST_F(RegistryTest, ReservedPositionsAreNullAndDirectRemovalCompacts) {
+    init_load_model();
+    const ObjectRef obj = make_object(POINT, 1);
+    const ObjectRef a = make_object(PLANE, 1);
+    const ObjectRef b = make_object(PLANE, 1);
+    const ObjectRef c = make_object(PLANE, 1);
+    // Storing at 5 first leaves 1..4 as null references, never garbage.
+    ASSERT_EQ(set_member(5, obj, c), 1);
+    EXPECT_EQ(member_count(obj), 5);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(get_member_ref(i, obj).serial, 0) << i;
+    ASSERT_EQ(define(obj, -2008, {a, b, c}), 1);
+    ASSERT_EQ(set_member(2, obj, ObjectRef{}), 1);
+    EXPECT_EQ(member_count(obj), 2);
+    EXPECT_EQ(get_object_definition(obj).definition_count, 2);
+    EXPECT_EQ(get_member_ref(1, obj).serial, a.serial);
+    EXPECT_EQ(get_member_ref(2, obj).serial, c.serial);
+    EXPECT_EQ(find_member(obj, c), 2);
+}
+
+TEST_F(RegistryTest, FailedCompactionLeavesNoMembers) {
+    init_load_model();
+    const ObjectRef obj = make_object(POINT, 1);
+    const ObjectRef a = make_object(PLANE, 1);
+    define(obj, -2008, {a, a, a});
+    mem_set_refusal([](SiteId site, std::size_t) { return site == 2042; });
+    set_member(1, obj, ObjectRef{});
+    EXPECT_EQ(member_count(obj), 0);
+    EXPECT_EQ(get_object_definition(obj).definition_count, 0);
+}
+
+TEST_F(RegistryTest, IteratorsFilterByTypeGroupAndDependency) {
+    init_load_model();
+    const ObjectRef curves = make_object(CURVES);
+    const ObjectRef line = make_object(LINE);
+    const ObjectRef plane = make_object(PLANE);
+    define(curves, -2136, {plane});
+    define(line, -2146, {plane, plane});
+    std::vector<std::int32_t> seen;
+    std::int32_t cursor = -1;
+    ObjectRef out;
+    while (next_object_of_type(CURVE_GROUP, &cursor, &out)) seen.push_back(out.serial);
+    EXPECT_EQ(seen, (std::vector<std::int32_t>{curves.serial, line.serial}));
+    seen.clear();
+    cursor = 0;
+    while (next_dependent(plane, CURVE_GROUP, &out, &cursor)) {
+        seen.push_back(out.serial);
+        EXPECT_EQ(out.aux, 1) << "position of the first match";
+    }
+    EXPECT_EQ(seen, (std::vector<std::int32_t>{line.serial})) << "CURVES is not a dependent curve";
+    cursor = 0;
+    EXPECT_EQ(next_dependent(ObjectRef{}, ANY_TYPE, &out, &cursor), 0);
+    EXPECT_EQ(out.serial, 0);
+}
+
+TEST_F(RegistryTest, CountedReferenceArrays) {
+    ObjectRef* array = nullptr;
+    std::int32_t count = 0;
+    for (int s : {3, 7, 9}) append_ref(ObjectRef{1, s, 0, 0, 0}, &array, &count);
+    insert_ref_at(ObjectRef{1, 7, 1, 0, 0}, 2, &array, &count);  // (3, 7', 7, 9)
+    insert_ref_by_serial(ObjectRef{1, 7, 2, 0, 0}, &array, &count);
+    ASSERT_EQ(count, 5);
+    EXPECT_EQ(array[4].serial, 7);
+    EXPECT_EQ(array[4].aux, 2) << "equal serials keep their arrival order";
+    EXPECT_EQ(find_ref(ObjectRef{1, 7, 0, 0, 0}, array, count), 2);
+    EXPECT_EQ(find_ref_last(ObjectRef{1, 7, 0, 0, 0}, array, count), 4);
+    append_ref_unique(ObjectRef{1, 9, 0, 0, 0}, &array, &count);
+    EXPECT_EQ(count, 5);
+    mem_set_refusal([](SiteId, std::size_t) { return true; });
+    append_ref(ObjectRef{1, 50, 0, 0, 0}, &array, &count);
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(array[5].serial, 9);
+    mem_set_refusal({});
+    free_ref_array(&array);
+    EXPECT_EQ(array, nullptr);
+}
+
+TEST_F(RegistryTest, TypeNamesAndNewObjectNames) {
+    struct Case {
+        std::int32_t type;
+        std::int32_t serial;
+        const char* name;
+    };
+    for (const Case& c : {Case{LINE, 12, "lin12"}, Case{PART_FEATURE, 3, "PART_FEATURE_3"},
+                          Case{302, 7, "name_id_24_7"}, Case{POINT, 1, "pt1"},
+                          Case{DIMENSION, 40, "d40"}, Case{306, 2, "name_id_0_2"}}) {
+        EXPECT_STREQ(make_name_record(ObjectRef{1, c.serial, 0, 0, 0}, c.type).name, c.name);
+    }
+    EXPECT_EQ(object_type_name(DIMENSION), "DIMENSION");
+    EXPECT_EQ(name_id_text(2), "D");
+    EXPECT_EQ(object_type_name(311), "name_id_32");
+    // A long name is cut to its field, never overrun.
+    NameRecord r;
+    set_name_text(&r, std::string(100, 'x').c_str());
+    EXPECT_EQ(std::strlen(r.name), static_cast<std::size_t>(kNameLength - 1));
+}
+
+TEST_F(RegistryTest, ModelsSerialsAndReferencePlanes) {
+    init_load_model();
+    EXPECT_EQ(current_model(), 1);
+    ObjectRef model;
+    std::int32_t cursor = 0;
+    ASSERT_EQ(next_object_of_type(MODEL, &cursor, &model), 1);
+    EXPECT_STREQ(get_name_record(model).name, "autocad");
+    const ModelRecord record = model_record_of(model);
+    EXPECT_EQ(record.kind, 151);
+    EXPECT_EQ(record.ref_plane_x, 2);
+    EXPECT_EQ(record.ref_plane_z, 4);
+    EXPECT_EQ(next_serial(-1), 5);
+    EXPECT_EQ(next_serial(-1), 5);
+    EXPECT_EQ(next_serial(1), 5);
+    EXPECT_EQ(next_serial(1), 6);
+    EXPECT_EQ(next_serial(9), 1) << "absent model";
+    EXPECT_EQ(is_model_reference_plane(object_ref_of_serial(3)), 1);
+    // A second load does not make a second model.
+    init_load_model();
+    cursor = model.registry_hint;
+    EXPECT_EQ(next_object_of_type(MODEL, &cursor, &model), 0);
+    set_current_model(2);
+    const ObjectRef other = create_model("m", 149);
+    EXPECT_EQ(model_record_of(other).kind, 150);
+}
+
+TEST_F(RegistryTest, DeleteEmptiesValueSlotMembersAndRegistrySlot) {
+    init_load_model();
+    ObjectRef line = make_object(LINE);
+    const LineValue value{{1, 2, 3}, {0, 1, 0}};
+    ASSERT_EQ(add_line(&line, &value), 1);
+    define(line, -2146, {object_ref_of_serial(2), object_ref_of_serial(3)});
+    const std::int32_t slot = find_object_slot(line);
+    ASSERT_EQ(delete_object(line), 1);
+    EXPECT_EQ(registry_entry(slot)->name.serial, 0);
+    EXPECT_EQ(registry_entry(slot)->members, nullptr);
+    EXPECT_EQ(find_line_slot(line), -1);
+}
+
+}  // namespace
+}  // namespace kv::test
