@@ -92,7 +92,9 @@ TEST_F(Arcs, FromAnglesClosedAndWrapAround) {
   const Vec3 x{1, 0, 0};
   const Vec3 y{0, 1, 0};
   for (const std::array<double, 2> angles : {std::array<double, 2>{0.0, 360.0},
-                                             std::array<double, 2>{90.0, -270.0}}) {
+                                             std::array<double, 2>{90.0, -270.0},
+                                             std::array<double, 2>{
+                                                 0.0, 2 * 3.141592653589793 * kDegreesPerRadian}}) {
     const ArcRecord c = arc_from_angles(o, x, y, 2, 2, angles[0], angles[1]);
     EXPECT_EQ(c.kind, 0);
     EXPECT_TRUE(same_bits(c.start, c.ref0));

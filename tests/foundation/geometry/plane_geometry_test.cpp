@@ -158,8 +158,12 @@ TEST_F(PlaneGeometry, LineCylinderPointsAndTheirOrder) {
     Vec3 p2;
     const int32_t n = line_cylinder_intersection(c.line, k, p1, p2);
     EXPECT_EQ(n, c.count) << c.line.point << c.line.direction;
-    if (n >= 1) EXPECT_TRUE(near_vec(p1, c.p1, 1e-12));
-    if (n == 2) EXPECT_TRUE(near_vec(p2, c.p2, 1e-12));
+    if (n >= 1) {
+      EXPECT_TRUE(near_vec(p1, c.p1, 1e-12));
+    }
+    if (n == 2) {
+      EXPECT_TRUE(near_vec(p2, c.p2, 1e-12));
+    }
   }
   // A cylinder of radius zero counts as its axis point.
   const CylinderRecord dot = make_cylinder_record(0.0, {1, 1, 0}, {1, 1, 1});
