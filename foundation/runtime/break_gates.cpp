@@ -1,0 +1,184 @@
+// Step and loop gates, the break line and the progress line.
+#include "foundation/runtime/break_gates.h"
+
+#include <string>
+#include <utility>
+
+#include "ads_input.h"
+#include "foundation/messages/messages.h"
+#include "foundation/runtime/console_output.h"
+#include "foundation/runtime/host_release.h"
+#include "foundation/runtime/run_flags.h"
+
+namespace kv {
+namespace {
+
+constexpr std::string_view kOpenMarker = "init_heart_beat";
+constexpr std::string_view kCloseMarker = "close_heart_beat";
+constexpr std::size_t kProgressWrapColumn = 132;
+constexpr int kCancelMessage = 22;
+constexpr int kAnswerSize = 133;
+
+struct BreakGateState {
+    std::int32_t breaks_allowed = 0;
+    std::int32_t last_step = 0;
+    std::int32_t last_loop_site = 0;
+    std::int32_t loop_gate_count = 0;
+    std::int32_t poll_counter = 0;
+    BreakQuery query;
+};
+
+struct ProgressLine {
+    std::int32_t open = 0;
+    std::string buffer;
+};
+
+BreakGateState& gates() {
+    static BreakGateState state;
+    return state;
+}
+
+ProgressLine& progress() {
+    static ProgressLine line;
+    return line;
+}
+
+int break_pending() {
+    const BreakQuery& query = gates().query;
+    if (query.pending) return query.pending();
+    return ads_usrbrk();
+}
+
+int clear_pending_break() {
+    const BreakQuery& query = gates().query;
+    if (query.clear) return query.clear();
+    return ads_usrbrk();
+}
+
+std::string break_line() {
+    std::string cancel;
+    get_message(kCancelMessage, cancel);
+    if (kverror_level() >= 1) {
+        const BreakGateState& state = gates();
+        return cancel + "(" + std::to_string(state.last_step) + ", " +
+               std::to_string(state.last_loop_site) + ").";
+    }
+    return cancel + ".";
+}
+
+std::string bounded_progress(std::string_view text) {
+    return std::string(text.substr(0, std::min(text.size(), kProgressLineLimit)));
+}
+
+void progress_print_r14(std::string_view text) {
+    ProgressLine& line = progress();
+    if (text.starts_with(kCloseMarker)) {
+        if (line.open == 1) {
+            line.open = 0;
+            print_text("\n");
+        }
+        return;
+    }
+    if (line.open == 1) {
+        const std::string part = bounded_progress(text);
+        if (part.size() + line.buffer.size() >= kProgressWrapColumn) {
+            print_text("\n");
+            line.buffer = part;
+        } else {
+            line.buffer += part;
+        }
+        print_text("\r" + line.buffer);
+        return;
+    }
+    if (text.starts_with(kOpenMarker)) {
+        line.open = 1;
+        line.buffer.clear();
+    }
+}
+
+}  // namespace
+
+void progress_print(std::string_view text) {
+    const int release = get_acad_version();
+    if (release == 14) {
+        progress_print_r14(text);
+    } else if (release == 12 || release == 13) {
+        if (text.starts_with(kOpenMarker) || text.starts_with(kCloseMarker)) return;
+        print_text(text);
+    }
+}
+
+int check_step_break(int step) {
+    BreakGateState& state = gates();
+    bool poll = false;
+    if (step == kRevertStepCode || state.breaks_allowed == 1) {
+        poll = abort_flag() == 0;
+    } else {
+        set_abort_flag(0);
+    }
+    if (poll) {
+        state.last_step = step;
+        if (step > 0) progress_print(".");
+        if (break_pending() == 1) {
+            set_abort_flag(1);
+            progress_print(break_line());
+            print_text("\a");
+        }
+    }
+    return abort_flag();
+}
+
+int check_loop_break(SiteId site) {
+    BreakGateState& state = gates();
+    if (state.breaks_allowed == 0) {
+        set_abort_flag(0);
+        return 0;
+    }
+    if (abort_flag() == 0) state.last_loop_site = site;
+    ++state.loop_gate_count;
+    if (abort_flag() == 1) return 1;
+    if (++state.poll_counter > kPollInterval) {
+        state.poll_counter = 0;
+        if (break_pending() == 1) {
+            set_abort_flag(1);
+            const std::string line = break_line();
+            if (kverror_level() == 11) print_text("User Break Loop    " + line + "\n");
+            progress_print(line);
+        }
+    }
+    return abort_flag();
+}
+
+void reset_user_break() {
+    BreakGateState& state = gates();
+    set_abort_flag(0);
+    clear_pending_break();
+    state.last_step = 0;
+    state.last_loop_site = 0;
+    state.loop_gate_count = 0;
+}
+
+void trace_step_count(int /*n*/) {}
+
+int get_string_input(std::string_view prompt) {
+    char answer[kAnswerSize] = {};
+    const std::string text(prompt);
+    return ads_getstring(0, text.c_str(), answer);
+}
+
+void set_breaks_allowed(std::int32_t allowed) { gates().breaks_allowed = allowed; }
+std::int32_t breaks_allowed() { return gates().breaks_allowed; }
+std::int32_t last_step_code() { return gates().last_step; }
+std::int32_t last_loop_site() { return gates().last_loop_site; }
+std::int32_t loop_gate_count() { return gates().loop_gate_count; }
+
+void set_break_query(BreakQuery query) { gates().query = std::move(query); }
+
+void reset_break_gates() {
+    BreakQuery query = std::move(gates().query);
+    gates() = BreakGateState{};
+    gates().query = std::move(query);
+    progress() = ProgressLine{};
+}
+
+}  // namespace kv
