@@ -4,6 +4,7 @@
 #include "model/model_services.h"
 
 #include "foundation/geometry/vectors.h"
+#include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/memory.h"
 #include "host/include/ads_entities.h"
 #include "model/entity_table.h"
@@ -62,9 +63,9 @@ void set_origin_frame(ObjectRef ucs_xy_plane) {
 
 int run_with_breaks(std::int32_t argument) {
     ModelHooks& hooks = model_hooks();
-    if (hooks.set_breaks_allowed) hooks.set_breaks_allowed(1);
+    set_breaks_allowed(1);
     const int result = hooks.load_pipeline ? hooks.load_pipeline(argument) : 0;
-    if (hooks.set_breaks_allowed) hooks.set_breaks_allowed(0);
+    set_breaks_allowed(0);
     return result;
 }
 

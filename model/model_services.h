@@ -50,8 +50,6 @@ struct ModelHooks {
     void (*set_extent_frames)(const Axis& a, const Axis& b, const PlaneValue& plane) = nullptr;
     // The load pipeline run by run_with_breaks.
     int (*load_pipeline)(std::int32_t argument) = nullptr;
-    // The break gates' breaks-allowed flag.
-    void (*set_breaks_allowed)(std::int32_t on) = nullptr;
 };
 ModelHooks& model_hooks();
 

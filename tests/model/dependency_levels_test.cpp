@@ -1,0 +1,165 @@
+// Dependency walks and levels: the examples of plain models, cycles, the
+// reference-plane barrier and nesting limit of depends_on, and the
+// remembered level walk against the plain one on random graphs.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "model_fixture.h"
+
+namespace kv::test {
+namespace {
+
+class LevelsTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        init_load_model();
+    }
+    static void recompute(bool remembered) {
+        reset_level_walks();
+        if (remembered) compute_object_levels();
+        else compute_object_levels_literal();
+    }
+};
+
+TEST_F(LevelsTest, LevelsOfASmallModelWithACycle) {
+    const ObjectRef p1 = make_object(PLANE);
+    const ObjectRef p2 = make_object(PLANE);
+    const ObjectRef p3 = make_object(PLANE);
+    const ObjectRef line = make_object(LINE);
+    const ObjectRef point = make_object(POINT);
+    define(line, -2146, {p1, p2});
+    define(point, -2008, {line, p3});
+    // Two constructed planes that are each other's member.
+    const ObjectRef c1 = make_object(PLANE);
+    const ObjectRef c2 = make_object(PLANE);
+    define(c1, -2006, {c2});
+    define(c2, -2006, {c1});
+    // A point with five members counts only its first three.
+    const ObjectRef far = make_object(POINT);
+    define(far, -2008, {p1, p2, p3, point, point});
+    // A constructed object without members.
+    const ObjectRef bare = make_object(PLANE);
+    define(bare, -2134, {});
+    compute_object_levels();
+    EXPECT_EQ(object_level(p1), 1);
+    EXPECT_EQ(object_level(line), 1);
+    EXPECT_EQ(object_level(point), 2);
+    EXPECT_EQ(object_level(far), 1);
+    EXPECT_EQ(object_level(bare), 0);
+    EXPECT_EQ(level_state().cycle_count, 2);
+    // The walk from c1 steps into c2 and meets c1 again one step further: the
+    // chain is cut there with depth 2.
+    EXPECT_EQ(object_level(c1), 2);
+    EXPECT_EQ(object_level(c2), 2);
+    EXPECT_EQ(level_state().maximum_level, 2);
+    EXPECT_EQ(is_on_cycle(c1), 1);
+    EXPECT_EQ(is_on_cycle(point), 0);
+    // Once computed, the levels stay until the registry is reset.
+    define(bare, -2134, {point});
+    compute_object_levels();
+    EXPECT_EQ(object_level(bare), 0);
+    std::vector<std::int32_t> level_two;
+    std::int32_t cursor = 0;
+    ObjectRef out;
+    while (next_object_of_level(2, &cursor, &out)) level_two.push_back(out.serial);
+    EXPECT_EQ(level_two, (std::vector<std::int32_t>{point.serial, c1.serial, c2.serial}));
+}
+
+TEST_F(LevelsTest, DependsOnStopsAtReferencePlanesAndDeepNesting) {
+    const ObjectRef base = make_object(PLANE);
+    const ObjectRef mid = make_object(PLANE);
+    const ObjectRef top = make_object(POINT);
+    define(mid, -2006, {base});
+    define(top, -2008, {mid});
+    EXPECT_EQ(depends_on(top, base), 1);
+    EXPECT_EQ(depends_on(base, top), 0);
+    const ObjectRef ref_plane = object_ref_of_serial(2);
+    const ObjectRef behind = make_object(PLANE);
+    define(ref_plane, -2006, {behind});
+    const ObjectRef user = make_object(PLANE);
+    define(user, -2006, {ref_plane});
+    EXPECT_EQ(depends_on(user, ref_plane), 1) << "a direct member is found";
+    EXPECT_EQ(depends_on(user, behind), 0) << "no walk passes a reference plane";
+    // A chain of 30: the walk answers yes once nested deeper than 24 calls.
+    std::vector<ObjectRef> chain{make_object(PLANE)};
+    for (int i = 1; i < 30; ++i) {
+        chain.push_back(make_object(PLANE));
+        define(chain.back(), -2006, {chain[chain.size() - 2]});
+    }
+    const ObjectRef unrelated = make_object(PLANE);
+    EXPECT_EQ(depends_on(chain.back(), unrelated), 1);
+    EXPECT_EQ(depends_on(chain[20], unrelated), 0);
+    EXPECT_EQ(level_state().dependency_nesting, 1);
+}
+
+TEST_F(LevelsTest, SharedSubGraphsAreMeasuredOnce) {
+    // A ladder where every rung uses both objects of the rung below: the plain
+    // walk would take 2^40 steps.
+    ObjectRef a = make_object(PLANE), b = make_object(PLANE);
+    for (int i = 0; i < 40; ++i) {
+        const ObjectRef na = make_object(PLANE), nb = make_object(PLANE);
+        define(na, -2006, {a, b});
+        define(nb, -2006, {a, b});
+        a = na;
+        b = nb;
+    }
+    compute_object_levels();
+    EXPECT_EQ(object_level(a), 40);
+    EXPECT_EQ(level_state().maximum_level, 40);
+    EXPECT_EQ(level_state().cycle_count, 0);
+}
+
+TEST_F(LevelsTest, RememberedWalkEqualsThePlainWalkOnRandomGraphs) {
+    std::mt19937 rng(20261214);
+    for (int round = 0; round < 300; ++round) {
+        reset_model_state();
+        init_load_model();
+        const int n = 3 + static_cast<int>(rng() % 12);
+        std::vector<ObjectRef> objects;
+        for (int i = 0; i < n; ++i) {
+            objects.push_back(make_object((rng() % 3 == 0) ? POINT : PLANE));
+        }
+        for (const ObjectRef& o : objects) {
+            if (rng() % 4 == 0) continue;  // stays unconstructed
+            const int members = static_cast<int>(rng() % 6);
+            std::vector<ObjectRef> list{ObjectRef{}};
+            for (int m = 0; m < members; ++m) {
+                const unsigned pick = rng() % 10;
+                if (pick == 0) list.push_back(ObjectRef{1, 900, 0, 0, 0});  // absent
+                else if (pick == 1) list.push_back(o);                       // itself
+                else list.push_back(objects[rng() % objects.size()]);
+            }
+            set_object_definition(o, -2006, members, list.data());
+            if (rng() % 5 == 0) set_object_construction(o, CONSTRUCTION_UNDEFINED);
+        }
+        recompute(false);
+        std::vector<std::int32_t> plain;
+        for (const ObjectRef& o : objects) plain.push_back(object_level(o));
+        const std::int32_t plain_cycles = level_state().cycle_count;
+        const std::int32_t plain_max = level_state().maximum_level;
+        for (const ObjectRef& o : objects) registry_entry(find_object_slot(o))->level = -7;
+        recompute(true);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            ASSERT_EQ(object_level(objects[i]), plain[i]) << "round " << round << " object " << i;
+            ASSERT_EQ(is_object_busy(objects[i]), 0);
+        }
+        ASSERT_EQ(level_state().cycle_count, plain_cycles) << "round " << round;
+        ASSERT_EQ(level_state().maximum_level, plain_max) << "round " << round;
+    }
+}
+
+TEST_F(LevelsTest, NestingCounterKeepsItsMaximum) {
+    recursion_counter(1, 0);
+    recursion_counter(1, 0);
+    recursion_counter(-1, 0);
+    recursion_counter(7, 0);
+    EXPECT_EQ(level_state().recursion_depth, 1);
+    EXPECT_EQ(level_state().recursion_maximum, 2);
+    recursion_counter(0, 0);
+    EXPECT_EQ(level_state().recursion_maximum, 0);
+}
+
+}  // namespace
+}  // namespace kv::test

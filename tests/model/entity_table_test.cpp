@@ -1,0 +1,249 @@
+// The entity table: the shared index check, growth by 1000 and its failure,
+// per-record lists, the layer and linetype name tables with hide_layer,
+// highlighting, change marking and reset_all.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model_fixture.h"
+
+namespace kv::test {
+namespace {
+
+std::vector<std::pair<std::string, std::string>> layer_commands;
+std::vector<std::string> layers_off;
+
+int record_layer_command(const char* option, const char* name) {
+    layer_commands.emplace_back(option, name);
+    return 5100;
+}
+int layer_on_unless_listed(const char* name) {
+    for (const std::string& off : layers_off) {
+        if (off == name) return 0;
+    }
+    return 1;
+}
+int centre_lines(const char* name) { return std::string(name) == "CENTER" ? 2 : 1; }
+
+class EntityTableTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        layer_commands.clear();
+        layers_off.clear();
+        model_hooks().send_layer_command = record_layer_command;
+        model_hooks().layer_is_on = layer_on_unless_listed;
+        model_hooks().is_centerline_linetype = centre_lines;
+    }
+    static EntityName name(int a) { return EntityName{{a, 1}}; }
+};
+
+TEST_F(EntityTableTest, IndexCheckAndGrowthByAThousand) {
+    EXPECT_EQ(entity_index_ok(9901, 1), 0) << "no table: every index fails";
+    EXPECT_EQ(entity_capacity(), 0);
+    for (int i = 1; i <= 1000; ++i) ASSERT_EQ(add_entity(name(i)), i);
+    EXPECT_EQ(entity_capacity(), 1000);
+    EXPECT_EQ(add_entity(name(1001)), 1001);
+    EXPECT_EQ(entity_capacity(), 2000);
+    struct Case {
+        std::int32_t site;
+        std::int32_t index;
+        int ok;
+    };
+    for (const Case& c : {Case{9901, 0, 0}, Case{9902, 1, 1}, Case{-102, 1001, 1},
+                          Case{9915, 1002, 0}, Case{3101, -1, 0}}) {
+        EXPECT_EQ(entity_index_ok(c.site, c.index), c.ok) << c.site << " " << c.index;
+    }
+    EXPECT_EQ(find_entity(name(700)), 700);
+    EXPECT_EQ(find_entity(EntityName{{700, 2}}), 0) << "both words are compared";
+    const EntityRecord* r = entity_record(5);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->kind, KIND_EMPTY);
+    EXPECT_EQ(r->tolerance_mode, 181);
+    EXPECT_EQ(r->side_1_index, -1);
+    EXPECT_EQ(r->reserved_d[1][1], -1);
+}
+
+TEST_F(EntityTableTest, FailedGrowthFailsTheAddAndKeepsTheRecords) {
+    for (int i = 1; i <= 1000; ++i) add_entity(name(i));
+    set_entity_name(1000, "last");
+    mem_set_refusal([](SiteId site, std::size_t) { return site == 3008; });
+    EXPECT_EQ(add_entity(name(1001)), 0);
+    EXPECT_EQ(entity_count(), 1000);
+    EXPECT_EQ(entity_capacity(), 1000);
+    EXPECT_STREQ(entity_record(1000)->name, "last");
+}
+
+TEST_F(EntityTableTest, ListsGrowTogetherOrNotAtAll) {
+    const std::int32_t i = add_entity(name(1));
+    append_entity_vertex(i, Vec3{1, 0, 0}, Vec3{0, 1, 0}, name(10));
+    append_entity_point(i, 2, Vec3{4, 4, 4});
+    append_entity_point(i, 3, Vec3{5, 5, 5});
+    append_entity_arc(i, arc_default());
+    set_entity_point(i, 6, Vec3{7, 0, 0});
+    set_entity_point(i, 7, Vec3{8, 0, 0});
+    EntityRecord* r = entity_record(i);
+    EXPECT_EQ(r->vertex_count, 1);
+    EXPECT_EQ(r->point_count_2, 1);
+    EXPECT_EQ(r->point_count_1, 0);
+    EXPECT_EQ(r->arc_count, 1);
+    EXPECT_EQ(r->point_block[6].x, 7);
+    mem_set_refusal([](SiteId site, std::size_t) { return site == 3003; });
+    append_entity_vertex(i, Vec3{2, 0, 0}, Vec3{0, 2, 0}, name(11));
+    EXPECT_EQ(r->vertex_count, 1) << "one list could not grow: no list got the vertex";
+    EXPECT_EQ(r->vertex_points[0].x, 1);
+    EXPECT_EQ(r->vertex_names[0].words[0], 10);
+    mem_set_refusal({});
+    mem_reset_failure();
+    append_entity_vertex(i, Vec3{3, 0, 0}, Vec3{0, 3, 0}, name(12));
+    EXPECT_EQ(r->vertex_count, 2);
+    EXPECT_EQ(r->vertex_points_2[1].y, 3);
+    append_entity_vertex(99, Vec3{}, Vec3{}, name(1));  // fails the index check quietly
+}
+
+TEST_F(EntityTableTest, LayerAndLinetypeTablesKeepWholeNames) {
+    const std::string prefix(120, 'L');
+    layers_off.push_back(prefix + "B");
+    const std::int32_t a = add_entity(name(1));
+    const std::int32_t b = add_entity(name(2));
+    const std::int32_t c = add_entity(name(3));
+    register_entity_layer(a, (prefix + "A").c_str());
+    register_entity_layer(b, (prefix + "B").c_str());
+    register_entity_layer(c, (prefix + "A").c_str());
+    EXPECT_EQ(entity_record(a)->layer, entity_record(c)->layer);
+    EXPECT_NE(entity_record(a)->layer, entity_record(b)->layer) << "long names never merge";
+    EXPECT_EQ(layer_name_at(entity_record(b)->layer), prefix + "B");
+    EXPECT_EQ(layer_count(), 2);
+    EXPECT_EQ(entity_linetype_class(a), 1) << "no linetype yet";
+    register_entity_linetype(a, "CENTER");
+    register_entity_linetype(b, "DASHED");
+    EXPECT_EQ(entity_linetype_class(a), 2);
+    EXPECT_EQ(entity_linetype_class(b), 1);
+    EXPECT_EQ(entity_linetype_class(0), 1);
+}
+
+TEST_F(EntityTableTest, HideLayerSendsEachNameAsOneToken) {
+    layers_off = {"X _ERASE _ALL", "walls"};
+    const std::int32_t e = add_entity(name(1));
+    register_entity_layer(e, "0");
+    register_entity_layer(e, "X _ERASE _ALL");
+    register_entity_layer(e, "walls");
+    EXPECT_EQ(hide_unflagged_layers(), 1);
+    using Call = std::pair<std::string, std::string>;
+    EXPECT_EQ(layer_commands, (std::vector<Call>{{"_ON", "X _ERASE _ALL"},
+                                                 {"_OFF", "X _ERASE _ALL"},
+                                                 {"_ON", "walls"},
+                                                 {"_OFF", "walls"}}));
+    EXPECT_EQ(hide_layer(4), 0);
+    layer_commands.clear();
+    reset_all();
+    layers_off.clear();
+    register_entity_layer(add_entity(name(1)), "0");
+    EXPECT_EQ(hide_unflagged_layers(), 0);
+    EXPECT_TRUE(layer_commands.empty());
+}
+
+ObjectRef counterpart_is_self(ObjectRef o) { return o; }
+int related_on() { return 1; }
+
+TEST_F(EntityTableTest, HighlightMarksSidesAndMakesTheDimensionCurrent) {
+    init_load_model();
+    const ObjectRef item = make_object(DIMENSION);
+    const ObjectRef other = make_object(DIMENSION);
+    const std::int32_t dim = add_entity(name(1));
+    const std::int32_t line = add_entity(name(2));
+    entity_record(dim)->kind = KIND_DIMENSION;
+    entity_record(dim)->object = item;
+    set_object_entity_index(item, dim);
+    entity_record(line)->kind = KIND_LINE;
+    entity_record(line)->surface_2 = item;
+    entity_record(line)->surface_1 = other;
+    model_hooks().highlight_related_on = related_on;
+    model_hooks().dimension_counterpart = counterpart_is_self;
+    highlight_object(item, 1);
+    EXPECT_EQ(entity_record(dim)->highlight, 1);
+    EXPECT_EQ(entity_record(line)->side_2_highlight, 1);
+    EXPECT_EQ(entity_record(line)->side_1_highlight, 0);
+    EXPECT_EQ(command_layer_state().current_dimension, dim);
+    highlight_object(item, 0);
+    EXPECT_EQ(entity_record(dim)->highlight, 0);
+    EXPECT_EQ(command_layer_state().current_dimension, 0);
+}
+
+TEST_F(EntityTableTest, ChangeMarkingFlagsObjectAndRecordOnce) {
+    init_load_model();
+    const ObjectRef p = make_object(POINT);
+    const std::int32_t e = add_entity(name(1));
+    set_object_entity_index(p, e);
+    change_marking_state().suspended = 1;
+    mark_object_changed(101, p);
+    EXPECT_EQ(is_change_marked(p), 0);
+    change_marking_state().suspended = 0;
+    mark_object_changed(0, p);
+    EXPECT_EQ(change_marking_state().changed_count, 0);
+    mark_object_changed(101, p);
+    mark_object_changed(101, p);
+    EXPECT_EQ(is_change_marked(p), 1);
+    EXPECT_EQ(change_marking_state().changed_count, 1);
+    EXPECT_NE(entity_record(e)->flags & ENTITY_NOT_TO_DIMENSION, 0u);
+}
+
+int origins_cleared = 0;
+int picks_cleared = 0;
+void clear_origins(ObjectRef, ObjectRef) { ++origins_cleared; }
+void clear_picks() { ++picks_cleared; }
+
+TEST_F(EntityTableTest, ResetAllReturnsEveryTableToItsInitialState) {
+    reset_all();
+    const std::int64_t live = mem_live_blocks();
+    init_load_model();
+    ObjectRef p = make_object(POINT);
+    const Vec3 v{1, 2, 3};
+    add_point(&p, &v);
+    ObjectRef d = make_object(DIMENSION);
+    const ValueRecord r = make_value_record(3, LINEAR);
+    add_dimension_value(&d, &r);
+    define(p, -2008, {d, d});
+    save_all_geometry(1);
+    const std::int32_t e = add_entity(name(1));
+    append_entity_vertex(e, Vec3{}, Vec3{}, name(2));
+    append_entity_point(e, 1, Vec3{});
+    set_entity_point(e, 0, Vec3{});
+    register_entity_layer(e, "walls");
+    register_entity_linetype(e, "CENTER");
+    entity_record(e)->side_record = mem_alloc(1099, 16);
+    text_frame_state().frames = mem_alloc(9009, 32);
+    text_frame_state().count = 2;
+    command_layer_state().model_loaded = 1;
+    command_layer_state().drawing_changed = 1;
+    command_layer_state().write_back_mode = 2;
+    model_hooks().set_part_origins = clear_origins;
+    model_hooks().clear_pick_list = clear_picks;
+    origins_cleared = picks_cleared = 0;
+
+    EXPECT_EQ(reset_all(), 0);
+    EXPECT_EQ(mem_live_blocks(), live) << "every block released";
+    EXPECT_EQ(origins_cleared, 1);
+    EXPECT_EQ(picks_cleared, 1);
+    EXPECT_EQ(entity_count(), 0);
+    EXPECT_EQ(entity_capacity(), 0);
+    EXPECT_EQ(layer_count(), 0);
+    EXPECT_EQ(linetype_count(), 0);
+    EXPECT_FALSE(object_registry().table.exists());
+    EXPECT_EQ(registry_capacity(), 10);
+    EXPECT_EQ(level_state().levels_computed, 0);
+    EXPECT_FALSE(model_table_state().table.exists());
+    EXPECT_EQ(value_tables().points.count(), 0);
+    EXPECT_EQ(value_tables().dimension_values.saved_flag(), 0);
+    EXPECT_EQ(text_frame_state().frames, nullptr);
+    EXPECT_EQ(text_frame_state().count, 0);
+    EXPECT_EQ(command_layer_state().model_loaded, 0);
+    EXPECT_EQ(command_layer_state().drawing_changed, 0);
+    EXPECT_EQ(command_layer_state().write_back_mode, 1);
+    EXPECT_EQ(add_entity(name(5)), 1);
+}
+
+}  // namespace
+}  // namespace kv::test

@@ -1,0 +1,217 @@
+// Value tables: the shared slot rules, hints, failed growth, the per-table
+// differences, and the save-all / restore-all round trip of every table.
+#include <gtest/gtest.h>
+
+#include "model_fixture.h"
+
+namespace kv::test {
+namespace {
+
+class ValueTableTest : public ModelTest {
+protected:
+    ObjectRef point_with(double x) {
+        ObjectRef ref = make_object(POINT);
+        const Vec3 v{x, 0, 0};
+        EXPECT_EQ(add_point(&ref, &v), 1);
+        return ref;
+    }
+    void SetUp() override {
+        ModelTest::SetUp();
+        init_load_model();
+    }
+};
+
+TEST_F(ValueTableTest, SlotsGrowByTenAndFreedSlotsWaitUntilFull) {
+    std::vector<ObjectRef> refs;
+    for (int i = 0; i < 10; ++i) refs.push_back(point_with(i));
+    EXPECT_EQ(value_tables().points.capacity(), 10);
+    ObjectRef third = refs[2];
+    ASSERT_EQ(delete_point_value(&third), 1);
+    const ObjectRef reused = point_with(99);
+    EXPECT_EQ(reused.store_hint, 3);
+    EXPECT_EQ(registry_entry(reused.registry_hint)->name.store_slot, 3);
+    const ObjectRef eleventh = point_with(100);
+    EXPECT_EQ(eleventh.store_hint, 11);
+    EXPECT_EQ(value_tables().points.capacity(), 20);
+    ObjectRef fifth = refs[4];
+    delete_point_value(&fifth);
+    EXPECT_EQ(point_with(101).store_hint, 12) << "room above the count comes first";
+}
+
+TEST_F(ValueTableTest, FailedGrowthLeavesTheTableAsItWas) {
+    std::vector<ObjectRef> refs;
+    for (int i = 0; i < 10; ++i) refs.push_back(point_with(i));
+    mem_set_refusal([](SiteId site, std::size_t) { return site == 4028; });
+    ObjectRef extra = make_object(POINT);
+    const Vec3 v{5, 5, 5};
+    EXPECT_EQ(add_point(&extra, &v), 0);
+    EXPECT_EQ(value_tables().points.capacity(), 10);
+    EXPECT_EQ(value_tables().points.count(), 10);
+    for (int i = 0; i < 10; ++i) {
+        Vec3 out{};
+        ASSERT_EQ(get_point(&refs[static_cast<std::size_t>(i)], &out), 1);
+        EXPECT_EQ(out.x, i);
+    }
+}
+
+TEST_F(ValueTableTest, LookupsTryTheHintAndWriteTheSlotBack) {
+    const ObjectRef a = point_with(1);
+    const ObjectRef b = point_with(2);
+    ObjectRef stale = b;
+    stale.store_hint = a.store_hint;
+    Vec3 out{};
+    ASSERT_EQ(get_point(&stale, &out), 1);
+    EXPECT_EQ(out.x, 2);
+    EXPECT_EQ(stale.store_hint, b.store_hint);
+    ObjectRef missing{1, 500, 0, 0, 1};
+    out = Vec3{7, 7, 7};
+    EXPECT_EQ(get_point(&missing, &out), 0);
+    EXPECT_EQ(missing.store_hint, -1);
+    EXPECT_EQ(out.x, 7) << "points leave the caller's value alone";
+    ArcRecord arc;
+    arc.radius1 = 9;
+    EXPECT_EQ(get_arc(&missing, &arc), 0);
+    EXPECT_EQ(arc.radius1, 0.0) << "arcs deliver the default record";
+    ValueRecord value;
+    value.value = 3;
+    EXPECT_EQ(get_dimension_value(&missing, &value), 0);
+    EXPECT_EQ(value.value, 0.0);
+    ObjectRef no_model{0, b.serial, 0, 0, 0};
+    EXPECT_EQ(find_point_slot(no_model), -1) << "without a model only a valid hint finds";
+}
+
+TEST_F(ValueTableTest, CylindersRecordWhetherTheyAreCircular) {
+    ObjectRef c = make_object(CYLINDER);
+    CylinderRecord r = empty_cylinder_record();
+    r.radius1 = 2.0;
+    r.radius2 = 2.0 + 1e-15;
+    ASSERT_EQ(add_cylinder(&c, &r), 1);
+    EXPECT_EQ(r.circular, 0);
+    CylinderRecord out;
+    get_cylinder(&c, &out);
+    EXPECT_EQ(out.circular, 0);
+}
+
+TEST_F(ValueTableTest, SaveAllAndRestoreAllRoundTripEveryTable) {
+    ObjectRef p = point_with(1);
+    ObjectRef l = make_object(LINE);
+    LineValue lv{{1, 1, 1}, {1, 0, 0}};
+    add_line(&l, &lv);
+    ObjectRef pl = object_ref_of_serial(2);  // a reference plane
+    ObjectRef a = make_object(ARC);
+    ArcRecord av = arc_default();
+    av.radius1 = 3;
+    add_arc(&a, &av);
+    ObjectRef c = make_object(CYLINDER);
+    CylinderRecord cv = empty_cylinder_record();
+    cv.radius1 = cv.radius2 = 4;
+    add_cylinder(&c, &cv);
+    ObjectRef d = make_object(DIMENSION);
+    ValueRecord dv = make_value_record(5, LINEAR);
+    add_dimension_value(&d, &dv);
+    ObjectRef s = make_object(SPLINE);
+    CurveRecord sv;
+    curve_clear(&sv);
+    curve_append_point(Vec3{0, 0, 0}, &sv);
+    curve_append_point(Vec3{6, 0, 0}, &sv);
+    add_spline(&s, &sv);
+
+    // Restoring before any save changes nothing.
+    Vec3 moved{50, 0, 0};
+    set_point(&p, &moved);
+    restore_all_geometry();
+    Vec3 pv{};
+    get_point(&p, &pv);
+    EXPECT_EQ(pv.x, 50);
+
+    save_all_geometry(1);
+    // Change every current value.
+    const Vec3 p2{-1, 0, 0};
+    set_point(&p, &p2);
+    const LineValue l2{{9, 9, 9}, {0, 1, 0}};
+    set_line(&l, &l2);
+    const PlaneValue pl2{{0, 0, 7}, {0, 0, 1}};
+    set_plane(&pl, &pl2);
+    ArcRecord a2 = av;
+    a2.radius1 = 30;
+    set_arc(&a, &a2);
+    CylinderRecord c2 = cv;
+    c2.radius1 = 40;
+    set_cylinder(&c, &c2);
+    const ValueRecord d2 = make_value_record(50, LINEAR);
+    set_dimension_value(&d, &d2);
+    CurveRecord s2 = curve_from_arrays(sv);
+    curve_set_point(1, Vec3{60, 0, 0}, &s2);
+    set_spline(&s, &s2);
+    curve_free(&s2);
+
+    restore_all_geometry();
+    get_point(&p, &pv);
+    EXPECT_EQ(pv.x, 50);
+    LineValue lo;
+    get_line(&l, &lo);
+    EXPECT_EQ(lo.point.x, 1);
+    PlaneValue po;
+    get_plane(&pl, &po);
+    EXPECT_EQ(po.direction.x, 1);
+    EXPECT_EQ(po.point.z, 0);
+    ArcRecord ao;
+    get_arc(&a, &ao);
+    EXPECT_EQ(ao.radius1, 3);
+    CylinderRecord co;
+    get_cylinder(&c, &co);
+    EXPECT_EQ(co.radius1, 4);
+    ValueRecord dO;
+    get_dimension_value(&d, &dO);
+    EXPECT_EQ(dO.value, 5);
+    CurveRecord so;
+    ASSERT_EQ(get_spline(&s, &so), 1);
+    EXPECT_EQ(so.fit_points[1].x, 6);
+    EXPECT_NE(so.fit_points, sv.fit_points) << "a spline getter hands out its own copy";
+    curve_free(&so);
+    curve_free(&sv);
+
+    // A save with another mode disables later restores.
+    save_all_points(0);
+    set_point(&p, &p2);
+    restore_all_points();
+    get_point(&p, &pv);
+    EXPECT_EQ(pv.x, -1);
+}
+
+TEST_F(ValueTableTest, FreeingReleasesEveryBlockIncludingSplineCopies) {
+    reset_all();
+    const std::int64_t live_before = mem_live_blocks();
+    init_load_model();
+    ObjectRef s = make_object(SPLINE);
+    CurveRecord sv;
+    curve_clear(&sv);
+    curve_append_point(Vec3{0, 0, 0}, &sv);
+    curve_append_point(Vec3{1, 0, 0}, &sv);
+    add_spline(&s, &sv);
+    curve_free(&sv);
+    save_all_geometry(1);
+    restore_all_geometry();
+    point_with(3);
+    free_all_tables();
+    EXPECT_EQ(mem_live_blocks(), live_before);
+    EXPECT_EQ(value_tables().splines.capacity(), 10);
+    EXPECT_EQ(value_tables().splines.count(), 0);
+    EXPECT_EQ(value_tables().points.saved_flag(), 0);
+}
+
+TEST_F(ValueTableTest, PointScalarsAndValueTags) {
+    const ObjectRef p = point_with(1);
+    set_point_scalar(2, p, 0.75);
+    EXPECT_EQ(get_point_scalar(2, p), 0.75);
+    EXPECT_EQ(get_point_scalar(3, p), 0.0);
+    ObjectRef d = make_object(DIMENSION);
+    const ValueRecord v = make_value_record(1, LINEAR);
+    add_dimension_value(&d, &v);
+    set_dimension_value_tag(d, 7);
+    EXPECT_EQ(get_dimension_value_tag(d), 7);
+    EXPECT_EQ(get_dimension_value_tag(ObjectRef{1, 999, 0, 0, 0}), 0);
+}
+
+}  // namespace
+}  // namespace kv::test
