@@ -46,6 +46,12 @@ struct ModelHooks {
     void (*set_part_origins)(ObjectRef a, ObjectRef b) = nullptr;
     ObjectRef (*plane_dimension_value)(ObjectRef plane) = nullptr;
     ObjectRef (*cylinder_radius_value)(ObjectRef cylinder) = nullptr;
+    // Plane chains: 1 for a part-origin plane (null: none is).
+    int (*is_origin_plane)(ObjectRef plane) = nullptr;
+    // The UCS XY plane object of the load (null: none).
+    ObjectRef (*ucs_xy_plane)() = nullptr;
+    // Points: the three surfaces a point is defined on (null: none known).
+    void (*point_surfaces)(ObjectRef point, ObjectRef* s1, ObjectRef* s2, ObjectRef* s3) = nullptr;
     // Extents: the frames of the part origin (axis a, axis b, UCS XY plane).
     void (*set_extent_frames)(const Axis& a, const Axis& b, const PlaneValue& plane) = nullptr;
     // The load pipeline run by run_with_breaks.
