@@ -1,0 +1,345 @@
+// kvhost: opens a drawing (or a new one), loads the modules registered for
+// start-up and the start-up file, answers prompts from the script and then
+// the terminal, and saves where -o says. A failed save never replaces the
+// user's drawing: the database writes a temporary file and renames it.
+#include "host/app/kvhost_app.h"
+
+#include "ads.h"
+#include "host/commands/command_line.h"
+#include "host/console/console.h"
+#include "host/console/line_input.h"
+#include "host/console/transcript.h"
+#include "host/db/database.h"
+#include "host/db/summary.h"
+#include "host/files/path_map.h"
+#include "host/lisp/lisp.h"
+#include "host/modules/module_loader.h"
+#include "host/registry/registry_store.h"
+#include "host/screen/screen.h"
+#include "host/sysvars/drawing_sync.h"
+#include "host/sysvars/sysvar_table.h"
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace host {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kStartupFile = "acad.lsp";
+
+struct Options {
+    std::optional<fs::path> root;
+    std::string release;
+    std::optional<fs::path> script;
+    bool batch = false;
+    bool list = false;
+    bool help = false;
+    std::optional<fs::path> svg;
+    std::optional<fs::path> output;
+    std::optional<fs::path> drawing;
+};
+
+struct Session {
+    bool quit = false;
+    std::optional<fs::path> output;
+};
+
+Session& session() {
+    static Session s;
+    return s;
+}
+
+std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
+    Options o;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--batch") {
+            o.batch = true;
+        } else if (a == "--list") {
+            o.list = true;
+        } else if (a == "--root" || a == "--release" || a == "--script" || a == "--svg" || a == "-o") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            if (a == "--root") o.root = *v;
+            if (a == "--release") o.release = *v;
+            if (a == "--script") o.script = *v;
+            if (a == "--svg") o.svg = *v;
+            if (a == "-o") o.output = *v;
+        } else if (!a.empty() && a[0] == '-') {
+            error = "unknown option " + a;
+            return std::nullopt;
+        } else if (!o.drawing) {
+            o.drawing = a;
+        } else {
+            error = "more than one drawing given";
+            return std::nullopt;
+        }
+    }
+    if (!o.release.empty() && o.release != "12" && o.release != "13" && o.release != "14") {
+        error = "--release takes 12, 13 or 14";
+        return std::nullopt;
+    }
+    if (o.list && !o.drawing) {
+        error = "--list needs a drawing";
+        return std::nullopt;
+    }
+    return o;
+}
+
+// The drawing's folder, as ads_findfile searches it: its Windows form when
+// it lies under the root, else the folder is served as drive Z:.
+void set_drawing_folder(const fs::path& drawing) {
+    std::error_code ec;
+    fs::path folder = fs::absolute(drawing, ec).parent_path();
+    if (auto win = windows_path_of(folder)) {
+        set_drawing_directory(*win);
+        return;
+    }
+    mount_drive('Z', folder);
+    set_drawing_directory("Z:\\");
+}
+
+void load_startup_file() {
+    char found[512];
+    if (ads_findfile(kStartupFile, found) == RTNORM) lisp_load(found);
+}
+
+bool open_session_drawing(const fs::path& path, std::string& error) {
+    notify_drawing_unloaded();
+    if (!open_drawing(path, error)) {
+        notify_drawing_loaded();
+        return false;
+    }
+    sysvars_from_drawing(current_drawing());
+    set_drawing_folder(path);
+    notify_drawing_loaded();
+    load_startup_file();
+    return true;
+}
+
+// A path typed for the host's own commands: Windows-style names go through
+// the path layer, anything else is a path of this system.
+fs::path command_path(const std::string& text) {
+    bool windows = text.size() >= 2 && text[1] == ':';
+    if (windows || text.find('\\') != std::string::npos) {
+        if (auto real = map_path(text)) return *real;
+    }
+    return fs::path(text);
+}
+
+bool save_to(const fs::path& path) {
+    sysvars_to_drawing(current_drawing());
+    std::string error;
+    if (!current_drawing().save(path, error)) {
+        console_write("Cannot save " + path.string() + ": " + error + "\n");
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> text_answer(CommandInput& in, std::string_view prompt) {
+    auto t = in.next(prompt);
+    if (!t || t->kind != TokenKind::String) return std::nullopt;
+    return t->text;
+}
+
+void register_app_commands() {
+    CommandOptions plain;
+    plain.journaled = false;
+    register_command("SAVE", [](CommandInput&) {
+        fs::path target = session().output ? *session().output : current_drawing().path();
+        if (target.empty()) {
+            console_write("The drawing has no name; use SAVEAS.\n");
+            return RTERROR;
+        }
+        return save_to(target) ? RTNORM : RTERROR;
+    }, plain);
+    register_command("QUIT", [](CommandInput&) {
+        session().quit = true;
+        return RTNORM;
+    }, plain);
+    register_command("LIST", [](CommandInput&) {
+        console_write(drawing_summary(current_drawing()));
+        return RTNORM;
+    }, plain);
+    // OPEN and SAVEAS of the command line itself stay when it has them.
+    if (!command_registered("SAVEAS")) {
+        register_command("SAVEAS", [](CommandInput& in) {
+            auto name = text_answer(in, "File name: ");
+            if (!name || name->empty()) return RTERROR;
+            return save_to(command_path(*name)) ? RTNORM : RTERROR;
+        }, plain);
+    }
+    if (!command_registered("OPEN")) {
+        register_command("OPEN", [](CommandInput& in) {
+            auto name = text_answer(in, "File name: ");
+            if (!name || name->empty()) return RTERROR;
+            std::string error;
+            if (!open_session_drawing(command_path(*name), error)) {
+                console_write(error + "\n");
+                return RTERROR;
+            }
+            return RTNORM;
+        }, plain);
+    }
+}
+
+std::string first_word(std::string_view line) {
+    auto b = line.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return "";
+    auto e = line.find_first_of(" \t", b);
+    return std::string(line.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
+}
+
+void print_result(const std::optional<LispPtr>& r) {
+    if (r && (*r)->kind != LispKind::Silent) console_write(lisp_prin1_text(*r) + "\n");
+}
+
+bool run_named(const std::string& name, std::string_view line) {
+    if (lisp_function("C:" + name)) {
+        print_result(lisp_call("C:" + name, {}));
+        return true;
+    }
+    if (command_registered(name)) {
+        run_command_line(line);
+        return true;
+    }
+    return false;
+}
+
+void command_loop() {
+    while (!session().quit) {
+        if (!console_current_line().empty()) console_write("\n");
+        auto line = read_input_line("Command: ");
+        if (!line) {
+            if (console_input_ended()) break;
+            console_write("*Cancel*\n");
+            continue;
+        }
+        run_command_prompt_line(*line);
+    }
+}
+
+}  // namespace
+
+const char* kvhost_usage() {
+    return "usage: kvhost [--root DIR] [--release 12|13|14] [--script FILE] [--batch]\n"
+           "              [--svg FILE] [-o OUT.dxf] [DRAWING.dxf]\n"
+           "       kvhost --list DRAWING.dxf\n"
+           "Opens the drawing (or a new one), runs the start-up file and the script,\n"
+           "then reads commands from the terminal unless --batch. At \"Command:\" type a\n"
+           "command, a LISP expression such as (arxload \"module.so\"), or the name of a\n"
+           "C: function. Own commands: OPEN, SAVE, SAVEAS, QUIT, LIST, SVGOUT.\n"
+           "An answer line \"ESC\" cancels a prompt.\n";
+}
+
+void run_command_prompt_line(std::string_view line) {
+    auto b = line.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return;
+    std::string_view text = line.substr(b);
+    if (text[0] == '(') {
+        print_result(lisp_eval_text(text));
+        return;
+    }
+    if (text[0] == '!') {
+        print_result(lisp_eval_text(text.substr(1)));
+        return;
+    }
+    std::string name = first_word(text);
+    std::string bare = name;
+    while (!bare.empty() && (bare[0] == '_' || bare[0] == '.')) bare.erase(0, 1);
+    if (run_named(bare, text)) return;
+    if (demand_load_for_command(bare) && run_named(bare, text)) return;
+    console_write("Unknown command \"" + upper(bare) + "\".\n");
+}
+
+int run_kvhost(int argc, char** argv) {
+    std::string error;
+    auto options = parse_options(argc, argv, error);
+    if (!options) {
+        std::cerr << "kvhost: " << error << "\n" << kvhost_usage();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << kvhost_usage();
+        return 0;
+    }
+    if (options->list) {
+        auto loaded = Database::open(*options->drawing);
+        if (!loaded.db) {
+            std::cerr << "kvhost: " << loaded.error << "\n";
+            return 1;
+        }
+        for (const auto& r : loaded.db->repairs()) std::cerr << "kvhost: " << options->drawing->string() << ": repaired: " << r << "\n";
+        std::cout << "Drawing: " << options->drawing->string() << "\n" << drawing_summary(*loaded.db);
+        return 0;
+    }
+
+    set_root(options->root ? *options->root : default_root());
+    reset_registry();
+    seed_registry();
+    if (!options->release.empty()) set_host_release(options->release == "14" ? "14.0" : options->release == "13" ? "13.0" : "12");
+    session() = Session{};
+    session().output = options->output;
+
+    console_set_batch(options->batch);
+    if (options->script && !console_load_script(*options->script)) {
+        std::cerr << "kvhost: cannot read script " << options->script->string() << "\n";
+        return 1;
+    }
+    if (!options->batch && ::isatty(STDIN_FILENO) != 0) console_install_break_handler();
+
+    register_app_commands();
+    if (options->drawing) {
+        if (!open_drawing(*options->drawing, error)) {
+            std::cerr << "kvhost: " << error << "\n";
+            return 1;
+        }
+        for (const auto& r : current_drawing().repairs()) {
+            std::cerr << "kvhost: " << options->drawing->string() << ": repaired: " << r << "\n";
+        }
+        sysvars_from_drawing(current_drawing());
+        set_drawing_folder(*options->drawing);
+    } else {
+        new_drawing();
+        sysvars_from_drawing(current_drawing());
+    }
+    load_startup_applications();
+    load_startup_file();
+
+    command_loop();
+    if (!console_current_line().empty()) console_write("\n");
+
+    int status = 0;
+    if (options->output && !save_to(*options->output)) {
+        std::cerr << "kvhost: cannot save " << options->output->string() << "\n";
+        status = 1;
+    }
+    if (options->svg) {
+        std::string svg_error;
+        if (!write_screen_svg(options->svg->string(), svg_error)) {
+            std::cerr << "kvhost: " << svg_error << "\n";
+            status = 1;
+        }
+    }
+    unload_all_applications();
+    std::cout << std::flush;
+    return status;
+}
+
+}  // namespace host

@@ -1,0 +1,41 @@
+// The console: where answer lines come from (a script, then the terminal
+// unless in batch mode), what is printed (with "\r" rewriting the current
+// line), and the user break (an "ESC" line while the module works, or
+// Ctrl-C in a terminal).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// Answer lines of a script, read before the terminal.
+bool console_load_script(const std::filesystem::path& file);
+void console_add_script_lines(std::vector<std::string> lines);
+// In batch mode the end of the script is the end of the input.
+void console_set_batch(bool batch);
+// Forgets script lines, read-ahead and the break flag (tests, new session).
+void console_reset();
+
+// Prints text: complete lines go to the transcript; "\r" starts the
+// current line again, so a progress line leaves only its last state.
+void console_write(std::string_view text);
+// The text of the line being printed (not yet ended).
+const std::string& console_current_line();
+
+// Ends a line that was answered: the answer follows the prompt in the
+// transcript (and on the output when it did not come from a terminal).
+void console_echo_answer(std::string_view answer, bool typed_at_terminal);
+
+// True once the answer lines have run out (as opposed to an "ESC" answer).
+bool console_input_ended();
+
+// Answers 1 once for each user break: the next unread answer line is "ESC",
+// or Ctrl-C was pressed in a terminal.
+bool console_take_user_break();
+// Installs the Ctrl-C handler (kvhost does, when the input is a terminal).
+void console_install_break_handler();
+
+}  // namespace host

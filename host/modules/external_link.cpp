@@ -1,0 +1,258 @@
+// External programs: started as a child process (no shell; the path is run
+// as given) and served over the link pipe while a request is open. Only
+// programs a person loads with (xload ...) are started.
+#include "host/modules/applications.h"
+#include "host/modules/link_protocol.h"
+#include "host/modules/module_loader.h"
+
+#include "ads.h"
+#include "host/commands/command_line.h"
+#include "host/console/console.h"
+#include "host/console/line_input.h"
+#include "host/files/path_map.h"
+#include "host/lisp/lisp.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace host {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string status_field(int status) { return std::to_string(status); }
+
+std::optional<fs::path> program_file(std::string_view path) {
+    std::string p(path);
+    std::error_code ec;
+    char found[512];
+    if (ads_findfile(p.c_str(), found) == RTNORM) {
+        if (auto real = map_path(found)) return real;
+    }
+    if (!p.empty() && p[0] == '/' && fs::is_regular_file(p, ec)) return fs::path(p);
+    return std::nullopt;
+}
+
+void close_link(Application& app) {
+    if (app.to_child >= 0) ::close(app.to_child);
+    if (app.from_child >= 0) ::close(app.from_child);
+    app.to_child = app.from_child = -1;
+    if (app.pid > 0) {
+        int status = 0;
+        // Give the program a moment to end by itself, then stop it.
+        for (int i = 0; i < 50; ++i) {
+            if (::waitpid(app.pid, &status, WNOHANG) == app.pid) {
+                app.pid = -1;
+                return;
+            }
+            ::usleep(10000);
+        }
+        ::kill(app.pid, SIGKILL);
+        ::waitpid(app.pid, &status, 0);
+        app.pid = -1;
+    }
+}
+
+void remove_application(Application* app) {
+    forget_functions_of(*app);
+    close_link(*app);
+    auto& list = apps().list;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == app; }), list.end());
+}
+
+// Answers one call the program makes while it serves a request.
+std::vector<std::string> serve_call(Application& app, const std::vector<std::string>& f) {
+    const std::string& verb = f[0];
+    if (verb == "DEFUN" && f.size() == 3) {
+        register_function(app, f[1], static_cast<short>(std::atoi(f[2].c_str())));
+        return {"OK", status_field(RTNORM)};
+    }
+    if (verb == "UNDEF" && f.size() == 3) {
+        return {"OK", status_field(unregister_function(app, f[1]) ? RTNORM : RTERROR)};
+    }
+    if (verb == "PRINT" && f.size() == 2) {
+        console_write(f[1]);
+        return {"OK", status_field(RTNORM)};
+    }
+    if (verb == "GETVAR" && f.size() == 2) {
+        resbuf rb{};
+        int st = ads_getvar(f[1].c_str(), &rb);
+        std::vector<std::string> out{"OK", status_field(st)};
+        if (st == RTNORM) {
+            rb.rbnext = nullptr;
+            auto v = link::encode_values(&rb);
+            out.insert(out.end(), v.begin(), v.end());
+            if (rb.restype == RTSTR) std::free(rb.resval.rstring);
+        }
+        return out;
+    }
+    if (verb == "SETVAR" && f.size() == 3) {
+        auto v = link::decode_values(f, 2);
+        if (!v || *v == nullptr) return {"OK", status_field(RTERROR)};
+        int st = ads_setvar(f[1].c_str(), *v);
+        ads_relrb(*v);
+        return {"OK", status_field(st)};
+    }
+    if (verb == "FINDFILE" && f.size() == 2) {
+        char found[512];
+        int st = ads_findfile(f[1].c_str(), found);
+        if (st != RTNORM) return {"OK", status_field(st)};
+        return {"OK", status_field(st), "s:" + std::string(found)};
+    }
+    if (verb == "COMMAND") {
+        auto v = link::decode_values(f, 1);
+        if (!v) return {"OK", status_field(RTERROR)};
+        int st = ads_cmd(*v);
+        ads_relrb(*v);
+        return {"OK", status_field(st)};
+    }
+    if (verb == "GETSTRING" && f.size() == 3) {
+        char buf[133];
+        int st = ads_getstring(std::atoi(f[1].c_str()), f[2].c_str(), buf);
+        if (st != RTNORM) return {"OK", status_field(st)};
+        return {"OK", status_field(st), "s:" + std::string(buf)};
+    }
+    return {"OK", status_field(RTERROR)};
+}
+
+// Sends a request and serves the program until its reply. nullopt when the
+// link broke (the program is gone).
+struct Reply {
+    int code = RSERR;
+    resbuf* result = nullptr;
+    bool failed = false;
+};
+
+std::optional<Reply> request(Application& app, const std::vector<std::string>& fields) {
+    if (!link::write_line(app.to_child, link::join(fields))) return std::nullopt;
+    Reply reply;
+    Application* saved = apps().current;
+    apps().current = &app;
+    while (true) {
+        auto line = link::read_line(app.from_child);
+        if (!line) {
+            apps().current = saved;
+            ads_relrb(reply.result);
+            return std::nullopt;
+        }
+        auto f = link::split(*line);
+        if (f[0] == "REPLY" && f.size() >= 2) {
+            reply.code = std::atoi(f[1].c_str());
+            auto v = link::decode_values(f, 2);
+            reply.result = v ? *v : nullptr;
+            apps().current = saved;
+            return reply;
+        }
+        if (f[0] == "FAIL") {
+            console_write("; error: " + (f.size() > 1 ? f[1] : std::string()) + "\n");
+            reply.failed = true;
+            continue;
+        }
+        if (!link::write_line(app.to_child, link::join(serve_call(app, f)))) {
+            apps().current = saved;
+            return std::nullopt;
+        }
+    }
+}
+
+}  // namespace
+
+int start_external_program(std::string_view path, std::string* message) {
+    auto file = program_file(path);
+    if (!file) {
+        *message = "\"" + std::string(path) + "\" not found";
+        return RTERROR;
+    }
+    if (find_application(path) != nullptr) {
+        *message = std::string(path) + " is already loaded";
+        return RTERROR;
+    }
+    int down[2], up[2];
+    if (::pipe2(down, O_CLOEXEC) != 0) {
+        *message = "no pipe";
+        return RTERROR;
+    }
+    if (::pipe2(up, O_CLOEXEC) != 0) {
+        ::close(down[0]);
+        ::close(down[1]);
+        *message = "no pipe";
+        return RTERROR;
+    }
+    // A program that dies must not take the host with it.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid < 0) {
+        for (int fd : {down[0], down[1], up[0], up[1]}) ::close(fd);
+        *message = "cannot start a process";
+        return RTERROR;
+    }
+    if (pid == 0) {
+        // The child keeps its two ends as 3 and 4 and learns them from the
+        // environment.
+        ::dup2(down[0], 3);
+        ::dup2(up[1], 4);
+        ::setenv("KV_LINK_FD", "3,4", 1);
+        std::string prog = file->string();
+        char* argv[] = {prog.data(), nullptr};
+        ::execv(prog.c_str(), argv);
+        ::_exit(127);
+    }
+    ::close(down[0]);
+    ::close(up[1]);
+    auto app = std::make_unique<Application>();
+    app->kind = AppKind::External;
+    app->path = std::string(path);
+    app->real = *file;
+    app->pid = pid;
+    app->to_child = down[1];
+    app->from_child = up[0];
+    Application* a = app.get();
+    apps().list.push_back(std::move(app));
+    auto reply = request(*a, {"RQ", std::to_string(RQXLOAD)});
+    if (!reply || reply->code != RSRSLT) {
+        if (reply) ads_relrb(reply->result);
+        remove_application(a);
+        *message = std::string(path) + " did not load";
+        return RTERROR;
+    }
+    ads_relrb(reply->result);
+    return RTNORM;
+}
+
+int stop_external_program(std::string_view name, std::string* message) {
+    Application* app = find_application(name);
+    if (app == nullptr || app->kind != AppKind::External) {
+        *message = std::string(name) + " is not loaded";
+        return RTERROR;
+    }
+    if (auto reply = request(*app, {"RQ", std::to_string(RQXUNLD)})) ads_relrb(reply->result);
+    link::write_line(app->to_child, link::join({"RQ", std::to_string(RQQUIT)}));
+    remove_application(app);
+    return RTNORM;
+}
+
+int call_external(Application& app, int code, const resbuf* args, resbuf** result) {
+    std::vector<std::string> fields{"RQ", std::to_string(RQSUBR), std::to_string(code)};
+    auto values = link::encode_values(args);
+    fields.insert(fields.end(), values.begin(), values.end());
+    auto reply = request(app, fields);
+    if (!reply) {
+        console_write("Link to " + app.path + " lost.\n");
+        remove_application(&app);
+        return RTERROR;
+    }
+    if (reply->failed || reply->code != RSRSLT) {
+        ads_relrb(reply->result);
+        return reply->failed ? RTREJ : RTERROR;
+    }
+    *result = reply->result;
+    return RTNORM;
+}
+
+}  // namespace host

@@ -1,0 +1,233 @@
+// Loading modules with dlopen and dispatching the functions they register.
+// A function call sets up a call frame (function code, arguments owned by
+// the host, the result being built) that ads_getfuncode, ads_getargs and the
+// ads_ret* calls work on; frames nest when a function calls ads_invoke.
+#include "host/modules/module_loader.h"
+#include "host/modules/applications.h"
+
+#include "ads.h"
+#include "host/console/console.h"
+#include "host/console/transcript.h"
+#include "host/files/path_map.h"
+#include "host/lisp/lisp.h"
+#include "host/registry/registry_store.h"
+
+#include <algorithm>
+#include <cstring>
+#include <dlfcn.h>
+#include <filesystem>
+
+namespace host {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The real file an application path names: a Windows-style path or a name
+// found on the search path, else a path of this system.
+std::optional<fs::path> application_file(std::string_view path) {
+    std::string p(path);
+    std::error_code ec;
+    char found[512];
+    if (ads_findfile(p.c_str(), found) == RTNORM) {
+        if (auto real = map_path(found)) return real;
+    }
+    if (!p.empty() && p[0] == '/' && fs::is_regular_file(p, ec)) return fs::path(p);
+    return std::nullopt;
+}
+
+bool same_application(const Application& app, std::string_view name) {
+    std::string n = upper(name);
+    return upper(app.path) == n || upper(fs::path(app.path).filename().string()) == n ||
+           upper(fs::path(app.path).stem().string()) == n || upper(app.real.string()) == n;
+}
+
+}  // namespace
+
+AppState& apps() {
+    static AppState s;
+    return s;
+}
+
+Application* find_application(std::string_view name) {
+    for (auto& a : apps().list) {
+        if (same_application(*a, name)) return a.get();
+    }
+    return nullptr;
+}
+
+int send_message(Application& app, int message) {
+    Application* saved = apps().current;
+    apps().current = &app;
+    int r = app.entry(message, &app);
+    apps().current = saved;
+    return r;
+}
+
+void forget_functions_of(const Application& app) {
+    auto& fns = apps().functions;
+    for (auto it = fns.begin(); it != fns.end();) {
+        if (it->second.owner == &app) {
+            lisp_undefine_external(it->first);
+            it = fns.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+int call_registered(const std::string& name, const resbuf* args, resbuf** result) {
+    auto it = apps().functions.find(upper(name));
+    if (it == apps().functions.end()) return RTERROR;
+    Function fn = it->second;
+    if (fn.owner->kind == AppKind::External) return call_external(*fn.owner, fn.code, args, result);
+    CallFrame frame;
+    frame.code = fn.code;
+    frame.args = args;
+    apps().frames.push_back(&frame);
+    Application* saved = apps().current;
+    apps().current = fn.owner;
+    fn.owner->entry(kInvkSubrMsg, fn.owner);
+    apps().current = saved;
+    apps().frames.pop_back();
+    if (frame.failed) {
+        ads_relrb(frame.result);
+        return RTREJ;   // reported by ads_fail
+    }
+    *result = frame.result;
+    return RTNORM;
+}
+
+int load_module(std::string_view path, std::string* message) {
+    auto file = application_file(path);
+    if (!file) {
+        *message = "\"" + std::string(path) + "\" not found";
+        return RTERROR;
+    }
+    for (const auto& a : apps().list) {
+        if (a->real == *file) {
+            *message = std::string(path) + " is already loaded";
+            return RTERROR;
+        }
+    }
+    void* handle = ::dlopen(file->c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* err = ::dlerror();
+        *message = err != nullptr ? err : "cannot load";
+        return RTERROR;
+    }
+    auto entry = reinterpret_cast<ModuleEntryPoint>(::dlsym(handle, "acrxEntryPoint"));
+    if (entry == nullptr) {
+        ::dlclose(handle);
+        *message = std::string(path) + " has no entry point acrxEntryPoint";
+        return RTERROR;
+    }
+    auto app = std::make_unique<Application>();
+    app->kind = AppKind::Module;
+    app->path = std::string(path);
+    app->real = *file;
+    app->handle = handle;
+    app->entry = entry;
+    Application& a = *app;
+    apps().list.push_back(std::move(app));
+    hold_file(a.real);
+    // Initialisation answers 0 when the module accepts to run.
+    if (send_message(a, kInitAppMsg) != 0) {
+        forget_functions_of(a);
+        release_file(a.real);
+        ::dlclose(handle);
+        apps().list.pop_back();
+        *message = std::string(path) + " refused to initialise";
+        return RTERROR;
+    }
+    send_message(a, kLoadDwgMsg);
+    return RTNORM;
+}
+
+int unload_module(std::string_view name, std::string* message) {
+    Application* app = find_application(name);
+    if (app == nullptr || app->kind != AppKind::Module) {
+        *message = std::string(name) + " is not loaded";
+        return RTERROR;
+    }
+    // A module that never unlocked itself stays, as with the host's linker.
+    if (!app->unlocked) {
+        *message = std::string(name) + " is locked and cannot be unloaded";
+        return RTERROR;
+    }
+    send_message(*app, kUnloadDwgMsg);
+    send_message(*app, kUnloadAppMsg);
+    forget_functions_of(*app);
+    release_file(app->real);
+    ::dlclose(app->handle);
+    auto& list = apps().list;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == app; }), list.end());
+    return RTNORM;
+}
+
+std::vector<std::string> loaded_applications() {
+    std::vector<std::string> out;
+    for (const auto& a : apps().list) out.push_back(a->path);
+    return out;
+}
+
+void notify_drawing_unloaded() {
+    for (const auto& a : apps().list) {
+        if (a->kind == AppKind::Module) send_message(*a, kUnloadDwgMsg);
+    }
+}
+
+void notify_drawing_loaded() {
+    for (const auto& a : apps().list) {
+        if (a->kind == AppKind::Module) send_message(*a, kLoadDwgMsg);
+    }
+}
+
+void unload_all_applications() {
+    auto& list = apps().list;
+    while (!list.empty()) {
+        Application* app = list.back().get();
+        std::string msg;
+        if (app->kind == AppKind::External) {
+            stop_external_program(app->path, &msg);
+        } else {
+            // At the end of the session every module goes, locked or not.
+            app->unlocked = true;
+            unload_module(app->path, &msg);
+        }
+        if (!list.empty() && list.back().get() == app) list.pop_back();
+    }
+}
+
+void load_startup_applications() {
+    for (const auto& reg : demand_load_apps()) {
+        if ((reg.load_reasons & kLoadOnStartup) == 0 || reg.module.empty()) continue;
+        std::string msg;
+        if (find_application(reg.module) == nullptr && load_module(reg.module, &msg) != RTNORM) {
+            console_write("Cannot load " + reg.module + ": " + msg + "\n");
+        }
+    }
+}
+
+bool demand_load_for_command(std::string_view command) {
+    std::string cmd = upper(command);
+    for (const auto& reg : demand_load_apps()) {
+        if ((reg.load_reasons & kLoadOnCommand) == 0 || reg.module.empty()) continue;
+        bool listed = std::any_of(reg.commands.begin(), reg.commands.end(),
+                                  [&](const std::string& c) { return upper(c) == cmd; });
+        if (!listed || find_application(reg.module) != nullptr) continue;
+        std::string msg;
+        if (load_module(reg.module, &msg) == RTNORM) return true;
+        console_write("Cannot load " + reg.module + ": " + msg + "\n");
+    }
+    return false;
+}
+
+const std::vector<std::string>& module_log() { return apps().log; }
+
+}  // namespace host

@@ -1,0 +1,36 @@
+// Applications the host runs: modules (shared libraries with an entry point,
+// loaded with arxload) and external programs (child processes on the link
+// pipe, started with xload), and the functions they register with ads_defun.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// Each answers RTNORM, or RTERROR with a reason in *message.
+int load_module(std::string_view path, std::string* message);
+int unload_module(std::string_view name, std::string* message);
+int start_external_program(std::string_view path, std::string* message);
+int stop_external_program(std::string_view name, std::string* message);
+
+// Paths of the loaded applications, in load order.
+std::vector<std::string> loaded_applications();
+
+// Drawing changes: every module gets unload-drawing / load-drawing.
+void notify_drawing_unloaded();
+void notify_drawing_loaded();
+// Unloads everything (the end of the session), newest first.
+void unload_all_applications();
+
+// Loads the modules registered for loading at start-up.
+void load_startup_applications();
+// Loads the module registered for a command on demand; true when a module
+// was loaded for it.
+bool demand_load_for_command(std::string_view command);
+
+// What the host recorded: "unlock <path>" for each acrxUnlockApplication.
+const std::vector<std::string>& module_log();
+
+}  // namespace host

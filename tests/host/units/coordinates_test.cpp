@@ -1,0 +1,102 @@
+// ads_trans: world <-> object system round trips for many extrusion
+// directions (both sides of the arbitrary-axis threshold), the UCS from its
+// system variables, and displacements that ignore the origin.
+#include "ads_units.h"
+#include "host/sysvars/sysvar_table.h"
+#include "host/units/coordinates.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+resbuf code(short c) {
+    resbuf rb{};
+    rb.restype = RTSHORT;
+    rb.resval.rint = c;
+    return rb;
+}
+
+resbuf normal(double x, double y, double z) {
+    resbuf rb{};
+    rb.restype = RT3DPOINT;
+    rb.resval.rpoint[0] = x;
+    rb.resval.rpoint[1] = y;
+    rb.resval.rpoint[2] = z;
+    return rb;
+}
+
+TEST(Trans, WorldObjectWorldRoundTrips) {
+    const double t = 1.0 / 64.0;
+    const double normals[][3] = {
+        {0, 0, 1},         {0, 0, -1},         {1, 0, 0},           {0, 1, 0},       {-1, 0, 0},
+        {1, 1, 1},         {t * 0.999, 0, 1},  {t * 1.01, 0, 1},   {0, t * 0.999, 1}, {0, t, 1},
+        {t * 0.5, -t * 0.5, -1}, {3, -4, 0.001}, {1e-9, 1e-9, 5},
+    };
+    const ads_point pt = {12.5, -3.25, 7.0};
+    resbuf world = code(0);
+    for (const auto& n : normals) {
+        resbuf ocs = normal(n[0], n[1], n[2]);
+        for (int disp = 0; disp <= 1; ++disp) {
+            ads_point o, back;
+            ASSERT_EQ(ads_trans(pt, &world, &ocs, disp, o), RTNORM);
+            ASSERT_EQ(ads_trans(o, &ocs, &world, disp, back), RTNORM);
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], pt[i], 1e-12) << n[0] << "," << n[1] << "," << n[2];
+            // The object Z coordinate is the elevation along the normal.
+            double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            EXPECT_NEAR(o[2], (pt[0] * n[0] + pt[1] * n[1] + pt[2] * n[2]) / len, 1e-12);
+        }
+    }
+}
+
+TEST(Trans, ArbitraryAxisRuleChoosesTheXAxis) {
+    // Near the world Z axis the object X axis comes from world Y x N, else
+    // from world Z x N.
+    auto near = host::object_frame({0, 0, 1});
+    ASSERT_TRUE(near);
+    EXPECT_NEAR(near->x[0], 1.0, 1e-15);
+    auto down = host::object_frame({0, 0, -1});
+    EXPECT_NEAR(down->x[0], -1.0, 1e-15);
+    auto side = host::object_frame({1, 0, 0});
+    EXPECT_NEAR(side->x[1], 1.0, 1e-15);
+    // The threshold is measured on the unit normal: x = 1/64 with z = 1 is
+    // still below it after normalising, 1.01/64 is not.
+    auto just_under = host::object_frame({1.0 / 64.0, 0, 1});
+    EXPECT_NEAR(just_under->x[1], 0.0, 1e-12);
+    auto just_over = host::object_frame({1.01 / 64.0, 0, 1});
+    EXPECT_NEAR(just_over->x[0], 0.0, 1e-12);
+    EXPECT_GT(just_over->x[1], 0.99);
+    EXPECT_FALSE(host::object_frame({0, 0, 0}));
+    resbuf zero = normal(0, 0, 0), world = code(0);
+    ads_point p = {1, 2, 3}, r;
+    EXPECT_EQ(ads_trans(p, &world, &zero, 0, r), RTERROR);
+    resbuf bad = code(7);
+    EXPECT_EQ(ads_trans(p, &world, &bad, 0, r), RTERROR);
+}
+
+TEST(Trans, UcsFromItsVariablesAndDisplacements) {
+    host::sysvars_reset();
+    host::sysvar_put("UCSORG", host::VarValue::of_point(10, 20, 0));
+    host::sysvar_put("UCSXDIR", host::VarValue::of_point(0, 1, 0));
+    host::sysvar_put("UCSYDIR", host::VarValue::of_point(-1, 0, 0));
+    resbuf world = code(0), ucs = code(1);
+    ads_point origin = {0, 0, 0}, r;
+    ASSERT_EQ(ads_trans(origin, &ucs, &world, 0, r), RTNORM);
+    EXPECT_NEAR(r[0], 10, 1e-12);
+    EXPECT_NEAR(r[1], 20, 1e-12);
+    ASSERT_EQ(ads_trans(origin, &ucs, &world, 1, r), RTNORM);   // a zero displacement stays zero
+    EXPECT_NEAR(std::fabs(r[0]) + std::fabs(r[1]) + std::fabs(r[2]), 0.0, 1e-15);
+    ads_point p = {1, 0, 0};
+    ASSERT_EQ(ads_trans(p, &ucs, &world, 0, r), RTNORM);
+    EXPECT_NEAR(r[0], 10, 1e-12);
+    EXPECT_NEAR(r[1], 21, 1e-12);
+    ads_point w = {10, 21, 5};
+    ASSERT_EQ(ads_trans(w, &world, &ucs, 0, r), RTNORM);
+    EXPECT_NEAR(r[0], 1, 1e-12);
+    EXPECT_NEAR(r[1], 0, 1e-12);
+    EXPECT_NEAR(r[2], 5, 1e-12);
+    host::sysvars_reset();
+}
+
+}  // namespace
