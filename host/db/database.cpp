@@ -207,9 +207,18 @@ private:
                 open = &db_.tables_.back();
             } else if (type == "ENDTAB") {
                 open = nullptr;
-            } else if (open == nullptr) {
-                note("a table record outside any table was dropped");
             } else {
+                if (open == nullptr) {
+                    // Records whose TABLE head is missing get a table of their type.
+                    std::string name = upper(type);
+                    open_index = db_.tables_.size();
+                    for (std::size_t k = 0; k < db_.tables_.size(); ++k)
+                        if (db_.tables_[k].name == name) open_index = k;
+                    if (open_index == db_.tables_.size())
+                        db_.tables_.push_back({name, {{0, "TABLE"}, {2, name}, {70, "0"}}, {}});
+                    open = &db_.tables_[open_index];
+                    note("records without a TABLE head were put into the " + name + " table");
+                }
                 ObjectId id = db_.new_object(ObjectKind::TableRecord, std::move(c),
                                              Container{ContainerKind::Table, static_cast<ObjectId>(open_index)});
                 open->records.push_back(id);
@@ -365,16 +374,19 @@ private:
         else db.handling_ = any_handle;
 
         int missing = 0, empty = 0, duplicate = 0;
-        for (std::size_t id = 1; id < db.objects_.size(); ++id) {
+        // Entities keep their handles first: when a handle is used twice, the
+        // table record or object gets the new one, as other readers do.
+        std::vector<std::size_t> order;
+        for (int pass = 0; pass < 2; ++pass)
+            for (std::size_t id = 1; id < db.objects_.size(); ++id)
+                if ((db.objects_[id].kind == ObjectKind::Entity) == (pass == 0)) order.push_back(id);
+        for (std::size_t id : order) {
             auto& o = db.objects_[id];
             if (o.kind == ObjectKind::Foreign) continue;
             int code = handle_code(o);
             dxf::Tag* tag = nullptr;
             for (auto& t : o.tags)
                 if (t.code == code) { tag = &t; break; }
-            if (!tag && code == 105)
-                for (auto& t : o.tags)
-                    if (t.code == 5) { tag = &t; break; }
             if (!db.handling_) {
                 if (tag && !dxf::trim(tag->value).empty()) db.register_handle(static_cast<ObjectId>(id));
                 continue;
@@ -722,7 +734,6 @@ std::string Database::handle(ObjectId id) const {
     if (o.kind == ObjectKind::Foreign) return o.tags.empty() ? std::string{} : o.tags[0].value;
     int code = (o.kind == ObjectKind::TableRecord && !o.tags.empty() && o.tags[0].value == "DIMSTYLE") ? 105 : 5;
     const auto* t = find_tag(o.tags, code);
-    if (!t && code == 105) t = find_tag(o.tags, 5);
     return t ? std::string{dxf::trim(t->value)} : std::string{};
 }
 

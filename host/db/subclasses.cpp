@@ -3,6 +3,8 @@
 // looks for the kind's own data.
 #include "host/db/subclasses.h"
 
+#include "host/dxf/group_codes.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
@@ -134,16 +136,34 @@ dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList
         if (is_common_code(body[i].code)) out.push_back(body[i]);
     std::vector<dxf::TagList> parts(layout.size());
     dxf::TagList rest;
+    int point_x = -1;  // a point's y and z go where its x went
+    std::size_t point_target = 0;
     for (std::size_t i = 1; i < xd; ++i) {
         const auto& t = body[i];
         if (is_common_code(t.code)) continue;
         std::size_t target = layout.size();
+        if (point_x >= 0 && (t.code == point_x + 10 || t.code == point_x + 20)) {
+            target = point_target;
+            if (target == layout.size()) {
+                if (layout.empty()) rest.push_back(t);
+                else parts.back().push_back(t);
+            } else {
+                parts[target].push_back(t);
+            }
+            continue;
+        }
         for (std::size_t k = 0; k + 1 < layout.size(); ++k) {
             const auto& codes = layout[k].codes;
             if (std::find(codes.begin(), codes.end(), t.code) != codes.end()) {
                 target = k;
                 break;
             }
+        }
+        if (host::dxf::is_point_code(t.code)) {
+            point_x = t.code;
+            point_target = target;
+        } else {
+            point_x = -1;
         }
         if (target == layout.size()) {
             if (layout.empty()) rest.push_back(t);

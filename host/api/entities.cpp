@@ -1,0 +1,378 @@
+// The ADS-style entity functions over the current drawing: entget and its
+// defaults, entmod with the extended-data rules, entmake (complex entities
+// and block definitions arrive one list at a time), entdel as a toggle, and
+// the walks entnext / entlast / handent.
+#include "ads.h"
+#include "host/api/entity_defaults.h"
+#include "host/api/group_lists.h"
+#include "host/db/database.h"
+#include "host/db/subclasses.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace host {
+namespace {
+
+const dxf::Tag* find(const dxf::TagList& tags, int code, std::size_t end) {
+    for (std::size_t i = 0; i < std::min(end, tags.size()); ++i)
+        if (tags[i].code == code) return &tags[i];
+    return nullptr;
+}
+
+bool is_table_type(const std::string& t) {
+    static const std::set<std::string> tables{"LAYER", "LTYPE", "STYLE", "DIMSTYLE", "APPID", "UCS", "VIEW", "VPORT"};
+    return tables.count(t) > 0;
+}
+
+bool is_known_entity(const std::string& t) {
+    static const std::set<std::string> kinds{
+        "LINE", "POINT", "CIRCLE", "ARC", "TEXT", "ATTDEF", "ATTRIB", "SHAPE", "INSERT", "POLYLINE", "VERTEX",
+        "SEQEND", "LWPOLYLINE", "SOLID", "TRACE", "3DFACE", "ELLIPSE", "MTEXT", "SPLINE", "XLINE", "RAY",
+        "LEADER", "HATCH", "DIMENSION", "VIEWPORT", "TOLERANCE", "REGION", "3DSOLID", "BODY", "IMAGE", "WIPEOUT"};
+    return kinds.count(t) > 0;
+}
+
+// Groups an entity of the kind cannot do without.
+std::vector<int> required_groups(const std::string& t) {
+    if (t == "LINE") return {10, 11};
+    if (t == "POINT") return {10};
+    if (t == "CIRCLE") return {10, 40};
+    if (t == "ARC") return {10, 40, 50, 51};
+    if (t == "TEXT") return {10, 40, 1};
+    if (t == "INSERT") return {2, 10};
+    if (t == "ELLIPSE") return {10, 11, 40};
+    if (t == "LWPOLYLINE") return {10};
+    if (t == "DIMENSION") return {10};
+    if (t == "VERTEX") return {10};
+    return {};
+}
+
+// A complex entity (POLYLINE or attributed INSERT) or a block definition
+// being made by a series of entmake calls.
+struct EntmakeState {
+    std::uint32_t serial = 0;
+    std::optional<dxf::TagList> block_begin;
+    std::vector<dxf::TagList> block_entities;
+    std::vector<dxf::TagList> complex;   // head and sub-entities so far
+    std::string complex_sub;             // "VERTEX" or "ATTRIB"
+};
+
+EntmakeState& entmake_state(const Database& db) {
+    static EntmakeState state;
+    if (state.serial != db.serial()) {
+        state = EntmakeState{};
+        state.serial = db.serial();
+    }
+    return state;
+}
+
+bool apps_registered(const Database& db, const std::vector<AppData>& apps) {
+    for (const auto& a : apps)
+        if (!db.find_record("APPID", a.app)) return false;
+    return true;
+}
+
+// entmake and entmod put entities on layers that do not exist yet; such a
+// layer is made with the default properties, as a real host does.
+void ensure_layer(Database& db, const dxf::TagList& tags) {
+    const auto* layer = find(tags, 8, xdata_start(tags));
+    if (!layer || layer->value.empty() || db.find_record("LAYER", layer->value)) return;
+    db.add_table_record("LAYER", {{0, "LAYER"}, {2, layer->value}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"}});
+}
+
+dxf::TagList join(dxf::TagList body, const std::vector<AppData>& xdata) {
+    for (const auto& a : xdata)
+        if (a.tags.size() > 1) body.insert(body.end(), a.tags.begin(), a.tags.end());
+    return body;
+}
+
+int commit_entities(Database& db, std::vector<dxf::TagList> lists) {
+    auto& st = entmake_state(db);
+    if (st.block_begin) {
+        for (auto& l : lists) st.block_entities.push_back(std::move(l));
+        return RTNORM;
+    }
+    for (auto& l : lists) {
+        ensure_layer(db, l);
+        if (!db.add_entity(std::move(l))) return RTERROR;
+    }
+    return RTNORM;
+}
+
+int finish_block(Database& db, const dxf::TagList& end_tags) {
+    auto& st = entmake_state(db);
+    dxf::TagList begin = std::move(*st.block_begin);
+    std::vector<dxf::TagList> contents = std::move(st.block_entities);
+    st.block_begin.reset();
+    st.block_entities.clear();
+    st.complex.clear();
+    std::string name;
+    std::int64_t flags = 0;
+    for (auto& t : begin) {
+        if (t.code == 2) name = t.value;
+        if (t.code == 70) dxf::parse_int(t.value, flags);
+    }
+    bool anonymous = (flags & 1) != 0 || (!name.empty() && name[0] == '*');
+    if (anonymous) {
+        std::string prefix = upper(name).rfind("*D", 0) == 0 ? "*D" : "*U";
+        name = db.unique_anonymous_name(prefix);
+        bool has70 = false;
+        for (auto& t : begin) {
+            if (t.code == 2 || t.code == 3) t.value = name;
+            if (t.code == 70) { t.value = std::to_string(flags | 1); has70 = true; }
+        }
+        if (!has70) begin.push_back({70, "1"});
+    } else if (db.find_block(name)) {
+        db.remove_block(name);
+    }
+    ObjectId block = db.add_block(std::move(begin), end_tags);
+    if (!block) return RTERROR;
+    for (auto& l : contents) {
+        ensure_layer(db, l);
+        db.add_entity(std::move(l), Container{ContainerKind::Block, block});
+    }
+    if (anonymous) {
+        set_last_anonymous_block_name(name);
+        return RTKWORD;
+    }
+    return RTNORM;
+}
+
+bool valid_entity_list(const std::string& type, const dxf::TagList& body) {
+    for (int code : required_groups(type))
+        if (!find(body, code, body.size())) return false;
+    return true;
+}
+
+}  // namespace
+}  // namespace host
+
+using namespace host;
+
+resbuf* ads_entgetx(const ads_name ent, const resbuf* apps) {
+    if (!ent) return nullptr;
+    Database& db = current_drawing();
+    ObjectId id = db.from_name(ent);
+    const DbObject* o = db.object(id);
+    if (!o || o->erased) return nullptr;
+    std::size_t xd = xdata_start(o->tags);
+    dxf::TagList body(o->tags.begin(), o->tags.begin() + static_cast<std::ptrdiff_t>(xd));
+    if (o->kind == ObjectKind::Entity) body = with_entity_defaults(body);
+    ListBuilder list;
+    list.add_name(-1, ent);
+    list.add_tags(db, body, 0, body.size());
+    if (apps) {
+        bool any = false;
+        for (const auto& app : split_xdata(o->tags)) {
+            bool wanted = false;
+            for (const resbuf* a = apps; a && !wanted; a = a->rbnext)
+                if (a->restype == RTSTR && a->resval.rstring &&
+                    (std::string_view{a->resval.rstring} == "*" || same_name(a->resval.rstring, app.app)))
+                    wanted = true;
+            if (!wanted) continue;
+            if (!any) list.add(-3);
+            any = true;
+            list.add_tags(db, app.tags, 0, app.tags.size());
+        }
+    }
+    return list.release();
+}
+
+resbuf* ads_entget(const ads_name ent) { return ads_entgetx(ent, nullptr); }
+
+int ads_entmod(const resbuf* ent) {
+    if (!ent || ent->restype != -1) return RTERROR;
+    Database& db = current_drawing();
+    ObjectId id = db.from_name(ent->resval.rlname);
+    const DbObject* o = db.object(id);
+    if (!o || o->erased || (o->kind != ObjectKind::Entity && o->kind != ObjectKind::TableRecord)) return RTERROR;
+    if (o->kind == ObjectKind::Entity && db.on_locked_layer(id)) return RTREJ;
+    const dxf::TagList original = o->tags;
+    const std::size_t oxd = xdata_start(original);
+    const dxf::TagList original_body(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(oxd));
+    ConvertedList conv;
+    std::string error;
+    if (!list_to_tags(db, ent->rbnext, &original, original[0].value, conv, error)) return RTERROR;
+
+    dxf::TagList body;
+    auto type_at = std::find_if(conv.body.begin(), conv.body.end(), [](const dxf::Tag& t) { return t.code == 0; });
+    if (type_at != conv.body.end()) {
+        if (!same_name(type_at->value, original[0].value)) return RTERROR;
+        // A whole list: it replaces the entity's groups.
+        body.push_back(original[0]);
+        for (auto it = conv.body.begin(); it != conv.body.end(); ++it)
+            if (it != type_at) body.push_back(*it);
+    } else {
+        // Only some groups: each replaces the group of that code in turn.
+        body = original_body;
+        std::map<int, std::size_t> used;
+        for (const auto& t : conv.body) {
+            std::size_t k = used[t.code]++;
+            std::size_t seen = 0;
+            bool placed = false;
+            for (auto& u : body)
+                if (u.code == t.code && seen++ == k) { u = t; placed = true; break; }
+            if (!placed) body.push_back(t);
+        }
+    }
+    // The handle and the owner belong to the database, whatever the list says.
+    const int hcode = (o->kind == ObjectKind::TableRecord && original[0].value == "DIMSTYLE") ? 105 : 5;
+    const auto* oh = find(original_body, hcode, oxd);
+    const auto* owner = find(original_body, 330, oxd);
+    body.erase(std::remove_if(body.begin() + 1, body.end(), [&](const dxf::Tag& t) { return t.code == hcode; }), body.end());
+    if (oh) body.insert(body.begin() + 1, *oh);
+    if (owner && !find(body, 330, body.size())) body.insert(body.begin() + (oh ? 2 : 1), *owner);
+    if (o->kind == ObjectKind::Entity) body = without_added_defaults(body, original_body);
+    if (!db.r12() && find(original_body, 100, oxd) && !find(body, 100, body.size())) {
+        dxf::TagList head, rest{body[0]};
+        for (std::size_t i = 1; i < body.size(); ++i) {
+            if (body[i].code == hcode || body[i].code == 330) head.push_back(body[i]);
+            else rest.push_back(body[i]);
+        }
+        body = with_entity_subclasses(rest, head);
+    }
+
+    std::vector<AppData> xdata = split_xdata(original);
+    if (conv.has_xdata) {
+        if (!apps_registered(db, conv.xdata)) return RTERROR;
+        for (const auto& a : conv.xdata) {
+            auto it = std::find_if(xdata.begin(), xdata.end(), [&](const AppData& x) { return same_name(x.app, a.app); });
+            if (it != xdata.end()) *it = a;
+            else xdata.push_back(a);
+        }
+    }
+    dxf::TagList tags = join(std::move(body), xdata);
+    if (o->kind == ObjectKind::Entity) ensure_layer(db, tags);
+    return db.replace_tags(id, std::move(tags)) ? RTNORM : RTERROR;
+}
+
+int ads_entmake(const resbuf* ent) {
+    if (!ent) return RTERROR;
+    Database& db = current_drawing();
+    auto& st = entmake_state(db);
+    ConvertedList conv;
+    std::string error;
+    if (!list_to_tags(db, ent, nullptr, "", conv, error)) return RTERROR;
+    auto type_at = std::find_if(conv.body.begin(), conv.body.end(), [](const dxf::Tag& t) { return t.code == 0; });
+    if (type_at == conv.body.end()) return RTERROR;
+    std::string type = upper(type_at->value);
+    dxf::TagList body{{0, type}};
+    for (auto it = conv.body.begin(); it != conv.body.end(); ++it)
+        if (it != type_at) body.push_back(*it);
+    if (conv.has_xdata && !apps_registered(db, conv.xdata)) return RTERROR;
+    dxf::TagList tags = join(body, conv.xdata);
+
+    if (is_table_type(type)) {
+        const auto* name = find(body, 2, body.size());
+        if (!name || name->value.empty() || db.find_record(type, name->value)) return RTERROR;
+        if (!find(body, 70, body.size())) tags.insert(tags.begin() + 2, dxf::Tag{70, "0"});
+        return db.add_table_record(type, std::move(tags)) ? RTNORM : RTERROR;
+    }
+    if (type == "BLOCK") {
+        const auto* name = find(body, 2, body.size());
+        if (st.block_begin || !name || name->value.empty() || !find(body, 10, body.size())) return RTERROR;
+        st.block_begin = std::move(tags);
+        st.block_entities.clear();
+        st.complex.clear();
+        return RTNORM;
+    }
+    if (type == "ENDBLK") {
+        if (!st.block_begin) return RTERROR;
+        return finish_block(db, tags);
+    }
+    if (type == "VERTEX" || type == "ATTRIB") {
+        if (st.complex.empty() || st.complex_sub != type || !valid_entity_list(type, body)) return RTERROR;
+        st.complex.push_back(std::move(tags));
+        return RTNORM;
+    }
+    if (type == "SEQEND") {
+        if (st.complex.empty()) return RTERROR;
+        // SEQEND sits on the layer of its head.
+        if (!find(body, 8, body.size()))
+            if (const auto* layer = find(st.complex.front(), 8, st.complex.front().size()))
+                tags.insert(tags.begin() + 1, *layer);
+        st.complex.push_back(std::move(tags));
+        auto lists = std::move(st.complex);
+        st.complex.clear();
+        return commit_entities(db, std::move(lists));
+    }
+    if (!is_known_entity(type) || !valid_entity_list(type, body)) return RTERROR;
+    if (type == "INSERT") {
+        const auto* name = find(body, 2, body.size());
+        if (!db.find_block(name->value)) return RTERROR;
+    }
+    // A new head drops any complex entity left unfinished.
+    st.complex.clear();
+    const auto* follows = find(body, 66, body.size());
+    std::int64_t f = 0;
+    if (type == "POLYLINE" || (type == "INSERT" && follows && dxf::parse_int(follows->value, f) && f == 1)) {
+        st.complex_sub = type == "POLYLINE" ? "VERTEX" : "ATTRIB";
+        st.complex.push_back(std::move(tags));
+        return RTNORM;
+    }
+    std::vector<dxf::TagList> one;
+    one.push_back(std::move(tags));
+    return commit_entities(db, std::move(one));
+}
+
+int ads_entdel(const ads_name ent) {
+    if (!ent) return RTERROR;
+    Database& db = current_drawing();
+    ObjectId id = db.from_name(ent);
+    if (!db.valid(id)) return RTERROR;
+    const DbObject* o = db.object(id);
+    if (o->kind != ObjectKind::Entity || o->container.kind != ContainerKind::Entities) return RTERROR;
+    std::string type = db.type(id);
+    if (type == "VERTEX" || type == "ATTRIB" || type == "SEQEND") return RTERROR;
+    if (db.on_locked_layer(id)) return RTREJ;
+    return db.set_erased(id, !o->erased) ? RTNORM : RTERROR;
+}
+
+int ads_entnext(const ads_name ent, ads_name result) {
+    if (!result) return RTERROR;
+    Database& db = current_drawing();
+    ObjectId from = 0;
+    if (ent && !ads_name_nil(ent)) {
+        from = db.from_name(ent);
+        if (!db.valid(from)) { ads_name_clear(result); return RTERROR; }
+    }
+    ObjectId next = db.next_entity(from);
+    if (!next) { ads_name_clear(result); return RTERROR; }
+    db.to_name(next, result);
+    return RTNORM;
+}
+
+int ads_entlast(ads_name result) {
+    if (!result) return RTERROR;
+    Database& db = current_drawing();
+    ObjectId id = db.last_entity();
+    if (!id) { ads_name_clear(result); return RTERROR; }
+    db.to_name(id, result);
+    return RTNORM;
+}
+
+int ads_entupd(const ads_name ent) {
+    if (!ent) return RTERROR;
+    Database& db = current_drawing();
+    ObjectId id = db.from_name(ent);
+    return db.valid(id) && !db.erased(id) ? RTNORM : RTERROR;
+}
+
+int ads_handent(const char* handle, ads_name entres) {
+    if (!handle || !entres) return RTERROR;
+    Database& db = current_drawing();
+    ObjectId id = db.find_by_handle(handle);
+    if (!db.valid(id)) { ads_name_clear(entres); return RTERROR; }
+    db.to_name(id, entres);
+    return RTNORM;
+}
+
+int ads_regapp(const char* appname) {
+    if (!appname || !*appname) return RTERROR;
+    Database& db = current_drawing();
+    if (db.find_record("APPID", appname)) return RTERROR;
+    return db.add_table_record("APPID", {{0, "APPID"}, {2, appname}, {70, "0"}}) ? RTNORM : RTERROR;
+}

@@ -1,0 +1,150 @@
+// Default groups of entget, by entity type.
+#include "host/api/entity_defaults.h"
+
+#include "host/dxf/group_codes.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+struct DefaultGroup {
+    const char* type;      // entity type, or nullptr for every entity
+    int code;
+    const char* subclass;  // where the group belongs in R13+ lists
+    dxf::TagList value;    // the group's tags (three for a point)
+    bool (*applies)(const dxf::TagList&) = nullptr;
+};
+
+std::int64_t int_group(const dxf::TagList& tags, int code) {
+    for (const auto& t : tags) {
+        std::int64_t v;
+        if (t.code == code && dxf::parse_int(t.value, v)) return v;
+    }
+    return 0;
+}
+
+bool linear_dimension(const dxf::TagList& tags) { return (int_group(tags, 70) & 7) == 0; }
+
+dxf::TagList point(int code, const char* x, const char* y, const char* z) {
+    return {{code, x}, {code + 10, y}, {code + 20, z}};
+}
+
+const std::vector<DefaultGroup>& defaults() {
+    static const std::vector<DefaultGroup> table{
+        {nullptr, 8, "AcDbEntity", {{8, "0"}}},
+        {"VERTEX", 42, nullptr, {{42, "0.0"}}},
+        {"INSERT", 41, "AcDbBlockReference", {{41, "1.0"}}},
+        {"INSERT", 42, "AcDbBlockReference", {{42, "1.0"}}},
+        {"INSERT", 43, "AcDbBlockReference", {{43, "1.0"}}},
+        {"INSERT", 50, "AcDbBlockReference", {{50, "0.0"}}},
+        {"ARC", 210, "AcDbCircle", point(210, "0.0", "0.0", "1.0")},
+        {"CIRCLE", 210, "AcDbCircle", point(210, "0.0", "0.0", "1.0")},
+        {"DIMENSION", 210, "AcDbDimension", point(210, "0.0", "0.0", "1.0")},
+        {"DIMENSION", 1, "AcDbDimension", {{1, ""}}},
+        {"DIMENSION", 12, "AcDbDimension", point(12, "0.0", "0.0", "0.0")},
+        {"DIMENSION", 16, "AcDbDimension", point(16, "0.0", "0.0", "0.0")},
+        {"DIMENSION", 50, "AcDbRotatedDimension", {{50, "0.0"}}, linear_dimension},
+    };
+    return table;
+}
+
+bool has_code(const dxf::TagList& tags, int code, std::size_t end) {
+    for (std::size_t i = 1; i < end; ++i)
+        if (tags[i].code == code) return true;
+    return false;
+}
+
+std::size_t xdata_start(const dxf::TagList& tags) {
+    for (std::size_t i = 0; i < tags.size(); ++i)
+        if (tags[i].code == 1001) return i;
+    return tags.size();
+}
+
+// Length of the group starting at i: a point's x takes its y and z along.
+std::size_t unit_length(const dxf::TagList& tags, std::size_t i) {
+    std::size_t n = 1;
+    if (dxf::is_point_code(tags[i].code)) {
+        if (i + n < tags.size() && tags[i + n].code == tags[i].code + 10) ++n;
+        if (i + n < tags.size() && tags[i + n].code == tags[i].code + 20) ++n;
+    }
+    return n;
+}
+
+std::size_t insert_position(const dxf::TagList& tags, int code, const char* subclass, std::size_t end) {
+    std::size_t begin = 1, stop = end;
+    bool markers = false;
+    for (std::size_t i = 1; i < end; ++i)
+        if (tags[i].code == 100) markers = true;
+    if (markers) {
+        // The range of the named subclass, else of the last one.
+        std::size_t found = 0, last = 0;
+        for (std::size_t i = 1; i < end; ++i)
+            if (tags[i].code == 100) {
+                last = i;
+                if (subclass && tags[i].value == subclass) found = i;
+            }
+        begin = (found ? found : last) + 1;
+        stop = begin;
+        while (stop < end && tags[stop].code != 100) ++stop;
+    }
+    std::size_t pos = begin;
+    for (std::size_t i = begin; i < stop;) {
+        std::size_t n = unit_length(tags, i);
+        int c = tags[i].code;
+        if (c < code && c != 102 && c >= 0) pos = i + n;
+        i += n;
+    }
+    return pos;
+}
+
+}  // namespace
+
+dxf::TagList with_entity_defaults(const dxf::TagList& tags) {
+    if (tags.empty()) return tags;
+    dxf::TagList out = tags;
+    const std::string type = tags[0].value;
+    for (const auto& d : defaults()) {
+        if (d.type && type != d.type) continue;
+        if (!d.type && type == "SEQEND") continue;
+        if (d.applies && !d.applies(out)) continue;
+        std::size_t end = xdata_start(out);
+        if (has_code(out, d.code, end)) continue;
+        std::size_t at = insert_position(out, d.code, d.subclass, end);
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), d.value.begin(), d.value.end());
+    }
+    return out;
+}
+
+dxf::TagList without_added_defaults(const dxf::TagList& changed, const dxf::TagList& original) {
+    if (changed.empty()) return changed;
+    dxf::TagList out = changed;
+    const std::string type = changed[0].value;
+    for (const auto& d : defaults()) {
+        if (d.type && type != d.type) continue;
+        if (has_code(original, d.code, xdata_start(original))) continue;
+        std::size_t end = xdata_start(out);
+        for (std::size_t i = 1; i < end; ++i) {
+            if (out[i].code != d.code) continue;
+            std::size_t n = unit_length(out, i);
+            bool same = n == d.value.size();
+            for (std::size_t k = 0; same && k < n; ++k) {
+                double a, b;
+                const auto& v = out[i + k].value;
+                const auto& w = d.value[k].value;
+                if (dxf::value_kind(out[i + k].code) == dxf::ValueKind::Double)
+                    same = dxf::parse_double(v, a) && dxf::parse_double(w, b) && a == b;
+                else
+                    same = v == w;
+            }
+            if (same) out.erase(out.begin() + static_cast<std::ptrdiff_t>(i),
+                                out.begin() + static_cast<std::ptrdiff_t>(i + n));
+            break;
+        }
+    }
+    return out;
+}
+
+}  // namespace host

@@ -1,0 +1,20 @@
+// The groups a real host returns from entget even when the file left them
+// out (a vertex's bulge, an insert's scales, extrusion directions, ...).
+// This table is the only place that knows them: entget adds them, and entmod
+// leaves them out again when they still hold the default, so an unchanged
+// entity is written back exactly as it was read.
+#pragma once
+
+#include "host/dxf/tags.h"
+
+namespace host {
+
+// Adds the missing default groups to an entity's list (in the position the
+// group takes in its subclass).
+dxf::TagList with_entity_defaults(const dxf::TagList& tags);
+
+// Drops groups that the original list lacked and that still carry their
+// default value.
+dxf::TagList without_added_defaults(const dxf::TagList& changed, const dxf::TagList& original);
+
+}  // namespace host

@@ -1,0 +1,246 @@
+// The drawing database: loading with repairs, lossless saving, handles, the
+// observer's snapshots (undoing every kind of change exactly) and the atomic
+// save.
+#include "host/db/database.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <variant>
+
+using namespace host;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A small R12 drawing in canonical form (what the writer produces).
+const char* kR12 =
+    "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n$HANDSEED\n  5\n30\n  0\nENDSEC\n"
+    "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n2\n"
+    "  0\nLAYER\n  2\n0\n 70\n0\n 62\n7\n  6\nCONTINUOUS\n"
+    "  0\nLAYER\n  2\nFIXED\n 70\n4\n 62\n1\n  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n"
+    "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nPIN\n 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  3\nPIN\n"
+    "  0\nCIRCLE\n  5\n20\n  8\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 40\n1.0\n  0\nENDBLK\n  8\n0\n  0\nENDSEC\n"
+    "  0\nSECTION\n  2\nENTITIES\n"
+    "  0\nLINE\n  5\n21\n  8\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n10.0\n 21\n0.0\n 31\n0.0\n"
+    "  0\nPOLYLINE\n  5\n22\n  8\n0\n 66\n1\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+    "  0\nVERTEX\n  5\n23\n  8\n0\n 10\n1.0\n 20\n2.0\n 30\n0.0\n"
+    "  0\nVERTEX\n  5\n24\n  8\n0\n 10\n3.0\n 20\n4.0\n 30\n0.0\n 42\n0.5\n"
+    "  0\nSEQEND\n  5\n25\n  8\n0\n"
+    "  0\nARC\n  5\n26\n  8\nFIXED\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 40\n2.0\n 50\n0.0\n 51\n90.0\n"
+    "  0\nENDSEC\n  0\nEOF\n";
+
+std::unique_ptr<Database> load(const std::string& text) {
+    auto r = Database::load(text);
+    EXPECT_TRUE(r.db) << r.error;
+    return std::move(r.db);
+}
+
+ObjectId by_handle(const Database& db, const char* h) { return db.find_by_handle(h); }
+
+// Records every "before" snapshot, as an undo journal would.
+struct Recorder : DatabaseObserver {
+    std::vector<std::variant<ObjectSnapshot, BlockSnapshot, HeaderSnapshot>> log;
+    void before_object_change(const ObjectSnapshot& s) override { log.emplace_back(s); }
+    void before_block_change(const BlockSnapshot& s) override { log.emplace_back(s); }
+    void before_header_change(const HeaderSnapshot& s) override { log.emplace_back(s); }
+    void undo_all(Database& db) {
+        auto entries = std::move(log);
+        db.set_observer(nullptr);
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+            std::visit([&](const auto& s) { db.restore(s); }, *it);
+    }
+};
+
+// Handles are never reused, so the seed legitimately moves on.
+std::string without_handseed(std::string bytes) {
+    auto at = bytes.find("$HANDSEED\n  5\n");
+    if (at != std::string::npos) {
+        at += 14;
+        bytes.erase(at, bytes.find('\n', at) - at);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TEST(Database, SavesAnUnchangedDrawingByteForByte) {
+    auto db = load(kR12);
+    EXPECT_EQ(db->to_bytes(), kR12);
+    EXPECT_TRUE(db->repairs().empty());
+    EXPECT_EQ(db->version(), "AC1009");
+    EXPECT_TRUE(db->r12());
+}
+
+TEST(Database, ReadsOrderTablesBlocksAndLayers) {
+    auto db = load(kR12);
+    ASSERT_EQ(db->entities().size(), 6u);
+    EXPECT_EQ(db->type(db->entities()[2]), "VERTEX");
+    ObjectId poly = by_handle(*db, "22");
+    EXPECT_EQ(db->sub_entities(poly).size(), 3u);
+    EXPECT_EQ(db->next_entity(0), by_handle(*db, "21"));
+    EXPECT_EQ(db->last_entity(), by_handle(*db, "26"));
+    ASSERT_NE(db->find_block("pin"), nullptr);
+    EXPECT_EQ(db->find_block("PIN")->contents.size(), 1u);
+    EXPECT_EQ(db->next_entity(db->find_block("PIN")->contents[0]), 0u);  // stops at the block's end
+    EXPECT_TRUE(db->layer_locked("fixed"));
+    EXPECT_TRUE(db->on_locked_layer(by_handle(*db, "26")));
+    EXPECT_FALSE(db->on_locked_layer(by_handle(*db, "21")));
+    EXPECT_EQ(db->header_string("$acadver"), "AC1009");
+}
+
+TEST(Database, RepairsMessyFiles) {
+    // Empty and duplicate handles, a POLYLINE without SEQEND, a block without
+    // a name, stray ENDSEC, comments and trash after EOF.
+    std::string text =
+        "999\nwritten by a CAM program\n0\nENDSEC\n"
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n70\n0\n10\n0\n20\n0\n0\nENDBLK\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n"
+        "0\nLINE\n5\n\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n"
+        "0\nLINE\n5\nA\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n"
+        "0\nLINE\n5\nA\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n"
+        "0\nPOLYLINE\n5\nB\n8\nP\n66\n1\n0\nVERTEX\n5\nC\n8\nP\n10\n1\n20\n1\n"
+        "0\nCIRCLE\n5\nD\n8\n0\n10\n0\n20\n0\n40\n1\n0\nENDSEC\n0\nEOF\ntrash\n";
+    auto db = load(text);
+    ASSERT_EQ(db->entities().size(), 7u);
+    EXPECT_EQ(db->type(db->entities()[5]), "SEQEND");
+    EXPECT_EQ(db->layer(db->entities()[5]), "P");
+    std::set<std::string> handles;
+    for (ObjectId id : db->entities()) {
+        EXPECT_FALSE(db->handle(id).empty());
+        EXPECT_TRUE(handles.insert(db->handle(id)).second) << "duplicate " << db->handle(id);
+    }
+    EXPECT_EQ(db->handle(db->entities()[1]), "A");  // the first keeps its handle
+    ASSERT_EQ(db->blocks().size(), 1u);
+    EXPECT_EQ(db->block_name(db->blocks()[0]), "*U1");
+    EXPECT_GE(db->repairs().size(), 4u);
+    // The repaired drawing reads back unchanged.
+    std::string once = db->to_bytes();
+    auto again = load(once);
+    EXPECT_EQ(again->to_bytes(), once);
+    EXPECT_TRUE(again->repairs().empty());
+}
+
+TEST(Database, RecordsWithoutTableHeadAreKept) {
+    auto db = load("0\nSECTION\n2\nTABLES\n0\nLAYER\n2\nA\n70\n0\n0\nENDTAB\n0\nENDSEC\n0\nEOF\n");
+    EXPECT_NE(db->find_record("LAYER", "A"), 0u);
+}
+
+TEST(Database, NewHandlesFollowHandseedAndR12HandlingOffGivesNone) {
+    auto db = load(kR12);
+    ObjectId id = db->add_entity({{0, "POINT"}, {10, "1.0"}, {20, "2.0"}, {30, "0.0"}});
+    EXPECT_EQ(db->handle(id), "30");
+    EXPECT_EQ(db->tags(id)[0].value, "POINT");
+    std::string out = db->to_bytes();
+    EXPECT_NE(out.find("$HANDSEED\n  5\n31\n"), std::string::npos);
+    EXPECT_EQ(out.find("AcDb"), std::string::npos);  // R12: no subclass markers
+
+    std::string off = kR12;
+    const std::string seed = "  9\n$HANDSEED\n  5\n30\n";
+    off.replace(off.find(seed), seed.size(), "  9\n$HANDLING\n 70\n0\n");
+    auto plain = load(off);
+    ASSERT_TRUE(plain);
+    ObjectId p = plain->add_entity({{0, "POINT"}, {10, "1.0"}, {20, "2.0"}, {30, "0.0"}});
+    EXPECT_EQ(plain->handle(p), "");
+    ObjectId rec = plain->add_table_record("LAYER", {{0, "LAYER"}, {2, "NEW"}, {70, "0"}});
+    EXPECT_EQ(plain->handle(rec), "");
+}
+
+TEST(Database, R2000EntitiesGetOwnerAndSubclassMarkers) {
+    auto db = Database::create_empty("AC1015");
+    ObjectId id = db->add_entity({{0, "ARC"}, {8, "0"}, {10, "1.0"}, {20, "2.0"}, {30, "0.0"}, {40, "3.0"},
+                                  {50, "0.0"}, {51, "90.0"}});
+    const auto& t = db->tags(id);
+    std::vector<int> codes;
+    for (const auto& tag : t) codes.push_back(tag.code);
+    std::vector<int> expected{0, 5, 330, 100, 8, 100, 10, 20, 30, 40, 100, 50, 51};
+    EXPECT_EQ(codes, expected);
+    EXPECT_EQ(t[2].value, db->handle(db->find_record("BLOCK_RECORD", "*Model_Space")));
+    EXPECT_EQ(t[5].value, "AcDbCircle");
+    EXPECT_EQ(t[10].value, "AcDbArc");
+}
+
+TEST(Database, ObserverSnapshotsUndoEveryKindOfChange) {
+    for (const char* version : {"R12", "AC1015"}) {
+        auto db = std::string{version} == "R12" ? load(kR12) : Database::create_empty("AC1015");
+        if (std::string{version} != "R12") {
+            db->add_entity({{0, "LINE"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {11, "1.0"}, {21, "1.0"}, {31, "0.0"}});
+            db->add_entity({{0, "CIRCLE"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {40, "1.0"}});
+        }
+        const std::string before = without_handseed(db->to_bytes());
+        const std::vector<ObjectId> order = db->entities();
+        Recorder rec;
+        db->set_observer(&rec);
+        ObjectId first = db->entities()[0];
+        auto tags = db->tags(first);
+        tags.push_back({62, "1"});
+        ASSERT_TRUE(db->replace_tags(first, tags));
+        ASSERT_TRUE(db->set_erased(db->entities()[1], true));
+        ObjectId copy = db->copy_entity(first);
+        ASSERT_NE(copy, 0u);
+        ASSERT_TRUE(db->remove_object(db->entities().back() == copy ? db->entities()[0] : copy));
+        ASSERT_TRUE(db->set_layer(db->entities()[0], "NEW"));
+        ASSERT_NE(db->add_table_record("LAYER", {{0, "LAYER"}, {2, "NEW"}, {70, "0"}}), 0u);
+        ObjectId block = db->add_block({{0, "BLOCK"}, {2, "NUT"}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}});
+        ASSERT_NE(block, 0u);
+        db->add_entity({{0, "POINT"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}}, Container{ContainerKind::Block, block});
+        if (db->find_block("PIN")) ASSERT_TRUE(db->remove_block("PIN"));
+        db->set_header_var("$DIMSCALE", {{40, "2.0"}});
+        db->set_header_var("$ACADVER", {{1, db->version()}});
+        ASSERT_TRUE(db->remove_header_var("$ACADVER"));
+        ASSERT_NE(without_handseed(db->to_bytes()), before);
+
+        rec.undo_all(*db);
+        EXPECT_EQ(without_handseed(db->to_bytes()), before) << version;
+        EXPECT_EQ(db->entities(), order) << version;  // same ids, so the same entity names
+        for (ObjectId id : order) EXPECT_EQ(db->find_by_handle(db->handle(id)), id);
+    }
+}
+
+TEST(Database, SaveIsAtomic) {
+    fs::path dir = fs::temp_directory_path() / ("kv_db_save_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto db = load(kR12);
+    std::string error;
+    ASSERT_TRUE(db->save(dir / "a.dxf", error)) << error;
+    std::ifstream in(dir / "a.dxf", std::ios::binary);
+    std::stringstream buf;
+    buf << in.rdbuf();
+    EXPECT_EQ(buf.str(), kR12);
+
+    // A target that cannot be replaced: the save fails, leaves the target as
+    // it was and no temporary file behind.
+    fs::create_directories(dir / "taken.dxf" / "inside");
+    EXPECT_FALSE(db->save(dir / "taken.dxf", error));
+    EXPECT_NE(error.find("taken.dxf"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(dir / "taken.dxf" / "inside"));
+    EXPECT_FALSE(db->save(dir / "missing" / "b.dxf", error));
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(files, 2);  // a.dxf and taken.dxf only
+    fs::remove_all(dir);
+}
+
+TEST(Database, RefusesUnreadableInputWithItsLine) {
+    auto r = Database::load("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nx1\n");
+    EXPECT_FALSE(r.db);
+    EXPECT_NE(r.error.find("line 8"), std::string::npos) << r.error;
+    EXPECT_FALSE(Database::load("").db);
+    EXPECT_FALSE(Database::open("/nonexistent/file.dxf").db);
+}
+
+TEST(Database, CurrentDrawingIsReplacedWithItsObserver) {
+    Recorder rec;
+    current_drawing().set_observer(&rec);
+    std::uint32_t old_serial = current_drawing().serial();
+    new_drawing();
+    EXPECT_NE(current_drawing().serial(), old_serial);
+    EXPECT_EQ(current_drawing().observer(), &rec);
+    current_drawing().set_observer(nullptr);
+}

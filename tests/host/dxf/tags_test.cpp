@@ -1,0 +1,107 @@
+// The DXF tag layer: ASCII and binary reading, the tolerance real files need,
+// clear refusals with a line number, and exact binary round trips.
+#include "host/dxf/tags.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace host::dxf;
+
+namespace {
+
+TagList read_ok(const std::string& text) {
+    auto r = read_tags(text);
+    EXPECT_TRUE(r.file.has_value()) << r.error;
+    return r.file ? r.file->tags : TagList{};
+}
+
+}  // namespace
+
+TEST(DxfTags, ReadsAsciiWithCommentsCrlfAndStopsAtEof) {
+    auto r = read_tags("999\r\nmade by hand\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n0\r\nLINE\r\n 10\r\n1.5\r\n"
+                       "  0\r\nENDSEC\r\n  0\r\nEOF\r\nignore\r\nthis\r\n");
+    ASSERT_TRUE(r.file) << r.error;
+    EXPECT_TRUE(r.file->crlf);
+    TagList expected{{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "1.5"}, {0, "ENDSEC"}};
+    EXPECT_EQ(r.file->tags, expected);
+    EXPECT_EQ(r.file->lines[2], 7);  // line of the group code
+}
+
+TEST(DxfTags, KeepsStringValuesVerbatimAndNumbersAsWritten) {
+    auto tags = read_ok("  1\n  leading and trailing  \n 40\n1.50000000\n");
+    ASSERT_EQ(tags.size(), 2u);
+    EXPECT_EQ(tags[0].value, "  leading and trailing  ");
+    EXPECT_EQ(tags[1].value, "1.50000000");
+    EXPECT_EQ(write_tags(tags, Format::Ascii, false, false), "  1\n  leading and trailing  \n 40\n1.50000000\n  0\nEOF\n");
+}
+
+TEST(DxfTags, RepairsDecimalCommas) {
+    auto r = read_tags(" 10\n12,5\n 70\n3\n");
+    ASSERT_TRUE(r.file) << r.error;
+    EXPECT_EQ(r.file->tags[0].value, "12.5");
+    EXPECT_EQ(r.file->repaired_numbers, 1);
+}
+
+TEST(DxfTags, RefusesBrokenFilesNamingTheLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"  0\nSECTION\nxx\nHEADER\n", "line 3: expected a group code"},
+        {"  0\nSECTION\n 10\n1.2.3\n", "line 4: invalid number \"1.2.3\" for group code 10"},
+        {"  0\nSECTION\n 70\nabc\n", "line 4: invalid number"},
+        {"  0\nSECTION\n  2\n", "line 3: group code 2 has no value"},
+        {"  0\nSECTION\n2000\nx\n", "line 3: expected a group code"},
+        {"  0\nSECTION\n310\nABC\n", "line 4: invalid binary data"},
+        {" 40\nnan\n", "line 2: invalid number"},
+    };
+    for (const auto& c : cases) {
+        auto r = read_tags(c.text);
+        EXPECT_FALSE(r.file) << c.text;
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << c.text << " -> " << r.error;
+    }
+}
+
+TEST(DxfTags, BinaryRoundTripIsExact) {
+    TagList tags{{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"},   {5, "1F"},   {8, "Layer 1"},
+                 {10, "0.1"},    {20, "-3.0000000000000004"},     {70, "-2"},  {90, "123456"},
+                 {160, "9007199254740993"},               {290, "1"},  {310, "00FF10"},
+                 {1071, "7"},    {1002, "{"},             {0, "ENDSEC"}};
+    for (bool one_byte : {false, true}) {
+        std::string bytes = write_tags(tags, Format::Binary, false, one_byte);
+        auto r = read_tags(bytes);
+        ASSERT_TRUE(r.file) << r.error;
+        EXPECT_EQ(r.file->format, Format::Binary);
+        EXPECT_EQ(r.file->one_byte_codes, one_byte);
+        TagList expected = tags;
+        expected[5].value = "0.1";  // shortest exact text of the same double
+        EXPECT_EQ(r.file->tags, expected);
+        EXPECT_EQ(write_tags(r.file->tags, Format::Binary, false, one_byte), bytes);
+    }
+}
+
+TEST(DxfTags, TruncatedBinaryIsRefusedAtEveryLength) {
+    TagList tags{{0, "SECTION"}, {2, "ENTITIES"}, {0, "CIRCLE"}, {10, "1.0"}, {40, "2.0"}, {310, "0A0B"},
+                 {0, "ENDSEC"}};
+    std::string bytes = write_tags(tags, Format::Binary, false, false);
+    std::size_t end_of_data = bytes.size() - 6;  // before the final "0 EOF"
+    for (std::size_t n = 23; n < end_of_data; ++n) {
+        auto r = read_tags(bytes.substr(0, n));
+        if (r.file) {
+            // A cut exactly between tags reads as a shorter file.
+            EXPECT_LE(r.file->tags.size(), tags.size());
+        } else {
+            EXPECT_NE(r.error.find("byte "), std::string::npos) << r.error;
+        }
+    }
+}
+
+TEST(DxfTags, ShortestDoubleTextReadsBackExactly) {
+    for (double d : {0.1, 1.0 / 3.0, -1e-300, 123456789.125, 5e15}) {
+        double back = 0;
+        ASSERT_TRUE(parse_double(format_double(d), back));
+        EXPECT_EQ(back, d);
+    }
+    EXPECT_EQ(format_double(2.0), "2.0");
+}
