@@ -26,6 +26,11 @@ ModelHooks& model_hooks() {
     return hooks;
 }
 
+ActiveTolerances& active_tolerances() {
+    static ActiveTolerances tolerances;
+    return tolerances;
+}
+
 ChangeMarkingState& change_marking_state() {
     static ChangeMarkingState state;
     return state;

@@ -59,6 +59,16 @@ struct ModelHooks {
 };
 ModelHooks& model_hooks();
 
+// The active length and angle tolerances (LO_LENGTH_TOL, UP_LENGTH_TOL and
+// the sine of ANGLE_TOL) that the model's lookups read; the settings apply
+// step writes them. UP is never below LO.
+struct ActiveTolerances {
+    double lo_length = 1e-5;
+    double up_length = 1e-5;
+    double angle_sine = 0.0175;
+};
+ActiveTolerances& active_tolerances();
+
 // Change marking of model objects whose drawing objects must be written back.
 struct ChangeMarkingState {
     std::int32_t suspended = 0;

@@ -4,7 +4,11 @@
 // through the hooks its unit installs.
 #include "model/value_tables.h"
 
+#include <cmath>
+
 #include "foundation/geometry/line_plane_helpers.h"
+#include "foundation/geometry/plane_geometry.h"
+#include "model/model_services.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
 
@@ -57,7 +61,10 @@ int get_saved_point(ObjectRef* key, Vec3* out) { return value_tables().points.ge
 int delete_point_value(ObjectRef* key) { return value_tables().points.remove(*key); }
 void save_all_points(std::int32_t mode) { value_tables().points.save_all(mode); }
 void restore_all_points() { value_tables().points.restore_all(); }
-void free_point_table() { value_tables().points.free(); }
+void free_point_table() {
+    value_tables().points.free();
+    point_change_tracker() = PointChangeTracker{};
+}
 void list_points() {}
 
 double get_point_scalar(std::int32_t which, ObjectRef key) {
@@ -73,6 +80,62 @@ void set_point_scalar(std::int32_t which, ObjectRef key, double value) {
     if (r == nullptr) return;
     if (which == 1) r->extra.scalar1 = value;
     else if (which == 2) r->extra.scalar2 = value;
+}
+
+PointChangeTracker& point_change_tracker() {
+    static PointChangeTracker tracker;
+    return tracker;
+}
+
+namespace {
+
+// The first live record of a table that the test accepts, as a reference.
+template <class Table, class Accept>
+ObjectRef first_record(Table& table, Accept accept) {
+    for (std::int32_t s = 1; s <= table.capacity(); ++s) {
+        auto* r = table.at(s);
+        if (r != nullptr && r->key.serial > 0 && accept(*r)) return r->key;
+    }
+    return ObjectRef{};
+}
+
+}  // namespace
+
+ObjectRef find_point_near_saved(Vec3 p, double tol) {
+    return first_record(value_tables().points,
+                        [&](const PointTable::Record& r) { return points_equal_tol(r.saved, p, tol); });
+}
+
+ObjectRef find_point_on_plane(Vec3 p, PlaneValue plane, double tol) {
+    const double lo = active_tolerances().lo_length;
+    return first_record(value_tables().points, [&](const PointTable::Record& r) {
+        return points_equal_tol(r.saved, p, tol) &&
+               std::fabs(signed_plane_distance(r.saved, plane.point, plane.direction)) <= lo;
+    });
+}
+
+ObjectRef find_point_near_marking(Vec3 p) {
+    const ActiveTolerances& t = active_tolerances();
+    const ObjectRef found = first_record(value_tables().points, [&](const PointTable::Record& r) {
+        return points_equal_tol(r.current, p, t.up_length);
+    });
+    if (found.serial > 0) {
+        Vec3 current{};
+        ObjectRef key = found;
+        get_point(&key, &current);
+        if (!points_equal_tol(current, p, t.lo_length)) mark_object_changed(101, found);
+    }
+    return found;
+}
+
+void track_point_change(Vec3 a, Vec3 b) {
+    const ActiveTolerances& t = active_tolerances();
+    PointChangeTracker& tracker = point_change_tracker();
+    for (double d : {std::fabs(a.x - b.x), std::fabs(a.y - b.y), std::fabs(a.z - b.z)}) {
+        if (d <= t.lo_length || d > t.up_length) continue;
+        if (d < tracker.smallest) tracker.smallest = d;
+        if (d >= tracker.largest) tracker.largest = d;
+    }
 }
 
 // ---- lines ----
@@ -109,6 +172,51 @@ void get_plane_range(ObjectRef key, double* min_offset, double* max_offset) {
     auto* r = value_tables().planes.lookup_quiet(key);
     *min_offset = r ? r->extra.min_offset : 0.0;
     *max_offset = r ? r->extra.max_offset : 0.0;
+}
+
+void widen_plane_range(ObjectRef key, Vec3 p) {
+    auto* r = value_tables().planes.lookup_quiet(key);
+    if (r == nullptr) return;
+    const double lo = active_tolerances().lo_length;
+    const double d = signed_plane_distance(p, r->current.point, r->current.direction);
+    if (d > lo) {
+        if (d > r->extra.max_offset) r->extra.max_offset = d;
+    } else if (d < -lo) {
+        if (d < r->extra.min_offset) r->extra.min_offset = d;
+    }
+}
+
+ObjectRef find_plane_through_line(PlaneValue q, double tol) {
+    // The model's reference planes (serials up to 4) are never matched.
+    return first_record(value_tables().planes, [&](const PlaneTable::Record& r) {
+        return r.key.serial > 4 &&
+               plane_parallel_in_range(q, r.current, r.extra.min_offset - tol,
+                                       r.extra.max_offset + tol) == 1;
+    });
+}
+
+ObjectRef find_plane_through_line_marking(PlaneValue q) {
+    const ActiveTolerances& t = active_tolerances();
+    const ObjectRef found = find_plane_through_line(q, t.up_length);
+    if (found.serial > 0) {
+        const auto* r = value_tables().planes.lookup_quiet(found);
+        if (r != nullptr && plane_parallel_in_range(q, r->current, r->extra.min_offset - t.lo_length,
+                                                    r->extra.max_offset + t.lo_length) != 1) {
+            mark_object_changed(102, found);
+        }
+    }
+    return found;
+}
+
+std::int32_t find_plane_parallel(Vec3 direction, Vec3* normal) {
+    const Vec3 d = vec_normalize(direction);
+    const double sine = active_tolerances().angle_sine;
+    const ObjectRef found = first_record(value_tables().planes, [&](const PlaneTable::Record& r) {
+        return directions_parallel(r.current.direction, d, sine) == 1;
+    });
+    if (found.serial <= 0) return 0;
+    *normal = value_tables().planes.lookup_quiet(found)->current.direction;
+    return 1;
 }
 
 // ---- arcs ----
@@ -149,6 +257,35 @@ void save_all_cylinders(std::int32_t mode) { value_tables().cylinders.save_all(m
 void restore_all_cylinders() { value_tables().cylinders.restore_all(); }
 void free_cylinder_table() { value_tables().cylinders.free(); }
 void list_cylinders() {}
+
+ObjectRef find_cylinder_near_marking(CylinderRecord c) {
+    const ActiveTolerances& t = active_tolerances();
+    const ObjectRef found = first_record(value_tables().cylinders, [&](const CylinderTable::Record& r) {
+        return cylinders_equal_tol(r.current, c, t.up_length) == 1;
+    });
+    if (found.serial > 0) {
+        const auto* r = value_tables().cylinders.lookup_quiet(found);
+        if (r != nullptr && cylinders_equal_tol(r->current, c, t.lo_length) != 1) {
+            mark_object_changed(103, found);
+        }
+    }
+    return found;
+}
+
+void widen_cylinder_range(ObjectRef key, Vec3 p) {
+    auto* r = value_tables().cylinders.lookup_quiet(key);
+    if (r == nullptr) return;
+    const double lo = active_tolerances().lo_length;
+    const double d =
+        point_line_distance(p, r->current.axis.point, r->current.axis.direction) - r->current.radius1;
+    if (d > lo) {
+        if (d > r->extra.max_offset) r->extra.max_offset = d;
+    } else if (d < -lo) {
+        if (d < r->extra.min_offset) r->extra.min_offset = d;
+    }
+}
+
+void trace_cylinder(CylinderRecord /*c*/) {}
 
 // ---- dimension values ----
 std::int32_t find_dimension_value_slot(ObjectRef key) {

@@ -229,6 +229,19 @@ void list_points();
 double get_point_scalar(std::int32_t which, ObjectRef key);
 void set_point_scalar(std::int32_t which, ObjectRef key, double value);
 
+// Point queries (slot order, live records only).
+ObjectRef find_point_near_saved(Vec3 p, double tol);
+ObjectRef find_point_on_plane(Vec3 p, PlaneValue plane, double tol);
+// Within UP_LENGTH_TOL of the current position; a point that is not also
+// within LO_LENGTH_TOL is marked changed so that it is written back exact.
+ObjectRef find_point_near_marking(Vec3 p);
+void track_point_change(Vec3 a, Vec3 b);
+struct PointChangeTracker {
+    double smallest = 999.0;
+    double largest = 0.0;
+};
+PointChangeTracker& point_change_tracker();
+
 std::int32_t find_line_slot(ObjectRef key);
 int add_line(ObjectRef* key, const LineValue* value);
 int get_line(ObjectRef* key, LineValue* out);
@@ -251,6 +264,10 @@ void save_all_planes(std::int32_t mode);
 void restore_all_planes();
 void free_plane_table();
 void get_plane_range(ObjectRef key, double* min_offset, double* max_offset);
+void widen_plane_range(ObjectRef key, Vec3 p);
+ObjectRef find_plane_through_line(PlaneValue q, double tol);
+ObjectRef find_plane_through_line_marking(PlaneValue q);
+std::int32_t find_plane_parallel(Vec3 direction, Vec3* normal);
 
 std::int32_t find_arc_slot(ObjectRef key);
 int add_arc(ObjectRef* key, const ArcRecord* value);
@@ -275,6 +292,9 @@ void save_all_cylinders(std::int32_t mode);
 void restore_all_cylinders();
 void free_cylinder_table();
 void list_cylinders();
+ObjectRef find_cylinder_near_marking(CylinderRecord c);
+void widen_cylinder_range(ObjectRef key, Vec3 p);
+void trace_cylinder(CylinderRecord c);
 
 std::int32_t find_dimension_value_slot(ObjectRef key);
 int add_dimension_value(ObjectRef* key, const ValueRecord* value);

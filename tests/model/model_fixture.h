@@ -28,6 +28,7 @@ inline void reset_model_state() {
     set_change_marking_active(0);
     change_marking_state() = ChangeMarkingState{};
     part_origin_state() = PartOriginState{};
+    active_tolerances() = ActiveTolerances{};
     level_state().recursion_depth = 0;
     level_state().recursion_maximum = 0;
 }

@@ -58,6 +58,23 @@ TEST_F(RegistryTest, FailedGrowthFailsTheRegistrationAndKeepsEveryEntry) {
     }
 }
 
+TEST_F(RegistryTest, ModelTableFollowsTheSameGrowthRule) {
+    for (int m = 1; m <= 10; ++m) {
+        set_current_model(m);
+        ObjectRef ref = create_model("m", 150);
+        ASSERT_EQ(ref.model, m);
+        EXPECT_EQ(ref.store_hint, m);
+    }
+    mem_set_refusal([](SiteId site, std::size_t) { return site == 4026; });
+    ObjectRef extra{11, 1, 0, 0, 0};
+    ModelRecord record = default_model_record();
+    record.model = 11;
+    EXPECT_EQ(model_table_add(&extra, record), 0);
+    EXPECT_EQ(extra.store_hint, -1);
+    EXPECT_EQ(model_table_capacity(), 10);
+    EXPECT_EQ(next_serial(-10), 5) << "existing models keep their records";
+}
+
 TEST_F(RegistryTest, HintsAreTriedFirstAndWrittenBack) {
     ObjectRef a{2, 1, 0, 0, 0};
     ObjectRef b{2, 2, 0, 0, 0};

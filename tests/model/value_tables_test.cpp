@@ -213,5 +213,57 @@ TEST_F(ValueTableTest, PointScalarsAndValueTags) {
     EXPECT_EQ(get_dimension_value_tag(ObjectRef{1, 999, 0, 0, 0}), 0);
 }
 
+TEST_F(ValueTableTest, MarkingLookupsMarkWhatIsOnlyNearlyThere) {
+    active_tolerances() = ActiveTolerances{1e-5, 1e-3, 0.0175};
+    const ObjectRef exact = point_with(1.0);
+    const ObjectRef near = point_with(5.0);
+    EXPECT_EQ(find_point_near_marking(Vec3{1.0 + 1e-6, 0, 0}).serial, exact.serial);
+    EXPECT_EQ(is_change_marked(exact), 0);
+    EXPECT_EQ(find_point_near_marking(Vec3{5.0 + 5e-4, 0, 0}).serial, near.serial);
+    EXPECT_EQ(is_change_marked(near), 1);
+    EXPECT_EQ(find_point_near_marking(Vec3{5.0 + 5e-3, 0, 0}).serial, 0);
+    EXPECT_EQ(find_point_near_saved(Vec3{5.0, 1e-6, 0}, 1e-5).serial, near.serial);
+    const PlaneValue across{{0, 0, 0}, {1, 0, 0}};
+    EXPECT_EQ(find_point_on_plane(Vec3{1.0, 0, 0}, across, 1e-5).serial, 0);
+    const PlaneValue through{{1, 0, 0}, {1, 0, 0}};
+    EXPECT_EQ(find_point_on_plane(Vec3{1.0, 0, 0}, through, 1e-5).serial, exact.serial);
+    ObjectRef cyl = make_object(CYLINDER);
+    CylinderRecord c = empty_cylinder_record();
+    c.radius1 = c.radius2 = 2.0;
+    c.axis = Axis{{0, 0, 0}, {0, 0, 1}};
+    add_cylinder(&cyl, &c);
+    CylinderRecord probe = c;
+    probe.radius1 = probe.radius2 = 2.0 + 5e-4;
+    EXPECT_EQ(find_cylinder_near_marking(probe).serial, cyl.serial);
+    EXPECT_EQ(is_change_marked(cyl), 1);
+}
+
+TEST_F(ValueTableTest, PlanesStandForTheBandOfTheirOffsets) {
+    active_tolerances() = ActiveTolerances{1e-5, 1e-3, 0.0175};
+    // A reference plane matches exactly but is never answered.
+    const PlaneValue on_x{{0, 0, 0}, {1, 0, 0}};
+    EXPECT_EQ(find_plane_through_line(on_x, 1e-5).serial, 0);
+    ObjectRef p = make_object(PLANE);
+    const PlaneValue v{{10, 0, 0}, {1, 0, 0}};
+    add_plane(&p, &v);
+    widen_plane_range(p, Vec3{10.5, 3, 0});
+    widen_plane_range(p, Vec3{9.8, 0, 0});
+    widen_plane_range(p, Vec3{10.000001, 0, 0});
+    double lo = 0, hi = 0;
+    get_plane_range(p, &lo, &hi);
+    EXPECT_NEAR(hi, 0.5, 1e-12);
+    EXPECT_NEAR(lo, -0.2, 1e-12);
+    const PlaneValue drawn{{10.4, 7, 0}, {-1, 0, 0}};
+    EXPECT_EQ(find_plane_through_line(drawn, 1e-5).serial, p.serial);
+    const PlaneValue outside{{10.6, 7, 0}, {1, 0, 0}};
+    EXPECT_EQ(find_plane_through_line(outside, 1e-5).serial, 0);
+    const PlaneValue just_outside{{10.5005, 0, 0}, {1, 0, 0}};
+    EXPECT_EQ(find_plane_through_line_marking(just_outside).serial, p.serial);
+    EXPECT_EQ(is_change_marked(p), 1);
+    Vec3 normal{};
+    EXPECT_EQ(find_plane_parallel(Vec3{0, 0, -3}, &normal), 1);
+    EXPECT_EQ(normal.z, 1.0);
+}
+
 }  // namespace
 }  // namespace kv::test
