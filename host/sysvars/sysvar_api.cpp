@@ -3,7 +3,9 @@
 // change nothing.
 #include "ads_sysvars.h"
 
+#include "host/sysvars/drawing_sync.h"
 #include "host/sysvars/sysvar_table.h"
+#include "host/undo/undo_journal.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +46,7 @@ bool value_from_resbuf(const resbuf* val, host::VarValue& out) {
 
 int ads_getvar(const char* sym, resbuf* result) {
     if (sym == nullptr || result == nullptr) return RTERROR;
+    host::sync_session_with_drawing();
     auto v = host::sysvar_get(sym);
     if (!v) return RTERROR;
     switch (v->type) {
@@ -75,5 +78,6 @@ int ads_setvar(const char* sym, const resbuf* val) {
     if (sym == nullptr || val == nullptr) return RTERROR;
     host::VarValue v;
     if (!value_from_resbuf(val, v)) return RTERROR;
+    host::sync_session_with_drawing();   // also installs the undo journal
     return host::sysvar_set(sym, v) == host::SetResult::Ok ? RTNORM : RTERROR;
 }

@@ -24,6 +24,7 @@ struct Entry {
 struct VarState {
     std::map<std::string, Entry> vars;
     std::map<std::string, SysvarValidator> validators;
+    std::map<std::string, std::function<VarValue()>> providers;
     SysvarChangeHook hook;
     std::function<double()> clock;
     std::string release = "14.0";
@@ -84,6 +85,7 @@ void seed_defaults() {
     def_s("TILEMODE", 1, HDR);
     def_s("OSMODE", 0, HDR);
     def_s("SPLINETYPE", 6, HDR);
+    def_s("SPLINESEGS", 8, HDR);
     def_s("LUNITS", 2, HDR);
     def_s("LUPREC", 4, HDR);
     def_s("AUNITS", 0, HDR);
@@ -148,10 +150,27 @@ void seed_defaults() {
     def_s("DIMFIT", 3, HDR);
     def_s("DIMUPT", 0, HDR);
     def_t("DIMTXSTY", "STANDARD", HDR);
+    def_s("DIMALTU", 2, HDR);
+    def_s("DIMALTTD", 2, HDR);
+    def_s("DIMSD1", 0, HDR);
+    def_s("DIMSD2", 0, HDR);
+    def_s("DIMTOLJ", 1, HDR);
+    def_s("DIMTZIN", 0, HDR);
+    def_s("DIMALTZ", 0, HDR);
+    def_s("DIMALTTZ", 0, HDR);
+}
+
+std::map<std::string, Entry>& defaults() {
+    static std::map<std::string, Entry> d;
+    return d;
 }
 
 bool ensure_seeded() {
-    static bool seeded = [] { seed_defaults(); return true; }();
+    static bool seeded = [] {
+        seed_defaults();
+        defaults() = state().vars;
+        return true;
+    }();
     return seeded;
 }
 
@@ -311,7 +330,9 @@ double julian_date_now() {
 std::optional<VarValue> sysvar_get(std::string_view name) {
     Entry* e = find(name);
     if (e == nullptr) return std::nullopt;
-    if (upper(name) == "DATE") return VarValue::of_real(julian_date_now());
+    const std::string key = upper(name);
+    if (key == "DATE") return VarValue::of_real(julian_date_now());
+    if (auto it = state().providers.find(key); it != state().providers.end() && it->second) return it->second();
     return e->value;
 }
 
@@ -367,6 +388,13 @@ void sysvar_define(std::string_view name, const VarValue& value, bool read_only,
     state().vars[upper(name)] = Entry{value, read_only, in_header};
 }
 
+std::optional<VarValue> sysvar_default(std::string_view name) {
+    ensure_seeded();
+    auto it = defaults().find(upper(name));
+    if (it == defaults().end()) return std::nullopt;
+    return it->second.value;
+}
+
 void sysvars_reset() {
     ensure_seeded();
     seed_defaults();
@@ -389,6 +417,10 @@ int host_release_number() {
 
 void set_date_clock(std::function<double()> clock) { state().clock = std::move(clock); }
 void set_sysvar_change_hook(SysvarChangeHook hook) { state().hook = std::move(hook); }
+void set_sysvar_provider(std::string_view name, std::function<VarValue()> provider) {
+    state().providers[upper(name)] = std::move(provider);
+}
+
 void set_sysvar_validator(std::string_view name, SysvarValidator validator) {
     state().validators[upper(name)] = std::move(validator);
 }

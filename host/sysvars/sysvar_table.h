@@ -61,6 +61,10 @@ bool sysvar_in_header(std::string_view name);
 // know beforehand.
 void sysvar_define(std::string_view name, const VarValue& value, bool read_only, bool in_header);
 
+// The value a variable has in a new drawing (nullopt for one the host does
+// not define itself).
+std::optional<VarValue> sysvar_default(std::string_view name);
+
 // Back to the defaults of a new drawing in the configured release.
 void sysvars_reset();
 
@@ -76,6 +80,8 @@ void set_date_clock(std::function<double()> clock);
 double julian_date_now();
 
 void set_sysvar_change_hook(SysvarChangeHook hook);
+// A variable whose value is computed when read (DBMOD from the drawing).
+void set_sysvar_provider(std::string_view name, std::function<VarValue()> provider);
 void set_sysvar_validator(std::string_view name, SysvarValidator validator);
 
 // Header exchange: a drawing's header variable ($NAME and its tags, group

@@ -1,0 +1,133 @@
+// BLOCK (a new definition or a redefinition from a selection, whose sources
+// are removed) and INSERT (a plain block reference, no attribute prompts).
+#include "host/commands/builtin_commands.h"
+
+#include "ads_types.h"
+#include "host/sysvars/sysvar_table.h"
+
+#include <cmath>
+
+namespace host {
+namespace {
+
+bool paper_current() { return sysvar_short("TILEMODE", 1) == 0 && sysvar_short("CVPORT", 2) == 1; }
+
+void remove_with_subs(Database& db, ObjectId head) {
+    auto ids = with_sub_entities(db, head);
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        if (db.valid(*it)) db.remove_object(*it);
+    }
+}
+
+bool references_block(const Database& db, ObjectId id, const std::string& name) {
+    return db.type(id) == "INSERT" && same_name(group_text(db.tags(id), 2).value_or(""), name);
+}
+
+std::optional<double> number_answer(const Token& t, double fallback, bool& ok) {
+    ok = true;
+    if (t.is_enter()) return fallback;
+    auto v = token_real(t);
+    if (!v) ok = false;
+    return v;
+}
+
+}  // namespace
+
+int cmd_block(CommandInput& in) {
+    Database& db = current_drawing();
+    auto name_tok = in.next("Enter block name: ");
+    if (!name_tok) return RTCAN;
+    if (name_tok->kind != TokenKind::String || !valid_symbol_name(name_tok->text)) return RTERROR;
+    const DbBlock* existing = db.find_block(name_tok->text);
+    if (existing != nullptr) {
+        auto yes = in.next("Block already defined. Redefine it? <N>: ");
+        if (!yes) return RTCAN;
+        if (!token_is(*yes, "YES") && !token_is(*yes, "Y")) return RTERROR;
+    }
+    bool cancelled = false;
+    auto base = read_point(in, "Specify insertion base point: ", cancelled);
+    if (!base) return cancelled ? RTCAN : RTERROR;
+    EntityList chosen;
+    if (int rc = read_selection(in, db, chosen); rc != RTNORM) return rc;
+    EntityList ids = unlocked_only(db, chosen);
+    if (ids.empty()) return RTERROR;   // a block of nothing is not made
+    const std::string name = existing != nullptr ? db.block_name(*existing) : name_tok->text;
+    for (ObjectId id : ids) {
+        if (references_block(db, id, name)) return RTERROR;   // a block cannot contain itself
+    }
+    ObjectId begin = 0;
+    if (existing != nullptr) {
+        begin = existing->begin;
+        const std::vector<ObjectId> old = existing->contents;
+        for (auto it = old.rbegin(); it != old.rend(); ++it) {
+            if (db.valid(*it)) db.remove_object(*it);
+        }
+        dxf::TagList bt = db.tags(begin);
+        set_point(bt, 10, *base);
+        db.replace_tags(begin, std::move(bt));
+    } else {
+        dxf::TagList bt{{0, "BLOCK"}, {8, "0"}, {2, name}, {70, "0"}};
+        bt.push_back({10, real_text((*base)[0])});
+        bt.push_back({20, real_text((*base)[1])});
+        bt.push_back({30, real_text((*base)[2])});
+        bt.push_back({3, name});
+        bt.push_back({1, ""});
+        begin = db.add_block(std::move(bt));
+        if (begin == 0) return RTERROR;
+    }
+    const Container inside{ContainerKind::Block, begin};
+    for (ObjectId id : ids) {
+        const ObjectId copy = db.copy_entity(id, inside);
+        if (copy == 0) return RTERROR;
+        for (ObjectId part : with_sub_entities(db, copy)) {
+            dxf::TagList t = db.tags(part);
+            if (group_text(t, 67)) {
+                remove_groups(t, 67);
+                db.replace_tags(part, std::move(t));
+            }
+        }
+    }
+    for (ObjectId id : ids) remove_with_subs(db, id);
+    return RTNORM;
+}
+
+int cmd_insert(CommandInput& in) {
+    Database& db = current_drawing();
+    auto name_tok = in.next("Enter block name: ");
+    if (!name_tok) return RTCAN;
+    if (name_tok->kind != TokenKind::String) return RTERROR;
+    const DbBlock* block = db.find_block(name_tok->text);
+    if (block == nullptr || name_tok->text.empty() || name_tok->text[0] == '*') return RTERROR;
+    const std::string name = db.block_name(*block);
+    bool cancelled = false;
+    auto at = read_point(in, "Specify insertion point: ", cancelled);
+    if (!at) return cancelled ? RTCAN : RTERROR;
+    bool ok = true;
+    auto xt = in.next("Enter X scale factor <1>: ");
+    if (!xt) return RTCAN;
+    auto sx = number_answer(*xt, 1.0, ok);
+    if (!ok || *sx == 0.0) return RTERROR;
+    auto yt = in.next("Enter Y scale factor <use X scale factor>: ");
+    if (!yt) return RTCAN;
+    auto sy = number_answer(*yt, *sx, ok);
+    if (!ok || *sy == 0.0) return RTERROR;
+    auto rt = in.next("Specify rotation angle <0>: ");
+    if (!rt) return RTCAN;
+    auto rot = number_answer(*rt, 0.0, ok);
+    if (!ok) return RTERROR;
+    dxf::TagList t{{0, "INSERT"}, {8, sysvar_string("CLAYER")}};
+    if (paper_current()) t.push_back({67, "1"});
+    t.push_back({2, name});
+    t.push_back({10, real_text((*at)[0])});
+    t.push_back({20, real_text((*at)[1])});
+    t.push_back({30, real_text((*at)[2])});
+    if (*sx != 1.0) t.push_back({41, real_text(*sx)});
+    if (*sy != 1.0) t.push_back({42, real_text(*sy)});
+    if (*sx != 1.0) t.push_back({43, real_text(*sx)});   // Z follows X
+    double angle = std::fmod(*rot, 360.0);
+    if (angle < 0.0) angle += 360.0;
+    if (angle != 0.0) t.push_back({50, real_text(angle)});
+    return db.add_entity(std::move(t)) != 0 ? RTNORM : RTERROR;
+}
+
+}  // namespace host

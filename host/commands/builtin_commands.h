@@ -1,0 +1,52 @@
+// The handlers of the commands this folder provides and what they share:
+// reading a selection from a command's answers, points and the layer rules.
+#pragma once
+
+#include "host/commands/command_line.h"
+#include "host/commands/entity_edit.h"
+#include "host/select/selection_sets.h"
+
+#include <optional>
+
+namespace host {
+
+// Reads "Select objects:" answers up to Enter: selection sets, entity names,
+// points (picks) and the console's selection words. RTNORM (possibly with
+// nothing selected), RTERROR for an answer a selection cannot take, RTCAN.
+int read_selection(CommandInput& in, const Database& db, EntityList& out);
+// Drops entities on locked layers (commands skip them as a real host does).
+EntityList unlocked_only(const Database& db, const EntityList& ids);
+// The next answer as a point in world coordinates (the answer is in the
+// current UCS); nullopt for anything else. `cancelled` tells a cancel apart.
+std::optional<Vec3> read_point(CommandInput& in, std::string_view prompt, bool& cancelled);
+// The entity with its sub-entities (VERTEX/ATTRIB ... SEQEND) in order.
+std::vector<ObjectId> with_sub_entities(const Database& db, ObjectId id);
+// Layer names: letters, digits and "$-_" plus characters outside ASCII,
+// at most 255 of them.
+bool valid_symbol_name(std::string_view name);
+// Layers meant by a name answer: the layer of that exact name when one
+// exists, otherwise every layer matching it as a wildcard pattern.
+std::vector<ObjectId> layers_named(const Database& db, std::string_view answer);
+
+int cmd_undo(CommandInput& in);
+int cmd_select(CommandInput& in);
+int cmd_erase(CommandInput& in);
+int cmd_copy(CommandInput& in);
+int cmd_move(CommandInput& in);
+int cmd_change(CommandInput& in);
+int cmd_explode(CommandInput& in);
+int cmd_layer(CommandInput& in);
+int cmd_block(CommandInput& in);
+int cmd_insert(CommandInput& in);
+int cmd_arc(CommandInput& in);
+int cmd_pedit(CommandInput& in);
+int cmd_zoom(CommandInput& in);
+int cmd_ucs(CommandInput& in);
+int cmd_redrawall(CommandInput& in);
+int cmd_mslide(CommandInput& in);
+int cmd_menu(CommandInput& in);
+int cmd_shell(CommandInput& in);
+int cmd_dimstyle(CommandInput& in);
+int cmd_dim(CommandInput& in);
+
+}  // namespace host

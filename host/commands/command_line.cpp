@@ -1,0 +1,396 @@
+// The command runner: resolves names, feeds answers, journals each command
+// as one undo step and records it in the transcript.
+#include "host/commands/command_line.h"
+
+#include "ads_command.h"
+#include "host/console/line_input.h"
+#include "host/console/transcript.h"
+#include "host/sysvars/drawing_sync.h"
+#include "host/sysvars/sysvar_table.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+namespace host {
+namespace {
+
+struct Registered {
+    CommandHandler handler;
+    CommandOptions options;
+};
+
+struct RunnerState {
+    std::map<std::string, Registered> commands;
+    CommandStepHooks hooks;
+    std::vector<std::string> active;   // nested commands (a handler may run another)
+};
+
+RunnerState& runner() {
+    static RunnerState s;
+    return s;
+}
+
+void ensure_builtins() {
+    static bool done = [] { register_builtin_commands(); return true; }();
+    (void)done;
+}
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string trim(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+bool parse_number(std::string_view text, double& out) {
+    std::string t = trim(text);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(t.c_str(), &end);
+    return end != t.c_str() && *end == '\0' && std::isfinite(out);
+}
+
+// Runs one command whose name token is `name_token`; answers come from `in`.
+int run_one(const Token& name_token, CommandInput& in) {
+    auto& r = runner();
+    const std::string shown = name_token.kind == TokenKind::String ? name_token.text : token_text(name_token);
+    const std::string name = name_token.kind == TokenKind::String ? normalize_command_name(name_token.text) : "";
+    auto it = r.commands.find(name);
+    if (name.empty() || it == r.commands.end()) {
+        transcript_append("Command: " + shown);
+        transcript_append("Unknown command \"" + shown + "\".");
+        return RTERROR;
+    }
+    Registered cmd = it->second;   // a handler may re-register commands
+    const bool journaled = cmd.options.journaled && r.active.empty();
+    r.active.push_back(name);
+    if (journaled && r.hooks.begin) r.hooks.begin(name);
+    int rc = RTERROR;
+    try {
+        rc = cmd.handler(in);
+    } catch (...) {
+        rc = RTERROR;   // a failing command never takes the host down
+    }
+    const bool ok = rc == RTNORM;
+    if (journaled && r.hooks.end) r.hooks.end(ok);
+    r.active.pop_back();
+    std::string line = "Command: " + shown;
+    for (const Token& t : in.answered()) line += " " + token_text(t);
+    transcript_append(line);
+    if (!ok) transcript_append(rc == RTCAN ? "*Cancel*" : "*Invalid*");
+    return ok ? RTNORM : rc;
+}
+
+}  // namespace
+
+std::string token_text(const Token& t) {
+    char buf[160];
+    switch (t.kind) {
+    case TokenKind::String: return "\"" + t.text + "\"";
+    case TokenKind::Real: return format_real(t.real);
+    case TokenKind::Int: return std::to_string(t.integer);
+    case TokenKind::Point:
+        if (t.point2d) {
+            return "(" + format_real(t.point[0]) + "," + format_real(t.point[1]) + ")";
+        }
+        return "(" + format_real(t.point[0]) + "," + format_real(t.point[1]) + "," + format_real(t.point[2]) + ")";
+    case TokenKind::Name:
+        std::snprintf(buf, sizeof buf, "<Entity name: %x %x>", static_cast<unsigned>(t.name[0]),
+                      static_cast<unsigned>(t.name[1]));
+        return buf;
+    case TokenKind::Pickset:
+        std::snprintf(buf, sizeof buf, "<Selection set: %d>", static_cast<int>(t.name[1]));
+        return buf;
+    }
+    return {};
+}
+
+CommandInput::CommandInput(std::vector<Token> tokens, bool interactive)
+    : tokens_(std::move(tokens)), interactive_(interactive) {}
+
+std::optional<Token> CommandInput::next(std::string_view prompt) {
+    if (pending_) {
+        Token t = std::move(*pending_);
+        pending_.reset();
+        consumed_.push_back(t);
+        sources_.push_back(pending_source_);
+        return t;
+    }
+    if (pos_ < tokens_.size()) {
+        consumed_.push_back(tokens_[pos_]);
+        sources_.push_back(Source::List);
+        return tokens_[pos_++];
+    }
+    if (!interactive_) {
+        consumed_.push_back(Token::str(""));
+        sources_.push_back(Source::Implied);
+        return consumed_.back();
+    }
+    auto line = read_input_line(prompt);
+    if (!line) return std::nullopt;
+    Token t = Token::str(trim(*line));
+    consumed_.push_back(t);
+    sources_.push_back(Source::Console);
+    return t;
+}
+
+void CommandInput::unread() {
+    if (consumed_.empty()) return;
+    Token t = std::move(consumed_.back());
+    consumed_.pop_back();
+    const Source source = sources_.back();
+    sources_.pop_back();
+    if (source == Source::List) {
+        --pos_;
+    } else {
+        pending_ = std::move(t);
+        pending_source_ = source;
+    }
+}
+
+std::vector<Token> CommandInput::answered() const {
+    std::vector<Token> out;
+    for (std::size_t i = 0; i < consumed_.size(); ++i) {
+        if (sources_[i] != Source::Implied) out.push_back(consumed_[i]);
+    }
+    return out;
+}
+
+std::vector<Token> CommandInput::rest() const {
+    std::vector<Token> out;
+    if (pending_ && pending_source_ != Source::Implied) out.push_back(*pending_);
+    for (std::size_t i = pos_; i < tokens_.size(); ++i) out.push_back(tokens_[i]);
+    return out;
+}
+
+void register_command(std::string_view name, CommandHandler handler, CommandOptions options) {
+    runner().commands[normalize_command_name(name)] = Registered{std::move(handler), options};
+}
+
+bool command_registered(std::string_view name) {
+    ensure_builtins();
+    return runner().commands.count(normalize_command_name(name)) != 0;
+}
+
+bool command_registered_raw(std::string_view name) {
+    return runner().commands.count(normalize_command_name(name)) != 0;
+}
+
+std::string normalize_command_name(std::string_view name) {
+    // "_" (international name) and "." (built-in, not redefined) may each
+    // come once, in either order.
+    bool underscore = false, dot = false;
+    while (!name.empty()) {
+        if (name.front() == '_' && !underscore) underscore = true;
+        else if (name.front() == '.' && !dot) dot = true;
+        else break;
+        name.remove_prefix(1);
+    }
+    return upper(name);
+}
+
+int run_command_tokens(std::vector<Token> tokens, bool interactive) {
+    ensure_builtins();
+    sync_session_with_drawing();
+    if (tokens.empty()) return RTNORM;
+    int rc = RTNORM;
+    std::vector<Token> rest = std::move(tokens);
+    while (!rest.empty()) {
+        Token name = rest.front();
+        rest.erase(rest.begin());
+        if (name.is_enter()) continue;   // Enter at "Command:" does nothing here
+        CommandInput in(std::move(rest), interactive);
+        rc = run_one(name, in);
+        if (rc != RTNORM) return rc;
+        rest = in.rest();
+    }
+    return rc;
+}
+
+int run_command_line(std::string_view line) {
+    std::vector<Token> tokens;
+    std::string word;
+    for (char c : line) {
+        if (c == ' ' || c == '\t') {
+            if (!word.empty()) tokens.push_back(Token::str(word));
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) tokens.push_back(Token::str(word));
+    if (tokens.empty()) return RTNORM;
+    return run_command_tokens(std::move(tokens), true);
+}
+
+std::string active_command() {
+    const auto& a = runner().active;
+    return a.empty() ? std::string{} : a.back();
+}
+
+void set_command_step_hooks(CommandStepHooks hooks) { runner().hooks = std::move(hooks); }
+
+std::optional<std::array<double, 3>> token_point(const Token& t, const std::array<double, 3>& last) {
+    if (t.kind == TokenKind::Point) return t.point;
+    if (t.kind != TokenKind::String) return std::nullopt;
+    std::string s = trim(t.text);
+    bool relative = false;
+    if (!s.empty() && s.front() == '@') {
+        relative = true;
+        s.erase(0, 1);
+    }
+    std::array<double, 3> p{0.0, 0.0, 0.0};
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = s.find(',', start);
+        parts.push_back(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!parse_number(parts[i], p[i])) return std::nullopt;
+    }
+    if (relative) {
+        for (int i = 0; i < 3; ++i) p[static_cast<std::size_t>(i)] += last[static_cast<std::size_t>(i)];
+    }
+    return p;
+}
+
+std::optional<double> token_real(const Token& t) {
+    double v = 0.0;
+    switch (t.kind) {
+    case TokenKind::Real: return t.real;
+    case TokenKind::Int: return static_cast<double>(t.integer);
+    case TokenKind::String:
+        if (parse_number(t.text, v)) return v;
+        return std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<long> token_int(const Token& t) {
+    if (t.kind == TokenKind::Int) return t.integer;
+    if (t.kind == TokenKind::Real) {
+        if (t.real == std::floor(t.real) && std::fabs(t.real) < 2147483647.0) return static_cast<long>(t.real);
+        return std::nullopt;
+    }
+    if (t.kind == TokenKind::String) {
+        std::string s = trim(t.text);
+        if (s.empty()) return std::nullopt;
+        char* end = nullptr;
+        long v = std::strtol(s.c_str(), &end, 10);
+        if (*end != '\0') return std::nullopt;
+        return v;
+    }
+    return std::nullopt;
+}
+
+bool token_is(const Token& t, std::string_view keyword) {
+    if (t.kind != TokenKind::String) return false;
+    std::string_view s = t.text;
+    if (!s.empty() && s.front() == '_') s.remove_prefix(1);
+    return upper(s) == upper(keyword);
+}
+
+}  // namespace host
+
+namespace {
+
+bool token_from_item(const resbuf* rb, std::vector<host::Token>& out) {
+    using host::Token;
+    switch (rb->restype) {
+    case RTSTR: out.push_back(Token::str(rb->resval.rstring ? rb->resval.rstring : "")); return true;
+    case RTREAL:
+    case RTANG:
+    case RTORINT: out.push_back(Token::num(rb->resval.rreal)); return true;
+    case RTSHORT: out.push_back(Token::integ(rb->resval.rint)); return true;
+    case RTLONG: out.push_back(Token::integ(rb->resval.rlong)); return true;
+    case RTPOINT: {
+        Token t = Token::pt(rb->resval.rpoint[0], rb->resval.rpoint[1], 0.0);
+        t.point2d = true;
+        out.push_back(t);
+        return true;
+    }
+    case RT3DPOINT:
+        out.push_back(Token::pt(rb->resval.rpoint[0], rb->resval.rpoint[1], rb->resval.rpoint[2]));
+        return true;
+    case RTENAME: out.push_back(Token::ename(rb->resval.rlname[0], rb->resval.rlname[1])); return true;
+    case RTPICKS: out.push_back(Token::pickset(rb->resval.rlname[0], rb->resval.rlname[1])); return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+namespace host {
+
+bool tokens_from_resbuf(const resbuf* args, std::vector<Token>& out) {
+    for (const resbuf* rb = args; rb != nullptr; rb = rb->rbnext) {
+        if (rb->restype == RTNONE || rb->restype == 0) break;
+        if (!token_from_item(rb, out)) return false;
+    }
+    return true;
+}
+
+}  // namespace host
+
+int ads_cmd(const resbuf* args) {
+    std::vector<host::Token> tokens;
+    if (!host::tokens_from_resbuf(args, tokens)) return RTERROR;
+    return host::run_command_tokens(std::move(tokens), false);
+}
+
+int ads_command(int rtype, ...) {
+    std::vector<host::Token> tokens;
+    va_list ap;
+    va_start(ap, rtype);
+    bool ok = true;
+    for (int type = rtype; type != RTNONE && type != 0; type = va_arg(ap, int)) {
+        using host::Token;
+        switch (type) {
+        case RTSTR: {
+            const char* s = va_arg(ap, const char*);
+            tokens.push_back(Token::str(s ? s : ""));
+            break;
+        }
+        case RTREAL:
+        case RTANG:
+        case RTORINT: tokens.push_back(Token::num(va_arg(ap, double))); break;
+        case RTSHORT: tokens.push_back(Token::integ(va_arg(ap, int))); break;
+        case RTLONG: tokens.push_back(Token::integ(va_arg(ap, std::int32_t))); break;
+        case RTPOINT:
+        case RT3DPOINT: {
+            const double* p = va_arg(ap, const double*);
+            if (p == nullptr) { ok = false; break; }
+            Token t = Token::pt(p[0], p[1], type == RT3DPOINT ? p[2] : 0.0);
+            t.point2d = type == RTPOINT;
+            tokens.push_back(t);
+            break;
+        }
+        case RTENAME:
+        case RTPICKS: {
+            const std::int32_t* n = va_arg(ap, const std::int32_t*);
+            if (n == nullptr) { ok = false; break; }
+            tokens.push_back(type == RTENAME ? Token::ename(n[0], n[1]) : Token::pickset(n[0], n[1]));
+            break;
+        }
+        default: ok = false; break;
+        }
+        if (!ok) break;
+    }
+    va_end(ap);
+    if (!ok) return RTERROR;
+    return host::run_command_tokens(std::move(tokens), false);
+}

@@ -1,0 +1,290 @@
+// DIMSTYLE restore and the DIM command's variables, UPDATE, RESTORE and
+// EXIT. Updating a dimension records the current variables that differ
+// from its style as the "DSTYLE" override list in its "ACAD" extended data.
+#include "host/commands/builtin_commands.h"
+
+#include "ads_types.h"
+#include "host/sysvars/sysvar_table.h"
+
+#include <algorithm>
+
+namespace host {
+namespace {
+
+struct DimVar {
+    const char* name;
+    int code;   // group code in DIMSTYLE records and in override lists
+};
+
+// Ordered by group code, the order of override lists.
+const DimVar kDimVars[] = {
+    {"DIMPOST", 3},   {"DIMAPOST", 4},  {"DIMBLK", 5},    {"DIMBLK1", 6},   {"DIMBLK2", 7},
+    {"DIMSCALE", 40}, {"DIMASZ", 41},   {"DIMEXO", 42},   {"DIMDLI", 43},   {"DIMEXE", 44},
+    {"DIMRND", 45},   {"DIMDLE", 46},   {"DIMTP", 47},    {"DIMTM", 48},    {"DIMTOL", 71},
+    {"DIMLIM", 72},   {"DIMTIH", 73},   {"DIMTOH", 74},   {"DIMSE1", 75},   {"DIMSE2", 76},
+    {"DIMTAD", 77},   {"DIMZIN", 78},   {"DIMTXT", 140},  {"DIMCEN", 141},  {"DIMTSZ", 142},
+    {"DIMALTF", 143}, {"DIMLFAC", 144}, {"DIMTVP", 145},  {"DIMTFAC", 146}, {"DIMGAP", 147},
+    {"DIMALT", 170},  {"DIMALTD", 171}, {"DIMTOFL", 172}, {"DIMSAH", 173},  {"DIMTIX", 174},
+    {"DIMSOXD", 175}, {"DIMCLRD", 176}, {"DIMCLRE", 177}, {"DIMCLRT", 178}, {"DIMUNIT", 270},
+    {"DIMDEC", 271},  {"DIMTDEC", 272}, {"DIMALTU", 273}, {"DIMALTTD", 274}, {"DIMAUNIT", 275},
+    {"DIMJUST", 280}, {"DIMSD1", 281},  {"DIMSD2", 282},  {"DIMTOLJ", 283}, {"DIMTZIN", 284},
+    {"DIMALTZ", 285}, {"DIMALTTZ", 286}, {"DIMFIT", 287}, {"DIMUPT", 288},  {"DIMTXSTY", 340},
+};
+
+const DimVar* dim_var_by_name(std::string_view name) {
+    if (!name.empty() && name.front() == '_') name.remove_prefix(1);
+    for (const DimVar& v : kDimVars) {
+        if (same_name(v.name, name)) return &v;
+    }
+    return nullptr;
+}
+
+const DimVar* dim_var_by_code(int code) {
+    for (const DimVar& v : kDimVars) {
+        if (v.code == code) return &v;
+    }
+    return nullptr;
+}
+
+// A value read from a style record or an override list, typed like the
+// variable.
+std::optional<VarValue> typed_value(const Database& db, const DimVar& v, const std::string& text) {
+    auto current = sysvar_get(v.name);
+    if (!current) return std::nullopt;
+    switch (current->type) {
+    case VarType::Short: {
+        std::int64_t n = 0;
+        if (!dxf::parse_int(text, n) || n < -32768 || n > 32767) return std::nullopt;
+        return VarValue::of_short(static_cast<std::int16_t>(n));
+    }
+    case VarType::Real: {
+        double d = 0.0;
+        if (!dxf::parse_double(text, d)) return std::nullopt;
+        return VarValue::of_real(d);
+    }
+    case VarType::String:
+        if (v.code == 340) {   // a text style by handle
+            const ObjectId id = db.find_by_handle(text);
+            if (!db.valid(id)) return std::nullopt;
+            return VarValue::of_string(db.record_name(id));
+        }
+        return VarValue::of_string(text);
+    default: return std::nullopt;
+    }
+}
+
+// The variables a style record stands for (defaults for groups it lacks).
+std::vector<std::pair<const DimVar*, VarValue>> style_values(const Database& db, ObjectId style) {
+    std::vector<std::pair<const DimVar*, VarValue>> out;
+    const dxf::TagList& tags = db.tags(style);
+    for (const DimVar& v : kDimVars) {
+        std::optional<VarValue> value;
+        if (auto text = group_text(tags, v.code)) value = typed_value(db, v, *text);
+        if (!value) value = sysvar_default(v.name);
+        if (value) out.emplace_back(&v, *value);
+    }
+    return out;
+}
+
+bool restore_style(const Database& db, std::string_view name) {
+    const ObjectId style = db.find_record("DIMSTYLE", name);
+    if (style == 0) return false;
+    for (const auto& [var, value] : style_values(db, style)) sysvar_set(var->name, value, true, true);
+    sysvar_set("DIMSTYLE", VarValue::of_string(db.record_name(style)), true, true);
+    return true;
+}
+
+// The range [first, last) of the "ACAD" application's extended data.
+std::pair<std::size_t, std::size_t> acad_xdata(const dxf::TagList& tags) {
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        if (tags[i].code == 1001 && same_name(tags[i].value, "ACAD")) {
+            std::size_t j = i + 1;
+            while (j < tags.size() && tags[j].code != 1001) ++j;
+            return {i, j};
+        }
+    }
+    return {tags.size(), tags.size()};
+}
+
+// The (code, value text) pairs of the entity's DSTYLE override list.
+std::vector<std::pair<int, std::string>> overrides_of(const dxf::TagList& tags) {
+    std::vector<std::pair<int, std::string>> out;
+    auto [first, last] = acad_xdata(tags);
+    for (std::size_t i = first + 1; i < last; ++i) {
+        if (tags[i].code == 1000 && tags[i].value == "DSTYLE" && i + 1 < last && tags[i + 1].code == 1002) {
+            for (std::size_t k = i + 2; k + 1 < last && tags[k].code == 1070; k += 2) {
+                std::int64_t code = 0;
+                if (!dxf::parse_int(tags[k].value, code)) break;
+                out.emplace_back(static_cast<int>(code), tags[k + 1].value);
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+bool restore_dimension_style(const Database& db, ObjectId dim) {
+    const dxf::TagList& tags = db.tags(dim);
+    const std::string style = group_text(tags, 3).value_or("STANDARD");
+    if (!restore_style(db, style)) return false;
+    for (const auto& [code, text] : overrides_of(tags)) {
+        const DimVar* v = dim_var_by_code(code);
+        if (v == nullptr) continue;
+        if (auto value = typed_value(db, *v, text)) sysvar_set(v->name, *value, true, true);
+    }
+    return true;
+}
+
+std::string value_text(const VarValue& v) {
+    switch (v.type) {
+    case VarType::Short: return std::to_string(v.i);
+    case VarType::Real: return real_text(v.r);
+    default: return v.s;
+    }
+}
+
+bool update_dimension(Database& db, ObjectId dim) {
+    dxf::TagList tags = db.tags(dim);
+    const std::string current_style = sysvar_string("DIMSTYLE");
+    const ObjectId style = db.find_record("DIMSTYLE", current_style);
+    std::vector<std::pair<const DimVar*, VarValue>> base;
+    if (style != 0) base = style_values(db, style);
+    dxf::TagList list;
+    for (const DimVar& v : kDimVars) {
+        if (v.code == 340 && db.r12()) continue;   // R12 styles have no text style
+        if (v.code >= 270 && v.code < 300 && db.r12()) continue;
+        auto now = sysvar_get(v.name);
+        if (!now) continue;
+        auto it = std::find_if(base.begin(), base.end(), [&](const auto& p) { return p.first == &v; });
+        std::optional<VarValue> was = it != base.end() ? std::optional<VarValue>(it->second) : sysvar_default(v.name);
+        if (was && *was == *now) continue;
+        list.push_back({1070, std::to_string(v.code)});
+        if (v.code == 340) {
+            const ObjectId ts = db.find_record("STYLE", now->s);
+            if (ts == 0) return false;
+            list.push_back({1005, db.handle(ts)});
+        } else if (now->type == VarType::Short) {
+            list.push_back({1070, value_text(*now)});
+        } else if (now->type == VarType::Real) {
+            list.push_back({1040, value_text(*now)});
+        } else {
+            list.push_back({1000, now->s});
+        }
+    }
+    // Replace the DSTYLE list of the ACAD data, keeping anything else it holds.
+    auto [first, last] = acad_xdata(tags);
+    dxf::TagList acad;
+    if (first < last) {
+        for (std::size_t i = first + 1; i < last; ++i) {
+            if (tags[i].code == 1000 && tags[i].value == "DSTYLE" && i + 1 < last && tags[i + 1].code == 1002) {
+                std::size_t k = i + 2;
+                while (k < last && !(tags[k].code == 1002 && tags[k].value == "}")) ++k;
+                i = k;   // skip the old list through its closing brace
+                continue;
+            }
+            acad.push_back(tags[i]);
+        }
+        tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(first), tags.begin() + static_cast<std::ptrdiff_t>(last));
+    }
+    if (!list.empty()) {
+        acad.push_back({1000, "DSTYLE"});
+        acad.push_back({1002, "{"});
+        for (auto& t : list) acad.push_back(std::move(t));
+        acad.push_back({1002, "}"});
+    }
+    if (!acad.empty()) {
+        if (db.find_record("APPID", "ACAD") == 0) db.add_table_record("APPID", {{0, "APPID"}, {2, "ACAD"}, {70, "0"}});
+        acad.insert(acad.begin(), dxf::Tag{1001, "ACAD"});
+        const std::size_t at = std::min(first, tags.size());
+        tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(at), acad.begin(), acad.end());
+    }
+    // Group 3 names the current style; it sits with the dimension's own
+    // groups, before any extended data.
+    set_group(tags, 3, current_style);
+    return db.replace_tags(dim, std::move(tags));
+}
+
+int restore_answer(CommandInput& in, const Database& db) {
+    auto name = in.next("Enter a dimension style name, [?] or <select dimension>: ");
+    if (!name) return RTCAN;
+    if (name->kind != TokenKind::String) return RTERROR;
+    if (!name->is_enter()) return restore_style(db, name->text) ? RTNORM : RTERROR;
+    auto pick = in.next("Select dimension: ");
+    if (!pick) return RTCAN;
+    ObjectId id = 0;
+    if (pick->kind == TokenKind::Name) {
+        id = db.from_name(pick->name.data());
+    } else if (auto p = token_point(*pick, {0.0, 0.0, 0.0})) {
+        Vec3 w = ucs_to_wcs(*p);
+        auto got = select_pick(db, {w[0], w[1]});
+        if (!got.empty()) id = got.front();
+    }
+    if (!db.valid(id) || db.erased(id) || db.type(id) != "DIMENSION") return RTERROR;
+    return restore_dimension_style(db, id) ? RTNORM : RTERROR;
+}
+
+int set_dim_variable(CommandInput& in, const DimVar& v) {
+    auto t = in.next(std::string("Enter new value for dimension variable <current>: "));
+    if (!t) return RTCAN;
+    if (t->is_enter() && sysvar_get(v.name)->type != VarType::String) return RTNORM;
+    auto current = sysvar_get(v.name);
+    VarValue value;
+    switch (current->type) {
+    case VarType::Short: {
+        auto n = token_int(*t);
+        if (!n || *n < -32768 || *n > 32767) return RTERROR;
+        value = VarValue::of_short(static_cast<std::int16_t>(*n));
+        break;
+    }
+    case VarType::Real: {
+        auto r = token_real(*t);
+        if (!r) return RTERROR;
+        value = VarValue::of_real(*r);
+        break;
+    }
+    default:
+        if (t->kind != TokenKind::String) return RTERROR;
+        value = VarValue::of_string(t->text == "." ? std::string{} : t->text);   // "." means none
+        break;
+    }
+    return sysvar_set(v.name, value) == SetResult::Ok ? RTNORM : RTERROR;
+}
+
+}  // namespace
+
+int cmd_dimstyle(CommandInput& in) {
+    auto opt = in.next("Enter a dimension style option [Save/Restore/STatus/Variables/Apply/?] <Restore>: ");
+    if (!opt) return RTCAN;
+    if (!opt->is_enter() && !token_is(*opt, "RESTORE") && !token_is(*opt, "R")) return RTERROR;
+    return restore_answer(in, current_drawing());
+}
+
+int cmd_dim(CommandInput& in) {
+    Database& db = current_drawing();
+    for (;;) {
+        auto t = in.next("Dim: ");
+        if (!t) return RTCAN;
+        if (t->is_enter() || token_is(*t, "EXIT") || token_is(*t, "E")) return RTNORM;
+        if (t->kind != TokenKind::String) return RTERROR;
+        if (const DimVar* v = dim_var_by_name(t->text)) {
+            if (int rc = set_dim_variable(in, *v); rc != RTNORM) return rc;
+            continue;
+        }
+        if (token_is(*t, "RESTORE") || token_is(*t, "RES")) {
+            if (int rc = restore_answer(in, db); rc != RTNORM) return rc;
+            continue;
+        }
+        if (token_is(*t, "UPDATE") || token_is(*t, "UPD")) {
+            EntityList chosen;
+            if (int rc = read_selection(in, db, chosen); rc != RTNORM) return rc;
+            for (ObjectId id : unlocked_only(db, chosen)) {
+                if (db.type(id) != "DIMENSION") continue;
+                if (!update_dimension(db, id)) return RTERROR;
+            }
+            continue;
+        }
+        return RTERROR;
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,180 @@
+// ARC through three points and PEDIT's spline fit of a 2D polyline.
+#include "host/commands/builtin_commands.h"
+
+#include "ads_types.h"
+#include "host/sysvars/sysvar_table.h"
+
+#include <cmath>
+
+namespace host {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double degrees_of(double y, double x) {
+    double a = std::atan2(y, x) * 180.0 / kPi;
+    return a < 0.0 ? a + 360.0 : a;
+}
+
+// Point at parameter u of the B-spline of the given degree over `knots`.
+Vec3 de_boor(const std::vector<Vec3>& ctrl, const std::vector<double>& knots, int degree, double u) {
+    std::size_t span = static_cast<std::size_t>(degree);
+    while (span + 1 < ctrl.size() && u >= knots[span + 1]) ++span;
+    std::vector<Vec3> d(static_cast<std::size_t>(degree) + 1);
+    for (int j = 0; j <= degree; ++j) d[static_cast<std::size_t>(j)] = ctrl[span - static_cast<std::size_t>(degree) + static_cast<std::size_t>(j)];
+    for (int r = 1; r <= degree; ++r) {
+        for (int j = degree; j >= r; --j) {
+            const std::size_t i = span - static_cast<std::size_t>(degree) + static_cast<std::size_t>(j);
+            const double den = knots[i + static_cast<std::size_t>(degree) + 1 - static_cast<std::size_t>(r)] - knots[i];
+            const double a = den == 0.0 ? 0.0 : (u - knots[i]) / den;
+            auto& dj = d[static_cast<std::size_t>(j)];
+            const auto& dp = d[static_cast<std::size_t>(j) - 1];
+            for (int c = 0; c < 3; ++c) dj[static_cast<std::size_t>(c)] = (1.0 - a) * dp[static_cast<std::size_t>(c)] + a * dj[static_cast<std::size_t>(c)];
+        }
+    }
+    return d[static_cast<std::size_t>(degree)];
+}
+
+// Fit points of a spline through a frame: clamped for an open frame,
+// periodic for a closed one; `segs` segments per frame span.
+std::vector<Vec3> spline_fit(const std::vector<Vec3>& frame, int degree, bool closed, int segs) {
+    const int n = static_cast<int>(frame.size());
+    degree = std::min(degree, n - 1);
+    std::vector<Vec3> ctrl = frame;
+    std::vector<double> knots;
+    double u0 = 0.0, u1 = 0.0;
+    int samples = 0;
+    if (closed) {
+        for (int i = 0; i < degree; ++i) ctrl.push_back(frame[static_cast<std::size_t>(i)]);
+        const int m = static_cast<int>(ctrl.size());
+        for (int i = 0; i <= m + degree; ++i) knots.push_back(i);
+        u0 = degree;
+        u1 = m;
+        samples = segs * n;
+    } else {
+        for (int i = 0; i <= degree; ++i) knots.push_back(0.0);
+        for (int i = 1; i < n - degree; ++i) knots.push_back(i);
+        for (int i = 0; i <= degree; ++i) knots.push_back(n - degree);
+        u0 = 0.0;
+        u1 = n - degree;
+        samples = segs * (n - 1);
+    }
+    std::vector<Vec3> out;
+    for (int s = 0; s <= samples; ++s) {
+        if (closed && s == samples) break;   // the closed polyline returns to its start by itself
+        double u = u0 + (u1 - u0) * s / samples;
+        if (!closed && s == samples) u = u1 - 1e-12 * (u1 - u0);
+        out.push_back(de_boor(ctrl, knots, degree, u));
+    }
+    if (!closed) out.back() = frame.back();
+    return out;
+}
+
+bool spline_fit_polyline(Database& db, ObjectId head) {
+    dxf::TagList ht = db.tags(head);
+    const long flags = group_int(ht, 70);
+    if ((flags & (16 | 64)) != 0) return false;   // meshes are not fitted
+    const int curve = sysvar_short("SPLINETYPE", 6) == 5 ? 5 : 6;
+    const int degree = curve == 5 ? 2 : 3;
+    std::vector<ObjectId> verts, fits;
+    ObjectId seqend = 0;
+    for (ObjectId v : db.sub_entities(head)) {
+        const std::string type = db.type(v);
+        if (type == "SEQEND") seqend = v;
+        if (type != "VERTEX") continue;
+        const long vf = group_int(db.tags(v), 70);
+        if ((flags & 4) != 0 && (vf & 8) != 0) fits.push_back(v);   // fit points of an earlier fit
+        else verts.push_back(v);
+    }
+    if (verts.size() < 2 || seqend == 0) return false;
+    std::vector<Vec3> frame;
+    for (ObjectId v : verts) frame.push_back(group_point(db.tags(v), 10));
+    int segs = std::abs(sysvar_short("SPLINESEGS", 8));
+    if (segs == 0) segs = 8;
+    const std::vector<Vec3> pts = spline_fit(frame, degree, (flags & 1) != 0, segs);
+    for (ObjectId f : fits) db.remove_object(f);
+    const bool is_3d = (flags & 8) != 0;
+    for (ObjectId v : verts) {
+        dxf::TagList vt = db.tags(v);
+        set_group(vt, 70, std::to_string((group_int(vt, 70) & ~8L) | 16));
+        remove_groups(vt, 42);   // the frame is straight
+        db.replace_tags(v, std::move(vt));
+    }
+    const dxf::TagList model = db.tags(verts.front());
+    for (const Vec3& p : pts) {
+        dxf::TagList vt{{0, "VERTEX"}};
+        for (int code : {8, 6, 62, 67}) {
+            if (auto v = group_text(model, code)) vt.push_back({code, *v});
+        }
+        vt.push_back({10, real_text(p[0])});
+        vt.push_back({20, real_text(p[1])});
+        vt.push_back({30, real_text(p[2])});
+        vt.push_back({70, is_3d ? "40" : "8"});   // 3D fit vertices carry 32 too
+        const Container c = db.container_of(seqend);
+        if (db.add_entity(std::move(vt), c, db.position_of(seqend)) == 0) return false;
+    }
+    set_group(ht, 70, std::to_string((flags & ~2L) | 4));
+    set_group(ht, 75, std::to_string(curve));
+    return db.replace_tags(head, std::move(ht));
+}
+
+}  // namespace
+
+int cmd_arc(CommandInput& in) {
+    Database& db = current_drawing();
+    bool cancelled = false;
+    std::vector<Vec3> p;
+    for (const char* prompt : {"Specify start point of arc: ", "Specify second point of arc: ", "Specify end point of arc: "}) {
+        auto q = read_point(in, prompt, cancelled);
+        if (!q) return cancelled ? RTCAN : RTERROR;
+        p.push_back(*q);
+    }
+    const double ax = p[0][0], ay = p[0][1], bx = p[1][0], by = p[1][1], cx = p[2][0], cy = p[2][1];
+    const double d = 2.0 * (ax * (by - cy) + bx * (cy - ay) + cx * (ay - by));
+    const double scale = std::max({std::fabs(ax), std::fabs(ay), std::fabs(bx), std::fabs(by), std::fabs(cx), std::fabs(cy), 1.0});
+    if (std::fabs(d) <= 1e-12 * scale * scale) return RTERROR;   // the points are in a line
+    const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+    const double ux = (a2 * (by - cy) + b2 * (cy - ay) + c2 * (ay - by)) / d;
+    const double uy = (a2 * (cx - bx) + b2 * (ax - cx) + c2 * (bx - ax)) / d;
+    const double r = std::hypot(ax - ux, ay - uy);
+    const bool ccw = d > 0.0;
+    const double s = degrees_of((ccw ? ay : cy) - uy, (ccw ? ax : cx) - ux);
+    const double e = degrees_of((ccw ? cy : ay) - uy, (ccw ? cx : ax) - ux);
+    dxf::TagList t{{0, "ARC"}, {8, sysvar_string("CLAYER")}};
+    if (sysvar_short("TILEMODE", 1) == 0 && sysvar_short("CVPORT", 2) == 1) t.push_back({67, "1"});
+    t.push_back({10, real_text(ux)});
+    t.push_back({20, real_text(uy)});
+    t.push_back({30, real_text(p[0][2])});
+    t.push_back({40, real_text(r)});
+    t.push_back({50, real_text(s)});
+    t.push_back({51, real_text(e)});
+    return db.add_entity(std::move(t)) != 0 ? RTNORM : RTERROR;
+}
+
+int cmd_pedit(CommandInput& in) {
+    Database& db = current_drawing();
+    auto t = in.next("Select polyline: ");
+    if (!t) return RTCAN;
+    ObjectId id = 0;
+    if (t->kind == TokenKind::Name) {
+        id = db.from_name(t->name.data());
+    } else if (auto p = token_point(*t, {0.0, 0.0, 0.0})) {
+        Vec3 w = ucs_to_wcs(*p);
+        auto picked = select_pick(db, {w[0], w[1]});
+        if (!picked.empty()) id = picked.front();
+    }
+    if (!selectable(db, id) || db.type(id) != "POLYLINE") return RTERROR;
+    if (db.on_locked_layer(id)) return RTERROR;
+    for (;;) {
+        auto opt = in.next("Enter an option [Close/Join/Width/Edit vertex/Fit/Spline/Decurve/Ltype gen/Undo]: ");
+        if (!opt) return RTCAN;
+        if (opt->is_enter() || token_is(*opt, "X") || token_is(*opt, "EXIT")) return RTNORM;
+        if (token_is(*opt, "S") || token_is(*opt, "SPLINE")) {
+            if (!spline_fit_polyline(db, id)) return RTERROR;
+            continue;
+        }
+        return RTERROR;
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,351 @@
+// SELECT, ERASE, COPY, MOVE, CHANGE and EXPLODE.
+#include "host/commands/builtin_commands.h"
+
+#include "ads_types.h"
+#include "host/console/transcript.h"
+#include "host/sysvars/sysvar_table.h"
+
+#include <cctype>
+#include <cmath>
+
+namespace host {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Selection, then the locked-layer rule; the set becomes the previous set.
+int select_for_edit(CommandInput& in, Database& db, EntityList& ids) {
+    EntityList chosen;
+    const int rc = read_selection(in, db, chosen);
+    if (rc != RTNORM) return rc;
+    ids = unlocked_only(db, chosen);
+    if (!ids.empty()) set_previous_selection(ids);
+    return RTNORM;
+}
+
+// Base point and second point; the displacement between them.
+std::optional<Vec3> read_displacement(CommandInput& in, int& rc) {
+    bool cancelled = false;
+    auto base = read_point(in, "Specify base point or displacement: ", cancelled);
+    if (!base) {
+        rc = cancelled ? RTCAN : RTERROR;
+        return std::nullopt;
+    }
+    auto second = read_point(in, "Specify second point of displacement: ", cancelled);
+    if (!second) {
+        rc = cancelled ? RTCAN : RTERROR;
+        return std::nullopt;
+    }
+    rc = RTNORM;
+    return Vec3{(*second)[0] - (*base)[0], (*second)[1] - (*base)[1], (*second)[2] - (*base)[2]};
+}
+
+// The normal that governs the OCS points of a sub-entity: its polyline's
+// for 2D vertices, none (world) for 3D polylines and meshes.
+std::optional<Vec3> owner_normal(const Database& db, ObjectId head, ObjectId sub) {
+    if (sub == head) return std::nullopt;
+    if (db.type(head) == "POLYLINE") {
+        const long flags = group_int(db.tags(head), 70);
+        if ((flags & (8 | 16 | 64)) != 0) return std::nullopt;
+        return entity_normal(db.tags(head));
+    }
+    return std::nullopt;
+}
+
+bool transform_complex(Database& db, ObjectId head, const Similarity& t) {
+    for (ObjectId id : with_sub_entities(db, head)) {
+        dxf::TagList tags = db.tags(id);
+        auto n = owner_normal(db, head, id);
+        bool ok = true;
+        if (id != head && db.type(id) == "VERTEX") {
+            ok = transform_entity(tags, t, n ? &*n : nullptr);
+        } else if (db.type(id) != "SEQEND") {
+            ok = transform_entity(tags, t);
+        }
+        if (!ok || !db.replace_tags(id, std::move(tags))) return false;
+    }
+    return true;
+}
+
+void erase_complex(Database& db, ObjectId head) {
+    for (ObjectId id : with_sub_entities(db, head)) {
+        if (!db.erased(id)) db.set_erased(id, true);
+    }
+}
+
+void remove_complex(Database& db, ObjectId head) {
+    auto ids = with_sub_entities(db, head);
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        if (db.valid(*it)) db.remove_object(*it);
+    }
+}
+
+std::optional<int> colour_number(const Token& t) {
+    if (auto n = token_int(t)) return static_cast<int>(*n);
+    if (t.kind != TokenKind::String) return std::nullopt;
+    static const char* names[] = {"RED", "YELLOW", "GREEN", "CYAN", "BLUE", "MAGENTA", "WHITE"};
+    for (int i = 0; i < 7; ++i) {
+        if (token_is(t, names[i])) return i + 1;
+    }
+    if (token_is(t, "BYLAYER")) return 256;
+    if (token_is(t, "BYBLOCK")) return 0;
+    return std::nullopt;
+}
+
+}  // namespace
+
+int cmd_select(CommandInput& in) {
+    Database& db = current_drawing();
+    EntityList chosen;
+    const int rc = read_selection(in, db, chosen);
+    if (rc != RTNORM) return rc;
+    if (!chosen.empty()) {
+        set_previous_selection(chosen);
+        set_implied_selection(chosen);
+    }
+    return RTNORM;
+}
+
+int cmd_erase(CommandInput& in) {
+    Database& db = current_drawing();
+    EntityList ids;
+    if (int rc = select_for_edit(in, db, ids); rc != RTNORM) return rc;
+    for (ObjectId id : ids) erase_complex(db, id);
+    return RTNORM;
+}
+
+int cmd_move(CommandInput& in) {
+    Database& db = current_drawing();
+    EntityList ids;
+    if (int rc = select_for_edit(in, db, ids); rc != RTNORM) return rc;
+    if (ids.empty()) return RTNORM;
+    int rc = RTNORM;
+    auto d = read_displacement(in, rc);
+    if (!d) return rc;
+    Similarity t;
+    t.shift = *d;
+    for (ObjectId id : ids) {
+        if (!transform_complex(db, id, t)) return RTERROR;
+    }
+    return RTNORM;
+}
+
+int cmd_copy(CommandInput& in) {
+    Database& db = current_drawing();
+    EntityList ids;
+    if (int rc = select_for_edit(in, db, ids); rc != RTNORM) return rc;
+    if (ids.empty()) return RTNORM;
+    int rc = RTNORM;
+    auto d = read_displacement(in, rc);
+    if (!d) return rc;
+    Similarity t;
+    t.shift = *d;
+    for (ObjectId id : ids) {
+        const ObjectId copy = db.copy_entity(id);
+        if (copy == 0 || !transform_complex(db, copy, t)) return RTERROR;
+    }
+    return RTNORM;
+}
+
+int cmd_change(CommandInput& in) {
+    Database& db = current_drawing();
+    EntityList ids;
+    if (int rc = select_for_edit(in, db, ids); rc != RTNORM) return rc;
+    if (ids.empty()) return RTNORM;
+    auto mode = in.next("Specify change point or [Properties]: ");
+    if (!mode) return RTCAN;
+    if (!token_is(*mode, "PROPERTIES") && !token_is(*mode, "P")) return RTERROR;
+    for (;;) {
+        auto opt = in.next("Enter property to change [Color/LAyer/LType]: ");
+        if (!opt) return RTCAN;
+        if (opt->is_enter()) return RTNORM;
+        auto value = in.next("New value: ");
+        if (!value) return RTCAN;
+        if (token_is(*opt, "COLOR") || token_is(*opt, "C")) {
+            auto c = colour_number(*value);
+            if (!c || *c < 0 || *c > 256) return RTERROR;
+            for (ObjectId id : ids) {
+                dxf::TagList tags = db.tags(id);
+                if (*c == 256) remove_groups(tags, 62);
+                else set_group(tags, 62, std::to_string(*c));
+                db.replace_tags(id, std::move(tags));
+            }
+        } else if (token_is(*opt, "LTYPE") || token_is(*opt, "LT")) {
+            if (value->kind != TokenKind::String) return RTERROR;
+            const bool bylayer = token_is(*value, "BYLAYER");
+            if (!bylayer && !token_is(*value, "BYBLOCK") && db.find_record("LTYPE", value->text) == 0) return RTERROR;
+            for (ObjectId id : ids) {
+                dxf::TagList tags = db.tags(id);
+                if (bylayer) remove_groups(tags, 6);
+                else set_group(tags, 6, token_is(*value, "BYBLOCK") ? "BYBLOCK" : db.record_name(db.find_record("LTYPE", value->text)));
+                db.replace_tags(id, std::move(tags));
+            }
+        } else if (token_is(*opt, "LAYER") || token_is(*opt, "LA")) {
+            if (value->kind != TokenKind::String) return RTERROR;
+            const ObjectId layer = db.find_record("LAYER", value->text);
+            if (layer == 0) return RTERROR;
+            const std::string name = db.record_name(layer);
+            for (ObjectId id : ids) db.set_layer(id, name);
+        } else {
+            return RTERROR;
+        }
+    }
+}
+
+namespace {
+
+// The parts of one insert, transformed into place, appended to the drawing.
+bool explode_insert(Database& db, ObjectId id, EntityList& parts) {
+    const dxf::TagList& tags = db.tags(id);
+    const std::string name = group_text(tags, 2).value_or("");
+    const DbBlock* block = db.find_block(name);
+    if (block == nullptr) return false;
+    const Vec3 base = group_point(db.tags(block->begin), 10);
+    Similarity t;
+    if (db.type(id) == "DIMENSION") {
+        // A dimension's block is drawn in place; group 12 shifts it.
+        const Vec3 at = group_point(tags, 12);
+        t.shift = {at[0] - base[0], at[1] - base[1], at[2] - base[2]};
+    } else {
+        const double sx = group_real(tags, 41, 1.0), sy = group_real(tags, 42, 1.0), sz = group_real(tags, 43, 1.0);
+        if (std::fabs(sx - sy) > 1e-12 || std::fabs(sx - sz) > 1e-12 || sx <= 0.0) return false;
+        if (group_int(tags, 70) > 1 || group_int(tags, 71) > 1) return false;   // arrays are not exploded here
+        const Vec3 n = entity_normal(tags);
+        if (std::fabs(n[0]) > 1e-12 || std::fabs(n[1]) > 1e-12 || n[2] < 0.0) return false;
+        const Vec3 at = group_point(tags, 10);
+        t.scale = sx;
+        t.rotation = group_real(tags, 50) * kPi / 180.0;
+        const Vec3 b = t.apply_vector(base);
+        t.shift = {at[0] - b[0], at[1] - b[1], at[2] - b[2]};
+    }
+    const bool paper = db.in_paper_space(id);
+    // Copy the definition's top-level entities (with their sub-entities).
+    std::vector<ObjectId> heads;
+    for (ObjectId c : block->contents) {
+        const std::string type = db.type(c);
+        if (db.erased(c) || type == "VERTEX" || type == "SEQEND" || type == "ATTRIB" || type == "ATTDEF") continue;
+        heads.push_back(c);
+    }
+    for (ObjectId c : heads) {
+        const ObjectId copy = db.copy_entity(c);
+        if (copy == 0) return false;
+        for (ObjectId part : with_sub_entities(db, copy)) {
+            dxf::TagList pt = db.tags(part);
+            if (paper) set_group(pt, 67, "1");
+            db.replace_tags(part, std::move(pt));
+        }
+        if (!transform_complex(db, copy, t)) return false;
+        parts.push_back(copy);
+    }
+    return true;
+}
+
+dxf::TagList part_base(const dxf::TagList& from, const char* type) {
+    dxf::TagList out{{0, type}};
+    for (int code : {8, 6, 62, 67, 370}) {
+        if (auto v = group_text(from, code)) out.push_back({code, *v});
+    }
+    return out;
+}
+
+// A 2D polyline as lines and arcs in its own coordinate system.
+bool explode_polyline(Database& db, ObjectId id, EntityList& parts) {
+    const dxf::TagList& head = db.tags(id);
+    const std::string type = db.type(id);
+    struct V {
+        double x, y, bulge;
+    };
+    std::vector<V> verts;
+    double elevation = 0.0;
+    long flags = group_int(head, 70);
+    if (type == "LWPOLYLINE") {
+        elevation = group_real(head, 38);
+        for (std::size_t i = 0; i < head.size(); ++i) {
+            if (head[i].code == 10) verts.push_back({0, 0, 0});
+            double v = 0.0;
+            if (verts.empty() || !dxf::parse_double(head[i].value, v)) continue;
+            if (head[i].code == 10) verts.back().x = v;
+            if (head[i].code == 20) verts.back().y = v;
+            if (head[i].code == 42) verts.back().bulge = v;
+        }
+    } else {
+        if ((flags & (8 | 16 | 64)) != 0) return false;   // 3D polylines and meshes are not exploded here
+        elevation = group_point(head, 10)[2];
+        for (ObjectId v : db.sub_entities(id)) {
+            if (db.type(v) != "VERTEX") continue;
+            const dxf::TagList& vt = db.tags(v);
+            if ((group_int(vt, 70) & 16) != 0) continue;   // spline frame points are not drawn
+            verts.push_back({group_real(vt, 10), group_real(vt, 20), group_real(vt, 42)});
+        }
+    }
+    const bool closed = (flags & 1) != 0;
+    const std::optional<std::string> normal = group_text(head, 210);
+    auto finish = [&](dxf::TagList t) {
+        if (normal) {
+            const Vec3 n = group_point(head, 210);
+            t.push_back({210, real_text(n[0])});
+            t.push_back({220, real_text(n[1])});
+            t.push_back({230, real_text(n[2])});
+        }
+        const ObjectId made = db.add_entity(std::move(t));
+        if (made != 0) parts.push_back(made);
+        return made != 0;
+    };
+    const OcsAxes axes = ocs_axes(entity_normal(head));
+    const std::size_t n = verts.size();
+    const std::size_t segments = closed ? n : (n > 0 ? n - 1 : 0);
+    for (std::size_t i = 0; i < segments; ++i) {
+        const V& a = verts[i];
+        const V& b = verts[(i + 1) % n];
+        if (std::fabs(a.bulge) < 1e-12) {
+            dxf::TagList t = part_base(head, "LINE");
+            const Vec3 wa = ocs_to_wcs(axes, {a.x, a.y, elevation});
+            const Vec3 wb = ocs_to_wcs(axes, {b.x, b.y, elevation});
+            set_point(t, 10, wa);
+            set_point(t, 11, wb);
+            if (!finish(std::move(t))) return false;
+            continue;
+        }
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double chord = std::hypot(dx, dy);
+        if (chord == 0.0) continue;
+        const double d = chord * (1.0 - a.bulge * a.bulge) / (4.0 * a.bulge);
+        const double cx = (a.x + b.x) / 2 - d * dy / chord, cy = (a.y + b.y) / 2 + d * dx / chord;
+        const double r = std::hypot(a.x - cx, a.y - cy);
+        double s = std::atan2(a.y - cy, a.x - cx) * 180.0 / kPi;
+        double e = std::atan2(b.y - cy, b.x - cx) * 180.0 / kPi;
+        if (a.bulge < 0.0) std::swap(s, e);
+        auto norm = [](double x) { x = std::fmod(x, 360.0); return x < 0.0 ? x + 360.0 : x; };
+        dxf::TagList t = part_base(head, "ARC");
+        set_point(t, 10, {cx, cy, elevation});
+        set_group(t, 40, real_text(r));
+        set_group(t, 50, real_text(norm(s)));
+        set_group(t, 51, real_text(norm(e)));
+        if (!finish(std::move(t))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int cmd_explode(CommandInput& in) {
+    Database& db = current_drawing();
+    EntityList ids;
+    if (int rc = select_for_edit(in, db, ids); rc != RTNORM) return rc;
+    EntityList parts;
+    for (ObjectId id : ids) {
+        const std::string type = db.type(id);
+        bool ok = false;
+        if (type == "INSERT" || type == "DIMENSION") ok = explode_insert(db, id, parts);
+        else if (type == "LWPOLYLINE" || type == "POLYLINE") ok = explode_polyline(db, id, parts);
+        if (!ok) {
+            transcript_append("Cannot explode that object.");
+            continue;
+        }
+        remove_complex(db, id);
+    }
+    set_previous_selection(parts);
+    return RTNORM;
+}
+
+}  // namespace host

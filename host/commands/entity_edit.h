@@ -1,0 +1,64 @@
+// Editing helpers the commands share: reading and writing single groups of a
+// group list, the entity's coordinate system, and the affine transforms
+// (move, and the insert transform used by EXPLODE) applied to an entity's
+// points, sizes and angles by kind.
+#pragma once
+
+#include "host/db/database.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+using Vec3 = std::array<double, 3>;
+
+std::optional<std::string> group_text(const dxf::TagList& tags, int code);
+double group_real(const dxf::TagList& tags, int code, double fallback = 0.0);
+long group_int(const dxf::TagList& tags, int code, long fallback = 0);
+// Sets the first group with the code, or inserts it after the groups the
+// host writes before it (the layer for colour and linetype).
+void set_group(dxf::TagList& tags, int code, const std::string& value);
+void remove_groups(dxf::TagList& tags, int code);
+Vec3 group_point(const dxf::TagList& tags, int code);
+void set_point(dxf::TagList& tags, int code, const Vec3& p);
+
+// The entity's extrusion (210), world Z when absent.
+Vec3 entity_normal(const dxf::TagList& tags);
+
+// The arbitrary-axis rule: OCS axes for a normal.
+struct OcsAxes {
+    Vec3 x, y, z;
+};
+OcsAxes ocs_axes(const Vec3& normal);
+Vec3 ocs_to_wcs(const OcsAxes& a, const Vec3& p);
+Vec3 wcs_to_ocs(const OcsAxes& a, const Vec3& p);
+
+// A similarity transform in world coordinates: p' = R(rotation about Z) * s * p + t.
+struct Similarity {
+    double scale = 1.0;
+    double rotation = 0.0;   // radians, about world Z
+    Vec3 shift{0.0, 0.0, 0.0};
+    Vec3 apply(const Vec3& p) const;
+    Vec3 apply_vector(const Vec3& v) const;
+};
+
+// Applies the transform to an entity's group list (points by kind, sizes and
+// angles); `ocs_normal` is the normal that governs OCS points of the list
+// (a VERTEX takes its polyline's). False for kinds that cannot be
+// transformed this way (a rotation or scale of an entity in a tilted OCS).
+bool transform_entity(dxf::TagList& tags, const Similarity& t, const Vec3* ocs_normal = nullptr);
+
+// Translation only: always possible.
+void move_entity(dxf::TagList& tags, const Vec3& d, const Vec3* ocs_normal = nullptr);
+
+// Group-code text for a real the way the host writes new values.
+std::string real_text(double v);
+
+// UCS to WCS for points given by the module (UCSORG, UCSXDIR, UCSYDIR).
+Vec3 ucs_to_wcs(const Vec3& p);
+Vec3 ucs_vector_to_wcs(const Vec3& v);
+
+}  // namespace host

@@ -1,0 +1,30 @@
+// The plan-view outline of an entity for graphical selection: polylines in
+// world XY (arcs and circles sampled), used by window, crossing and point
+// picks.
+#pragma once
+
+#include "host/db/database.h"
+
+#include <array>
+#include <vector>
+
+namespace host {
+
+using Pt2 = std::array<double, 2>;
+using Outline = std::vector<std::vector<Pt2>>;   // each part an open polyline (a lone point allowed)
+
+Outline entity_outline(const Database& db, ObjectId id);
+
+struct Box {
+    double x0, y0, x1, y1;   // normalised: x0 <= x1, y0 <= y1
+};
+Box make_box(Pt2 a, Pt2 b);
+
+// Window: every part of the outline inside the box. Crossing: inside or
+// touching it. Both false for an empty outline.
+bool outline_inside(const Outline& o, const Box& b);
+bool outline_crosses(const Outline& o, const Box& b);
+// Least distance from p to the outline (infinity when empty).
+double outline_distance(const Outline& o, Pt2 p);
+
+}  // namespace host

@@ -1,0 +1,112 @@
+// ads_ssget and the selection-set functions programs call.
+#include "ads_select.h"
+#include "ads_entities.h"
+
+#include "host/select/selection_filter.h"
+#include "host/select/selection_sets.h"
+#include "host/sysvars/drawing_sync.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+host::Pt2 pt2(const void* p) {
+    const auto* d = static_cast<const double*>(p);
+    return {d[0], d[1]};
+}
+
+int answer(host::EntityList ids, ads_name ss) {
+    if (ids.empty()) return RTERROR;
+    host::new_selection_set(std::move(ids), ss);
+    return RTNORM;
+}
+
+}  // namespace
+
+int ads_ssget(const char* mode, const void* pt1, const void* pt2, const resbuf* filter, ads_name ss) {
+    if (ss == nullptr) return RTERROR;
+    host::sync_session_with_drawing();
+    if (!host::filter_valid(filter)) return RTERROR;
+    const host::Database& db = host::current_drawing();
+    if (mode == nullptr) {
+        if (pt1 != nullptr) return answer(host::apply_filter(db, host::select_pick(db, ::pt2(pt1)), filter), ss);
+        host::EntityList chosen;
+        const int rc = host::select_interactively(db, chosen, filter);
+        if (rc != RTNORM) return rc;
+        return answer(std::move(chosen), ss);
+    }
+    std::string m = mode;
+    for (char& c : m) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (m == "I") return answer(host::apply_filter(db, host::implied_selection(), filter), ss);
+    if (m == "P") return answer(host::apply_filter(db, host::previous_selection(), filter), ss);
+    if (m == "L") return answer(host::apply_filter(db, host::select_last(db), filter), ss);
+    if (m == "X") return answer(host::select_all(db, filter), ss);
+    if (m == "W" || m == "C") {
+        if (pt1 == nullptr || pt2 == nullptr) return RTERROR;
+        return answer(host::apply_filter(db, host::select_window(db, ::pt2(pt1), ::pt2(pt2), m == "C"), filter), ss);
+    }
+    return RTERROR;
+}
+
+int ads_ssadd(const ads_name ename, const ads_name sname, ads_name result) {
+    if (result == nullptr) return RTERROR;
+    host::sync_session_with_drawing();
+    const host::Database& db = host::current_drawing();
+    host::ObjectId id = 0;
+    if (ename != nullptr && !ads_name_nil(ename)) {
+        id = db.from_name(ename);
+        if (!db.valid(id) || db.object(id)->kind != host::ObjectKind::Entity) return RTERROR;
+    }
+    if (sname == nullptr || ads_name_nil(sname)) {
+        host::EntityList ids;
+        if (id != 0) ids.push_back(id);
+        host::new_selection_set(std::move(ids), result);
+        return RTNORM;
+    }
+    host::EntityList* set = host::find_selection_set(sname);
+    if (set == nullptr) return RTERROR;
+    if (id != 0 && std::find(set->begin(), set->end(), id) == set->end()) set->push_back(id);
+    result[0] = sname[0];
+    result[1] = sname[1];
+    return RTNORM;
+}
+
+int ads_ssdel(const ads_name ename, const ads_name ss) {
+    host::EntityList* set = host::find_selection_set(ss);
+    if (set == nullptr || ename == nullptr) return RTERROR;
+    const host::ObjectId id = host::current_drawing().from_name(ename);
+    auto it = std::find(set->begin(), set->end(), id);
+    if (id == 0 || it == set->end()) return RTERROR;
+    set->erase(it);
+    return RTNORM;
+}
+
+int ads_sslength(const ads_name sname, std::int32_t* len) {
+    if (host::find_selection_set(sname) == nullptr || len == nullptr) return RTERROR;
+    *len = static_cast<std::int32_t>(host::selection_set_members(sname).size());
+    return RTNORM;
+}
+
+int ads_ssname(const ads_name ss, std::int32_t i, ads_name entres) {
+    if (host::find_selection_set(ss) == nullptr || entres == nullptr) return RTERROR;
+    const host::EntityList members = host::selection_set_members(ss);
+    if (i < 0 || static_cast<std::size_t>(i) >= members.size()) return RTERROR;
+    host::current_drawing().to_name(members[static_cast<std::size_t>(i)], entres);
+    return RTNORM;
+}
+
+int ads_ssmemb(const ads_name ename, const ads_name ss) {
+    if (host::find_selection_set(ss) == nullptr || ename == nullptr) return RTERROR;
+    const host::ObjectId id = host::current_drawing().from_name(ename);
+    const host::EntityList members = host::selection_set_members(ss);
+    return id != 0 && std::find(members.begin(), members.end(), id) != members.end() ? RTNORM : RTERROR;
+}
+
+int ads_ssfree(const ads_name sname) {
+    host::EntityList* set = host::find_selection_set(sname);
+    if (set == nullptr) return RTERROR;
+    host::free_selection_set(sname);
+    return RTNORM;
+}

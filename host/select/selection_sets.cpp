@@ -1,0 +1,298 @@
+// Selection-set storage and the selection modes.
+#include "host/select/selection_sets.h"
+
+#include "ads_types.h"
+#include "host/console/line_input.h"
+#include "host/console/transcript.h"
+#include "host/select/selection_filter.h"
+#include "host/sysvars/sysvar_table.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <unordered_set>
+
+namespace host {
+namespace {
+
+constexpr std::int32_t kSetWord = 0x5353;   // first word of every selection-set name
+
+struct SelectState {
+    std::uint32_t serial = 0;   // drawing the implied and previous sets belong to
+    EntityList implied;
+    EntityList previous;
+    std::map<std::int32_t, EntityList> sets;
+    std::int32_t next_set = 1;
+};
+
+SelectState& sel() {
+    static SelectState s;
+    return s;
+}
+
+EntityList live_only(const EntityList& ids) {
+    const Database& db = current_drawing();
+    if (sel().serial != db.serial()) return {};
+    EntityList out;
+    for (ObjectId id : ids) {
+        if (db.valid(id) && !db.erased(id)) out.push_back(id);
+    }
+    return out;
+}
+
+bool is_sub_entity_type(const std::string& t) { return t == "VERTEX" || t == "SEQEND" || t == "ATTRIB"; }
+
+std::string upper_of(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::optional<Pt2> parse_pt(std::string_view s) {
+    std::string t(s);
+    auto comma = t.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    const char* b = t.c_str();
+    char* end = nullptr;
+    double x = std::strtod(b, &end);
+    if (end != b + comma) return std::nullopt;
+    const char* yb = b + comma + 1;
+    double y = std::strtod(yb, &end);
+    if (end == yb) return std::nullopt;
+    if (*end == ',') {   // a z is allowed and ignored in plan view
+        const char* zb = end + 1;
+        std::strtod(zb, &end);
+        if (end == zb) return std::nullopt;
+    }
+    if (*end != '\0' || !std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+    return Pt2{x, y};
+}
+
+}  // namespace
+
+void set_implied_selection(EntityList ids) {
+    sel().serial = current_drawing().serial();
+    sel().implied = std::move(ids);
+}
+EntityList implied_selection() { return live_only(sel().implied); }
+
+void set_previous_selection(EntityList ids) {
+    sel().serial = current_drawing().serial();
+    sel().previous = std::move(ids);
+}
+EntityList previous_selection() { return live_only(sel().previous); }
+
+void new_selection_set(EntityList ids, std::int32_t name[2]) {
+    auto& s = sel();
+    s.serial = current_drawing().serial();
+    const std::int32_t n = s.next_set++;
+    s.sets[n] = std::move(ids);
+    name[0] = kSetWord;
+    name[1] = n;
+}
+
+EntityList* find_selection_set(const std::int32_t name[2]) {
+    if (name == nullptr || name[0] != kSetWord) return nullptr;
+    auto it = sel().sets.find(name[1]);
+    return it == sel().sets.end() ? nullptr : &it->second;
+}
+
+EntityList selection_set_members(const std::int32_t name[2]) {
+    const EntityList* set = find_selection_set(name);
+    if (set == nullptr) return {};
+    const Database& db = current_drawing();
+    EntityList out;
+    for (ObjectId id : *set) {
+        if (db.valid(id) && !db.erased(id)) out.push_back(id);
+    }
+    return out;
+}
+
+std::size_t open_selection_sets() { return sel().sets.size(); }
+
+void free_selection_set(const std::int32_t name[2]) {
+    if (name != nullptr && name[0] == kSetWord) sel().sets.erase(name[1]);
+}
+
+void reset_selections() {
+    auto& s = sel();
+    s.sets.clear();
+    s.implied.clear();
+    s.previous.clear();
+    s.serial = current_drawing().serial();
+}
+
+bool selectable(const Database& db, ObjectId id) {
+    if (!db.valid(id) || db.erased(id)) return false;
+    const DbObject* o = db.object(id);
+    if (o->kind != ObjectKind::Entity || o->container.kind != ContainerKind::Entities) return false;
+    return !is_sub_entity_type(db.type(id));
+}
+
+bool in_current_space(const Database& db, ObjectId id) {
+    const bool paper_current = sysvar_short("TILEMODE", 1) == 0 && sysvar_short("CVPORT", 2) == 1;
+    return db.in_paper_space(id) == paper_current;
+}
+
+void add_unique(EntityList& out, const EntityList& more) {
+    std::unordered_set<ObjectId> seen(out.begin(), out.end());
+    for (ObjectId id : more) {
+        if (seen.insert(id).second) out.push_back(id);
+    }
+}
+
+EntityList apply_filter(const Database& db, const EntityList& ids, const resbuf* filter) {
+    if (filter == nullptr) return ids;
+    EntityList out;
+    for (ObjectId id : ids) {
+        if (filter_accepts(filter, db.tags(id))) out.push_back(id);
+    }
+    return out;
+}
+
+EntityList select_all(const Database& db, const resbuf* filter) {
+    EntityList out;
+    for (ObjectId id : db.entities()) {
+        if (!selectable(db, id)) continue;
+        if (filter == nullptr || filter_accepts(filter, db.tags(id))) out.push_back(id);
+    }
+    return out;
+}
+
+EntityList select_window(const Database& db, Pt2 a, Pt2 b, bool crossing) {
+    const Box box = make_box(a, b);
+    EntityList out;
+    for (ObjectId id : db.entities()) {
+        if (!selectable(db, id) || !in_current_space(db, id)) continue;
+        Outline o = entity_outline(db, id);
+        if (crossing ? outline_crosses(o, box) : outline_inside(o, box)) out.push_back(id);
+    }
+    return out;
+}
+
+double pick_aperture() {
+    const double size = sysvar_real("VIEWSIZE", 9.0);
+    const auto screen = sysvar_point("SCREENSIZE");
+    const double pixels = screen[1] > 0.0 ? screen[1] : 480.0;
+    return 3.0 * size / pixels;
+}
+
+EntityList select_pick(const Database& db, Pt2 p) {
+    const double aperture = pick_aperture();
+    ObjectId best = 0;
+    double best_d = aperture;
+    for (ObjectId id : db.entities()) {
+        if (!selectable(db, id) || !in_current_space(db, id)) continue;
+        const double d = outline_distance(entity_outline(db, id), p);
+        if (d <= best_d) {   // a later entity wins a tie: it is drawn on top
+            best_d = d;
+            best = id;
+        }
+    }
+    if (best == 0) return {};
+    return {best};
+}
+
+EntityList select_last(const Database& db) {
+    const auto& all = db.entities();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (selectable(db, *it)) return {*it};
+    }
+    return {};
+}
+
+SelectionLine parse_selection_line(std::string_view line) {
+    std::istringstream in{std::string(line)};
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    SelectionLine out;
+    if (words.empty()) {
+        out.kind = SelectionLine::Kind::End;
+        return out;
+    }
+    std::string key = upper_of(words[0]);
+    if (!key.empty() && key[0] == '_') key.erase(0, 1);
+    auto only = [&](SelectionLine::Kind k) {
+        out.kind = words.size() == 1 ? k : SelectionLine::Kind::Invalid;
+        return out;
+    };
+    if (key == "ALL") return only(SelectionLine::Kind::All);
+    if (key == "P") return only(SelectionLine::Kind::Previous);
+    if (key == "L") return only(SelectionLine::Kind::Last);
+    if (key == "W" || key == "C") {
+        if (words.size() != 3) return out;
+        auto a = parse_pt(words[1]);
+        auto b = parse_pt(words[2]);
+        if (!a || !b) return out;
+        out.kind = key == "W" ? SelectionLine::Kind::Window : SelectionLine::Kind::Crossing;
+        out.a = *a;
+        out.b = *b;
+        return out;
+    }
+    if (key == "H") {
+        if (words.size() < 2) return out;
+        out.kind = SelectionLine::Kind::Handles;
+        out.handles.assign(words.begin() + 1, words.end());
+        return out;
+    }
+    if (words.size() == 1) {
+        if (auto p = parse_pt(words[0])) {
+            out.kind = SelectionLine::Kind::Point;
+            out.a = *p;
+        }
+    }
+    return out;
+}
+
+bool apply_selection_line(const Database& db, const SelectionLine& line, EntityList& out) {
+    EntityList got;
+    switch (line.kind) {
+    case SelectionLine::Kind::All: got = select_all(db, nullptr); break;
+    case SelectionLine::Kind::Window: got = select_window(db, line.a, line.b, false); break;
+    case SelectionLine::Kind::Crossing: got = select_window(db, line.a, line.b, true); break;
+    case SelectionLine::Kind::Previous: got = previous_selection(); break;
+    case SelectionLine::Kind::Last: got = select_last(db); break;
+    case SelectionLine::Kind::Point: got = select_pick(db, line.a); break;
+    case SelectionLine::Kind::Handles:
+        for (const std::string& h : line.handles) {
+            ObjectId id = db.find_by_handle(h);
+            if (!selectable(db, id)) return false;
+            got.push_back(id);
+        }
+        break;
+    default: return false;
+    }
+    add_unique(out, got);
+    return !got.empty();
+}
+
+int select_interactively(const Database& db, EntityList& out, const resbuf* filter) {
+    EntityList chosen;
+    for (;;) {
+        auto text = read_input_line("Select objects: ");
+        if (!text) return RTCAN;
+        SelectionLine line = parse_selection_line(*text);
+        if (line.kind == SelectionLine::Kind::End) break;
+        if (line.kind == SelectionLine::Kind::Invalid) {
+            transcript_append("*Invalid selection*");
+            continue;
+        }
+        EntityList got;
+        apply_selection_line(db, line, got);
+        got = apply_filter(db, got, filter);
+        const std::size_t before = chosen.size();
+        add_unique(chosen, got);
+        transcript_append(std::to_string(got.size()) + " found" +
+                          (chosen.size() - before < got.size()
+                               ? " (" + std::to_string(got.size() - (chosen.size() - before)) + " duplicate)"
+                               : ""));
+    }
+    if (chosen.empty()) return RTERROR;
+    out = std::move(chosen);
+    return RTNORM;
+}
+
+}  // namespace host

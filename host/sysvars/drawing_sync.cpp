@@ -1,0 +1,80 @@
+// Seeding the system variables from a drawing and writing them back.
+#include "host/sysvars/drawing_sync.h"
+
+#include "host/db/database.h"
+#include "host/select/selection_sets.h"
+#include "host/sysvars/sysvar_table.h"
+#include "host/undo/undo_journal.h"
+
+namespace host {
+namespace {
+
+std::vector<HeaderTag> to_header_tags(const dxf::TagList& tags) {
+    std::vector<HeaderTag> out;
+    for (const auto& t : tags) out.push_back({t.code, t.value});
+    return out;
+}
+
+struct Seen {
+    const Database* db = nullptr;
+    std::uint32_t serial = 0;
+};
+
+Seen& seen() {
+    static Seen s;
+    return s;
+}
+
+}  // namespace
+
+void sysvars_from_drawing(const Database& db) {
+    sysvars_reset();
+    for (const std::string& name : db.header_names()) {
+        if (const dxf::TagList* tags = db.header_var(name)) sysvar_load_header_var(name, to_header_tags(*tags));
+    }
+    const auto& path = db.path();
+    if (!path.empty()) {
+        sysvar_put("DWGNAME", VarValue::of_string(path.stem().string()));
+        std::string prefix = path.parent_path().string();
+        if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+        sysvar_put("DWGPREFIX", VarValue::of_string(prefix));
+        sysvar_put("DWGTITLED", VarValue::of_short(1));
+    }
+}
+
+void sysvars_to_drawing(Database& db) {
+    DatabaseObserver* observer = db.observer();
+    db.set_observer(nullptr);   // writing the table back is not an edit to undo
+    for (const std::string& name : db.header_names()) {
+        const dxf::TagList* tags = db.header_var(name);
+        if (tags == nullptr) continue;
+        auto out = sysvar_header_tags(name, to_header_tags(*tags));
+        if (out.empty()) continue;
+        dxf::TagList values;
+        for (const auto& t : out) values.push_back({t.code, t.value});
+        if (values != *tags) db.set_header_var(name, std::move(values));
+    }
+    db.set_observer(observer);
+}
+
+void sync_session_with_drawing() {
+    Database& db = current_drawing();
+    Seen& s = seen();
+    if (s.db == &db && s.serial == db.serial()) return;
+    s.db = &db;
+    s.serial = db.serial();
+    sysvars_from_drawing(db);
+    reset_selections();
+    UndoJournal& journal = undo_journal();
+    journal.clear();
+    db.set_observer(&journal);
+    set_sysvar_validator("CLAYER", [](const VarValue& v) {
+        const Database& d = current_drawing();
+        const ObjectId id = d.find_record("LAYER", v.s);
+        return id != 0;
+    });
+    set_sysvar_provider("DBMOD", [] { return VarValue::of_short(current_drawing().modified() ? 1 : 0); });
+    set_sysvar_validator("TEXTSTYLE", [](const VarValue& v) { return current_drawing().find_record("STYLE", v.s) != 0; });
+}
+
+}  // namespace host
