@@ -1,0 +1,99 @@
+// Load services used by the model: breaks are allowed only inside
+// run_with_breaks, a break stops the level computation where it is, the
+// origin frame follows the UCS plane, and the part origin falls back to zero.
+#include <gtest/gtest.h>
+
+#include "foundation/runtime/break_gates.h"
+#include "foundation/runtime/run_flags.h"
+#include "model_fixture.h"
+
+namespace kv::test {
+namespace {
+
+class ModelServicesTest : public ModelTest {
+protected:
+    void TearDown() override {
+        set_break_query(BreakQuery{});
+        reset_break_gates();
+        reset_user_break();
+        set_breaks_allowed(0);
+        set_abort_flag(0);
+        ModelTest::TearDown();
+    }
+};
+
+std::int32_t allowed_inside = -1;
+int pipeline(std::int32_t argument) {
+    allowed_inside = breaks_allowed();
+    return argument * 2;
+}
+
+TEST_F(ModelServicesTest, BreaksAreAllowedOnlyWhileTheLoadRuns) {
+    model_hooks().load_pipeline = pipeline;
+    EXPECT_EQ(run_with_breaks(21), 42);
+    EXPECT_EQ(allowed_inside, 1);
+    EXPECT_EQ(breaks_allowed(), 0);
+}
+
+TEST_F(ModelServicesTest, ABreakLeavesLevelsPartlyMeasured) {
+    init_load_model();
+    std::vector<ObjectRef> chain{make_object(PLANE)};
+    for (int i = 0; i < 400; ++i) {
+        chain.push_back(make_object(PLANE));
+        define(chain.back(), -2006, {chain[chain.size() - 2]});
+    }
+    set_break_query(BreakQuery{[] { return 1; }, [] { return 0; }});
+    set_breaks_allowed(1);
+    reset_user_break();
+    compute_object_levels();
+    set_breaks_allowed(0);
+    EXPECT_EQ(level_state().levels_computed, 1);
+    EXPECT_EQ(object_level(chain.front()), 1) << "unconstructed objects are set before any poll";
+    EXPECT_EQ(object_level(chain.back()), 0) << "the break stopped the walk before the end";
+    // Outside the load no break is honoured: a new computation finishes.
+    reset_level_walks();
+    compute_object_levels();
+    EXPECT_EQ(object_level(chain.back()), 400);
+}
+
+Axis frame_a, frame_b;
+int frames_set = 0;
+void capture_frames(const Axis& a, const Axis& b, const PlaneValue&) {
+    frame_a = a;
+    frame_b = b;
+    ++frames_set;
+}
+
+TEST_F(ModelServicesTest, OriginFrameFollowsTheUcsPlane) {
+    init_load_model();
+    model_hooks().set_extent_frames = capture_frames;
+    frames_set = 0;
+    part_origin_state() = PartOriginState{1, Vec3{5, 6, 0}};
+    set_origin_frame(object_ref_of_serial(4));  // the XY reference plane
+    ASSERT_EQ(frames_set, 1);
+    EXPECT_EQ(frame_a.point.x, 5);
+    EXPECT_EQ(frame_a.direction.x, 1);
+    EXPECT_EQ(frame_b.direction.y, 1);
+    set_origin_frame(make_object(POINT));
+    EXPECT_EQ(frames_set, 1) << "only a PLANE sets the frames";
+    part_origin_state() = PartOriginState{};
+    const Vec3 none = part_origin_position();
+    EXPECT_EQ(none.x, 0.0);
+}
+
+TEST_F(ModelServicesTest, FreeTextFramesReleasesBothLists) {
+    const std::int64_t released_before = mem_site_stats(9025).released;
+    text_frame_state().frames = mem_alloc(9009, 40);
+    text_frame_state().directions = static_cast<Vec3*>(mem_alloc(2052, 2 * sizeof(Vec3)));
+    text_frame_state().count = text_frame_state().capacity = 3;
+    text_frame_state().direction_count = 1;
+    free_text_frames();
+    EXPECT_EQ(text_frame_state().frames, nullptr);
+    EXPECT_EQ(text_frame_state().directions, nullptr);
+    EXPECT_EQ(text_frame_state().capacity, 0);
+    EXPECT_EQ(text_frame_state().direction_count, 0);
+    EXPECT_EQ(mem_site_stats(9025).released, released_before + 1);
+}
+
+}  // namespace
+}  // namespace kv::test
