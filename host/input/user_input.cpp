@@ -5,6 +5,7 @@
 #include "ads_entities.h"
 #include "ads_input.h"
 #include "ads_select.h"
+#include "ads_sysvars.h"
 #include "ads_units.h"
 
 #include "host/console/console.h"
@@ -61,7 +62,14 @@ void copy_answer(const std::string& text, char* out) {
 
 void say(const char* text) { host::console_write(text); }
 
-void set_errno(short code) { host::sysvar_put("ERRNO", host::VarValue::of_short(code)); }
+// Through ads_setvar, so that the variable belongs to the current drawing's
+// session like every other the module reads.
+void set_errno(short code) {
+    resbuf rb{};
+    rb.restype = RTSHORT;
+    rb.resval.rint = code;
+    if (ads_setvar("ERRNO", &rb) != RTNORM) host::sysvar_put("ERRNO", host::VarValue::of_short(code));
+}
 
 std::optional<double> read_distance(const std::string& text) {
     double v = 0;

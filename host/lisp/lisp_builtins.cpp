@@ -389,13 +389,15 @@ void register_all() {
         arity(a, 1, 2);
         double v = 0;
         int unit = a.size() > 1 ? static_cast<int>(integer(a[1])) : -1;
-        return get_status(ads_distof(str(a[0]).c_str(), unit, &v), lisp_real(v));
+        int status = ads_distof(str(a[0]).c_str(), unit, &v);
+        return get_status(status, lisp_real(v));
     });
     reg("ANGTOF", [](const Args& a) {
         arity(a, 1, 2);
         double v = 0;
         int unit = a.size() > 1 ? static_cast<int>(integer(a[1])) : -1;
-        return get_status(ads_angtof(str(a[0]).c_str(), unit, &v), lisp_real(v));
+        int status = ads_angtof(str(a[0]).c_str(), unit, &v);
+        return get_status(status, lisp_real(v));
     });
     reg("PRINC", [](const Args& a) { return print_fn(a, false, "", ""); });
     reg("PRIN1", [](const Args& a) { return print_fn(a, true, "", ""); });
@@ -532,35 +534,41 @@ void register_all() {
         char buf[133];
         bool blanks = !a.empty() && a[0]->kind != LispKind::String && lisp_true(a[0]);
         std::string prompt = !a.empty() && a.back()->kind == LispKind::String ? a.back()->text : "";
-        return get_status(ads_getstring(blanks ? 1 : 0, prompt.c_str(), buf), lisp_string(buf));
+        int status = ads_getstring(blanks ? 1 : 0, prompt.c_str(), buf);
+        return get_status(status, lisp_string(buf));
     });
     reg("GETKWORD", [](const Args& a) {
         char buf[133];
         std::string prompt = !a.empty() ? str(a[0]) : "";
-        return get_status(ads_getkword(prompt.c_str(), buf), lisp_string(buf));
+        int status = ads_getkword(prompt.c_str(), buf);
+        return get_status(status, lisp_string(buf));
     });
     reg("GETINT", [](const Args& a) {
         int v = 0;
         std::string prompt = !a.empty() ? str(a[0]) : "";
-        return get_status(ads_getint(prompt.c_str(), &v), lisp_int(v));
+        int status = ads_getint(prompt.c_str(), &v);
+        return get_status(status, lisp_int(v));
     });
     reg("GETREAL", [](const Args& a) {
         double v = 0;
         std::string prompt = !a.empty() ? str(a[0]) : "";
-        return get_status(ads_getreal(prompt.c_str(), &v), lisp_real(v));
+        int status = ads_getreal(prompt.c_str(), &v);
+        return get_status(status, lisp_real(v));
     });
     reg("GETPOINT", [](const Args& a) {
         ads_point base, p;
         bool has_base = !a.empty() && as_point(a[0], base);
         std::string prompt = !a.empty() && a.back()->kind == LispKind::String ? a.back()->text : "";
-        return get_status(ads_getpoint(has_base ? base : nullptr, prompt.c_str(), p), point_value(p));
+        int status = ads_getpoint(has_base ? base : nullptr, prompt.c_str(), p);
+        return get_status(status, point_value(p));
     });
     reg("GETDIST", [](const Args& a) {
         ads_point base;
         double v = 0;
         bool has_base = !a.empty() && as_point(a[0], base);
         std::string prompt = !a.empty() && a.back()->kind == LispKind::String ? a.back()->text : "";
-        return get_status(ads_getdist(has_base ? base : nullptr, prompt.c_str(), &v), lisp_real(v));
+        int status = ads_getdist(has_base ? base : nullptr, prompt.c_str(), &v);
+        return get_status(status, lisp_real(v));
     });
     reg("ACAD_COLORDLG", [](const Args& a) {
         arity(a, 1, 2);
