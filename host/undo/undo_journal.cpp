@@ -170,7 +170,7 @@ int UndoJournal::undoctl() const {
     if (control_ != UndoControl::None) {
         v |= 1;
         if (control_ == UndoControl::One) v |= 2;
-        if (auto_) v |= 4;
+        else if (auto_) v |= 4;   // auto means nothing with one step only
         if (group_) v |= 8;
     }
     return v;

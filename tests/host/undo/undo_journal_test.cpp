@@ -1,0 +1,204 @@
+// The undo journal through the UNDO command: marks, going back, single
+// steps, groups, control modes, and a model-command-like edit that is taken
+// back completely (the saved drawing is the original again, entity names and
+// handles included).
+#include "tests/host/commands/drawing_fixture.h"
+
+#include "host/undo/undo_journal.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using namespace kvtest;
+
+class UndoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Groups sq{{0, "BLOCK"}, {8, "0"}, {2, "SQ"}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {3, "SQ"},
+                  {0, "LINE"}, {5, "90"}, {8, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {11, "1.0"},
+                  {21, "0.0"}, {31, "0.0"}, {0, "ENDBLK"}, {5, "92"}, {8, "0"}};
+        Groups ins{{0, "INSERT"}, {5, "30"}, {8, "0"}, {2, "SQ"}, {10, "4.0"}, {20, "4.0"}, {30, "0.0"}};
+        load_current(r12_drawing({line("20", "0", 0, 0, 10, 0), circle("21", "WALLS", 5, 5, 1),
+                                  line("22", "0", 0, 3, 3, 3), ins},
+                                 {sq}));
+        original_ = db().to_bytes();
+    }
+
+    static int undo(const char* what) { return ads_command(RTSTR, "_.UNDO", RTSTR, what, RTNONE); }
+    static bool layer_exists(const char* name) { return db().find_record("LAYER", name) != 0; }
+    static short undoctl() { return host::sysvar_short("UNDOCTL"); }
+
+    std::string original_;
+};
+
+TEST_F(UndoTest, BackWithoutMarkAndStepWithEmptyJournalAreRefused) {
+    EXPECT_EQ(undo("_BACK"), RTERROR);
+    EXPECT_EQ(undo("1"), RTERROR);
+    EXPECT_EQ(db().to_bytes(), original_);
+    // With one step done, "1" takes it back and a second "1" is refused.
+    ASSERT_EQ(ads_command(RTSTR, "_.ERASE", RTSTR, "L", RTSTR, "", RTNONE), RTNORM);
+    EXPECT_EQ(undo("_BACK"), RTERROR);   // still no mark: nothing is undone
+    EXPECT_TRUE(db().erased(by_handle("30")));
+    EXPECT_EQ(undo("1"), RTNORM);
+    EXPECT_FALSE(db().erased(by_handle("30")));
+    EXPECT_EQ(undo("1"), RTERROR);
+    EXPECT_TRUE(same_drawing(db().to_bytes(), original_));
+}
+
+TEST_F(UndoTest, ModelCommandLikeEditIsTakenBackToTheOriginal) {
+    ads_name line_name;
+    name_of(by_handle("20"), line_name);
+    // The bracket's begin: echo off, complete undo, sentinel layer, mark.
+    resbuf echo{};
+    echo.restype = RTSHORT;
+    echo.resval.rint = 0;
+    ASSERT_EQ(ads_setvar("CMDECHO", &echo), RTNORM);
+    ASSERT_EQ(ads_command(RTSTR, "_.UNDO", RTSTR, "_CONTROL", RTSTR, "_ALL", RTNONE), RTNORM);
+    ASSERT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, "KORA_CHECK", RTSTR, "_COLOR", RTSHORT, 1,
+                          RTSTR, "KORA_CHECK", RTSTR, "_LTYPE", RTSTR, "CONTINUOUS", RTSTR, "KORA_CHECK", RTSTR, "",
+                          RTNONE),
+              RTNORM);
+    ASSERT_EQ(undo("_MARK"), RTNORM);
+    const std::string at_mark = db().to_bytes();
+    resbuf icon{};
+    icon.restype = RTSHORT;
+    icon.resval.rint = 0;
+    ASSERT_EQ(ads_setvar("UCSICON", &icon), RTNORM);
+
+    // Interim write-backs of every kind.
+    resbuf* l = ads_entget(line_name);
+    ASSERT_NE(l, nullptr);
+    for (resbuf* rb = l; rb; rb = rb->rbnext) {
+        if (rb->restype == 10) rb->resval.rpoint[0] = 42.0;
+    }
+    ASSERT_EQ(ads_entmod(l), RTNORM);
+    ads_relrb(l);
+    ads_point a{1, 1, 0}, b{2, 2, 0};
+    resbuf* made = ads_newrb(0);
+    made->resval.rstring = static_cast<char*>(std::malloc(5));
+    std::memcpy(made->resval.rstring, "LINE", 5);
+    made->rbnext = ads_buildlist(8, "0", 10, a, 11, b, 0);
+    ASSERT_EQ(ads_entmake(made), RTNORM);
+    ads_relrb(made);
+    ads_name circle_name;
+    name_of(by_handle("21"), circle_name);
+    ASSERT_EQ(ads_entdel(circle_name), RTNORM);
+    ads_name ss;
+    ASSERT_EQ(ads_ssadd(line_name, nullptr, ss), RTNORM);
+    ASSERT_EQ(ads_command(RTSTR, "_.CHANGE", RTPICKS, ss, RTSTR, "", RTSTR, "_PROPERTIES", RTSTR, "_COLOR",
+                          RTSTR, "_BYLAYER", RTSTR, "_LTYPE", RTSTR, "_BYLAYER", RTSTR, "_LAYER", RTSTR, "KORA_CHECK",
+                          RTSTR, "", RTNONE),
+              RTNORM);
+    ads_ssfree(ss);
+    ads_name last;
+    ASSERT_EQ(ads_entlast(last), RTNORM);
+    ASSERT_EQ(ads_ssadd(last, nullptr, ss), RTNORM);
+    ads_point base{0, 0, 0};
+    ASSERT_EQ(ads_command(RTSTR, "_.BLOCK", RTSTR, "NEWB", RT3DPOINT, base, RTPICKS, ss, RTSTR, "", RTNONE), RTNORM);
+    ads_ssfree(ss);
+    ASSERT_EQ(ads_command(RTSTR, "_.INSERT", RTSTR, "NEWB", RT3DPOINT, base, RTSTR, "", RTSTR, "", RTSTR, "", RTNONE),
+              RTNORM);
+    ads_name ins;
+    name_of(by_handle("30"), ins);
+    ASSERT_EQ(ads_ssadd(ins, nullptr, ss), RTNORM);
+    ASSERT_EQ(ads_command(RTSTR, "_.EXPLODE", RTPICKS, ss, RTNONE), RTNORM);
+    ads_ssfree(ss);
+    ASSERT_EQ(ads_command(RTSTR, "_.DIM", RTSTR, "_DIMASZ", RTREAL, 0.5, RTSTR, "_EXIT", RTNONE), RTNORM);
+    ASSERT_NE(db().to_bytes(), at_mark);
+
+    // The revert: back to the mark, then single steps until the sentinel is gone.
+    ASSERT_EQ(undo("_BACK"), RTNORM);
+    EXPECT_TRUE(same_drawing(db().to_bytes(), at_mark));
+    EXPECT_EQ(host::sysvar_short("UCSICON"), 1);
+    EXPECT_DOUBLE_EQ(host::sysvar_real("DIMASZ"), 0.18);
+    int steps = 0;
+    while (layer_exists("KORA_CHECK") && steps < 10) {
+        ASSERT_EQ(undo("1"), RTNORM);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 1);
+    EXPECT_TRUE(same_drawing(db().to_bytes(), original_));
+    // Same names, same handles.
+    EXPECT_EQ(db().from_name(line_name), by_handle("20"));
+    EXPECT_EQ(db().from_name(ins), by_handle("30"));
+    EXPECT_FALSE(db().erased(by_handle("21")));
+    EXPECT_EQ(db().find_block("NEWB"), nullptr);
+    // The mark was consumed.
+    EXPECT_EQ(undo("_BACK"), RTERROR);
+}
+
+TEST_F(UndoTest, GroupIsOneStepAndShowsInUndoctl) {
+    EXPECT_EQ(undoctl(), 5);
+    ASSERT_EQ(undo("_BEGIN"), RTNORM);
+    EXPECT_EQ(undoctl(), 13);
+    ASSERT_EQ(ads_command(RTSTR, "_.ERASE", RTSTR, "L", RTSTR, "", RTNONE), RTNORM);
+    ASSERT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, "G1", RTSTR, "", RTNONE), RTNORM);
+    ASSERT_EQ(undo("_END"), RTNORM);
+    EXPECT_EQ(undoctl(), 5);
+    ASSERT_EQ(undo("1"), RTNORM);
+    EXPECT_FALSE(layer_exists("G1"));
+    EXPECT_FALSE(db().erased(by_handle("30")));
+    EXPECT_EQ(undo("1"), RTERROR);
+    // R12's spelling of the same.
+    ASSERT_EQ(undo("_GROUP"), RTNORM);
+    EXPECT_EQ(undoctl(), 13);
+    ASSERT_EQ(undo("_END"), RTNORM);
+}
+
+TEST_F(UndoTest, ControlModes) {
+    ASSERT_EQ(ads_command(RTSTR, "_.UNDO", RTSTR, "_CONTROL", RTSTR, "_ONE", RTNONE), RTNORM);
+    EXPECT_EQ(undoctl(), 3);
+    EXPECT_EQ(undo("_MARK"), RTERROR);
+    ASSERT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, "O1", RTSTR, "", RTNONE), RTNORM);
+    ASSERT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, "O2", RTSTR, "", RTNONE), RTNORM);
+    ASSERT_EQ(undo("1"), RTNORM);
+    EXPECT_TRUE(layer_exists("O1"));   // only the last command can be undone
+    EXPECT_FALSE(layer_exists("O2"));
+    EXPECT_EQ(undo("1"), RTERROR);
+
+    ASSERT_EQ(ads_command(RTSTR, "_.UNDO", RTSTR, "_CONTROL", RTSTR, "_NONE", RTNONE), RTNORM);
+    EXPECT_EQ(undoctl(), 0);
+    ASSERT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, "N1", RTSTR, "", RTNONE), RTNORM);
+    EXPECT_EQ(undo("1"), RTERROR);
+    EXPECT_EQ(undo("_BEGIN"), RTERROR);
+    EXPECT_TRUE(layer_exists("N1"));
+    // A refused command still leaves nothing behind with undo switched off.
+    EXPECT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, "N2", RTSTR, "_SET", RTSTR, "MISSING", RTSTR, "",
+                          RTNONE),
+              RTERROR);
+    EXPECT_FALSE(layer_exists("N2"));
+
+    ASSERT_EQ(undo("_ALL"), RTNORM);   // the bracket's way when UNDOCTL was 0
+    EXPECT_EQ(undoctl(), 5);
+    EXPECT_EQ(undo("_BOGUS"), RTERROR);
+}
+
+TEST_F(UndoTest, SystemVariableAndEntityCallsAreStepsOfTheirOwn) {
+    resbuf v{};
+    v.restype = RTREAL;
+    v.resval.rreal = 2.5;
+    ASSERT_EQ(ads_setvar("DIMSCALE", &v), RTNORM);
+    ads_name n;
+    name_of(by_handle("22"), n);
+    ASSERT_EQ(ads_entdel(n), RTNORM);
+    ASSERT_EQ(undo("1"), RTNORM);
+    EXPECT_FALSE(db().erased(by_handle("22")));
+    EXPECT_DOUBLE_EQ(host::sysvar_real("DIMSCALE"), 2.5);
+    ASSERT_EQ(undo("1"), RTNORM);
+    EXPECT_DOUBLE_EQ(host::sysvar_real("DIMSCALE"), 1.0);
+    // Read-only variables stay out of reach, undo or not.
+    EXPECT_EQ(undo("1"), RTERROR);
+}
+
+TEST_F(UndoTest, AnotherDrawingStartsWithAnEmptyJournal) {
+    ASSERT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, "OLD", RTSTR, "", RTNONE), RTNORM);
+    ASSERT_EQ(undo("_MARK"), RTNORM);
+    load_current(r12_drawing({line("20", "0", 0, 0, 1, 1)}));
+    EXPECT_EQ(undo("_BACK"), RTERROR);
+    EXPECT_EQ(undo("1"), RTERROR);
+    EXPECT_EQ(undoctl(), 5);
+}
+
+}  // namespace
