@@ -169,7 +169,9 @@ public:
         const dxf::TagList* app_original = nullptr;
         const UnitIndex* app_units = nullptr;
         for (; rb; rb = rb->rbnext) {
-            int code = rb->restype;
+            // Lists built with ads_buildlist carry group 0 as RTDXF0, since
+            // a 0 there would end the argument list.
+            int code = rb->restype == RTDXF0 ? 0 : rb->restype;
             if (code == -1 || code == -2) continue;
             if (code == -3) {
                 out.has_xdata = true;
@@ -226,7 +228,7 @@ public:
 private:
     bool emit(const resbuf* rb, const dxf::TagList* orig, std::pair<std::size_t, std::size_t> unit,
               dxf::TagList& out, std::string& error) {
-        const int code = rb->restype;
+        const int code = rb->restype == RTDXF0 ? 0 : rb->restype;
         auto keep_or = [&](std::size_t count, auto&& same, auto&& fresh) {
             if (orig && unit.second == count && same()) {
                 out.insert(out.end(), orig->begin() + static_cast<std::ptrdiff_t>(unit.first),
@@ -324,7 +326,7 @@ bool list_to_tags(Database& db, const resbuf* list, const dxf::TagList* original
                   ConvertedList& out, std::string& error) {
     std::string t = type;
     for (const resbuf* rb = list; rb; rb = rb->rbnext)
-        if (rb->restype == 0 && rb->resval.rstring) { t = upper(rb->resval.rstring); break; }
+        if ((rb->restype == 0 || rb->restype == RTDXF0) && rb->resval.rstring) { t = upper(rb->resval.rstring); break; }
     Converter c{db, t};
     return c.convert(list, original, out, error);
 }

@@ -1,0 +1,338 @@
+// The ADS entity functions: what entget returns, entmod's rules (lossless,
+// extended data, locked layers), entmake of single, complex and block
+// entities, entdel as a toggle and the walks over the drawing.
+#include "api_fixture.h"
+
+#include "host/db/database.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace kvtest;
+using host::ObjectId;
+
+TEST_F(ApiTest, EntgetPutsNameAndTypeFirstAndFillsTheHostDefaults) {
+    struct Case {
+        std::size_t index;
+        std::vector<int> filled;
+    } cases[] = {
+        {1, {210}},                // CIRCLE
+        {2, {41, 42, 43, 50}},     // INSERT
+        {3, {210}},                // ARC
+        {5, {1, 12, 16, 210}},     // DIMENSION (aligned: no 50)
+    };
+    for (const auto& c : cases) {
+        ads_name e;
+        name_of(c.index, e);
+        List l{ads_entget(e)};
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->restype, -1);
+        EXPECT_TRUE(ads_name_equal(l->resval.rlname, e));
+        EXPECT_EQ(l->rbnext->restype, 0);
+        for (int code : c.filled) EXPECT_NE(assoc(l.get(), code), nullptr) << c.index << " " << code;
+    }
+    ads_name circle;
+    name_of(1, circle);
+    List l{ads_entget(circle)};
+    EXPECT_EQ(assoc(l.get(), 210)->resval.rpoint[2], 1.0);
+    EXPECT_EQ(assoc(l.get(), 62), nullptr);  // BYLAYER: no colour group
+    EXPECT_EQ(assoc(l.get(), 10)->resval.rpoint[0], 5.0);
+    EXPECT_EQ(assoc(l.get(), 40)->resval.rreal, 2.5);
+    EXPECT_EQ(assoc(l.get(), 330)->restype, 330);  // the owner, as a name
+    EXPECT_FALSE(ads_name_nil(assoc(l.get(), 330)->resval.rlname));
+    EXPECT_EQ(std::string(assoc(l.get(), 100)->resval.rstring), "AcDbEntity");
+}
+
+TEST_F(ApiTest, LinearDimensionGetsRotationDefault) {
+    ads_name e;
+    ASSERT_EQ(ads_entmake(List{ads_buildlist(RTDXF0, "DIMENSION", 10, std::array<double, 3>{0, 0, 0}.data(), 70, 32,
+                                             13, std::array<double, 3>{0, 0, 0}.data(), 14,
+                                             std::array<double, 3>{1, 0, 0}.data(), 0)}
+                              .get()),
+              RTNORM);
+    ASSERT_EQ(ads_entlast(e), RTNORM);
+    List l{ads_entget(e)};
+    EXPECT_NE(assoc(l.get(), 50), nullptr);
+}
+
+TEST_F(ApiTest, EntmodOfAnUnchangedListChangesNothing) {
+    const std::string before = db().to_bytes();
+    for (std::size_t i = 0; i < db().entities().size(); ++i) {
+        ads_name e;
+        name_of(i, e);
+        List l{ads_entget(e)};
+        if (db().on_locked_layer(db().entities()[i])) continue;
+        ASSERT_EQ(ads_entmod(l.get()), RTNORM) << i;
+    }
+    EXPECT_EQ(db().to_bytes(), before);
+}
+
+TEST_F(ApiTest, EntmodChangesAPointAndKeepsHandleAndExtendedData) {
+    ads_name line;
+    name_of(0, line);
+    std::string handle = db().handle(db().entities()[0]);
+    List l{ads_entget(line)};
+    resbuf* end = const_cast<resbuf*>(assoc(l.get(), 11));
+    end->resval.rpoint[0] = 12.5;
+    end->resval.rpoint[1] = -1.0;
+    ASSERT_EQ(ads_entmod(l.get()), RTNORM);
+    List after{ads_entget(line)};
+    EXPECT_EQ(assoc(after.get(), 11)->resval.rpoint[0], 12.5);
+    EXPECT_EQ(assoc(after.get(), 11)->resval.rpoint[1], -1.0);
+    EXPECT_EQ(db().handle(db().entities()[0]), handle);
+    resbuf all{nullptr, RTSTR, {}};
+    all.resval.rstring = const_cast<char*>("*");
+    List x{ads_entgetx(line, &all)};
+    EXPECT_NE(assoc(x.get(), -3), nullptr);
+    EXPECT_NE(assoc(x.get(), 1070), nullptr);
+}
+
+TEST_F(ApiTest, EntmodExtendedDataReplacesOnlyTheNamedApplication) {
+    ads_name line;
+    name_of(0, line);
+    resbuf* mod = ads_buildlist(-1, line, -3, 1001, "KVAPP", 1000, "new", 1040, 2.5, 0);
+    List owner{mod};
+    ASSERT_EQ(ads_entmod(mod), RTNORM);
+    resbuf app{nullptr, RTSTR, {}};
+    app.resval.rstring = const_cast<char*>("kvapp");
+    List x{ads_entgetx(line, &app)};
+    ASSERT_NE(assoc(x.get(), -3), nullptr);
+    EXPECT_EQ(std::string(assoc(x.get(), 1000)->resval.rstring), "new");
+    EXPECT_EQ(assoc(x.get(), 1070), nullptr);  // the old data of KVAPP is gone
+    app.resval.rstring = const_cast<char*>("OTHER");
+    List other{ads_entgetx(line, &app)};
+    EXPECT_EQ(std::string(assoc(other.get(), 1000)->resval.rstring), "keep me");
+
+    // Without -3 the data stays; an unregistered application is refused.
+    List plain{ads_buildlist(-1, line, 62, 3, 0)};
+    ASSERT_EQ(ads_entmod(plain.get()), RTNORM);
+    app.resval.rstring = const_cast<char*>("*");
+    List still{ads_entgetx(line, &app)};
+    EXPECT_NE(assoc(still.get(), 1040), nullptr);
+    EXPECT_EQ(assoc(still.get(), 62)->resval.rint, 3);
+    List bad{ads_buildlist(-1, line, -3, 1001, "NOT_REGISTERED", 1000, "x", 0)};
+    EXPECT_EQ(ads_entmod(bad.get()), RTERROR);
+}
+
+TEST_F(ApiTest, LockedLayersRefuseEntmodAndEntdel) {
+    ads_name arc;
+    name_of(3, arc);
+    List l{ads_entget(arc)};
+    const std::string before = db().to_bytes();
+    EXPECT_EQ(ads_entmod(l.get()), RTREJ);
+    EXPECT_EQ(ads_entdel(arc), RTREJ);
+    EXPECT_EQ(db().to_bytes(), before);
+}
+
+TEST_F(ApiTest, EntmodRefusesATypeChangeAndBadNames) {
+    ads_name line;
+    name_of(0, line);
+    List l{ads_buildlist(-1, line, RTDXF0, "CIRCLE", 0)};
+    EXPECT_EQ(ads_entmod(l.get()), RTERROR);
+    ads_name stale{line[0] + 100, line[1]};
+    List s{ads_buildlist(-1, stale, 62, 1, 0)};
+    EXPECT_EQ(ads_entmod(s.get()), RTERROR);
+    EXPECT_EQ(ads_entget(stale), nullptr);
+}
+
+TEST_F(ApiTest, EntdelTogglesAndEntnextSkipsErased) {
+    ads_name line, circle, next;
+    name_of(0, line);
+    name_of(1, circle);
+    ASSERT_EQ(ads_entdel(circle), RTNORM);
+    EXPECT_EQ(ads_entget(circle), nullptr);
+    ASSERT_EQ(ads_entnext(line, next), RTNORM);
+    EXPECT_FALSE(ads_name_equal(next, circle));
+    ASSERT_EQ(ads_entdel(circle), RTNORM);  // the second entdel restores it
+    ASSERT_EQ(ads_entnext(line, next), RTNORM);
+    EXPECT_TRUE(ads_name_equal(next, circle));
+    List l{ads_entget(circle)};
+    EXPECT_NE(l, nullptr);
+}
+
+TEST_F(ApiTest, EntmakeBuildsPolylinesOneListAtATime) {
+    ads_point p{1, 2, 0}, q{3, 4, 0};
+    List vertex_alone{ads_buildlist(RTDXF0, "VERTEX", 10, p, 0)};
+    EXPECT_EQ(ads_entmake(vertex_alone.get()), RTERROR);
+    List head{ads_buildlist(RTDXF0, "POLYLINE", 8, "0", 66, 1, 10, std::array<double, 3>{0, 0, 0}.data(), 0)};
+    List v1{ads_buildlist(RTDXF0, "VERTEX", 10, p, 0)};
+    List v2{ads_buildlist(RTDXF0, "VERTEX", 10, q, 42, 0.5, 0)};
+    List end{ads_buildlist(RTDXF0, "SEQEND", 0)};
+    std::size_t count = db().entities().size();
+    ASSERT_EQ(ads_entmake(head.get()), RTNORM);
+    ASSERT_EQ(ads_entmake(v1.get()), RTNORM);
+    ASSERT_EQ(ads_entmake(v2.get()), RTNORM);
+    EXPECT_EQ(db().entities().size(), count);  // nothing lands before SEQEND
+    ASSERT_EQ(ads_entmake(end.get()), RTNORM);
+    ASSERT_EQ(db().entities().size(), count + 4);
+
+    ads_name last, walk;
+    ASSERT_EQ(ads_entlast(last), RTNORM);
+    EXPECT_EQ(db().type(db().from_name(last)), "POLYLINE");
+    std::vector<std::string> types;
+    ads_name_set(last, walk);
+    while (ads_entnext(walk, walk) == RTNORM) types.push_back(db().type(db().from_name(walk)));
+    EXPECT_EQ(types, (std::vector<std::string>{"VERTEX", "VERTEX", "SEQEND"}));
+    // Sub-entities belong to their polyline in R2000 and the vertex bulge
+    // defaults to zero.
+    ads_name v;
+    ads_entnext(last, v);
+    List vl{ads_entget(v)};
+    EXPECT_TRUE(ads_name_equal(assoc(vl.get(), 330)->resval.rlname, last));
+    EXPECT_EQ(assoc(vl.get(), 42)->resval.rreal, 0.0);
+    EXPECT_EQ(ads_entdel(v), RTERROR);  // vertices go with their polyline
+    ASSERT_EQ(ads_entdel(last), RTNORM);
+    EXPECT_EQ(ads_entget(v), nullptr);
+}
+
+TEST_F(ApiTest, EntmakeRefusesIncompleteOrUnknownEntities) {
+    List no_end{ads_buildlist(RTDXF0, "LINE", 10, std::array<double, 3>{0, 0, 0}.data(), 0)};
+    List unknown{ads_buildlist(RTDXF0, "WIDGET", 10, std::array<double, 3>{0, 0, 0}.data(), 0)};
+    List missing_block{ads_buildlist(RTDXF0, "INSERT", 2, "NOPE", 10, std::array<double, 3>{0, 0, 0}.data(), 0)};
+    List no_type{ads_buildlist(8, "0", 0)};
+    const std::string before = db().to_bytes();
+    for (const resbuf* l : {no_end.get(), unknown.get(), missing_block.get(), no_type.get()})
+        EXPECT_EQ(ads_entmake(l), RTERROR);
+    EXPECT_EQ(db().to_bytes(), before);
+}
+
+TEST_F(ApiTest, EntmakeOnANewLayerCreatesIt) {
+    ads_point c{1, 1, 0};
+    List l{ads_buildlist(RTDXF0, "CIRCLE", 8, "HOLES", 10, c, 40, 0.5, 0)};
+    ASSERT_EQ(ads_entmake(l.get()), RTNORM);
+    List layer{ads_tblsearch("LAYER", "holes", 0)};
+    EXPECT_NE(layer, nullptr);
+}
+
+TEST_F(ApiTest, EntmakeBlockDefinitions) {
+    ads_point o{0, 0, 0}, p{1, 0, 0};
+    List b{ads_buildlist(RTDXF0, "BLOCK", 2, "BOLT", 70, 0, 10, o, 0)};
+    List l{ads_buildlist(RTDXF0, "LINE", 10, o, 11, p, 0)};
+    List e{ads_buildlist(RTDXF0, "ENDBLK", 0)};
+    std::size_t count = db().entities().size();
+    ASSERT_EQ(ads_entmake(b.get()), RTNORM);
+    ASSERT_EQ(ads_entmake(l.get()), RTNORM);
+    ASSERT_EQ(ads_entmake(e.get()), RTNORM);
+    EXPECT_EQ(db().entities().size(), count);  // the line went into the block
+    ASSERT_NE(db().find_block("BOLT"), nullptr);
+    EXPECT_EQ(db().find_block("BOLT")->contents.size(), 1u);
+    EXPECT_NE(db().find_record("BLOCK_RECORD", "BOLT"), 0u);
+
+    // Anonymous blocks get the next free name, read back like a keyword.
+    List ab{ads_buildlist(RTDXF0, "BLOCK", 2, "*D", 70, 1, 10, o, 0)};
+    ASSERT_EQ(ads_entmake(ab.get()), RTNORM);
+    ASSERT_EQ(ads_entmake(l.get()), RTNORM);
+    ASSERT_EQ(ads_entmake(e.get()), RTKWORD);
+    EXPECT_EQ(host::last_anonymous_block_name(), "*D1");
+    EXPECT_NE(db().find_block("*D1"), nullptr);
+    EXPECT_EQ(ads_entmake(e.get()), RTERROR);  // no block open
+}
+
+TEST_F(ApiTest, HandentAndNamesStayStable) {
+    ads_name e, byh;
+    name_of(1, e);
+    std::string h = db().handle(db().from_name(e));
+    ASSERT_EQ(ads_handent(h.c_str(), byh), RTNORM);
+    EXPECT_TRUE(ads_name_equal(e, byh));
+    EXPECT_GE(e[0], 1);
+    EXPECT_GE(e[1], 1);
+    EXPECT_EQ(ads_handent("FFFFFF", byh), RTERROR);
+    ads_entdel(e);
+    EXPECT_EQ(ads_handent(h.c_str(), byh), RTNORM);  // erased entities keep their names
+    EXPECT_TRUE(ads_name_equal(e, byh));
+}
+
+TEST_F(ApiTest, DatabaseViewOfLightweightPolylines) {
+    ads_name pl, line;
+    name_of(4, pl);
+    name_of(0, line);
+    DbEntityClass cls;
+    ASSERT_EQ(db_entity_class(pl, &cls), RTNORM);
+    EXPECT_EQ(cls, DbEntityClass::LwPolyline);
+    ASSERT_EQ(db_entity_class(line, &cls), RTNORM);
+    EXPECT_EQ(cls, DbEntityClass::Line);
+    int n = 0;
+    ASSERT_EQ(db_lwpolyline_vertex_count(pl, &n), RTNORM);
+    EXPECT_EQ(n, 2);
+    ads_point w;
+    ads_real bulge = -1;
+    // Extrusion -Z: the OCS x axis is world -X, so x flips and z is -elevation.
+    ASSERT_EQ(db_lwpolyline_vertex(pl, 0, w, &bulge), RTNORM);
+    EXPECT_DOUBLE_EQ(w[0], -1.0);
+    EXPECT_DOUBLE_EQ(w[1], 2.0);
+    EXPECT_DOUBLE_EQ(w[2], -1.5);
+    EXPECT_EQ(bulge, 0.25);
+    ASSERT_EQ(db_lwpolyline_vertex(pl, 1, w, &bulge), RTNORM);
+    EXPECT_EQ(bulge, 0.0);
+    EXPECT_EQ(db_lwpolyline_vertex(pl, 2, w, &bulge), RTERROR);
+    EXPECT_EQ(db_lwpolyline_vertex_count(line, &n), RTERROR);
+}
+
+TEST_F(ApiTest, DatabaseViewSetsLayerWithSubEntities) {
+    ads_point p{0, 0, 0};
+    List head{ads_buildlist(RTDXF0, "POLYLINE", 66, 1, 10, p, 0)};
+    List v{ads_buildlist(RTDXF0, "VERTEX", 10, p, 0)};
+    List end{ads_buildlist(RTDXF0, "SEQEND", 0)};
+    ads_entmake(head.get());
+    ads_entmake(v.get());
+    ads_entmake(end.get());
+    ads_name pl, arc;
+    ads_entlast(pl);
+    List layer{ads_buildlist(RTDXF0, "LAYER", 2, "PARTS", 70, 0, 0)};
+    ASSERT_EQ(ads_entmake(layer.get()), RTNORM);
+    ASSERT_EQ(db_set_layer(pl, "PARTS"), RTNORM);
+    for (ObjectId id : db().sub_entities(db().from_name(pl))) EXPECT_EQ(db().layer(id), "PARTS");
+    EXPECT_EQ(db_set_layer(pl, "NO_SUCH_LAYER"), RTERROR);
+    name_of(3, arc);
+    EXPECT_EQ(db_set_layer(arc, "PARTS"), RTREJ);
+}
+
+// The edits of a session, saved and read back by an independent reader.
+TEST_F(ApiTest, EditsSurviveSaveAsEzdxfReadsThem) {
+    if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "no python3";
+    ads_name line, arc;
+    name_of(0, line);
+    name_of(3, arc);
+    // The ARC sits on a locked layer: unlock it first.
+    ObjectId fixed = db().find_record("LAYER", "FIXED");
+    auto tags = db().tags(fixed);
+    for (auto& t : tags)
+        if (t.code == 70) t.value = "0";
+    db().replace_tags(fixed, tags);
+    std::string arc_handle = db().handle(db().from_name(arc));
+    List l{ads_entget(line)};
+    const_cast<resbuf*>(assoc(l.get(), 11))->resval.rpoint[1] = 7.25;
+    ASSERT_EQ(ads_entmod(l.get()), RTNORM);
+    ads_point c{20, 30, 0};
+    List circle{ads_buildlist(RTDXF0, "CIRCLE", 8, "0", 10, c, 40, 4.5, 0)};
+    ASSERT_EQ(ads_entmake(circle.get()), RTNORM);
+    ASSERT_EQ(ads_entdel(arc), RTNORM);
+    ASSERT_EQ(ads_entdel(arc), RTNORM);
+    ASSERT_EQ(ads_entdel(arc), RTNORM);  // erased for good this time
+
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("kv_api_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string error;
+    ASSERT_TRUE(db().save(dir / "edited.dxf", error)) << error;
+    std::ofstream(dir / "check.py") << R"(import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+msp = doc.modelspace()
+lines = msp.query("LINE"); circles = msp.query("CIRCLE"); arcs = msp.query("ARC")
+assert len(lines) == 1 and abs(lines[0].dxf.end.y - 7.25) < 1e-12, lines[0].dxf.end
+assert len(circles) == 2 and any(abs(c.dxf.radius - 4.5) < 1e-12 and c.dxf.center.isclose((20, 30, 0)) for c in circles)
+assert len(arcs) == 0
+assert doc.entitydb.get(sys.argv[2]) is None
+assert len(doc.audit().errors) == 0, [str(e) for e in doc.audit().errors]
+print("ok")
+)";
+    std::string cmd = "/usr/bin/python3 " + (dir / "check.py").string() + " " + (dir / "edited.dxf").string() + " " +
+                      arc_handle + " > " + (dir / "out.txt").string() + " 2>&1";
+    int rc = std::system(cmd.c_str());
+    std::ifstream out(dir / "out.txt");
+    std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(rc, 0) << text;
+    fs::remove_all(dir);
+}

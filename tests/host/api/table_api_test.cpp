@@ -1,0 +1,90 @@
+// Symbol tables through the API: tblsearch, tblnext cursors and tblobjname,
+// including the BLOCK table with the first entity of a definition.
+#include "api_fixture.h"
+
+using namespace kvtest;
+
+TEST_F(ApiTest, TblsearchReturnsTheEntryWithoutInternalGroups) {
+    List l{ads_tblsearch("layer", "fixed", 0)};
+    ASSERT_TRUE(l);
+    EXPECT_EQ(std::string(assoc(l.get(), 0)->resval.rstring), "LAYER");
+    EXPECT_EQ(std::string(assoc(l.get(), 2)->resval.rstring), "FIXED");
+    EXPECT_EQ(assoc(l.get(), 70)->resval.rint, 4);
+    EXPECT_EQ(assoc(l.get(), 5), nullptr);
+    EXPECT_EQ(assoc(l.get(), 330), nullptr);
+    EXPECT_EQ(assoc(l.get(), 100), nullptr);
+    EXPECT_EQ(ads_tblsearch("LAYER", "missing", 0), nullptr);
+    EXPECT_EQ(ads_tblsearch("NOTATABLE", "0", 0), nullptr);
+}
+
+TEST_F(ApiTest, BlockEntriesLeadIntoTheDefinition) {
+    List b{ads_tblsearch("BLOCK", "PIN", 0)};
+    ASSERT_TRUE(b);
+    const resbuf* first = assoc(b.get(), -2);
+    ASSERT_NE(first, nullptr);
+    ads_name e, next;
+    ads_name_set(first->resval.rlname, e);
+    EXPECT_EQ(db().type(db().from_name(e)), "CIRCLE");
+    ASSERT_EQ(ads_entnext(e, next), RTNORM);
+    EXPECT_EQ(db().type(db().from_name(next)), "POINT");
+    EXPECT_EQ(ads_entnext(next, next), RTERROR);  // the walk stops at the block's end
+    EXPECT_NE(assoc(b.get(), 10), nullptr);
+}
+
+TEST_F(ApiTest, TblnextWalksAndTblsearchCanSetTheCursor) {
+    std::vector<std::string> names;
+    for (List l{ads_tblnext("LAYER", 1)}; l; l.reset(ads_tblnext("LAYER", 0)))
+        names.push_back(assoc(l.get(), 2)->resval.rstring);
+    EXPECT_EQ(names, (std::vector<std::string>{"0", "FIXED"}));
+    List a{ads_tblsearch("APPID", "KVAPP", 1)};
+    List n{ads_tblnext("APPID", 0)};
+    ASSERT_TRUE(n);
+    EXPECT_EQ(std::string(assoc(n.get(), 2)->resval.rstring), "OTHER");
+    // The layout blocks are not entries of the BLOCK table.
+    std::vector<std::string> blocks;
+    for (List l{ads_tblnext("BLOCK", 1)}; l; l.reset(ads_tblnext("BLOCK", 0)))
+        blocks.push_back(assoc(l.get(), 2)->resval.rstring);
+    EXPECT_EQ(blocks, (std::vector<std::string>{"PIN"}));
+}
+
+TEST_F(ApiTest, TblobjnameNamesTheRecord) {
+    ads_name rec;
+    ASSERT_EQ(ads_tblobjname("LAYER", "FIXED", rec), RTNORM);
+    List l{ads_entget(rec)};
+    ASSERT_TRUE(l);
+    EXPECT_EQ(std::string(assoc(l.get(), 0)->resval.rstring), "LAYER");
+    ASSERT_EQ(ads_tblobjname("BLOCK", "PIN", rec), RTNORM);
+    EXPECT_EQ(db().type(db().from_name(rec)), "BLOCK_RECORD");
+    EXPECT_EQ(ads_tblobjname("LAYER", "missing", rec), RTERROR);
+}
+
+TEST_F(ApiTest, RegappRegistersOnce) {
+    EXPECT_EQ(ads_regapp("NEWAPP"), RTNORM);
+    EXPECT_EQ(ads_regapp("newapp"), RTERROR);
+    EXPECT_NE(List{ads_tblsearch("APPID", "NEWAPP", 0)}, nullptr);
+}
+
+TEST(ResultBuffers, BuildlistAndRelrbOwnTheirStrings) {
+    ads_point p{1, 2, 3};
+    ads_name n{1, 2};
+    List l{ads_buildlist(RTSTR, "text", RTREAL, 1.5, RT3DPOINT, p, RTSHORT, 7, RTLONG, 70000, RTENAME, n, 1, "dxf",
+                         330, n, 40, 2.5, 0)};
+    ASSERT_TRUE(l);
+    const resbuf* rb = l.get();
+    EXPECT_STREQ(rb->resval.rstring, "text");
+    rb = rb->rbnext;
+    EXPECT_EQ(rb->resval.rreal, 1.5);
+    rb = rb->rbnext;
+    EXPECT_EQ(rb->resval.rpoint[2], 3.0);
+    rb = rb->rbnext;
+    EXPECT_EQ(rb->resval.rint, 7);
+    rb = rb->rbnext;
+    EXPECT_EQ(rb->resval.rlong, 70000);
+    rb = rb->rbnext;
+    EXPECT_EQ(rb->resval.rlname[1], 2);
+    rb = rb->rbnext;
+    EXPECT_STREQ(rb->resval.rstring, "dxf");
+    rb = rb->rbnext;
+    EXPECT_EQ(rb->resval.rlname[1], 2);  // pointer groups are names, not strings
+    EXPECT_EQ(rb->rbnext->resval.rreal, 2.5);
+}
