@@ -1,0 +1,245 @@
+// Selection: wildcard patterns, filter lists, the ssget modes, the named
+// set functions and interactive selection from the console.
+#include "tests/host/commands/drawing_fixture.h"
+
+#include "host/console/line_input.h"
+#include "host/select/selection_filter.h"
+#include "host/select/selection_sets.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+namespace {
+
+using namespace kvtest;
+
+TEST(Wildcard, Patterns) {
+    struct Case {
+        const char* text;
+        const char* pattern;
+        bool match;
+    } cases[] = {
+        {"WALLS", "WALLS", true},     {"walls", "WALLS", true},       {"WALLS", "W*", true},
+        {"WALLS", "*S", true},        {"WALLS", "W?LLS", true},       {"WALLS", "W?LS", false},
+        {"LAYER7", "LAYER#", true},   {"LAYERX", "LAYER#", false},    {"A1", "@#", true},
+        {"A-1", "A.1", true},         {"AB1", "A.1", false},          {"WALLS", "~W*", false},
+        {"DOORS", "~W*", true},       {"DOORS", "W*,D*", true},       {"B", "[ABC]", true},
+        {"D", "[A-C]", false},        {"D", "[~A-C]", true},          {"A*B", "A`*B", true},
+        {"AXB", "A`*B", false},       {"", "*", true},                {"", "?", false},
+        {"X _ERASE _ALL", "X*", true}, {"ABC", "A*C*", true},         {"ABD", "A*C", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::wildcard_match(c.text, c.pattern), c.match) << c.text << " ~ " << c.pattern;
+    }
+}
+
+// A filter list from (code, value) pairs; strings and shorts only.
+struct Filter {
+    resbuf* head = nullptr;
+    resbuf* tail = nullptr;
+    Filter& str(int code, const char* v) {
+        resbuf* rb = ads_newrb(code);
+        rb->resval.rstring = static_cast<char*>(std::malloc(std::strlen(v) + 1));
+        std::memcpy(rb->resval.rstring, v, std::strlen(v) + 1);
+        return add(rb);
+    }
+    Filter& shrt(int code, short v) {
+        resbuf* rb = ads_newrb(code);
+        rb->resval.rint = v;
+        return add(rb);
+    }
+    Filter& add(resbuf* rb) {
+        if (tail) tail->rbnext = rb;
+        else head = rb;
+        tail = rb;
+        return *this;
+    }
+    ~Filter() {
+        // -4 and RTDXF0 items own their strings too.
+        for (resbuf* rb = head; rb;) {
+            resbuf* next = rb->rbnext;
+            if (rb->restype == -4 || rb->restype == RTDXF0) {
+                std::free(rb->resval.rstring);
+                rb->resval.rstring = nullptr;
+                rb->restype = RTNONE;
+            }
+            rb->rbnext = nullptr;
+            ads_relrb(rb);
+            rb = next;
+        }
+    }
+};
+
+class SelectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Groups red_line = line("23", "0", 20, 20, 30, 20);
+        red_line.push_back({62, "1"});
+        Groups paper = line("24", "0", 0, 0, 1, 1);
+        paper.insert(paper.begin() + 2, {67, "1"});
+        load_current(r12_drawing({line("20", "0", 0, 0, 10, 0), circle("21", "WALLS", 5, 5, 1),
+                                  line("22", "LOCKED", 0, 3, 3, 3), red_line, paper}));
+        host::sysvar_put("VIEWSIZE", host::VarValue::of_real(48.0));   // aperture 3 * 48 / 480 = 0.3
+    }
+    void TearDown() override { host::set_input_source({}); }
+
+    // The handles of a set's members, in order.
+    static std::vector<std::string> handles(const ads_name ss) {
+        std::int32_t n = 0;
+        EXPECT_EQ(ads_sslength(ss, &n), RTNORM);
+        std::vector<std::string> out;
+        for (std::int32_t i = 0; i < n; ++i) {
+            ads_name e;
+            EXPECT_EQ(ads_ssname(ss, i, e), RTNORM);
+            out.push_back(db().handle(db().from_name(e)));
+        }
+        return out;
+    }
+
+    static void answer(std::deque<std::string> lines) {
+        auto shared = std::make_shared<std::deque<std::string>>(std::move(lines));
+        host::set_input_source([shared](std::string_view) -> std::optional<std::string> {
+            if (shared->empty()) return std::nullopt;
+            std::string a = shared->front();
+            shared->pop_front();
+            return a;
+        });
+    }
+};
+
+TEST_F(SelectionTest, AllWithFilterOnTypeLayerAndColour) {
+    using V = std::vector<std::string>;
+    ads_name ss;
+    {
+        ASSERT_EQ(ads_ssget("X", nullptr, nullptr, nullptr, ss), RTNORM);
+        EXPECT_EQ(handles(ss), (V{"20", "21", "22", "23", "24"}));
+    }
+    {
+        Filter f;
+        f.str(RTDXF0, "LINE").str(8, "0");
+        ASSERT_EQ(ads_ssget("X", nullptr, nullptr, f.head, ss), RTNORM);
+        EXPECT_EQ(handles(ss), (V{"20", "23", "24"}));
+    }
+    {
+        Filter f;   // colour 256 is BYLAYER: entities without group 62
+        f.shrt(62, 256).str(0, "LINE");
+        ASSERT_EQ(ads_ssget("X", nullptr, nullptr, f.head, ss), RTNORM);
+        EXPECT_EQ(handles(ss), (V{"20", "22", "24"}));
+    }
+    {
+        Filter f;
+        f.str(-4, "<OR").str(8, "WALLS").shrt(62, 1).str(-4, "OR>");
+        ASSERT_EQ(ads_ssget("X", nullptr, nullptr, f.head, ss), RTNORM);
+        EXPECT_EQ(handles(ss), (V{"21", "23"}));
+    }
+    {
+        Filter f;
+        f.str(0, "ARC");
+        EXPECT_EQ(ads_ssget("X", nullptr, nullptr, f.head, ss), RTERROR);   // nothing matches
+    }
+    {
+        Filter f;
+        f.str(-4, "<OR").str(8, "WALLS");   // unbalanced
+        EXPECT_EQ(ads_ssget("X", nullptr, nullptr, f.head, ss), RTERROR);
+    }
+}
+
+TEST_F(SelectionTest, WindowCrossingPickAndLast) {
+    using V = std::vector<std::string>;
+    ads_name ss;
+    ads_point a{-1, -1, 0}, b{11, 4, 0};
+    ASSERT_EQ(ads_ssget("W", a, b, nullptr, ss), RTNORM);
+    EXPECT_EQ(handles(ss), (V{"20", "22"}));   // the circle reaches y 6; paper space is not shown
+    ads_point c1{4.5, 3.5, 0}, c2{5.5, 4.2, 0};
+    ASSERT_EQ(ads_ssget("C", c1, c2, nullptr, ss), RTNORM);
+    EXPECT_EQ(handles(ss), (V{"21"}));
+    ads_point inside{4.6, 4.6, 0};   // inside the circle but far from its curve: no crossing
+    EXPECT_EQ(ads_ssget("C", inside, inside, nullptr, ss), RTERROR);
+    ads_point near{5.0, 0.2, 0};
+    ASSERT_EQ(ads_ssget(nullptr, near, nullptr, nullptr, ss), RTNORM);
+    EXPECT_EQ(handles(ss), (V{"20"}));
+    ads_point far{5.0, 0.4, 0};
+    EXPECT_EQ(ads_ssget(nullptr, far, nullptr, nullptr, ss), RTERROR);
+    ASSERT_EQ(ads_ssget("L", nullptr, nullptr, nullptr, ss), RTNORM);
+    EXPECT_EQ(handles(ss), (V{"24"}));
+    EXPECT_EQ(ads_ssget("Q", nullptr, nullptr, nullptr, ss), RTERROR);
+}
+
+TEST_F(SelectionTest, ImpliedAndPreviousComeFromTheHostsCommands) {
+    ads_name ss;
+    EXPECT_EQ(ads_ssget("I", nullptr, nullptr, nullptr, ss), RTERROR);
+    EXPECT_EQ(ads_ssget("P", nullptr, nullptr, nullptr, ss), RTERROR);
+    ASSERT_EQ(run({S("_.SELECT"), E(by_handle("21")), S("")}), RTNORM);
+    ASSERT_EQ(ads_ssget("I", nullptr, nullptr, nullptr, ss), RTNORM);
+    EXPECT_EQ(handles(ss), std::vector<std::string>{"21"});
+    ASSERT_EQ(ads_ssget("P", nullptr, nullptr, nullptr, ss), RTNORM);
+    EXPECT_EQ(handles(ss), std::vector<std::string>{"21"});
+    // An erased member drops out of the previous set.
+    ads_name n;
+    name_of(by_handle("21"), n);
+    ASSERT_EQ(ads_entdel(n), RTNORM);
+    EXPECT_EQ(ads_ssget("P", nullptr, nullptr, nullptr, ss), RTERROR);
+}
+
+TEST_F(SelectionTest, NamedSetFunctions) {
+    ads_name ss, e20, e21, e99{12345, 99};
+    name_of(by_handle("20"), e20);
+    name_of(by_handle("21"), e21);
+    ASSERT_EQ(ads_ssadd(nullptr, nullptr, ss), RTNORM);   // an empty set
+    std::int32_t n = -1;
+    ASSERT_EQ(ads_sslength(ss, &n), RTNORM);
+    EXPECT_EQ(n, 0);
+    ads_name same;
+    ASSERT_EQ(ads_ssadd(e20, ss, same), RTNORM);
+    EXPECT_TRUE(ads_name_equal(ss, same));
+    ASSERT_EQ(ads_ssadd(e20, ss, same), RTNORM);   // no duplicates
+    ASSERT_EQ(ads_ssadd(e21, ss, same), RTNORM);
+    EXPECT_EQ(handles(ss), (std::vector<std::string>{"20", "21"}));
+    EXPECT_EQ(ads_ssadd(e99, ss, same), RTERROR);
+    EXPECT_EQ(ads_ssmemb(e21, ss), RTNORM);
+    EXPECT_EQ(ads_ssdel(e21, ss), RTNORM);
+    EXPECT_EQ(ads_ssmemb(e21, ss), RTERROR);
+    EXPECT_EQ(ads_ssdel(e21, ss), RTERROR);
+    ads_name out;
+    EXPECT_EQ(ads_ssname(ss, 1, out), RTERROR);
+    EXPECT_EQ(ads_ssname(ss, -1, out), RTERROR);
+    EXPECT_EQ(ads_ssfree(ss), RTNORM);
+    EXPECT_EQ(ads_ssfree(ss), RTERROR);   // a freed set is no set
+    EXPECT_EQ(ads_sslength(ss, &n), RTERROR);
+    EXPECT_EQ(ads_ssadd(e20, ss, same), RTERROR);
+}
+
+TEST_F(SelectionTest, InteractiveSelectionFromTheConsole) {
+    ads_name ss;
+    answer({"W -1,-1 11,4", "H 21 23", "5,0.1", "nonsense", ""});
+    ASSERT_EQ(ads_ssget(nullptr, nullptr, nullptr, nullptr, ss), RTNORM);
+    EXPECT_EQ(handles(ss), (std::vector<std::string>{"20", "22", "21", "23"}));
+    // An empty selection is an error; the end of the input a cancel.
+    answer({""});
+    EXPECT_EQ(ads_ssget(nullptr, nullptr, nullptr, nullptr, ss), RTERROR);
+    answer({"L"});
+    EXPECT_EQ(ads_ssget(nullptr, nullptr, nullptr, nullptr, ss), RTCAN);
+    // A filter applies to what is picked.
+    Filter f;
+    f.str(8, "WALLS");
+    answer({"ALL", ""});
+    ASSERT_EQ(ads_ssget(nullptr, nullptr, nullptr, f.head, ss), RTNORM);
+    EXPECT_EQ(handles(ss), std::vector<std::string>{"21"});
+}
+
+TEST(SelectionLine, Grammar) {
+    using K = host::SelectionLine::Kind;
+    struct Case {
+        const char* line;
+        K kind;
+    } cases[] = {
+        {"", K::End},          {"   ", K::End},            {"ALL", K::All},        {"_all", K::All},
+        {"P", K::Previous},    {"L", K::Last},             {"W 0,0 1,1", K::Window}, {"C 0,0,0 1,1", K::Crossing},
+        {"W 0,0", K::Invalid}, {"H 1F 2A", K::Handles},    {"H", K::Invalid},      {"3,4", K::Point},
+        {"3", K::Invalid},     {"ALL extra", K::Invalid},  {"X _ERASE _ALL", K::Invalid},
+    };
+    for (const Case& c : cases) EXPECT_EQ(host::parse_selection_line(c.line).kind, c.kind) << c.line;
+}
+
+}  // namespace
