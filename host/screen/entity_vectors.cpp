@@ -1,0 +1,444 @@
+// Entity geometry to world vectors. Coordinates follow the drawing's rules:
+// ARC, CIRCLE, LWPOLYLINE, 2D POLYLINE, TEXT and INSERT points are in the
+// entity's own coordinate system (from group 210), the rest in world
+// coordinates. Block references nest at most kMaxBlockDepth deep, so a
+// block that contains itself cannot recurse without end.
+#include "host/screen/entity_vectors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <optional>
+#include <string>
+
+namespace host {
+namespace {
+
+constexpr int kMaxBlockDepth = 16;
+constexpr int kMaxArrayCopies = 10000;
+constexpr double kPi = std::numbers::pi;
+
+// A transform from a block's coordinates to world: p -> m * p + t.
+struct Affine {
+    double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    Vec3 t;
+
+    Vec3 apply(const Vec3& p) const {
+        return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + t.x,
+                m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + t.y,
+                m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + t.z};
+    }
+    // this after other: x -> this(other(x)).
+    Affine after(const Affine& o) const {
+        Affine r;
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                r.m[i][j] = m[i][0] * o.m[0][j] + m[i][1] * o.m[1][j] + m[i][2] * o.m[2][j];
+            }
+        }
+        const Vec3 ot = apply(o.t);
+        r.t = ot;
+        return r;
+    }
+};
+
+// Context inherited from the block references an entity is shown through.
+struct Context {
+    Affine xf;
+    int byblock_colour = 7;
+    std::string block_layer = "0";
+    bool highlight = false;
+    int depth = 0;
+};
+
+class Groups {
+public:
+    explicit Groups(const dxf::TagList& tags) : tags_(tags) {}
+    std::optional<double> real(int code) const {
+        for (const auto& t : tags_) {
+            double v = 0;
+            if (t.code == code && dxf::parse_double(t.value, v) && std::isfinite(v)) return v;
+        }
+        return std::nullopt;
+    }
+    double real_or(int code, double fallback) const { return real(code).value_or(fallback); }
+    std::optional<std::string> text(int code) const {
+        for (const auto& t : tags_) {
+            if (t.code == code) return t.value;
+        }
+        return std::nullopt;
+    }
+    Vec3 point(int code, Vec3 fallback = {}) const {
+        return {real_or(code, fallback.x), real_or(code + 10, fallback.y), real_or(code + 20, fallback.z)};
+    }
+    Vec3 normal() const { return point(210, {0, 0, 1}); }
+    long integer_or(int code, long fallback) const {
+        for (const auto& t : tags_) {
+            std::int64_t v = 0;
+            if (t.code == code && dxf::parse_int(t.value, v)) return static_cast<long>(v);
+        }
+        return fallback;
+    }
+    const dxf::TagList& tags() const { return tags_; }
+
+private:
+    const dxf::TagList& tags_;
+};
+
+class Painter {
+public:
+    Painter(const Database& db, WorldPicture& out) : db_(db), out_(out) {}
+
+    void entity(ObjectId id, const Context& ctx);
+
+private:
+    struct LayerInfo {
+        int colour = 7;
+        bool visible = true;
+    };
+
+    const LayerInfo& layer_info(const std::string& name) {
+        auto it = layers_.find(name);
+        if (it != layers_.end()) return it->second;
+        LayerInfo info;
+        const ObjectId rec = db_.find_record("LAYER", name);
+        if (rec != 0) {
+            Groups g(db_.tags(rec));
+            const long colour = g.integer_or(62, 7);
+            info.colour = static_cast<int>(std::labs(colour));
+            info.visible = colour >= 0 && (g.integer_or(70, 0) & 1) == 0;
+        }
+        return layers_.emplace(name, info).first->second;
+    }
+
+    // The shown colour of an entity, or nullopt when its layer hides it.
+    std::optional<int> colour_of(const Groups& g, const Context& ctx, std::string& effective_layer) {
+        effective_layer = g.text(8).value_or("0");
+        if (effective_layer == "0" && ctx.depth > 0) effective_layer = ctx.block_layer;
+        const LayerInfo& own = layer_info(g.text(8).value_or("0"));
+        if (!own.visible) return std::nullopt;
+        const LayerInfo& shown = layer_info(effective_layer);
+        if (!shown.visible) return std::nullopt;
+        const long c = g.integer_or(62, 256);
+        if (c == 0) return ctx.byblock_colour;
+        if (c < 0) return std::nullopt;   // an entity colour below 0 hides it, like an off layer
+        if (c >= 1 && c <= 255) return static_cast<int>(c);
+        return shown.colour;
+    }
+
+    void line(const Vec3& a, const Vec3& b, int colour, const Context& ctx) {
+        out_.vectors.push_back({ctx.xf.apply(a), ctx.xf.apply(b), colour, ctx.highlight});
+    }
+
+    void polyline(const std::vector<Vec3>& pts, bool closed, int colour, const Context& ctx) {
+        for (std::size_t i = 1; i < pts.size(); ++i) line(pts[i - 1], pts[i], colour, ctx);
+        if (closed && pts.size() > 2) line(pts.back(), pts.front(), colour, ctx);
+    }
+
+    // Points of an arc in a plane frame (angles in radians, counterclockwise).
+    static void arc_points(const Frame& f, const Vec3& centre_ocs, double r, double a0, double a1,
+                           std::vector<Vec3>& pts) {
+        while (a1 <= a0) a1 += 2 * kPi;
+        const int n = std::max(2, static_cast<int>(std::ceil((a1 - a0) / (2 * kPi) * kCircleSegments)));
+        for (int i = 0; i <= n; ++i) {
+            const double a = a0 + (a1 - a0) * i / n;
+            pts.push_back(f.to_world({centre_ocs.x + r * std::cos(a), centre_ocs.y + r * std::sin(a), centre_ocs.z}));
+        }
+    }
+
+    // A polyline's vertices (OCS, with bulges) as world points.
+    static std::vector<Vec3> bulged(const Frame& f, const std::vector<Vec3>& v, const std::vector<double>& bulge,
+                                    bool closed) {
+        std::vector<Vec3> pts;
+        const std::size_t n = v.size();
+        const std::size_t segments = closed ? n : (n == 0 ? 0 : n - 1);
+        if (n > 0) pts.push_back(f.to_world(v[0]));
+        for (std::size_t i = 0; i < segments; ++i) {
+            const Vec3& a = v[i];
+            const Vec3& b = v[(i + 1) % n];
+            const double bu = i < bulge.size() ? bulge[i] : 0.0;
+            if (std::fabs(bu) > 1e-12 && std::isfinite(bu)) {
+                const double chord = std::hypot(b.x - a.x, b.y - a.y);
+                if (chord > 0) {
+                    const double theta = 4 * std::atan(bu);
+                    const double r = chord / (2 * std::sin(std::fabs(theta) / 2));
+                    const double mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2;
+                    const double d = r * std::cos(std::fabs(theta) / 2);   // centre distance from the chord
+                    const double ux = -(b.y - a.y) / chord, uy = (b.x - a.x) / chord;   // left normal
+                    const double side = bu > 0 ? 1.0 : -1.0;
+                    const Vec3 c{mx + side * ux * d, my + side * uy * d, a.z};
+                    double a0 = std::atan2(a.y - c.y, a.x - c.x);
+                    double a1 = std::atan2(b.y - c.y, b.x - c.x);
+                    std::vector<Vec3> arc;
+                    if (bu > 0) {
+                        arc_points(f, c, r, a0, a1, arc);
+                    } else {
+                        arc_points(f, c, r, a1, a0, arc);
+                        std::reverse(arc.begin(), arc.end());
+                    }
+                    pts.insert(pts.end(), arc.begin() + 1, arc.end());
+                    continue;
+                }
+            }
+            pts.push_back(f.to_world(b));
+        }
+        return pts;
+    }
+
+    void lwpolyline(const Groups& g, int colour, const Context& ctx) {
+        std::vector<Vec3> v;
+        std::vector<double> bulge;
+        const double elevation = g.real_or(38, 0.0);
+        for (std::size_t i = 0; i < g.tags().size(); ++i) {
+            const auto& t = g.tags()[i];
+            double val = 0;
+            if (t.code == 10 && dxf::parse_double(t.value, val)) {
+                v.push_back({val, 0, elevation});
+                bulge.push_back(0.0);
+            } else if (t.code == 20 && !v.empty() && dxf::parse_double(t.value, val)) {
+                v.back().y = val;
+            } else if (t.code == 42 && !v.empty() && dxf::parse_double(t.value, val)) {
+                bulge.back() = val;
+            }
+        }
+        const bool closed = (g.integer_or(70, 0) & 1) != 0;
+        polyline(bulged(ocs_frame(g.normal()), v, bulge, closed), false, colour, ctx);
+    }
+
+    void old_polyline(ObjectId id, const Groups& g, int colour, const Context& ctx) {
+        const long flags = g.integer_or(70, 0);
+        if (flags & (16 | 64)) return;   // meshes are not shown
+        const bool is3d = (flags & 8) != 0;
+        std::vector<Vec3> v;
+        std::vector<double> bulge;
+        for (ObjectId sub : db_.sub_entities(id)) {
+            if (db_.type(sub) != "VERTEX") continue;
+            Groups vg(db_.tags(sub));
+            if (vg.integer_or(70, 0) & 16) continue;   // spline frame points are not part of the curve
+            v.push_back(vg.point(10));
+            bulge.push_back(vg.real_or(42, 0.0));
+        }
+        const bool closed = (flags & 1) != 0;
+        if (is3d) {
+            polyline(v, closed, colour, ctx);
+        } else {
+            const double elevation = g.real_or(30, 0.0);
+            for (auto& p : v) p.z = elevation;
+            polyline(bulged(ocs_frame(g.normal()), v, bulge, closed), false, colour, ctx);
+        }
+    }
+
+    void text_box(const Groups& g, int colour, const Context& ctx, bool mtext) {
+        const std::string s = g.text(1).value_or("");
+        const double h = g.real_or(40, 1.0);
+        if (s.empty() || h <= 0) return;
+        double w = 0;
+        Frame f;
+        Vec3 base;
+        Vec3 xdir{1, 0, 0};
+        int lines = 1;
+        if (mtext) {
+            std::size_t chars = 0, longest = 0;
+            for (char c : s) {
+                if (c == '\n') {
+                    ++lines;
+                    longest = std::max(longest, chars);
+                    chars = 0;
+                } else {
+                    ++chars;
+                }
+            }
+            longest = std::max(longest, chars);
+            const double ref = g.real_or(41, 0.0);
+            w = ref > 0 ? ref : static_cast<double>(longest) * h;
+            base = g.point(10);
+            if (g.real(11)) {
+                xdir = g.point(11).unit();
+            } else {
+                const double rot = g.real_or(50, 0.0);
+                xdir = {std::cos(rot), std::sin(rot), 0};
+            }
+            const Vec3 n = g.normal().unit();
+            const Vec3 ydir = n.cross(xdir).unit();
+            const double th = h * lines;
+            // Attachment 1 (top left) is the common one; the box hangs below.
+            const std::vector<Vec3> pts = {base, base + xdir * w, base + xdir * w - ydir * th, base - ydir * th};
+            polyline(pts, true, colour, ctx);
+            return;
+        }
+        w = static_cast<double>(s.size()) * h * g.real_or(41, 1.0);
+        f = ocs_frame(g.normal());
+        base = g.point(10);
+        const double rot = g.real_or(50, 0.0) * kPi / 180.0;
+        const double c = std::cos(rot), sn = std::sin(rot);
+        auto at = [&](double x, double y) {
+            return f.to_world({base.x + x * c - y * sn, base.y + x * sn + y * c, base.z});
+        };
+        polyline({at(0, 0), at(w, 0), at(w, h), at(0, h)}, true, colour, ctx);
+    }
+
+    void insert(ObjectId id, const Groups& g, int colour, const std::string& layer, const Context& ctx) {
+        if (ctx.depth >= kMaxBlockDepth) return;
+        const DbBlock* block = db_.find_block(g.text(2).value_or(""));
+        if (block == nullptr) return;
+        const Vec3 base = Groups(db_.tags(block->begin)).point(10);
+        const double sx = g.real_or(41, 1.0), sy = g.real_or(42, 1.0), sz = g.real_or(43, 1.0);
+        const double rot = g.real_or(50, 0.0) * kPi / 180.0;
+        const long cols = std::clamp(g.integer_or(70, 1), 1L, static_cast<long>(kMaxArrayCopies));
+        const long rows = std::clamp(g.integer_or(71, 1), 1L, kMaxArrayCopies / cols);
+        const double dc = g.real_or(44, 0.0), dr = g.real_or(45, 0.0);
+        const Frame f = ocs_frame(g.normal());
+        const Vec3 ins = g.point(10);
+        for (long r = 0; r < rows; ++r) {
+            for (long c = 0; c < cols; ++c) {
+                // Block point p -> OCS: ins + R(rot) * (S * (p - base) + cell offset) -> WCS.
+                const double ox = c * dc, oy = r * dr;
+                const double cr = std::cos(rot), sr = std::sin(rot);
+                Affine local;
+                local.m[0][0] = cr * sx; local.m[0][1] = -sr * sy; local.m[0][2] = 0;
+                local.m[1][0] = sr * sx; local.m[1][1] = cr * sy;  local.m[1][2] = 0;
+                local.m[2][0] = 0;       local.m[2][1] = 0;        local.m[2][2] = sz;
+                const Vec3 shift{cr * ox - sr * oy, sr * ox + cr * oy, 0};
+                local.t = Vec3{ins.x, ins.y, ins.z} + shift -
+                          Vec3{local.m[0][0] * base.x + local.m[0][1] * base.y,
+                               local.m[1][0] * base.x + local.m[1][1] * base.y, sz * base.z};
+                Affine ocs;
+                ocs.m[0][0] = f.x_axis.x; ocs.m[0][1] = f.y_axis.x; ocs.m[0][2] = f.z_axis.x;
+                ocs.m[1][0] = f.x_axis.y; ocs.m[1][1] = f.y_axis.y; ocs.m[1][2] = f.z_axis.y;
+                ocs.m[2][0] = f.x_axis.z; ocs.m[2][1] = f.y_axis.z; ocs.m[2][2] = f.z_axis.z;
+                Context inner = ctx;
+                inner.xf = ctx.xf.after(ocs.after(local));
+                inner.byblock_colour = colour;
+                inner.block_layer = layer;
+                inner.depth = ctx.depth + 1;
+                block_contents(*block, inner, false);
+            }
+        }
+        for (ObjectId sub : db_.sub_entities(id)) {
+            if (db_.type(sub) == "ATTRIB") entity(sub, ctx);
+        }
+    }
+
+    void block_contents(const DbBlock& block, const Context& ctx, bool identity_dimension) {
+        (void)identity_dimension;
+        for (ObjectId sub : block.contents) {
+            const std::string type = db_.type(sub);
+            if (type == "VERTEX" || type == "SEQEND" || type == "ATTRIB" || type == "ATTDEF") continue;
+            entity(sub, ctx);
+        }
+    }
+
+    const Database& db_;
+    WorldPicture& out_;
+    std::map<std::string, LayerInfo> layers_;
+};
+
+void Painter::entity(ObjectId id, const Context& ctx) {
+    if (db_.erased(id)) return;
+    Groups g(db_.tags(id));
+    const std::string type = db_.type(id);
+    std::string layer;
+    const auto colour_opt = colour_of(g, ctx, layer);
+    if (!colour_opt) return;
+    const int colour = *colour_opt;
+    if (type == "LINE") {
+        line(g.point(10), g.point(11), colour, ctx);
+    } else if (type == "CIRCLE" || type == "ARC") {
+        const double r = g.real_or(40, 0.0);
+        if (r <= 0) return;
+        std::vector<Vec3> pts;
+        const bool circle = type == "CIRCLE";
+        const double a0 = circle ? 0.0 : g.real_or(50, 0.0) * kPi / 180.0;
+        const double a1 = circle ? 2 * kPi : g.real_or(51, 360.0) * kPi / 180.0;
+        arc_points(ocs_frame(g.normal()), g.point(10), r, a0, a1, pts);
+        polyline(pts, false, colour, ctx);
+    } else if (type == "ELLIPSE") {
+        const Vec3 c = g.point(10);
+        const Vec3 major = g.point(11);
+        const Vec3 minor = g.normal().unit().cross(major) * g.real_or(40, 1.0);
+        double p0 = g.real_or(41, 0.0), p1 = g.real_or(42, 2 * kPi);
+        while (p1 <= p0) p1 += 2 * kPi;
+        const int n = std::max(2, static_cast<int>(std::ceil((p1 - p0) / (2 * kPi) * kCircleSegments)));
+        std::vector<Vec3> pts;
+        for (int i = 0; i <= n; ++i) {
+            const double p = p0 + (p1 - p0) * i / n;
+            pts.push_back(c + major * std::cos(p) + minor * std::sin(p));
+        }
+        polyline(pts, false, colour, ctx);
+    } else if (type == "LWPOLYLINE") {
+        lwpolyline(g, colour, ctx);
+    } else if (type == "POLYLINE") {
+        old_polyline(id, g, colour, ctx);
+    } else if (type == "INSERT") {
+        insert(id, g, colour, layer, ctx);
+    } else if (type == "DIMENSION") {
+        // A dimension shows as its block, whose entities are in world coordinates.
+        if (ctx.depth >= kMaxBlockDepth) return;
+        if (const DbBlock* block = db_.find_block(g.text(2).value_or(""))) {
+            Context inner = ctx;
+            inner.byblock_colour = colour;
+            inner.block_layer = layer;
+            inner.depth = ctx.depth + 1;
+            block_contents(*block, inner, true);
+        }
+    } else if (type == "TEXT" || type == "ATTRIB") {
+        if (type == "ATTRIB" && (g.integer_or(70, 0) & 1)) return;   // invisible attribute
+        text_box(g, colour, ctx, false);
+    } else if (type == "MTEXT") {
+        text_box(g, colour, ctx, true);
+    } else if (type == "SOLID" || type == "TRACE") {
+        const Frame f = ocs_frame(g.normal());
+        WorldFill fill;
+        // Corners 1, 2, 4, 3: the third and fourth points are stored crosswise.
+        for (int code : {10, 11, 13, 12}) fill.points.push_back(ctx.xf.apply(f.to_world(g.point(code, g.point(12)))));
+        fill.colour = colour;
+        fill.highlight = ctx.highlight;
+        out_.fills.push_back(std::move(fill));
+    } else if (type == "3DFACE") {
+        polyline({g.point(10), g.point(11), g.point(12), g.point(13, g.point(12))}, true, colour, ctx);
+    } else if (type == "POINT") {
+        line(g.point(10), g.point(10), colour, ctx);
+    } else if (type == "LEADER" || type == "SPLINE") {
+        // A leader's vertices, a spline's fit points (or its control frame).
+        const int code = (type == "SPLINE" && g.real(11)) ? 11 : 10;
+        std::vector<Vec3> pts;
+        for (std::size_t i = 0; i < g.tags().size(); ++i) {
+            const auto& t = g.tags()[i];
+            double v = 0;
+            if (t.code == code && dxf::parse_double(t.value, v)) pts.push_back({v, 0, 0});
+            else if (t.code == code + 10 && !pts.empty() && dxf::parse_double(t.value, v)) pts.back().y = v;
+            else if (t.code == code + 20 && !pts.empty() && dxf::parse_double(t.value, v)) pts.back().z = v;
+        }
+        polyline(pts, type == "SPLINE" && (g.integer_or(70, 0) & 1), colour, ctx);
+    }
+}
+
+}  // namespace
+
+WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLookFn& look) {
+    WorldPicture out;
+    Painter painter(db, out);
+    for (ObjectId id : db.entities()) {
+        if (db.erased(id) || db.in_paper_space(id) != paper_space) continue;
+        const std::string type = db.type(id);
+        if (type == "VERTEX" || type == "SEQEND" || type == "ATTRIB" || type == "VIEWPORT") continue;
+        Context ctx;
+        if (look) {
+            const EntityLook l = look(id);
+            if (l.hidden) continue;
+            ctx.highlight = l.highlight;
+        }
+        painter.entity(id, ctx);
+    }
+    return out;
+}
+
+void draw_entity(const Database& db, ObjectId id, WorldPicture& out, bool highlight) {
+    Painter painter(db, out);
+    Context ctx;
+    ctx.highlight = highlight;
+    painter.entity(id, ctx);
+}
+
+}  // namespace host

@@ -1,0 +1,50 @@
+// The drawing as a person would see it, in world coordinates: every visible
+// entity turned into vectors and filled polygons with its shown colour.
+// Curves become short chords; text shows as its box; block references and
+// dimensions show the entities of their blocks.
+#pragma once
+
+#include "host/db/database.h"
+#include "host/screen/view_geometry.h"
+
+#include <functional>
+#include <vector>
+
+namespace host {
+
+struct WorldVector {
+    Vec3 from;
+    Vec3 to;
+    int colour = 7;
+    bool highlight = false;
+};
+
+struct WorldFill {
+    std::vector<Vec3> points;
+    int colour = 7;
+    bool highlight = false;
+};
+
+struct WorldPicture {
+    std::vector<WorldVector> vectors;
+    std::vector<WorldFill> fills;
+};
+
+// How one top-level entity is shown: hidden (undrawn) or highlighted.
+struct EntityLook {
+    bool hidden = false;
+    bool highlight = false;
+};
+using EntityLookFn = std::function<EntityLook(ObjectId)>;
+
+// The entities of model space (paper_space false) or paper space, erased
+// ones and those on layers that are off or frozen left out.
+WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLookFn& look = {});
+
+// One entity (with its sub-entities and block contents) appended to `out`.
+void draw_entity(const Database& db, ObjectId id, WorldPicture& out, bool highlight = false);
+
+// Chords per full circle when curves are shown as vectors.
+inline constexpr int kCircleSegments = 72;
+
+}  // namespace host

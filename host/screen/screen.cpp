@@ -1,0 +1,580 @@
+// Screen state and its pictures. Everything is computed from the drawing
+// when asked (an SVG, a slide), so the screen always shows the database as
+// it is; only temporary vectors and the per-entity looks are kept here.
+#include "host/screen/screen.h"
+
+#include "ads_entities.h"
+#include "ads_screen.h"
+#include "host/screen/colours.h"
+#include "host/screen/svg_document.h"
+#include "host/sysvars/sysvar_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace host {
+namespace {
+
+struct ScreenSegment {
+    double x1, y1, x2, y2;
+    int colour;
+    bool highlight;
+};
+
+struct ScreenFill {
+    std::vector<std::pair<double, double>> points;
+    int colour;
+};
+
+// A viewport's picture in its own screen units (origin lower left, y up).
+struct ScreenPicture {
+    double width = 0;
+    double height = 0;
+    std::vector<ScreenFill> fills;
+    std::vector<ScreenSegment> segments;       // the drawing
+    std::vector<ScreenSegment> temporary;      // drawn on top
+};
+
+struct ScreenState {
+    std::vector<ViewportConfig> tiled;
+    std::vector<ViewportConfig> paper;
+    double screen_width = 640.0;
+    double screen_height = 480.0;
+    short synced_cvport = -1;
+    bool synced_paper = false;
+    std::map<short, std::vector<WorldVector>> temporary;
+    std::map<ObjectId, EntityLook> looks;
+    std::uint32_t looks_serial = 0;
+    bool installing = false;   // the screen itself is setting CVPORT
+};
+
+ViewportConfig default_tiled() { return ViewportConfig{}; }
+
+ViewportConfig default_sheet() {
+    ViewportConfig sheet;
+    sheet.id = 1;
+    sheet.centre = {6.0, 4.5, 0.0};
+    sheet.height = 9.0;
+    return sheet;
+}
+
+ScreenState& state() {
+    static ScreenState s = [] {
+        ScreenState st;
+        st.tiled = {default_tiled()};
+        st.paper = {default_sheet()};
+        return st;
+    }();
+    return s;
+}
+
+bool paper_active() { return sysvar_short("TILEMODE", 1) == 0; }
+
+Frame current_ucs() {
+    return ucs_frame(Vec3::from(sysvar_point("UCSORG")), Vec3::from(sysvar_point("UCSXDIR")),
+                     Vec3::from(sysvar_point("UCSYDIR")));
+}
+
+ViewportConfig* find_viewport(std::vector<ViewportConfig>& list, short id) {
+    for (auto& v : list) {
+        if (v.id == id) return &v;
+    }
+    return nullptr;
+}
+
+void read_view_from_sysvars(ViewportConfig& vp) {
+    const Frame ucs = current_ucs();
+    vp.centre = ucs.to_world(Vec3::from(sysvar_point("VIEWCTR")));
+    const double size = sysvar_real("VIEWSIZE", vp.height);
+    if (size > 0 && std::isfinite(size)) vp.height = size;
+    const Vec3 dir = Vec3::from(sysvar_point("VIEWDIR"));
+    const Vec3 wdir = ucs.x_axis * dir.x + ucs.y_axis * dir.y + ucs.z_axis * dir.z;
+    if (wdir.length() > 0) vp.direction = wdir;
+}
+
+void write_view_to_sysvars(const ViewportConfig& vp) {
+    const Frame ucs = current_ucs();
+    const Vec3 c = ucs.to_local(vp.centre);
+    sysvar_put("VIEWCTR", VarValue::of_point(c.x, c.y, c.z));
+    sysvar_put("VIEWSIZE", VarValue::of_real(vp.height));
+    const Vec3 d{vp.direction.dot(ucs.x_axis), vp.direction.dot(ucs.y_axis), vp.direction.dot(ucs.z_axis)};
+    sysvar_put("VIEWDIR", VarValue::of_point(d.x, d.y, d.z));
+}
+
+// Pixel size of a viewport of the active space.
+std::pair<double, double> viewport_pixels(const ScreenState& s, const ViewportConfig& vp, bool paper) {
+    if (!paper) {
+        return {std::max(1.0, (vp.upper_right[0] - vp.lower_left[0]) * s.screen_width),
+                std::max(1.0, (vp.upper_right[1] - vp.lower_left[1]) * s.screen_height)};
+    }
+    if (vp.id == 1) return {s.screen_width, s.screen_height};
+    const ViewportConfig& sheet = s.paper.front().id == 1 ? s.paper.front() : default_sheet();
+    const double scale = sheet.height > 0 ? s.screen_height / sheet.height : 1.0;
+    return {std::max(1.0, (vp.upper_right[0] - vp.lower_left[0]) * scale),
+            std::max(1.0, (vp.upper_right[1] - vp.lower_left[1]) * scale)};
+}
+
+// Keeps the per-viewport views and the view variables in step (see header).
+void sync() {
+    auto& s = state();
+    const bool paper = paper_active();
+    const short cv = sysvar_short("CVPORT", 2);
+    auto& list = paper ? s.paper : s.tiled;
+    auto* now = find_viewport(list, cv);
+    if (s.synced_cvport >= 0 && (cv != s.synced_cvport || paper != s.synced_paper)) {
+        if (auto* old = find_viewport(s.synced_paper ? s.paper : s.tiled, s.synced_cvport)) {
+            read_view_from_sysvars(*old);
+        }
+        if (now != nullptr) {
+            write_view_to_sysvars(*now);
+            const auto [w, h] = viewport_pixels(s, *now, paper);
+            sysvar_put("SCREENSIZE", VarValue::of_point2(w, h));
+        }
+    } else if (now != nullptr) {
+        read_view_from_sysvars(*now);
+        // SCREENSIZE is the current viewport's size; the screen follows it.
+        const auto size = sysvar_point("SCREENSIZE");
+        if (size[0] >= 1 && size[1] >= 1 && std::isfinite(size[0]) && std::isfinite(size[1])) {
+            if (!paper) {
+                s.screen_width = size[0] / std::max(1e-6, now->upper_right[0] - now->lower_left[0]);
+                s.screen_height = size[1] / std::max(1e-6, now->upper_right[1] - now->lower_left[1]);
+            } else if (cv == 1) {
+                s.screen_width = size[0];
+                s.screen_height = size[1];
+            }
+        }
+    }
+    s.synced_cvport = cv;
+    s.synced_paper = paper;
+}
+
+// A module switches viewports by setting CVPORT: only a viewport of the
+// active space is accepted, and the switch carries the views along at once,
+// so VIEWCTR and VIEWSIZE read right after it are the new viewport's.
+bool switch_viewport(const VarValue& value) {
+    auto& s = state();
+    if (s.installing) return true;
+    const bool paper = paper_active();
+    auto& list = paper ? s.paper : s.tiled;
+    ViewportConfig* next = find_viewport(list, value.i);
+    if (next == nullptr) return false;
+    if (value.i == s.synced_cvport && paper == s.synced_paper) return true;
+    if (auto* old = find_viewport(s.synced_paper ? s.paper : s.tiled, s.synced_cvport)) read_view_from_sysvars(*old);
+    s.synced_cvport = value.i;
+    s.synced_paper = paper;
+    write_view_to_sysvars(*next);
+    const auto [w, h] = viewport_pixels(s, *next, paper);
+    sysvar_put("SCREENSIZE", VarValue::of_point2(w, h));
+    return true;
+}
+
+const bool cvport_checked = (set_sysvar_validator("CVPORT", switch_viewport), true);
+
+ViewportConfig current_viewport() {
+    sync();
+    auto& s = state();
+    auto& list = paper_active() ? s.paper : s.tiled;
+    if (auto* vp = find_viewport(list, sysvar_short("CVPORT", 2))) return *vp;
+    return list.empty() ? default_tiled() : list.front();
+}
+
+void install(std::vector<ViewportConfig> viewports, bool paper, double width, double height) {
+    auto& s = state();
+    if (viewports.empty()) viewports = {paper ? default_sheet() : default_tiled()};
+    (paper ? s.paper : s.tiled) = viewports;
+    s.screen_width = width > 0 ? width : 640.0;
+    s.screen_height = height > 0 ? height : 480.0;
+    s.temporary.clear();
+    s.installing = true;
+    sysvar_put("TILEMODE", VarValue::of_short(paper ? 0 : 1));
+    sysvar_put("CVPORT", VarValue::of_short(viewports.front().id));
+    s.installing = false;
+    write_view_to_sysvars(viewports.front());
+    const auto [w, h] = viewport_pixels(s, viewports.front(), paper);
+    sysvar_put("SCREENSIZE", VarValue::of_point2(w, h));
+    s.synced_cvport = viewports.front().id;
+    s.synced_paper = paper;
+}
+
+const std::map<ObjectId, EntityLook>& looks() {
+    auto& s = state();
+    // Looks belong to one drawing; a new drawing starts plain.
+    if (s.looks_serial != current_drawing().serial()) {
+        s.looks.clear();
+        s.looks_serial = current_drawing().serial();
+    }
+    return s.looks;
+}
+
+// Sutherland-Hodgman against [0,w] x [0,h], so slides never carry
+// coordinates far outside the viewport.
+std::vector<std::pair<double, double>> clip_polygon(std::vector<std::pair<double, double>> pts, double w, double h) {
+    auto clip_edge = [](const std::vector<std::pair<double, double>>& in, auto inside, auto cross) {
+        std::vector<std::pair<double, double>> out;
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const auto& a = in[(i + in.size() - 1) % in.size()];
+            const auto& b = in[i];
+            if (inside(b)) {
+                if (!inside(a)) out.push_back(cross(a, b));
+                out.push_back(b);
+            } else if (inside(a)) {
+                out.push_back(cross(a, b));
+            }
+        }
+        return out;
+    };
+    using P = std::pair<double, double>;
+    auto at_x = [](double x) {
+        return [x](const P& a, const P& b) {
+            const double t = (x - a.first) / (b.first - a.first);
+            return P{x, a.second + t * (b.second - a.second)};
+        };
+    };
+    auto at_y = [](double y) {
+        return [y](const P& a, const P& b) {
+            const double t = (y - a.second) / (b.second - a.second);
+            return P{a.first + t * (b.first - a.first), y};
+        };
+    };
+    pts = clip_edge(pts, [](const P& p) { return p.first >= 0; }, at_x(0));
+    if (!pts.empty()) pts = clip_edge(pts, [w](const P& p) { return p.first <= w; }, at_x(w));
+    if (!pts.empty()) pts = clip_edge(pts, [](const P& p) { return p.second >= 0; }, at_y(0));
+    if (!pts.empty()) pts = clip_edge(pts, [h](const P& p) { return p.second <= h; }, at_y(h));
+    return pts;
+}
+
+void add_segment(const ViewTransform& vt, const WorldVector& v, std::vector<ScreenSegment>& out) {
+    auto a = vt.to_screen(v.from);
+    auto b = vt.to_screen(v.to);
+    if (!std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(b[0]) || !std::isfinite(b[1])) return;
+    if (!clip_segment(vt.width(), vt.height(), a[0], a[1], b[0], b[1])) return;
+    out.push_back({a[0], a[1], b[0], b[1], v.colour, v.highlight});
+}
+
+// One viewport's picture; `paper_content` picks the space whose entities it shows.
+ScreenPicture render(const ViewportConfig& vp, double w, double h, bool paper_content) {
+    ScreenPicture pic;
+    pic.width = w;
+    pic.height = h;
+    const ViewTransform vt(vp.centre, vp.height, vp.direction, w, h);
+    const auto& look_map = looks();
+    const WorldPicture world = draw_drawing(current_drawing(), paper_content, [&](ObjectId id) {
+        auto it = look_map.find(id);
+        return it == look_map.end() ? EntityLook{} : it->second;
+    });
+    for (const WorldFill& f : world.fills) {
+        std::vector<std::pair<double, double>> pts;
+        for (const Vec3& p : f.points) {
+            const auto s = vt.to_screen(p);
+            if (!std::isfinite(s[0]) || !std::isfinite(s[1])) break;
+            pts.emplace_back(s[0], s[1]);
+        }
+        if (pts.size() != f.points.size()) continue;
+        pts = clip_polygon(std::move(pts), w, h);
+        if (pts.size() >= 3) pic.fills.push_back({std::move(pts), f.colour});
+    }
+    for (const WorldVector& v : world.vectors) add_segment(vt, v, pic.segments);
+    auto& temp = state().temporary;
+    if (auto it = temp.find(vp.id); it != temp.end()) {
+        for (const WorldVector& v : it->second) add_segment(vt, v, pic.temporary);
+    }
+    return pic;
+}
+
+// Places a floating viewport's picture on the sheet's.
+void compose(ScreenPicture& sheet, const ScreenPicture& inner, double x0, double y0) {
+    auto place = [&](std::vector<ScreenSegment>& into, const std::vector<ScreenSegment>& from) {
+        for (ScreenSegment s : from) {
+            s.x1 += x0;
+            s.x2 += x0;
+            s.y1 += y0;
+            s.y2 += y0;
+            if (clip_segment(sheet.width, sheet.height, s.x1, s.y1, s.x2, s.y2)) into.push_back(s);
+        }
+    };
+    for (ScreenFill f : inner.fills) {
+        for (auto& p : f.points) {
+            p.first += x0;
+            p.second += y0;
+        }
+        f.points = clip_polygon(std::move(f.points), sheet.width, sheet.height);
+        if (f.points.size() >= 3) sheet.fills.push_back(std::move(f));
+    }
+    place(sheet.segments, inner.segments);
+    place(sheet.temporary, inner.temporary);
+}
+
+// The paper sheet with every floating viewport drawn into it.
+ScreenPicture render_sheet() {
+    auto& s = state();
+    const ViewportConfig sheet_vp = (!s.paper.empty() && s.paper.front().id == 1) ? s.paper.front()
+                                    : find_viewport(s.paper, 1) ? *find_viewport(s.paper, 1)
+                                                                : default_sheet();
+    ScreenPicture sheet = render(sheet_vp, s.screen_width, s.screen_height, true);
+    const ViewTransform vt(sheet_vp.centre, sheet_vp.height, sheet_vp.direction, s.screen_width, s.screen_height);
+    for (const ViewportConfig& vp : s.paper) {
+        if (vp.id == 1) continue;
+        const auto ll = vt.to_screen({vp.lower_left[0], vp.lower_left[1], 0});
+        const auto ur = vt.to_screen({vp.upper_right[0], vp.upper_right[1], 0});
+        const double w = std::max(1.0, ur[0] - ll[0]);
+        const double h = std::max(1.0, ur[1] - ll[1]);
+        compose(sheet, render(vp, w, h, false), ll[0], ll[1]);
+        // The viewport's border, as the sheet shows it.
+        const ScreenSegment border[4] = {{ll[0], ll[1], ur[0], ll[1], 7, false},
+                                         {ur[0], ll[1], ur[0], ur[1], 7, false},
+                                         {ur[0], ur[1], ll[0], ur[1], 7, false},
+                                         {ll[0], ur[1], ll[0], ll[1], 7, false}};
+        for (ScreenSegment b : border) {
+            if (clip_segment(sheet.width, sheet.height, b.x1, b.y1, b.x2, b.y2)) sheet.segments.push_back(b);
+        }
+    }
+    return sheet;
+}
+
+ScreenPicture render_current() {
+    const ViewportConfig vp = current_viewport();
+    const bool paper = paper_active();
+    if (paper && vp.id == 1) return render_sheet();
+    const auto [w, h] = viewport_pixels(state(), vp, paper);
+    return render(vp, w, h, false);
+}
+
+int rounded(double v) { return static_cast<int>(std::lround(v)); }
+
+void add_picture_to_svg(SvgDocument& svg, const ScreenPicture& pic, double x0, double top, const std::string& id) {
+    const double h = pic.height;
+    auto sx = [&](double x) { return x0 + x; };
+    auto sy = [&](double y) { return top + (h - y); };
+    svg.define_clip("clip-" + id, x0, top, pic.width, pic.height);
+    svg.begin_group("drawing-" + id, "clip-" + id);
+    for (const ScreenFill& f : pic.fills) {
+        std::vector<std::pair<double, double>> pts;
+        for (const auto& [x, y] : f.points) pts.emplace_back(sx(x), sy(y));
+        svg.polygon(pts, f.colour);
+    }
+    for (const ScreenSegment& s : pic.segments) svg.line(sx(s.x1), sy(s.y1), sx(s.x2), sy(s.y2), s.colour, s.highlight);
+    svg.end_group();
+    svg.begin_group("temporary-" + id, "clip-" + id);
+    for (const ScreenSegment& s : pic.temporary) svg.line(sx(s.x1), sy(s.y1), sx(s.x2), sy(s.y2), s.colour, s.highlight);
+    svg.end_group();
+}
+
+std::string background_hex() {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", kScreenBackground.r, kScreenBackground.g, kScreenBackground.b);
+    return hex;
+}
+
+// The entity an ADS name stands for, or 0.
+ObjectId entity_of(const ads_name ent) {
+    const Database& db = current_drawing();
+    const ObjectId id = db.from_name(ent);
+    return (id != 0 && db.valid(id) && db.object(id)->kind == ObjectKind::Entity) ? id : 0;
+}
+
+Vec3 ucs_point(const ads_point p) { return current_ucs().to_world({p[0], p[1], p[2]}); }
+
+}  // namespace
+
+void set_tiled_viewports(std::vector<ViewportConfig> viewports, double width, double height) {
+    install(std::move(viewports), false, width, height);
+}
+
+void set_paper_viewports(std::vector<ViewportConfig> viewports, double width, double height) {
+    install(std::move(viewports), true, width, height);
+}
+
+std::vector<ViewportConfig> active_viewports() {
+    sync();
+    auto& s = state();
+    std::vector<ViewportConfig> out = paper_active() ? s.paper : s.tiled;
+    const short cv = sysvar_short("CVPORT", 2);
+    std::stable_partition(out.begin(), out.end(), [cv](const ViewportConfig& v) { return v.id == cv; });
+    return out;
+}
+
+std::vector<WorldVector> temporary_vectors(short viewport_id) {
+    auto& temp = state().temporary;
+    auto it = temp.find(viewport_id);
+    return it == temp.end() ? std::vector<WorldVector>{} : it->second;
+}
+
+bool entity_highlighted(ObjectId id) {
+    const auto& l = looks();
+    auto it = l.find(id);
+    return it != l.end() && it->second.highlight;
+}
+
+bool entity_undrawn(ObjectId id) {
+    const auto& l = looks();
+    auto it = l.find(id);
+    return it != l.end() && it->second.hidden;
+}
+
+void redraw_all() {
+    auto& s = state();
+    s.temporary.clear();
+    looks();
+    for (auto& [id, look] : s.looks) look.hidden = false;
+}
+
+slides::Slide make_slide() {
+    const ScreenPicture pic = render_current();
+    slides::Slide slide;
+    slide.width = std::max(1, rounded(pic.width));
+    slide.height = std::max(1, rounded(pic.height));
+    auto colour = [](int c) { return (c >= 0 && c <= 255) ? c : 7; };
+    for (const ScreenFill& f : pic.fills) {
+        slides::SlideFill sf;
+        sf.colour = colour(f.colour);
+        for (const auto& [x, y] : f.points) sf.points.emplace_back(rounded(x), rounded(y));
+        slide.fills.push_back(std::move(sf));
+    }
+    for (const auto* list : {&pic.segments, &pic.temporary}) {
+        for (const ScreenSegment& s : *list) {
+            slide.vectors.push_back({rounded(s.x1), rounded(s.y1), rounded(s.x2), rounded(s.y2), colour(s.colour)});
+        }
+    }
+    return slide;
+}
+
+std::string screen_svg() {
+    sync();
+    auto& s = state();
+    SvgDocument svg(s.screen_width, s.screen_height, background_hex());
+    if (paper_active()) {
+        add_picture_to_svg(svg, render_sheet(), 0, 0, "1");
+        return svg.finish();
+    }
+    for (const ViewportConfig& vp : s.tiled) {
+        const auto [w, h] = viewport_pixels(s, vp, false);
+        const double x0 = vp.lower_left[0] * s.screen_width;
+        const double top = s.screen_height - vp.upper_right[1] * s.screen_height;
+        add_picture_to_svg(svg, render(vp, w, h, false), x0, top, std::to_string(vp.id));
+        if (s.tiled.size() > 1) svg.rect(x0, top, w, h, "none", "#808080");
+    }
+    return svg.finish();
+}
+
+bool write_screen_svg(const std::string& path, std::string& error) {
+    return write_file_atomically(path, screen_svg(), error);
+}
+
+void reset_screen() {
+    auto& s = state();
+    s = ScreenState{};
+    s.tiled = {default_tiled()};
+    s.paper = {default_sheet()};
+    s.installing = true;
+    sysvar_put("TILEMODE", VarValue::of_short(1));
+    sysvar_put("CVPORT", VarValue::of_short(2));
+    s.installing = false;
+}
+
+}  // namespace host
+
+int ads_grdraw(const ads_point from, const ads_point to, int color, int hl) {
+    using namespace host;
+    if (from == nullptr || to == nullptr) return RTERROR;
+    const short cv = current_viewport().id;
+    state().temporary[cv].push_back({ucs_point(from), ucs_point(to), color, hl != 0});
+    return RTNORM;
+}
+
+int ads_grvecs(const resbuf* vlist, ads_matrix mat) {
+    using namespace host;
+    // Checked whole first: a malformed list draws nothing.
+    std::vector<WorldVector> vectors;
+    int colour = 7;
+    bool highlight = false;
+    std::optional<Vec3> pending;
+    for (const resbuf* rb = vlist; rb != nullptr; rb = rb->rbnext) {
+        if (rb->restype == RTSHORT) {
+            if (pending) return RTERROR;
+            const int c = rb->resval.rint;
+            highlight = c < -1;
+            colour = c < -1 ? -c : c;
+        } else if (rb->restype == RTPOINT || rb->restype == RT3DPOINT) {
+            const double* p = rb->resval.rpoint;
+            Vec3 v{p[0], p[1], rb->restype == RT3DPOINT ? p[2] : 0.0};
+            if (mat != nullptr) {
+                const double w = mat[3][0] * v.x + mat[3][1] * v.y + mat[3][2] * v.z + mat[3][3];
+                Vec3 t{mat[0][0] * v.x + mat[0][1] * v.y + mat[0][2] * v.z + mat[0][3],
+                       mat[1][0] * v.x + mat[1][1] * v.y + mat[1][2] * v.z + mat[1][3],
+                       mat[2][0] * v.x + mat[2][1] * v.y + mat[2][2] * v.z + mat[2][3]};
+                if (w != 0.0 && w != 1.0) t = t * (1.0 / w);
+                v = t;
+            }
+            const Vec3 world = current_ucs().to_world(v);
+            if (pending) {
+                vectors.push_back({*pending, world, colour, highlight});
+                pending.reset();
+            } else {
+                pending = world;
+            }
+        } else {
+            return RTERROR;
+        }
+    }
+    if (pending) return RTERROR;
+    const short cv = current_viewport().id;
+    auto& temp = state().temporary[cv];
+    temp.insert(temp.end(), vectors.begin(), vectors.end());
+    return RTNORM;
+}
+
+int ads_redraw(const ads_name ent, int mode) {
+    using namespace host;
+    if (ent == nullptr || ads_name_nil(ent)) {
+        // The current viewport is drawn again from the drawing.
+        const short cv = current_viewport().id;
+        state().temporary.erase(cv);
+        looks();
+        for (auto& [id, look] : state().looks) look.hidden = false;
+        return RTNORM;
+    }
+    const ObjectId id = entity_of(ent);
+    if (id == 0 || mode < 1 || mode > 4) return RTERROR;
+    looks();
+    EntityLook& look = state().looks[id];
+    switch (mode) {
+        case 1: look.hidden = false; break;
+        case 2: look.hidden = true; break;
+        case 3: look.highlight = true; break;
+        case 4: look.highlight = false; break;
+        default: break;
+    }
+    return RTNORM;
+}
+
+int ads_vports(resbuf** vlist) {
+    using namespace host;
+    if (vlist == nullptr) return RTERROR;
+    *vlist = nullptr;
+    resbuf** tail = vlist;
+    auto append = [&](short type) {
+        resbuf* rb = ads_newrb(type);
+        if (rb == nullptr) return rb;
+        *tail = rb;
+        tail = &rb->rbnext;
+        return rb;
+    };
+    for (const ViewportConfig& vp : active_viewports()) {
+        resbuf* id = append(RTSHORT);
+        resbuf* ll = id ? append(RTPOINT) : nullptr;
+        resbuf* ur = ll ? append(RTPOINT) : nullptr;
+        if (ur == nullptr) {
+            ads_relrb(*vlist);
+            *vlist = nullptr;
+            return RTERROR;
+        }
+        id->resval.rint = vp.id;
+        ll->resval.rpoint[0] = vp.lower_left[0];
+        ll->resval.rpoint[1] = vp.lower_left[1];
+        ur->resval.rpoint[0] = vp.upper_right[0];
+        ur->resval.rpoint[1] = vp.upper_right[1];
+    }
+    return RTNORM;
+}

@@ -1,0 +1,197 @@
+// The screen: temporary vectors and highlights over the drawing, slides of
+// the current viewport, several viewports and paper space, SVG output.
+#include "host/screen/screen.h"
+
+#include "ads_entities.h"
+#include "ads_screen.h"
+#include "host/sysvars/sysvar_table.h"
+#include "tiny_dxf.h"
+
+#include <gtest/gtest.h>
+
+namespace host {
+namespace {
+
+using slides::SlideVector;
+using testing::dxf_of;
+using testing::line_entity;
+
+class Screen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sysvars_reset();
+        auto result = Database::load(dxf_of({line_entity("RED", 1, 1, 9, 1), line_entity("OFF", 0, 0, 5, 5),
+                                             line_entity("0", 2, 2, 2, 8)}));
+        ASSERT_TRUE(result.db) << result.error;
+        set_current_drawing(std::move(result.db));
+        reset_screen();
+        // 100 x 100 pixels showing 0..10 in X and Y: ten pixels a unit.
+        ViewportConfig vp;
+        vp.centre = {5, 5, 0};
+        vp.height = 10;
+        set_tiled_viewports({vp}, 100, 100);
+    }
+    void TearDown() override {
+        reset_screen();
+        set_current_drawing(nullptr);
+        sysvars_reset();
+    }
+
+    static ObjectId entity_at(std::size_t index) { return current_drawing().entities().at(index); }
+    static void name_of(ObjectId id, ads_name name) { current_drawing().to_name(id, name); }
+};
+
+TEST_F(Screen, SlideHoldsExactlyTheDrawingAndTheTemporaryVectors) {
+    const ads_point a{0, 0, 0}, b{10, 10, 0}, c{5, -20, 0}, d{5, 30, 0};
+    ASSERT_EQ(ads_grdraw(a, b, 2, 0), RTNORM);
+    ASSERT_EQ(ads_grdraw(c, d, 4, 1), RTNORM);   // runs off screen: cut at the edges
+    const slides::Slide slide = make_slide();
+    EXPECT_EQ(slide.width, 100);
+    EXPECT_EQ(slide.height, 100);
+    EXPECT_EQ(slide.vectors, (std::vector<SlideVector>{
+                                 {10, 10, 90, 10, 1},   // RED line; the line on the OFF layer is not shown
+                                 {20, 20, 20, 80, 7},
+                                 {0, 0, 100, 100, 2},
+                                 {50, 0, 50, 100, 4},
+                             }));
+}
+
+TEST_F(Screen, RedrawClearsTemporaryVectorsAndUndrawnEntitiesButKeepsHighlights) {
+    ads_name red, white;
+    name_of(entity_at(0), red);
+    name_of(entity_at(2), white);
+    const ads_point a{0, 0, 0}, b{10, 10, 0};
+    ads_grdraw(a, b, 2, 0);
+    EXPECT_EQ(ads_redraw(red, 3), RTNORM);
+    EXPECT_EQ(ads_redraw(white, 2), RTNORM);
+    EXPECT_EQ(ads_redraw(white, 7), RTERROR);
+    const ads_name bogus{12345, 999999};
+    EXPECT_EQ(ads_redraw(bogus, 3), RTERROR);
+    EXPECT_TRUE(entity_highlighted(entity_at(0)));
+    EXPECT_TRUE(entity_undrawn(entity_at(2)));
+    EXPECT_EQ(make_slide().vectors, (std::vector<SlideVector>{{10, 10, 90, 10, 1}, {0, 0, 100, 100, 2}}));
+    // The highlighted line is dashed in the SVG.
+    EXPECT_NE(screen_svg().find("x1=\"10\" y1=\"90\" x2=\"90\" y2=\"90\" stroke=\"#ff0000\" stroke-dasharray"),
+              std::string::npos);
+
+    ASSERT_EQ(ads_redraw(nullptr, 0), RTNORM);
+    EXPECT_TRUE(temporary_vectors(2).empty());
+    EXPECT_FALSE(entity_undrawn(entity_at(2)));
+    EXPECT_TRUE(entity_highlighted(entity_at(0)));
+    ads_redraw(red, 4);
+    EXPECT_FALSE(entity_highlighted(entity_at(0)));
+    EXPECT_EQ(screen_svg().find("stroke-dasharray"), std::string::npos);
+}
+
+TEST_F(Screen, GrvecsTakesColoursAndAMatrixAndRefusesAMalformedList) {
+    resbuf* list = ads_buildlist(RTSHORT, 3, RTPOINT, std::array<double, 3>{0, 0, 0}.data(), RT3DPOINT,
+                                 std::array<double, 3>{1, 0, 0}.data(), RTSHORT, -5, RTPOINT,
+                                 std::array<double, 3>{0, 1, 0}.data(), RTPOINT, std::array<double, 3>{1, 1, 0}.data(),
+                                 0);
+    ASSERT_NE(list, nullptr);
+    // Scale by 2 and move by (1,1).
+    ads_matrix m = {{2, 0, 0, 1}, {0, 2, 0, 1}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    ASSERT_EQ(ads_grvecs(list, m), RTNORM);
+    const auto v = temporary_vectors(2);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0].colour, 3);
+    EXPECT_DOUBLE_EQ(v[0].to.x, 3.0);
+    EXPECT_EQ(v[1].colour, 5);
+    EXPECT_TRUE(v[1].highlight);
+    EXPECT_DOUBLE_EQ(v[1].from.y, 3.0);
+    ads_relrb(list);
+
+    resbuf* odd = ads_buildlist(RTSHORT, 1, RTPOINT, std::array<double, 3>{0, 0, 0}.data(), 0);
+    EXPECT_EQ(ads_grvecs(odd, nullptr), RTERROR);
+    ads_relrb(odd);
+    resbuf* wrong = ads_buildlist(RTSTR, "x", 0);
+    EXPECT_EQ(ads_grvecs(wrong, nullptr), RTERROR);
+    ads_relrb(wrong);
+    EXPECT_EQ(temporary_vectors(2).size(), 2u);
+}
+
+TEST_F(Screen, SeveralViewportsCurrentFirstEachWithItsOwnView) {
+    ViewportConfig left, right;
+    left.id = 2;
+    left.upper_right[0] = 0.5;
+    left.centre = {5, 5, 0};
+    left.height = 10;
+    right.id = 3;
+    right.lower_left[0] = 0.5;
+    right.centre = {100, 100, 0};
+    right.height = 50;
+    set_tiled_viewports({left, right}, 200, 100);
+    EXPECT_EQ(sysvar_point("SCREENSIZE")[0], 100.0);
+
+    auto ids = [] {
+        resbuf* list = nullptr;
+        EXPECT_EQ(ads_vports(&list), RTNORM);
+        std::vector<short> out;
+        for (resbuf* rb = list; rb; rb = rb->rbnext) {
+            if (rb->restype == RTSHORT) out.push_back(rb->resval.rint);
+        }
+        ads_relrb(list);
+        return out;
+    };
+    EXPECT_EQ(ids(), (std::vector<short>{2, 3}));
+    const ads_point a{0, 0, 0}, b{10, 10, 0};
+    ads_grdraw(a, b, 2, 0);
+
+    // Set as a module sets it: the view variables follow at once.
+    ASSERT_EQ(sysvar_set("CVPORT", VarValue::of_short(3)), SetResult::Ok);
+    EXPECT_EQ(sysvar_set("CVPORT", VarValue::of_short(9)), SetResult::Invalid);   // no such viewport
+    EXPECT_EQ(ids(), (std::vector<short>{3, 2}));
+    EXPECT_EQ(sysvar_point("VIEWCTR")[0], 100.0);   // the view of viewport 3 is now the current one
+    EXPECT_EQ(sysvar_real("VIEWSIZE"), 50.0);
+    EXPECT_TRUE(make_slide().vectors.empty());      // nothing of the drawing near (100,100), no vectors here
+    EXPECT_EQ(temporary_vectors(2).size(), 1u);     // those stay with viewport 2
+
+    sysvar_put("VIEWCTR", VarValue::of_point(5, 5, 0));   // a zoom in viewport 3
+    ASSERT_EQ(sysvar_set("CVPORT", VarValue::of_short(2)), SetResult::Ok);
+    EXPECT_EQ(sysvar_point("VIEWCTR")[0], 5.0);
+    EXPECT_EQ(sysvar_real("VIEWSIZE"), 10.0);
+    // A host-side switch that bypasses the check is caught up at the next use.
+    sysvar_put("CVPORT", VarValue::of_short(3));
+    active_viewports();
+    EXPECT_EQ(sysvar_real("VIEWSIZE"), 50.0);
+    EXPECT_EQ(sysvar_point("VIEWCTR")[0], 5.0);     // its zoom was kept
+    EXPECT_FALSE(make_slide().vectors.empty());
+}
+
+TEST_F(Screen, PaperSpaceShowsModelThroughFloatingViewports) {
+    ViewportConfig sheet;
+    sheet.id = 1;
+    sheet.centre = {50, 50, 0};
+    sheet.height = 100;
+    ViewportConfig floating;
+    floating.id = 2;
+    floating.lower_left[0] = 0;   // the left half of the sheet
+    floating.lower_left[1] = 0;
+    floating.upper_right[0] = 50;
+    floating.upper_right[1] = 100;
+    floating.centre = {2.5, 5, 0};   // ten pixels a unit, model 0,0 at the corner
+    floating.height = 10;
+    set_paper_viewports({sheet, floating}, 100, 100);
+    EXPECT_EQ(sysvar_short("TILEMODE"), 0);
+    EXPECT_EQ(sysvar_short("CVPORT"), 1);
+    resbuf* list = nullptr;
+    ASSERT_EQ(ads_vports(&list), RTNORM);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->restype, RTSHORT);
+    EXPECT_EQ(list->resval.rint, 1);
+    ads_relrb(list);
+
+    const slides::Slide slide = make_slide();
+    // The white model line x=2, y 2..8 shows at 10 pixels a unit inside the viewport.
+    const SlideVector white{20, 20, 20, 80, 7};
+    EXPECT_NE(std::find(slide.vectors.begin(), slide.vectors.end(), white), slide.vectors.end());
+    // The viewport's border on the sheet.
+    const SlideVector right_edge{50, 0, 50, 100, 7};
+    EXPECT_NE(std::find(slide.vectors.begin(), slide.vectors.end(), right_edge), slide.vectors.end());
+    // The RED line (1..9 at y=1) is cut at the viewport's right edge.
+    const SlideVector red{10, 10, 50, 10, 1};
+    EXPECT_NE(std::find(slide.vectors.begin(), slide.vectors.end(), red), slide.vectors.end());
+}
+
+}  // namespace
+}  // namespace host
