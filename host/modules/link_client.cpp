@@ -179,6 +179,21 @@ int ads_retpoint(const ads_point pt) {
     return set_result(rb);
 }
 
+int ads_retlist(const resbuf* rbuf) {
+    // The list is copied through its wire form, which is what the host gets.
+    auto copy = link::decode_values(link::encode_values(rbuf), 0);
+    return copy ? set_result(*copy) : RTERROR;
+}
+
+int ads_retname(const ads_name aname, int type) {
+    if (aname == nullptr || (type != RTENAME && type != RTPICKS)) return RTERROR;
+    resbuf* rb = ads_newrb(static_cast<short>(type));
+    if (rb == nullptr) return RTERROR;
+    rb->resval.rlname[0] = aname[0];
+    rb->resval.rlname[1] = aname[1];
+    return set_result(rb);
+}
+
 int ads_fail(const char* str) {
     client().failed = true;
     client().fail_text = str != nullptr ? str : "";

@@ -1,0 +1,125 @@
+// Loading the example module and the example external program: functions
+// registered, called with arguments, results and failures, prompts answered,
+// unloading, and the link pipe's request/reply.
+#include "ads.h"
+#include "host/app/kvhost_app.h"
+#include "host/console/console.h"
+#include "host/console/transcript.h"
+#include "host/files/path_map.h"
+#include "host/lisp/lisp.h"
+#include "host/modules/module_loader.h"
+#include "host/sysvars/sysvar_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+std::string eval(const std::string& text) {
+    auto r = host::lisp_eval_text(text);
+    return r ? host::lisp_prin1_text(*r) : "<error>";
+}
+
+bool printed(const std::string& line) {
+    const auto& t = host::transcript();
+    return std::find(t.begin(), t.end(), line) != t.end();
+}
+
+int printed_count(const std::string& line) {
+    const auto& t = host::transcript();
+    return static_cast<int>(std::count(t.begin(), t.end(), line));
+}
+
+class Modules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::lisp_reset();
+        host::console_reset();
+        host::console_set_batch(true);
+        host::transcript_clear();
+        host::sysvars_reset();
+        dir_ = std::filesystem::temp_directory_path() / ("kv_mod_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        host::set_root(dir_);
+    }
+    void TearDown() override {
+        host::unload_all_applications();
+        std::filesystem::remove_all(dir_);
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(Modules, ExampleModuleLoadsAnswersAndUnloads) {
+    const std::string path = KV_EXAMPLE_MODULE;
+    ASSERT_EQ(eval("(arxload \"" + path + "\")"), "\"" + path + "\"");
+    EXPECT_TRUE(printed("Example module loaded"));
+    EXPECT_TRUE(host::file_held(path));   // a loaded module is in use
+    EXPECT_EQ(host::module_log(), std::vector<std::string>{"unlock " + path});
+
+    EXPECT_EQ(eval("(kvex-add 1 2 3)"), "6");
+    EXPECT_EQ(eval("(kvex-add 1 2.5)"), "3.5");
+    EXPECT_EQ(eval("(kvex-add 40000 1)"), "40001");   // a long travels as RTLONG
+    EXPECT_EQ(eval("(kvex-describe \"abc\" '(1.0 2.0 3.0))"), "(\"ABC\" 3 (2.0 3.0 4.0))");
+    EXPECT_EQ(eval("(kvex-add \"x\")"), "<error>");
+    EXPECT_EQ(printed_count("; error: kvex-add takes numbers"), 1);   // reported once, by the module
+
+    // A C: function runs at the command prompt and asks its questions.
+    host::console_add_script_lines({"0", "3", "b"});
+    host::run_command_prompt_line("kvexask");
+    EXPECT_TRUE(printed("3 holes, Blind"));
+    EXPECT_EQ(printed_count("Value must be positive."), 0);
+    EXPECT_EQ(printed_count("Value must be nonzero."), 1);
+
+    // Loading twice is refused; unloading removes the functions.
+    EXPECT_EQ(eval("(arxload \"" + path + "\")"), "<error>");
+    // Unloaded by its file name, in any case.
+    const std::string file = std::filesystem::path(path).filename().string();
+    std::string shouted = file;
+    for (auto& c : shouted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(eval("(arxunload \"" + shouted + "\")"), "\"" + shouted + "\"");
+    EXPECT_TRUE(printed("Example module unloaded"));
+    EXPECT_FALSE(host::file_held(path));
+    EXPECT_FALSE(host::lisp_function("kvex-add"));
+    EXPECT_EQ(eval("(kvex-add 1)"), "<error>");
+    EXPECT_TRUE(host::loaded_applications().empty());
+}
+
+TEST_F(Modules, LoadFailuresAreReported) {
+    EXPECT_EQ(eval("(arxload \"/no/such/module.so\")"), "<error>");
+    EXPECT_EQ(host::transcript().back(), "; error: ARXLOAD failed: \"/no/such/module.so\" not found");
+    // A shared library without an entry point is no module.
+    const std::string core = std::string(KV_BINARY_DIR) + "/lib/libkvhost_core.so";
+    EXPECT_EQ(eval("(arxload \"" + core + "\" 'failed)"), "FAILED");
+    EXPECT_TRUE(host::loaded_applications().empty());
+    // A module may not start outside programs.
+    EXPECT_EQ(ads_xload(KV_EXAMPLE_PROGRAM), RTERROR);
+    EXPECT_TRUE(printed(std::string("[xload refused] ") + KV_EXAMPLE_PROGRAM));
+}
+
+TEST_F(Modules, ExternalProgramRegistersOverThePipeAndAnswers) {
+    std::filesystem::create_directories(dir_ / "C" / "SUPPORT");
+    std::ofstream(dir_ / "C" / "SUPPORT" / "KVSET.DAT") << "x";
+    host::set_support_path({"C:\\Support"});
+    EXPECT_EQ(eval("(setvar \"LUNITS\" 4)"), "4");
+
+    const std::string path = KV_EXAMPLE_PROGRAM;
+    ASSERT_EQ(eval("(xload \"" + path + "\")"), "\"" + path + "\"");
+    ASSERT_TRUE(host::lisp_function("kvext-twice"));
+    ASSERT_TRUE(host::lisp_function("kvext-where"));
+    EXPECT_EQ(eval("(kvext-twice 21)"), "42");   // answered by a handler inside ads_link
+    EXPECT_EQ(eval("(kvext-where)"), "(\"C:\\\\SUPPORT\\\\KVSET.DAT\" 4)");   // calls back into the host
+    EXPECT_TRUE(printed("kvext-where asked"));
+    EXPECT_EQ(eval("(kvext-twice \"x\")"), "<error>");
+    EXPECT_TRUE(printed("; error: kvext-twice takes an integer"));
+    EXPECT_EQ(eval("(kvext-twice 5)"), "10");   // the link survives a failed call
+
+    EXPECT_EQ(eval("(xunload \"" + path + "\")"), "\"" + path + "\"");
+    EXPECT_FALSE(host::lisp_function("kvext-twice"));
+    EXPECT_TRUE(host::loaded_applications().empty());
+    host::set_support_path({});
+}
+
+}  // namespace
