@@ -8,6 +8,8 @@
 #include "host/files/path_map.h"
 #include "host/lisp/lisp.h"
 #include "host/modules/module_loader.h"
+#include "host/registry/registry_store.h"
+#include "host_registry.h"
 #include "host/sysvars/sysvar_table.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +122,37 @@ TEST_F(Modules, ExternalProgramRegistersOverThePipeAndAnswers) {
     EXPECT_FALSE(host::lisp_function("kvext-twice"));
     EXPECT_TRUE(host::loaded_applications().empty());
     host::set_support_path({});
+}
+
+TEST_F(Modules, RegisteredModuleLoadsOnItsCommandAndAtStart) {
+    host::reset_registry();
+    host::seed_registry();
+    const std::string path = KV_EXAMPLE_MODULE;
+    const std::string value = path + std::string(1, '\0');
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\KORA\\Test\\Example\\Loader", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+    RegSetValueExA(key, "MODULE", 0, REG_SZ, reinterpret_cast<const unsigned char*>(value.data()),
+                   static_cast<std::uint32_t>(value.size()));
+    RegCloseKey(key);
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\KORA\\Test\\Example\\Commands", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+    RegSetValueExA(key, "KORA_KVEXASK", 0, REG_SZ, reinterpret_cast<const unsigned char*>("KVEXASK"), 7);
+    RegCloseKey(key);
+    ASSERT_EQ(acrxRegisterApp(kLoadOnCommand, "Example", "Software\\KORA\\Test", 2), 1);
+
+    host::load_startup_applications();   // not registered for start-up
+    EXPECT_TRUE(host::loaded_applications().empty());
+    host::console_add_script_lines({"2", ""});
+    host::run_command_prompt_line("KVEXASK");   // unknown until the module is loaded for it
+    EXPECT_TRUE(printed("2 holes, Through"));
+    EXPECT_EQ(host::loaded_applications(), std::vector<std::string>{path});
+
+    host::unload_all_applications();
+    ASSERT_EQ(acrxRegisterApp(kLoadOnStartup | kLoadOnCommand, "Example", "Software\\KORA\\Test", 2), 1);
+    host::load_startup_applications();
+    EXPECT_EQ(host::loaded_applications(), std::vector<std::string>{path});
+    host::reset_registry();
 }
 
 }  // namespace

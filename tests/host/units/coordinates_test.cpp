@@ -1,7 +1,7 @@
 // ads_trans: world <-> object system round trips for many extrusion
 // directions (both sides of the arbitrary-axis threshold), the UCS from its
 // system variables, and displacements that ignore the origin.
-#include "ads_units.h"
+#include "ads.h"
 #include "host/sysvars/sysvar_table.h"
 #include "host/units/coordinates.h"
 
@@ -97,6 +97,64 @@ TEST(Trans, UcsFromItsVariablesAndDisplacements) {
     EXPECT_NEAR(r[1], 0, 1e-12);
     EXPECT_NEAR(r[2], 5, 1e-12);
     host::sysvars_reset();
+}
+
+}  // namespace
+
+namespace {
+
+// The text box is characters x height x width factor, control codes
+// counting as one character each.
+TEST(TextBox, DeterministicWidthModel) {
+    struct Case {
+        const char* text;
+        double height;
+        double width;
+        double expect_x;
+    };
+    const Case cases[] = {
+        {"ABCD", 2.0, 1.0, 8.0},
+        {"ABCD", 2.0, 0.5, 4.0},
+        {"10%%d", 1.0, 1.0, 3.0},
+        {"", 1.0, 1.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        resbuf* list = ads_buildlist(RTDXF0, "TEXT", 1, c.text, 40, c.height, 41, c.width, 0);
+        ads_point lo, hi;
+        ASSERT_EQ(ads_textbox(list, lo, hi), RTNORM) << c.text;
+        EXPECT_DOUBLE_EQ(lo[0], 0.0);
+        EXPECT_DOUBLE_EQ(hi[0], c.expect_x) << c.text;
+        EXPECT_DOUBLE_EQ(hi[1], c.height) << c.text;
+        ads_relrb(list);
+    }
+    resbuf* no_text = ads_buildlist(RTDXF0, "TEXT", 40, 1.0, 0);
+    ads_point lo, hi;
+    EXPECT_EQ(ads_textbox(no_text, lo, hi), RTERROR);
+    ads_relrb(no_text);
+}
+
+// An entity name selects that entity's object system from its 210 group.
+TEST(Trans, EntityObjectSystem) {
+    const double n[3] = {0.0, 0.0, -1.0};
+    const double c[3] = {2.0, 3.0, 0.0};
+    resbuf* circle = ads_buildlist(RTDXF0, "CIRCLE", 8, "0", 10, c, 40, 1.0, 210, n, 0);
+    ASSERT_EQ(ads_entmake(circle), RTNORM);
+    ads_relrb(circle);
+    resbuf ent{};
+    ent.restype = RTENAME;
+    ASSERT_EQ(ads_entlast(ent.resval.rlname), RTNORM);
+    resbuf world{};
+    world.restype = RTSHORT;
+    world.resval.rint = 0;
+    ads_point p = {2, 3, 0}, w;
+    ASSERT_EQ(ads_trans(p, &ent, &world, 0, w), RTNORM);
+    // A downward normal mirrors the object X axis: (2, 3) lies at (-2, 3).
+    EXPECT_NEAR(w[0], -2.0, 1e-12);
+    EXPECT_NEAR(w[1], 3.0, 1e-12);
+    ads_name bogus = {0x7fff, 0x7fff};
+    ent.resval.rlname[0] = bogus[0];
+    ent.resval.rlname[1] = bogus[1];
+    EXPECT_EQ(ads_trans(p, &ent, &world, 0, w), RTERROR);
 }
 
 }  // namespace
