@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <cstdlib>
 #include <string>
 
 #include "ads_sysvars.h"
@@ -35,6 +36,10 @@ protected:
         host::reset_registry();
         host::set_support_path({});
         host::set_drawing_directory("D:\\DRAWINGS\\");
+        // The host takes its session variables from the drawing on the first
+        // query; let that happen before the test sets its own.
+        resbuf first{};
+        if (ads_getvar("ACADVER", &first) == RTNORM && first.restype == RTSTR) std::free(first.resval.rstring);
         host::sysvar_put("DWGPREFIX", host::VarValue::of_string("D:\\DRAWINGS\\"));
         host::sysvar_put("ACADPREFIX", host::VarValue::of_string("C:\\ACADR14\\SUPPORT\\;D:\\APPS\\"));
         make_dir("C:\\ACADR14");

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
+#include "ads_sysvars.h"
 #include "foundation/messages/messages.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/console_output.h"
@@ -25,6 +27,10 @@ protected:
         std::filesystem::create_directories(root);
         host::set_root(root);
         host::reset_registry();
+        // The host takes its session variables from the drawing on the first
+        // query; let that happen before the test sets its own.
+        resbuf first{};
+        if (ads_getvar("ACADVER", &first) == RTNORM && first.restype == RTSTR) std::free(first.resval.rstring);
         reset_search_paths();
         reset_messages();
         reset_host_release();
