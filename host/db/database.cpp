@@ -168,15 +168,10 @@ private:
             case K::Blocks: load_blocks(body); break;
             case K::Entities: load_entities(body, Container{ContainerKind::Entities, 0}); break;
             case K::Objects: load_objects(body); break;
-            case K::Raw: {
-                auto* s = section_of(K::Raw, name);
-                if (s->raw.empty()) s->raw = body;
-                else {
-                    // Two raw sections of one name: keep both, as read.
-                    db_.sections_.push_back({name, kind, s->head, body});
-                }
+            case K::Raw:
+                // Kept as read, however many sections of that name there are.
+                db_.sections_.back().raw = body;
                 break;
-            }
         }
     }
 

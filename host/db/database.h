@@ -9,6 +9,7 @@
 #include "host/dxf/tags.h"
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -195,7 +196,8 @@ private:
     void write_section(dxf::TagList& out, const Section& s);
     void update_handseed();
 
-    std::vector<DbObject> objects_;
+    // A deque: pointers to objects stay valid while new ones are added.
+    std::deque<DbObject> objects_;
     std::vector<Section> sections_;
     std::vector<HeaderVar> header_;
     std::vector<DbTable> tables_;

@@ -336,3 +336,23 @@ print("ok")
     EXPECT_EQ(rc, 0) << text;
     fs::remove_all(dir);
 }
+
+TEST_F(ApiTest, PointersToUnknownObjectsSurviveEntgetAndEntmod) {
+    // Many pointer groups to objects the drawing does not hold: each gets a
+    // name while the entity's list is being built, and maps back unchanged.
+    std::string text = fixture_r2000();
+    std::string groups;
+    for (int i = 0; i < 200; ++i) groups += "340\nF" + std::to_string(1000 + i) + "\n";
+    auto at = text.find("AcDbLine\n");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + 9, groups);
+    open(text);
+    const std::string before = db().to_bytes();
+    ads_name line;
+    name_of(0, line);
+    List l{ads_entget(line)};
+    ASSERT_TRUE(l);
+    EXPECT_EQ(assoc(l.get(), 340)->restype, 340);
+    ASSERT_EQ(ads_entmod(l.get()), RTNORM);
+    EXPECT_EQ(db().to_bytes(), before);
+}

@@ -244,3 +244,13 @@ TEST(Database, CurrentDrawingIsReplacedWithItsObserver) {
     EXPECT_EQ(current_drawing().observer(), &rec);
     current_drawing().set_observer(nullptr);
 }
+
+TEST(Database, SectionsItDoesNotInterpretAreKeptAsRead) {
+    const std::string text =
+        "  0\nSECTION\n  2\nCLASSES\n  0\nENDSEC\n"
+        "  0\nSECTION\n  2\nCLASSES\n  0\nCLASS\n  1\nX\n  0\nENDSEC\n"
+        "  0\nSECTION\n  2\nTHUMBNAILIMAGE\n 90\n3\n310\nABCDEF\n  0\nENDSEC\n  0\nEOF\n";
+    auto db = load(text);
+    EXPECT_EQ(db->to_bytes(), text);
+    EXPECT_EQ(load(db->to_bytes())->to_bytes(), text);
+}
