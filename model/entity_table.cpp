@@ -184,6 +184,14 @@ void set_entity_not_to_dim(std::int32_t /*site*/, std::int32_t index, int on) {
     else r.flags &= ~ENTITY_NOT_TO_DIMENSION;
 }
 
+void exclude_dimension(std::int32_t index) {
+    if (!entity_index_ok(9908, index)) return;
+    if (model_hooks().mark_dimension_variables_excluded) {
+        model_hooks().mark_dimension_variables_excluded(index);
+    }
+    set_entity_not_to_dim(201, index, 1);
+}
+
 void set_dimension_direction(std::int32_t /*site*/, std::int32_t index, std::int32_t value) {
     if (entity_index_ok(0, index)) entities()[index].direction = value;
 }

@@ -128,6 +128,7 @@ std::int32_t find_entity(const EntityName& name);
 int object_entity_name(ObjectRef object, EntityName* out);
 void set_entity_name(std::int32_t index, const char* text);
 void set_entity_not_to_dim(std::int32_t site, std::int32_t index, int on);
+void exclude_dimension(std::int32_t index);
 void set_dimension_direction(std::int32_t site, std::int32_t index, std::int32_t value);
 void mark_entity_deleted(std::int32_t reason, std::int32_t index, double size);
 void set_entity_point(std::int32_t index, std::int32_t slot, Vec3 point);

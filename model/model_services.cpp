@@ -3,6 +3,7 @@
 // the part origin and the text frames.
 #include "model/model_services.h"
 
+#include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/vectors.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/memory.h"
@@ -46,6 +47,8 @@ void mark_object_changed(std::int32_t code, ObjectRef object) {
 }
 
 void init_load_model() {
+    // The load steps after this one test incidence with the upper tolerance.
+    geometry_tolerances().geometry_tolerance = active_tolerances().up_length;
     set_registry_current_model(1);
     std::int32_t cursor = 0;
     ObjectRef model;

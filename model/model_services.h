@@ -41,6 +41,8 @@ struct ModelHooks {
     ObjectRef (*dimension_counterpart)(ObjectRef object) = nullptr;
     // Dimensions.
     void (*free_dimvar_strings)(std::int32_t index) = nullptr;
+    // Sets the marker word of the record's dimension variables to 1.
+    void (*mark_dimension_variables_excluded)(std::int32_t index) = nullptr;
     ObjectRef (*follow_equal_links)(ObjectRef item) = nullptr;
     // Plane chains and cylinders.
     void (*set_part_origins)(ObjectRef a, ObjectRef b) = nullptr;

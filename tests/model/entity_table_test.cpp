@@ -172,6 +172,29 @@ TEST_F(EntityTableTest, HighlightMarksSidesAndMakesTheDimensionCurrent) {
     EXPECT_EQ(command_layer_state().current_dimension, 0);
 }
 
+std::int32_t excluded_index = 0;
+void note_excluded(std::int32_t index) { excluded_index = index; }
+
+TEST_F(EntityTableTest, ExcludedDimensionsAreNotToBeDimensioned) {
+    model_hooks().mark_dimension_variables_excluded = note_excluded;
+    excluded_index = 0;
+    const std::int32_t e = add_entity(name(1));
+    exclude_dimension(e + 1);
+    EXPECT_EQ(excluded_index, 0);
+    exclude_dimension(e);
+    EXPECT_EQ(excluded_index, e);
+    EXPECT_NE(entity_record(e)->flags & ENTITY_NOT_TO_DIMENSION, 0u);
+    set_entity_not_to_dim(0, e, 0);
+    EXPECT_EQ(entity_record(e)->flags & ENTITY_NOT_TO_DIMENSION, 0u);
+    mark_entity_deleted(7, e, 2.5);
+    EXPECT_EQ(entity_record(e)->kind, KIND_DELETE);
+    EXPECT_EQ(entity_record(e)->changed, 1);
+    EXPECT_EQ(entity_record(e)->size, 2.5);
+    EXPECT_EQ(entity_kind_name(KIND_DELETE), ".DELETE");
+    EXPECT_EQ(entity_kind_name(101), ".CEN MARK ");
+    EXPECT_EQ(entity_kind_name(42), "ENT 42");
+}
+
 TEST_F(EntityTableTest, ChangeMarkingFlagsObjectAndRecordOnce) {
     init_load_model();
     const ObjectRef p = make_object(POINT);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/runtime/memory.h"
 #include "model/dependency_levels.h"
 #include "model/entity_table.h"
@@ -29,6 +30,7 @@ inline void reset_model_state() {
     change_marking_state() = ChangeMarkingState{};
     part_origin_state() = PartOriginState{};
     active_tolerances() = ActiveTolerances{};
+    reset_geometry_tolerances();
     level_state().recursion_depth = 0;
     level_state().recursion_maximum = 0;
 }

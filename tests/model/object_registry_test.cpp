@@ -279,6 +279,22 @@ TEST_F(RegistryTest, ModelsSerialsAndReferencePlanes) {
     EXPECT_EQ(model_record_of(other).kind, 150);
 }
 
+TEST_F(RegistryTest, DetachKeepsTheValueAsAFixedOne) {
+    active_tolerances().up_length = 2e-4;
+    init_load_model();
+    EXPECT_EQ(geometry_tolerances().geometry_tolerance, 2e-4);
+    const ObjectRef p = make_object(PLANE);
+    const ObjectRef base = object_ref_of_serial(2);
+    define(p, -2006, {base, base});
+    set_value_valid(p, 0);
+    EXPECT_EQ(is_object_defined(p), 1);
+    detach_object(p);
+    EXPECT_EQ(is_value_valid(p), 1);
+    EXPECT_EQ(is_object_defined(p), 0);
+    EXPECT_EQ(member_count(p), 0);
+    EXPECT_EQ(object_construction(p), CONSTRUCTION_UNDEFINED);
+}
+
 TEST_F(RegistryTest, DeleteEmptiesValueSlotMembersAndRegistrySlot) {
     init_load_model();
     ObjectRef line = make_object(LINE);
