@@ -195,8 +195,11 @@ int start_external_program(std::string_view path, std::string* message) {
     if (pid == 0) {
         // The child keeps its two ends as 3 and 4 and learns them from the
         // environment.
-        ::dup2(down[0], 3);
-        ::dup2(up[1], 4);
+        // Moved out of the way first: dup2 onto the same number would keep
+        // the close-on-exec flag, and the two ends may sit on 3 and 4.
+        int r = ::fcntl(down[0], F_DUPFD, 10);
+        int w = ::fcntl(up[1], F_DUPFD, 10);
+        if (r < 0 || w < 0 || ::dup2(r, 3) < 0 || ::dup2(w, 4) < 0) ::_exit(127);
         ::setenv("KV_LINK_FD", "3,4", 1);
         std::string prog = file->string();
         char* argv[] = {prog.data(), nullptr};

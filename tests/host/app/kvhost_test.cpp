@@ -104,6 +104,21 @@ TEST_F(Kvhost, ScriptLoadsTheModuleCallsItAndAnswersItsPrompts) {
     EXPECT_EQ(r.out, expected);
 }
 
+TEST_F(Kvhost, ScriptStartsAnExternalProgramAndCallsIt) {
+    const std::string prog = KV_EXAMPLE_PROGRAM;
+    std::string s = script("(xload \"" + prog + "\")\n"
+                           "(kvext-twice 21)\n"
+                           "(xunload \"" + prog + "\")\n"
+                           "(kvext-twice 1)\n");
+    RunResult r = kvhost("--root " + root() + " --batch --script " + s);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Command: (xload \"" + prog + "\")\n\"" + prog + "\"\n"
+                     "Command: (kvext-twice 21)\n42\n"
+                     "Command: (xunload \"" + prog + "\")\n\"" + prog + "\"\n"
+                     "Command: (kvext-twice 1)\n; error: no function definition: KVEXT-TWICE\n"
+                     "Command: \n");
+}
+
 TEST_F(Kvhost, OpensFindsBesideTheDrawingRunsTheStartupFileAndSaves) {
     fs::path in = dir_ / "work" / "part.dxf";
     std::ofstream(in) << kLineDxf;
