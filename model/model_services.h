@@ -54,6 +54,8 @@ struct ModelHooks {
     ObjectRef (*ucs_xy_plane)() = nullptr;
     // Points: the three surfaces a point is defined on (null: none known).
     void (*point_surfaces)(ObjectRef point, ObjectRef* s1, ObjectRef* s2, ObjectRef* s3) = nullptr;
+    // Extents: switches the prefilter off and zeroes its counters.
+    void (*reset_extent_prefilter)() = nullptr;
     // Extents: the frames of the part origin (axis a, axis b, UCS XY plane).
     void (*set_extent_frames)(const Axis& a, const Axis& b, const PlaneValue& plane) = nullptr;
     // The load pipeline run by run_with_breaks.

@@ -8,6 +8,7 @@
 
 #include "foundation/runtime/memory.h"
 #include "model/dependency_levels.h"
+#include "model/model_services.h"
 
 namespace kv {
 
@@ -98,7 +99,7 @@ std::int32_t current_model() { return object_registry().current_model; }
 void set_registry_current_model(std::int32_t model) { object_registry().current_model = model; }
 
 void init_registry() {
-    table().release();
+    free_registry();
     table().create();
     reset_level_statistics();
 }
@@ -135,6 +136,7 @@ void free_registry() {
 void reset_registry() {
     free_registry();
     reset_level_walks();
+    if (model_hooks().reset_extent_prefilter) model_hooks().reset_extent_prefilter();
 }
 
 std::int32_t registry_capacity() { return table().capacity(); }
@@ -458,7 +460,7 @@ int set_object_definition(ObjectRef ref, std::int32_t code, std::int32_t n,
     if (n > 0) {
         if (reserve_members(slot, n) == 0) return 0;
         RegistryEntry& e = table()[slot];
-        for (std::int32_t i = 1; i <= n; ++i) e.members[i] = parents[i];
+        for (std::int32_t i = 1; i <= n; ++i) e.members[i] = parents ? parents[i] : ObjectRef{};
     }
     ObjectRef cut = ref;
     cut.aux = n;
