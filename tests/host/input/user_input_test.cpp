@@ -150,6 +150,32 @@ TEST_F(Input, EntselSetsErrnoForAnEmptyAnswer) {
     EXPECT_EQ(ads_entsel("Pick: ", e, p), RTCAN);   // end of input
 }
 
+TEST_F(Input, EntselPicksByPointOrHandleAndSetsErrnoOnAMiss) {
+    const double a[3] = {0, 0, 0}, b[3] = {10, 0, 0};
+    resbuf* line = ads_buildlist(RTDXF0, "LINE", 8, "0", 10, a, 11, b, 0);
+    ASSERT_EQ(ads_entmake(line), RTNORM);
+    ads_relrb(line);
+    ads_name last, e;
+    ASSERT_EQ(ads_entlast(last), RTNORM);
+    resbuf* list = ads_entget(last);
+    std::string handle;
+    for (const resbuf* rb = list; rb != nullptr; rb = rb->rbnext) {
+        if (rb->restype == 5) handle = rb->resval.rstring;
+    }
+    ads_relrb(list);
+    ads_point p;
+    answers({"5,0", "50,50", "H " + handle});
+    ASSERT_EQ(ads_entsel(nullptr, e, p), RTNORM);
+    EXPECT_TRUE(ads_name_equal(e, last));
+    EXPECT_DOUBLE_EQ(p[0], 5.0);
+    EXPECT_EQ(ads_entsel(nullptr, e, p), RTERROR);
+    resbuf rb{};
+    ASSERT_EQ(ads_getvar("ERRNO", &rb), RTNORM);
+    EXPECT_EQ(rb.resval.rint, 7);
+    ASSERT_EQ(ads_entsel(nullptr, e, p), RTNORM);
+    EXPECT_TRUE(ads_name_equal(e, last));
+}
+
 TEST_F(Input, UserBreakComesFromAnEscLine) {
     EXPECT_EQ(ads_usrbrk(), 0);
     answers({"ESC", "5"});
