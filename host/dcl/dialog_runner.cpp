@@ -6,9 +6,11 @@
 #include "host/dcl/dialog_runner.h"
 
 #include "ads_dialogs.h"
+#include "ads_output.h"
+#include "host_files.h"
 #include "host/console/line_input.h"
-#include "host/console/transcript.h"
 #include "host/dcl/dcl_parser.h"
+#include "host/files/path_map.h"
 #include "host/screen/colours.h"
 #include "host/screen/svg_document.h"
 #include "host/slides/slide_file.h"
@@ -20,7 +22,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <map>
 #include <memory>
 
@@ -91,15 +92,30 @@ struct State {
     std::string load_error;
 };
 
+// A real absolute path is taken as it is; any other name is searched the way
+// ads_findfile searches (the drawing's folder, then the support path) and its
+// Windows-style answer mapped to the real file. Relative names never depend
+// on the host process's working folder.
+std::optional<std::string> find_host_file(const std::string& name) {
+    std::error_code ec;
+    if (std::filesystem::path(name).is_absolute() && std::filesystem::is_regular_file(name, ec)) return name;
+    char found[512] = {};
+    if (ads_findfile(name.c_str(), found) != RTNORM) return std::nullopt;
+    const auto real = map_path(found);
+    return real ? std::optional<std::string>(real->string()) : std::nullopt;
+}
+
 State& state() {
     static State s;
     return s;
 }
 
-void say(const std::string& line) {
-    std::cout << line << '\n' << std::flush;
-    transcript_append(line);
+std::optional<std::string> resolve(const std::string& name) {
+    const auto& resolver = state().resolver;
+    return resolver ? resolver(name) : find_host_file(name);
 }
+
+void say(const std::string& line) { ads_printf("%s\n", line.c_str()); }
 
 std::string record_key(const Dialog& d, const std::string& key) { return d.name + "/" + key; }
 
@@ -435,8 +451,7 @@ std::string image_to_svg(const RecordedImage& image) {
                 break;
             case ImageOp::Kind::Slide: {
                 std::string error;
-                const auto& resolver = state().resolver;
-                const auto path = resolver ? resolver(op.slide) : std::optional<std::string>(op.slide);
+                const auto path = resolve(op.slide);
                 const auto slide = path ? slides::read_slide(*path, error) : std::nullopt;
                 if (!slide) {
                     svg.rect(op.x1, op.y1, op.x2, op.y2, "none", "#808080");
@@ -488,7 +503,7 @@ int ads_load_dialog(const char* dclfile, int* dcl_id) {
     auto& s = state();
     if (dclfile == nullptr || dcl_id == nullptr) return RTERROR;
     const std::string name(dclfile);
-    const auto path = s.resolver ? s.resolver(name) : std::optional<std::string>(name);
+    const auto path = resolve(name);
     std::error_code ec;
     if (!path || !std::filesystem::is_regular_file(*path, ec)) {
         s.load_error = "Cannot find dialog file \"" + name + "\".";

@@ -44,7 +44,8 @@ std::optional<std::vector<std::string>> recorded_list(const std::string& dialog,
 const std::vector<std::string>& dialog_log();
 
 // Maps a dialog file name given to ads_load_dialog (or a slide name given to
-// ads_slide_image) to a readable path; the default takes the name as it is.
+// ads_slide_image) to a readable path. The default takes a real absolute path
+// as it is and searches any other name like ads_findfile.
 using PathResolver = std::function<std::optional<std::string>(const std::string& name)>;
 void set_dialog_path_resolver(PathResolver resolver);
 

@@ -7,6 +7,7 @@
 #include "ads_screen.h"
 #include "host/screen/colours.h"
 #include "host/screen/svg_document.h"
+#include "host/sysvars/drawing_sync.h"
 #include "host/sysvars/sysvar_table.h"
 
 #include <algorithm>
@@ -118,6 +119,9 @@ std::pair<double, double> viewport_pixels(const ScreenState& s, const ViewportCo
 
 // Keeps the per-viewport views and the view variables in step (see header).
 void sync() {
+    // A newly opened drawing resets the view variables first; the screen
+    // reads them only after that.
+    sync_session_with_drawing();
     auto& s = state();
     const bool paper = paper_active();
     const short cv = sysvar_short("CVPORT", 2);
@@ -181,6 +185,7 @@ ViewportConfig current_viewport() {
 }
 
 void install(std::vector<ViewportConfig> viewports, bool paper, double width, double height) {
+    sync_session_with_drawing();
     auto& s = state();
     if (viewports.empty()) viewports = {paper ? default_sheet() : default_tiled()};
     (paper ? s.paper : s.tiled) = viewports;

@@ -4,6 +4,7 @@
 
 #include "ads_dialogs.h"
 #include "host/console/line_input.h"
+#include "host/files/path_map.h"
 #include "host/slides/slide_file.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,18 @@ TEST(DialogLoading, MissingFileAndUnknownDialogAreRefused) {
     EXPECT_EQ(ads_unload_dialog(id), RTNORM);
     EXPECT_EQ(ads_new_dialog("sample_settings", id, nullptr, &h), RTERROR);  // file gone
     EXPECT_EQ(ads_unload_dialog(id), RTERROR);
+}
+
+TEST(DialogLoading, PlainNameIsSearchedOnTheSupportPath) {
+    reset_dialogs();
+    mount_drive('K', std::string(KV_SOURCE_DIR) + "/tests/host/dcl/fixtures");
+    set_support_path({"K:\\"});
+    int id = -1;
+    EXPECT_EQ(ads_load_dialog("SAMPLE.DCL", &id), RTNORM) << last_load_error();   // found whatever its case
+    EXPECT_GT(id, 0);
+    set_support_path({});
+    EXPECT_EQ(ads_load_dialog("sample.dcl", &id), RTERROR);   // not looked for in the working folder
+    mount_drive('K', {});
 }
 
 TEST(DialogLoading, SyntaxErrorReportsFileAndLine) {

@@ -1,0 +1,97 @@
+// The screen's commands: REDRAWALL, MSLIDE (a slide of the current viewport,
+// written where the module's Windows-style path points), SVGOUT (the screen
+// as SVG, for a person to look at) and SLIDESVG (any slide file as SVG).
+#include "host/screen/screen_commands.h"
+
+#include "ads_output.h"
+#include "host/commands/command_line.h"
+#include "host/files/path_map.h"
+#include "host/screen/screen.h"
+#include "host/slides/slide_file.h"
+
+#include <filesystem>
+
+namespace host {
+namespace {
+
+void report(const std::string& message) { ads_printf("%s\n", message.c_str()); }
+
+// The next answer as text; nullopt on cancel, "" on Enter.
+std::optional<std::string> text_answer(CommandInput& in, std::string_view prompt) {
+    const auto t = in.next(prompt);
+    if (!t) return std::nullopt;
+    return t->kind == TokenKind::String ? t->text : token_text(*t);
+}
+
+int cmd_redrawall(CommandInput&) {
+    redraw_all();
+    return RTNORM;
+}
+
+int cmd_mslide(CommandInput& in) {
+    const auto name = text_answer(in, "Slide file: ");
+    if (!name) return RTCAN;
+    if (name->empty()) return RTERROR;
+    const auto real = map_path(*name);
+    if (!real) {
+        report("Cannot write slide \"" + *name + "\".");
+        return RTERROR;
+    }
+    std::error_code ec;
+    if (real->has_parent_path() && !std::filesystem::is_directory(real->parent_path(), ec)) {
+        report("Cannot write slide \"" + *name + "\": no such folder.");
+        return RTERROR;
+    }
+    std::string error;
+    if (!slides::write_slide(real->string(), make_slide(), error)) {
+        report(error);
+        return RTERROR;
+    }
+    return RTNORM;
+}
+
+int cmd_svgout(CommandInput& in) {
+    const auto name = text_answer(in, "SVG file: ");
+    if (!name) return RTCAN;
+    if (name->empty()) return RTERROR;
+    std::string error;
+    if (!write_screen_svg(*name, error)) {
+        report(error);
+        return RTERROR;
+    }
+    return RTNORM;
+}
+
+// Converts a slide file (a real path) to SVG, so any slide can be looked at.
+int cmd_slidesvg(CommandInput& in) {
+    const auto slide = text_answer(in, "Slide file: ");
+    if (!slide) return RTCAN;
+    if (slide->empty()) return RTERROR;
+    const auto svg = text_answer(in, "SVG file: ");
+    if (!svg) return RTCAN;
+    if (svg->empty()) return RTERROR;
+    std::string error;
+    if (!slides::slide_file_to_svg(*slide, *svg, error)) {
+        report(error);
+        return RTERROR;
+    }
+    return RTNORM;
+}
+
+}  // namespace
+
+void register_screen_commands() {
+    // Drawing nothing and changing nothing in the drawing, they are no undo steps.
+    const CommandOptions plain{false};
+    register_command("REDRAWALL", cmd_redrawall, plain);
+    register_command("MSLIDE", cmd_mslide, plain);
+    register_command("SVGOUT", cmd_svgout, plain);
+    register_command("SLIDESVG", cmd_slidesvg, plain);
+}
+
+namespace {
+// Registered when the host library is loaded, like the other parts' commands.
+const bool registered = (register_screen_commands(), true);
+}  // namespace
+
+}  // namespace host

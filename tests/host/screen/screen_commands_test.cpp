@@ -1,0 +1,103 @@
+// The screen's commands as a module sends them: a slide made with ._MSLIDE
+// after temporary vectors holds exactly those vectors and the drawing, and
+// converts to an SVG that shows the same.
+#include "ads_command.h"
+#include "ads_screen.h"
+#include "host/commands/command_line.h"
+#include "host/files/path_map.h"
+#include "host/screen/screen.h"
+#include "host/sysvars/sysvar_table.h"
+#include "tiny_dxf.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScreenCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / "kv_screen_commands";
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "C" / "KORA");
+        set_root(root_);
+        sysvars_reset();
+        auto result = Database::load(testing::dxf_of({testing::line_entity("RED", 1, 1, 9, 1)}));
+        ASSERT_TRUE(result.db) << result.error;
+        set_current_drawing(std::move(result.db));
+        reset_screen();
+        ViewportConfig vp;
+        vp.centre = {5, 5, 0};
+        vp.height = 10;
+        set_tiled_viewports({vp}, 100, 100);
+    }
+    void TearDown() override {
+        reset_screen();
+        set_current_drawing(nullptr);
+        fs::remove_all(root_);
+    }
+    fs::path root_;
+};
+
+TEST_F(ScreenCommands, MslideWritesTheDrawingAndTemporaryVectors) {
+    const ads_point a{0, 0, 0}, b{10, 10, 0}, c{0, 5, 0}, d{10, 5, 0};
+    ads_grdraw(a, b, 2, 0);
+    ads_grdraw(c, d, 3, 1);
+    ASSERT_EQ(ads_command(RTSTR, "._MSLIDE", RTSTR, "C:\\KORA\\undo1.sld", RTNONE), RTNORM);
+    const fs::path slide_path = root_ / "C" / "KORA" / "undo1.sld";
+    std::string error;
+    const auto slide = slides::read_slide(slide_path.string(), error);
+    ASSERT_TRUE(slide.has_value()) << error;
+    EXPECT_EQ(slide->vectors, (std::vector<slides::SlideVector>{
+                                  {10, 10, 90, 10, 1}, {0, 0, 100, 100, 2}, {0, 50, 100, 50, 3}}));
+
+    // The same vectors in the SVG, y turned downwards.
+    const fs::path svg_path = root_ / "undo1.svg";
+    ASSERT_EQ(run_command_tokens({Token::str("SLIDESVG"), Token::str(slide_path.string()), Token::str(svg_path.string())}),
+              RTNORM);
+    std::ifstream in(svg_path);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* line : {"<line x1=\"10\" y1=\"90\" x2=\"90\" y2=\"90\" stroke=\"#ff0000\"/>",
+                             "<line x1=\"0\" y1=\"100\" x2=\"100\" y2=\"0\" stroke=\"#ffff00\"/>",
+                             "<line x1=\"0\" y1=\"50\" x2=\"100\" y2=\"50\" stroke=\"#00ff00\"/>"}) {
+        EXPECT_NE(svg.find(line), std::string::npos) << line;
+    }
+
+    // After REDRAWALL only the drawing is left.
+    ASSERT_EQ(ads_command(RTSTR, "_.REDRAWALL", RTNONE), RTNORM);
+    ASSERT_EQ(ads_command(RTSTR, "._MSLIDE", RTSTR, "C:\\KORA\\undo2.sld", RTNONE), RTNORM);
+    const auto plain = slides::read_slide((root_ / "C" / "KORA" / "undo2.sld").string(), error);
+    ASSERT_TRUE(plain.has_value()) << error;
+    EXPECT_EQ(plain->vectors, (std::vector<slides::SlideVector>{{10, 10, 90, 10, 1}}));
+}
+
+TEST_F(ScreenCommands, FailuresAreRefused) {
+    // A folder that does not exist, a slide that is not one, a missing slide.
+    EXPECT_EQ(ads_command(RTSTR, "._MSLIDE", RTSTR, "C:\\NOWHERE\\x.sld", RTNONE), RTERROR);
+    std::ofstream(root_ / "bad.sld") << "not a slide\n";
+    EXPECT_EQ(run_command_tokens({Token::str("SLIDESVG"), Token::str((root_ / "bad.sld").string()),
+                                  Token::str((root_ / "bad.svg").string())}),
+              RTERROR);
+    EXPECT_FALSE(fs::exists(root_ / "bad.svg"));
+    EXPECT_EQ(run_command_tokens({Token::str("SLIDESVG"), Token::str((root_ / "none.sld").string()),
+                                  Token::str((root_ / "none.svg").string())}),
+              RTERROR);
+}
+
+TEST_F(ScreenCommands, SvgoutWritesTheScreen) {
+    const fs::path svg_path = root_ / "screen.svg";
+    ASSERT_EQ(run_command_tokens({Token::str("SVGOUT"), Token::str(svg_path.string())}), RTNORM);
+    std::string error;
+    ASSERT_TRUE(fs::exists(svg_path));
+    std::ifstream in(svg_path);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(svg.find("<line x1=\"10\" y1=\"90\" x2=\"90\" y2=\"90\" stroke=\"#ff0000\"/>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace host
