@@ -270,9 +270,27 @@ private:
         w = static_cast<double>(s.size()) * h * g.real_or(41, 1.0);
         f = ocs_frame(g.normal());
         base = g.point(10);
-        const double rot = g.real_or(50, 0.0) * kPi / 180.0;
+        double rot = g.real_or(50, 0.0) * kPi / 180.0;
+        // Justified text hangs from its alignment point (group 11).
+        const long hj = g.integer_or(72, 0);
+        const long vj = g.integer_or(73, 0);
+        double dx = 0, dy = 0;
+        if ((hj != 0 || vj != 0) && g.real(11)) {
+            const Vec3 align = g.point(11);
+            if (hj == 3 || hj == 5) {
+                // Aligned and fitted text runs from the first point to the second.
+                rot = std::atan2(align.y - base.y, align.x - base.x);
+                w = std::hypot(align.x - base.x, align.y - base.y);
+            } else {
+                base = align;
+                dx = hj == 1 || hj == 4 ? -w / 2 : hj == 2 ? -w : 0;
+                dy = hj == 4 || vj == 2 ? -h / 2 : vj == 3 ? -h : 0;
+            }
+        }
         const double c = std::cos(rot), sn = std::sin(rot);
         auto at = [&](double x, double y) {
+            x += dx;
+            y += dy;
             return f.to_world({base.x + x * c - y * sn, base.y + x * sn + y * c, base.z});
         };
         polyline({at(0, 0), at(w, 0), at(w, h), at(0, h)}, true, colour, ctx);

@@ -90,6 +90,16 @@ TEST(EntityVectors, TextShowsAsItsBoxAndSolidAsAFill) {
     expect_near(pic.fills[0].points[2], {4, 3, 0}, "corners in outline order");
 }
 
+TEST(EntityVectors, JustifiedTextHangsFromItsAlignmentPoint) {
+    // Centred (72 = 1) on (10,0) and middle (73 = 2): four characters of
+    // height 1 span 8..12 across and -0.5..0.5 up.
+    auto db = load({"0\nTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n1\nABCD\n72\n1\n11\n10\n21\n0\n31\n0\n73\n2\n"});
+    const WorldPicture pic = draw_drawing(*db, false);
+    ASSERT_EQ(pic.vectors.size(), 4u);
+    expect_near(pic.vectors[0].from, {8, -0.5, 0}, "lower left");
+    expect_near(pic.vectors[2].from, {12, 0.5, 0}, "upper right");
+}
+
 TEST(EntityVectors, BlockThatInsertsItselfStops) {
     auto result = Database::load(
         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nLOOP\n70\n0\n10\n0\n20\n0\n30\n0\n"
