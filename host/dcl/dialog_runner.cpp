@@ -320,10 +320,12 @@ void handle_line(Dialog& d, const std::string& raw) {
         show_dialog(d);
     } else if (line == "accept") {
         const int index = default_tile(d);
-        if (index >= 0 && d.tiles[static_cast<std::size_t>(index)].enabled) {
-            fire(d, index, 1, 0, 0);
-        } else {
+        if (index < 0) {
             finish(d, DLGOK);
+        } else if (!d.tiles[static_cast<std::size_t>(index)].enabled) {
+            say("Tile \"" + d.tiles[static_cast<std::size_t>(index)].key + "\" is disabled.");
+        } else {
+            fire(d, index, 1, 0, 0);
         }
     } else if (line == "cancel") {
         const int index = cancel_tile(d);

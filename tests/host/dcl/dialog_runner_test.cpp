@@ -133,15 +133,23 @@ TEST_F(DialogRunner, TileValuesModesAndAttributes) {
     EXPECT_STREQ(attr, "Length:");
     EXPECT_EQ(ads_get_attr_string(h, "length", "no_attr", attr, sizeof attr), RTERROR);
 
-    // A disabled tile cannot be changed from the console; enabled again it can.
+    // A disabled tile cannot be changed or pressed from the console.
     EXPECT_EQ(ads_mode_tile(h, "length", 1), RTNORM);
     EXPECT_EQ(ads_mode_tile(h, "length", 9), RTERROR);
     ads_action_tile(h, "length", record);
-    answer({"length=3", "press length", "mode_b=1", "show", "accept"});
+    // A disabled OK button cannot accept either, until an action enables it.
+    ads_mode_tile(h, "accept", 1);
+    ads_action_tile(h, "more_options", [](ads_callback_packet* p) {
+        seen.nested_value = tile_value(p->dialog, "length");
+        ads_mode_tile(p->dialog, "accept", 0);
+    });
+    answer({"length=3", "press length", "mode_b=1", "show", "accept", "press accept", "press more_options",
+            "accept"});
     int status = -5;
     ASSERT_EQ(ads_start_dialog(h, &status), RTNORM);
     EXPECT_EQ(status, DLGOK);
     EXPECT_TRUE(seen.events.empty());
+    EXPECT_EQ(seen.nested_value, "12.75");
 }
 
 TEST_F(DialogRunner, RadioButtonSwitchesItsClusterAndCallbackSeesIt) {
