@@ -11,12 +11,17 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <tuple>
 
 namespace host {
 namespace {
 
 constexpr int kMaxBlockDepth = 16;
 constexpr int kMaxArrayCopies = 10000;
+// Nested arrays of block references multiply; past this many vectors and
+// fills (counted over the picture and the block pictures made for it) the
+// picture stops growing, so a hostile drawing cannot hang the host.
+constexpr std::size_t kMaxPrimitives = 1'000'000;
 constexpr double kPi = std::numbers::pi;
 
 // A transform from a block's coordinates to world: p -> m * p + t.
@@ -88,7 +93,7 @@ private:
 
 class Painter {
 public:
-    Painter(const Database& db, WorldPicture& out) : db_(db), out_(out) {}
+    Painter(const Database& db, WorldPicture& out) : db_(db), out_(&out) {}
 
     void entity(ObjectId id, const Context& ctx);
 
@@ -127,8 +132,48 @@ private:
         return shown.colour;
     }
 
+    bool full() const { return total_ >= kMaxPrimitives; }
+
     void line(const Vec3& a, const Vec3& b, int colour, const Context& ctx) {
-        out_.vectors.push_back({ctx.xf.apply(a), ctx.xf.apply(b), colour, ctx.highlight});
+        if (full()) return;
+        ++total_;
+        out_->vectors.push_back({ctx.xf.apply(a), ctx.xf.apply(b), colour, ctx.highlight});
+    }
+
+    void fill(WorldFill f) {
+        if (full()) return;
+        ++total_;
+        out_->fills.push_back(std::move(f));
+    }
+
+    // A block's entities in its own coordinates, made once per colour and
+    // layer handed down and reused by every reference to it.
+    const WorldPicture& block_picture(const DbBlock& block, int colour, const std::string& layer, int depth) {
+        auto key = std::make_tuple(block.begin, colour, layer, depth);
+        if (auto it = block_cache_.find(key); it != block_cache_.end()) return it->second;
+        WorldPicture pic;
+        WorldPicture* saved = out_;
+        out_ = &pic;
+        Context inner;
+        inner.byblock_colour = colour;
+        inner.block_layer = layer;
+        inner.depth = depth;
+        block_contents(block, inner);
+        out_ = saved;
+        return block_cache_.emplace(key, std::move(pic)).first->second;
+    }
+
+    void place(const WorldPicture& pic, const Affine& xf, bool highlight) {
+        for (const WorldVector& v : pic.vectors) {
+            if (full()) return;
+            ++total_;
+            out_->vectors.push_back({xf.apply(v.from), xf.apply(v.to), v.colour, v.highlight || highlight});
+        }
+        for (const WorldFill& f : pic.fills) {
+            WorldFill moved{{}, f.colour, f.highlight || highlight};
+            for (const Vec3& p : f.points) moved.points.push_back(xf.apply(p));
+            fill(std::move(moved));
+        }
     }
 
     void polyline(const std::vector<Vec3>& pts, bool closed, int colour, const Context& ctx) {
@@ -308,8 +353,8 @@ private:
         const double dc = g.real_or(44, 0.0), dr = g.real_or(45, 0.0);
         const Frame f = ocs_frame(g.normal());
         const Vec3 ins = g.point(10);
-        for (long r = 0; r < rows; ++r) {
-            for (long c = 0; c < cols; ++c) {
+        for (long r = 0; r < rows && !full(); ++r) {
+            for (long c = 0; c < cols && !full(); ++c) {
                 // Block point p -> OCS: ins + R(rot) * (S * (p - base) + cell offset) -> WCS.
                 const double ox = c * dc, oy = r * dr;
                 const double cr = std::cos(rot), sr = std::sin(rot);
@@ -325,12 +370,8 @@ private:
                 ocs.m[0][0] = f.x_axis.x; ocs.m[0][1] = f.y_axis.x; ocs.m[0][2] = f.z_axis.x;
                 ocs.m[1][0] = f.x_axis.y; ocs.m[1][1] = f.y_axis.y; ocs.m[1][2] = f.z_axis.y;
                 ocs.m[2][0] = f.x_axis.z; ocs.m[2][1] = f.y_axis.z; ocs.m[2][2] = f.z_axis.z;
-                Context inner = ctx;
-                inner.xf = ctx.xf.after(ocs.after(local));
-                inner.byblock_colour = colour;
-                inner.block_layer = layer;
-                inner.depth = ctx.depth + 1;
-                block_contents(*block, inner, false);
+                place(block_picture(*block, colour, layer, ctx.depth + 1), ctx.xf.after(ocs.after(local)),
+                      ctx.highlight);
             }
         }
         for (ObjectId sub : db_.sub_entities(id)) {
@@ -338,9 +379,9 @@ private:
         }
     }
 
-    void block_contents(const DbBlock& block, const Context& ctx, bool identity_dimension) {
-        (void)identity_dimension;
+    void block_contents(const DbBlock& block, const Context& ctx) {
         for (ObjectId sub : block.contents) {
+            if (full()) return;
             const std::string type = db_.type(sub);
             if (type == "VERTEX" || type == "SEQEND" || type == "ATTRIB" || type == "ATTDEF") continue;
             entity(sub, ctx);
@@ -348,7 +389,9 @@ private:
     }
 
     const Database& db_;
-    WorldPicture& out_;
+    WorldPicture* out_;
+    std::size_t total_ = 0;
+    std::map<std::tuple<ObjectId, int, std::string, int>, WorldPicture> block_cache_;
     std::map<std::string, LayerInfo> layers_;
 };
 
@@ -398,7 +441,7 @@ void Painter::entity(ObjectId id, const Context& ctx) {
             inner.byblock_colour = colour;
             inner.block_layer = layer;
             inner.depth = ctx.depth + 1;
-            block_contents(*block, inner, true);
+            block_contents(*block, inner);
         }
     } else if (type == "TEXT" || type == "ATTRIB") {
         if (type == "ATTRIB" && (g.integer_or(70, 0) & 1)) return;   // invisible attribute
@@ -412,7 +455,7 @@ void Painter::entity(ObjectId id, const Context& ctx) {
         for (int code : {10, 11, 13, 12}) fill.points.push_back(ctx.xf.apply(f.to_world(g.point(code, g.point(12)))));
         fill.colour = colour;
         fill.highlight = ctx.highlight;
-        out_.fills.push_back(std::move(fill));
+        this->fill(std::move(fill));
     } else if (type == "3DFACE") {
         polyline({g.point(10), g.point(11), g.point(12), g.point(13, g.point(12))}, true, colour, ctx);
     } else if (type == "POINT") {

@@ -112,5 +112,32 @@ TEST(EntityVectors, BlockThatInsertsItselfStops) {
     EXPECT_EQ(pic.vectors.size(), 16u);   // one line per nesting level, then it stops
 }
 
+// Blocks L1..Ltop, each a 100 x 100 array of the level below; L0 is one line.
+std::string nested_arrays(int top) {
+    std::string blocks = "0\nSECTION\n2\nBLOCKS\n"
+                         "0\nBLOCK\n8\n0\n2\nL0\n70\n0\n10\n0\n20\n0\n30\n0\n"
+                         "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n0\nENDBLK\n8\n0\n";
+    for (int level = 1; level <= top; ++level) {
+        blocks += "0\nBLOCK\n8\n0\n2\nL" + std::to_string(level) + "\n70\n0\n10\n0\n20\n0\n30\n0\n"
+                  "0\nINSERT\n8\n0\n2\nL" + std::to_string(level - 1) +
+                  "\n10\n0\n20\n0\n30\n0\n70\n100\n71\n100\n44\n1\n45\n1\n0\nENDBLK\n8\n0\n";
+    }
+    return blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nL" + std::to_string(top) +
+           "\n10\n0\n20\n0\n30\n0\n0\nENDSEC\n0\nEOF\n";
+}
+
+TEST(EntityVectors, ArraysOfBlocksAreDrawnInFullButStayBounded) {
+    auto one_level = Database::load(nested_arrays(1));
+    ASSERT_TRUE(one_level.db) << one_level.error;
+    const WorldPicture grid = draw_drawing(*one_level.db, false);
+    ASSERT_EQ(grid.vectors.size(), 10000u);
+    expect_near(grid.vectors.back().from, {99, 99, 0}, "last cell of the array");
+
+    // Four levels would be 10^8 lines: the picture stops growing instead.
+    auto four_levels = Database::load(nested_arrays(4));
+    ASSERT_TRUE(four_levels.db) << four_levels.error;
+    EXPECT_LE(draw_drawing(*four_levels.db, false).vectors.size(), 1000000u);
+}
+
 }  // namespace
 }  // namespace host
