@@ -141,6 +141,38 @@ int finish_block(Database& db, const dxf::TagList& end_tags) {
     return RTNORM;
 }
 
+bool is_common_group(int c) {
+    switch (c) {
+        case 6: case 8: case 48: case 60: case 62: case 67: case 284: case 347:
+        case 370: case 380: case 390: case 410: case 420: case 430: case 440:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Properties every entity has (colour, linetype, ...) that a list adds to an
+// entity go under "100 AcDbEntity", where DXF readers look for them, even
+// when the list put them after the entity's own data.
+dxf::TagList place_new_common_groups(dxf::TagList body, const dxf::TagList& original) {
+    auto entity_marker = std::find_if(body.begin(), body.end(),
+                                      [](const dxf::Tag& t) { return t.code == 100 && t.value == "AcDbEntity"; });
+    if (entity_marker == body.end()) return body;
+    std::size_t section_end = static_cast<std::size_t>(entity_marker - body.begin()) + 1;
+    while (section_end < body.size() && body[section_end].code != 100) ++section_end;
+    dxf::TagList moved;
+    for (std::size_t i = section_end; i < body.size();) {
+        if (is_common_group(body[i].code) && !find(original, body[i].code, original.size())) {
+            moved.push_back(body[i]);
+            body.erase(body.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    body.insert(body.begin() + static_cast<std::ptrdiff_t>(section_end), moved.begin(), moved.end());
+    return body;
+}
+
 bool valid_entity_list(const std::string& type, const dxf::TagList& body) {
     for (int code : required_groups(type))
         if (!find(body, code, body.size())) return false;
@@ -225,7 +257,10 @@ int ads_entmod(const resbuf* ent) {
     body.erase(std::remove_if(body.begin() + 1, body.end(), [&](const dxf::Tag& t) { return t.code == hcode; }), body.end());
     if (oh) body.insert(body.begin() + 1, *oh);
     if (owner && !find(body, 330, body.size())) body.insert(body.begin() + (oh ? 2 : 1), *owner);
-    if (o->kind == ObjectKind::Entity) body = without_added_defaults(body, original_body);
+    if (o->kind == ObjectKind::Entity) {
+        body = without_added_defaults(body, original_body);
+        body = place_new_common_groups(std::move(body), original_body);
+    }
     if (!db.r12() && find(original_body, 100, oxd) && !find(body, 100, body.size())) {
         dxf::TagList head, rest{body[0]};
         for (std::size_t i = 1; i < body.size(); ++i) {

@@ -10,12 +10,20 @@ int ads_relrb(resbuf* rb);
 
 // Builds a list from (type, value) pairs ended by 0 or RTNONE, as ADS does:
 // RTSTR/string codes take const char*, reals double, points const double*,
-// shorts int, longs int32, names const int32_t*.
+// shorts int, longs int32, names const int32_t* (also pointer groups 330-369
+// and 390-399, which entget hands out as names), binary chunks (310-319,
+// 1004) an int length and a const char*. Group 0 is written RTDXF0, since a
+// 0 ends the arguments; entmake and entmod read RTDXF0 as group 0.
 resbuf* ads_buildlist(int rtype, ...);
 
 resbuf* ads_entget(const ads_name ent);
 resbuf* ads_entgetx(const ads_name ent, const resbuf* apps);
 int ads_entmod(const resbuf* ent);
+// Complex entities arrive one list at a time: POLYLINE (or INSERT with
+// 66 = 1), its VERTEX (ATTRIB) lists, then SEQEND; a block definition is
+// BLOCK, its entities, then ENDBLK, which answers RTKWORD for an anonymous
+// block (its name: host::last_anonymous_block_name, read like a keyword).
+// A layer that does not exist yet is made.
 int ads_entmake(const resbuf* ent);
 int ads_entdel(const ads_name ent);
 int ads_entnext(const ads_name ent, ads_name result);   // ent null or {0,0}: first entity

@@ -5,6 +5,7 @@
 
 #include "host/db/database.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -304,6 +305,10 @@ TEST_F(ApiTest, EditsSurviveSaveAsEzdxfReadsThem) {
     std::string arc_handle = db().handle(db().from_name(arc));
     List l{ads_entget(line)};
     const_cast<resbuf*>(assoc(l.get(), 11))->resval.rpoint[1] = 7.25;
+    // A colour appended at the end of the list, as modules do.
+    resbuf* tail = l.get();
+    while (tail->rbnext) tail = tail->rbnext;
+    tail->rbnext = ads_buildlist(62, 1, 0);
     ASSERT_EQ(ads_entmod(l.get()), RTNORM);
     ads_point c{20, 30, 0};
     List circle{ads_buildlist(RTDXF0, "CIRCLE", 8, "0", 10, c, 40, 4.5, 0)};
@@ -322,6 +327,7 @@ doc = ezdxf.readfile(sys.argv[1])
 msp = doc.modelspace()
 lines = msp.query("LINE"); circles = msp.query("CIRCLE"); arcs = msp.query("ARC")
 assert len(lines) == 1 and abs(lines[0].dxf.end.y - 7.25) < 1e-12, lines[0].dxf.end
+assert lines[0].dxf.color == 1, lines[0].dxf.color
 assert len(circles) == 2 and any(abs(c.dxf.radius - 4.5) < 1e-12 and c.dxf.center.isclose((20, 30, 0)) for c in circles)
 assert len(arcs) == 0
 assert doc.entitydb.get(sys.argv[2]) is None
@@ -355,4 +361,21 @@ TEST_F(ApiTest, PointersToUnknownObjectsSurviveEntgetAndEntmod) {
     EXPECT_EQ(assoc(l.get(), 340)->restype, 340);
     ASSERT_EQ(ads_entmod(l.get()), RTNORM);
     EXPECT_EQ(db().to_bytes(), before);
+}
+
+TEST_F(ApiTest, AddedPropertiesGoUnderTheEntitySubclass) {
+    ads_name line;
+    name_of(0, line);
+    List l{ads_entget(line)};
+    resbuf* tail = l.get();
+    while (tail->rbnext) tail = tail->rbnext;
+    tail->rbnext = ads_buildlist(62, 1, 6, "DASHED", 0);
+    ASSERT_EQ(ads_entmod(l.get()), RTNORM);
+    const auto& tags = db().tags(db().from_name(line));
+    auto line_marker = std::find_if(tags.begin(), tags.end(), [](const auto& t) { return t.value == "AcDbLine"; });
+    auto colour = std::find_if(tags.begin(), tags.end(), [](const auto& t) { return t.code == 62; });
+    auto ltype = std::find_if(tags.begin(), tags.end(), [](const auto& t) { return t.code == 6; });
+    ASSERT_NE(colour, tags.end());
+    EXPECT_LT(colour - tags.begin(), line_marker - tags.begin());
+    EXPECT_LT(ltype - tags.begin(), line_marker - tags.begin());
 }
