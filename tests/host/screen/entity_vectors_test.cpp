@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace host {
 namespace {
@@ -137,6 +138,31 @@ TEST(EntityVectors, ArraysOfBlocksAreDrawnInFullButStayBounded) {
     auto four_levels = Database::load(nested_arrays(4));
     ASSERT_TRUE(four_levels.db) << four_levels.error;
     EXPECT_LE(draw_drawing(*four_levels.db, false).vectors.size(), 1000000u);
+}
+
+// Every real drawing of the shared corpus is shown without a fault, with
+// finite coordinates, and shows something when it has model-space lines.
+TEST(EntityVectors, CorpusDrawingsAreShown) {
+    const std::filesystem::path dir = std::filesystem::path(KV_SHARED_DIR) / "corpus";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".dxf") continue;
+        auto result = Database::open(entry.path());
+        if (!result.db) continue;   // refusing a damaged file is the reader's business
+        bool has_line = false;
+        for (ObjectId id : result.db->entities()) {
+            if (result.db->type(id) == "LINE" && !result.db->in_paper_space(id) && !result.db->erased(id)) has_line = true;
+        }
+        for (bool paper : {false, true}) {
+            const WorldPicture pic = draw_drawing(*result.db, paper);
+            for (const WorldVector& v : pic.vectors) {
+                ASSERT_TRUE(std::isfinite(v.from.x) && std::isfinite(v.from.y) && std::isfinite(v.to.x) &&
+                            std::isfinite(v.to.y))
+                    << entry.path();
+            }
+            if (!paper && has_line) EXPECT_FALSE(pic.vectors.empty()) << entry.path();
+        }
+    }
 }
 
 }  // namespace
