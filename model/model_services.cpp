@@ -8,6 +8,7 @@
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/memory.h"
 #include "host/include/ads_entities.h"
+#include "model/dependency_levels.h"
 #include "model/entity_table.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
@@ -37,13 +38,43 @@ ChangeMarkingState& change_marking_state() {
     return state;
 }
 
+namespace {
+
+// 1 when one of the object's point members is defined on the surface.
+bool has_point_on(ObjectRef object, ObjectRef surface) {
+    const std::int32_t n = member_count(object);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const ObjectRef m = get_member_ref(i, object);
+        if (object_type(m) == POINT && find_member(m, surface) > 0) return true;
+    }
+    return false;
+}
+
+// A surface without a drawing entity of its own: its changes show in the
+// arcs, circles and lines whose centre or end points it defines.
+void mark_entities_on_surface(ObjectRef surface) {
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        if (poll_model_break(1402) != 0) break;
+        EntityRecord* r = entity_record(i);
+        if (r->kind != KIND_ARC && r->kind != KIND_CIRCLE && r->kind != KIND_LINE) continue;
+        if (has_point_on(r->object, surface)) set_entity_not_to_dim(1402, i, 1);
+    }
+}
+
+}  // namespace
+
 void mark_object_changed(std::int32_t code, ObjectRef object) {
     ChangeMarkingState& s = change_marking_state();
     if (s.suspended != 0 || code == 0 || object.serial < 1 || is_change_marked(object) == 1) return;
     set_change_marked(object, 1);
     ++s.changed_count;
     const std::int32_t index = object_entity_index(object);
-    if (entity_index_ok(1401, index)) set_entity_not_to_dim(1401, index, 1);
+    if (entity_index_ok(1401, index)) {
+        set_entity_not_to_dim(1401, index, 1);
+        return;
+    }
+    const std::int32_t type = object_type(object);
+    if (type == PLANE || type == CYLINDER) mark_entities_on_surface(object);
 }
 
 void init_load_model() {

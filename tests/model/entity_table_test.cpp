@@ -213,6 +213,30 @@ TEST_F(EntityTableTest, ChangeMarkingFlagsObjectAndRecordOnce) {
     EXPECT_NE(entity_record(e)->flags & ENTITY_NOT_TO_DIMENSION, 0u);
 }
 
+TEST_F(EntityTableTest, AChangedSurfaceMarksTheEntitiesWhosePointsItDefines) {
+    init_load_model();
+    const ObjectRef p = make_object(PLANE), q = make_object(PLANE), r = make_object(PLANE);
+    const ObjectRef a = make_object(POINT), b = make_object(POINT), c = make_object(POINT);
+    define(a, -2008, {p, q, r});
+    define(b, -2008, {q, r, r});
+    define(c, -2008, {q, r, r});
+    const ObjectRef on_p = make_object(LINE), off_p = make_object(LINE);
+    define(on_p, -2098, {b, a});
+    define(off_p, -2098, {b, c});
+    const std::int32_t e1 = add_entity(name(1)), e2 = add_entity(name(2)), e3 = add_entity(name(3));
+    entity_record(e1)->kind = KIND_LINE;
+    entity_record(e1)->object = on_p;
+    entity_record(e2)->kind = KIND_LINE;
+    entity_record(e2)->object = off_p;
+    entity_record(e3)->kind = KIND_DIMENSION;
+    entity_record(e3)->object = on_p;
+    mark_object_changed(102, p);
+    EXPECT_EQ(is_change_marked(p), 1);
+    EXPECT_NE(entity_record(e1)->flags & ENTITY_NOT_TO_DIMENSION, 0u);
+    EXPECT_EQ(entity_record(e2)->flags & ENTITY_NOT_TO_DIMENSION, 0u);
+    EXPECT_EQ(entity_record(e3)->flags & ENTITY_NOT_TO_DIMENSION, 0u) << "only arcs, circles, lines";
+}
+
 int origins_cleared = 0;
 int picks_cleared = 0;
 void clear_origins(ObjectRef, ObjectRef) { ++origins_cleared; }
