@@ -131,7 +131,9 @@ TEST_F(EvaluationTest, RegenerationRebuildsLevelByLevelAndEachObjectOnce) {
     ValueRecord w;
     get_dimension_value(&other, &w);
     EXPECT_EQ(w.value, 10.0);
-    EXPECT_GE(level_state().recursion_maximum, 1);
+    // Parents were ready from the level before, so no getter nested deeper
+    // than one parent read.
+    EXPECT_EQ(level_state().recursion_maximum, 2);
     EXPECT_EQ(level_state().recursion_depth, 0);
 }
 
