@@ -196,11 +196,12 @@ namespace {
 
 // The parts of one insert, transformed into place, appended to the drawing.
 bool explode_insert(Database& db, ObjectId id, EntityList& parts) {
-    const dxf::TagList& tags = db.tags(id);
+    const dxf::TagList tags = db.tags(id);   // a copy: the drawing grows below
     const std::string name = group_text(tags, 2).value_or("");
     const DbBlock* block = db.find_block(name);
     if (block == nullptr) return false;
     const Vec3 base = group_point(db.tags(block->begin), 10);
+    const std::vector<ObjectId> contents = block->contents;
     Similarity t;
     if (db.type(id) == "DIMENSION") {
         // A dimension's block is drawn in place; group 12 shifts it.
@@ -221,7 +222,7 @@ bool explode_insert(Database& db, ObjectId id, EntityList& parts) {
     const bool paper = db.in_paper_space(id);
     // Copy the definition's top-level entities (with their sub-entities).
     std::vector<ObjectId> heads;
-    for (ObjectId c : block->contents) {
+    for (ObjectId c : contents) {
         const std::string type = db.type(c);
         if (db.erased(c) || type == "VERTEX" || type == "SEQEND" || type == "ATTRIB" || type == "ATTDEF") continue;
         heads.push_back(c);
@@ -250,7 +251,7 @@ dxf::TagList part_base(const dxf::TagList& from, const char* type) {
 
 // A 2D polyline as lines and arcs in its own coordinate system.
 bool explode_polyline(Database& db, ObjectId id, EntityList& parts) {
-    const dxf::TagList& head = db.tags(id);
+    const dxf::TagList head = db.tags(id);   // a copy: the drawing grows below
     const std::string type = db.type(id);
     struct V {
         double x, y, bulge;
