@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <variant>
 
 using namespace host;
@@ -253,4 +254,27 @@ TEST(Database, SectionsItDoesNotInterpretAreKeptAsRead) {
     auto db = load(text);
     EXPECT_EQ(db->to_bytes(), text);
     EXPECT_EQ(load(db->to_bytes())->to_bytes(), text);
+}
+
+TEST(Database, CopiesGetNewHandlesAndTheirOwnSubEntities) {
+    auto db = Database::create_empty("AC1015");
+    ObjectId poly = db->add_entity({{0, "POLYLINE"}, {66, "1"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}});
+    db->add_entity({{0, "VERTEX"}, {10, "1.0"}, {20, "1.0"}, {30, "0.0"}});
+    db->add_entity({{0, "SEQEND"}});
+    auto tags = db->tags(poly);
+    tags.insert(tags.begin() + 3, {{102, "{ACAD_XDICTIONARY"}, {360, "FF"}, {102, "}"}});
+    db->replace_tags(poly, tags);
+    ObjectId copy = db->copy_entity(poly);
+    ASSERT_NE(copy, 0u);
+    auto subs = db->sub_entities(copy);
+    ASSERT_EQ(subs.size(), 2u);
+    std::set<std::string> handles;
+    for (ObjectId id : db->entities()) EXPECT_TRUE(handles.insert(db->handle(id)).second);
+    for (ObjectId id : subs) {
+        const auto& t = db->tags(id);
+        auto owner = std::find_if(t.begin(), t.end(), [](const dxf::Tag& g) { return g.code == 330; });
+        ASSERT_NE(owner, t.end());
+        EXPECT_EQ(owner->value, db->handle(copy));
+    }
+    for (const auto& t : db->tags(copy)) EXPECT_NE(t.code, 360);  // the extension dictionary stays with the original
 }
