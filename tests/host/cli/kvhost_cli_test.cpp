@@ -20,7 +20,7 @@ struct Outcome {
 };
 
 Outcome kvhost(const std::string& args) {
-    std::string cmd = std::string(KV_BINARY_DIR) + "/bin/kvhost " + args + " 2>&1";
+    std::string cmd = std::string(KV_BINARY_DIR) + "/bin/kvhost " + args + " </dev/null 2>&1";
     Outcome r;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;

@@ -130,7 +130,7 @@ def main():
                 print("skip (ezdxf cannot read it) %s" % name)
                 continue
             out = os.path.join(tmp, name)
-            run = subprocess.run([kvhost, path, "-o", out], capture_output=True, text=True)
+            run = subprocess.run([kvhost, path, "-o", out], stdin=subprocess.DEVNULL, capture_output=True, text=True)
             if run.returncode != 0:
                 print("FAIL %s: kvhost exit %d: %s" % (name, run.returncode, run.stderr.strip()))
                 failed += 1
