@@ -28,6 +28,7 @@ struct VarState {
     SysvarChangeHook hook;
     std::function<double()> clock;
     std::string release = "14.0";
+    std::map<std::string, VarValue> config;   // host settings that outlive a drawing
 };
 
 VarState& state() {
@@ -158,6 +159,11 @@ void seed_defaults() {
     def_s("DIMTZIN", 0, HDR);
     def_s("DIMALTZ", 0, HDR);
     def_s("DIMALTTZ", 0, HDR);
+    for (const auto& [name, value] : s.config) {
+        auto it = s.vars.find(name);
+        if (it != s.vars.end()) it->second.value = value;
+        else s.vars[name] = Entry{value, true, false};
+    }
 }
 
 std::map<std::string, Entry>& defaults() {
@@ -398,6 +404,12 @@ std::optional<VarValue> sysvar_default(std::string_view name) {
 void sysvars_reset() {
     ensure_seeded();
     seed_defaults();
+}
+
+void set_host_config(std::string_view name, const VarValue& value) {
+    ensure_seeded();
+    state().config[upper(name)] = value;
+    sysvar_put(name, value);
 }
 
 void set_host_release(std::string_view release) {

@@ -68,6 +68,10 @@ std::optional<VarValue> sysvar_default(std::string_view name);
 // Back to the defaults of a new drawing in the configured release.
 void sysvars_reset();
 
+// A host setting (PLATFORM, ACADPREFIX, MENUNAME, ...): set now and kept
+// when another drawing becomes current.
+void set_host_config(std::string_view name, const VarValue& value);
+
 // The host release: "14.0" (default), "13.0", "13_c4" or "12". Sets ACADVER.
 void set_host_release(std::string_view release);
 std::string host_release();

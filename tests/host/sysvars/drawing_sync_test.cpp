@@ -27,6 +27,19 @@ TEST(DrawingSync, HeaderSeedsTheTableAndChangesGoBack) {
     EXPECT_DOUBLE_EQ(host::sysvar_real("DIMTXT"), 0.18);
 }
 
+TEST(DrawingSync, HostSettingsOutliveTheDrawing) {
+    host::set_host_release("13_c4");
+    host::set_host_config("PLATFORM", host::VarValue::of_string("Microsoft Windows Version 4.00 (x86)"));
+    load_current(r12_drawing({}));
+    EXPECT_EQ(host::sysvar_string("ACADVER"), "13_c4");
+    EXPECT_EQ(host::sysvar_string("PLATFORM"), "Microsoft Windows Version 4.00 (x86)");
+    resbuf v{};
+    v.restype = RTSTR;
+    v.resval.rstring = const_cast<char*>("x");
+    EXPECT_EQ(ads_setvar("PLATFORM", &v), RTERROR);   // still read-only for programs
+    host::set_host_release("14.0");
+}
+
 TEST(DrawingSync, ClayerMustNameALayerOfTheDrawing) {
     load_current(r12_drawing({}));
     resbuf v{};
