@@ -187,6 +187,16 @@ void register_app_commands() {
     }
     if (!command_registered("OPEN")) {
         register_command("OPEN", [](CommandInput& in) {
+            // Changes are never dropped silently: Y discards them, N saves
+            // them first.
+            if (current_drawing().modified()) {
+                auto answer = in.next("Really want to discard all changes to drawing? <N>: ");
+                if (!answer) return RTCAN;
+                bool discard = token_is(*answer, "Y") || token_is(*answer, "YES");
+                if (!discard) {
+                    if (current_drawing().path().empty() || !save_to(current_drawing().path())) return RTERROR;
+                }
+            }
             auto name = text_answer(in, "File name: ");
             if (!name || name->empty()) return RTERROR;
             std::string error;

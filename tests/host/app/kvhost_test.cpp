@@ -140,6 +140,24 @@ TEST_F(Kvhost, OpensFindsBesideTheDrawingRunsTheStartupFileAndSaves) {
     EXPECT_NE(text.str().find("LINE"), std::string::npos);
 }
 
+TEST_F(Kvhost, OpenAsksBeforeDroppingChangesAndSavesThemOnNo) {
+    fs::path a = dir_ / "work" / "a.dxf";
+    fs::path b = dir_ / "work" / "b.dxf";
+    std::ofstream(a) << kLineDxf;
+    std::ofstream(b) << "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n1.0\n20\n1.0\n30\n0.0\n40\n2.0\n0\nENDSEC\n0\nEOF\n";
+    std::string s = script("(command \"_.ERASE\" (entlast) \"\")\n"
+                           "OPEN\n_N\n" + b.string() + "\n"
+                           "(cdr (assoc 0 (entget (entlast))))\n");
+    RunResult r = kvhost("--root " + root() + " --batch --script " + s + " " + a.string());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Really want to discard all changes to drawing? <N>: _N\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"CIRCLE\"\n"), std::string::npos) << r.out;
+    std::ifstream saved(a);
+    std::stringstream text;
+    text << saved.rdbuf();
+    EXPECT_EQ(text.str().find("LINE"), std::string::npos);   // the erase was saved before the switch
+}
+
 TEST_F(Kvhost, FailuresEndWithAMessageAndAStatus) {
     fs::path in = dir_ / "work" / "part.dxf";
     std::ofstream(in) << kLineDxf;
