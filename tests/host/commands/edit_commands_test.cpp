@@ -151,6 +151,36 @@ TEST_F(EditCommandsTest, EraseMoveAndCopy) {
     EXPECT_DOUBLE_EQ(real(by_handle("21"), 10), 5.0);
 }
 
+TEST_F(EditCommandsTest, ReorderAndExplodeByCopySequences) {
+    // Copy onto itself, then erase the originals: the copies are the newest objects.
+    const host::Token originals = set_of({"20", "21"});
+    ASSERT_EQ(run({S("_.COPY"), originals, S(""), P(0, 0, 0), P(0, 0, 0)}), RTNORM);
+    ASSERT_EQ(run({S("_.ERASE"), originals, S("")}), RTNORM);
+    const auto& all = db().entities();
+    const host::ObjectId c1 = all[all.size() - 2], c2 = all.back();
+    EXPECT_EQ(db().type(c1), "LINE");
+    EXPECT_EQ(db().type(c2), "CIRCLE");
+    EXPECT_FALSE(db().erased(c1));
+    EXPECT_TRUE(db().erased(by_handle("20")));
+    EXPECT_DOUBLE_EQ(real(c1, 11), 10.0);
+
+    // A lone insert: copy it onto itself, explode the copy (entlast), erase the original.
+    ASSERT_EQ(run({S("_.COPY"), set_of({"30"}), S(""), P(0, 0, 0), P(0, 0, 0)}), RTNORM);
+    ads_name copy, ss;
+    ASSERT_EQ(ads_entlast(copy), RTNORM);
+    EXPECT_EQ(db().type(db().from_name(copy)), "INSERT");
+    ASSERT_EQ(ads_ssadd(copy, nullptr, ss), RTNORM);
+    ASSERT_EQ(ads_command(RTSTR, "_.EXPLODE", RTPICKS, ss, RTNONE), RTNORM);
+    ads_ssfree(ss);
+    ads_name parts;
+    ASSERT_EQ(ads_ssget("P", nullptr, nullptr, nullptr, parts), RTNORM);
+    std::int32_t n = 0;
+    ads_sslength(parts, &n);
+    EXPECT_EQ(n, 2);
+    ASSERT_EQ(run({S("_.ERASE"), set_of({"30"}), S("")}), RTNORM);
+    EXPECT_TRUE(db().erased(by_handle("30")));
+}
+
 TEST_F(EditCommandsTest, PolylineVerticesMoveWithTheirPolyline) {
     ASSERT_EQ(run({S("_.MOVE"), set_of({"50"}), S(""), P(0, 0, 0), P(10, 0, 0)}), RTNORM);
     auto subs = db().sub_entities(by_handle("50"));
