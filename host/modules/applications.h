@@ -45,6 +45,7 @@ struct AppState {
     Application* current = nullptr;             // whose entry point runs
     std::vector<CallFrame*> frames;
     std::vector<std::string> log;
+    int owned_releases = 0;
 };
 
 AppState& apps();

@@ -230,4 +230,15 @@ bool demand_load_for_command(std::string_view command) {
 
 const std::vector<std::string>& module_log() { return apps().log; }
 
+bool is_host_owned_list(const void* list) {
+    if (list == nullptr) return false;
+    for (const CallFrame* f : apps().frames) {
+        if (f->args == list) return true;
+    }
+    return false;
+}
+
+void note_host_owned_release() { ++apps().owned_releases; }
+int host_owned_release_count() { return apps().owned_releases; }
+
 }  // namespace host

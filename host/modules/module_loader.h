@@ -30,6 +30,14 @@ void load_startup_applications();
 // was loaded for it.
 bool demand_load_for_command(std::string_view command);
 
+// The argument list of a running function call belongs to the host, which
+// releases it after the call. ads_relrb should leave such a list alone and
+// count the attempt (note_host_owned_release), so that a module's release
+// of it is harmless rather than a double release.
+bool is_host_owned_list(const void* list);
+void note_host_owned_release();
+int host_owned_release_count();
+
 // What the host recorded: "unlock <path>" for each acrxUnlockApplication.
 const std::vector<std::string>& module_log();
 
