@@ -187,15 +187,52 @@ void UndoJournal::clear() {
     publish_undoctl();
 }
 
+namespace {
+
+// Runs a restore with the drawing's observer set aside: what a restore
+// reports is the journal's own replay, and leaving it out saves a snapshot
+// per record.
+template <typename F>
+void quietly(F f) {
+    Database& db = current_drawing();
+    DatabaseObserver* observer = db.observer();
+    db.set_observer(nullptr);
+    f(db);
+    db.set_observer(observer);
+}
+
+void restore_object(const ObjectSnapshot& s) {
+    quietly([&](Database& db) {
+        // An object that is still where it was and only had its groups
+        // changed gets them back in place; moving it out and in again would
+        // cost a walk of its container per record.
+        const DbObject* o = db.object(s.id);
+        const bool in_place = s.live && o != nullptr && o->kind == s.kind && o->erased == s.erased &&
+                              (s.kind == ObjectKind::Entity || s.kind == ObjectKind::TableRecord ||
+                               s.kind == ObjectKind::Object) &&
+                              o->container == s.container && !s.tags.empty() && db.position_of(s.id) == s.position;
+        if (in_place) db.replace_tags(s.id, s.tags);
+        else db.restore(s);
+    });
+}
+
+void restore_block(const BlockSnapshot& s) {
+    quietly([&](Database& db) { db.restore(s); });
+}
+
+void restore_header(const HeaderSnapshot& s) {
+    quietly([&](Database& db) { db.restore(s); });
+}
+
+}  // namespace
+
 UndoJournal& undo_journal() {
     static UndoJournal* journal = [] {
         auto* j = new UndoJournal();   // lives for the process; hooks refer to it
         set_sysvar_change_hook([j](const std::string& n, const VarValue& old) { j->sysvar_changed(n, old); });
         set_command_step_hooks({[j](const std::string& name) { j->begin_step(name); },
                                 [j](bool ok) { j->end_step(ok); }});
-        j->set_restorer({[](const ObjectSnapshot& s) { current_drawing().restore(s); },
-                         [](const BlockSnapshot& s) { current_drawing().restore(s); },
-                         [](const HeaderSnapshot& s) { current_drawing().restore(s); }});
+        j->set_restorer({restore_object, restore_block, restore_header});
         current_drawing().set_observer(j);
         j->set_control(UndoControl::All);
         return j;
