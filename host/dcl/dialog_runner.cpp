@@ -706,7 +706,15 @@ int ads_vector_image(int x1, int y1, int x2, int y2, int color) {
 }
 
 int ads_slide_image(int x1, int y1, int x2, int y2, const char* slnam) {
-    if (slnam == nullptr) return RTERROR;
+    if (slnam == nullptr || host::dcl::open_image_tile() == nullptr) return RTERROR;
+    // A slide that cannot be shown is refused now, with its reason, rather
+    // than recorded and found wanting when the tile is looked at.
+    const auto path = host::dcl::resolve(slnam);
+    std::string error = "Cannot open slide file \"" + std::string(slnam) + "\".";
+    if (!path || !host::slides::read_slide(*path, error)) {
+        host::dcl::say(error);
+        return RTERROR;
+    }
     return host::dcl::add_image_op({host::dcl::ImageOp::Kind::Slide, x1, y1, x2, y2, 0, slnam});
 }
 

@@ -277,6 +277,12 @@ TEST_F(DialogRunner, ImageTilesRecordDrawingAndWriteSvg) {
     ads_fill_image(4, 4, cx - 8, cy - 8, 5);
     ads_slide_image(0, 0, cx, cy, slide_path.c_str());
     ads_vector_image(1, 2, 3, 4, 2);
+    // Missing and damaged slides are refused and leave the picture as it was.
+    const auto bad_path = (std::filesystem::temp_directory_path() / "kv_bad_image.sld").string();
+    std::ofstream(bad_path) << "KORAVISTA-SLIDE 1\nsize 10 10\nv 1 2\nend\n";
+    EXPECT_EQ(ads_slide_image(0, 0, cx, cy, bad_path.c_str()), RTERROR);
+    EXPECT_EQ(ads_slide_image(0, 0, cx, cy, "/nonexistent/none.sld"), RTERROR);
+    std::filesystem::remove(bad_path);
     ASSERT_EQ(ads_end_image(), RTNORM);
     EXPECT_EQ(ads_start_image(h, "length"), RTERROR);       // not an image tile
 
