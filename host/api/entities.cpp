@@ -252,11 +252,24 @@ int ads_entmod(const resbuf* ent) {
     }
     // The handle and the owner belong to the database, whatever the list says.
     const int hcode = (o->kind == ObjectKind::TableRecord && original[0].value == "DIMSTYLE") ? 105 : 5;
-    const auto* oh = find(original_body, hcode, oxd);
-    const auto* owner = find(original_body, 330, oxd);
-    body.erase(std::remove_if(body.begin() + 1, body.end(), [&](const dxf::Tag& t) { return t.code == hcode; }), body.end());
-    if (oh) body.insert(body.begin() + 1, *oh);
-    if (owner && !find(body, 330, body.size())) body.insert(body.begin() + (oh ? 2 : 1), *owner);
+    // Each stays where the list has it, or goes back to its old place.
+    auto keep_group = [&](int code) {
+        auto old_at = std::find_if(original_body.begin(), original_body.end(),
+                                   [&](const dxf::Tag& t) { return t.code == code; });
+        auto new_at = std::find_if(body.begin() + 1, body.end(), [&](const dxf::Tag& t) { return t.code == code; });
+        if (old_at == original_body.end()) {
+            if (code == hcode && new_at != body.end()) body.erase(new_at);
+            return;
+        }
+        if (new_at != body.end()) {
+            *new_at = *old_at;
+        } else {
+            auto index = std::min<std::ptrdiff_t>(old_at - original_body.begin(), static_cast<std::ptrdiff_t>(body.size()));
+            body.insert(body.begin() + index, *old_at);
+        }
+    };
+    keep_group(hcode);
+    keep_group(330);
     if (o->kind == ObjectKind::Entity) {
         body = without_added_defaults(body, original_body);
         body = place_new_common_groups(std::move(body), original_body);
@@ -280,7 +293,12 @@ int ads_entmod(const resbuf* ent) {
         }
     }
     dxf::TagList tags = join(std::move(body), xdata);
-    if (o->kind == ObjectKind::Entity) ensure_layer(db, tags);
+    // Only a layer the list changes to is made; the entity's own layer is
+    // left alone even when the drawing has no table entry for it.
+    const auto* old_layer = find(original_body, 8, oxd);
+    const auto* new_layer = find(tags, 8, xdata_start(tags));
+    if (o->kind == ObjectKind::Entity && new_layer && (!old_layer || old_layer->value != new_layer->value))
+        ensure_layer(db, tags);
     return db.replace_tags(id, std::move(tags)) ? RTNORM : RTERROR;
 }
 

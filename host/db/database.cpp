@@ -97,6 +97,7 @@ public:
         else db_.version_ = "AC1009";
         repair_sequences();
         repair_handles();
+        db_.positions_dirty_ = true;
     }
 
 private:
@@ -805,7 +806,7 @@ ObjectId Database::new_object(ObjectKind kind, dxf::TagList tags, Container wher
     o.tags = std::move(tags);
     o.container = where;
     objects_.push_back(std::move(o));
-    positions_dirty_ = true;
+    // Positions change only when the object is put into a container.
     return static_cast<ObjectId>(objects_.size() - 1);
 }
 
