@@ -59,8 +59,10 @@ ReadResult read_ascii(std::string_view data) {
         out = data.substr(pos, end - pos);
         pos = end + 1;
         ++line_no;
+        // Every CR before the LF goes: a value cannot end in one, and
+        // keeping any would not survive being written and read again.
         if (!out.empty() && out.back() == '\r') {
-            out.remove_suffix(1);
+            while (!out.empty() && out.back() == '\r') out.remove_suffix(1);
             if (line_no == 1) file.crlf = true;
         }
         return true;

@@ -36,6 +36,13 @@ TEST(DxfTags, KeepsStringValuesVerbatimAndNumbersAsWritten) {
     EXPECT_EQ(write_tags(tags, Format::Ascii, false, false), "  1\n  leading and trailing  \n 40\n1.50000000\n  0\nEOF\n");
 }
 
+TEST(DxfTags, StrayCarriageReturnsDoNotSurviveIntoValues) {
+    auto r = read_tags("  0\nSECTION\n  2\nENTITIES\r\r\r\n");
+    ASSERT_TRUE(r.file) << r.error;
+    EXPECT_EQ(r.file->tags[1].value, "ENTITIES");
+    EXPECT_FALSE(r.file->crlf);
+}
+
 TEST(DxfTags, RepairsDecimalCommas) {
     auto r = read_tags(" 10\n12,5\n 70\n3\n");
     ASSERT_TRUE(r.file) << r.error;
