@@ -187,7 +187,9 @@ TEST(Database, ObserverSnapshotsUndoEveryKindOfChange) {
         ObjectId block = db->add_block({{0, "BLOCK"}, {2, "NUT"}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}});
         ASSERT_NE(block, 0u);
         db->add_entity({{0, "POINT"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}}, Container{ContainerKind::Block, block});
-        if (db->find_block("PIN")) ASSERT_TRUE(db->remove_block("PIN"));
+        if (db->find_block("PIN")) {
+            ASSERT_TRUE(db->remove_block("PIN"));
+        }
         db->set_header_var("$DIMSCALE", {{40, "2.0"}});
         db->set_header_var("$ACADVER", {{1, db->version()}});
         ASSERT_TRUE(db->remove_header_var("$ACADVER"));
