@@ -7,6 +7,7 @@
 #include "host/api/group_lists.h"
 #include "host/db/database.h"
 #include "host/db/subclasses.h"
+#include "host/input/input_result.h"
 
 #include <algorithm>
 #include <map>
@@ -136,6 +137,7 @@ int finish_block(Database& db, const dxf::TagList& end_tags) {
     }
     if (anonymous) {
         set_last_anonymous_block_name(name);
+        set_input_result(name);
         return RTKWORD;
     }
     return RTNORM;

@@ -2,9 +2,21 @@
 // which item types own heap memory (see resbuf_kinds.h).
 #include "ads.h"
 #include "host/api/resbuf_kinds.h"
+#include "host/api/release_guard.h"
 
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+host::ReleaseGuard& release_guard() {
+    static host::ReleaseGuard guard = nullptr;
+    return guard;
+}
+
+}  // namespace
+
+void host::set_release_guard(ReleaseGuard guard) { release_guard() = guard; }
 
 resbuf* ads_newrb(int type) {
     auto* rb = static_cast<resbuf*>(std::calloc(1, sizeof(resbuf)));
@@ -14,6 +26,9 @@ resbuf* ads_newrb(int type) {
 }
 
 int ads_relrb(resbuf* rb) {
+    // The argument list of a call is freed by whoever made the call; a
+    // release of it here is noted by the guard and not obeyed.
+    if (rb != nullptr && release_guard() != nullptr && release_guard()(rb)) return RTNORM;
     while (rb != nullptr) {
         resbuf* next = rb->rbnext;
         switch (host::rb_kind(rb->restype)) {

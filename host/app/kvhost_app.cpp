@@ -101,17 +101,9 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
     return o;
 }
 
-// The drawing's folder, as ads_findfile searches it: its Windows form when
-// it lies under the root, else the folder is served as drive Z:.
 void set_drawing_folder(const fs::path& drawing) {
     std::error_code ec;
-    fs::path folder = fs::absolute(drawing, ec).parent_path();
-    if (auto win = windows_path_of(folder)) {
-        set_drawing_directory(*win);
-        return;
-    }
-    mount_drive('Z', folder);
-    set_drawing_directory("Z:\\");
+    serve_drawing_folder(fs::absolute(drawing, ec).parent_path());
 }
 
 void load_startup_file() {

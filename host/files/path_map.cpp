@@ -192,6 +192,21 @@ void set_support_path(std::vector<std::string> windows_dirs) { state().support =
 const std::vector<std::string>& support_path() { return state().support; }
 const std::string& drawing_directory() { return state().drawing_dir; }
 
+std::string serve_drawing_folder(const fs::path& folder) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(folder, ec);
+    std::string win;
+    if (auto known = windows_path_of(absolute)) {
+        win = *known;
+    } else {
+        mount_drive('Z', absolute);
+        win = "Z:\\";
+    }
+    if (win.back() != '\\') win += '\\';
+    set_drawing_directory(win);
+    return win;
+}
+
 void hold_file(const fs::path& real) { state().held.insert(key_of(real)); }
 void release_file(const fs::path& real) { state().held.erase(key_of(real)); }
 bool file_held(const fs::path& real) { return state().held.count(key_of(real)) != 0; }

@@ -42,6 +42,11 @@ bool ensure_drive_folder(const std::filesystem::path& real);
 // form; ACADPREFIX is searched after these.
 void set_drawing_directory(std::string_view windows_dir);
 const std::string& drawing_directory();
+
+// Makes a drawing's folder the one ads_findfile searches first and answers
+// its Windows form with a trailing backslash (what DWGPREFIX holds). A folder
+// outside every drive is served as drive Z:.
+std::string serve_drawing_folder(const std::filesystem::path& folder);
 void set_support_path(std::vector<std::string> windows_dirs);
 const std::vector<std::string>& support_path();
 

@@ -10,6 +10,7 @@
 
 #include "host/console/console.h"
 #include "host/console/line_input.h"
+#include "host/input/input_result.h"
 #include "host/input/keywords.h"
 #include "host/sysvars/sysvar_table.h"
 
@@ -343,6 +344,8 @@ int ads_getkword(const char* prompt, char* result) {
         say("Invalid option keyword.\n");
     }
 }
+
+void host::set_input_result(std::string text) { state().last_input = std::move(text); }
 
 int ads_getinput(char* str) {
     if (str == nullptr || !state().last_input) return RTERROR;

@@ -4,6 +4,7 @@
 // the host as calls answered with "OK". See link_protocol.h.
 #include "ads.h"
 
+#include "host/api/release_guard.h"
 #include "host/modules/link_protocol.h"
 
 #include <cstdarg>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +36,11 @@ ClientState& client() {
     return s;
 }
 
+// The arguments of the call being answered are released by the library once
+// the reply is sent; a program that releases them itself is ignored.
+bool guard_call_arguments(const resbuf* list) { return list == client().args; }
+const bool kGuardInstalled = (host::set_release_guard(guard_call_arguments), true);
+
 bool connected() { return client().in >= 0 && client().out >= 0; }
 
 // A call to the host; the fields of its "OK" answer after the verb, or
@@ -53,9 +60,9 @@ int status_of(const std::optional<std::vector<std::string>>& answer) {
 
 void clear_call() {
     auto& c = client();
-    ads_relrb(c.args);
+    resbuf* args = std::exchange(c.args, nullptr);
+    ads_relrb(args);
     ads_relrb(c.result);
-    c.args = nullptr;
     c.result = nullptr;
     c.failed = false;
     c.fail_text.clear();

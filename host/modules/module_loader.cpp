@@ -3,6 +3,8 @@
 // the host, the result being built) that ads_getfuncode, ads_getargs and the
 // ads_ret* calls work on; frames nest when a function calls ads_invoke.
 #include "host/modules/module_loader.h"
+
+#include "host/api/release_guard.h"
 #include "host/modules/applications.h"
 
 #include "ads.h"
@@ -240,5 +242,18 @@ bool is_host_owned_list(const void* list) {
 
 void note_host_owned_release() { ++apps().owned_releases; }
 int host_owned_release_count() { return apps().owned_releases; }
+
+namespace {
+
+bool guard_call_arguments(const resbuf* list) {
+    if (!is_host_owned_list(list)) return false;
+    note_host_owned_release();
+    return true;
+}
+
+// Installed when the host library is loaded, before any module can call.
+const bool kGuardInstalled = (set_release_guard(guard_call_arguments), true);
+
+}  // namespace
 
 }  // namespace host

@@ -2,11 +2,16 @@
 #include "host/sysvars/drawing_sync.h"
 
 #include "host/db/database.h"
+#include "host/files/path_map.h"
 #include "host/select/selection_sets.h"
 #include "host/sysvars/sysvar_table.h"
 #include "host/undo/undo_journal.h"
 
+#include <filesystem>
+
 namespace host {
+
+namespace fs = std::filesystem;
 namespace {
 
 std::vector<HeaderTag> to_header_tags(const dxf::TagList& tags) {
@@ -35,8 +40,10 @@ void sysvars_from_drawing(const Database& db) {
     const auto& path = db.path();
     if (!path.empty()) {
         sysvar_put("DWGNAME", VarValue::of_string(path.stem().string()));
-        std::string prefix = path.parent_path().string();
-        if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+        // The module compares DWGPREFIX with the folders ads_findfile
+        // searches, so it holds the folder's Windows form.
+        std::error_code ec;
+        const std::string prefix = serve_drawing_folder(fs::absolute(path, ec).parent_path());
         sysvar_put("DWGPREFIX", VarValue::of_string(prefix));
         sysvar_put("DWGTITLED", VarValue::of_short(1));
     }

@@ -227,6 +227,9 @@ TEST_F(ApiTest, EntmakeBlockDefinitions) {
     ASSERT_EQ(ads_entmake(l.get()), RTNORM);
     ASSERT_EQ(ads_entmake(e.get()), RTKWORD);
     EXPECT_EQ(host::last_anonymous_block_name(), "*D1");
+    char answer[133] = {};
+    ASSERT_EQ(ads_getinput(answer), RTNORM);
+    EXPECT_STREQ(answer, "*D1");
     EXPECT_NE(db().find_block("*D1"), nullptr);
     EXPECT_EQ(ads_entmake(e.get()), RTERROR);  // no block open
 }

@@ -116,8 +116,14 @@ def compare(original, saved):
     return problems
 
 
+SKIPPED = 77  # CTest reads this exit code as a skipped test
+
+
 def main():
     kvhost, corpus = sys.argv[1], sys.argv[2]
+    if not os.path.isdir(corpus):
+        print("skip: no corpus at %s" % corpus)
+        return SKIPPED
     files = sys.argv[3:] or sorted(f for f in os.listdir(corpus) if f.lower().endswith(".dxf"))
     failed = 0
     checked = 0

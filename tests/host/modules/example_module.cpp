@@ -70,10 +70,21 @@ int ask() {
     return ads_retvoid();
 }
 
+// (kvex-count ...): the number of its arguments. It releases the argument
+// list itself, as older modules do; the host must not free it twice.
+int count_arguments() {
+    resbuf* args = ads_getargs();
+    int n = 0;
+    for (const resbuf* rb = args; rb != nullptr; rb = rb->rbnext) ++n;
+    ads_relrb(args);
+    return ads_retint(n);
+}
+
 const Entry kFunctions[] = {
     {"kvex-add", add_numbers},
     {"kvex-describe", describe},
     {"c:kvexask", ask},
+    {"kvex-count", count_arguments},
 };
 
 }  // namespace

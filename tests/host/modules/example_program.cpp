@@ -7,11 +7,14 @@
 
 namespace {
 
-// (kvext-twice n): twice its integer argument.
+// (kvext-twice n): twice its integer argument. It releases its argument
+// list, as older programs do; the library must not free it twice.
 int twice() {
-    const resbuf* rb = ads_getargs();
+    resbuf* rb = ads_getargs();
     if (rb == nullptr || rb->restype != RTSHORT) return ads_fail("kvext-twice takes an integer");
-    return ads_retint(rb->resval.rint * 2);
+    const int doubled = rb->resval.rint * 2;
+    ads_relrb(rb);
+    return ads_retint(doubled);
 }
 
 // (kvext-where): where the host finds the support file kvset.dat, and the

@@ -67,6 +67,10 @@ TEST_F(Modules, ExampleModuleLoadsAnswersAndUnloads) {
     EXPECT_EQ(eval("(kvex-describe \"abc\" '(1.0 2.0 3.0))"), "(\"ABC\" 3 (2.0 3.0 4.0))");
     EXPECT_EQ(eval("(kvex-add \"x\")"), "<error>");
     EXPECT_EQ(printed_count("; error: kvex-add takes numbers"), 1);   // reported once, by the module
+    // A module's release of its argument list is counted and harmless.
+    const int releases = host::host_owned_release_count();
+    EXPECT_EQ(eval("(kvex-count \"a\" 2 3.0)"), "3");
+    EXPECT_EQ(host::host_owned_release_count(), releases + 1);
 
     // A C: function runs at the command prompt and asks its questions.
     host::console_add_script_lines({"0", "3", "b"});
