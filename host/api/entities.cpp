@@ -8,6 +8,8 @@
 #include "host/db/database.h"
 #include "host/db/subclasses.h"
 #include "host/input/input_result.h"
+#include "host/sysvars/drawing_sync.h"
+#include "host/undo/undo_journal.h"
 
 #include <algorithm>
 #include <map>
@@ -217,7 +219,7 @@ resbuf* ads_entgetx(const ads_name ent, const resbuf* apps) {
 
 resbuf* ads_entget(const ads_name ent) { return ads_entgetx(ent, nullptr); }
 
-int ads_entmod(const resbuf* ent) {
+int entmod_in_drawing(const resbuf* ent) {
     if (!ent || ent->restype != -1) return RTERROR;
     Database& db = current_drawing();
     ObjectId id = db.from_name(ent->resval.rlname);
@@ -304,7 +306,7 @@ int ads_entmod(const resbuf* ent) {
     return db.replace_tags(id, std::move(tags)) ? RTNORM : RTERROR;
 }
 
-int ads_entmake(const resbuf* ent) {
+int entmake_in_drawing(const resbuf* ent) {
     if (!ent) return RTERROR;
     Database& db = current_drawing();
     auto& st = entmake_state(db);
@@ -373,7 +375,7 @@ int ads_entmake(const resbuf* ent) {
     return commit_entities(db, std::move(one));
 }
 
-int ads_entdel(const ads_name ent) {
+int entdel_in_drawing(const ads_name ent) {
     if (!ent) return RTERROR;
     Database& db = current_drawing();
     ObjectId id = db.from_name(ent);
@@ -384,6 +386,29 @@ int ads_entdel(const ads_name ent) {
     if (type == "VERTEX" || type == "ATTRIB" || type == "SEQEND") return RTERROR;
     if (db.on_locked_layer(id)) return RTREJ;
     return db.set_erased(id, !o->erased) ? RTNORM : RTERROR;
+}
+
+// An entity call made outside a command is one undo step, whatever it
+// changes (a layer it creates included); a call that fails changes nothing.
+template <typename Call>
+int as_one_step(const char* name, Call call) {
+    sync_session_with_drawing();
+    UndoStepScope step(name);
+    const int status = call();
+    if (status != RTNORM && status != RTKWORD) step.fail();
+    return status;
+}
+
+int ads_entmod(const resbuf* ent) {
+    return as_one_step("ENTMOD", [&] { return entmod_in_drawing(ent); });
+}
+
+int ads_entmake(const resbuf* ent) {
+    return as_one_step("ENTMAKE", [&] { return entmake_in_drawing(ent); });
+}
+
+int ads_entdel(const ads_name ent) {
+    return as_one_step("ENTDEL", [&] { return entdel_in_drawing(ent); });
 }
 
 int ads_entnext(const ads_name ent, ads_name result) {

@@ -192,6 +192,25 @@ TEST_F(UndoTest, SystemVariableAndEntityCallsAreStepsOfTheirOwn) {
     EXPECT_EQ(undo("1"), RTERROR);
 }
 
+TEST_F(UndoTest, EntmodThatMakesItsLayerIsOneStep) {
+    ads_name n;
+    name_of(by_handle("22"), n);
+    resbuf* data = ads_entget(n);
+    ASSERT_NE(data, nullptr);
+    for (resbuf* rb = data; rb != nullptr; rb = rb->rbnext) {
+        if (rb->restype != 8) continue;
+        std::free(rb->resval.rstring);
+        rb->resval.rstring = strdup("FRESH");
+    }
+    ASSERT_EQ(ads_entmod(data), RTNORM);
+    ads_relrb(data);
+    ASSERT_NE(db().find_record("LAYER", "FRESH"), 0u);
+    ASSERT_EQ(undo("1"), RTNORM);
+    EXPECT_EQ(db().find_record("LAYER", "FRESH"), 0u) << "the layer entmod made goes with the same step";
+    EXPECT_EQ(db().layer(by_handle("22")), "0");
+    EXPECT_EQ(undo("1"), RTERROR);
+}
+
 TEST_F(UndoTest, AnotherDrawingStartsWithAnEmptyJournal) {
     ASSERT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, "OLD", RTSTR, "", RTNONE), RTNORM);
     ASSERT_EQ(undo("_MARK"), RTNORM);
