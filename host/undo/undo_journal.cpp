@@ -133,8 +133,9 @@ bool UndoJournal::undo_steps(int n) {
 bool UndoJournal::group_begin() {
     if (control_ != UndoControl::All) return false;
     if (group_) group_end();
-    group_.emplace();
-    group_->name = "group";
+    Step group;
+    group.name = "group";
+    group_ = std::move(group);
     publish_undoctl();
     return true;
 }
