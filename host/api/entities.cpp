@@ -145,16 +145,6 @@ int finish_block(Database& db, const dxf::TagList& end_tags) {
     return RTNORM;
 }
 
-bool is_common_group(int c) {
-    switch (c) {
-        case 6: case 8: case 48: case 60: case 62: case 67: case 284: case 347:
-        case 370: case 380: case 390: case 410: case 420: case 430: case 440:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Properties every entity has (colour, linetype, ...) that a list adds to an
 // entity go under "100 AcDbEntity", where DXF readers look for them, even
 // when the list put them after the entity's own data.

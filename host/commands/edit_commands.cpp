@@ -114,7 +114,12 @@ int cmd_erase(CommandInput& in) {
     return RTNORM;
 }
 
-int cmd_move(CommandInput& in) {
+namespace {
+
+// MOVE and COPY ask the same questions (objects, then a displacement) and
+// differ only in what they do to each object; `place` fails the command.
+template <class Place>
+int displace_selection(CommandInput& in, Place place) {
     Database& db = current_drawing();
     EntityList ids;
     if (int rc = select_for_edit(in, db, ids); rc != RTNORM) return rc;
@@ -125,26 +130,24 @@ int cmd_move(CommandInput& in) {
     Similarity t;
     t.shift = *d;
     for (ObjectId id : ids) {
-        if (!transform_complex(db, id, t)) return RTERROR;
+        if (!place(db, id, t)) return RTERROR;
     }
     return RTNORM;
 }
 
+}  // namespace
+
+int cmd_move(CommandInput& in) {
+    return displace_selection(in, [](Database& db, ObjectId id, const Similarity& t) {
+        return transform_complex(db, id, t);
+    });
+}
+
 int cmd_copy(CommandInput& in) {
-    Database& db = current_drawing();
-    EntityList ids;
-    if (int rc = select_for_edit(in, db, ids); rc != RTNORM) return rc;
-    if (ids.empty()) return RTNORM;
-    int rc = RTNORM;
-    auto d = read_displacement(in, rc);
-    if (!d) return rc;
-    Similarity t;
-    t.shift = *d;
-    for (ObjectId id : ids) {
+    return displace_selection(in, [](Database& db, ObjectId id, const Similarity& t) {
         const ObjectId copy = db.copy_entity(id);
-        if (copy == 0 || !transform_complex(db, copy, t)) return RTERROR;
-    }
-    return RTNORM;
+        return copy != 0 && transform_complex(db, copy, t);
+    });
 }
 
 int cmd_change(CommandInput& in) {

@@ -20,16 +20,6 @@ struct Subclass {
     std::vector<int> codes;  // empty for the last subclass: it takes the rest
 };
 
-bool is_common_code(int c) {
-    switch (c) {
-        case 6: case 8: case 48: case 60: case 62: case 67: case 284: case 347:
-        case 370: case 380: case 390: case 410: case 420: case 430: case 440:
-            return true;
-        default:
-            return false;
-    }
-}
-
 int flags_of(const dxf::TagList& tags, int code) {
     for (const auto& t : tags) {
         std::int64_t v;
@@ -133,14 +123,14 @@ dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList
     auto layout = layout_for(body[0].value, body);
     out.push_back({100, "AcDbEntity"});
     for (std::size_t i = 1; i < xd; ++i)
-        if (is_common_code(body[i].code)) out.push_back(body[i]);
+        if (is_common_group(body[i].code)) out.push_back(body[i]);
     std::vector<dxf::TagList> parts(layout.size());
     dxf::TagList rest;
     int point_x = -1;  // a point's y and z go where its x went
     std::size_t point_target = 0;
     for (std::size_t i = 1; i < xd; ++i) {
         const auto& t = body[i];
-        if (is_common_code(t.code)) continue;
+        if (is_common_group(t.code)) continue;
         std::size_t target = layout.size();
         if (point_x >= 0 && (t.code == point_x + 10 || t.code == point_x + 20)) {
             target = point_target;
@@ -208,6 +198,16 @@ dxf::TagList without_r13_groups(const dxf::TagList& tags) {
         out.push_back(t);
     }
     return out;
+}
+
+bool is_common_group(int code) {
+    switch (code) {
+        case 6: case 8: case 48: case 60: case 62: case 67: case 284: case 347:
+        case 370: case 380: case 390: case 410: case 420: case 430: case 440:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace host

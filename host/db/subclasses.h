@@ -8,6 +8,10 @@
 
 namespace host {
 
+// Whether a group code is one of the properties every entity carries
+// (linetype, layer, colour, space, ...), the "AcDbEntity" part of a list.
+bool is_common_group(int code);
+
 // Rebuilds an entity's list in R13+ form: "0 TYPE", the head groups given
 // (handle, owner), "100 AcDbEntity" with the common groups, then each
 // subclass marker with its groups. Lists that already carry markers are

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -50,6 +52,9 @@ struct AppState {
 
 AppState& apps();
 Application* find_application(std::string_view name);
+// The real file an application path names: a Windows-style path or a name
+// found on the search path, else a path of this system.
+std::optional<std::filesystem::path> application_file(std::string_view path);
 int send_message(Application& app, int message);
 void forget_functions_of(const Application& app);
 // Calls a registered function; *result is the caller's (ads_relrb).

@@ -27,17 +27,6 @@ namespace {
 
 std::string status_field(int status) { return std::to_string(status); }
 
-std::optional<fs::path> program_file(std::string_view path) {
-    std::string p(path);
-    std::error_code ec;
-    char found[512];
-    if (ads_findfile(p.c_str(), found) == RTNORM) {
-        if (auto real = map_path(found)) return real;
-    }
-    if (!p.empty() && p[0] == '/' && fs::is_regular_file(p, ec)) return fs::path(p);
-    return std::nullopt;
-}
-
 void close_link(Application& app) {
     if (app.to_child >= 0) ::close(app.to_child);
     if (app.from_child >= 0) ::close(app.from_child);
@@ -163,7 +152,7 @@ std::optional<Reply> request(Application& app, const std::vector<std::string>& f
 }  // namespace
 
 int start_external_program(std::string_view path, std::string* message) {
-    auto file = program_file(path);
+    auto file = application_file(path);
     if (!file) {
         *message = "\"" + std::string(path) + "\" not found";
         return RTERROR;

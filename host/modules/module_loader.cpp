@@ -30,19 +30,6 @@ std::string upper(std::string_view s) {
     return out;
 }
 
-// The real file an application path names: a Windows-style path or a name
-// found on the search path, else a path of this system.
-std::optional<fs::path> application_file(std::string_view path) {
-    std::string p(path);
-    std::error_code ec;
-    char found[512];
-    if (ads_findfile(p.c_str(), found) == RTNORM) {
-        if (auto real = map_path(found)) return real;
-    }
-    if (!p.empty() && p[0] == '/' && fs::is_regular_file(p, ec)) return fs::path(p);
-    return std::nullopt;
-}
-
 bool same_application(const Application& app, std::string_view name) {
     std::string n = upper(name);
     return upper(app.path) == n || upper(fs::path(app.path).filename().string()) == n ||
@@ -54,6 +41,17 @@ bool same_application(const Application& app, std::string_view name) {
 AppState& apps() {
     static AppState s;
     return s;
+}
+
+std::optional<fs::path> application_file(std::string_view path) {
+    std::string p(path);
+    std::error_code ec;
+    char found[512];
+    if (ads_findfile(p.c_str(), found) == RTNORM) {
+        if (auto real = map_path(found)) return real;
+    }
+    if (!p.empty() && p[0] == '/' && fs::is_regular_file(p, ec)) return fs::path(p);
+    return std::nullopt;
 }
 
 Application* find_application(std::string_view name) {
