@@ -3,6 +3,7 @@
 #include "ads_output.h"
 
 #include "host/console/console.h"
+#include "host/console/printf_text.h"
 #include "host/console/transcript.h"
 
 #include <cstdarg>
@@ -14,18 +15,10 @@ int ads_printf(const char* format, ...) {
     if (format == nullptr) return RTERROR;
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (n < 0) {
-        va_end(args);
-        return RTERROR;
-    }
-    std::vector<char> buf(static_cast<std::size_t>(n) + 1);
-    std::vsnprintf(buf.data(), buf.size(), format, args);
+    const std::optional<std::string> text = host::format_text(format, args);
     va_end(args);
-    host::console_write(std::string_view(buf.data(), static_cast<std::size_t>(n)));
+    if (!text) return RTERROR;
+    host::console_write(*text);
     return RTNORM;
 }
 

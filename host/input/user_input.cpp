@@ -130,6 +130,35 @@ std::optional<Point> read_point(const std::string& text, const double* base) {
     return p;
 }
 
+// One answer line, trimmed. A blank answer is refused with `refusal` and
+// asked again while null answers are off (RTNONE otherwise); an armed
+// keyword becomes the last input and comes back as RTKWORD with its global
+// name; anything else is RTNORM with the text, for the caller to judge.
+struct Answer {
+    int status = RTCAN;
+    std::string text;
+};
+
+Answer next_answer(const char* prompt, const Armed& armed, const char* refusal) {
+    while (true) {
+        auto line = host::read_input_line(prompt != nullptr ? prompt : "");
+        if (!line) return {RTCAN, {}};
+        std::string text = trim(*line);
+        if (text.empty()) {
+            if ((armed.bits & RSG_NONULL) != 0) {
+                say(refusal);
+                continue;
+            }
+            return {RTNONE, {}};
+        }
+        if (auto kw = host::match_keyword(armed.keywords, text)) {
+            state().last_input = kw->global;
+            return {RTKWORD, kw->global};
+        }
+        return {RTNORM, std::move(text)};
+    }
+}
+
 // The answer loop shared by the prompts. `parse` turns a non-empty,
 // non-keyword answer into a status: RTNORM with `value` set, RTERROR to
 // refuse it with `invalid` (or hand it on as arbitrary input), or another
@@ -138,20 +167,9 @@ template <class Parse>
 int ask(const char* prompt, const Armed& armed, bool numeric_checks, const char* invalid, double& value,
         Parse parse) {
     while (true) {
-        auto line = host::read_input_line(prompt != nullptr ? prompt : "");
-        if (!line) return RTCAN;
-        std::string text = trim(*line);
-        if (text.empty()) {
-            if ((armed.bits & RSG_NONULL) != 0) {
-                say("Requires a value.\n");
-                continue;
-            }
-            return RTNONE;
-        }
-        if (auto kw = host::match_keyword(armed.keywords, text)) {
-            state().last_input = kw->global;
-            return RTKWORD;
-        }
+        Answer answer = next_answer(prompt, armed, "Requires a value.\n");
+        if (answer.status != RTNORM) return answer.status;
+        const std::string& text = answer.text;
         int status = parse(text, value);
         if (status == RTNORM && numeric_checks) {
             if ((armed.bits & RSG_NOZERO) != 0 && value == 0.0) {
@@ -320,22 +338,17 @@ int ads_getkword(const char* prompt, char* result) {
     if (result == nullptr) return RTERROR;
     Armed armed = take_initget();
     while (true) {
-        auto line = host::read_input_line(prompt != nullptr ? prompt : "");
-        if (!line) return RTCAN;
-        std::string text = trim(*line);
-        if (text.empty()) {
-            if ((armed.bits & RSG_NONULL) != 0) {
-                say("Requires a keyword.\n");
-                continue;
-            }
+        Answer answer = next_answer(prompt, armed, "Requires a keyword.\n");
+        if (answer.status == RTCAN) return RTCAN;
+        if (answer.status == RTNONE) {
             result[0] = '\0';
             return RTNONE;
         }
-        if (auto kw = host::match_keyword(armed.keywords, text)) {
-            state().last_input = kw->global;
-            copy_answer(kw->global, result);
+        if (answer.status == RTKWORD) {
+            copy_answer(answer.text, result);
             return RTNORM;
         }
+        const std::string& text = answer.text;
         if ((armed.bits & RSG_OTHER) != 0) {
             state().last_input = text;
             copy_answer(text, result);

@@ -5,6 +5,7 @@
 #include "ads.h"
 
 #include "host/api/release_guard.h"
+#include "host/console/printf_text.h"
 #include "host/modules/link_protocol.h"
 
 #include <cstdarg>
@@ -211,14 +212,10 @@ int ads_printf(const char* format, ...) {
     if (format == nullptr) return RTERROR;
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::vector<char> buf(n > 0 ? static_cast<std::size_t>(n) + 1 : 1, '\0');
-    if (n > 0) std::vsnprintf(buf.data(), buf.size(), format, args);
+    const std::optional<std::string> text = host::format_text(format, args);
     va_end(args);
-    return status_of(call({"PRINT", buf.data()}));
+    // The pipe's fields are C strings: the text ends at its first NUL.
+    return status_of(call({"PRINT", text ? text->c_str() : ""}));
 }
 
 int ads_getvar(const char* sym, resbuf* result) {
