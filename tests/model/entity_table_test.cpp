@@ -76,6 +76,42 @@ TEST_F(EntityTableTest, FailedGrowthFailsTheAddAndKeepsTheRecords) {
     EXPECT_STREQ(entity_record(1000)->name, "last");
 }
 
+TEST_F(EntityTableTest, SilhouettesTakeTheirRoomUnderTheirOwnSites) {
+    int drawn = 0;
+    static int* drawn_at = nullptr;
+    drawn_at = &drawn;
+    model_hooks().draw_entity_overlay = [](std::int32_t index) { *drawn_at = index; };
+    mem_clear_stats();
+    const ObjectRef line{1, 9, 0, 0, 0};
+    const ObjectRef s1{1, 3, 0, 0, 0};
+    const ObjectRef s2{1, 4, 0, 0, 0};
+    ASSERT_EQ(add_silhouette_entity(line, s1, s2), 1);
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(mem_site_stats(1011).granted, 1);
+    EXPECT_EQ(mem_site_stats(1009).calls, 0);
+    const EntityRecord* r = entity_record(1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->kind, KIND_SILHOUETTE);
+    EXPECT_STREQ(r->name, "SILHOUETTE_LINE");
+    EXPECT_EQ(r->surface_2.serial, 4);
+    for (int i = 2; i <= 1000; ++i) ASSERT_EQ(add_entity(name(i)), i);
+    EXPECT_EQ(mem_site_stats(1009).calls, 0) << "the table already exists";
+
+    // A full table grows under the silhouette's own growth site; refusing
+    // that site fails the silhouette and draws nothing, while a plain add
+    // still grows under its own.
+    drawn = 0;
+    mem_set_refusal([](SiteId site, std::size_t) { return site == 3009; });
+    EXPECT_EQ(add_silhouette_entity(line, s1, s2), 0);
+    EXPECT_EQ(drawn, 0);
+    EXPECT_EQ(entity_capacity(), 1000);
+    mem_set_refusal({});
+    mem_reset_failure();
+    EXPECT_EQ(add_entity(name(1001)), 1001);
+    EXPECT_EQ(mem_site_stats(3008).granted, 1);
+    EXPECT_EQ(entity_capacity(), 2000);
+}
+
 TEST_F(EntityTableTest, ListsGrowTogetherOrNotAtAll) {
     const std::int32_t i = add_entity(name(1));
     append_entity_vertex(i, Vec3{1, 0, 0}, Vec3{0, 1, 0}, name(10));
