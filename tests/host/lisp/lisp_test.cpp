@@ -7,6 +7,7 @@
 #include "host/files/path_map.h"
 #include "host/lisp/lisp.h"
 #include "host/sysvars/sysvar_table.h"
+#include "tests/host/lisp/lisp_session.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +16,14 @@
 
 namespace {
 
-std::string eval(const std::string& text) {
-    auto r = host::lisp_eval_text(text);
-    return r ? host::lisp_prin1_text(*r) : "<error>";
-}
+using host::testing::eval;
 
 std::string last_line() { return host::transcript().empty() ? "" : host::transcript().back(); }
 
 class Lisp : public ::testing::Test {
 protected:
     void SetUp() override {
-        host::lisp_reset();
-        host::console_reset();
-        host::console_set_batch(true);
-        host::transcript_clear();
-        host::sysvars_reset();
+        host::testing::start_lisp_session();
     }
 };
 

@@ -11,6 +11,7 @@
 #include "host/registry/registry_store.h"
 #include "host_registry.h"
 #include "host/sysvars/sysvar_table.h"
+#include "tests/host/lisp/lisp_session.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,7 @@
 
 namespace {
 
-std::string eval(const std::string& text) {
-    auto r = host::lisp_eval_text(text);
-    return r ? host::lisp_prin1_text(*r) : "<error>";
-}
+using host::testing::eval;
 
 bool printed(const std::string& line) {
     const auto& t = host::transcript();
@@ -38,11 +36,7 @@ int printed_count(const std::string& line) {
 class Modules : public ::testing::Test {
 protected:
     void SetUp() override {
-        host::lisp_reset();
-        host::console_reset();
-        host::console_set_batch(true);
-        host::transcript_clear();
-        host::sysvars_reset();
+        host::testing::start_lisp_session();
         dir_ = std::filesystem::temp_directory_path() / ("kv_mod_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         host::set_root(dir_);

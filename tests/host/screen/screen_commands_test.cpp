@@ -7,6 +7,7 @@
 #include "host/files/path_map.h"
 #include "host/screen/screen.h"
 #include "host/sysvars/sysvar_table.h"
+#include "screen_drawing.h"
 #include "tiny_dxf.h"
 
 #include <gtest/gtest.h>
@@ -27,18 +28,10 @@ protected:
         fs::create_directories(root_ / "C" / "KORA");
         set_root(root_);
         sysvars_reset();
-        auto result = Database::load(testing::dxf_of({testing::line_entity("RED", 1, 1, 9, 1)}));
-        ASSERT_TRUE(result.db) << result.error;
-        set_current_drawing(std::move(result.db));
-        reset_screen();
-        ViewportConfig vp;
-        vp.centre = {5, 5, 0};
-        vp.height = 10;
-        set_tiled_viewports({vp}, 100, 100);
+        ASSERT_TRUE(testing::show_drawing({testing::line_entity("RED", 1, 1, 9, 1)}));
     }
     void TearDown() override {
-        reset_screen();
-        set_current_drawing(nullptr);
+        testing::hide_drawing();
         fs::remove_all(root_);
     }
     fs::path root_;

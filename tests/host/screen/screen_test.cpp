@@ -5,6 +5,7 @@
 #include "ads_entities.h"
 #include "ads_screen.h"
 #include "host/sysvars/sysvar_table.h"
+#include "screen_drawing.h"
 #include "tiny_dxf.h"
 
 #include <gtest/gtest.h>
@@ -20,20 +21,11 @@ class Screen : public ::testing::Test {
 protected:
     void SetUp() override {
         sysvars_reset();
-        auto result = Database::load(dxf_of({line_entity("RED", 1, 1, 9, 1), line_entity("OFF", 0, 0, 5, 5),
-                                             line_entity("0", 2, 2, 2, 8)}));
-        ASSERT_TRUE(result.db) << result.error;
-        set_current_drawing(std::move(result.db));
-        reset_screen();
-        // 100 x 100 pixels showing 0..10 in X and Y: ten pixels a unit.
-        ViewportConfig vp;
-        vp.centre = {5, 5, 0};
-        vp.height = 10;
-        set_tiled_viewports({vp}, 100, 100);
+        ASSERT_TRUE(testing::show_drawing({line_entity("RED", 1, 1, 9, 1), line_entity("OFF", 0, 0, 5, 5),
+                                           line_entity("0", 2, 2, 2, 8)}));
     }
     void TearDown() override {
-        reset_screen();
-        set_current_drawing(nullptr);
+        testing::hide_drawing();
         sysvars_reset();
     }
 

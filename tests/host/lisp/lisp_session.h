@@ -1,0 +1,29 @@
+// Test helpers for code driven through the command-line LISP: a fresh,
+// batch-mode session and evaluation to printed text.
+#pragma once
+
+#include "host/console/console.h"
+#include "host/console/transcript.h"
+#include "host/lisp/lisp.h"
+#include "host/sysvars/sysvar_table.h"
+
+#include <string>
+
+namespace host::testing {
+
+// Forgets LISP symbols, console answers, the transcript and variable values.
+inline void start_lisp_session() {
+    lisp_reset();
+    console_reset();
+    console_set_batch(true);
+    transcript_clear();
+    sysvars_reset();
+}
+
+// The printed form of what `text` evaluates to, "<error>" when it fails.
+inline std::string eval(const std::string& text) {
+    auto r = lisp_eval_text(text);
+    return r ? lisp_prin1_text(*r) : "<error>";
+}
+
+}  // namespace host::testing
