@@ -5,6 +5,7 @@
 #include "ads_command.h"
 #include "host/console/line_input.h"
 #include "host/console/transcript.h"
+#include "host/db/names.h"
 #include "host/sysvars/drawing_sync.h"
 #include "host/sysvars/sysvar_table.h"
 
@@ -37,12 +38,6 @@ RunnerState& runner() {
 void ensure_builtins() {
     static bool done = [] { register_builtin_commands(); return true; }();
     (void)done;
-}
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
 }
 
 std::string trim(std::string_view s) {

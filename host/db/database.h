@@ -5,6 +5,7 @@
 // to the DatabaseObserver first so that an undo journal can reverse it.
 #pragma once
 
+#include "host/db/names.h"
 #include "host/db/observer.h"
 #include "host/dxf/tags.h"
 
@@ -238,8 +239,5 @@ void new_drawing();
 const std::string& last_anonymous_block_name();
 void set_last_anonymous_block_name(std::string name);
 
-// Case-insensitive comparison of names (layers, blocks, tables, variables).
-bool same_name(std::string_view a, std::string_view b);
-std::string upper(std::string_view s);
 
 }  // namespace host

@@ -1,17 +1,12 @@
 // Keyword matching with the capital-letter abbreviation rule.
 #include "host/input/keywords.h"
+#include "host/db/names.h"
 
 #include <cctype>
 #include <sstream>
 
 namespace host {
 namespace {
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // The capital letters (and digits following them) of a word; the whole word
 // when it has no capitals.

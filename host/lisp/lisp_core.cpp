@@ -6,6 +6,7 @@
 
 #include "ads_entities.h"
 #include "host/console/console.h"
+#include "host/db/names.h"
 
 #include <cctype>
 #include <cmath>
@@ -27,12 +28,6 @@ struct Interpreter {
 Interpreter& interp() {
     static Interpreter i;
     return i;
-}
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
 }
 
 LispPtr make(LispValue v) { return std::make_shared<const LispValue>(std::move(v)); }

@@ -5,6 +5,7 @@
 #include "host/api/resbuf_kinds.h"
 #include "host/console/console.h"
 #include "host/console/transcript.h"
+#include "host/db/names.h"
 #include "host/lisp/lisp.h"
 #include "host/modules/applications.h"
 #include "host/modules/module_loader.h"
@@ -17,11 +18,7 @@ namespace {
 
 using host::apps;
 
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
+using host::upper;
 
 host::CallFrame* frame() { return apps().frames.empty() ? nullptr : apps().frames.back(); }
 

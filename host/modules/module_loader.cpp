@@ -10,6 +10,7 @@
 #include "ads.h"
 #include "host/console/console.h"
 #include "host/console/transcript.h"
+#include "host/db/names.h"
 #include "host/files/path_map.h"
 #include "host/lisp/lisp.h"
 #include "host/registry/registry_store.h"
@@ -23,12 +24,6 @@ namespace host {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool same_application(const Application& app, std::string_view name) {
     std::string n = upper(name);

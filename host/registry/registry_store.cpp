@@ -5,6 +5,7 @@
 // so a crash never leaves a half-written store.
 #include "host_registry.h"
 
+#include "host/db/names.h"
 #include "host/files/path_map.h"
 #include "host/registry/registry_store.h"
 
@@ -51,12 +52,6 @@ struct Store {
 Store& store() {
     static Store s;
     return s;
-}
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
 }
 
 std::string escape(const std::string& bytes) {

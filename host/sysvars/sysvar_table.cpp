@@ -2,6 +2,7 @@
 // release and clock the host is configured with, and the exchange with the
 // drawing header.
 #include "host/sysvars/sysvar_table.h"
+#include "host/db/names.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,12 +35,6 @@ struct VarState {
 VarState& state() {
     static VarState s;
     return s;
-}
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
 }
 
 enum Flags { RW = 0, RO = 1, HDR = 2 };
