@@ -20,7 +20,7 @@ EntityTableState& entity_table_state() {
 
 namespace {
 
-EntityStore& entities() { return entity_table_state().entities; }
+IndexedTable<EntityRecord>& entities() { return entity_table_state().entities; }
 
 void set_name_text_of(EntityRecord& r, const char* text) {
     if (text == nullptr) text = "";
@@ -115,40 +115,8 @@ bool is_related_kind(std::int32_t kind) {
 
 }  // namespace
 
-std::int32_t EntityStore::append(SiteId first, SiteId growth) {
-    if (records_ == nullptr) {
-        used_ = 0;
-        auto* block = static_cast<EntityRecord*>(
-            mem_alloc(first, (static_cast<std::size_t>(kStep) + 1) * sizeof(EntityRecord)));
-        if (block == nullptr) {
-            capacity_ = 0;
-            return -1;
-        }
-        records_ = block;
-        capacity_ = kStep;
-        for (std::int32_t i = 0; i <= capacity_; ++i) records_[i] = EntityRecord{};
-    }
-    if (used_ >= capacity_) {
-        const std::int32_t next = capacity_ + kStep;
-        auto* block = static_cast<EntityRecord*>(mem_realloc(
-            growth, records_, (static_cast<std::size_t>(next) + 1) * sizeof(EntityRecord)));
-        if (block == nullptr) return -1;
-        records_ = block;
-        for (std::int32_t i = capacity_ + 1; i <= next; ++i) records_[i] = EntityRecord{};
-        capacity_ = next;
-    }
-    return ++used_;
-}
-
-void EntityStore::release() {
-    mem_free(5023, records_);
-    records_ = nullptr;
-    used_ = 0;
-    capacity_ = 0;
-}
-
 std::int32_t entity_count() { return entities().used(); }
-std::int32_t entity_capacity() { return entities().capacity(); }
+std::int32_t entity_capacity() { return entities().exists() ? entities().capacity() : 0; }
 
 EntityRecord* entity_record(std::int32_t index) {
     return entity_index_ok(0, index) ? &entities()[index] : nullptr;
@@ -159,7 +127,7 @@ int entity_index_ok(std::int32_t /*site*/, std::int32_t index) {
 }
 
 std::int32_t add_entity(const EntityName& name) {
-    const std::int32_t index = entities().append(1009, 3008);
+    const std::int32_t index = entities().append();
     if (index < 0) return 0;
     init_entity_record(index);
     entities()[index].entity_name = name;
@@ -167,6 +135,7 @@ std::int32_t add_entity(const EntityName& name) {
 }
 
 std::int32_t add_silhouette_entity(ObjectRef object, ObjectRef surface_1, ObjectRef surface_2) {
+    // Silhouettes take their room under their own ids.
     const std::int32_t index = entities().append(1011, 3009);
     if (index > 0) {
         init_entity_record(index);

@@ -104,36 +104,8 @@ struct NamedSlot {
     std::int32_t value = 0;  // layer: on when first met; linetype: its class
 };
 
-// The records block. Unlike the other tables it is created and grown under
-// the call-site ids of the caller that needs the room (plain entities and
-// silhouettes count apart), and after a release it has no capacity at all.
-class EntityStore {
-public:
-    static constexpr std::int32_t kStep = 1000;
-    EntityStore() = default;
-    ~EntityStore() { release(); }
-    EntityStore(const EntityStore&) = delete;
-    EntityStore& operator=(const EntityStore&) = delete;
-
-    bool exists() const { return records_ != nullptr; }
-    std::int32_t used() const { return used_; }
-    std::int32_t capacity() const { return capacity_; }
-    EntityRecord& operator[](std::int32_t index) { return records_[index]; }
-    const EntityRecord& operator[](std::int32_t index) const { return records_[index]; }
-    // Index count + 1 as a fresh record, or -1 when the block cannot be had
-    // (the table is then as it was; a first allocation that failed leaves
-    // capacity 0).
-    std::int32_t append(SiteId first, SiteId growth);
-    void release();
-
-private:
-    EntityRecord* records_ = nullptr;
-    std::int32_t used_ = 0;
-    std::int32_t capacity_ = 0;
-};
-
 struct EntityTableState {
-    EntityStore entities;
+    IndexedTable<EntityRecord> entities{TableSites{1009, 3008, 5023}, 1000};
     IndexedTable<NamedSlot> layers{TableSites{1012, 3010, 5024}, 10};
     IndexedTable<NamedSlot> linetypes{TableSites{1013, 3011, 5025}, 10};
     std::int64_t find_calls = 0;

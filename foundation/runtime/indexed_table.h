@@ -111,6 +111,17 @@ public:
         return take_slot([](const Record&) { return false; });
     }
 
+    // The same, with the room created or grown under the caller's own ids:
+    // for a table that two kinds of record share, each counted apart.
+    std::int32_t append(SiteId alloc_site, SiteId grow_site) {
+        const TableSites kept = sites_;
+        sites_.alloc = alloc_site;
+        sites_.grow = grow_site;
+        const std::int32_t slot = append();
+        sites_ = kept;
+        return slot;
+    }
+
     // Writes the empty record into a slot of 0..capacity.
     void clear_slot(std::int32_t slot) {
         if (exists() && slot >= 0 && slot <= capacity_) records_[slot] = empty_;
