@@ -160,7 +160,9 @@ TEST(EntityVectors, CorpusDrawingsAreShown) {
                             std::isfinite(v.to.y))
                     << entry.path();
             }
-            if (!paper && has_line) EXPECT_FALSE(pic.vectors.empty()) << entry.path();
+            if (!paper && has_line) {
+                EXPECT_FALSE(pic.vectors.empty()) << entry.path();
+            }
         }
     }
 }
