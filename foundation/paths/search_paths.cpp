@@ -1,5 +1,6 @@
 // Home-directory discovery and the support-file search.
 #include "foundation/paths/search_paths.h"
+#include "foundation/runtime/host_variables.h"
 
 #include <algorithm>
 #include <cctype>
@@ -62,14 +63,6 @@ std::string folder_of(const std::string& path) {
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
-std::string string_var(const char* name) {
-    resbuf value{};
-    if (ads_getvar(name, &value) != RTNORM || value.restype != RTSTR) return {};
-    std::string text = value.resval.rstring != nullptr ? value.resval.rstring : "";
-    std::free(value.resval.rstring);
-    return text;
-}
-
 std::string with_separator(std::string folder) {
     if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder.push_back('\\');
     return folder;
@@ -80,12 +73,12 @@ std::string with_separator(std::string folder) {
 // is ignored and the support folders are asked one by one instead.
 bool find_on_support_path(const char* name, std::string& found) {
     std::string hit;
-    const std::string drawing_folder = upper(with_separator(string_var("DWGPREFIX")));
+    const std::string drawing_folder = upper(with_separator(string_variable("DWGPREFIX")));
     if (host_find(name, hit) && upper(folder_of(hit)) != drawing_folder) {
         found = hit;
         return true;
     }
-    const std::string support = string_var("ACADPREFIX");
+    const std::string support = string_variable("ACADPREFIX");
     std::size_t start = 0;
     while (start <= support.size()) {
         const auto end = std::min(support.find(';', start), support.size());

@@ -1,5 +1,6 @@
 // Release check, platform table and the version banner.
 #include "foundation/runtime/host_release.h"
+#include "foundation/runtime/host_variables.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,14 +30,6 @@ ReleaseState& release_state() {
     return state;
 }
 
-std::string string_var(const char* name) {
-    resbuf value{};
-    if (ads_getvar(name, &value) != RTNORM || value.restype != RTSTR) return {};
-    std::string text = value.resval.rstring != nullptr ? value.resval.rstring : "";
-    std::free(value.resval.rstring);
-    return text;
-}
-
 bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
@@ -58,7 +51,7 @@ void get_platform() {
         {"Silicon Graphics", 1, nullptr},
     };
     ReleaseState& state = release_state();
-    const std::string platform = string_var("PLATFORM");
+    const std::string platform = string_variable("PLATFORM");
     state.platform = 0;
     state.platform_name = platform;
     for (const PlatformRow& row : kPlatforms) {
@@ -73,7 +66,7 @@ int get_acad_version() {
     ReleaseState& state = release_state();
     if (state.release > 0) return state.release;
     if (state.release < 0) return 0;
-    const std::string acadver = string_var("ACADVER");
+    const std::string acadver = string_variable("ACADVER");
     get_platform();
     int release = 0;
     if (contains(acadver, "12")) {
