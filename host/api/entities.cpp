@@ -2,6 +2,8 @@
 // defaults, entmod with the extended-data rules, entmake (complex entities
 // and block definitions arrive one list at a time), entdel as a toggle, and
 // the walks entnext / entlast / handent.
+#include "host/api/entities.h"
+
 #include "ads.h"
 #include "host/api/entity_defaults.h"
 #include "host/api/group_lists.h"
@@ -18,6 +20,11 @@
 
 namespace host {
 namespace {
+
+std::string& anonymous_name_slot() {
+    static std::string name;
+    return name;
+}
 
 const dxf::Tag* find(const dxf::TagList& tags, int code, std::size_t end) {
     for (std::size_t i = 0; i < std::min(end, tags.size()); ++i)
@@ -138,7 +145,7 @@ int finish_block(Database& db, const dxf::TagList& end_tags) {
         db.add_entity(std::move(l), Container{ContainerKind::Block, block});
     }
     if (anonymous) {
-        set_last_anonymous_block_name(name);
+        anonymous_name_slot() = name;
         set_input_result(name);
         return RTKWORD;
     }
@@ -174,6 +181,9 @@ bool valid_entity_list(const std::string& type, const dxf::TagList& body) {
 }
 
 }  // namespace
+
+const std::string& last_anonymous_block_name() { return anonymous_name_slot(); }
+
 }  // namespace host
 
 using namespace host;
