@@ -23,6 +23,12 @@ inline std::string shown(const std::string& text) {
     return transcript().empty() ? "<error>" : transcript().back();
 }
 
+// A fresh LISP session for each case.
+class LispTest : public ::testing::Test {
+protected:
+    void SetUp() override { start_lisp_session(); }
+};
+
 template <std::size_t N>
 void expect_cases(const LispCase (&cases)[N]) {
     for (const auto& c : cases) EXPECT_EQ(shown(c.text), c.shown) << c.text;

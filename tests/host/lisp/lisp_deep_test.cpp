@@ -18,10 +18,7 @@ using host::testing::expect_cases;
 using host::testing::LispCase;
 using host::testing::shown;
 
-class LispDeep : public ::testing::Test {
-protected:
-    void SetUp() override { host::testing::start_lisp_session(); }
-};
+using LispDeep = host::testing::LispTest;
 
 host::LispPtr nested(int depth) {
     host::LispPtr x = host::lisp_nil();

@@ -12,10 +12,10 @@ using host::testing::expect_cases;
 using host::testing::LispCase;
 using host::testing::shown;
 
-class LispEntities : public ::testing::Test {
+class LispEntities : public host::testing::LispTest {
 protected:
     void SetUp() override {
-        host::testing::start_lisp_session();
+        LispTest::SetUp();
         kvtest::load_current(kvtest::r12_drawing(
             {kvtest::line("20", "0", 0, 0, 10, 0), kvtest::circle("21", "WALLS", 5, 5, 1)}));
     }

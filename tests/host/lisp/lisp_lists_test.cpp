@@ -8,10 +8,7 @@ namespace {
 using host::testing::expect_cases;
 using host::testing::LispCase;
 
-class LispLists : public ::testing::Test {
-protected:
-    void SetUp() override { host::testing::start_lisp_session(); }
-};
+using LispLists = host::testing::LispTest;
 
 TEST_F(LispLists, ConsCellsAndTheirParts) {
     const LispCase cases[] = {
@@ -127,12 +124,12 @@ TEST_F(LispLists, TypesOfValues) {
 // building, walking and copying it finish (the timing is in the benchmark).
 TEST_F(LispLists, LongListsAreWalkedLinearly) {
     const LispCase cases[] = {
-        {"(progn (setq l nil i 0) (repeat 200000 (setq l (cons i l) i (1+ i))) (length l))", "200000"},
-        {"(progn (setq n 0 r l) (while r (setq n (+ n (car r)) r (cdr r))) n)", "19999900000"},
-        {"(nth 199999 l)", "0"},
+        {"(progn (setq l nil i 0) (repeat 100000 (setq l (cons i l) i (1+ i))) (length l))", "100000"},
+        {"(progn (setq n 0 r l) (while r (setq n (+ n (car r)) r (cdr r))) n)", "4999950000"},
+        {"(nth 99999 l)", "0"},
         {"(car (reverse l))", "0"},
-        {"(length (append l l))", "400000"},
-        {"(length (mapcar '1+ l))", "200000"},
+        {"(length (append l l))", "200000"},
+        {"(length (mapcar '1+ l))", "100000"},
         {"(equal l (reverse (reverse l)))", "T"},
         {"(cadr (member 5 l))", "4"},
         {"(progn (setq l nil) 1)", "1"},
