@@ -6,6 +6,7 @@
 
 #include "ads_entities.h"
 #include "ads_select.h"
+#include "host/api/entities.h"
 #include "host/db/database.h"
 #include "host/select/selection_filter.h"
 
