@@ -8,7 +8,7 @@
 
 #include "foundation/geometry/line_plane_helpers.h"
 #include "foundation/geometry/plane_geometry.h"
-#include "model/model_services.h"
+#include "model/load_services.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
 
@@ -344,8 +344,13 @@ void list_splines() {}
 
 // ---- the whole model ----
 int free_all_tables() {
-    reset_registry();
+    reset_object_registry();
     free_model_table();
+    reset_value_tables();
+    return 1;
+}
+
+void reset_value_tables() {
     free_dimension_value_table();
     free_point_table();
     free_line_table();
@@ -354,7 +359,6 @@ int free_all_tables() {
     if (curves_hooks().free_table) curves_hooks().free_table();
     free_plane_table();
     free_cylinder_table();
-    return 1;
 }
 
 void save_all_geometry(std::int32_t mode) {

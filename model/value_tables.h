@@ -325,8 +325,10 @@ void free_spline_table();
 void reset_spline_table();
 void list_splines();
 
-// The whole model.
+// The whole model: the registry, the models and the value tables.
 int free_all_tables();
+// The value tables alone, in the order free_all_tables releases them.
+void reset_value_tables();
 void save_all_geometry(std::int32_t mode);
 // Rolls every table back to its saved values, in the order a value change
 // needs: dimension values, points, lines, arcs, splines, CURVES, planes,
