@@ -206,16 +206,6 @@ struct ValueTables {
 };
 ValueTables& value_tables();
 
-// The CURVES table keeps member lists of its own; its unit plugs its
-// save-all, restore-all and free in here so that the whole-model helpers
-// reach it in their order.
-struct CurvesTableHooks {
-    void (*save_all)(std::int32_t mode) = nullptr;
-    void (*restore_all)() = nullptr;
-    void (*free_table)() = nullptr;
-};
-void set_curves_table_hooks(const CurvesTableHooks& hooks);
-
 std::int32_t find_point_slot(ObjectRef key);
 int add_point(ObjectRef* key, const Vec3* value);
 int get_point(ObjectRef* key, Vec3* out);

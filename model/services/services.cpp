@@ -35,6 +35,11 @@ PlaneChainServices& plane_chain_services() {
     return services;
 }
 
+CurvesServices& curves_services() {
+    static CurvesServices services;
+    return services;
+}
+
 ExtentServices& extent_services() {
     static ExtentServices services;
     return services;
@@ -42,7 +47,8 @@ ExtentServices& extent_services() {
 
 void install_model_services() {
     // The host interface layer's layer helpers, the plane chains, cylinders,
-    // points and extents are installed here as they are built.
+    // points, extents and the CURVES store are installed here as they are
+    // built.
 }
 
 void uninstall_model_services() {
@@ -52,6 +58,7 @@ void uninstall_model_services() {
     drawing_services() = DrawingServices{};
     plane_chain_services() = PlaneChainServices{};
     extent_services() = ExtentServices{};
+    curves_services() = CurvesServices{};
 }
 
 }  // namespace kv
