@@ -6,6 +6,7 @@
 #include "host/api/entity_defaults.h"
 #include "host/api/group_lists.h"
 #include "host/db/database.h"
+#include "host/db/entity_kinds.h"
 #include "host/db/subclasses.h"
 #include "host/input/input_result.h"
 #include "host/sysvars/drawing_sync.h"
@@ -31,26 +32,14 @@ bool is_table_type(const std::string& t) {
 }
 
 bool is_known_entity(const std::string& t) {
-    static const std::set<std::string> kinds{
-        "LINE", "POINT", "CIRCLE", "ARC", "TEXT", "ATTDEF", "ATTRIB", "SHAPE", "INSERT", "POLYLINE", "VERTEX",
-        "SEQEND", "LWPOLYLINE", "SOLID", "TRACE", "3DFACE", "ELLIPSE", "MTEXT", "SPLINE", "XLINE", "RAY",
-        "LEADER", "HATCH", "DIMENSION", "VIEWPORT", "TOLERANCE", "REGION", "3DSOLID", "BODY", "IMAGE", "WIPEOUT"};
-    return kinds.count(t) > 0;
+    const EntityKind* k = find_entity_kind(t);
+    return k != nullptr && k->entmake;
 }
 
 // Groups an entity of the kind cannot do without.
 std::vector<int> required_groups(const std::string& t) {
-    if (t == "LINE") return {10, 11};
-    if (t == "POINT") return {10};
-    if (t == "CIRCLE") return {10, 40};
-    if (t == "ARC") return {10, 40, 50, 51};
-    if (t == "TEXT") return {10, 40, 1};
-    if (t == "INSERT") return {2, 10};
-    if (t == "ELLIPSE") return {10, 11, 40};
-    if (t == "LWPOLYLINE") return {10};
-    if (t == "DIMENSION") return {10};
-    if (t == "VERTEX") return {10};
-    return {};
+    const EntityKind* k = find_entity_kind(t);
+    return k ? k->required : std::vector<int>{};
 }
 
 // A complex entity (POLYLINE or attributed INSERT) or a block definition
@@ -373,7 +362,7 @@ int entdel_in_drawing(const ads_name ent) {
     const DbObject* o = db.object(id);
     if (o->kind != ObjectKind::Entity || o->container.kind != ContainerKind::Entities) return RTERROR;
     std::string type = db.type(id);
-    if (type == "VERTEX" || type == "ATTRIB" || type == "SEQEND") return RTERROR;
+    if (const EntityKind* k = find_entity_kind(type); k != nullptr && k->sub_entity) return RTERROR;
     if (db.on_locked_layer(id)) return RTREJ;
     return db.set_erased(id, !o->erased) ? RTNORM : RTERROR;
 }

@@ -1,15 +1,5 @@
-// Names in a drawing and in the host (layers, blocks, tables, variables,
-// commands, keywords) compare without regard to case.
+// Names moved to host/text/names.h; this header stays until the database
+// files include that one directly.
 #pragma once
 
-#include <string>
-#include <string_view>
-
-namespace host {
-
-// Case-insensitive comparison of names.
-bool same_name(std::string_view a, std::string_view b);
-// The name in capitals (ASCII letters only).
-std::string upper(std::string_view s);
-
-}  // namespace host
+#include "host/text/names.h"

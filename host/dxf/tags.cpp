@@ -15,8 +15,6 @@ namespace {
 
 constexpr std::string_view kBinarySentinel{"AutoCAD Binary DXF\r\n\x1a\0", 22};
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
 bool is_number_kind(ValueKind k) {
     return k == ValueKind::Double || k == ValueKind::Int16 || k == ValueKind::Int32 ||
            k == ValueKind::Int64 || k == ValueKind::Bool;
@@ -248,12 +246,6 @@ void write_binary_tag(std::string& out, const Tag& t, bool one_byte_codes) {
 }
 
 }  // namespace
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 bool parse_double(std::string_view text, double& out) {
     text = trim(text);

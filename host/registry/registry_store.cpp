@@ -5,7 +5,7 @@
 // so a crash never leaves a half-written store.
 #include "host_registry.h"
 
-#include "host/db/names.h"
+#include "host/text/names.h"
 #include "host/files/path_map.h"
 #include "host/registry/registry_store.h"
 

@@ -2,10 +2,12 @@
 #include "host/select/selection_sets.h"
 
 #include "ads_types.h"
+#include "host/db/entity_kinds.h"
 #include "host/console/line_input.h"
 #include "host/console/transcript.h"
 #include "host/select/selection_filter.h"
 #include "host/sysvars/sysvar_table.h"
+#include "host/text/names.h"
 
 #include <algorithm>
 #include <cctype>
@@ -43,12 +45,9 @@ EntityList live_only(const EntityList& ids) {
     return out;
 }
 
-bool is_sub_entity_type(const std::string& t) { return t == "VERTEX" || t == "SEQEND" || t == "ATTRIB"; }
-
-std::string upper_of(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
+bool is_sub_entity_type(const std::string& t) {
+    const EntityKind* k = find_entity_kind(t);
+    return k != nullptr && k->sub_entity;
 }
 
 std::optional<Pt2> parse_pt(std::string_view s) {
@@ -213,7 +212,7 @@ SelectionLine parse_selection_line(std::string_view line) {
         out.kind = SelectionLine::Kind::End;
         return out;
     }
-    std::string key = upper_of(words[0]);
+    std::string key = upper(words[0]);
     if (!key.empty() && key[0] == '_') key.erase(0, 1);
     auto only = [&](SelectionLine::Kind k) {
         out.kind = words.size() == 1 ? k : SelectionLine::Kind::Invalid;
