@@ -5,9 +5,9 @@
 // so a crash never leaves a half-written store.
 #include "host_registry.h"
 
-#include "host/text/names.h"
 #include "host/files/path_map.h"
 #include "host/registry/registry_store.h"
+#include "host/text/names.h"
 
 #include <algorithm>
 #include <cctype>
