@@ -2,6 +2,8 @@
 // defaults, entmod with the extended-data rules, entmake (complex entities
 // and block definitions arrive one list at a time), entdel as a toggle, and
 // the walks entnext / entlast / handent.
+#include "host/api/entities.h"
+
 #include "ads.h"
 #include "host/api/entity_defaults.h"
 #include "host/api/group_lists.h"
@@ -19,6 +21,11 @@
 
 namespace host {
 namespace {
+
+std::string& anonymous_name_slot() {
+    static std::string name;
+    return name;
+}
 
 const dxf::Tag* find(const dxf::TagList& tags, int code, std::size_t end) {
     for (std::size_t i = 0; i < std::min(end, tags.size()); ++i)
@@ -127,7 +134,7 @@ int finish_block(Database& db, const dxf::TagList& end_tags) {
         db.add_entity(std::move(l), Container{ContainerKind::Block, block});
     }
     if (anonymous) {
-        set_last_anonymous_block_name(name);
+        anonymous_name_slot() = name;
         set_input_result(name);
         return RTKWORD;
     }
@@ -163,6 +170,9 @@ bool valid_entity_list(const std::string& type, const dxf::TagList& body) {
 }
 
 }  // namespace
+
+const std::string& last_anonymous_block_name() { return anonymous_name_slot(); }
+
 }  // namespace host
 
 using namespace host;
@@ -342,10 +352,8 @@ int entmake_in_drawing(const resbuf* ent) {
     }
     // A new head drops any complex entity left unfinished.
     st.complex.clear();
-    const auto* follows = find(body, 66, body.size());
-    std::int64_t f = 0;
-    if (type == "POLYLINE" || (type == "INSERT" && follows && dxf::parse_int(follows->value, f) && f == 1)) {
-        st.complex_sub = type == "POLYLINE" ? "VERTEX" : "ATTRIB";
+    if (const std::string_view sub = following_sub_entity(body); !sub.empty()) {
+        st.complex_sub = std::string(sub);
         st.complex.push_back(std::move(tags));
         return RTNORM;
     }
@@ -362,7 +370,7 @@ int entdel_in_drawing(const ads_name ent) {
     const DbObject* o = db.object(id);
     if (o->kind != ObjectKind::Entity || o->container.kind != ContainerKind::Entities) return RTERROR;
     std::string type = db.type(id);
-    if (const EntityKind* k = find_entity_kind(type); k != nullptr && k->sub_entity) return RTERROR;
+    if (is_sub_entity_type(type)) return RTERROR;
     if (db.on_locked_layer(id)) return RTREJ;
     return db.set_erased(id, !o->erased) ? RTNORM : RTERROR;
 }

@@ -76,8 +76,9 @@ std::vector<EntityKind> make_table() {
          {{41, "AcDbBlockReference", {{41, "1.0"}}},
           {42, "AcDbBlockReference", {{42, "1.0"}}},
           {43, "AcDbBlockReference", {{43, "1.0"}}},
-          {50, "AcDbBlockReference", {{50, "0.0"}}}}},
-        {"POLYLINE", {}, polyline_subclasses, {}},
+          {50, "AcDbBlockReference", {{50, "0.0"}}}},
+         false, true, "ATTRIB", true},
+        {"POLYLINE", {}, polyline_subclasses, {}, {}, {}, false, true, "VERTEX"},
         {"VERTEX", {}, vertex_subclasses, {{{10, O}}}, {10}, {{42, nullptr, {{42, "0.0"}}}}, true},
         {"SEQEND", {}, nullptr, {}, {}, {}, true},
         {"LWPOLYLINE", {{"AcDbPolyline", {}}}, nullptr, {}, {10}},
@@ -122,6 +123,22 @@ const EntityKind* find_entity_kind(std::string_view type) {
     static const std::vector<EntityKind> table = make_table();
     auto it = std::find_if(table.begin(), table.end(), [&](const EntityKind& k) { return k.type == type; });
     return it == table.end() ? nullptr : &*it;
+}
+
+bool is_sub_entity_type(std::string_view type) {
+    const EntityKind* k = find_entity_kind(type);
+    return k != nullptr && k->sub_entity;
+}
+
+bool is_complex_head_type(std::string_view type) {
+    const EntityKind* k = find_entity_kind(type);
+    return k != nullptr && !k->followed_by.empty();
+}
+
+std::string_view following_sub_entity(const dxf::TagList& head) {
+    const EntityKind* k = head.empty() ? nullptr : find_entity_kind(head[0].value);
+    if (k == nullptr || (k->follows_by_66 && dxf::first_int(head, 66) != 1)) return {};
+    return k->followed_by;
 }
 
 std::vector<SubclassPart> subclass_layout(const dxf::TagList& body) {

@@ -49,10 +49,24 @@ struct EntityKind {
     std::vector<DefaultGroup> defaults;
     bool sub_entity = false;     // VERTEX, ATTRIB, SEQEND: part of a complex entity
     bool entmake = true;         // whether entmake takes a list of this kind
+    // A complex entity: the kind of the sub-entities that follow it (then a
+    // SEQEND), and whether they follow only when group 66 is 1.
+    std::string_view followed_by{};
+    bool follows_by_66 = false;
 };
 
 // The row of a kind; nullptr for kinds the host does not know.
 const EntityKind* find_entity_kind(std::string_view type);
+
+// Whether entities of the type are parts of a complex entity (VERTEX,
+// ATTRIB, SEQEND).
+bool is_sub_entity_type(std::string_view type);
+
+// Whether entities of the type can head a complex entity (POLYLINE, INSERT).
+bool is_complex_head_type(std::string_view type);
+// The kind of the sub-entities that follow this entity ("VERTEX" after a
+// POLYLINE, "ATTRIB" after an INSERT whose 66 is 1); empty when none do.
+std::string_view following_sub_entity(const dxf::TagList& head);
 
 // The subclass layout of an entity's list (empty for unknown kinds).
 std::vector<SubclassPart> subclass_layout(const dxf::TagList& body);

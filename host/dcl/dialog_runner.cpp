@@ -10,6 +10,7 @@
 #include "host_files.h"
 #include "host/console/line_input.h"
 #include "host/dcl/dcl_parser.h"
+#include "host/files/atomic_write.h"
 #include "host/files/path_map.h"
 #include "host/screen/colours.h"
 #include "host/screen/svg_document.h"

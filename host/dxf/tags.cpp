@@ -3,6 +3,7 @@
 #include "host/dxf/tags.h"
 
 #include "host/dxf/group_codes.h"
+#include "host/text/names.h"
 
 #include <charconv>
 #include <cmath>

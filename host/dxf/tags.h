@@ -3,8 +3,6 @@
 // are kept as their text so that untouched numbers are written unchanged.
 #pragma once
 
-#include "host/text/names.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,8 +49,6 @@ bool parse_double(std::string_view text, double& out);
 bool parse_int(std::string_view text, std::int64_t& out);
 // Shortest text that reads back to exactly the same double.
 std::string format_double(double value);
-// The host's trim, under the name the database files use.
-using host::trim;
 
 // Hex text of a binary chunk and back.
 std::string to_hex(std::string_view bytes);

@@ -5,6 +5,7 @@
 
 #include "ads_entities.h"
 #include "ads_screen.h"
+#include "host/files/atomic_write.h"
 #include "host/screen/colours.h"
 #include "host/screen/svg_document.h"
 #include "host/sysvars/drawing_sync.h"

@@ -45,11 +45,6 @@ EntityList live_only(const EntityList& ids) {
     return out;
 }
 
-bool is_sub_entity_type(const std::string& t) {
-    const EntityKind* k = find_entity_kind(t);
-    return k != nullptr && k->sub_entity;
-}
-
 std::optional<Pt2> parse_pt(std::string_view s) {
     std::string t(s);
     auto comma = t.find(',');

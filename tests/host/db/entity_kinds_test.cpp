@@ -67,6 +67,12 @@ TEST(EntityKinds, EveryDefaultSitsUnderAMarkerOfItsKind) {
         }
     }
     EXPECT_FALSE(host::find_entity_kind("BLOCK")->entmake);
+    // Sub-entities follow a POLYLINE always, an INSERT only when 66 is 1.
+    EXPECT_EQ(host::following_sub_entity({{0, "POLYLINE"}}), "VERTEX");
+    EXPECT_EQ(host::following_sub_entity({{0, "INSERT"}, {66, "1"}}), "ATTRIB");
+    EXPECT_EQ(host::following_sub_entity({{0, "INSERT"}, {66, "0"}}), "");
+    EXPECT_EQ(host::following_sub_entity({{0, "INSERT"}}), "");
+    EXPECT_EQ(host::following_sub_entity({{0, "LWPOLYLINE"}}), "");
     EXPECT_TRUE(host::find_entity_kind("SEQEND")->sub_entity);
     EXPECT_FALSE(host::find_entity_kind("INSERT")->sub_entity);
 }
