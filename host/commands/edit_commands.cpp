@@ -3,6 +3,7 @@
 
 #include "ads_types.h"
 #include "host/console/transcript.h"
+#include "host/db/entity_kinds.h"
 #include "host/sysvars/sysvar_table.h"
 
 #include <cctype>
@@ -227,7 +228,7 @@ bool explode_insert(Database& db, ObjectId id, EntityList& parts) {
     std::vector<ObjectId> heads;
     for (ObjectId c : contents) {
         const std::string type = db.type(c);
-        if (db.erased(c) || type == "VERTEX" || type == "SEQEND" || type == "ATTRIB" || type == "ATTDEF") continue;
+        if (db.erased(c) || is_sub_entity_type(type) || type == "ATTDEF") continue;
         heads.push_back(c);
     }
     for (ObjectId c : heads) {

@@ -5,6 +5,7 @@
 // block that contains itself cannot recurse without end.
 #include "host/screen/entity_vectors.h"
 
+#include "host/db/entity_kinds.h"
 #include "host/dxf/tag_list.h"
 
 #include <algorithm>
@@ -366,7 +367,7 @@ private:
         for (ObjectId sub : block.contents) {
             if (full()) return;
             const std::string type = db_.type(sub);
-            if (type == "VERTEX" || type == "SEQEND" || type == "ATTRIB" || type == "ATTDEF") continue;
+            if (is_sub_entity_type(type) || type == "ATTDEF") continue;
             entity(sub, ctx);
         }
     }
