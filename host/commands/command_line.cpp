@@ -7,8 +7,8 @@
 #include "host/console/console.h"
 #include "host/console/line_input.h"
 #include "host/console/transcript.h"
-#include "host/db/names.h"
 #include "host/sysvars/sysvar_table.h"
+#include "host/text/names.h"
 
 #include <cctype>
 #include <cmath>
@@ -42,15 +42,8 @@ void ensure_builtins() {
     (void)done;
 }
 
-std::string trim(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return std::string(s.substr(b, e - b));
-}
-
 bool parse_number(std::string_view text, double& out) {
-    std::string t = trim(text);
+    std::string t{host::trim(text)};
     if (t.empty()) return false;
     char* end = nullptr;
     out = std::strtod(t.c_str(), &end);
@@ -141,7 +134,7 @@ std::optional<Token> CommandInput::next(std::string_view prompt) {
     }
     auto line = read_input_line(prompt);
     if (!line) return std::nullopt;
-    Token t = Token::str(trim(*line));
+    Token t = Token::str(std::string(host::trim(*line)));
     consumed_.push_back(t);
     sources_.push_back(Source::Console);
     return t;
@@ -245,7 +238,7 @@ void set_command_step_hooks(CommandStepHooks hooks) { runner().hooks = std::move
 std::optional<std::array<double, 3>> token_point(const Token& t, const std::array<double, 3>& last) {
     if (t.kind == TokenKind::Point) return t.point;
     if (t.kind != TokenKind::String) return std::nullopt;
-    std::string s = trim(t.text);
+    std::string s{host::trim(t.text)};
     bool relative = false;
     if (!s.empty() && s.front() == '@') {
         relative = true;
@@ -289,7 +282,7 @@ std::optional<long> token_int(const Token& t) {
         return std::nullopt;
     }
     if (t.kind == TokenKind::String) {
-        std::string s = trim(t.text);
+        std::string s{host::trim(t.text)};
         if (s.empty()) return std::nullopt;
         char* end = nullptr;
         long v = std::strtol(s.c_str(), &end, 10);

@@ -4,11 +4,12 @@
 // undo snapshots live in their own files (dxf_loader, dxf_writer, snapshots).
 #include "host/db/database.h"
 
+#include "host/db/entity_kinds.h"
 #include "host/db/record_tags.h"
 #include "host/db/subclasses.h"
+#include "host/dxf/tag_list.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace host {
 
@@ -17,20 +18,6 @@ namespace {
 std::uint32_t next_serial = 1;
 
 }  // namespace
-
-std::string upper(std::string_view s) {
-    std::string out{s};
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -114,36 +101,36 @@ std::string Database::handle(ObjectId id) const {
     const auto& o = objects_[id];
     if (o.kind == ObjectKind::Foreign) return o.tags.empty() ? std::string{} : o.tags[0].value;
     int code = (o.kind == ObjectKind::TableRecord && !o.tags.empty() && o.tags[0].value == "DIMSTYLE") ? 105 : 5;
-    const auto* t = find_tag(o.tags, code);
-    return t ? std::string{dxf::trim(t->value)} : std::string{};
+    const auto* t = dxf::first_tag(o.tags, code);
+    return t ? std::string{trim(t->value)} : std::string{};
 }
 
 std::string Database::layer(ObjectId id) const {
-    const auto* t = find_tag(tags(id), 8);
+    const auto* t = dxf::first_tag(tags(id), 8);
     return t ? t->value : std::string{"0"};
 }
 
 bool Database::layer_locked(std::string_view name) const {
     ObjectId rec = find_record("LAYER", name);
     if (!rec) return false;
-    const auto* f = find_tag(objects_[rec].tags, 70);
+    const auto* f = dxf::first_tag(objects_[rec].tags, 70);
     std::int64_t v = 0;
     return f && dxf::parse_int(f->value, v) && (v & 4) != 0;
 }
 
 bool Database::in_paper_space(ObjectId id) const {
-    const auto* t = find_tag(tags(id), 67);
+    const auto* t = dxf::first_tag(tags(id), 67);
     std::int64_t v = 0;
     return t && dxf::parse_int(t->value, v) && v == 1;
 }
 
 ObjectId Database::find_by_handle(std::string_view h) const {
-    auto it = by_handle_.find(upper(dxf::trim(h)));
+    auto it = by_handle_.find(upper(trim(h)));
     return it == by_handle_.end() ? 0 : it->second;
 }
 
 ObjectId Database::id_for_handle(std::string_view h) {
-    std::string key = upper(dxf::trim(h));
+    std::string key = upper(trim(h));
     if (key.empty()) return 0;
     auto it = by_handle_.find(key);
     if (it != by_handle_.end()) return it->second;
@@ -205,7 +192,7 @@ const DbBlock* Database::block_of(ObjectId begin) const {
 }
 
 std::string Database::block_name(const DbBlock& b) const {
-    const auto* t = find_tag(objects_[b.begin].tags, 2);
+    const auto* t = dxf::first_tag(objects_[b.begin].tags, 2);
     return t ? t->value : std::string{};
 }
 
@@ -308,14 +295,13 @@ ObjectId Database::last_entity() const {
 std::vector<ObjectId> Database::sub_entities(ObjectId head) const {
     std::vector<ObjectId> out;
     if (!valid(head)) return out;
-    std::string t = type(head);
-    if (t != "POLYLINE" && t != "INSERT") return out;
+    if (!is_complex_head_type(type(head))) return out;
     const auto* list = container_list(objects_[head].container);
     if (!list) return out;
     std::size_t pos = position_of(head);
     for (std::size_t i = pos + 1; i < list->size(); ++i) {
         std::string st = type((*list)[i]);
-        if (st != "VERTEX" && st != "ATTRIB" && st != "SEQEND") break;
+        if (!is_sub_entity_type(st)) break;
         out.push_back((*list)[i]);
         if (st == "SEQEND") break;
     }
@@ -334,7 +320,7 @@ const DbTable* Database::table(std::string_view name) const {
 }
 
 std::string Database::record_name(ObjectId id) const {
-    const auto* t = find_tag(tags(id), 2);
+    const auto* t = dxf::first_tag(tags(id), 2);
     return t ? t->value : std::string{};
 }
 
@@ -376,7 +362,7 @@ std::string Database::owner_handle_for(Container c, bool paper) const {
         if (!b) return "0";
         ObjectId rec = find_record("BLOCK_RECORD", block_name(*b));
         if (rec) return handle(rec);
-        const auto* owner = find_tag(objects_[b->begin].tags, 330);
+        const auto* owner = dxf::first_tag(objects_[b->begin].tags, 330);
         return owner ? owner->value : std::string{"0"};
     }
     ObjectId rec = find_record("BLOCK_RECORD", paper ? "*Paper_Space" : "*Model_Space");
@@ -393,7 +379,7 @@ dxf::TagList Database::prepare_record(dxf::TagList tags, const RecordRule& rule)
         if (i > 0 && (code == 5 || code == 330 || (record && code == 105))) continue;
         body.push_back(std::move(tags[i]));
     }
-    if (rule.layer && !find_tag(body, 8)) body.insert(body.begin() + 1, dxf::Tag{8, *rule.layer});
+    if (rule.layer && !dxf::first_tag(body, 8)) body.insert(body.begin() + 1, dxf::Tag{8, *rule.layer});
     const int handle_code = rule.table == "DIMSTYLE" ? 105 : 5;
     std::string h = handling_ ? next_handle() : std::string{};
     if (r12()) {
@@ -417,14 +403,14 @@ ObjectId Database::add_entity(dxf::TagList tags, Container where, std::optional<
         auto clayer = header_string("$CLAYER");
         rule.layer = clayer ? *clayer : std::string{"0"};
     }
-    const auto* space = find_tag(tags, 67);
-    rule.owner = owner_handle_for(where, space && dxf::trim(space->value) == "1");
+    const auto* space = dxf::first_tag(tags, 67);
+    rule.owner = owner_handle_for(where, space && trim(space->value) == "1");
     dxf::TagList prepared = prepare_record(std::move(tags), rule);
     // A vertex, attribute or SEQEND belongs to the POLYLINE or INSERT before it.
     if (!r12() && is_sub_entity_type(prepared[0].value)) {
         for (std::size_t i = pos; i-- > 0;) {
             std::string t = type((*list)[i]);
-            if (t == "POLYLINE" || t == "INSERT") {
+            if (is_complex_head_type(t)) {
                 for (auto& tag : prepared)
                     if (tag.code == 330) { tag.value = handle((*list)[i]); break; }
                 break;
@@ -523,7 +509,7 @@ ObjectId Database::add_table_record(std::string_view table_name, dxf::TagList ta
     auto index = static_cast<ObjectId>(&t - tables_.data());
     RecordRule rule;
     rule.table = t.name;
-    const auto* th = find_tag(t.head, 5);
+    const auto* th = dxf::first_tag(t.head, 5);
     rule.owner = th ? th->value : std::string{"0"};
     dxf::TagList prepared = prepare_record(std::move(tags), rule);
     Container c{ContainerKind::Table, index};
@@ -548,7 +534,7 @@ std::string Database::unique_anonymous_name(std::string_view prefix) const {
 
 ObjectId Database::add_block(dxf::TagList begin, dxf::TagList end) {
     if (begin.empty() || begin[0].value != "BLOCK") return 0;
-    const auto* name_tag = find_tag(begin, 2);
+    const auto* name_tag = dxf::first_tag(begin, 2);
     if (!name_tag || name_tag->value.empty() || find_block(name_tag->value)) return 0;
     std::string name = name_tag->value;
     if (std::none_of(sections_.begin(), sections_.end(), [](const Section& s) { return s.kind == SectionKind::Blocks; })) {
@@ -565,7 +551,7 @@ ObjectId Database::add_block(dxf::TagList begin, dxf::TagList end) {
     RecordRule frame;
     frame.owner = owner;
     frame.layer = "0";
-    if (!find_tag(begin, 3)) begin.push_back({3, name});
+    if (!dxf::first_tag(begin, 3)) begin.push_back({3, name});
     dxf::TagList b = prepare_record(std::move(begin), frame);
     dxf::TagList e = prepare_record(std::move(end), frame);
     ObjectId bid = new_object(ObjectKind::BlockBegin, std::move(b), {});

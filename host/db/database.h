@@ -6,7 +6,7 @@
 #pragma once
 
 #include "host/db/load_repairs.h"
-#include "host/db/names.h"
+#include "host/text/names.h"
 #include "host/db/observer.h"
 #include "host/dxf/tags.h"
 

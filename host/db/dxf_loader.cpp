@@ -4,6 +4,7 @@
 #include "host/db/dxf_loader.h"
 
 #include "host/db/record_tags.h"
+#include "host/dxf/tag_list.h"
 
 #include <fstream>
 #include <sstream>
@@ -34,7 +35,7 @@ void DatabaseLoader::load(const dxf::TagFile& file) {
         note(Repair::DecimalComma, file.repaired_numbers);
     split_sections(file.tags);
     const auto* ver = db_.header_var("$ACADVER");
-    if (ver && !ver->empty()) db_.version_ = std::string{dxf::trim(ver->front().value)};
+    if (ver && !ver->empty()) db_.version_ = std::string{trim(ver->front().value)};
     else db_.version_ = "AC1009";
     repair_sequences();
     repair_handles();
@@ -58,7 +59,7 @@ void DatabaseLoader::split_sections(const dxf::TagList& tags) {
             ++i;
             std::string name;
             if (i < n && tags[i].code == 2) {
-                name = upper(dxf::trim(tags[i].value));
+                name = upper(trim(tags[i].value));
                 head.push_back(tags[i]);
                 ++i;
             }
@@ -135,7 +136,7 @@ void DatabaseLoader::load_tables(const dxf::TagList& body) {
         const std::string& type = c[0].value;
         if (type == "TABLE") {
             std::string name;
-            if (const auto* t = find_tag(c, 2)) name = upper(dxf::trim(t->value));
+            if (const auto* t = dxf::first_tag(c, 2)) name = upper(trim(t->value));
             open_index = db_.tables_.size();
             db_.tables_.push_back({name, std::move(c), {}});
             open = &db_.tables_.back();
@@ -192,7 +193,7 @@ void DatabaseLoader::close_block(DbBlock& b, dxf::TagList end) {
     if (end.empty()) {
         note(Repair::BlockWithoutEndblk);
         end = {{0, "ENDBLK"}};
-        if (const auto* layer = find_tag(db_.objects_[b.begin].tags, 8)) end.push_back(*layer);
+        if (const auto* layer = dxf::first_tag(db_.objects_[b.begin].tags, 8)) end.push_back(*layer);
     }
     b.end = db_.new_object(ObjectKind::BlockEnd, std::move(end), Container{ContainerKind::Block, b.begin});
 }

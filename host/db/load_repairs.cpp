@@ -2,7 +2,9 @@
 #include "host/db/load_repairs.h"
 
 #include "host/db/dxf_loader.h"
+#include "host/db/entity_kinds.h"
 #include "host/db/record_tags.h"
+#include "host/dxf/tag_list.h"
 
 #include <algorithm>
 
@@ -95,18 +97,18 @@ int handle_code(const DbObject& o) {
 
 void DatabaseLoader::name_block(DbBlock& b) {
     auto& tags = db_.objects_[b.begin].tags;
-    const auto* name = find_tag(tags, 2);
-    if (name && !dxf::trim(name->value).empty()) return;
-    const auto* alt = find_tag(tags, 3);
-    std::string fresh = (alt && !dxf::trim(alt->value).empty()) ? std::string{dxf::trim(alt->value)}
+    const auto* name = dxf::first_tag(tags, 2);
+    if (name && !trim(name->value).empty()) return;
+    const auto* alt = dxf::first_tag(tags, 3);
+    std::string fresh = (alt && !trim(alt->value).empty()) ? std::string{trim(alt->value)}
                                                                : db_.unique_anonymous_name("*U");
     bool set = false;
     for (auto& t : tags)
         if (t.code == 2) { t.value = fresh; set = true; }
     if (!set) tags.push_back({2, fresh});
-    if (!find_tag(tags, 3)) tags.push_back({3, fresh});
+    if (!dxf::first_tag(tags, 3)) tags.push_back({3, fresh});
     // An anonymous name needs the anonymous flag.
-    if (fresh.rfind("*U", 0) == 0 && !find_tag(tags, 70)) tags.push_back({70, "1"});
+    if (fresh.rfind("*U", 0) == 0 && !dxf::first_tag(tags, 70)) tags.push_back({70, "1"});
     note(Repair::UnnamedBlock, 1, fresh);
 }
 
@@ -117,14 +119,8 @@ void DatabaseLoader::repair_sequences(std::vector<ObjectId>& list) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const auto& head = db_.objects_[list[i]].tags;
         const std::string& type = head[0].value;
-        const char* sub = nullptr;
-        if (type == "POLYLINE") sub = "VERTEX";
-        else if (type == "INSERT") {
-            const auto* f = find_tag(head, 66);
-            std::int64_t v = 0;
-            if (f && dxf::parse_int(f->value, v) && v == 1) sub = "ATTRIB";
-        }
-        if (!sub) continue;
+        const std::string_view sub = following_sub_entity(head);
+        if (sub.empty()) continue;
         std::size_t j = i + 1;
         while (j < list.size() && db_.objects_[list[j]].tags[0].value == sub) ++j;
         if (j < list.size() && db_.objects_[list[j]].tags[0].value == "SEQEND") {
@@ -133,7 +129,7 @@ void DatabaseLoader::repair_sequences(std::vector<ObjectId>& list) {
         }
         if (type == "INSERT" && j == i + 1) continue;  // flag set but nothing attached
         dxf::TagList seqend{{0, "SEQEND"}};
-        if (const auto* layer = find_tag(head, 8)) seqend.push_back(*layer);
+        if (const auto* layer = dxf::first_tag(head, 8)) seqend.push_back(*layer);
         ObjectId id = db_.new_object(ObjectKind::Entity, std::move(seqend), db_.objects_[list[i]].container);
         list.insert(list.begin() + static_cast<std::ptrdiff_t>(j), id);
         ++added;
@@ -195,7 +191,7 @@ void DatabaseLoader::repair_handles() {
         for (auto& t : o.tags)
             if (t.code == code) { tag = &t; break; }
         if (!db.handling_) {
-            if (tag && !dxf::trim(tag->value).empty()) db.register_handle(static_cast<ObjectId>(id));
+            if (tag && !trim(tag->value).empty()) db.register_handle(static_cast<ObjectId>(id));
             continue;
         }
         std::uint64_t h;
@@ -208,7 +204,7 @@ void DatabaseLoader::repair_handles() {
         } else if (!parse_handle(tag->value, h)) {
             tag->value = db.next_handle();
             ++empty;
-        } else if (db.by_handle_.count(upper(dxf::trim(tag->value)))) {
+        } else if (db.by_handle_.count(upper(trim(tag->value)))) {
             tag->value = db.next_handle();
             ++duplicate;
         }

@@ -1,9 +1,8 @@
-// Small readers of stored group lists shared by the parts of the drawing
-// database (store, loader, repairs, writer): first group of a code, and
-// handles as hexadecimal text.
+// Handles as hexadecimal text, shared by the parts of the drawing database
+// (store, loader, repairs, writer).
 #pragma once
 
-#include "host/dxf/tags.h"
+#include "host/text/names.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,14 +11,8 @@
 
 namespace host {
 
-inline const dxf::Tag* find_tag(const dxf::TagList& tags, int code) {
-    for (const auto& t : tags)
-        if (t.code == code) return &t;
-    return nullptr;
-}
-
 inline bool parse_handle(std::string_view text, std::uint64_t& out) {
-    text = dxf::trim(text);
+    text = trim(text);
     if (text.empty() || text.size() > 16) return false;
     std::uint64_t v = 0;
     for (char c : text) {
@@ -39,7 +32,5 @@ inline std::string hex_handle(std::uint64_t v) {
     std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(v));
     return buf;
 }
-
-inline bool is_sub_entity_type(std::string_view t) { return t == "VERTEX" || t == "ATTRIB" || t == "SEQEND"; }
 
 }  // namespace host

@@ -14,6 +14,7 @@
 #include "host/input/input_result.h"
 #include "host/input/keywords.h"
 #include "host/sysvars/sysvar_table.h"
+#include "host/text/names.h"
 
 #include <array>
 #include <cmath>
@@ -47,13 +48,6 @@ Armed take_initget() {
     Armed a = std::move(state().next);
     state().next = Armed{};
     return a;
-}
-
-std::string trim(const std::string& s) {
-    auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return "";
-    auto e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
 }
 
 void copy_answer(const std::string& text, char* out) {
@@ -103,18 +97,18 @@ std::optional<Point> read_point(const std::string& text, const double* base) {
     Point from = base != nullptr ? Point{base[0], base[1], base[2]} : last_point();
     Point p{0, 0, 0};
     if (auto lt = t.find('<'); lt != std::string::npos) {
-        auto d = read_distance(trim(t.substr(0, lt)));
-        auto a = read_angle(trim(t.substr(lt + 1)));
+        auto d = read_distance(std::string(host::trim(t.substr(0, lt))));
+        auto a = read_angle(std::string(host::trim(t.substr(lt + 1))));
         if (!d || !a) return std::nullopt;
         p = {*d * std::cos(*a), *d * std::sin(*a), 0};
-    } else if (relative && trim(t).empty()) {
+    } else if (relative && host::trim(t).empty()) {
         return from;
     } else {
         std::vector<std::string> parts;
         std::size_t start = 0;
         while (true) {
             auto comma = t.find(',', start);
-            parts.push_back(trim(t.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+            parts.push_back(std::string(host::trim(t.substr(start, comma == std::string::npos ? std::string::npos : comma - start))));
             if (comma == std::string::npos) break;
             start = comma + 1;
         }
@@ -144,7 +138,7 @@ Answer next_answer(const char* prompt, const Armed& armed, const char* refusal) 
     while (true) {
         auto line = host::read_input_line(prompt != nullptr ? prompt : "");
         if (!line) return {RTCAN, {}};
-        std::string text = trim(*line);
+        std::string text{host::trim(*line)};
         if (text.empty()) {
             if ((armed.bits & RSG_NONULL) != 0) {
                 say(refusal);
@@ -223,7 +217,7 @@ int ask_measure(const ads_point base, const char* prompt, ads_real* result, bool
                              while (true) {
                                  auto line = host::read_input_line("Second point: ");
                                  if (!line) return RTCAN;
-                                 if (auto q = read_point(trim(*line), from.data())) {
+                                 if (auto q = read_point(std::string(host::trim(*line)), from.data())) {
                                      p = q;
                                      break;
                                  }
@@ -397,7 +391,7 @@ static int entsel_body(const char* str, ads_name entres, ads_point ptres) {
     while (true) {
         auto line = host::read_input_line(prompt);
         if (!line) return RTCAN;
-        std::string text = trim(*line);
+        std::string text{host::trim(*line)};
         if (text.empty()) {
             set_errno(52);
             return RTERROR;
@@ -408,7 +402,7 @@ static int entsel_body(const char* str, ads_name entres, ads_point ptres) {
         }
         // "H handle" picks by handle (handy in scripts); a point picks there.
         if ((text[0] == 'H' || text[0] == 'h') && text.size() > 2 && text[1] == ' ') {
-            if (ads_handent(trim(text.substr(2)).c_str(), entres) != RTNORM) {
+            if (ads_handent(std::string(host::trim(text.substr(2))).c_str(), entres) != RTNORM) {
                 set_errno(7);
                 return RTERROR;
             }

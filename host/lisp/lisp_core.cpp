@@ -6,7 +6,7 @@
 
 #include "ads_entities.h"
 #include "host/console/console.h"
-#include "host/db/names.h"
+#include "host/text/names.h"
 
 #include <cctype>
 #include <cmath>

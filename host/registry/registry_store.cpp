@@ -5,10 +5,10 @@
 // so a crash never leaves a half-written store.
 #include "host_registry.h"
 
-#include "host/db/names.h"
 #include "host/files/atomic_write.h"
 #include "host/files/path_map.h"
 #include "host/registry/registry_store.h"
+#include "host/text/names.h"
 
 #include <algorithm>
 #include <cctype>
