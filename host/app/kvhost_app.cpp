@@ -258,7 +258,8 @@ const char* kvhost_usage() {
            "any other name is relative to the drawing's folder. Quotes around a name go;\n"
            ".dxf, .sld, .svg or .lsp is added to a name without an extension.\n"
            "The root (--root, default ~/.local/share/koravista) holds the drives and\n"
-           "registry.dat; the start-up file acad.lsp is read from C:\\ACAD\\SUPPORT only.\n"
+           "registry.dat; the start-up file acad.lsp comes from its support folder\n"
+           "C:\\ACAD\\SUPPORT, never from a drawing's folder.\n"
            "The root is no sandbox: any path of this system may be typed at a prompt.\n"
            "--link-timeout: how long a call to an external program may take (default 10).\n";
 }
