@@ -118,10 +118,16 @@ enum class End { Answered, Lost, TimedOut, Cancelled };
 
 using Clock = std::chrono::steady_clock;
 
+// How long to wait in one poll before a user break is looked for again: the
+// time left, at most a twentieth of a second; 0 when the deadline passed.
+int poll_slice(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 50));
+}
+
 // The next line from the program, waiting until the deadline at most. A
 // user break (Esc, Ctrl-C) is looked for while the program keeps us waiting.
 End read_program_line(Application& app, Clock::time_point deadline, std::string& line) {
-    constexpr int kSliceMs = 50;
     while (true) {
         if (auto nl = app.unread.find('\n'); nl != std::string::npos) {
             line = app.unread.substr(0, nl);
@@ -129,10 +135,10 @@ End read_program_line(Application& app, Clock::time_point deadline, std::string&
             return End::Answered;
         }
         if (app.unread.size() > link::kMaxLine) return End::Lost;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return End::TimedOut;
+        const int slice = poll_slice(deadline);
+        if (slice == 0) return End::TimedOut;
         pollfd pfd{app.from_child, POLLIN, 0};
-        const int ready = ::poll(&pfd, 1, static_cast<int>(std::min<long long>(left, kSliceMs)));
+        const int ready = ::poll(&pfd, 1, slice);
         if (ready < 0 && errno != EINTR) return End::Lost;
         if (ready <= 0) {
             if (console_take_user_break()) return End::Cancelled;
@@ -159,10 +165,10 @@ End write_program_line(Application& app, Clock::time_point deadline, const std::
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN) return End::Lost;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return End::TimedOut;
+        const int slice = poll_slice(deadline);
+        if (slice == 0) return End::TimedOut;
         pollfd pfd{app.to_child, POLLOUT, 0};
-        if (::poll(&pfd, 1, static_cast<int>(std::min<long long>(left, 50))) == 0 && console_take_user_break()) {
+        if (::poll(&pfd, 1, slice) == 0 && console_take_user_break()) {
             return End::Cancelled;
         }
     }
