@@ -350,7 +350,8 @@ void handle_line(Dialog& d, const std::string& raw) {
         if (blank == std::string::npos) {
             say("Use: svg <image key> <file>");
         } else {
-            write_image_svg(d, rest.substr(0, blank), trim(rest.substr(blank)));
+            const auto file = resolve_user_path(trim(rest.substr(blank)), ".svg");
+            write_image_svg(d, rest.substr(0, blank), file.value_or("").string());
         }
     } else if (const std::size_t eq = line.find('='); eq != std::string::npos) {
         const std::string key = trim(line.substr(0, eq));

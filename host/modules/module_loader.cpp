@@ -16,6 +16,8 @@
 #include "host/registry/registry_store.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
@@ -53,6 +55,30 @@ bool read_identity(const fs::path& file, Application& out) {
     return true;
 }
 
+// A module that ends the process from its entry point (exit() while it
+// initialises) would leave kvhost's caller with a success status and the
+// drawing unsaved: the exit is turned into a failure.
+int& module_depth() {
+    static int depth = 0;
+    return depth;
+}
+
+void exit_inside_module() {
+    if (module_depth() == 0) return;
+    std::fflush(nullptr);
+    std::fputs("kvhost: a module ended the program\n", stderr);
+    std::_Exit(70);
+}
+
+int enter_module(Application& app, int message) {
+    static const bool guarded = (std::atexit(exit_inside_module), true);
+    (void)guarded;
+    ++module_depth();
+    const int r = app.entry(message, &app);
+    --module_depth();
+    return r;
+}
+
 bool same_file(const Application& a, const Application& b) {
     if (a.device == b.device && a.inode == b.inode) return true;
     return a.size == b.size && a.content_hash == b.content_hash;
@@ -77,7 +103,7 @@ Application* find_application(std::string_view name) {
 int send_message(Application& app, int message) {
     Application* saved = apps().current;
     apps().current = &app;
-    int r = app.entry(message, &app);
+    int r = enter_module(app, message);
     apps().current = saved;
     return r;
 }
@@ -105,7 +131,7 @@ int call_registered(const std::string& name, const resbuf* args, resbuf** result
     apps().frames.push_back(&frame);
     Application* saved = apps().current;
     apps().current = fn.owner;
-    fn.owner->entry(kInvkSubrMsg, fn.owner);
+    enter_module(*fn.owner, kInvkSubrMsg);
     apps().current = saved;
     apps().frames.pop_back();
     if (frame.failed) {

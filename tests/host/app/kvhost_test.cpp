@@ -230,6 +230,14 @@ TEST_F(Kvhost, FileCommandsShareOnePathRuleAndDrawingFoldersRunNothing) {
     EXPECT_NE(r.out.find("\"C:\\\\\"\n"), std::string::npos) << r.out;
 }
 
+TEST_F(Kvhost, AModuleThatEndsTheProgramIsAFailure) {
+    fs::path out = dir_ / "work" / "out.dxf";
+    std::string s = script(std::string("(arxload \"") + KV_EXITING_MODULE + "\")\n");
+    RunResult r = kvhost("--root " + root() + " --batch --script " + s + " -o " + out.string());
+    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("kvhost: a module ended the program"), std::string::npos) << r.out;
+}
+
 TEST_F(Kvhost, HelpSaysThePathRuleAndWhereThingsLive) {
     RunResult r = kvhost("--help");
     EXPECT_EQ(r.status, 0);
