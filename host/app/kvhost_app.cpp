@@ -20,6 +20,7 @@
 #include "host/sysvars/drawing_sync.h"
 #include "host/sysvars/sysvar_table.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -43,6 +44,7 @@ struct Options {
     std::optional<fs::path> svg;
     std::optional<fs::path> output;
     std::optional<fs::path> drawing;
+    std::optional<double> link_timeout;   // seconds
 };
 
 struct Session {
@@ -81,6 +83,15 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
             if (a == "--script") o.script = *v;
             if (a == "--svg") o.svg = *v;
             if (a == "-o") o.output = *v;
+        } else if (a == "--link-timeout") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            o.link_timeout = std::strtod(v->c_str(), &end);
+            if (end == v->c_str() || *end != '\0' || !(*o.link_timeout > 0 && *o.link_timeout <= 86400)) {
+                error = "--link-timeout takes a number of seconds";
+                return std::nullopt;
+            }
         } else if (!a.empty() && a[0] == '-') {
             error = "unknown option " + a;
             return std::nullopt;
@@ -102,9 +113,9 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
     return o;
 }
 
+// Only from the support folders: opening a drawing never runs code that lies beside it.
 void load_startup_file() {
-    char found[512];
-    if (ads_findfile(kStartupFile, found) == RTNORM) lisp_load(found);
+    if (auto found = find_support_file(kStartupFile)) lisp_load(found->string());
 }
 
 // OPEN: the loaded modules hear of the switch, and the start-up file runs
@@ -117,15 +128,8 @@ bool open_from_command(const fs::path& path, std::string& error) {
     return opened;
 }
 
-// A path typed for the host's own commands: Windows-style names go through
-// the path layer, anything else is a path of this system.
-fs::path command_path(const std::string& text) {
-    bool windows = text.size() >= 2 && text[1] == ':';
-    if (windows || text.find('\\') != std::string::npos) {
-        if (auto real = map_path(text)) return *real;
-    }
-    return fs::path(text);
-}
+// A drawing name typed for OPEN or SAVEAS, by the host's one path rule.
+fs::path command_path(const std::string& text) { return resolve_user_path(text, ".dxf").value_or(fs::path()); }
 
 bool save_to(const fs::path& path) {
     sysvars_to_drawing(current_drawing());
@@ -167,7 +171,7 @@ void register_app_commands() {
         register_command("SAVEAS", [](CommandInput& in) {
             auto name = text_answer(in, "File name: ");
             if (!name || name->empty()) return RTERROR;
-            return save_to(command_path(*name)) ? RTNORM : RTERROR;
+            return save_to(command_path(*name)) ? (sysvars_from_drawing_name(current_drawing()), RTNORM) : RTERROR;
         }, plain);
     }
     if (!command_registered("OPEN")) {
@@ -234,13 +238,23 @@ void command_loop() {
 
 const char* kvhost_usage() {
     return "usage: kvhost [--root DIR] [--release 12|13|14] [--script FILE] [--batch]\n"
-           "              [--svg FILE] [-o OUT.dxf] [DRAWING.dxf]\n"
+           "              [--svg FILE] [-o OUT.dxf] [--link-timeout SECONDS] [DRAWING.dxf]\n"
            "       kvhost --list DRAWING.dxf\n"
            "Opens the drawing (or a new one), runs the start-up file and the script,\n"
            "then reads commands from the terminal unless --batch. At \"Command:\" type a\n"
            "command, a LISP expression such as (arxload \"module.so\"), or the name of a\n"
            "C: function. Own commands: OPEN, SAVE, SAVEAS, QUIT, LIST, SVGOUT.\n"
-           "An answer line \"ESC\" cancels a prompt.\n";
+           "An answer line \"ESC\" cancels a prompt.\n"
+           "File names (OPEN, SAVEAS, MSLIDE, SVGOUT, SLIDESVG, load, findfile, arxload,\n"
+           "xload): C:\\DIR\\NAME or c:/dir/name (a drive letter or backslashes, any case)\n"
+           "lies under the root, where drive C: always exists; /a/path is taken as it is;\n"
+           "any other name is relative to the drawing's folder. Quotes around a name go;\n"
+           ".dxf, .sld, .svg or .lsp is added to a name without an extension.\n"
+           "The root (--root, default ~/.local/share/koravista) holds the drives and\n"
+           "registry.dat; the start-up file acad.lsp comes from its support folder\n"
+           "C:\\ACAD\\SUPPORT, never from a drawing's folder.\n"
+           "The root is no sandbox: any path of this system may be typed at a prompt.\n"
+           "--link-timeout: how long a call to an external program may take (default 10).\n";
 }
 
 void run_command_prompt_line(std::string_view line) {
@@ -288,6 +302,7 @@ int run_kvhost(int argc, char** argv) {
     set_root(options->root ? *options->root : default_root());
     reset_registry();
     seed_registry();
+    set_link_time_limit(std::chrono::milliseconds(static_cast<long>(options->link_timeout.value_or(10.0) * 1000)));
     if (!options->release.empty()) set_host_release(options->release == "14" ? "14.0" : options->release == "13" ? "13.0" : "12");
     session() = Session{};
     session().output = options->output;

@@ -19,6 +19,11 @@ constexpr int kMaxNesting = 64;        // tiles inside tiles
 constexpr int kMaxIncludeDepth = 16;
 constexpr int kMaxPrototypeChain = 64;
 constexpr std::size_t kMaxFileSize = 4 * 1024 * 1024;
+// A definition may name a prototype twice, and that one the next twice: the
+// expanded tree grows exponentially with the file. Real dialogs hold a few
+// hundred tiles and read a handful of files.
+constexpr long kMaxTiles = 4096;
+constexpr int kMaxFilesRead = 256;
 
 constexpr std::array kBaseTypes = {
     "dialog",       "row",          "column",          "boxed_row",          "boxed_column",
@@ -195,9 +200,9 @@ bool read_file(const std::string& path, std::string& text) {
 class Parser {
 public:
     Parser(std::string_view text, std::string file, Definitions& defs, int include_depth,
-           std::set<std::string>& open_files)
+           std::set<std::string>& open_files, int& files_read)
         : lexer_(text, file), file_(std::move(file)), defs_(defs), include_depth_(include_depth),
-          open_files_(open_files) {}
+          open_files_(open_files), files_read_(files_read) {}
 
     bool parse(ParseError& error) {
         if (!advance(error)) return false;
@@ -305,13 +310,17 @@ private:
             error = {file_, line, "file includes itself: \"" + target.string() + "\""};
             return false;
         }
+        if (++files_read_ > kMaxFilesRead) {
+            error = {file_, line, "more than " + std::to_string(kMaxFilesRead) + " files included"};
+            return false;
+        }
         std::string text;
         if (!read_file(target.string(), text)) {
             error = {file_, line, "cannot read included file \"" + target.string() + "\""};
             return false;
         }
         open_files_.insert(key);
-        Parser inner(text, target.string(), defs_, include_depth_ + 1, open_files_);
+        Parser inner(text, target.string(), defs_, include_depth_ + 1, open_files_, files_read_);
         const bool ok = inner.parse(error);
         open_files_.erase(key);
         return ok;
@@ -323,14 +332,16 @@ private:
     Definitions& defs_;
     int include_depth_;
     std::set<std::string>& open_files_;
+    int& files_read_;
 };
 
 const Definitions& standard_definitions() {
     static const Definitions defs = [] {
         Definitions d;
         std::set<std::string> open;
+        int files_read = 0;
         ParseError error;
-        Parser parser(kStandardPrototypes, "<standard>", d, 0, open);
+        Parser parser(kStandardPrototypes, "<standard>", d, 0, open, files_read);
         parser.parse(error);
         return d;
     }();
@@ -370,6 +381,35 @@ bool validate(const Definitions& defs, const TileDef& def, ParseError& error) {
     }
     return true;
 }
+
+// The number of tiles a definition expands to, as expand() builds them,
+// counted without building them. Counts of named prototypes are kept, so the
+// work is linear in the file; any count past the limit stays at limit + 1,
+// and so does a prototype that contains itself.
+struct TileCounter {
+    const Definitions& defs;
+    std::map<const TileDef*, long> known;
+
+    long count(const TileDef& def, int depth) {
+        if (depth > kMaxNesting + kMaxPrototypeChain) return kMaxTiles + 1;
+        long n = 1;
+        if (!is_base_type(def.type)) {
+            const TileDef* proto = find_def(defs, def.type);
+            if (proto == nullptr) return kMaxTiles + 1;
+            if (auto it = known.find(proto); it != known.end()) {
+                n = it->second;
+            } else {
+                known[proto] = kMaxTiles + 1;   // while it is being counted
+                n = known[proto] = count(*proto, depth + 1);
+            }
+        }
+        for (const TileDef& child : def.children) {
+            if (n > kMaxTiles) break;
+            n = std::min(n + count(child, depth + 1), kMaxTiles + 1);
+        }
+        return n;
+    }
+};
 
 bool expand(const Definitions& defs, const TileDef& def, Tile& out, int depth) {
     if (depth > kMaxNesting + kMaxPrototypeChain) return false;
@@ -412,10 +452,19 @@ std::optional<DclDocument> DclDocument::load_text(std::string_view text, const s
     std::error_code ec;
     auto canonical = std::filesystem::weakly_canonical(file_name, ec);
     open.insert(ec ? file_name : canonical.string());
-    Parser parser(text, file_name, doc.defs_, 0, open);
+    int files_read = 0;
+    Parser parser(text, file_name, doc.defs_, 0, open, files_read);
     if (!parser.parse(error)) return std::nullopt;
     for (const auto& [name, def] : doc.defs_) {
         if (!validate(doc.defs_, def, error)) return std::nullopt;
+    }
+    TileCounter counter{doc.defs_, {}};
+    for (const auto& [name, def] : doc.defs_) {
+        if (counter.count(def, 0) > kMaxTiles) {
+            error = {def.file, def.line,
+                     "\"" + name + "\" expands to more than " + std::to_string(kMaxTiles) + " tiles"};
+            return std::nullopt;
+        }
     }
     return doc;
 }

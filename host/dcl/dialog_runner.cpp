@@ -95,16 +95,10 @@ struct State {
     std::string load_error;
 };
 
-// A real absolute path is taken as it is; any other name is searched the way
-// ads_findfile searches (the drawing's folder, then the support path) and its
-// Windows-style answer mapped to the real file. Relative names never depend
-// on the host process's working folder.
+// Found as ads_findfile finds it (the host's one path rule). Relative names
+// never depend on the host process's working folder.
 std::optional<std::string> find_host_file(const std::string& name) {
-    std::error_code ec;
-    if (std::filesystem::path(name).is_absolute() && std::filesystem::is_regular_file(name, ec)) return name;
-    char found[512] = {};
-    if (ads_findfile(name.c_str(), found) != RTNORM) return std::nullopt;
-    const auto real = map_path(found);
+    const auto real = find_file(name);
     return real ? std::optional<std::string>(real->string()) : std::nullopt;
 }
 
@@ -352,7 +346,8 @@ void handle_line(Dialog& d, const std::string& raw) {
         if (blank == std::string::npos) {
             say("Use: svg <image key> <file>");
         } else {
-            write_image_svg(d, rest.substr(0, blank), std::string(host::trim(rest.substr(blank))));
+            const auto file = resolve_user_path(std::string(host::trim(rest.substr(blank))), ".svg");
+            write_image_svg(d, rest.substr(0, blank), file.value_or("").string());
         }
     } else if (const std::size_t eq = line.find('='); eq != std::string::npos) {
         const std::string key{host::trim(line.substr(0, eq))};

@@ -40,8 +40,8 @@ bool copy_out(const std::string& text, char* result, std::size_t size) {
     return true;
 }
 
-// The Windows form of a file found at `dir` + `name`, or nullopt.
-std::optional<std::string> find_in(const std::string& dir, const std::string& name) {
+// The real file found at `dir` + `name` (dir in Windows form), or nullopt.
+std::optional<fs::path> find_in(const std::string& dir, const std::string& name) {
     if (dir.empty()) return std::nullopt;
     std::string joined = dir;
     if (joined.back() != '\\' && joined.back() != '/') joined += '\\';
@@ -49,7 +49,7 @@ std::optional<std::string> find_in(const std::string& dir, const std::string& na
     auto real = host::map_path(joined);
     std::error_code ec;
     if (!real || !fs::is_regular_file(*real, ec)) return std::nullopt;
-    return host::windows_path_of(*real);
+    return real;
 }
 
 std::vector<std::string> acadprefix_folders() {
@@ -171,30 +171,46 @@ int host_real_path(const char* path, char* result, int size) {
     return copy_out(real->string(), result, static_cast<std::size_t>(size)) ? RTNORM : RTERROR;
 }
 
+namespace host {
+
+std::optional<fs::path> find_support_file(std::string_view name) {
+    const std::string n(name);
+    for (const auto& dir : support_path()) {
+        if (auto real = find_in(dir, n)) return real;
+    }
+    for (const auto& dir : acadprefix_folders()) {
+        if (auto real = find_in(dir, n)) return real;
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> find_file(std::string_view name, std::string_view default_ext) {
+    std::vector<std::string> names{std::string(name)};
+    if (!default_ext.empty() && !name_has_extension(name)) names.push_back(std::string(name) + std::string(default_ext));
+    for (const auto& n : names) {
+        std::error_code ec;
+        if (n.find_first_of("\\/:") != std::string::npos) {
+            auto real = resolve_user_path(n);
+            if (real && fs::is_regular_file(*real, ec)) return real;
+            continue;
+        }
+        std::string bare = n;
+        if (bare.size() >= 2 && bare.front() == '"' && bare.back() == '"') bare = bare.substr(1, bare.size() - 2);
+        if (auto real = find_in(drawing_directory(), bare)) return real;
+        if (auto real = find_support_file(bare)) return real;
+    }
+    return std::nullopt;
+}
+
+std::string findfile_form(const fs::path& real) { return windows_path_of(real).value_or(real.string()); }
+
+}  // namespace host
+
 static int findfile_body(const char* fname, char* result) {
     if (fname == nullptr || result == nullptr || *fname == '\0') return RTERROR;
     constexpr std::size_t kResultSize = 512;
-    std::string name = fname;
-    std::optional<std::string> found;
-    bool located = name.find_first_of("\\/:") != std::string::npos;
-    if (located) {
-        auto real = host::map_path(name);
-        std::error_code ec;
-        if (real && fs::is_regular_file(*real, ec)) found = host::windows_path_of(*real);
-    } else {
-        found = find_in(host::drawing_directory(), name);
-        for (const auto& dir : host::support_path()) {
-            if (found) break;
-            found = find_in(dir, name);
-        }
-        if (!found) {
-            for (const auto& dir : acadprefix_folders()) {
-                if (found) break;
-                found = find_in(dir, name);
-            }
-        }
-    }
-    if (!found || !copy_out(*found, result, kResultSize)) return RTERROR;
+    auto real = host::find_file(fname);
+    if (!real || !copy_out(host::findfile_form(*real), result, kResultSize)) return RTERROR;
     return RTNORM;
 }
 int ads_findfile(const char* fname, char* result) { return host::at_api_edge(findfile_body, fname, result); }

@@ -22,6 +22,7 @@ struct PathState {
     std::map<char, fs::path> mounts;
     std::string current = "C:\\";
     std::string drawing_dir;
+    fs::path drawing_folder;
     std::vector<std::string> support;
     std::set<std::string> held;
 };
@@ -83,6 +84,14 @@ std::string key_of(const fs::path& real) {
 }
 
 }  // namespace
+
+bool name_has_extension(std::string_view name) {
+    auto sep = name.find_last_of("\\/");
+    std::string_view last = sep == std::string_view::npos ? name : name.substr(sep + 1);
+    if (has_drive(last)) last.remove_prefix(2);
+    auto dot = last.rfind('.');
+    return dot != std::string_view::npos && dot > 0 && dot + 1 < last.size();
+}
 
 fs::path default_root() {
     const char* home = std::getenv("HOME");
@@ -184,7 +193,11 @@ bool ensure_drive_folder(const fs::path& real) {
     return fs::is_directory(folder, ec);
 }
 
-void set_drawing_directory(std::string_view windows_dir) { state().drawing_dir = windows_dir; }
+void set_drawing_directory(std::string_view windows_dir) {
+    state().drawing_dir = windows_dir;
+    if (windows_dir.empty()) state().drawing_folder.clear();
+}
+const fs::path& drawing_folder() { return state().drawing_folder; }
 void set_support_path(std::vector<std::string> windows_dirs) { state().support = std::move(windows_dirs); }
 const std::vector<std::string>& support_path() { return state().support; }
 const std::string& drawing_directory() { return state().drawing_dir; }
@@ -201,7 +214,37 @@ std::string serve_drawing_folder(const fs::path& folder) {
     }
     if (win.back() != '\\') win += '\\';
     set_drawing_directory(win);
+    state().drawing_folder = absolute.lexically_normal();
     return win;
+}
+
+std::optional<fs::path> resolve_user_path(std::string_view typed, std::string_view default_ext) {
+    std::string_view text = typed;
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    if (text.empty() || text.find('\0') != std::string_view::npos) return std::nullopt;
+
+    std::string name(text);
+    if (!name_has_extension(name)) name += default_ext;
+    const bool windows = has_drive(name) || name.find('\\') != std::string::npos;
+    if (!windows) {
+        fs::path native(name);
+        if (native.is_absolute()) return native.lexically_normal();
+        std::error_code ec;
+        fs::path base = state().drawing_folder.empty() ? fs::current_path(ec) : state().drawing_folder;
+        return (base / native).lexically_normal();
+    }
+    // A relative Windows name starts from the drawing's folder too.
+    if (!has_drive(name) && name[0] != '\\' && !state().drawing_dir.empty()) name = state().drawing_dir + name;
+    auto real = map_path(name);
+    if (!real) return std::nullopt;
+    if (auto win = windows_path_of(*real); win && (*win)[0] == 'C') {
+        std::error_code ec;
+        fs::create_directories(drive_folder('C'), ec);
+    }
+    return real;
 }
 
 void hold_file(const fs::path& real) { state().held.insert(key_of(real)); }

@@ -47,8 +47,35 @@ const std::string& drawing_directory();
 // its Windows form with a trailing backslash (what DWGPREFIX holds). A folder
 // outside every drive is served as drive Z:.
 std::string serve_drawing_folder(const std::filesystem::path& folder);
+// The real folder of the drawing (empty for a drawing without a name).
+const std::filesystem::path& drawing_folder();
 void set_support_path(std::vector<std::string> windows_dirs);
 const std::vector<std::string>& support_path();
+
+// The one rule for a file name a person types (SAVEAS, OPEN, MSLIDE, SVGOUT,
+// SLIDESVG, load, findfile, arxload, xload): surrounding quotes go; a
+// Windows-style name (a drive letter or a backslash) maps under the root, a
+// relative one from the drawing's folder; a native absolute path is taken as
+// it is, a native relative one is relative to the drawing's folder (the
+// working folder for a drawing without a name). `default_ext` (".dxf") is
+// added to a name without an extension. Drive C: always exists. nullopt for
+// a name that cannot name a file.
+std::optional<std::filesystem::path> resolve_user_path(std::string_view typed, std::string_view default_ext = {});
+
+// Whether the last component of a name (after a backslash or a slash) has an extension.
+bool name_has_extension(std::string_view name);
+
+// Finds a file a person or a module names: a bare name is searched in the
+// drawing's folder, then the support folders (the configured ones, then
+// ACADPREFIX); a name with a folder is only checked where resolve_user_path
+// points. The real path of a regular file, or nullopt.
+std::optional<std::filesystem::path> find_file(std::string_view name, std::string_view default_ext = {});
+// As find_file for a bare name, but in the support folders only: where code
+// that runs by itself (the start-up file) may come from.
+std::optional<std::filesystem::path> find_support_file(std::string_view name);
+// The form ads_findfile answers: the Windows form for a file on a drive,
+// else the native path.
+std::string findfile_form(const std::filesystem::path& real);
 
 // Files the host holds (loaded modules): they cannot be written, removed or
 // renamed while held.

@@ -242,23 +242,8 @@ LispPtr lisp_setvar(const Args& a) {
 void copy_name(const LispPtr& v, ads_name out) { lisp_ename_arg(v, out); }
 
 // A file the LISP is asked to load: found like ads_findfile (with ".lsp"
-// added when the name has no extension), else taken as a path of this
-// system when such a file exists.
-std::optional<std::filesystem::path> lisp_file(const std::string& name) {
-    char found[512];
-    std::vector<std::string> names{name};
-    if (std::filesystem::path(name).extension().empty()) names.push_back(name + ".lsp");
-    for (const auto& n : names) {
-        if (ads_findfile(n.c_str(), found) == RTNORM) {
-            if (auto real = map_path(found)) return real;
-        }
-    }
-    for (const auto& n : names) {
-        std::error_code ec;
-        if (!n.empty() && n[0] == '/' && std::filesystem::is_regular_file(n, ec)) return std::filesystem::path(n);
-    }
-    return std::nullopt;
-}
+// added when the name has no extension).
+std::optional<std::filesystem::path> lisp_file(const std::string& name) { return find_file(name, ".lsp"); }
 
 // Nested loads (a file that loads itself, or a ring of files) stop at a
 // bound instead of exhausting the stack.

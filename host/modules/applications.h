@@ -4,6 +4,7 @@
 
 #include "ads_functions.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -27,6 +28,11 @@ struct Application {
     int pid = -1;
     int to_child = -1;
     int from_child = -1;
+    std::string unread;            // bytes read from the program past the last line
+    // Modules: the file's identity, so that a link or a copy of a loaded
+    // module is known as the same module.
+    std::uintmax_t device = 0, inode = 0, size = 0;
+    std::size_t content_hash = 0;
 };
 
 struct Function {

@@ -13,10 +13,14 @@
 #include "host/lisp/lisp.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,31 +113,98 @@ std::vector<std::string> serve_call(Application& app, const std::vector<std::str
     return {"OK", status_field(RTERROR)};
 }
 
-// Sends a request and serves the program until its reply. nullopt when the
-// link broke (the program is gone).
+// How a wait for the program ended.
+enum class End { Answered, Lost, TimedOut, Cancelled };
+
+using Clock = std::chrono::steady_clock;
+
+// How long to wait in one poll before a user break is looked for again: the
+// time left, at most a twentieth of a second; 0 when the deadline passed.
+int poll_slice(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 50));
+}
+
+// The next line from the program, waiting until the deadline at most. A
+// user break (Esc, Ctrl-C) is looked for while the program keeps us waiting.
+End read_program_line(Application& app, Clock::time_point deadline, std::string& line) {
+    while (true) {
+        if (auto nl = app.unread.find('\n'); nl != std::string::npos) {
+            line = app.unread.substr(0, nl);
+            app.unread.erase(0, nl + 1);
+            return End::Answered;
+        }
+        if (app.unread.size() > link::kMaxLine) return End::Lost;
+        const int slice = poll_slice(deadline);
+        if (slice == 0) return End::TimedOut;
+        pollfd pfd{app.from_child, POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, slice);
+        if (ready < 0 && errno != EINTR) return End::Lost;
+        if (ready <= 0) {
+            if (console_take_user_break()) return End::Cancelled;
+            continue;
+        }
+        char buf[4096];
+        const ssize_t n = ::read(app.from_child, buf, sizeof buf);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) return End::Lost;
+        app.unread.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+// Writes one line to the program within the deadline: a program that stops
+// reading fills the pipe and must not block the host.
+End write_program_line(Application& app, Clock::time_point deadline, const std::string& text) {
+    const std::string data = text + "\n";
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(app.to_child, data.data() + done, data.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) return End::Lost;
+        const int slice = poll_slice(deadline);
+        if (slice == 0) return End::TimedOut;
+        pollfd pfd{app.to_child, POLLOUT, 0};
+        if (::poll(&pfd, 1, slice) == 0 && console_take_user_break()) {
+            return End::Cancelled;
+        }
+    }
+    return End::Answered;
+}
+
+// Calls of the program that wait for the person at the keyboard: the time
+// limit starts again after them.
+bool waits_for_user(const std::string& verb) { return verb == "GETSTRING" || verb == "COMMAND"; }
+
+// Sends a request and serves the program until its reply, within the time
+// limit. A program that overruns it or is broken off is ended here.
 struct Reply {
+    End end = End::Answered;
     int code = RSERR;
     resbuf* result = nullptr;
     bool failed = false;
 };
 
-std::optional<Reply> request(Application& app, const std::vector<std::string>& fields) {
-    if (!link::write_line(app.to_child, link::join(fields))) return std::nullopt;
+Reply request(Application& app, const std::vector<std::string>& fields) {
     Reply reply;
     Application* saved = apps().current;
     apps().current = &app;
-    while (true) {
-        auto line = link::read_line(app.from_child);
-        if (!line) {
-            apps().current = saved;
-            ads_relrb(reply.result);
-            return std::nullopt;
-        }
-        auto f = link::split(*line);
+    auto deadline = Clock::now() + link_time_limit();
+    std::string line;
+    reply.end = write_program_line(app, deadline, link::join(fields));
+    while (reply.end == End::Answered && (reply.end = read_program_line(app, deadline, line)) == End::Answered) {
+        auto f = link::split(line);
         if (f[0] == "REPLY" && f.size() >= 2) {
             reply.code = std::atoi(f[1].c_str());
-            auto v = link::decode_values(f, 2);
-            reply.result = v ? *v : nullptr;
+            if (auto v = link::decode_values(f, 2)) {
+                reply.result = *v;
+            } else {
+                console_write("; error: " + app.path + " answered a value that is not valid\n");
+                reply.code = RSERR;
+            }
             apps().current = saved;
             return reply;
         }
@@ -142,14 +213,36 @@ std::optional<Reply> request(Application& app, const std::vector<std::string>& f
             reply.failed = true;
             continue;
         }
-        if (!link::write_line(app.to_child, link::join(serve_call(app, f)))) {
-            apps().current = saved;
-            return std::nullopt;
-        }
+        auto answer = link::join(serve_call(app, f));
+        if (waits_for_user(f[0])) deadline = Clock::now() + link_time_limit();
+        reply.end = write_program_line(app, deadline, answer);
     }
+    apps().current = saved;
+    ads_relrb(reply.result);
+    reply.result = nullptr;
+    if (reply.end == End::TimedOut || reply.end == End::Cancelled) {
+        // It is ended at once: a program that ignores its requests would
+        // not end by itself.
+        if (app.pid > 0) ::kill(app.pid, SIGKILL);
+        const double seconds = std::chrono::duration<double>(link_time_limit()).count();
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "%g", seconds);
+        console_write(reply.end == End::TimedOut
+                          ? app.path + " did not answer within " + limit + " s and was ended.\n"
+                          : app.path + " was ended by a user break.\n");
+    }
+    return reply;
+}
+
+std::chrono::milliseconds& time_limit() {
+    static std::chrono::milliseconds limit{10000};
+    return limit;
 }
 
 }  // namespace
+
+void set_link_time_limit(std::chrono::milliseconds limit) { time_limit() = limit; }
+std::chrono::milliseconds link_time_limit() { return time_limit(); }
 
 int start_external_program(std::string_view path, std::string* message) {
     auto file = application_file(path);
@@ -197,6 +290,8 @@ int start_external_program(std::string_view path, std::string* message) {
     }
     ::close(down[0]);
     ::close(up[1]);
+    // Writes wait with a time limit rather than block (see write_program_line).
+    ::fcntl(down[1], F_SETFL, ::fcntl(down[1], F_GETFL) | O_NONBLOCK);
     auto app = std::make_unique<Application>();
     app->kind = AppKind::External;
     app->path = std::string(path);
@@ -207,13 +302,12 @@ int start_external_program(std::string_view path, std::string* message) {
     Application* a = app.get();
     apps().list.push_back(std::move(app));
     auto reply = request(*a, {"RQ", std::to_string(RQXLOAD)});
-    if (!reply || reply->code != RSRSLT) {
-        if (reply) ads_relrb(reply->result);
+    ads_relrb(reply.result);
+    if (reply.end != End::Answered || reply.code != RSRSLT) {
         remove_application(a);
         *message = std::string(path) + " did not load";
         return RTERROR;
     }
-    ads_relrb(reply->result);
     return RTNORM;
 }
 
@@ -223,8 +317,11 @@ int stop_external_program(std::string_view name, std::string* message) {
         *message = std::string(name) + " is not loaded";
         return RTERROR;
     }
-    if (auto reply = request(*app, {"RQ", std::to_string(RQXUNLD)})) ads_relrb(reply->result);
-    link::write_line(app->to_child, link::join({"RQ", std::to_string(RQQUIT)}));
+    auto reply = request(*app, {"RQ", std::to_string(RQXUNLD)});
+    ads_relrb(reply.result);
+    if (reply.end == End::Answered) {
+        write_program_line(*app, Clock::now() + link_time_limit(), link::join({"RQ", std::to_string(RQQUIT)}));
+    }
     remove_application(app);
     return RTNORM;
 }
@@ -234,16 +331,16 @@ int call_external(Application& app, int code, const resbuf* args, resbuf** resul
     auto values = link::encode_values(args);
     fields.insert(fields.end(), values.begin(), values.end());
     auto reply = request(app, fields);
-    if (!reply) {
-        console_write("Link to " + app.path + " lost.\n");
+    if (reply.end != End::Answered) {
+        if (reply.end == End::Lost) console_write("Link to " + app.path + " lost.\n");
         remove_application(&app);
-        return RTERROR;
+        return reply.end == End::Cancelled ? RTCAN : RTERROR;
     }
-    if (reply->failed || reply->code != RSRSLT) {
-        ads_relrb(reply->result);
-        return reply->failed ? RTREJ : RTERROR;
+    if (reply.failed || reply.code != RSRSLT) {
+        ads_relrb(reply.result);
+        return reply.failed ? RTREJ : RTERROR;
     }
-    *result = reply->result;
+    *result = reply.result;
     return RTNORM;
 }
 

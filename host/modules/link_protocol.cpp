@@ -5,6 +5,7 @@
 #include "ads_entities.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +14,6 @@
 namespace host::link {
 namespace {
 
-constexpr std::size_t kMaxLine = 1 << 20;   // a longer message is a broken link
 
 char* dup(const std::string& s) {
     auto* p = static_cast<char*>(std::malloc(s.size() + 1));
@@ -32,7 +32,8 @@ bool parse_reals(const std::string& text, double* out, int n) {
     for (int i = 0; i < n; ++i) {
         char* end = nullptr;
         out[i] = std::strtod(p, &end);
-        if (end == p) return false;
+        // NaN and infinity are no values a drawing or LISP can hold.
+        if (end == p || !std::isfinite(out[i])) return false;
         p = end;
         if (i + 1 < n) {
             if (*p != ',') return false;

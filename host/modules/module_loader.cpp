@@ -16,9 +16,15 @@
 #include "host/text/names.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <sys/stat.h>
 
 namespace host {
 namespace fs = std::filesystem;
@@ -31,6 +37,53 @@ bool same_application(const Application& app, std::string_view name) {
            upper(fs::path(app.path).stem().string()) == n || upper(app.real.string()) == n;
 }
 
+// The identity of a module's file: device and inode (a link names the same
+// file, and the dynamic loader would hand out the loaded copy again) and its
+// content (a copy is another file, which the loader would load a second time
+// beside the first: two instances of one module).
+bool read_identity(const fs::path& file, Application& out) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return false;
+    out.device = st.st_dev;
+    out.inode = st.st_ino;
+    out.size = static_cast<std::uintmax_t>(st.st_size);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    out.content_hash = std::hash<std::string>{}(bytes.str());
+    return true;
+}
+
+// A module that ends the process from its entry point (exit() while it
+// initialises) would leave kvhost's caller with a success status and the
+// drawing unsaved: the exit is turned into a failure.
+int& module_depth() {
+    static int depth = 0;
+    return depth;
+}
+
+void exit_inside_module() {
+    if (module_depth() == 0) return;
+    std::fflush(nullptr);
+    std::fputs("kvhost: a module ended the program\n", stderr);
+    std::_Exit(70);
+}
+
+int enter_module(Application& app, int message) {
+    static const bool guarded = (std::atexit(exit_inside_module), true);
+    (void)guarded;
+    ++module_depth();
+    const int r = app.entry(message, &app);
+    --module_depth();
+    return r;
+}
+
+bool same_file(const Application& a, const Application& b) {
+    if (a.device == b.device && a.inode == b.inode) return true;
+    return a.size == b.size && a.content_hash == b.content_hash;
+}
+
 }  // namespace
 
 AppState& apps() {
@@ -38,16 +91,7 @@ AppState& apps() {
     return s;
 }
 
-std::optional<fs::path> application_file(std::string_view path) {
-    std::string p(path);
-    std::error_code ec;
-    char found[512];
-    if (ads_findfile(p.c_str(), found) == RTNORM) {
-        if (auto real = map_path(found)) return real;
-    }
-    if (!p.empty() && p[0] == '/' && fs::is_regular_file(p, ec)) return fs::path(p);
-    return std::nullopt;
-}
+std::optional<fs::path> application_file(std::string_view path) { return find_file(path); }
 
 Application* find_application(std::string_view name) {
     for (auto& a : apps().list) {
@@ -59,7 +103,7 @@ Application* find_application(std::string_view name) {
 int send_message(Application& app, int message) {
     Application* saved = apps().current;
     apps().current = &app;
-    int r = app.entry(message, &app);
+    int r = enter_module(app, message);
     apps().current = saved;
     return r;
 }
@@ -87,7 +131,7 @@ int call_registered(const std::string& name, const resbuf* args, resbuf** result
     apps().frames.push_back(&frame);
     Application* saved = apps().current;
     apps().current = fn.owner;
-    fn.owner->entry(kInvkSubrMsg, fn.owner);
+    enter_module(*fn.owner, kInvkSubrMsg);
     apps().current = saved;
     apps().frames.pop_back();
     if (frame.failed) {
@@ -104,8 +148,13 @@ int load_module(std::string_view path, std::string* message) {
         *message = "\"" + std::string(path) + "\" not found";
         return RTERROR;
     }
+    Application identity;
+    if (!read_identity(*file, identity)) {
+        *message = "cannot read \"" + std::string(path) + "\"";
+        return RTERROR;
+    }
     for (const auto& a : apps().list) {
-        if (a->real == *file) {
+        if (a->kind == AppKind::Module && same_file(*a, identity)) {
             *message = std::string(path) + " is already loaded";
             return RTERROR;
         }
@@ -128,6 +177,10 @@ int load_module(std::string_view path, std::string* message) {
     app->real = *file;
     app->handle = handle;
     app->entry = entry;
+    app->device = identity.device;
+    app->inode = identity.inode;
+    app->size = identity.size;
+    app->content_hash = identity.content_hash;
     Application& a = *app;
     apps().list.push_back(std::move(app));
     hold_file(a.real);

@@ -3,6 +3,7 @@
 // pipe, started with xload), and the functions they register with ads_defun.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,12 @@ int load_module(std::string_view path, std::string* message);
 int unload_module(std::string_view name, std::string* message);
 int start_external_program(std::string_view path, std::string* message);
 int stop_external_program(std::string_view name, std::string* message);
+
+// How long one call to an external program may take (its own calls that wait
+// for the user excepted): after it the program is ended and the call fails.
+// Default 10 s; kvhost --link-timeout sets it.
+void set_link_time_limit(std::chrono::milliseconds limit);
+std::chrono::milliseconds link_time_limit();
 
 // Paths of the loaded applications, in load order.
 std::vector<std::string> loaded_applications();

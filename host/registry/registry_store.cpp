@@ -5,6 +5,7 @@
 // so a crash never leaves a half-written store.
 #include "host_registry.h"
 
+#include "host/console/console.h"
 #include "host/files/atomic_write.h"
 #include "host/files/path_map.h"
 #include "host/registry/registry_store.h"
@@ -48,6 +49,9 @@ struct Store {
     std::map<std::string, Key> keys;   // by upper-case path
     std::string product = "Software\\Autodesk\\AutoCAD\\R14.0\\ACAD-1:409";
     std::set<HKEY> open;
+    // The file as read held damaged lines: it is copied aside before the
+    // first rewrite, so that nothing of it is lost.
+    bool damaged = false;
 };
 
 Store& store() {
@@ -94,8 +98,23 @@ std::optional<std::string> unescape(std::string_view text) {
 
 fs::path store_file() { return root() / "registry.dat"; }
 
+// Reports a damaged line of the store; after a few, only their number.
+void report_damage(const fs::path& file, int line_number, int& reported) {
+    constexpr int kReported = 5;
+    if (++reported <= kReported) {
+        console_write(file.string() + ":" + std::to_string(line_number) + ": damaged registry line ignored\n");
+    }
+}
+
+bool is_type_field(const std::string& text) {
+    return !text.empty() && text.size() <= 10 &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
 // Store lines: "[key path]" opens a key; "type<TAB>name<TAB>bytes" is a value
-// of it (name and bytes escaped). Unknown or damaged lines are skipped.
+// of it (name and bytes escaped). A damaged line is reported with its number
+// and left out; the file keeps it until the store is next written, and then
+// goes to registry.dat.bad first.
 void load() {
     auto& s = store();
     fs::path file = store_file();
@@ -103,14 +122,30 @@ void load() {
     s.keys.clear();
     s.loaded = true;
     s.file = file;
+    s.damaged = false;
+    std::error_code ec;
+    if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) {
+        console_write(file.string() + ": not a file; the registry is not read or written\n");
+        s.damaged = true;
+        return;
+    }
     std::ifstream in(file, std::ios::binary);
     std::string line;
     Key* current = nullptr;
+    int number = 0;
+    int reported = 0;
+    auto damage = [&]() {
+        s.damaged = true;
+        report_damage(file, number, reported);
+    };
     while (std::getline(in, line)) {
+        ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             auto path = unescape(std::string_view(line).substr(1, line.size() - 2));
             if (!path) {
+                damage();
                 current = nullptr;
                 continue;
             }
@@ -120,20 +155,43 @@ void load() {
         }
         auto tab1 = line.find('\t');
         auto tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
-        if (current == nullptr || tab2 == std::string::npos) continue;
+        if (current == nullptr || tab2 == std::string::npos || !is_type_field(line.substr(0, tab1))) {
+            damage();
+            continue;
+        }
         auto name = unescape(std::string_view(line).substr(tab1 + 1, tab2 - tab1 - 1));
         auto bytes = unescape(std::string_view(line).substr(tab2 + 1));
-        if (!name || !bytes) continue;
+        if (!name || !bytes) {
+            damage();
+            continue;
+        }
         Value v;
         v.name = *name;
         v.type = static_cast<std::uint32_t>(std::strtoul(line.substr(0, tab1).c_str(), nullptr, 10));
         v.bytes = *bytes;
         current->values[upper(*name)] = std::move(v);
     }
+    if (reported > 5) console_write(file.string() + ": " + std::to_string(reported) + " damaged registry lines in all\n");
+}
+
+// Keeps the damaged file as registry.dat.bad before it is first rewritten.
+bool set_damaged_file_aside() {
+    auto& s = store();
+    if (!s.damaged) return true;
+    std::error_code ec;
+    if (!fs::is_regular_file(s.file, ec)) return false;
+    fs::path bad = s.file;
+    bad += ".bad";
+    fs::copy_file(s.file, bad, fs::copy_options::overwrite_existing, ec);
+    if (ec) return false;
+    console_write(s.file.string() + ": damaged lines kept in " + bad.string() + "\n");
+    s.damaged = false;
+    return true;
 }
 
 bool save() {
     auto& s = store();
+    if (!set_damaged_file_aside()) return false;
     std::error_code ec;
     fs::create_directories(s.file.parent_path(), ec);
     std::string text;
@@ -369,7 +427,13 @@ long RegSetValueExA(HKEY key, const char* name, std::uint32_t, std::uint32_t typ
     v.name = n;
     v.type = type;
     v.bytes.assign(reinterpret_cast<const char*>(data), size);
-    k->values[upper(n)] = std::move(v);
+    // The store is written only when a value changed.
+    auto [slot, added] = k->values.try_emplace(upper(n), v);
+    if (!added) {
+        const host::Value& old = slot->second;
+        if (old.name == v.name && old.type == v.type && old.bytes == v.bytes) return ERROR_SUCCESS;
+        slot->second = std::move(v);
+    }
     return host::save() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 

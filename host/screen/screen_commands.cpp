@@ -32,7 +32,7 @@ int cmd_mslide(CommandInput& in) {
     const auto name = text_answer(in, "Slide file: ");
     if (!name) return RTCAN;
     if (name->empty()) return RTERROR;
-    const auto real = map_path(*name);
+    const auto real = resolve_user_path(*name, ".sld");
     if (!real) {
         report("Cannot write slide \"" + *name + "\".");
         return RTERROR;
@@ -55,14 +55,14 @@ int cmd_svgout(CommandInput& in) {
     if (!name) return RTCAN;
     if (name->empty()) return RTERROR;
     std::string error;
-    if (!write_screen_svg(*name, error)) {
+    if (!write_screen_svg(resolve_user_path(*name, ".svg").value_or("").string(), error)) {
         report(error);
         return RTERROR;
     }
     return RTNORM;
 }
 
-// Converts a slide file (a real path) to SVG, so any slide can be looked at.
+// Converts a slide file to SVG, so any slide can be looked at.
 int cmd_slidesvg(CommandInput& in) {
     const auto slide = text_answer(in, "Slide file: ");
     if (!slide) return RTCAN;
@@ -71,7 +71,8 @@ int cmd_slidesvg(CommandInput& in) {
     if (!svg) return RTCAN;
     if (svg->empty()) return RTERROR;
     std::string error;
-    if (!slides::slide_file_to_svg(*slide, *svg, error)) {
+    if (!slides::slide_file_to_svg(resolve_user_path(*slide, ".sld").value_or("").string(),
+                                   resolve_user_path(*svg, ".svg").value_or("").string(), error)) {
         report(error);
         return RTERROR;
     }

@@ -25,6 +25,10 @@ void sysvars_from_drawing(const Database& db) {
     for (const std::string& name : db.header_names()) {
         if (const dxf::TagList* tags = db.header_var(name)) sysvar_load_header_var(name, to_header_tags(*tags));
     }
+    sysvars_from_drawing_name(db);
+}
+
+void sysvars_from_drawing_name(const Database& db) {
     const auto& path = db.path();
     if (!path.empty()) {
         sysvar_put("DWGNAME", VarValue::of_string(path.stem().string()));

@@ -9,6 +9,8 @@ class Database;
 // Header variables of the drawing into the table (and DWGNAME, DWGPREFIX,
 // DWGTITLED from its path).
 void sysvars_from_drawing(const Database& db);
+// DWGNAME, DWGPREFIX and DWGTITLED from the drawing's path (after SAVEAS).
+void sysvars_from_drawing_name(const Database& db);
 // The table's header variables back into the drawing's header before a
 // save; only variables the header already has are written.
 void sysvars_to_drawing(Database& db);

@@ -193,4 +193,58 @@ TEST_F(Kvhost, HelpAndList) {
     EXPECT_NE(r.out.find("LINE"), std::string::npos) << r.out;
 }
 
+// Every file command takes the same names: relative to the drawing's folder
+// (not kvhost's working folder), quotes removed, the extension added,
+// Windows-style names under the root; DWGNAME and DWGPREFIX follow SAVEAS.
+// A start-up file beside the drawing never runs; the one in the root's
+// support folder does.
+TEST_F(Kvhost, FileCommandsShareOnePathRuleAndDrawingFoldersRunNothing) {
+    fs::create_directories(dir_ / "work" / "sub");
+    fs::path in = dir_ / "work" / "sub" / "b.dxf";
+    std::ofstream(in) << kLineDxf;
+    std::ofstream(dir_ / "work" / "sub" / "acad.lsp") << "(princ \"planted file ran\\n\")(princ)\n";
+    fs::create_directories(dir_ / "root" / "C" / "ACAD" / "SUPPORT");
+    std::ofstream(dir_ / "root" / "C" / "ACAD" / "SUPPORT" / "acad.lsp") << "(princ \"support file ran\\n\")(princ)\n";
+    std::string s = script("SAVEAS\n\"with space\"\n"
+                           "(getvar \"DWGNAME\")\n"
+                           "MSLIDE\nview\n"
+                           "SVGOUT\nC:\\Screen\n"
+                           "SLIDESVG\nview\nc:/slide\n"
+                           "(findfile \"view.sld\")\n"
+                           "SAVEAS\nc:\\moved\n"
+                           "(getvar \"DWGNAME\")\n"
+                           "(getvar \"DWGPREFIX\")\n"
+                           "SVGOUT\n" + (dir_ / "work" / "native").string() + "\n");
+    RunResult r = kvhost("--root " + root() + " --batch --script " + s + " " + in.string());
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("planted file ran"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("support file ran"), std::string::npos) << r.out;
+    const fs::path c = dir_ / "root" / "C";
+    for (const fs::path& p : {dir_ / "work" / "sub" / "with space.dxf", dir_ / "work" / "sub" / "view.sld",
+                              c / "Screen.svg", c / "slide.svg", c / "moved.dxf", dir_ / "work" / "native.svg"}) {
+        EXPECT_TRUE(fs::is_regular_file(p)) << p << "\n" << r.out;
+    }
+    EXPECT_NE(r.out.find("\"with space\"\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"Z:\\\\view.sld\"\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"moved\"\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"C:\\\\\"\n"), std::string::npos) << r.out;
+}
+
+TEST_F(Kvhost, AModuleThatEndsTheProgramIsAFailure) {
+    fs::path out = dir_ / "work" / "out.dxf";
+    std::string s = script(std::string("(arxload \"") + KV_EXITING_MODULE + "\")\n");
+    RunResult r = kvhost("--root " + root() + " --batch --script " + s + " -o " + out.string());
+    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("kvhost: a module ended the program"), std::string::npos) << r.out;
+}
+
+TEST_F(Kvhost, HelpSaysThePathRuleAndWhereThingsLive) {
+    RunResult r = kvhost("--help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* part : {"drive C: always exists", "relative to the drawing's folder", "registry.dat",
+                             "C:\\ACAD\\SUPPORT", "no sandbox", "--link-timeout"}) {
+        EXPECT_NE(r.out.find(part), std::string::npos) << part;
+    }
+}
+
 }  // namespace

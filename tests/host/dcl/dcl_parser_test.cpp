@@ -100,5 +100,36 @@ TEST(DclParser, ErrorsInsideAnIncludedFileNameThatFile) {
     std::filesystem::remove_all(dir);
 }
 
+// Small files that would expand without end: prototypes that each hold two
+// copies of the one before (2^31 tiles), and includes that fan out 8 ways
+// per level (8^9 file reads). Each is refused at the line that overflows.
+TEST(DclParser, ExplosiveFilesAreRefusedAtTheirLine) {
+    struct Case {
+        std::string file;
+        std::string error_file;
+        int line;
+        const char* message_part;
+    };
+    const Case cases[] = {
+        {kFixtures + "prototype_bomb.dcl", kFixtures + "prototype_bomb.dcl", 33, "\"d\" expands to more than"},
+        {kFixtures + "include_fanout/fan0.dcl", kFixtures + "include_fanout/fan8.dcl", 3, "files included"},
+    };
+    for (const Case& c : cases) {
+        ParseError error;
+        EXPECT_FALSE(DclDocument::load_file(c.file, error).has_value()) << c.file;
+        EXPECT_EQ(error.file, c.error_file) << error.to_string();
+        EXPECT_EQ(error.line, c.line) << error.to_string();
+        EXPECT_NE(error.message.find(c.message_part), std::string::npos) << error.to_string();
+    }
+    // A dialog that shares its parts many times but stays small still loads.
+    ParseError error;
+    const auto doc = DclDocument::load_text("p0 : button { key = \"b\"; }\n"
+                                            "p1 : row { p0; p0; }\np2 : row { p1; p1; }\n"
+                                            "d : dialog { p2; p2; ok_cancel; }\n",
+                                            "/shared.dcl", error);
+    ASSERT_TRUE(doc.has_value()) << error.to_string();
+    EXPECT_EQ(doc->instantiate("d")->children.size(), 3u);
+}
+
 }  // namespace
 }  // namespace host::dcl

@@ -155,4 +155,62 @@ TEST_F(PathLayer, MountedDriveAndWindowsFormRoundTrip) {
     host::mount_drive('Z', {});
 }
 
+// The one rule every file command follows, with the drawing in a folder
+// outside the root (served as drive Z:) and a fresh root without drive C.
+TEST_F(PathLayer, TypedFileNamesFollowOneRule) {
+    const fs::path dwg = dir_ / "drawings";
+    fs::create_directories(dwg / "Sub");
+    fs::create_directories(dir_ / "root");
+    host::set_root(dir_ / "root");
+    host::serve_drawing_folder(dwg);
+    const fs::path c = dir_ / "root" / "C";
+    struct Case {
+        const char* typed;
+        const char* ext;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"C:\\x.dxf", ".dxf", c / "x.dxf"},                    // drive C: exists even on a fresh root
+        {"c:/Saved", ".dxf", c / "Saved.dxf"},                  // any case, either slash
+        {"\"with space\"", ".dxf", dwg / "with space.dxf"},     // quotes go, relative to the drawing
+        {"  sa6  ", ".dxf", dwg / "sa6.dxf"},
+        {"sub\\pic", ".sld", dwg / "Sub" / "pic.sld"},          // a Windows relative name, found in any case
+        {"Sub/../out.svg", ".svg", dwg / "out.svg"},
+        {"/tmp/kv_native/x", ".svg", fs::path("/tmp/kv_native/x.svg")},   // native absolute as it is
+        {"C:\\dir.v\\x", ".dxf", c / "dir.v" / "x.dxf"},          // a dot in a folder is no extension
+        {"plain.txt", ".dxf", dwg / "plain.txt"},
+    };
+    for (const Case& k : cases) {
+        const auto got = host::resolve_user_path(k.typed, k.ext);
+        ASSERT_TRUE(got.has_value()) << k.typed;
+        EXPECT_EQ(*got, k.expected) << k.typed;
+    }
+    EXPECT_TRUE(fs::is_directory(c));
+    EXPECT_FALSE(host::resolve_user_path("C:\\a:b", ".dxf").has_value());
+    EXPECT_FALSE(host::resolve_user_path("\"\"", ".dxf").has_value());
+    host::mount_drive('Z', {});
+}
+
+// findfile, load and arxload find with the same rule; code that runs by
+// itself is taken from the support folders only, never from the drawing's.
+TEST_F(PathLayer, FilesAreFoundByTheSameRuleAndStartUpCodeOnlyInSupport) {
+    const fs::path dwg = dir_ / "drawings";
+    fs::create_directories(dwg / "lib");
+    std::ofstream(dwg / "acad.lsp") << "(princ)";
+    std::ofstream(dwg / "lib" / "tool.lsp") << "(princ)";
+    host::serve_drawing_folder(dwg);
+    EXPECT_EQ(host::find_file("acad.lsp"), dwg / "acad.lsp");            // data beside the drawing
+    EXPECT_EQ(host::find_file("lib/tool", ".lsp"), dwg / "lib" / "tool.lsp");
+    EXPECT_EQ(host::find_file((dwg / "lib" / "tool.lsp").string()), dwg / "lib" / "tool.lsp");
+    char result[512];
+    ASSERT_EQ(ads_findfile((dwg / "lib" / "tool.lsp").c_str(), result), RTNORM);
+    EXPECT_STREQ(result, "Z:\\lib\\tool.lsp");
+    EXPECT_FALSE(host::find_support_file("acad.lsp").has_value());
+    ASSERT_EQ(host_mkdir("C:\\SUPPORT"), 0);
+    write("C:\\SUPPORT\\acad.lsp", "(princ)");
+    host::set_support_path({"C:\\SUPPORT"});
+    EXPECT_EQ(host::find_support_file("ACAD.LSP"), dir_ / "C" / "SUPPORT" / "acad.lsp");
+    host::mount_drive('Z', {});
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <unistd.h>
 
@@ -151,6 +152,89 @@ TEST_F(Modules, RegisteredModuleLoadsOnItsCommandAndAtStart) {
     host::load_startup_applications();
     EXPECT_EQ(host::loaded_applications(), std::vector<std::string>{path});
     host::reset_registry();
+}
+
+// A link program in a few lines of shell: it defines (kvsh-call n) when
+// loaded and then misbehaves as n says: 1 calls the host for ever, 2 answers
+// NaN, 3 never answers, 4 answers a number.
+const char* kMisbehavingProgram = R"SH(#!/bin/sh
+read -r request <&3
+printf 'DEFUN\tkvsh-call\t1\n' >&4
+read -r ok <&3
+printf 'REPLY\t1\n' >&4
+while read -r rq code fn n <&3; do
+    case "$n" in
+        h:1) while :; do printf 'PRINT\tx\\n\n' >&4; read -r ok <&3; done ;;
+        h:2) printf 'REPLY\t1\tr:nan\n' >&4 ;;
+        h:3) exec sleep 1000 ;;
+        *) printf 'REPLY\t1\tr:2.5\n' >&4 ;;
+    esac
+done
+)SH";
+
+std::string write_program(const std::filesystem::path& file, const char* text) {
+    std::ofstream(file) << text;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    return file.string();
+}
+
+TEST_F(Modules, ProgramsThatStallOrNeverStopCallingAreEnded) {
+    host::set_link_time_limit(std::chrono::milliseconds(500));
+    // One that never answers its load request.
+    const std::string mute = write_program(dir_ / "mute.sh", "#!/bin/sh\nread -r request <&3\nexec sleep 1000\n");
+    EXPECT_EQ(eval("(xload \"" + mute + "\")"), "<error>");
+    EXPECT_TRUE(printed(mute + " did not answer within 0.5 s and was ended."));
+    EXPECT_TRUE(host::loaded_applications().empty());
+
+    const std::string prog = write_program(dir_ / "misbehaving.sh", kMisbehavingProgram);
+    struct Case {
+        int behaviour;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, " did not answer within 0.5 s and was ended."},
+        {2, " answered a value that is not valid"},
+        {3, " did not answer within 0.5 s and was ended."},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(eval("(xload \"" + prog + "\")"), "\"" + prog + "\"");
+        EXPECT_EQ(eval("(kvsh-call 4)"), "2.5");
+        EXPECT_EQ(eval("(kvsh-call " + std::to_string(c.behaviour) + ")"), "<error>") << c.behaviour;
+        const std::string expected = (c.behaviour == 2 ? "; error: " : "") + prog + c.message;
+        EXPECT_TRUE(printed(expected)) << expected;
+        eval("(xunload \"" + prog + "\")");
+    }
+    host::set_link_time_limit(std::chrono::seconds(10));
+}
+
+TEST_F(Modules, AUserBreakEndsAWaitingCall) {
+    host::set_link_time_limit(std::chrono::seconds(600));
+    const std::string prog = write_program(dir_ / "misbehaving.sh", kMisbehavingProgram);
+    ASSERT_EQ(eval("(xload \"" + prog + "\")"), "\"" + prog + "\"");
+    host::console_add_script_lines({"ESC"});
+    EXPECT_EQ(eval("(kvsh-call 3)"), "<error>");
+    EXPECT_TRUE(printed(prog + " was ended by a user break."));
+    EXPECT_TRUE(host::loaded_applications().empty());
+    host::set_link_time_limit(std::chrono::seconds(10));
+}
+
+// A link or a copy of a loaded module is the same module: the dynamic loader
+// would hand out the loaded one again (link) or a second instance (copy), and
+// either way the module would be initialised twice.
+TEST_F(Modules, TheSameModuleUnderAnotherPathIsAlreadyLoaded) {
+    const std::string path = KV_EXAMPLE_MODULE;
+    const auto link = dir_ / "link.so";
+    const auto copy = dir_ / "copy.so";
+    std::filesystem::create_symlink(path, link);
+    std::filesystem::copy_file(path, copy);
+    ASSERT_EQ(eval("(arxload \"" + path + "\")"), "\"" + path + "\"");
+    for (const auto& other : {link, copy}) {
+        EXPECT_EQ(eval("(arxload \"" + other.string() + "\")"), "<error>") << other;
+        EXPECT_EQ(host::transcript().back(),
+                  "; error: ARXLOAD failed: " + other.string() + " is already loaded") << other;
+    }
+    EXPECT_EQ(printed_count("Example module loaded"), 1);
+    EXPECT_EQ(host::loaded_applications().size(), 1u);
 }
 
 }  // namespace

@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "host/console/transcript.h"
+
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 
@@ -146,6 +152,50 @@ TEST_F(Registry, DemandLoadRegistrationIsFoundAgain) {
     EXPECT_EQ(acrxUnregisterApp("Koravista30"), 1);
     EXPECT_TRUE(host::demand_load_apps().empty());
     EXPECT_EQ(acrxUnregisterApp("Koravista30"), 0);
+}
+
+std::string file_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ino_t inode_of(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A damaged line is reported with its number and nothing of the file is lost:
+// it is kept as registry.dat.bad before the store is next written. Values
+// that do not change never rewrite the file.
+TEST_F(Registry, DamagedLinesAreReportedAndKeptAsideAndUnchangedValuesWriteNothing) {
+    HKEY key = create("Software\\KORA\\Test");
+    RegCloseKey(key);
+    const fs::path file = dir_ / "registry.dat";
+    std::ofstream(file, std::ios::app) << "[HKEY_LOCAL_MACHINE\\\\Software\\\\KORA\\\\Test]\n1\tGood\tyes\n"
+                                          "1\tDamaged\tbad\\qescape\n";
+    const std::string damaged = file_text(file);
+    const int damaged_line = static_cast<int>(std::count(damaged.begin(), damaged.end(), '\n'));
+    const ino_t before = inode_of(file);
+
+    host::reset_registry();
+    host::seed_registry();   // the same values again
+    EXPECT_EQ(inode_of(file), before);
+    EXPECT_EQ(file_text(file), damaged);
+    const auto& t = host::transcript();
+    const std::string report = file.string() + ":" + std::to_string(damaged_line) + ": damaged registry line ignored";
+    EXPECT_NE(std::find(t.begin(), t.end(), report), t.end()) << report;
+
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\KORA\\Test", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "Good", 0, REG_SZ, bytes("yes"), 3), ERROR_SUCCESS);
+    EXPECT_EQ(inode_of(file), before);   // the same value: nothing written
+    ASSERT_EQ(RegSetValueExA(key, "Good", 0, REG_SZ, bytes("no"), 2), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(file_text(dir_ / "registry.dat.bad"), damaged);
+    const std::string rewritten = file_text(file);
+    EXPECT_EQ(rewritten.find("Damaged"), std::string::npos);
+    EXPECT_NE(rewritten.find("1\tGood\tno\n"), std::string::npos);
 }
 
 }  // namespace
