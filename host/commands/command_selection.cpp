@@ -32,7 +32,7 @@ int read_selection(CommandInput& in, const Database& db, EntityList& out) {
         }
         case TokenKind::Point: {
             Vec3 w = ucs_to_wcs(t->point);
-            add_unique(out, select_pick(db, {w[0], w[1]}));
+            add_found(out, select_pick(db, {w[0], w[1]}));
             continue;
         }
         case TokenKind::String: break;
@@ -55,7 +55,9 @@ int read_selection(CommandInput& in, const Database& db, EntityList& out) {
             line.b = {wb[0], wb[1]};
         }
         if (line.kind == SelectionLine::Kind::Invalid || line.kind == SelectionLine::Kind::End) return RTERROR;
-        apply_selection_line(db, line, out);
+        EntityList got;
+        apply_selection_line(db, line, got);
+        add_found(out, got);
     }
 }
 

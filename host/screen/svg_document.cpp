@@ -85,6 +85,20 @@ void SvgDocument::polygon(const std::vector<std::pair<double, double>>& points, 
     body_ += "\" fill=\"" + hex + "\" stroke=\"" + hex + "\"/>\n";
 }
 
+void SvgDocument::rings(const std::vector<std::vector<std::pair<double, double>>>& rings, int colour) {
+    if (rings.size() == 1) return polygon(rings.front(), colour);
+    std::string d;
+    for (const auto& ring : rings) {
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            d += (i == 0 ? (d.empty() ? "M" : " M") : " L") + num(ring[i].first) + "," + num(ring[i].second);
+        }
+        if (!ring.empty()) d += " Z";
+    }
+    if (d.empty()) return;
+    const std::string hex = colour_hex(colour);
+    body_ += "<path d=\"" + d + "\" fill-rule=\"evenodd\" fill=\"" + hex + "\" stroke=\"" + hex + "\"/>\n";
+}
+
 void SvgDocument::rect(double x, double y, double w, double h, std::string_view fill_hex, std::string_view stroke_hex) {
     body_ += "<rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(w) + "\" height=\"" + num(h) +
              "\" fill=\"" + std::string(fill_hex) + "\"";

@@ -30,6 +30,8 @@ Seen& seen() {
     return s;
 }
 
+void (*seeded_hook)(const Database&) = nullptr;
+
 }  // namespace
 
 void sysvars_from_drawing(const Database& db) {
@@ -47,7 +49,10 @@ void sysvars_from_drawing(const Database& db) {
         sysvar_put("DWGPREFIX", VarValue::of_string(prefix));
         sysvar_put("DWGTITLED", VarValue::of_short(1));
     }
+    if (seeded_hook != nullptr) seeded_hook(db);
 }
+
+void set_drawing_seeded_hook(void (*hook)(const Database& db)) { seeded_hook = hook; }
 
 void sysvars_to_drawing(Database& db) {
     DatabaseObserver* observer = db.observer();
