@@ -3,7 +3,7 @@
 #include "host/commands/builtin_commands.h"
 
 #include "ads_types.h"
-#include "host/console/transcript.h"
+#include "host/console/console.h"
 #include "host/select/selection_filter.h"
 #include "host/sysvars/sysvar_table.h"
 #include "host/undo/undo_journal.h"
@@ -68,7 +68,7 @@ EntityList unlocked_only(const Database& db, const EntityList& ids) {
     }
     if (out.size() < ids.size()) {
         const std::size_t n = ids.size() - out.size();
-        transcript_append(std::to_string(n) + (n == 1 ? " was" : " were") + " on a locked layer.");
+        console_write(std::to_string(n) + (n == 1 ? " was" : " were") + " on a locked layer.\n");
     }
     return out;
 }

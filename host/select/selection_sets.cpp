@@ -2,8 +2,8 @@
 #include "host/select/selection_sets.h"
 
 #include "ads_types.h"
+#include "host/console/console.h"
 #include "host/console/line_input.h"
-#include "host/console/transcript.h"
 #include "host/select/selection_filter.h"
 #include "host/sysvars/sysvar_table.h"
 
@@ -295,8 +295,8 @@ void add_found(EntityList& out, const EntityList& got) {
     const std::size_t before = out.size();
     add_unique(out, got);
     const std::size_t added = out.size() - before;
-    transcript_append(std::to_string(got.size()) + " found" +
-                      (added < got.size() ? " (" + std::to_string(got.size() - added) + " duplicate)" : ""));
+    console_write(std::to_string(got.size()) + " found" +
+                  (added < got.size() ? " (" + std::to_string(got.size() - added) + " duplicate)" : "") + "\n");
 }
 
 int select_interactively(const Database& db, EntityList& out, const resbuf* filter) {
@@ -307,7 +307,7 @@ int select_interactively(const Database& db, EntityList& out, const resbuf* filt
         SelectionLine line = parse_selection_line(*text);
         if (line.kind == SelectionLine::Kind::End) break;
         if (line.kind == SelectionLine::Kind::Invalid) {
-            transcript_append("*Invalid selection*");
+            console_write("*Invalid selection*\n");
             continue;
         }
         EntityList got;
