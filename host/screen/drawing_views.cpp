@@ -103,6 +103,26 @@ std::optional<SavedView> viewport_view(const dxf::TagList& tags) {
     return mview_data(tags);
 }
 
+// Whether a plan view frames the drawing rather than catching a corner of
+// its box; views along other directions are taken as saved.
+bool frames(const ViewportConfig& vp, double width, double height, const PlanBox& box) {
+    if (std::fabs(vp.direction.x) > 1e-9 || std::fabs(vp.direction.y) > 1e-9 || !(height > 0)) return true;
+    const double half_h = vp.height / 2, half_w = vp.height * width / height / 2;
+    const double ix = std::min(box.x1, vp.centre.x + half_w) - std::max(box.x0, vp.centre.x - half_w);
+    const double iy = std::min(box.y1, vp.centre.y + half_h) - std::max(box.y0, vp.centre.y - half_h);
+    const double box_area = (box.x1 - box.x0) * (box.y1 - box.y0);
+    const double view_area = 4 * half_w * half_h;
+    if (!(box_area > 0) || !(view_area > 0)) return true;   // a line or a point: the share of vectors decides
+    const double common = std::max(0.0, ix) * std::max(0.0, iy);
+    return common >= kMinFramedShare * view_area || common >= kMinFramedShare * box_area;
+}
+
+// The saved view is kept when it shows a fair part of the picture.
+bool shows_drawing(const WorldPicture& picture, const PlanBox& box, const ViewportConfig& vp, double width,
+                   double height) {
+    return shown_share(picture, vp, width, height) >= kMinShownShare && frames(vp, width, height, box);
+}
+
 OpeningViews model_views(const Database& db, double width, double height) {
     OpeningViews out;
     const WorldPicture picture = draw_drawing(db, false);
@@ -125,7 +145,7 @@ OpeningViews model_views(const Database& db, double width, double height) {
             if (usable(saved.height)) apply_view(vp, saved);
             const double w = width * (vp.upper_right[0] - vp.lower_left[0]);
             const double h = height * (vp.upper_right[1] - vp.lower_left[1]);
-            if (extents && (!usable(saved.height) || shown_share(picture, vp, w, h) < kMinShownShare)) {
+            if (extents && (!usable(saved.height) || !shows_drawing(picture, *extents, vp, w, h))) {
                 fit(vp, *extents, w, h);
             }
             out.viewports.push_back(vp);
@@ -184,7 +204,7 @@ std::optional<OpeningViews> layout_views(const Database& db, double width, doubl
             {{vp.lower_left[0], vp.lower_left[1], 0}, {vp.upper_right[0], vp.upper_right[1], 0}});
     }
     const bool shows = sheet_view && usable(sheet_view->height) &&
-                       shown_share(sheet_picture, sheet, width, height) >= kMinShownShare;
+                       shows_drawing(sheet_picture, *extents, sheet, width, height);
     if (!shows) fit(sheet, *extents, width, height);
     out.viewports.insert(out.viewports.begin(), sheet);
     return out;

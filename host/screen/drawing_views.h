@@ -1,9 +1,10 @@
 // The views a drawing opens with: its own active view (the *ACTIVE
 // viewports of the VPORT table), or, in a layout drawing (TILEMODE 0), the
 // layout's sheet and its floating viewports. A view that is missing or
-// shows next to nothing of the drawing (under kMinShownShare of its
-// vectors, as the placeholder views some programs save do) gives way to
-// the drawing's extents.
+// shows next to nothing of the drawing gives way to the drawing's extents:
+// under kMinShownShare of its vectors, or a corner of it (the drawing's box
+// fills under kMinFramedShare of the view and the view holds under that
+// share of the box), as the placeholder views some programs save are.
 #pragma once
 
 #include "host/db/database.h"
@@ -30,6 +31,7 @@ struct PlanBox {
 std::optional<PlanBox> picture_extents(const WorldPicture& picture);
 
 inline constexpr double kMinShownShare = 0.05;
+inline constexpr double kMinFramedShare = 0.25;
 
 // The share (0..1) of the picture's vectors and filled areas that appear in
 // a view of width x height pixels; 0 for an empty picture.

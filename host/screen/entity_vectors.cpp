@@ -411,6 +411,7 @@ private:
             for (const Vec3& p : ring) pts.push_back(f.to_world(p));
             polyline(pts, true, colour, ctx);
         }
+        for (const auto& [from, to] : pattern_strokes(b)) line(f.to_world(from), f.to_world(to), colour, ctx);
     }
 
     void insert(ObjectId id, const Groups& g, int colour, const std::string& layer, const Context& ctx) {

@@ -2,7 +2,7 @@
 // entity turned into vectors and filled polygons with its shown colour.
 // Curves become short chords; text shows as its box; block references and
 // dimensions show the entities of their blocks; hatches show their
-// boundaries (a solid fill as a filled area).
+// boundaries and pattern lines (a solid fill as a filled area).
 #pragma once
 
 #include "host/db/database.h"

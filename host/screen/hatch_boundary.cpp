@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace host {
@@ -185,6 +186,86 @@ HatchBoundary hatch_boundary(const dxf::TagList& tags) {
         if (ring.size() >= 2) out.rings.push_back(std::move(ring));
         // Unknown groups inside a path: move on to the next path.
         while (!r.done() && !r.at(92) && !r.at(75)) r.skip();
+    }
+    if (out.solid || !r.seek(78, 98)) return out;
+    const auto families = static_cast<std::size_t>(std::clamp(r.integer(78), 0L, 64L));
+    for (std::size_t f = 0; f < families && r.at(53); ++f) {
+        PatternLine line;
+        line.angle = r.real(53) * kPi / 180;
+        line.base = {r.real(43), r.real(44), elevation};
+        line.offset = {r.real(45), r.real(46), 0};
+        const auto dashes = static_cast<std::size_t>(std::clamp(r.integer(79), 0L, 64L));
+        for (std::size_t d = 0; d < dashes && r.at(49); ++d) line.dashes.push_back(r.real(49));
+        out.pattern.push_back(std::move(line));
+    }
+    return out;
+}
+
+namespace {
+
+constexpr long kMaxLinesPerFamily = 4000;
+constexpr std::size_t kMaxStrokes = 200000;
+
+// Appends the dashes of one inside stretch [t0, t1] of a pattern line whose
+// dash sequence starts at parameter 0.
+void dashed(const PatternLine& family, const Vec3& origin, const Vec3& dir, double t0, double t1,
+            std::vector<std::pair<Vec3, Vec3>>& out) {
+    double period = 0;
+    for (double d : family.dashes) period += std::fabs(d);
+    if (family.dashes.empty() || period < 1e-9 || (t1 - t0) / period > 10000) {
+        out.emplace_back(origin + dir * t0, origin + dir * t1);
+        return;
+    }
+    double start = std::floor(t0 / period) * period;
+    for (; start < t1 && out.size() < kMaxStrokes; start += period) {
+        double at = start;
+        for (double d : family.dashes) {
+            const double len = std::fabs(d);
+            if (d >= 0) {
+                const double a = std::max(at, t0), b = std::min(at + len, t1);
+                if (b > a || (len == 0 && at >= t0 && at <= t1)) out.emplace_back(origin + dir * a, origin + dir * std::max(a, b));
+            }
+            at += len;
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::pair<Vec3, Vec3>> pattern_strokes(const HatchBoundary& hatch) {
+    std::vector<std::pair<Vec3, Vec3>> out;
+    for (const PatternLine& family : hatch.pattern) {
+        const Vec3 dir{std::cos(family.angle), std::sin(family.angle), 0};
+        const Vec3 normal{-dir.y, dir.x, 0};
+        const double step = family.offset.dot(normal);
+        if (std::fabs(step) < 1e-12 || !std::isfinite(step)) continue;
+        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        for (const auto& ring : hatch.rings) {
+            for (const Vec3& p : ring) {
+                const double k = (p - family.base).dot(normal) / step;
+                lo = std::min(lo, k);
+                hi = std::max(hi, k);
+            }
+        }
+        if (!(hi >= lo) || hi - lo > kMaxLinesPerFamily) continue;
+        for (long k = static_cast<long>(std::ceil(lo)); k <= static_cast<long>(std::floor(hi)); ++k) {
+            // Line k passes through base + k * offset; its dashes start there.
+            const Vec3 origin = family.base + family.offset * static_cast<double>(k);
+            std::vector<double> cuts;
+            for (const auto& ring : hatch.rings) {
+                for (std::size_t i = 0; i < ring.size(); ++i) {
+                    const Vec3& a = ring[i];
+                    const Vec3& b = ring[(i + 1) % ring.size()];
+                    const double sa = (a - origin).dot(normal), sb = (b - origin).dot(normal);
+                    if ((sa > 0) == (sb > 0)) continue;
+                    const double ta = (a - origin).dot(dir), tb = (b - origin).dot(dir);
+                    cuts.push_back(ta + (tb - ta) * sa / (sa - sb));
+                }
+            }
+            std::sort(cuts.begin(), cuts.end());
+            for (std::size_t i = 0; i + 1 < cuts.size(); i += 2) dashed(family, origin, dir, cuts[i], cuts[i + 1], out);
+            if (out.size() >= kMaxStrokes) return out;
+        }
     }
     return out;
 }

@@ -84,6 +84,10 @@ TEST_F(OpeningView, SavedViewOrExtents) {
         {"a saved view that shows nothing", active_vport(6, 4.5, 9), line(1000, 1000, 1100, 1000), 1050, 1000, fitted},
         {"no saved view", "", line(1000, 1000, 1100, 1000), 1050, 1000, fitted},
         {"a saved view that shows next to nothing", active_vport(0, 0, 10), mostly_far, 50, 0, 102 * 0.75 * 1.05},
+        {"a saved view that catches a corner of the drawing", active_vport(150, 150, 120),
+         line(0, 0, 100, 0) + line(100, 0, 100, 100) + line(100, 100, 0, 100) + line(0, 100, 0, 0), 50, 50, 105},
+        {"a saved view inside the drawing", active_vport(50, 50, 30),
+         line(0, 0, 100, 100) + line(0, 100, 100, 0), 50, 50, 30},
         {"a saved view with no height", active_vport(6, 4.5, 0), line(1000, 1000, 1100, 1000), 1050, 1000, fitted},
     };
     for (const Case& c : cases) {

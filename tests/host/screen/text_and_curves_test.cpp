@@ -163,5 +163,39 @@ TEST(Hatches, BoundariesAreDrawnAndSolidFillsFilled) {
     EXPECT_NEAR(e.y0, 0.0, 1e-9);
 }
 
+TEST(Hatches, PatternLinesFillTheAreaButNotItsIslands) {
+    // Square 0..10 with the hole 4..6; horizontal lines a unit apart from
+    // y = 0.5: ten lines, the two through the hole cut in two.
+    const std::string paths =
+        "91\n2\n92\n2\n72\n0\n73\n1\n93\n4\n10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n10\n10\n0\n20\n10\n97\n0\n"
+        "92\n2\n72\n0\n73\n1\n93\n4\n10\n4\n20\n4\n10\n6\n20\n4\n10\n6\n20\n6\n10\n4\n20\n6\n97\n0\n";
+    auto hatch = [&](const std::string& family) {
+        return "0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n2\nUSER\n70\n0\n71\n0\n" + paths +
+               "75\n0\n76\n0\n52\n0\n41\n1\n77\n0\n78\n1\n" + family + "98\n0\n";
+    };
+    const WorldPicture solid_lines = picture_of(hatch("53\n0\n43\n0\n44\n0.5\n45\n0\n46\n1\n79\n0\n"));
+    double length = 0;
+    std::size_t strokes = 0;
+    for (const WorldVector& v : solid_lines.vectors) {
+        if (std::fabs(v.from.y - v.to.y) > 1e-12 || std::fmod(v.from.y, 1.0) != 0.5) continue;   // boundary edges
+        length += std::fabs(v.to.x - v.from.x);
+        ++strokes;
+    }
+    EXPECT_EQ(strokes, 12u);
+    EXPECT_NEAR(length, 8 * 10 + 2 * 8, 1e-9);
+
+    // Dashes of 1 with gaps of 1 from x = 0: five dashes on each full line.
+    const WorldPicture dashed = picture_of(hatch("53\n0\n43\n0\n44\n0.5\n45\n0\n46\n1\n79\n2\n49\n1\n49\n-1\n"));
+    std::size_t on_first = 0;
+    for (const WorldVector& v : dashed.vectors) {
+        if (v.from.y == 0.5 && v.to.y == 0.5) {
+            ++on_first;
+            EXPECT_NEAR(v.to.x - v.from.x, 1.0, 1e-9);
+            EXPECT_NEAR(std::fmod(v.from.x, 2.0), 0.0, 1e-9);
+        }
+    }
+    EXPECT_EQ(on_first, 5u);
+}
+
 }  // namespace
 }  // namespace host
