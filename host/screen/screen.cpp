@@ -373,6 +373,29 @@ ScreenPicture render_current() {
 
 int rounded(double v) { return static_cast<int>(std::lround(v)); }
 
+// Segments in drawing order; a run where each starts at the end of the one
+// before, in the same colour and look, is written as one polyline.
+template <class X, class Y>
+void add_segments_to_svg(SvgDocument& svg, const std::vector<ScreenSegment>& segments, X sx, Y sy) {
+    std::vector<std::pair<double, double>> run;
+    const ScreenSegment* last = nullptr;
+    auto flush = [&] {
+        if (last != nullptr) svg.polyline(run, last->colour, last->highlight);
+        run.clear();
+    };
+    for (const ScreenSegment& s : segments) {
+        const bool joins = last != nullptr && last->colour == s.colour && last->highlight == s.highlight &&
+                           last->x2 == s.x1 && last->y2 == s.y1;
+        if (!joins) {
+            flush();
+            run.emplace_back(sx(s.x1), sy(s.y1));
+        }
+        run.emplace_back(sx(s.x2), sy(s.y2));
+        last = &s;
+    }
+    flush();
+}
+
 void add_picture_to_svg(SvgDocument& svg, const ScreenPicture& pic, double x0, double top, const std::string& id) {
     const double h = pic.height;
     auto sx = [&](double x) { return x0 + x; };
@@ -388,10 +411,10 @@ void add_picture_to_svg(SvgDocument& svg, const ScreenPicture& pic, double x0, d
         }
         svg.rings(rings, f.colour);
     }
-    for (const ScreenSegment& s : pic.segments) svg.line(sx(s.x1), sy(s.y1), sx(s.x2), sy(s.y2), s.colour, s.highlight);
+    add_segments_to_svg(svg, pic.segments, sx, sy);
     svg.end_group();
     svg.begin_group("temporary-" + id, "clip-" + id);
-    for (const ScreenSegment& s : pic.temporary) svg.line(sx(s.x1), sy(s.y1), sx(s.x2), sy(s.y2), s.colour, s.highlight);
+    add_segments_to_svg(svg, pic.temporary, sx, sy);
     svg.end_group();
 }
 

@@ -146,7 +146,8 @@ TEST(OpeningViewCorpus, EveryDrawingWithSomethingToDrawShowsIt) {
         if (model) {
             EXPECT_FALSE(slide.vectors.empty() && slide.fills.empty()) << entry.path().filename();
             const std::string svg = screen_svg();
-            EXPECT_TRUE(svg.find("<line") != std::string::npos || svg.find("<polygon") != std::string::npos)
+            EXPECT_TRUE(svg.find("<line") != std::string::npos || svg.find("<polyline") != std::string::npos ||
+                        svg.find("<polygon") != std::string::npos)
                 << entry.path().filename();
         }
         ++checked;
