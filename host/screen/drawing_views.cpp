@@ -153,16 +153,32 @@ OpeningViews model_views(const Database& db, double width, double height) {
         }
     }
     if (out.viewports.empty()) {
+        // Older drawings keep their view in the header only.
         ViewportConfig vp;
-        if (extents) fit(vp, *extents, width, height);
+        const auto header_point = [&db](const char* name) -> std::optional<Vec3> {
+            const dxf::TagList* tags = db.header_var(name);
+            if (tags == nullptr) return std::nullopt;
+            const Reals g{*tags};
+            if (!g.get(10) || !g.get(20)) return std::nullopt;
+            return g.point(10);
+        };
+        const auto centre = header_point("$VIEWCTR");
+        const double size = db.header_real("$VIEWSIZE").value_or(0.0);
+        const bool saved = centre && usable(size);
+        if (saved) {
+            vp.centre = {centre->x, centre->y, 0};
+            vp.height = size;
+        }
+        if (extents && (!saved || !shows_drawing(picture, *extents, vp, width, height))) fit(vp, *extents, width, height);
         out.viewports.push_back(vp);
     }
     return out;
 }
 
-// The layout's sheet (viewport 1) and its floating viewports; nothing
-// when the layout has nothing to show.
-std::optional<OpeningViews> layout_views(const Database& db, double width, double height) {
+// The layout's sheet (viewport 1) and its floating viewports. An empty
+// layout still opens as the sheet: the drawing is kept in paper space, as
+// it was saved.
+OpeningViews layout_views(const Database& db, double width, double height) {
     OpeningViews out;
     out.paper = true;
     ViewportConfig sheet;
@@ -195,8 +211,11 @@ std::optional<OpeningViews> layout_views(const Database& db, double width, doubl
         grow(extents, {vp.upper_right[0], vp.upper_right[1], 0});
         out.viewports.push_back(vp);
     }
-    if (!extents) return std::nullopt;
     if (sheet_view && usable(sheet_view->height)) apply_view(sheet, *sheet_view);
+    if (!extents) {
+        out.viewports.insert(out.viewports.begin(), sheet);
+        return out;
+    }
     // What the sheet shows: its own entities and the floating viewports.
     WorldPicture sheet_picture = paper;
     for (const ViewportConfig& vp : out.viewports) {
@@ -251,7 +270,7 @@ double shown_share(const WorldPicture& picture, const ViewportConfig& view, doub
 
 OpeningViews opening_views(const Database& db, double width, double height) {
     if (db.header_int("$TILEMODE").value_or(1) == 0) {
-        if (auto layout = layout_views(db, width, height)) return *layout;
+        return layout_views(db, width, height);
     }
     return model_views(db, width, height);
 }

@@ -2,6 +2,7 @@
 #include "host/sysvars/drawing_sync.h"
 
 #include "host/db/database.h"
+#include "host/db/names.h"
 #include "host/files/path_map.h"
 #include "host/select/selection_sets.h"
 #include "host/sysvars/sysvar_table.h"
@@ -32,6 +33,13 @@ Seen& seen() {
 
 void (*seeded_hook)(const Database&) = nullptr;
 
+// The view on the screen is the session's, like the viewport table that is
+// not written back either: a drawing saved after a ZOOM keeps its header's view.
+bool is_view_variable(std::string_view dollar_name) {
+    return same_name(dollar_name, "$VIEWCTR") || same_name(dollar_name, "$VIEWSIZE") ||
+           same_name(dollar_name, "$VIEWDIR");
+}
+
 }  // namespace
 
 void sysvars_from_drawing(const Database& db) {
@@ -59,7 +67,7 @@ void sysvars_to_drawing(Database& db) {
     db.set_observer(nullptr);   // writing the table back is not an edit to undo
     for (const std::string& name : db.header_names()) {
         const dxf::TagList* tags = db.header_var(name);
-        if (tags == nullptr) continue;
+        if (tags == nullptr || is_view_variable(name)) continue;
         auto out = sysvar_header_tags(name, to_header_tags(*tags));
         if (out.empty()) continue;
         dxf::TagList values;

@@ -100,6 +100,24 @@ TEST_F(OpeningView, SavedViewOrExtents) {
     }
 }
 
+TEST_F(OpeningView, OlderDrawingsKeepTheirViewInTheHeaderWhichASaveLeavesAsRead) {
+    const std::string header_view =
+        groups({{9, "$VIEWCTR"}, {10, "100.0"}, {20, "50.0"}, {9, "$VIEWSIZE"}, {40, "20.0"}});
+    ASSERT_TRUE(open_text(drawing(header_view, "", line(95, 45, 105, 55))));
+    EXPECT_NEAR(sysvar_point("VIEWCTR")[0], 100, 1e-9);
+    EXPECT_NEAR(sysvar_real("VIEWSIZE", 0), 20, 1e-9);
+
+    // The header's view shows nothing here: the screen opens at the
+    // extents, and writing the variables back leaves the header as read.
+    ASSERT_TRUE(open_text(drawing(header_view, "", line(1000, 1000, 1100, 1000))));
+    EXPECT_NEAR(sysvar_point("VIEWCTR")[0], 1050, 1e-9);
+    sysvars_to_drawing(current_drawing());
+    const dxf::TagList* centre = current_drawing().header_var("$VIEWCTR");
+    ASSERT_NE(centre, nullptr);
+    EXPECT_EQ(centre->front().value, "100.0");
+    EXPECT_EQ(current_drawing().header_var("$VIEWSIZE")->front().value, "20.0");
+}
+
 TEST_F(OpeningView, LayoutShowsTheSheetAndTheModelThroughItsViewports) {
     // The sheet's view: centre (10,7), 20 high, so 24 pixels a unit on 640 x
     // 480. Viewport 2 (in the R12 form, its view in extended data) covers
