@@ -5,6 +5,8 @@
 
 #include "ads_entities.h"
 #include "ads_screen.h"
+#include "host/api/api_edge.h"
+#include "host/files/atomic_write.h"
 #include "host/screen/colours.h"
 #include "host/screen/drawing_views.h"
 #include "host/screen/svg_document.h"
@@ -123,9 +125,6 @@ std::pair<double, double> viewport_pixels(const ScreenState& s, const ViewportCo
 
 // Keeps the per-viewport views and the view variables in step (see header).
 void sync() {
-    // A newly opened drawing resets the view variables first; the screen
-    // reads them only after that.
-    sync_session_with_drawing();
     auto& s = state();
     const bool paper = paper_active();
     const short cv = sysvar_short("CVPORT", 2);
@@ -189,7 +188,6 @@ ViewportConfig current_viewport() {
 }
 
 void install(std::vector<ViewportConfig> viewports, bool paper, double width, double height) {
-    sync_session_with_drawing();
     auto& s = state();
     if (viewports.empty()) viewports = {paper ? default_sheet() : default_tiled()};
     (paper ? s.paper : s.tiled) = viewports;
@@ -535,15 +533,18 @@ void reset_screen() {
 
 }  // namespace host
 
-int ads_grdraw(const ads_point from, const ads_point to, int color, int hl) {
+static int grdraw_body(const ads_point from, const ads_point to, int color, int hl) {
     using namespace host;
     if (from == nullptr || to == nullptr) return RTERROR;
     const short cv = current_viewport().id;
     state().temporary[cv].push_back({ucs_point(from), ucs_point(to), color, hl != 0});
     return RTNORM;
 }
+int ads_grdraw(const ads_point from, const ads_point to, int color, int hl) {
+    return host::at_api_edge(grdraw_body, from, to, color, hl);
+}
 
-int ads_grvecs(const resbuf* vlist, ads_matrix mat) {
+static int grvecs_body(const resbuf* vlist, ads_matrix mat) {
     using namespace host;
     // Checked whole first: a malformed list draws nothing.
     std::vector<WorldVector> vectors;
@@ -584,8 +585,9 @@ int ads_grvecs(const resbuf* vlist, ads_matrix mat) {
     temp.insert(temp.end(), vectors.begin(), vectors.end());
     return RTNORM;
 }
+int ads_grvecs(const resbuf* vlist, ads_matrix mat) { return host::at_api_edge(grvecs_body, vlist, mat); }
 
-int ads_redraw(const ads_name ent, int mode) {
+static int redraw_body(const ads_name ent, int mode) {
     using namespace host;
     if (ent == nullptr || ads_name_nil(ent)) {
         // The current viewport is drawn again from the drawing.
@@ -608,8 +610,9 @@ int ads_redraw(const ads_name ent, int mode) {
     }
     return RTNORM;
 }
+int ads_redraw(const ads_name ent, int mode) { return host::at_api_edge(redraw_body, ent, mode); }
 
-int ads_vports(resbuf** vlist) {
+static int vports_body(resbuf** vlist) {
     using namespace host;
     if (vlist == nullptr) return RTERROR;
     *vlist = nullptr;
@@ -638,3 +641,4 @@ int ads_vports(resbuf** vlist) {
     }
     return RTNORM;
 }
+int ads_vports(resbuf** vlist) { return host::at_api_edge(vports_body, vlist); }

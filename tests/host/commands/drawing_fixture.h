@@ -7,6 +7,7 @@
 #include "host/commands/command_line.h"
 #include "host/console/transcript.h"
 #include "host/db/database.h"
+#include "host/session/session.h"
 #include "host/sysvars/drawing_sync.h"
 #include "host/sysvars/sysvar_table.h"
 
@@ -73,8 +74,8 @@ inline Groups circle(const char* handle, const char* layer, double x, double y, 
 inline void load_current(const std::string& dxf) {
     auto r = host::Database::load(dxf);
     ASSERT_TRUE(r.db) << r.error;
-    host::set_current_drawing(std::move(r.db));
-    host::sync_session_with_drawing();
+    host::install_session();
+    host::use_session_drawing(std::move(r.db));
     host::transcript_clear();
 }
 

@@ -5,6 +5,7 @@
 #include "host/screen/drawing_views.h"
 
 #include "host/screen/screen.h"
+#include "host/session/session.h"
 #include "host/sysvars/drawing_sync.h"
 #include "host/sysvars/sysvar_table.h"
 
@@ -51,8 +52,7 @@ std::string drawing(const std::string& header, const std::string& vports, const 
     auto loaded = Database::load(dxf);
     if (!loaded.db) return ::testing::AssertionFailure() << loaded.error;
     reset_screen();
-    set_current_drawing(std::move(loaded.db));
-    sync_session_with_drawing();
+    use_session_drawing(std::move(loaded.db));
     return ::testing::AssertionSuccess();
 }
 
@@ -158,8 +158,7 @@ TEST(OpeningViewCorpus, EveryDrawingWithSomethingToDrawShowsIt) {
         const bool model = !draw_drawing(*loaded.db, false).vectors.empty() ||
                            !draw_drawing(*loaded.db, false).fills.empty();
         reset_screen();
-        set_current_drawing(std::move(loaded.db));
-        sync_session_with_drawing();
+        use_session_drawing(std::move(loaded.db));
         const slides::Slide slide = make_slide();
         if (model) {
             EXPECT_FALSE(slide.vectors.empty() && slide.fills.empty()) << entry.path().filename();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/screen/screen.h"
+#include "host/session/session.h"
 #include "tiny_dxf.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,8 @@ namespace host::testing {
 inline ::testing::AssertionResult show_drawing(const std::vector<std::string>& entities) {
     auto result = Database::load(dxf_of(entities));
     if (!result.db) return ::testing::AssertionFailure() << result.error;
-    set_current_drawing(std::move(result.db));
+    install_session();
+    use_session_drawing(std::move(result.db));
     reset_screen();
     ViewportConfig vp;
     vp.centre = {5, 5, 0};
@@ -29,7 +31,7 @@ inline ::testing::AssertionResult show_drawing(const std::vector<std::string>& e
 // Clears the screen and closes the drawing.
 inline void hide_drawing() {
     reset_screen();
-    set_current_drawing(nullptr);
+    use_session_drawing(nullptr);
 }
 
 }  // namespace host::testing
