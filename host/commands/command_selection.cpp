@@ -3,7 +3,7 @@
 #include "host/commands/builtin_commands.h"
 
 #include "ads_types.h"
-#include "host/console/transcript.h"
+#include "host/console/console.h"
 #include "host/select/selection_filter.h"
 #include "host/sysvars/sysvar_table.h"
 #include "host/undo/undo_journal.h"
@@ -32,7 +32,7 @@ int read_selection(CommandInput& in, const Database& db, EntityList& out) {
         }
         case TokenKind::Point: {
             Vec3 w = ucs_to_wcs(t->point);
-            add_unique(out, select_pick(db, {w[0], w[1]}));
+            add_found(out, select_pick(db, {w[0], w[1]}));
             continue;
         }
         case TokenKind::String: break;
@@ -55,7 +55,9 @@ int read_selection(CommandInput& in, const Database& db, EntityList& out) {
             line.b = {wb[0], wb[1]};
         }
         if (line.kind == SelectionLine::Kind::Invalid || line.kind == SelectionLine::Kind::End) return RTERROR;
-        apply_selection_line(db, line, out);
+        EntityList got;
+        apply_selection_line(db, line, got);
+        add_found(out, got);
     }
 }
 
@@ -66,7 +68,7 @@ EntityList unlocked_only(const Database& db, const EntityList& ids) {
     }
     if (out.size() < ids.size()) {
         const std::size_t n = ids.size() - out.size();
-        transcript_append(std::to_string(n) + (n == 1 ? " was" : " were") + " on a locked layer.");
+        console_write(std::to_string(n) + (n == 1 ? " was" : " were") + " on a locked layer.\n");
     }
     return out;
 }

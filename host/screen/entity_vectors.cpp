@@ -7,6 +7,9 @@
 
 #include "host/db/entity_kinds.h"
 #include "host/dxf/tag_list.h"
+#include "host/screen/hatch_boundary.h"
+#include "host/screen/spline_curve.h"
+#include "host/screen/text_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,8 +157,13 @@ private:
             out_->vectors.push_back({xf.apply(v.from), xf.apply(v.to), v.colour, v.highlight || highlight});
         }
         for (const WorldFill& f : pic.fills) {
-            WorldFill moved{{}, f.colour, f.highlight || highlight};
+            WorldFill moved{{}, f.colour, f.highlight || highlight, {}};
             for (const Vec3& p : f.points) moved.points.push_back(xf.apply(p));
+            for (const auto& ring : f.other_rings) {
+                std::vector<Vec3> r;
+                for (const Vec3& p : ring) r.push_back(xf.apply(p));
+                moved.other_rings.push_back(std::move(r));
+            }
             fill(std::move(moved));
         }
     }
@@ -258,47 +266,58 @@ private:
         }
     }
 
-    void text_box(const Groups& g, int colour, const Context& ctx, bool mtext) {
-        const std::string s = g.text(1).value_or("");
-        const double h = g.real_or(40, 1.0);
-        if (s.empty() || h <= 0) return;
-        double w = 0;
-        Frame f;
-        Vec3 base;
-        Vec3 xdir{1, 0, 0};
-        int lines = 1;
-        if (mtext) {
-            std::size_t chars = 0, longest = 0;
-            for (char c : s) {
-                if (c == '\n') {
-                    ++lines;
-                    longest = std::max(longest, chars);
-                    chars = 0;
-                } else {
-                    ++chars;
-                }
-            }
-            longest = std::max(longest, chars);
-            const double ref = g.real_or(41, 0.0);
-            w = ref > 0 ? ref : static_cast<double>(longest) * h;
-            base = g.point(10);
-            if (g.real(11)) {
-                xdir = g.point(11).unit();
-            } else {
-                const double rot = g.real_or(50, 0.0);
-                xdir = {std::cos(rot), std::sin(rot), 0};
-            }
-            const Vec3 n = g.normal().unit();
-            const Vec3 ydir = n.cross(xdir).unit();
-            const double th = h * lines;
-            // Attachment 1 (top left) is the common one; the box hangs below.
-            const std::vector<Vec3> pts = {base, base + xdir * w, base + xdir * w - ydir * th, base - ydir * th};
-            polyline(pts, true, colour, ctx);
-            return;
+    // An MTEXT's box: its lines as shown, wrapped at the reference width,
+    // hung from the attachment point (group 71) along its own direction.
+    void mtext_box(const Groups& all, int colour, const Context& ctx) {
+        // Groups after an embedded object's marker (101) repeat the position
+        // in other roles; the entity's own groups are the ones before it.
+        dxf::TagList own_tags;
+        for (const auto& t : all.tags()) {
+            if (t.code == 101) break;
+            own_tags.push_back(t);
         }
-        w = static_cast<double>(s.size()) * h * g.real_or(41, 1.0);
-        f = ocs_frame(g.normal());
-        base = g.point(10);
+        const Groups g(own_tags);
+        std::string raw;
+        for (const auto& t : own_tags) {
+            if (t.code == 3) raw += t.value;
+        }
+        raw += g.text(1).value_or("");
+        const double h = g.real_or(40, 1.0);
+        if (!(h > 0)) return;
+        const double ref = g.real_or(41, 0.0);
+        const std::size_t wrap = ref > 0 ? std::max<std::size_t>(1, static_cast<std::size_t>(ref / h)) : 0;
+        const TextLines lines = text_lines(shown_text(raw, true), wrap);
+        if (lines.longest() == 0) return;
+        const double w = static_cast<double>(lines.longest()) * h;
+        const double spacing = h * 5.0 / 3.0 * g.real_or(44, 1.0);
+        const double th = h + spacing * static_cast<double>(lines.lengths.size() - 1);
+        const Vec3 n = g.normal().unit();
+        Vec3 xdir;
+        if (g.real(11)) {
+            xdir = g.point(11);
+        } else {
+            const double rot = g.real_or(50, 0.0) * kPi / 180.0;
+            xdir = ocs_frame(n).to_world({std::cos(rot), std::sin(rot), 0}) - ocs_frame(n).origin;
+        }
+        if (xdir.length() == 0) xdir = {1, 0, 0};
+        xdir = xdir.unit();
+        const Vec3 ydir = n.cross(xdir).unit();
+        // Attachment 1..9: top, middle, bottom rows of left, centre, right.
+        const long attach = std::clamp(g.integer_or(71, 1), 1L, 9L);
+        const double left = -w * static_cast<double>((attach - 1) % 3) / 2.0;
+        const double top = th * static_cast<double>((attach - 1) / 3) / 2.0;
+        const Vec3 base = g.point(10);
+        auto at = [&](double x, double y) { return base + xdir * (left + x) + ydir * (top + y); };
+        polyline({at(0, 0), at(w, 0), at(w, -th), at(0, -th)}, true, colour, ctx);
+    }
+
+    void text_box(const Groups& g, int colour, const Context& ctx) {
+        const double h = g.real_or(40, 1.0);
+        const std::size_t chars = character_count(shown_text(g.text(1).value_or(""), false));
+        if (chars == 0 || !(h > 0)) return;
+        double w = static_cast<double>(chars) * h * g.real_or(41, 1.0);
+        const Frame f = ocs_frame(g.normal());
+        Vec3 base = g.point(10);
         double rot = g.real_or(50, 0.0) * kPi / 180.0;
         // Justified text hangs from its alignment point (group 11).
         const long hj = g.integer_or(72, 0);
@@ -323,6 +342,59 @@ private:
             return f.to_world({base.x + x * c - y * sn, base.y + x * sn + y * c, base.z});
         };
         polyline({at(0, 0), at(w, 0), at(w, h), at(0, h)}, true, colour, ctx);
+    }
+
+    void spline(const Groups& g, int colour, const Context& ctx) {
+        std::vector<Vec3> control, fit;
+        std::vector<double> knots, weights;
+        for (const auto& t : g.tags()) {
+            double v = 0;
+            if (!dxf::parse_double(t.value, v) || !std::isfinite(v)) continue;
+            switch (t.code) {
+            case 10: control.push_back({v, 0, 0}); break;
+            case 20: if (!control.empty()) control.back().y = v; break;
+            case 30: if (!control.empty()) control.back().z = v; break;
+            case 11: fit.push_back({v, 0, 0}); break;
+            case 21: if (!fit.empty()) fit.back().y = v; break;
+            case 31: if (!fit.empty()) fit.back().z = v; break;
+            case 40: knots.push_back(v); break;
+            case 41: weights.push_back(v); break;
+            default: break;
+            }
+        }
+        const bool closed = (g.integer_or(70, 0) & 1) != 0;
+        if (control.size() >= 2) {
+            const int degree = static_cast<int>(g.integer_or(71, 3));
+            polyline(sample_bspline(degree, std::move(knots), control, weights), false, colour, ctx);
+        } else {
+            // Only fit points: the curve passes through them.
+            polyline(fit, closed, colour, ctx);
+        }
+    }
+
+    void hatch(const Groups& g, int colour, const Context& ctx) {
+        const HatchBoundary b = hatch_boundary(g.tags());
+        if (b.rings.empty()) return;
+        const Frame f = ocs_frame(g.normal());
+        if (b.solid) {
+            WorldFill area;
+            area.colour = colour;
+            area.highlight = ctx.highlight;
+            for (const auto& ring : b.rings) {
+                std::vector<Vec3> pts;
+                for (const Vec3& p : ring) pts.push_back(ctx.xf.apply(f.to_world(p)));
+                if (area.points.empty()) area.points = std::move(pts);
+                else area.other_rings.push_back(std::move(pts));
+            }
+            fill(std::move(area));
+            return;
+        }
+        for (const auto& ring : b.rings) {
+            std::vector<Vec3> pts;
+            for (const Vec3& p : ring) pts.push_back(f.to_world(p));
+            polyline(pts, true, colour, ctx);
+        }
+        for (const auto& [from, to] : pattern_strokes(b)) line(f.to_world(from), f.to_world(to), colour, ctx);
     }
 
     void insert(ObjectId id, const Groups& g, int colour, const std::string& layer, const Context& ctx) {
@@ -429,9 +501,11 @@ void Painter::entity(ObjectId id, const Context& ctx) {
         }
     } else if (type == "TEXT" || type == "ATTRIB") {
         if (type == "ATTRIB" && (g.integer_or(70, 0) & 1)) return;   // invisible attribute
-        text_box(g, colour, ctx, false);
+        text_box(g, colour, ctx);
     } else if (type == "MTEXT") {
-        text_box(g, colour, ctx, true);
+        mtext_box(g, colour, ctx);
+    } else if (type == "HATCH") {
+        hatch(g, colour, ctx);
     } else if (type == "SOLID" || type == "TRACE") {
         const Frame f = ocs_frame(g.normal());
         WorldFill fill;
@@ -444,9 +518,10 @@ void Painter::entity(ObjectId id, const Context& ctx) {
         polyline({g.point(10), g.point(11), g.point(12), g.point(13, g.point(12))}, true, colour, ctx);
     } else if (type == "POINT") {
         line(g.point(10), g.point(10), colour, ctx);
-    } else if (type == "LEADER" || type == "SPLINE") {
-        // A leader's vertices, a spline's fit points (or its control frame).
-        const int code = (type == "SPLINE" && g.real(11)) ? 11 : 10;
+    } else if (type == "SPLINE") {
+        spline(g, colour, ctx);
+    } else if (type == "LEADER") {
+        const int code = 10;
         std::vector<Vec3> pts;
         for (std::size_t i = 0; i < g.tags().size(); ++i) {
             const auto& t = g.tags()[i];
@@ -455,7 +530,7 @@ void Painter::entity(ObjectId id, const Context& ctx) {
             else if (t.code == code + 10 && !pts.empty() && dxf::parse_double(t.value, v)) pts.back().y = v;
             else if (t.code == code + 20 && !pts.empty() && dxf::parse_double(t.value, v)) pts.back().z = v;
         }
-        polyline(pts, type == "SPLINE" && (g.integer_or(70, 0) & 1), colour, ctx);
+        polyline(pts, false, colour, ctx);
     }
 }
 

@@ -1,7 +1,8 @@
 // The drawing as a person would see it, in world coordinates: every visible
 // entity turned into vectors and filled polygons with its shown colour.
 // Curves become short chords; text shows as its box; block references and
-// dimensions show the entities of their blocks.
+// dimensions show the entities of their blocks; hatches show their
+// boundaries and pattern lines (a solid fill as a filled area).
 #pragma once
 
 #include "host/db/database.h"
@@ -23,6 +24,9 @@ struct WorldFill {
     std::vector<Vec3> points;
     int colour = 7;
     bool highlight = false;
+    // Further rings of the same area (holes, islands): with them the area
+    // is filled by the even-odd rule.
+    std::vector<std::vector<Vec3>> other_rings;
 };
 
 struct WorldPicture {

@@ -8,7 +8,9 @@
 #include "host/api/api_edge.h"
 #include "host/files/atomic_write.h"
 #include "host/screen/colours.h"
+#include "host/screen/drawing_views.h"
 #include "host/screen/svg_document.h"
+#include "host/sysvars/drawing_sync.h"
 #include "host/sysvars/sysvar_table.h"
 
 #include <algorithm>
@@ -25,8 +27,11 @@ struct ScreenSegment {
     bool highlight;
 };
 
+using ScreenRing = std::vector<std::pair<double, double>>;
+
+// One filled area: a polygon, or several rings filled by the even-odd rule.
 struct ScreenFill {
-    std::vector<std::pair<double, double>> points;
+    std::vector<ScreenRing> rings;
     int colour;
 };
 
@@ -200,6 +205,16 @@ void install(std::vector<ViewportConfig> viewports, bool paper, double width, do
     s.synced_paper = paper;
 }
 
+// A drawing whose variables were just seeded opens with its own views.
+void open_own_views(const Database& db) {
+    if (&db != &current_drawing()) return;
+    auto& s = state();
+    OpeningViews views = opening_views(db, s.screen_width, s.screen_height);
+    install(std::move(views.viewports), views.paper, s.screen_width, s.screen_height);
+}
+
+const bool own_views_hooked = (set_drawing_seeded_hook(open_own_views), true);
+
 const std::map<ObjectId, EntityLook>& looks() {
     auto& s = state();
     // Looks belong to one drawing; a new drawing starts plain.
@@ -266,16 +281,23 @@ ScreenPicture render(const ViewportConfig& vp, double w, double h, bool paper_co
         auto it = look_map.find(id);
         return it == look_map.end() ? EntityLook{} : it->second;
     });
-    for (const WorldFill& f : world.fills) {
-        std::vector<std::pair<double, double>> pts;
-        for (const Vec3& p : f.points) {
+    auto ring_on_screen = [&](const std::vector<Vec3>& ring) {
+        ScreenRing pts;
+        for (const Vec3& p : ring) {
             const auto s = vt.to_screen(p);
-            if (!std::isfinite(s[0]) || !std::isfinite(s[1])) break;
+            if (!std::isfinite(s[0]) || !std::isfinite(s[1])) return ScreenRing{};
             pts.emplace_back(s[0], s[1]);
         }
-        if (pts.size() != f.points.size()) continue;
         pts = clip_polygon(std::move(pts), w, h);
-        if (pts.size() >= 3) pic.fills.push_back({std::move(pts), f.colour});
+        return pts.size() >= 3 ? pts : ScreenRing{};
+    };
+    for (const WorldFill& f : world.fills) {
+        ScreenFill fill{{}, f.colour};
+        if (auto first = ring_on_screen(f.points); !first.empty()) fill.rings.push_back(std::move(first));
+        for (const auto& ring : f.other_rings) {
+            if (auto r = ring_on_screen(ring); !r.empty()) fill.rings.push_back(std::move(r));
+        }
+        if (!fill.rings.empty()) pic.fills.push_back(std::move(fill));
     }
     for (const WorldVector& v : world.vectors) add_segment(vt, v, pic.segments);
     auto& temp = state().temporary;
@@ -296,13 +318,17 @@ void compose(ScreenPicture& sheet, const ScreenPicture& inner, double x0, double
             if (clip_segment(sheet.width, sheet.height, s.x1, s.y1, s.x2, s.y2)) into.push_back(s);
         }
     };
-    for (ScreenFill f : inner.fills) {
-        for (auto& p : f.points) {
-            p.first += x0;
-            p.second += y0;
+    for (const ScreenFill& f : inner.fills) {
+        ScreenFill moved{{}, f.colour};
+        for (ScreenRing ring : f.rings) {
+            for (auto& p : ring) {
+                p.first += x0;
+                p.second += y0;
+            }
+            ring = clip_polygon(std::move(ring), sheet.width, sheet.height);
+            if (ring.size() >= 3) moved.rings.push_back(std::move(ring));
         }
-        f.points = clip_polygon(std::move(f.points), sheet.width, sheet.height);
-        if (f.points.size() >= 3) sheet.fills.push_back(std::move(f));
+        if (!moved.rings.empty()) sheet.fills.push_back(std::move(moved));
     }
     place(sheet.segments, inner.segments);
     place(sheet.temporary, inner.temporary);
@@ -345,6 +371,29 @@ ScreenPicture render_current() {
 
 int rounded(double v) { return static_cast<int>(std::lround(v)); }
 
+// Segments in drawing order; a run where each starts at the end of the one
+// before, in the same colour and look, is written as one polyline.
+template <class X, class Y>
+void add_segments_to_svg(SvgDocument& svg, const std::vector<ScreenSegment>& segments, X sx, Y sy) {
+    std::vector<std::pair<double, double>> run;
+    const ScreenSegment* last = nullptr;
+    auto flush = [&] {
+        if (last != nullptr) svg.polyline(run, last->colour, last->highlight);
+        run.clear();
+    };
+    for (const ScreenSegment& s : segments) {
+        const bool joins = last != nullptr && last->colour == s.colour && last->highlight == s.highlight &&
+                           last->x2 == s.x1 && last->y2 == s.y1;
+        if (!joins) {
+            flush();
+            run.emplace_back(sx(s.x1), sy(s.y1));
+        }
+        run.emplace_back(sx(s.x2), sy(s.y2));
+        last = &s;
+    }
+    flush();
+}
+
 void add_picture_to_svg(SvgDocument& svg, const ScreenPicture& pic, double x0, double top, const std::string& id) {
     const double h = pic.height;
     auto sx = [&](double x) { return x0 + x; };
@@ -352,14 +401,18 @@ void add_picture_to_svg(SvgDocument& svg, const ScreenPicture& pic, double x0, d
     svg.define_clip("clip-" + id, x0, top, pic.width, pic.height);
     svg.begin_group("drawing-" + id, "clip-" + id);
     for (const ScreenFill& f : pic.fills) {
-        std::vector<std::pair<double, double>> pts;
-        for (const auto& [x, y] : f.points) pts.emplace_back(sx(x), sy(y));
-        svg.polygon(pts, f.colour);
+        std::vector<ScreenRing> rings;
+        for (const ScreenRing& ring : f.rings) {
+            ScreenRing pts;
+            for (const auto& [x, y] : ring) pts.emplace_back(sx(x), sy(y));
+            rings.push_back(std::move(pts));
+        }
+        svg.rings(rings, f.colour);
     }
-    for (const ScreenSegment& s : pic.segments) svg.line(sx(s.x1), sy(s.y1), sx(s.x2), sy(s.y2), s.colour, s.highlight);
+    add_segments_to_svg(svg, pic.segments, sx, sy);
     svg.end_group();
     svg.begin_group("temporary-" + id, "clip-" + id);
-    for (const ScreenSegment& s : pic.temporary) svg.line(sx(s.x1), sy(s.y1), sx(s.x2), sy(s.y2), s.colour, s.highlight);
+    add_segments_to_svg(svg, pic.temporary, sx, sy);
     svg.end_group();
 }
 
@@ -428,11 +481,14 @@ slides::Slide make_slide() {
     slide.width = std::max(1, rounded(pic.width));
     slide.height = std::max(1, rounded(pic.height));
     auto colour = [](int c) { return (c >= 0 && c <= 255) ? c : 7; };
+    // A slide fill is one polygon: each ring of an area becomes one.
     for (const ScreenFill& f : pic.fills) {
-        slides::SlideFill sf;
-        sf.colour = colour(f.colour);
-        for (const auto& [x, y] : f.points) sf.points.emplace_back(rounded(x), rounded(y));
-        slide.fills.push_back(std::move(sf));
+        for (const ScreenRing& ring : f.rings) {
+            slides::SlideFill sf;
+            sf.colour = colour(f.colour);
+            for (const auto& [x, y] : ring) sf.points.emplace_back(rounded(x), rounded(y));
+            slide.fills.push_back(std::move(sf));
+        }
     }
     for (const auto* list : {&pic.segments, &pic.temporary}) {
         for (const ScreenSegment& s : *list) {

@@ -71,6 +71,19 @@ void SvgDocument::line(double x1, double y1, double x2, double y2, int colour, b
     body_ += "/>\n";
 }
 
+void SvgDocument::polyline(const std::vector<std::pair<double, double>>& points, int colour, bool dashed) {
+    if (points.size() < 2) return;
+    if (points.size() == 2) return line(points[0].first, points[0].second, points[1].first, points[1].second, colour, dashed);
+    body_ += "<polyline points=\"";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i != 0) body_ += ' ';
+        body_ += num(points[i].first) + "," + num(points[i].second);
+    }
+    body_ += "\" stroke=\"" + colour_hex(colour) + "\"";
+    if (dashed) body_ += " stroke-dasharray=\"4 3\"";
+    body_ += "/>\n";
+}
+
 void SvgDocument::polygon(const std::vector<std::pair<double, double>>& points, int colour) {
     if (points.empty()) return;
     body_ += "<polygon points=\"";
@@ -80,6 +93,20 @@ void SvgDocument::polygon(const std::vector<std::pair<double, double>>& points, 
     }
     const std::string hex = colour_hex(colour);
     body_ += "\" fill=\"" + hex + "\" stroke=\"" + hex + "\"/>\n";
+}
+
+void SvgDocument::rings(const std::vector<std::vector<std::pair<double, double>>>& rings, int colour) {
+    if (rings.size() == 1) return polygon(rings.front(), colour);
+    std::string d;
+    for (const auto& ring : rings) {
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            d += (i == 0 ? (d.empty() ? "M" : " M") : " L") + num(ring[i].first) + "," + num(ring[i].second);
+        }
+        if (!ring.empty()) d += " Z";
+    }
+    if (d.empty()) return;
+    const std::string hex = colour_hex(colour);
+    body_ += "<path d=\"" + d + "\" fill-rule=\"evenodd\" fill=\"" + hex + "\" stroke=\"" + hex + "\"/>\n";
 }
 
 void SvgDocument::rect(double x, double y, double w, double h, std::string_view fill_hex, std::string_view stroke_hex) {

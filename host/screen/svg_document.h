@@ -19,7 +19,11 @@ public:
     // A clip rectangle that later groups can name.
     void define_clip(std::string_view id, double x, double y, double w, double h);
     void line(double x1, double y1, double x2, double y2, int colour, bool dashed = false);
+    // Connected lines of one colour (a curve's chords) as one element.
+    void polyline(const std::vector<std::pair<double, double>>& points, int colour, bool dashed = false);
     void polygon(const std::vector<std::pair<double, double>>& points, int colour);
+    // Several rings filled as one area by the even-odd rule (holes stay open).
+    void rings(const std::vector<std::vector<std::pair<double, double>>>& rings, int colour);
     void rect(double x, double y, double w, double h, std::string_view fill_hex, std::string_view stroke_hex = {});
     void text(double x, double y, std::string_view content, std::string_view fill_hex, double size);
 

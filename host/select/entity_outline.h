@@ -1,6 +1,7 @@
-// The plan-view outline of an entity for graphical selection: polylines in
-// world XY (arcs and circles sampled), used by window, crossing and point
-// picks.
+// The plan-view outline of an entity for graphical selection: the vectors
+// and filled areas it shows on the screen, in world XY, used by window,
+// crossing and point picks. An entity the screen does not show (on a layer
+// that is off or frozen) has an empty outline.
 #pragma once
 
 #include "host/db/database.h"

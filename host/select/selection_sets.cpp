@@ -3,8 +3,8 @@
 
 #include "ads_types.h"
 #include "host/db/entity_kinds.h"
+#include "host/console/console.h"
 #include "host/console/line_input.h"
-#include "host/console/transcript.h"
 #include "host/select/selection_filter.h"
 #include "host/sysvars/sysvar_table.h"
 #include "host/text/names.h"
@@ -156,6 +156,28 @@ EntityList select_all(const Database& db, const resbuf* filter) {
     return out;
 }
 
+EntityList select_all_thawed(const Database& db) {
+    std::map<std::string, bool> frozen;   // by layer name, looked up once
+    EntityList out;
+    for (ObjectId id : db.entities()) {
+        if (!selectable(db, id)) continue;
+        const std::string layer = db.layer(id);
+        auto it = frozen.find(layer);
+        if (it == frozen.end()) {
+            std::int64_t flags = 0;
+            const ObjectId rec = db.find_record("LAYER", layer);
+            if (rec != 0) {
+                for (const auto& t : db.tags(rec)) {
+                    if (t.code == 70 && dxf::parse_int(t.value, flags)) break;
+                }
+            }
+            it = frozen.emplace(layer, (flags & 1) != 0).first;
+        }
+        if (!it->second) out.push_back(id);
+    }
+    return out;
+}
+
 EntityList select_window(const Database& db, Pt2 a, Pt2 b, bool crossing) {
     const Box box = make_box(a, b);
     EntityList out;
@@ -244,7 +266,7 @@ SelectionLine parse_selection_line(std::string_view line) {
 bool apply_selection_line(const Database& db, const SelectionLine& line, EntityList& out) {
     EntityList got;
     switch (line.kind) {
-    case SelectionLine::Kind::All: got = select_all(db, nullptr); break;
+    case SelectionLine::Kind::All: got = select_all_thawed(db); break;
     case SelectionLine::Kind::Window: got = select_window(db, line.a, line.b, false); break;
     case SelectionLine::Kind::Crossing: got = select_window(db, line.a, line.b, true); break;
     case SelectionLine::Kind::Previous: got = previous_selection(); break;
@@ -263,6 +285,14 @@ bool apply_selection_line(const Database& db, const SelectionLine& line, EntityL
     return !got.empty();
 }
 
+void add_found(EntityList& out, const EntityList& got) {
+    const std::size_t before = out.size();
+    add_unique(out, got);
+    const std::size_t added = out.size() - before;
+    console_write(std::to_string(got.size()) + " found" +
+                  (added < got.size() ? " (" + std::to_string(got.size() - added) + " duplicate)" : "") + "\n");
+}
+
 int select_interactively(const Database& db, EntityList& out, const resbuf* filter) {
     EntityList chosen;
     for (;;) {
@@ -271,18 +301,12 @@ int select_interactively(const Database& db, EntityList& out, const resbuf* filt
         SelectionLine line = parse_selection_line(*text);
         if (line.kind == SelectionLine::Kind::End) break;
         if (line.kind == SelectionLine::Kind::Invalid) {
-            transcript_append("*Invalid selection*");
+            console_write("*Invalid selection*\n");
             continue;
         }
         EntityList got;
         apply_selection_line(db, line, got);
-        got = apply_filter(db, got, filter);
-        const std::size_t before = chosen.size();
-        add_unique(chosen, got);
-        transcript_append(std::to_string(got.size()) + " found" +
-                          (chosen.size() - before < got.size()
-                               ? " (" + std::to_string(got.size() - (chosen.size() - before)) + " duplicate)"
-                               : ""));
+        add_found(chosen, apply_filter(db, got, filter));
     }
     if (chosen.empty()) return RTERROR;
     out = std::move(chosen);

@@ -43,7 +43,11 @@ bool selectable(const Database& db, ObjectId id);
 // is current), for the graphical modes.
 bool in_current_space(const Database& db, ObjectId id);
 
+// Every selectable entity that passes the filter (ssget "X": frozen layers too).
 EntityList select_all(const Database& db, const resbuf* filter);
+// ALL at the selection prompt: what the user can see, so entities on
+// frozen layers are left out (those on locked layers are taken).
+EntityList select_all_thawed(const Database& db);
 EntityList select_window(const Database& db, Pt2 a, Pt2 b, bool crossing);
 // The entity nearest to p within the pick aperture (the latest in the
 // drawing on a tie); empty when nothing is near.
@@ -65,6 +69,10 @@ SelectionLine parse_selection_line(std::string_view line);
 // Adds what one parsed line selects to `out` (without duplicates); false when
 // it selects nothing it could (an unknown handle, an empty previous set).
 bool apply_selection_line(const Database& db, const SelectionLine& line, EntityList& out);
+
+// Adds what one answer at the selection prompt chose to `out` and reports
+// it: "n found", with " (m duplicate)" for those already chosen.
+void add_found(EntityList& out, const EntityList& got);
 
 // Interactive selection on the console: lines until an empty one. RTNORM
 // with at least one entity, RTERROR when nothing was selected, RTCAN at the

@@ -2,6 +2,7 @@
 #include "host/sysvars/drawing_sync.h"
 
 #include "host/db/database.h"
+#include "host/db/names.h"
 #include "host/files/path_map.h"
 #include "host/sysvars/sysvar_table.h"
 
@@ -16,6 +17,15 @@ std::vector<HeaderTag> to_header_tags(const dxf::TagList& tags) {
     std::vector<HeaderTag> out;
     for (const auto& t : tags) out.push_back({t.code, t.value});
     return out;
+}
+
+void (*seeded_hook)(const Database&) = nullptr;
+
+// The view on the screen is the session's, like the viewport table that is
+// not written back either: a drawing saved after a ZOOM keeps its header's view.
+bool is_view_variable(std::string_view dollar_name) {
+    return same_name(dollar_name, "$VIEWCTR") || same_name(dollar_name, "$VIEWSIZE") ||
+           same_name(dollar_name, "$VIEWDIR");
 }
 
 }  // namespace
@@ -39,14 +49,17 @@ void sysvars_from_drawing_name(const Database& db) {
         sysvar_put("DWGPREFIX", VarValue::of_string(prefix));
         sysvar_put("DWGTITLED", VarValue::of_short(1));
     }
+    if (seeded_hook != nullptr) seeded_hook(db);
 }
+
+void set_drawing_seeded_hook(void (*hook)(const Database& db)) { seeded_hook = hook; }
 
 void sysvars_to_drawing(Database& db) {
     DatabaseObserver* observer = db.observer();
     db.set_observer(nullptr);   // writing the table back is not an edit to undo
     for (const std::string& name : db.header_names()) {
         const dxf::TagList* tags = db.header_var(name);
-        if (tags == nullptr) continue;
+        if (tags == nullptr || is_view_variable(name)) continue;
         auto out = sysvar_header_tags(name, to_header_tags(*tags));
         if (out.empty()) continue;
         dxf::TagList values;

@@ -228,6 +228,77 @@ TEST_F(SelectionTest, InteractiveSelectionFromTheConsole) {
     EXPECT_EQ(handles(ss), std::vector<std::string>{"21"});
 }
 
+// A drawing of what the user sees: a block reference whose insertion point
+// is far from its graphics, a dimension whose definition points are far from
+// its block's lines, a text whose box reaches beyond its insertion point,
+// and a circle on a frozen layer.
+class SelectionOnGraphics : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::vector<Groups> blocks = {
+            {{0, "BLOCK"}, {8, "0"}, {2, "BIG"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "BIG"}},
+            line("30", "0", -1, -1, 81, -1), line("31", "0", 81, -1, 81, 51), line("32", "0", 81, 51, -1, 51),
+            line("33", "0", -1, 51, -1, -1),
+            {{0, "ENDBLK"}, {8, "0"}},
+            {{0, "BLOCK"}, {8, "0"}, {2, "*D1"}, {70, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "*D1"}},
+            line("34", "0", 0, -12, 80, -12), line("35", "0", 0, -1, 0, -13), line("36", "0", 80, -1, 80, -13),
+            {{0, "ENDBLK"}, {8, "0"}},
+        };
+        const Groups insert{{0, "INSERT"}, {5, "40"}, {8, "0"}, {2, "BIG"}, {10, "200"}, {20, "200"}, {30, "0"}};
+        const Groups dim{{0, "DIMENSION"}, {5, "41"}, {8, "0"}, {2, "*D1"}, {10, "80"}, {20, "-12"}, {30, "0"},
+                         {11, "37.5"}, {21, "-11.4"}, {31, "0"}, {70, "0"}, {13, "0"}, {23, "0"}, {33, "0"},
+                         {14, "80"}, {24, "0"}, {34, "0"}};
+        const Groups text{{0, "TEXT"}, {5, "42"}, {8, "0"}, {10, "0"}, {20, "100"}, {30, "0"}, {40, "2"}, {1, "ABCD"}};
+        std::string dxf = r12_drawing({line("38", "0", 0, 0, 80, 0), insert, dim, text,
+                                       circle("43", "WALLS", 40, 25, 5), line("44", "LOCKED", 0, 50, 80, 50)},
+                                      blocks);
+        // WALLS frozen (70 = 1), still coloured 1.
+        const std::string thawed = "2\nWALLS\n70\n0\n";
+        dxf.replace(dxf.find(thawed), thawed.size(), "2\nWALLS\n70\n1\n");
+        load_current(dxf);
+    }
+
+    static std::vector<std::string> window(double x0, double y0, double x1, double y1, bool crossing) {
+        std::vector<std::string> out;
+        for (host::ObjectId id : host::select_window(db(), {x0, y0}, {x1, y1}, crossing)) out.push_back(db().handle(id));
+        return out;
+    }
+};
+
+TEST_F(SelectionOnGraphics, WindowTakesWhatLiesWhollyInsideCrossingWhatItTouches) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(window(190, 190, 210, 210, false), V{});            // only the insertion point
+    EXPECT_EQ(window(190, 190, 290, 260, false), V{"40"});        // the whole block
+    EXPECT_EQ(window(190, 190, 210, 210, true), V{"40"});         // touches its corner
+    EXPECT_EQ(window(30, -1, 40, 1, true), V{"38"});              // not the dimension's definition points
+    EXPECT_EQ(window(30, -13, 40, -11, true), V{"41"});           // its dimension line
+    EXPECT_EQ(window(-1, -14, 81, -0.5, false), V{"41"});         // all of the dimension's block
+    EXPECT_EQ(window(-1, 99, 4, 103, false), V{});                // the text's box is 8 wide
+    EXPECT_EQ(window(-1, 99, 9, 103, false), V{"42"});
+    EXPECT_EQ(window(34, 19, 46, 31, false), V{});                // a frozen circle is not seen
+}
+
+TEST_F(SelectionOnGraphics, AllLeavesOutFrozenLayersAndEditsLeaveLockedOnes) {
+    EXPECT_EQ(host::select_all(db(), nullptr).size(), 6u);   // ssget "X" takes every one
+    ASSERT_EQ(run({S("ERASE"), S("ALL"), S("")}), RTNORM);
+    const auto& said = host::transcript();
+    EXPECT_NE(std::find(said.begin(), said.end(), "5 found"), said.end());
+    EXPECT_NE(std::find(said.begin(), said.end(), "1 was on a locked layer."), said.end());
+    std::vector<std::string> left;
+    for (host::ObjectId id : db().entities()) {
+        if (host::selectable(db(), id)) left.push_back(db().handle(id));
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{"43", "44"}));   // the frozen circle and the locked line
+}
+
+TEST_F(SelectionOnGraphics, EachAnswerReportsWhatItFound) {
+    ASSERT_EQ(run({S("SELECT"), S("W"), P(-2, -2, 0), P(82, 1, 0), S("C"), P(30, -1, 0), P(40, 1, 0), S("")}),
+              RTNORM);
+    const auto& said = host::transcript();
+    EXPECT_NE(std::find(said.begin(), said.end(), "1 found"), said.end());
+    EXPECT_NE(std::find(said.begin(), said.end(), "1 found (1 duplicate)"), said.end());
+}
+
 TEST(SelectionLine, Grammar) {
     using K = host::SelectionLine::Kind;
     struct Case {
