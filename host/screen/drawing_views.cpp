@@ -5,7 +5,7 @@
 // ("ACAD", "MVIEW": target, direction, twist, height, centre x, centre y).
 #include "host/screen/drawing_views.h"
 
-#include "host/db/names.h"
+#include "host/text/names.h"
 
 #include <algorithm>
 #include <cmath>

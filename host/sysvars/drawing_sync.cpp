@@ -2,7 +2,7 @@
 #include "host/sysvars/drawing_sync.h"
 
 #include "host/db/database.h"
-#include "host/db/names.h"
+#include "host/text/names.h"
 #include "host/files/path_map.h"
 #include "host/sysvars/sysvar_table.h"
 
