@@ -4,6 +4,7 @@
 #include "api_fixture.h"
 
 #include "host/db/database.h"
+#include "tests/support/temp_dir.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -321,8 +322,7 @@ TEST_F(ApiTest, EditsSurviveSaveAsEzdxfReadsThem) {
     ASSERT_EQ(ads_entdel(arc), RTNORM);  // erased for good this time
 
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("kv_api_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const kvtest::TempDir dir;
     std::string error;
     ASSERT_TRUE(db().save(dir / "edited.dxf", error)) << error;
     std::ofstream(dir / "check.py") << R"(import sys, ezdxf
@@ -343,7 +343,6 @@ print("ok")
     std::ifstream out(dir / "out.txt");
     std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
     EXPECT_EQ(rc, 0) << text;
-    fs::remove_all(dir);
 }
 
 TEST_F(ApiTest, PointersToUnknownObjectsSurviveEntgetAndEntmod) {
