@@ -17,14 +17,14 @@
 
 namespace {
 
-using host::testing::eval;
+using kvtest::eval;
 
 std::string last_line() { return host::transcript().empty() ? "" : host::transcript().back(); }
 
 class Lisp : public ::testing::Test {
 protected:
     void SetUp() override {
-        host::testing::start_lisp_session();
+        kvtest::start_lisp_session();
     }
 };
 

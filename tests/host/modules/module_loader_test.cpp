@@ -22,7 +22,7 @@
 
 namespace {
 
-using host::testing::eval;
+using kvtest::eval;
 
 bool printed(const std::string& line) {
     const auto& t = host::transcript();
@@ -37,7 +37,7 @@ int printed_count(const std::string& line) {
 class Modules : public ::testing::Test {
 protected:
     void SetUp() override {
-        host::testing::start_lisp_session();
+        kvtest::start_lisp_session();
         host::set_root(dir_.path());
     }
     void TearDown() override {

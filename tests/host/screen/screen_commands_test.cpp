@@ -27,10 +27,10 @@ protected:
         fs::create_directories(root_ / "C" / "KORA");
         set_root(root_.path());
         sysvars_reset();
-        ASSERT_TRUE(testing::show_drawing({testing::line_entity("RED", 1, 1, 9, 1)}));
+        ASSERT_TRUE(kvtest::show_drawing({kvtest::line_entity("RED", 1, 1, 9, 1)}));
     }
     void TearDown() override {
-        testing::hide_drawing();
+        kvtest::hide_drawing();
     }
     kvtest::TempDir root_;
 };

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace host::testing {
+namespace kvtest {
 
 inline std::string dxf_of(const std::vector<std::string>& entities) {
     std::string s =
@@ -29,7 +29,7 @@ inline std::string dxf_of(const std::vector<std::string>& entities) {
 }
 
 inline std::string line_entity(const char* layer, double x1, double y1, double x2, double y2) {
-    return kvtest::dxf_text(kvtest::line("", layer, x1, y1, x2, y2));
+    return dxf_text(line("", layer, x1, y1, x2, y2));
 }
 
-}  // namespace host::testing
+}  // namespace kvtest
