@@ -4,7 +4,7 @@
 #include "ads.h"
 #include "host/commands/command_line.h"
 #include "host/db/database.h"
-#include "host/sysvars/drawing_sync.h"
+#include "host/session/session.h"
 #include "host/undo/undo_journal.h"
 
 #include <chrono>
@@ -22,15 +22,16 @@ double seconds_since(Clock::time_point t0) { return std::chrono::duration<double
 
 // A new drawing with `n` lines, every tenth on layer WALLS.
 void make_drawing(int n) {
-    host::new_drawing();
-    host::Database& db = host::current_drawing();
+    auto made = host::Database::create_empty();
+    host::Database& db = *made;
     db.add_table_record("LAYER", {{0, "LAYER"}, {2, "WALLS"}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"}});
     for (int i = 0; i < n; ++i) {
         const std::string y = std::to_string(i);
         db.add_entity({{0, i % 3 == 0 ? "CIRCLE" : "LINE"}, {8, i % 10 == 0 ? "WALLS" : "0"}, {10, "0.0"}, {20, y},
                        {30, "0.0"}, {11, "1.0"}, {21, y}, {31, "0.0"}, {40, "1.0"}});
     }
-    host::sync_session_with_drawing();
+    host::install_session();
+    host::use_session_drawing(std::move(made));
 }
 
 // The baseline: every entity's group list copied once.

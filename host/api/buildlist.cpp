@@ -1,15 +1,14 @@
 // ads_buildlist: a result-buffer list from (type, value) pairs, the value's
 // C type following the item's kind (see resbuf_kinds.h).
 #include "ads.h"
+#include "host/api/api_edge.h"
 #include "host/api/resbuf_kinds.h"
 
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
-resbuf* ads_buildlist(int rtype, ...) {
-    va_list ap;
-    va_start(ap, rtype);
+static resbuf* buildlist_body(int rtype, va_list ap) {
     resbuf* head = nullptr;
     resbuf* tail = nullptr;
     bool ok = true;
@@ -61,10 +60,17 @@ resbuf* ads_buildlist(int rtype, ...) {
         }
         if (!ok) break;
     }
-    va_end(ap);
     if (!ok) {
         ads_relrb(head);
         return nullptr;
     }
     return head;
+}
+
+resbuf* ads_buildlist(int rtype, ...) {
+    va_list ap;
+    va_start(ap, rtype);
+    resbuf* list = host::at_api_edge(buildlist_body, rtype, ap);
+    va_end(ap);
+    return list;
 }

@@ -2,13 +2,15 @@
 // defaults, entmod with the extended-data rules, entmake (complex entities
 // and block definitions arrive one list at a time), entdel as a toggle, and
 // the walks entnext / entlast / handent.
+#include "host/api/entities.h"
+
 #include "ads.h"
+#include "host/api/api_edge.h"
 #include "host/api/entity_defaults.h"
 #include "host/api/group_lists.h"
 #include "host/db/database.h"
 #include "host/db/subclasses.h"
 #include "host/input/input_result.h"
-#include "host/sysvars/drawing_sync.h"
 #include "host/undo/undo_journal.h"
 
 #include <algorithm>
@@ -18,6 +20,11 @@
 
 namespace host {
 namespace {
+
+std::string& anonymous_name_slot() {
+    static std::string name;
+    return name;
+}
 
 const dxf::Tag* find(const dxf::TagList& tags, int code, std::size_t end) {
     for (std::size_t i = 0; i < std::min(end, tags.size()); ++i)
@@ -138,7 +145,7 @@ int finish_block(Database& db, const dxf::TagList& end_tags) {
         db.add_entity(std::move(l), Container{ContainerKind::Block, block});
     }
     if (anonymous) {
-        set_last_anonymous_block_name(name);
+        anonymous_name_slot() = name;
         set_input_result(name);
         return RTKWORD;
     }
@@ -174,11 +181,14 @@ bool valid_entity_list(const std::string& type, const dxf::TagList& body) {
 }
 
 }  // namespace
+
+const std::string& last_anonymous_block_name() { return anonymous_name_slot(); }
+
 }  // namespace host
 
 using namespace host;
 
-resbuf* ads_entgetx(const ads_name ent, const resbuf* apps) {
+static resbuf* entgetx_body(const ads_name ent, const resbuf* apps) {
     if (!ent) return nullptr;
     Database& db = current_drawing();
     ObjectId id = db.from_name(ent);
@@ -206,8 +216,10 @@ resbuf* ads_entgetx(const ads_name ent, const resbuf* apps) {
     }
     return list.release();
 }
+resbuf* ads_entgetx(const ads_name ent, const resbuf* apps) { return host::at_api_edge(entgetx_body, ent, apps); }
 
-resbuf* ads_entget(const ads_name ent) { return ads_entgetx(ent, nullptr); }
+static resbuf* entget_body(const ads_name ent) { return ads_entgetx(ent, nullptr); }
+resbuf* ads_entget(const ads_name ent) { return host::at_api_edge(entget_body, ent); }
 
 int entmod_in_drawing(const resbuf* ent) {
     if (!ent || ent->restype != -1) return RTERROR;
@@ -382,26 +394,28 @@ int entdel_in_drawing(const ads_name ent) {
 // changes (a layer it creates included); a call that fails changes nothing.
 template <typename Call>
 int as_one_step(const char* name, Call call) {
-    sync_session_with_drawing();
     UndoStepScope step(name);
     const int status = call();
     if (status != RTNORM && status != RTKWORD) step.fail();
     return status;
 }
 
-int ads_entmod(const resbuf* ent) {
+static int entmod_body(const resbuf* ent) {
     return as_one_step("ENTMOD", [&] { return entmod_in_drawing(ent); });
 }
+int ads_entmod(const resbuf* ent) { return host::at_api_edge(entmod_body, ent); }
 
-int ads_entmake(const resbuf* ent) {
+static int entmake_body(const resbuf* ent) {
     return as_one_step("ENTMAKE", [&] { return entmake_in_drawing(ent); });
 }
+int ads_entmake(const resbuf* ent) { return host::at_api_edge(entmake_body, ent); }
 
-int ads_entdel(const ads_name ent) {
+static int entdel_body(const ads_name ent) {
     return as_one_step("ENTDEL", [&] { return entdel_in_drawing(ent); });
 }
+int ads_entdel(const ads_name ent) { return host::at_api_edge(entdel_body, ent); }
 
-int ads_entnext(const ads_name ent, ads_name result) {
+static int entnext_body(const ads_name ent, ads_name result) {
     if (!result) return RTERROR;
     Database& db = current_drawing();
     ObjectId from = 0;
@@ -414,8 +428,9 @@ int ads_entnext(const ads_name ent, ads_name result) {
     db.to_name(next, result);
     return RTNORM;
 }
+int ads_entnext(const ads_name ent, ads_name result) { return host::at_api_edge(entnext_body, ent, result); }
 
-int ads_entlast(ads_name result) {
+static int entlast_body(ads_name result) {
     if (!result) return RTERROR;
     Database& db = current_drawing();
     ObjectId id = db.last_entity();
@@ -423,15 +438,17 @@ int ads_entlast(ads_name result) {
     db.to_name(id, result);
     return RTNORM;
 }
+int ads_entlast(ads_name result) { return host::at_api_edge(entlast_body, result); }
 
-int ads_entupd(const ads_name ent) {
+static int entupd_body(const ads_name ent) {
     if (!ent) return RTERROR;
     Database& db = current_drawing();
     ObjectId id = db.from_name(ent);
     return db.valid(id) && !db.erased(id) ? RTNORM : RTERROR;
 }
+int ads_entupd(const ads_name ent) { return host::at_api_edge(entupd_body, ent); }
 
-int ads_handent(const char* handle, ads_name entres) {
+static int handent_body(const char* handle, ads_name entres) {
     if (!handle || !entres) return RTERROR;
     Database& db = current_drawing();
     ObjectId id = db.find_by_handle(handle);
@@ -439,10 +456,12 @@ int ads_handent(const char* handle, ads_name entres) {
     db.to_name(id, entres);
     return RTNORM;
 }
+int ads_handent(const char* handle, ads_name entres) { return host::at_api_edge(handent_body, handle, entres); }
 
-int ads_regapp(const char* appname) {
+static int regapp_body(const char* appname) {
     if (!appname || !*appname) return RTERROR;
     Database& db = current_drawing();
     if (db.find_record("APPID", appname)) return RTERROR;
     return db.add_table_record("APPID", {{0, "APPID"}, {2, appname}, {70, "0"}}) ? RTNORM : RTERROR;
 }
+int ads_regapp(const char* appname) { return host::at_api_edge(regapp_body, appname); }

@@ -3,6 +3,7 @@
 // answers from the block definitions themselves, so R12 drawings (which have
 // no BLOCK_RECORD table) are served the same way.
 #include "ads.h"
+#include "host/api/api_edge.h"
 #include "host/api/group_lists.h"
 #include "host/db/database.h"
 
@@ -88,7 +89,7 @@ Cursors& cursors(const Database& db) {
 
 using namespace host;
 
-resbuf* ads_tblsearch(const char* tblname, const char* sym, int setnext) {
+static resbuf* tblsearch_body(const char* tblname, const char* sym, int setnext) {
     if (!tblname || !sym) return nullptr;
     Database& db = current_drawing();
     std::string table = upper(tblname);
@@ -101,8 +102,11 @@ resbuf* ads_tblsearch(const char* tblname, const char* sym, int setnext) {
         }
     return nullptr;
 }
+resbuf* ads_tblsearch(const char* tblname, const char* sym, int setnext) {
+    return host::at_api_edge(tblsearch_body, tblname, sym, setnext);
+}
 
-resbuf* ads_tblnext(const char* tblname, int rewind) {
+static resbuf* tblnext_body(const char* tblname, int rewind) {
     if (!tblname) return nullptr;
     Database& db = current_drawing();
     std::string table = upper(tblname);
@@ -113,8 +117,9 @@ resbuf* ads_tblnext(const char* tblname, int rewind) {
     if (next >= list.size()) return nullptr;
     return entry_list(db, table, list[next++]);
 }
+resbuf* ads_tblnext(const char* tblname, int rewind) { return host::at_api_edge(tblnext_body, tblname, rewind); }
 
-int ads_tblobjname(const char* tblname, const char* sym, ads_name result) {
+static int tblobjname_body(const char* tblname, const char* sym, ads_name result) {
     if (!tblname || !sym || !result) return RTERROR;
     Database& db = current_drawing();
     std::string table = upper(tblname);
@@ -130,4 +135,7 @@ int ads_tblobjname(const char* tblname, const char* sym, ads_name result) {
     if (!id) { ads_name_clear(result); return RTERROR; }
     db.to_name(id, result);
     return RTNORM;
+}
+int ads_tblobjname(const char* tblname, const char* sym, ads_name result) {
+    return host::at_api_edge(tblobjname_body, tblname, sym, result);
 }

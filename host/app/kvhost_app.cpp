@@ -16,6 +16,7 @@
 #include "host/modules/module_loader.h"
 #include "host/registry/registry_store.h"
 #include "host/screen/screen.h"
+#include "host/session/session.h"
 #include "host/sysvars/drawing_sync.h"
 #include "host/sysvars/sysvar_table.h"
 
@@ -101,27 +102,19 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
     return o;
 }
 
-void set_drawing_folder(const fs::path& drawing) {
-    std::error_code ec;
-    serve_drawing_folder(fs::absolute(drawing, ec).parent_path());
-}
-
 void load_startup_file() {
     char found[512];
     if (ads_findfile(kStartupFile, found) == RTNORM) lisp_load(found);
 }
 
-bool open_session_drawing(const fs::path& path, std::string& error) {
+// OPEN: the loaded modules hear of the switch, and the start-up file runs
+// again for the new drawing.
+bool open_from_command(const fs::path& path, std::string& error) {
     notify_drawing_unloaded();
-    if (!open_drawing(path, error)) {
-        notify_drawing_loaded();
-        return false;
-    }
-    sysvars_from_drawing(current_drawing());
-    set_drawing_folder(path);
+    const bool opened = open_session_drawing(path, error);
     notify_drawing_loaded();
-    load_startup_file();
-    return true;
+    if (opened) load_startup_file();
+    return opened;
 }
 
 // A path typed for the host's own commands: Windows-style names go through
@@ -192,7 +185,7 @@ void register_app_commands() {
             auto name = text_answer(in, "File name: ");
             if (!name || name->empty()) return RTERROR;
             std::string error;
-            if (!open_session_drawing(command_path(*name), error)) {
+            if (!open_from_command(command_path(*name), error)) {
                 console_write(error + "\n");
                 return RTERROR;
             }
@@ -306,20 +299,18 @@ int run_kvhost(int argc, char** argv) {
     }
     if (!options->batch && ::isatty(STDIN_FILENO) != 0) console_install_break_handler();
 
+    install_session();
     register_app_commands();
     if (options->drawing) {
-        if (!open_drawing(*options->drawing, error)) {
+        if (!open_session_drawing(*options->drawing, error)) {
             std::cerr << "kvhost: " << error << "\n";
             return 1;
         }
         for (const auto& r : current_drawing().repairs()) {
             std::cerr << "kvhost: " << options->drawing->string() << ": repaired: " << r << "\n";
         }
-        sysvars_from_drawing(current_drawing());
-        set_drawing_folder(*options->drawing);
     } else {
-        new_drawing();
-        sysvars_from_drawing(current_drawing());
+        new_session_drawing();
     }
     load_startup_applications();
     load_startup_file();

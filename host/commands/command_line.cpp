@@ -3,10 +3,11 @@
 #include "host/commands/command_line.h"
 
 #include "ads_command.h"
+#include "host/api/api_edge.h"
+#include "host/console/console.h"
 #include "host/console/line_input.h"
 #include "host/console/transcript.h"
 #include "host/db/names.h"
-#include "host/sysvars/drawing_sync.h"
 #include "host/sysvars/sysvar_table.h"
 
 #include <cctype>
@@ -14,6 +15,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <map>
 
 namespace host {
@@ -71,10 +73,15 @@ int run_one(const Token& name_token, CommandInput& in) {
     r.active.push_back(name);
     if (journaled && r.hooks.begin) r.hooks.begin(name);
     int rc = RTERROR;
+    // A failing command never takes the host down; the user learns why it
+    // failed.
+    std::string failure;
     try {
         rc = cmd.handler(in);
+    } catch (const std::exception& e) {
+        failure = e.what();
     } catch (...) {
-        rc = RTERROR;   // a failing command never takes the host down
+        failure = "unexpected error";
     }
     const bool ok = rc == RTNORM;
     if (journaled && r.hooks.end) r.hooks.end(ok);
@@ -82,6 +89,7 @@ int run_one(const Token& name_token, CommandInput& in) {
     std::string line = "Command: " + shown;
     for (const Token& t : in.answered()) line += " " + token_text(t);
     transcript_append(line);
+    if (!failure.empty()) console_write(name + " failed: " + failure + "\n");
     if (!ok) transcript_append(rc == RTCAN ? "*Cancel*" : "*Invalid*");
     return ok ? RTNORM : rc;
 }
@@ -196,7 +204,6 @@ std::string normalize_command_name(std::string_view name) {
 
 int run_command_tokens(std::vector<Token> tokens, bool interactive) {
     ensure_builtins();
-    sync_session_with_drawing();
     if (tokens.empty()) return RTNORM;
     int rc = RTNORM;
     std::vector<Token> rest = std::move(tokens);
@@ -341,16 +348,15 @@ bool tokens_from_resbuf(const resbuf* args, std::vector<Token>& out) {
 
 }  // namespace host
 
-int ads_cmd(const resbuf* args) {
+static int cmd_body(const resbuf* args) {
     std::vector<host::Token> tokens;
     if (!host::tokens_from_resbuf(args, tokens)) return RTERROR;
     return host::run_command_tokens(std::move(tokens), false);
 }
+int ads_cmd(const resbuf* args) { return host::at_api_edge(cmd_body, args); }
 
-int ads_command(int rtype, ...) {
+static int command_body(int rtype, va_list ap) {
     std::vector<host::Token> tokens;
-    va_list ap;
-    va_start(ap, rtype);
     bool ok = true;
     for (int type = rtype; type != RTNONE && type != 0; type = va_arg(ap, int)) {
         using host::Token;
@@ -385,7 +391,13 @@ int ads_command(int rtype, ...) {
         }
         if (!ok) break;
     }
-    va_end(ap);
     if (!ok) return RTERROR;
     return host::run_command_tokens(std::move(tokens), false);
+}
+int ads_command(int rtype, ...) {
+    va_list ap;
+    va_start(ap, rtype);
+    const int status = host::at_api_edge(command_body, rtype, ap);
+    va_end(ap);
+    return status;
 }

@@ -2,6 +2,7 @@
 // transcript line by line, so tests compare what a person would have seen.
 #include "ads_output.h"
 
+#include "host/api/api_edge.h"
 #include "host/console/console.h"
 #include "host/console/printf_text.h"
 #include "host/console/transcript.h"
@@ -11,24 +12,29 @@
 #include <string>
 #include <vector>
 
-int ads_printf(const char* format, ...) {
+static int printf_body(const char* format, va_list args) {
     if (format == nullptr) return RTERROR;
-    va_list args;
-    va_start(args, format);
     const std::optional<std::string> text = host::format_text(format, args);
-    va_end(args);
     if (!text) return RTERROR;
     host::console_write(*text);
     return RTNORM;
 }
+int ads_printf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int status = host::at_api_edge(printf_body, format, args);
+    va_end(args);
+    return status;
+}
 
-int ads_prompt(const char* str) {
+static int prompt_body(const char* str) {
     if (str == nullptr) return RTERROR;
     host::console_write(str);
     return RTNORM;
 }
+int ads_prompt(const char* str) { return host::at_api_edge(prompt_body, str); }
 
-int ads_alert(const char* str) {
+static int alert_body(const char* str) {
     if (str == nullptr) return RTERROR;
     // Headless: the alert box is shown as framed lines and needs no answer.
     host::console_write("\n** ");
@@ -36,25 +42,29 @@ int ads_alert(const char* str) {
     host::console_write(" **\n");
     return RTNORM;
 }
+int ads_alert(const char* str) { return host::at_api_edge(alert_body, str); }
 
 // The text and graphics screens are one console here; the switches are
 // logged so that a test can see them.
-int ads_textscr() {
+static int textscr_body() {
     host::transcript_append("[textscr]");
     return RTNORM;
 }
+int ads_textscr() { return host::at_api_edge(textscr_body); }
 
-int ads_textpage() {
+static int textpage_body() {
     host::transcript_append("[textpage]");
     return RTNORM;
 }
+int ads_textpage() { return host::at_api_edge(textpage_body); }
 
-int ads_graphscr() {
+static int graphscr_body() {
     host::transcript_append("[graphscr]");
     return RTNORM;
 }
+int ads_graphscr() { return host::at_api_edge(graphscr_body); }
 
-int ads_help(const char* file, const char* topic, int command) {
+static int help_body(const char* file, const char* topic, int command) {
     std::string line = "[help] file=\"";
     line += file != nullptr ? file : "";
     line += "\" topic=\"";
@@ -62,4 +72,7 @@ int ads_help(const char* file, const char* topic, int command) {
     line += "\" command=" + std::to_string(command);
     host::transcript_append(line);
     return RTNORM;
+}
+int ads_help(const char* file, const char* topic, int command) {
+    return host::at_api_edge(help_body, file, topic, command);
 }

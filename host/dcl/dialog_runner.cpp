@@ -8,8 +8,10 @@
 #include "ads_dialogs.h"
 #include "ads_output.h"
 #include "host_files.h"
+#include "host/api/api_edge.h"
 #include "host/console/line_input.h"
 #include "host/dcl/dcl_parser.h"
+#include "host/files/atomic_write.h"
 #include "host/files/path_map.h"
 #include "host/screen/colours.h"
 #include "host/screen/svg_document.h"
@@ -499,7 +501,7 @@ using host::dcl::Dialog;
 using host::dcl::RuntimeTile;
 using host::dcl::state;
 
-int ads_load_dialog(const char* dclfile, int* dcl_id) {
+static int load_dialog_body(const char* dclfile, int* dcl_id) {
     using namespace host::dcl;
     if (dcl_id != nullptr) *dcl_id = -1;
     auto& s = state();
@@ -524,15 +526,19 @@ int ads_load_dialog(const char* dclfile, int* dcl_id) {
     *dcl_id = id;
     return RTNORM;
 }
+int ads_load_dialog(const char* dclfile, int* dcl_id) {
+    return host::at_api_edge(load_dialog_body, dclfile, dcl_id);
+}
 
-int ads_unload_dialog(int dcl_id) {
+static int unload_dialog_body(int dcl_id) {
     // Open dialogs hold their own copy of their tiles, so a file may be
     // unloaded from inside one of its dialogs' callbacks.
     return state().files.erase(dcl_id) != 0 ? RTNORM : RTERROR;
 }
+int ads_unload_dialog(int dcl_id) { return host::at_api_edge(unload_dialog_body, dcl_id); }
 
-int ads_new_positioned_dialog(const char* dlgname, int dcl_id, CLIENTFUNC def_callback, int x, int y,
-                              ads_hdlg* hdlg) {
+static int new_positioned_dialog_body(const char* dlgname, int dcl_id, CLIENTFUNC def_callback, int x, int y,
+                                      ads_hdlg* hdlg) {
     using namespace host::dcl;
     if (hdlg != nullptr) *hdlg = nullptr;
     auto& s = state();
@@ -559,12 +565,18 @@ int ads_new_positioned_dialog(const char* dlgname, int dcl_id, CLIENTFUNC def_ca
     s.dialogs.push_back(std::move(d));
     return RTNORM;
 }
-
-int ads_new_dialog(const char* dlgname, int dcl_id, CLIENTFUNC def_callback, ads_hdlg* hdlg) {
-    return ads_new_positioned_dialog(dlgname, dcl_id, def_callback, -1, -1, hdlg);
+int ads_new_positioned_dialog(const char* dlgname, int dcl_id, CLIENTFUNC def_callback, int x, int y, ads_hdlg* hdlg) {
+    return host::at_api_edge(new_positioned_dialog_body, dlgname, dcl_id, def_callback, x, y, hdlg);
 }
 
-int ads_start_dialog(ads_hdlg hdlg, int* status) {
+static int new_dialog_body(const char* dlgname, int dcl_id, CLIENTFUNC def_callback, ads_hdlg* hdlg) {
+    return ads_new_positioned_dialog(dlgname, dcl_id, def_callback, -1, -1, hdlg);
+}
+int ads_new_dialog(const char* dlgname, int dcl_id, CLIENTFUNC def_callback, ads_hdlg* hdlg) {
+    return host::at_api_edge(new_dialog_body, dlgname, dcl_id, def_callback, hdlg);
+}
+
+static int start_dialog_body(ads_hdlg hdlg, int* status) {
     using namespace host::dcl;
     Dialog* d = find_dialog(hdlg);
     if (d == nullptr || d->running) return RTERROR;
@@ -584,15 +596,17 @@ int ads_start_dialog(ads_hdlg hdlg, int* status) {
     if (status != nullptr) *status = result;
     return RTNORM;
 }
+int ads_start_dialog(ads_hdlg hdlg, int* status) { return host::at_api_edge(start_dialog_body, hdlg, status); }
 
-int ads_done_dialog(ads_hdlg hdlg, int status) {
+static int done_dialog_body(ads_hdlg hdlg, int status) {
     Dialog* d = host::dcl::find_dialog(hdlg);
     if (d == nullptr) return RTERROR;
     host::dcl::finish(*d, status);
     return RTNORM;
 }
+int ads_done_dialog(ads_hdlg hdlg, int status) { return host::at_api_edge(done_dialog_body, hdlg, status); }
 
-int ads_done_positioned_dialog(ads_hdlg hdlg, int status, int* x, int* y) {
+static int done_positioned_dialog_body(ads_hdlg hdlg, int status, int* x, int* y) {
     Dialog* d = host::dcl::find_dialog(hdlg);
     if (d == nullptr) return RTERROR;
     host::dcl::finish(*d, status);
@@ -600,11 +614,15 @@ int ads_done_positioned_dialog(ads_hdlg hdlg, int status, int* x, int* y) {
     if (y != nullptr) *y = d->y;
     return RTNORM;
 }
+int ads_done_positioned_dialog(ads_hdlg hdlg, int status, int* x, int* y) {
+    return host::at_api_edge(done_positioned_dialog_body, hdlg, status, x, y);
+}
 
-int ads_term_dialog() {
+static int term_dialog_body() {
     for (auto& d : state().dialogs) host::dcl::finish(*d, DLGALLDONE);
     return RTNORM;
 }
+int ads_term_dialog() { return host::at_api_edge(term_dialog_body); }
 
 namespace {
 
@@ -617,14 +635,17 @@ RuntimeTile* tile_of(ads_hdlg hdlg, const char* key) {
 
 }  // namespace
 
-int ads_action_tile(ads_hdlg hdlg, const char* key, CLIENTFUNC tilefunc) {
+static int action_tile_body(ads_hdlg hdlg, const char* key, CLIENTFUNC tilefunc) {
     RuntimeTile* t = tile_of(hdlg, key);
     if (t == nullptr) return RTERROR;
     t->action = tilefunc;
     return RTNORM;
 }
+int ads_action_tile(ads_hdlg hdlg, const char* key, CLIENTFUNC tilefunc) {
+    return host::at_api_edge(action_tile_body, hdlg, key, tilefunc);
+}
 
-int ads_set_tile(ads_hdlg hdlg, const char* key, const char* value) {
+static int set_tile_body(ads_hdlg hdlg, const char* key, const char* value) {
     Dialog* d = host::dcl::find_dialog(hdlg);
     if (d == nullptr || key == nullptr || value == nullptr) return RTERROR;
     const int index = host::dcl::find_tile(*d, key);
@@ -632,14 +653,20 @@ int ads_set_tile(ads_hdlg hdlg, const char* key, const char* value) {
     host::dcl::set_value(*d, index, value);
     return RTNORM;
 }
+int ads_set_tile(ads_hdlg hdlg, const char* key, const char* value) {
+    return host::at_api_edge(set_tile_body, hdlg, key, value);
+}
 
-int ads_get_tile(ads_hdlg hdlg, const char* key, char* value, int maxlen) {
+static int get_tile_body(ads_hdlg hdlg, const char* key, char* value, int maxlen) {
     RuntimeTile* t = tile_of(hdlg, key);
     if (t == nullptr) return RTERROR;
     return host::dcl::copy_out(t->value, value, maxlen);
 }
+int ads_get_tile(ads_hdlg hdlg, const char* key, char* value, int maxlen) {
+    return host::at_api_edge(get_tile_body, hdlg, key, value, maxlen);
+}
 
-int ads_mode_tile(ads_hdlg hdlg, const char* key, short mode) {
+static int mode_tile_body(ads_hdlg hdlg, const char* key, short mode) {
     RuntimeTile* t = tile_of(hdlg, key);
     if (t == nullptr) return RTERROR;
     switch (mode) {
@@ -651,8 +678,11 @@ int ads_mode_tile(ads_hdlg hdlg, const char* key, short mode) {
         default: return RTERROR;
     }
 }
+int ads_mode_tile(ads_hdlg hdlg, const char* key, short mode) {
+    return host::at_api_edge(mode_tile_body, hdlg, key, mode);
+}
 
-int ads_get_attr_string(ads_hdlg hdlg, const char* key, const char* attr, char* value, int len) {
+static int get_attr_string_body(ads_hdlg hdlg, const char* key, const char* attr, char* value, int len) {
     RuntimeTile* t = tile_of(hdlg, key);
     if (t == nullptr || attr == nullptr) {
         host::dcl::copy_out("", value, len);
@@ -667,15 +697,21 @@ int ads_get_attr_string(ads_hdlg hdlg, const char* key, const char* attr, char* 
     }
     return host::dcl::copy_out(it->second, value, len);
 }
+int ads_get_attr_string(ads_hdlg hdlg, const char* key, const char* attr, char* value, int len) {
+    return host::at_api_edge(get_attr_string_body, hdlg, key, attr, value, len);
+}
 
-int ads_client_data_tile(ads_hdlg hdlg, const char* key, void* clientdata) {
+static int client_data_tile_body(ads_hdlg hdlg, const char* key, void* clientdata) {
     RuntimeTile* t = tile_of(hdlg, key);
     if (t == nullptr) return RTERROR;
     t->client_data = clientdata;
     return RTNORM;
 }
+int ads_client_data_tile(ads_hdlg hdlg, const char* key, void* clientdata) {
+    return host::at_api_edge(client_data_tile_body, hdlg, key, clientdata);
+}
 
-int ads_dimensions_tile(ads_hdlg hdlg, const char* key, short* cx, short* cy) {
+static int dimensions_tile_body(ads_hdlg hdlg, const char* key, short* cx, short* cy) {
     RuntimeTile* t = tile_of(hdlg, key);
     if (t == nullptr) return RTERROR;
     int w = t->image.width;
@@ -685,8 +721,11 @@ int ads_dimensions_tile(ads_hdlg hdlg, const char* key, short* cx, short* cy) {
     if (cy != nullptr) *cy = static_cast<short>(std::min(h, 32767));
     return RTNORM;
 }
+int ads_dimensions_tile(ads_hdlg hdlg, const char* key, short* cx, short* cy) {
+    return host::at_api_edge(dimensions_tile_body, hdlg, key, cx, cy);
+}
 
-int ads_start_image(ads_hdlg hdlg, const char* key) {
+static int start_image_body(ads_hdlg hdlg, const char* key) {
     auto& s = state();
     Dialog* d = host::dcl::find_dialog(hdlg);
     if (d == nullptr || key == nullptr) return RTERROR;
@@ -696,16 +735,23 @@ int ads_start_image(ads_hdlg hdlg, const char* key) {
     s.image_tile = index;
     return RTNORM;
 }
+int ads_start_image(ads_hdlg hdlg, const char* key) { return host::at_api_edge(start_image_body, hdlg, key); }
 
-int ads_fill_image(int x1, int y1, int x2, int y2, int color) {
+static int fill_image_body(int x1, int y1, int x2, int y2, int color) {
     return host::dcl::add_image_op({host::dcl::ImageOp::Kind::Fill, x1, y1, x2, y2, color, {}});
 }
-
-int ads_vector_image(int x1, int y1, int x2, int y2, int color) {
-    return host::dcl::add_image_op({host::dcl::ImageOp::Kind::Vector, x1, y1, x2, y2, color, {}});
+int ads_fill_image(int x1, int y1, int x2, int y2, int color) {
+    return host::at_api_edge(fill_image_body, x1, y1, x2, y2, color);
 }
 
-int ads_slide_image(int x1, int y1, int x2, int y2, const char* slnam) {
+static int vector_image_body(int x1, int y1, int x2, int y2, int color) {
+    return host::dcl::add_image_op({host::dcl::ImageOp::Kind::Vector, x1, y1, x2, y2, color, {}});
+}
+int ads_vector_image(int x1, int y1, int x2, int y2, int color) {
+    return host::at_api_edge(vector_image_body, x1, y1, x2, y2, color);
+}
+
+static int slide_image_body(int x1, int y1, int x2, int y2, const char* slnam) {
     if (slnam == nullptr || host::dcl::open_image_tile() == nullptr) return RTERROR;
     // A slide that cannot be shown is refused now, with its reason, rather
     // than recorded and found wanting when the tile is looked at.
@@ -717,8 +763,11 @@ int ads_slide_image(int x1, int y1, int x2, int y2, const char* slnam) {
     }
     return host::dcl::add_image_op({host::dcl::ImageOp::Kind::Slide, x1, y1, x2, y2, 0, slnam});
 }
+int ads_slide_image(int x1, int y1, int x2, int y2, const char* slnam) {
+    return host::at_api_edge(slide_image_body, x1, y1, x2, y2, slnam);
+}
 
-int ads_end_image() {
+static int end_image_body() {
     auto& s = state();
     RuntimeTile* t = host::dcl::open_image_tile();
     if (t == nullptr) return RTERROR;
@@ -727,8 +776,9 @@ int ads_end_image() {
     s.image_tile = -1;
     return RTNORM;
 }
+int ads_end_image() { return host::at_api_edge(end_image_body); }
 
-int ads_start_list(ads_hdlg hdlg, const char* key, short operation, short index) {
+static int start_list_body(ads_hdlg hdlg, const char* key, short operation, short index) {
     auto& s = state();
     Dialog* d = host::dcl::find_dialog(hdlg);
     if (d == nullptr || key == nullptr) return RTERROR;
@@ -745,8 +795,11 @@ int ads_start_list(ads_hdlg hdlg, const char* key, short operation, short index)
     s.list_index = index;
     return RTNORM;
 }
+int ads_start_list(ads_hdlg hdlg, const char* key, short operation, short index) {
+    return host::at_api_edge(start_list_body, hdlg, key, operation, index);
+}
 
-int ads_add_list(const char* item) {
+static int add_list_body(const char* item) {
     auto& s = state();
     if (item == nullptr || s.list_dialog == nullptr || host::dcl::find_dialog(s.list_dialog) == nullptr) {
         return RTERROR;
@@ -762,8 +815,9 @@ int ads_add_list(const char* item) {
     t.list.emplace_back(item);
     return RTNORM;
 }
+int ads_add_list(const char* item) { return host::at_api_edge(add_list_body, item); }
 
-int ads_end_list() {
+static int end_list_body() {
     auto& s = state();
     if (s.list_dialog == nullptr || host::dcl::find_dialog(s.list_dialog) == nullptr) return RTERROR;
     host::dcl::snapshot_list(*s.list_dialog, s.list_dialog->tiles[static_cast<std::size_t>(s.list_tile)]);
@@ -771,3 +825,4 @@ int ads_end_list() {
     s.list_tile = -1;
     return RTNORM;
 }
+int ads_end_list() { return host::at_api_edge(end_list_body); }

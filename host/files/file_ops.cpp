@@ -4,6 +4,7 @@
 #include "host_files.h"
 
 #include "ads_sysvars.h"
+#include "host/api/api_edge.h"
 #include "host/files/path_map.h"
 
 #include <cstdlib>
@@ -170,7 +171,7 @@ int host_real_path(const char* path, char* result, int size) {
     return copy_out(real->string(), result, static_cast<std::size_t>(size)) ? RTNORM : RTERROR;
 }
 
-int ads_findfile(const char* fname, char* result) {
+static int findfile_body(const char* fname, char* result) {
     if (fname == nullptr || result == nullptr || *fname == '\0') return RTERROR;
     constexpr std::size_t kResultSize = 512;
     std::string name = fname;
@@ -196,3 +197,4 @@ int ads_findfile(const char* fname, char* result) {
     if (!found || !copy_out(*found, result, kResultSize)) return RTERROR;
     return RTNORM;
 }
+int ads_findfile(const char* fname, char* result) { return host::at_api_edge(findfile_body, fname, result); }

@@ -8,6 +8,7 @@
 #include "ads_sysvars.h"
 #include "ads_units.h"
 
+#include "host/api/api_edge.h"
 #include "host/console/console.h"
 #include "host/console/line_input.h"
 #include "host/input/input_result.h"
@@ -246,13 +247,14 @@ std::optional<double> read_real(const std::string& text) {
 
 }  // namespace
 
-int ads_initget(int val, const char* kwl) {
+static int initget_body(int val, const char* kwl) {
     state().next.bits = val;
     state().next.keywords = kwl != nullptr ? host::parse_keyword_list(kwl) : std::vector<host::Keyword>{};
     return RTNORM;
 }
+int ads_initget(int val, const char* kwl) { return host::at_api_edge(initget_body, val, kwl); }
 
-int ads_getpoint(const ads_point pt, const char* prompt, ads_point result) {
+static int getpoint_body(const ads_point pt, const char* prompt, ads_point result) {
     if (result == nullptr) return RTERROR;
     Armed armed = take_initget();
     Point got{0, 0, 0};
@@ -269,25 +271,40 @@ int ads_getpoint(const ads_point pt, const char* prompt, ads_point result) {
     }
     return status;
 }
+int ads_getpoint(const ads_point pt, const char* prompt, ads_point result) {
+    return host::at_api_edge(getpoint_body, pt, prompt, result);
+}
 
-int ads_getcorner(const ads_point pt, const char* prompt, ads_point result) {
+static int getcorner_body(const ads_point pt, const char* prompt, ads_point result) {
     if (pt == nullptr) return RTERROR;
     return ads_getpoint(pt, prompt, result);
 }
+int ads_getcorner(const ads_point pt, const char* prompt, ads_point result) {
+    return host::at_api_edge(getcorner_body, pt, prompt, result);
+}
 
-int ads_getdist(const ads_point pt, const char* prompt, ads_real* result) {
+static int getdist_body(const ads_point pt, const char* prompt, ads_real* result) {
     return ask_measure(pt, prompt, result, false);
 }
+int ads_getdist(const ads_point pt, const char* prompt, ads_real* result) {
+    return host::at_api_edge(getdist_body, pt, prompt, result);
+}
 
+static int getangle_body(const ads_point pt, const char* prompt, ads_real* result) {
+    return ask_measure(pt, prompt, result, true);
+}
 int ads_getangle(const ads_point pt, const char* prompt, ads_real* result) {
-    return ask_measure(pt, prompt, result, true);
+    return host::at_api_edge(getangle_body, pt, prompt, result);
 }
 
+static int getorient_body(const ads_point pt, const char* prompt, ads_real* result) {
+    return ask_measure(pt, prompt, result, true);
+}
 int ads_getorient(const ads_point pt, const char* prompt, ads_real* result) {
-    return ask_measure(pt, prompt, result, true);
+    return host::at_api_edge(getorient_body, pt, prompt, result);
 }
 
-int ads_getreal(const char* prompt, ads_real* result) {
+static int getreal_body(const char* prompt, ads_real* result) {
     if (result == nullptr) return RTERROR;
     Armed armed = take_initget();
     double value = 0;
@@ -300,8 +317,9 @@ int ads_getreal(const char* prompt, ads_real* result) {
     if (status == RTNORM) *result = value;
     return status;
 }
+int ads_getreal(const char* prompt, ads_real* result) { return host::at_api_edge(getreal_body, prompt, result); }
 
-int ads_getint(const char* prompt, int* result) {
+static int getint_body(const char* prompt, int* result) {
     if (result == nullptr) return RTERROR;
     Armed armed = take_initget();
     double value = 0;
@@ -318,8 +336,9 @@ int ads_getint(const char* prompt, int* result) {
     if (status == RTNORM) *result = static_cast<int>(value);
     return status;
 }
+int ads_getint(const char* prompt, int* result) { return host::at_api_edge(getint_body, prompt, result); }
 
-int ads_getstring(int cronly, const char* prompt, char* result) {
+static int getstring_body(int cronly, const char* prompt, char* result) {
     if (result == nullptr) return RTERROR;
     auto line = host::read_input_line(prompt != nullptr ? prompt : "");
     if (!line) return RTCAN;
@@ -333,8 +352,11 @@ int ads_getstring(int cronly, const char* prompt, char* result) {
     copy_answer(text, result);
     return RTNORM;
 }
+int ads_getstring(int cronly, const char* prompt, char* result) {
+    return host::at_api_edge(getstring_body, cronly, prompt, result);
+}
 
-int ads_getkword(const char* prompt, char* result) {
+static int getkword_body(const char* prompt, char* result) {
     if (result == nullptr) return RTERROR;
     Armed armed = take_initget();
     while (true) {
@@ -357,16 +379,18 @@ int ads_getkword(const char* prompt, char* result) {
         say("Invalid option keyword.\n");
     }
 }
+int ads_getkword(const char* prompt, char* result) { return host::at_api_edge(getkword_body, prompt, result); }
 
 void host::set_input_result(std::string text) { state().last_input = std::move(text); }
 
-int ads_getinput(char* str) {
+static int getinput_body(char* str) {
     if (str == nullptr || !state().last_input) return RTERROR;
     copy_answer(*state().last_input, str);
     return RTNORM;
 }
+int ads_getinput(char* str) { return host::at_api_edge(getinput_body, str); }
 
-int ads_entsel(const char* str, ads_name entres, ads_point ptres) {
+static int entsel_body(const char* str, ads_name entres, ads_point ptres) {
     if (entres == nullptr || ptres == nullptr) return RTERROR;
     Armed armed = take_initget();
     const char* prompt = str != nullptr ? str : "\nSelect object: ";
@@ -421,5 +445,9 @@ int ads_entsel(const char* str, ads_name entres, ads_point ptres) {
         return RTNORM;
     }
 }
+int ads_entsel(const char* str, ads_name entres, ads_point ptres) {
+    return host::at_api_edge(entsel_body, str, entres, ptres);
+}
 
-int ads_usrbrk() { return host::console_take_user_break() ? 1 : 0; }
+static int usrbrk_body() { return host::console_take_user_break() ? 1 : 0; }
+int ads_usrbrk() { return host::at_api_edge(usrbrk_body); }

@@ -3,9 +3,10 @@
 #include "ads_output.h"
 
 #include "ads_entities.h"
+#include "host/api/api_edge.h"
 #include "host/lisp/lisp.h"
 
-int ads_invoke(const resbuf* args, resbuf** result) {
+static int invoke_body(const resbuf* args, resbuf** result) {
     if (result != nullptr) *result = nullptr;
     auto values = host::lisp_values_from_resbuf(args);
     if (values.empty() || values[0]->kind != host::LispKind::String) return RTERROR;
@@ -15,3 +16,4 @@ int ads_invoke(const resbuf* args, resbuf** result) {
     if (result != nullptr) *result = host::lisp_to_resbuf({*r});
     return RTNORM;
 }
+int ads_invoke(const resbuf* args, resbuf** result) { return host::at_api_edge(invoke_body, args, result); }

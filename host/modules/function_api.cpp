@@ -2,6 +2,7 @@
 // the result calls, loading calls and the dynamic linker's unlock.
 #include "ads.h"
 
+#include "host/api/api_edge.h"
 #include "host/api/resbuf_kinds.h"
 #include "host/console/console.h"
 #include "host/console/transcript.h"
@@ -86,39 +87,47 @@ bool unregister_function(const Application& app, std::string_view name) {
 
 }  // namespace host
 
-int ads_defun(const char* sname, short funcno) {
+static int defun_body(const char* sname, short funcno) {
     if (sname == nullptr || *sname == '\0' || apps().current == nullptr || funcno < 0) return RTERROR;
     host::register_function(*apps().current, sname, funcno);
     return RTNORM;
 }
+int ads_defun(const char* sname, short funcno) { return host::at_api_edge(defun_body, sname, funcno); }
 
-int ads_undef(const char* sname, short) {
+static int undef_body(const char* sname, short) {
     if (sname == nullptr || apps().current == nullptr) return RTERROR;
     return host::unregister_function(*apps().current, sname) ? RTNORM : RTERROR;
 }
+int ads_undef(const char* sname, short funcno) { return host::at_api_edge(undef_body, sname, funcno); }
 
-int ads_getfuncode() {
+static int getfuncode_body() {
     host::CallFrame* f = frame();
     return f == nullptr ? RTERROR : f->code;
 }
+int ads_getfuncode() { return host::at_api_edge(getfuncode_body); }
 
-resbuf* ads_getargs() {
+static resbuf* getargs_body() {
     host::CallFrame* f = frame();
     // The list belongs to the host and is released after the call.
     return f == nullptr ? nullptr : const_cast<resbuf*>(f->args);
 }
+resbuf* ads_getargs() { return host::at_api_edge(getargs_body); }
 
-int ads_retvoid() { return set_result(item(RTVOID)); }
-int ads_retnil() { return set_result(item(RTNIL)); }
-int ads_rett() { return set_result(item(RTT)); }
+static int retvoid_body() { return set_result(item(RTVOID)); }
+int ads_retvoid() { return host::at_api_edge(retvoid_body); }
+static int retnil_body() { return set_result(item(RTNIL)); }
+int ads_retnil() { return host::at_api_edge(retnil_body); }
+static int rett_body() { return set_result(item(RTT)); }
+int ads_rett() { return host::at_api_edge(rett_body); }
 
-int ads_retstr(const char* s) {
+static int retstr_body(const char* s) {
     resbuf* rb = item(RTSTR);
     if (rb != nullptr) rb->resval.rstring = dup(s != nullptr ? s : "");
     return set_result(rb);
 }
+int ads_retstr(const char* s) { return host::at_api_edge(retstr_body, s); }
 
-int ads_retint(int ival) {
+static int retint_body(int ival) {
     resbuf* rb = nullptr;
     if (ival >= -32768 && ival <= 32767) {
         rb = item(RTSHORT);
@@ -129,21 +138,24 @@ int ads_retint(int ival) {
     }
     return set_result(rb);
 }
+int ads_retint(int ival) { return host::at_api_edge(retint_body, ival); }
 
-int ads_retreal(ads_real rval) {
+static int retreal_body(ads_real rval) {
     resbuf* rb = item(RTREAL);
     if (rb != nullptr) rb->resval.rreal = rval;
     return set_result(rb);
 }
+int ads_retreal(ads_real rval) { return host::at_api_edge(retreal_body, rval); }
 
-int ads_retpoint(const ads_point pt) {
+static int retpoint_body(const ads_point pt) {
     if (pt == nullptr) return RTERROR;
     resbuf* rb = item(RT3DPOINT);
     if (rb != nullptr) std::memcpy(rb->resval.rpoint, pt, sizeof(ads_point));
     return set_result(rb);
 }
+int ads_retpoint(const ads_point pt) { return host::at_api_edge(retpoint_body, pt); }
 
-int ads_retname(const ads_name aname, int type) {
+static int retname_body(const ads_name aname, int type) {
     if (aname == nullptr || (type != RTENAME && type != RTPICKS)) return RTERROR;
     resbuf* rb = item(static_cast<short>(type));
     if (rb != nullptr) {
@@ -152,37 +164,44 @@ int ads_retname(const ads_name aname, int type) {
     }
     return set_result(rb);
 }
+int ads_retname(const ads_name aname, int type) { return host::at_api_edge(retname_body, aname, type); }
 
-int ads_retlist(const resbuf* rbuf) { return set_result(copy_list(rbuf)); }
+static int retlist_body(const resbuf* rbuf) { return set_result(copy_list(rbuf)); }
+int ads_retlist(const resbuf* rbuf) { return host::at_api_edge(retlist_body, rbuf); }
 
-int ads_fail(const char* str) {
+static int fail_body(const char* str) {
     host::console_write(std::string("; error: ") + (str != nullptr ? str : "") + "\n");
     if (host::CallFrame* f = frame()) f->failed = true;
     return RTNORM;
 }
+int ads_fail(const char* str) { return host::at_api_edge(fail_body, str); }
 
 // A module may not start outside programs: the request is logged and refused.
-int ads_xload(const char* app) {
+static int xload_body(const char* app) {
     host::transcript_append(std::string("[xload refused] ") + (app != nullptr ? app : ""));
     return RTERROR;
 }
+int ads_xload(const char* app) { return host::at_api_edge(xload_body, app); }
 
-int ads_xunload(const char* app) {
+static int xunload_body(const char* app) {
     std::string msg;
     return app != nullptr ? host::stop_external_program(app, &msg) : RTERROR;
 }
+int ads_xunload(const char* app) { return host::at_api_edge(xunload_body, app); }
 
-int ads_arxload(const char* app) {
+static int arxload_body(const char* app) {
     std::string msg;
     return app != nullptr ? host::load_module(app, &msg) : RTERROR;
 }
+int ads_arxload(const char* app) { return host::at_api_edge(arxload_body, app); }
 
-int ads_arxunload(const char* app) {
+static int arxunload_body(const char* app) {
     std::string msg;
     return app != nullptr ? host::unload_module(app, &msg) : RTERROR;
 }
+int ads_arxunload(const char* app) { return host::at_api_edge(arxunload_body, app); }
 
-resbuf* ads_loaded() {
+static resbuf* loaded_body() {
     resbuf* head = nullptr;
     resbuf** tail = &head;
     for (const auto& path : host::loaded_applications()) {
@@ -194,6 +213,7 @@ resbuf* ads_loaded() {
     }
     return head;
 }
+resbuf* ads_loaded() { return host::at_api_edge(loaded_body); }
 
 int acrxUnlockApplication(void* app) {
     for (auto& a : apps().list) {

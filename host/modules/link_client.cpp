@@ -4,6 +4,7 @@
 // the host as calls answered with "OK". See link_protocol.h.
 #include "ads.h"
 
+#include "host/api/api_edge.h"
 #include "host/api/release_guard.h"
 #include "host/console/printf_text.h"
 #include "host/modules/link_protocol.h"
@@ -97,7 +98,7 @@ char* dup(const char* s) {
 
 }  // namespace
 
-int ads_init(int, char*[]) {
+static int init_body(int, char*[]) {
     const char* fds = std::getenv("KV_LINK_FD");
     if (fds == nullptr) return RTERROR;
     int in = -1, out = -1;
@@ -106,8 +107,9 @@ int ads_init(int, char*[]) {
     client().out = out;
     return RTNORM;
 }
+int ads_init(int argc, char* argv[]) { return host::at_api_edge(init_body, argc, argv); }
 
-int ads_link(int reply) {
+static int link_body(int reply) {
     auto& c = client();
     if (!connected()) return RTERROR;
     if (c.request_open && !send_reply(reply)) return RTERROR;
@@ -134,37 +136,47 @@ int ads_link(int reply) {
         if (!send_reply(r == RTNORM ? RSRSLT : RSERR)) return RTERROR;
     }
 }
+int ads_link(int reply) { return host::at_api_edge(link_body, reply); }
 
-int ads_regfunc(int (*handler)(), int fcode) {
+static int regfunc_body(int (*handler)(), int fcode) {
     if (handler == nullptr) return RTERROR;
     client().handlers[fcode] = handler;
     return RTNORM;
 }
+int ads_regfunc(int (*handler)(), int fcode) { return host::at_api_edge(regfunc_body, handler, fcode); }
 
-int ads_defun(const char* sname, short funcno) {
+static int defun_body(const char* sname, short funcno) {
     if (sname == nullptr) return RTERROR;
     return status_of(call({"DEFUN", sname, std::to_string(funcno)}));
 }
+int ads_defun(const char* sname, short funcno) { return host::at_api_edge(defun_body, sname, funcno); }
 
-int ads_undef(const char* sname, short funcno) {
+static int undef_body(const char* sname, short funcno) {
     if (sname == nullptr) return RTERROR;
     return status_of(call({"UNDEF", sname, std::to_string(funcno)}));
 }
+int ads_undef(const char* sname, short funcno) { return host::at_api_edge(undef_body, sname, funcno); }
 
-int ads_getfuncode() { return client().funcode; }
-resbuf* ads_getargs() { return client().args; }   // released by the library after the call
+static int getfuncode_body() { return client().funcode; }
+int ads_getfuncode() { return host::at_api_edge(getfuncode_body); }
+static resbuf* getargs_body() { return client().args; }   // released by the library after the call
+resbuf* ads_getargs() { return host::at_api_edge(getargs_body); }
 
-int ads_retvoid() { return set_result(ads_newrb(RTVOID)); }
-int ads_retnil() { return set_result(ads_newrb(RTNIL)); }
-int ads_rett() { return set_result(ads_newrb(RTT)); }
+static int retvoid_body() { return set_result(ads_newrb(RTVOID)); }
+int ads_retvoid() { return host::at_api_edge(retvoid_body); }
+static int retnil_body() { return set_result(ads_newrb(RTNIL)); }
+int ads_retnil() { return host::at_api_edge(retnil_body); }
+static int rett_body() { return set_result(ads_newrb(RTT)); }
+int ads_rett() { return host::at_api_edge(rett_body); }
 
-int ads_retstr(const char* s) {
+static int retstr_body(const char* s) {
     resbuf* rb = ads_newrb(RTSTR);
     if (rb != nullptr) rb->resval.rstring = dup(s != nullptr ? s : "");
     return set_result(rb);
 }
+int ads_retstr(const char* s) { return host::at_api_edge(retstr_body, s); }
 
-int ads_retint(int ival) {
+static int retint_body(int ival) {
     resbuf* rb = ads_newrb(ival >= -32768 && ival <= 32767 ? RTSHORT : RTLONG);
     if (rb == nullptr) return RTERROR;
     if (rb->restype == RTSHORT) {
@@ -174,26 +186,30 @@ int ads_retint(int ival) {
     }
     return set_result(rb);
 }
+int ads_retint(int ival) { return host::at_api_edge(retint_body, ival); }
 
-int ads_retreal(ads_real rval) {
+static int retreal_body(ads_real rval) {
     resbuf* rb = ads_newrb(RTREAL);
     if (rb != nullptr) rb->resval.rreal = rval;
     return set_result(rb);
 }
+int ads_retreal(ads_real rval) { return host::at_api_edge(retreal_body, rval); }
 
-int ads_retpoint(const ads_point pt) {
+static int retpoint_body(const ads_point pt) {
     resbuf* rb = ads_newrb(RT3DPOINT);
     if (rb != nullptr && pt != nullptr) std::memcpy(rb->resval.rpoint, pt, sizeof(ads_point));
     return set_result(rb);
 }
+int ads_retpoint(const ads_point pt) { return host::at_api_edge(retpoint_body, pt); }
 
-int ads_retlist(const resbuf* rbuf) {
+static int retlist_body(const resbuf* rbuf) {
     // The list is copied through its wire form, which is what the host gets.
     auto copy = link::decode_values(link::encode_values(rbuf), 0);
     return copy ? set_result(*copy) : RTERROR;
 }
+int ads_retlist(const resbuf* rbuf) { return host::at_api_edge(retlist_body, rbuf); }
 
-int ads_retname(const ads_name aname, int type) {
+static int retname_body(const ads_name aname, int type) {
     if (aname == nullptr || (type != RTENAME && type != RTPICKS)) return RTERROR;
     resbuf* rb = ads_newrb(static_cast<short>(type));
     if (rb == nullptr) return RTERROR;
@@ -201,24 +217,30 @@ int ads_retname(const ads_name aname, int type) {
     rb->resval.rlname[1] = aname[1];
     return set_result(rb);
 }
+int ads_retname(const ads_name aname, int type) { return host::at_api_edge(retname_body, aname, type); }
 
-int ads_fail(const char* str) {
+static int fail_body(const char* str) {
     client().failed = true;
     client().fail_text = str != nullptr ? str : "";
     return RTNORM;
 }
+int ads_fail(const char* str) { return host::at_api_edge(fail_body, str); }
 
-int ads_printf(const char* format, ...) {
+static int printf_body(const char* format, va_list args) {
     if (format == nullptr) return RTERROR;
-    va_list args;
-    va_start(args, format);
     const std::optional<std::string> text = host::format_text(format, args);
-    va_end(args);
     // The pipe's fields are C strings: the text ends at its first NUL.
     return status_of(call({"PRINT", text ? text->c_str() : ""}));
 }
+int ads_printf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int status = host::at_api_edge(printf_body, format, args);
+    va_end(args);
+    return status;
+}
 
-int ads_getvar(const char* sym, resbuf* result) {
+static int getvar_body(const char* sym, resbuf* result) {
     if (sym == nullptr || result == nullptr) return RTERROR;
     auto answer = call({"GETVAR", sym});
     int st = status_of(answer);
@@ -231,8 +253,9 @@ int ads_getvar(const char* sym, resbuf* result) {
     std::free(*v);
     return RTNORM;
 }
+int ads_getvar(const char* sym, resbuf* result) { return host::at_api_edge(getvar_body, sym, result); }
 
-int ads_setvar(const char* sym, const resbuf* val) {
+static int setvar_body(const char* sym, const resbuf* val) {
     if (sym == nullptr || val == nullptr) return RTERROR;
     resbuf one = *val;
     one.rbnext = nullptr;
@@ -241,8 +264,9 @@ int ads_setvar(const char* sym, const resbuf* val) {
     fields.insert(fields.end(), v.begin(), v.end());
     return status_of(call(fields));
 }
+int ads_setvar(const char* sym, const resbuf* val) { return host::at_api_edge(setvar_body, sym, val); }
 
-int ads_findfile(const char* fname, char* result) {
+static int findfile_body(const char* fname, char* result) {
     if (fname == nullptr || result == nullptr) return RTERROR;
     auto answer = call({"FINDFILE", fname});
     int st = status_of(answer);
@@ -251,19 +275,19 @@ int ads_findfile(const char* fname, char* result) {
     std::snprintf(result, 512, "%s", path.c_str());
     return RTNORM;
 }
+int ads_findfile(const char* fname, char* result) { return host::at_api_edge(findfile_body, fname, result); }
 
-int ads_cmd(const resbuf* args) {
+static int cmd_body(const resbuf* args) {
     std::vector<std::string> fields{"COMMAND"};
     auto v = link::encode_values(args);
     fields.insert(fields.end(), v.begin(), v.end());
     return status_of(call(fields));
 }
+int ads_cmd(const resbuf* args) { return host::at_api_edge(cmd_body, args); }
 
-int ads_command(int rtype, ...) {
+static int command_body(int rtype, va_list ap) {
     // Typed arguments as the host takes them: strings, reals, shorts and
     // points, ending with RTNONE or 0.
-    va_list ap;
-    va_start(ap, rtype);
     resbuf* head = nullptr;
     resbuf** tail = &head;
     for (int type = rtype; type != RTNONE && type != 0; type = va_arg(ap, int)) {
@@ -290,17 +314,26 @@ int ads_command(int rtype, ...) {
         *tail = rb;
         tail = &rb->rbnext;
     }
-    va_end(ap);
     int st = ads_cmd(head);
     ads_relrb(head);
     return st;
 }
+int ads_command(int rtype, ...) {
+    va_list ap;
+    va_start(ap, rtype);
+    const int status = host::at_api_edge(command_body, rtype, ap);
+    va_end(ap);
+    return status;
+}
 
-int ads_getstring(int cronly, const char* prompt, char* result) {
+static int getstring_body(int cronly, const char* prompt, char* result) {
     if (result == nullptr) return RTERROR;
     auto answer = call({"GETSTRING", std::to_string(cronly), prompt != nullptr ? prompt : ""});
     int st = status_of(answer);
     if (st != RTNORM || answer->size() < 2 || (*answer)[1].rfind("s:", 0) != 0) return st == RTNORM ? RTERROR : st;
     std::snprintf(result, 133, "%s", (*answer)[1].substr(2).c_str());
     return RTNORM;
+}
+int ads_getstring(int cronly, const char* prompt, char* result) {
+    return host::at_api_edge(getstring_body, cronly, prompt, result);
 }

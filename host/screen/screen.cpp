@@ -5,9 +5,10 @@
 
 #include "ads_entities.h"
 #include "ads_screen.h"
+#include "host/api/api_edge.h"
+#include "host/files/atomic_write.h"
 #include "host/screen/colours.h"
 #include "host/screen/svg_document.h"
-#include "host/sysvars/drawing_sync.h"
 #include "host/sysvars/sysvar_table.h"
 
 #include <algorithm>
@@ -119,9 +120,6 @@ std::pair<double, double> viewport_pixels(const ScreenState& s, const ViewportCo
 
 // Keeps the per-viewport views and the view variables in step (see header).
 void sync() {
-    // A newly opened drawing resets the view variables first; the screen
-    // reads them only after that.
-    sync_session_with_drawing();
     auto& s = state();
     const bool paper = paper_active();
     const short cv = sysvar_short("CVPORT", 2);
@@ -185,7 +183,6 @@ ViewportConfig current_viewport() {
 }
 
 void install(std::vector<ViewportConfig> viewports, bool paper, double width, double height) {
-    sync_session_with_drawing();
     auto& s = state();
     if (viewports.empty()) viewports = {paper ? default_sheet() : default_tiled()};
     (paper ? s.paper : s.tiled) = viewports;
@@ -480,15 +477,18 @@ void reset_screen() {
 
 }  // namespace host
 
-int ads_grdraw(const ads_point from, const ads_point to, int color, int hl) {
+static int grdraw_body(const ads_point from, const ads_point to, int color, int hl) {
     using namespace host;
     if (from == nullptr || to == nullptr) return RTERROR;
     const short cv = current_viewport().id;
     state().temporary[cv].push_back({ucs_point(from), ucs_point(to), color, hl != 0});
     return RTNORM;
 }
+int ads_grdraw(const ads_point from, const ads_point to, int color, int hl) {
+    return host::at_api_edge(grdraw_body, from, to, color, hl);
+}
 
-int ads_grvecs(const resbuf* vlist, ads_matrix mat) {
+static int grvecs_body(const resbuf* vlist, ads_matrix mat) {
     using namespace host;
     // Checked whole first: a malformed list draws nothing.
     std::vector<WorldVector> vectors;
@@ -529,8 +529,9 @@ int ads_grvecs(const resbuf* vlist, ads_matrix mat) {
     temp.insert(temp.end(), vectors.begin(), vectors.end());
     return RTNORM;
 }
+int ads_grvecs(const resbuf* vlist, ads_matrix mat) { return host::at_api_edge(grvecs_body, vlist, mat); }
 
-int ads_redraw(const ads_name ent, int mode) {
+static int redraw_body(const ads_name ent, int mode) {
     using namespace host;
     if (ent == nullptr || ads_name_nil(ent)) {
         // The current viewport is drawn again from the drawing.
@@ -553,8 +554,9 @@ int ads_redraw(const ads_name ent, int mode) {
     }
     return RTNORM;
 }
+int ads_redraw(const ads_name ent, int mode) { return host::at_api_edge(redraw_body, ent, mode); }
 
-int ads_vports(resbuf** vlist) {
+static int vports_body(resbuf** vlist) {
     using namespace host;
     if (vlist == nullptr) return RTERROR;
     *vlist = nullptr;
@@ -583,3 +585,4 @@ int ads_vports(resbuf** vlist) {
     }
     return RTNORM;
 }
+int ads_vports(resbuf** vlist) { return host::at_api_edge(vports_body, vlist); }

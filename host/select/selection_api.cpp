@@ -2,9 +2,9 @@
 #include "ads_select.h"
 #include "ads_entities.h"
 
+#include "host/api/api_edge.h"
 #include "host/select/selection_filter.h"
 #include "host/select/selection_sets.h"
-#include "host/sysvars/drawing_sync.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,9 +25,8 @@ int answer(host::EntityList ids, ads_name ss) {
 
 }  // namespace
 
-int ads_ssget(const char* mode, const void* pt1, const void* pt2, const resbuf* filter, ads_name ss) {
+static int ssget_body(const char* mode, const void* pt1, const void* pt2, const resbuf* filter, ads_name ss) {
     if (ss == nullptr) return RTERROR;
-    host::sync_session_with_drawing();
     if (!host::filter_valid(filter)) return RTERROR;
     const host::Database& db = host::current_drawing();
     if (mode == nullptr) {
@@ -49,10 +48,12 @@ int ads_ssget(const char* mode, const void* pt1, const void* pt2, const resbuf* 
     }
     return RTERROR;
 }
+int ads_ssget(const char* mode, const void* pt1, const void* pt2, const resbuf* filter, ads_name ss) {
+    return host::at_api_edge(ssget_body, mode, pt1, pt2, filter, ss);
+}
 
-int ads_ssadd(const ads_name ename, const ads_name sname, ads_name result) {
+static int ssadd_body(const ads_name ename, const ads_name sname, ads_name result) {
     if (result == nullptr) return RTERROR;
-    host::sync_session_with_drawing();
     const host::Database& db = host::current_drawing();
     host::ObjectId id = 0;
     if (ename != nullptr && !ads_name_nil(ename)) {
@@ -72,8 +73,11 @@ int ads_ssadd(const ads_name ename, const ads_name sname, ads_name result) {
     result[1] = sname[1];
     return RTNORM;
 }
+int ads_ssadd(const ads_name ename, const ads_name sname, ads_name result) {
+    return host::at_api_edge(ssadd_body, ename, sname, result);
+}
 
-int ads_ssdel(const ads_name ename, const ads_name ss) {
+static int ssdel_body(const ads_name ename, const ads_name ss) {
     host::EntityList* set = host::find_selection_set(ss);
     if (set == nullptr || ename == nullptr) return RTERROR;
     const host::ObjectId id = host::current_drawing().from_name(ename);
@@ -82,31 +86,38 @@ int ads_ssdel(const ads_name ename, const ads_name ss) {
     set->erase(it);
     return RTNORM;
 }
+int ads_ssdel(const ads_name ename, const ads_name ss) { return host::at_api_edge(ssdel_body, ename, ss); }
 
-int ads_sslength(const ads_name sname, std::int32_t* len) {
+static int sslength_body(const ads_name sname, std::int32_t* len) {
     if (host::find_selection_set(sname) == nullptr || len == nullptr) return RTERROR;
     *len = static_cast<std::int32_t>(host::selection_set_members(sname).size());
     return RTNORM;
 }
+int ads_sslength(const ads_name sname, std::int32_t* len) { return host::at_api_edge(sslength_body, sname, len); }
 
-int ads_ssname(const ads_name ss, std::int32_t i, ads_name entres) {
+static int ssname_body(const ads_name ss, std::int32_t i, ads_name entres) {
     if (host::find_selection_set(ss) == nullptr || entres == nullptr) return RTERROR;
     const host::EntityList members = host::selection_set_members(ss);
     if (i < 0 || static_cast<std::size_t>(i) >= members.size()) return RTERROR;
     host::current_drawing().to_name(members[static_cast<std::size_t>(i)], entres);
     return RTNORM;
 }
+int ads_ssname(const ads_name ss, std::int32_t i, ads_name entres) {
+    return host::at_api_edge(ssname_body, ss, i, entres);
+}
 
-int ads_ssmemb(const ads_name ename, const ads_name ss) {
+static int ssmemb_body(const ads_name ename, const ads_name ss) {
     if (host::find_selection_set(ss) == nullptr || ename == nullptr) return RTERROR;
     const host::ObjectId id = host::current_drawing().from_name(ename);
     const host::EntityList members = host::selection_set_members(ss);
     return id != 0 && std::find(members.begin(), members.end(), id) != members.end() ? RTNORM : RTERROR;
 }
+int ads_ssmemb(const ads_name ename, const ads_name ss) { return host::at_api_edge(ssmemb_body, ename, ss); }
 
-int ads_ssfree(const ads_name sname) {
+static int ssfree_body(const ads_name sname) {
     host::EntityList* set = host::find_selection_set(sname);
     if (set == nullptr) return RTERROR;
     host::free_selection_set(sname);
     return RTNORM;
 }
+int ads_ssfree(const ads_name sname) { return host::at_api_edge(ssfree_body, sname); }

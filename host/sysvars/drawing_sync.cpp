@@ -3,9 +3,7 @@
 
 #include "host/db/database.h"
 #include "host/files/path_map.h"
-#include "host/select/selection_sets.h"
 #include "host/sysvars/sysvar_table.h"
-#include "host/undo/undo_journal.h"
 
 #include <filesystem>
 
@@ -18,16 +16,6 @@ std::vector<HeaderTag> to_header_tags(const dxf::TagList& tags) {
     std::vector<HeaderTag> out;
     for (const auto& t : tags) out.push_back({t.code, t.value});
     return out;
-}
-
-struct Seen {
-    const Database* db = nullptr;
-    std::uint32_t serial = 0;
-};
-
-Seen& seen() {
-    static Seen s;
-    return s;
 }
 
 }  // namespace
@@ -62,26 +50,6 @@ void sysvars_to_drawing(Database& db) {
         if (values != *tags) db.set_header_var(name, std::move(values));
     }
     db.set_observer(observer);
-}
-
-void sync_session_with_drawing() {
-    Database& db = current_drawing();
-    Seen& s = seen();
-    if (s.db == &db && s.serial == db.serial()) return;
-    s.db = &db;
-    s.serial = db.serial();
-    sysvars_from_drawing(db);
-    reset_selections();
-    UndoJournal& journal = undo_journal();
-    journal.clear();
-    db.set_observer(&journal);
-    set_sysvar_validator("CLAYER", [](const VarValue& v) {
-        const Database& d = current_drawing();
-        const ObjectId id = d.find_record("LAYER", v.s);
-        return id != 0;
-    });
-    set_sysvar_provider("DBMOD", [] { return VarValue::of_short(current_drawing().modified() ? 1 : 0); });
-    set_sysvar_validator("TEXTSTYLE", [](const VarValue& v) { return current_drawing().find_record("STYLE", v.s) != 0; });
 }
 
 }  // namespace host

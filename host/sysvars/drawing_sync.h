@@ -1,16 +1,10 @@
-// Keeps the session state that belongs to one drawing in step with the
-// current drawing: when another drawing becomes current, the system
-// variables are seeded again from its header, and the undo journal and
-// selection sets of the old drawing are forgotten.
+// The system variables and a drawing's header: seeded from it when it
+// becomes current, written back into it before a save.
 #pragma once
 
 namespace host {
 
 class Database;
-
-// Cheap when the current drawing is the one seen last; the API entry points
-// of this folder, the command runner and ssget call it.
-void sync_session_with_drawing();
 
 // Header variables of the drawing into the table (and DWGNAME, DWGPREFIX,
 // DWGTITLED from its path).

@@ -3,9 +3,8 @@
 // change nothing.
 #include "ads_sysvars.h"
 
-#include "host/sysvars/drawing_sync.h"
+#include "host/api/api_edge.h"
 #include "host/sysvars/sysvar_table.h"
-#include "host/undo/undo_journal.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -44,9 +43,8 @@ bool value_from_resbuf(const resbuf* val, host::VarValue& out) {
 
 }  // namespace
 
-int ads_getvar(const char* sym, resbuf* result) {
+static int getvar_body(const char* sym, resbuf* result) {
     if (sym == nullptr || result == nullptr) return RTERROR;
-    host::sync_session_with_drawing();
     auto v = host::sysvar_get(sym);
     if (!v) return RTERROR;
     switch (v->type) {
@@ -73,11 +71,12 @@ int ads_getvar(const char* sym, resbuf* result) {
     }
     return RTNORM;
 }
+int ads_getvar(const char* sym, resbuf* result) { return host::at_api_edge(getvar_body, sym, result); }
 
-int ads_setvar(const char* sym, const resbuf* val) {
+static int setvar_body(const char* sym, const resbuf* val) {
     if (sym == nullptr || val == nullptr) return RTERROR;
     host::VarValue v;
     if (!value_from_resbuf(val, v)) return RTERROR;
-    host::sync_session_with_drawing();   // also installs the undo journal
     return host::sysvar_set(sym, v) == host::SetResult::Ok ? RTNORM : RTERROR;
 }
+int ads_setvar(const char* sym, const resbuf* val) { return host::at_api_edge(setvar_body, sym, val); }

@@ -1,7 +1,6 @@
 // The undo journal's steps, marks, groups and control modes.
 #include "host/undo/undo_journal.h"
 
-#include "host/commands/command_line.h"
 #include "host/db/database.h"
 
 namespace host {
@@ -229,13 +228,8 @@ void restore_header(const HeaderSnapshot& s) {
 
 UndoJournal& undo_journal() {
     static UndoJournal* journal = [] {
-        auto* j = new UndoJournal();   // lives for the process; hooks refer to it
-        set_sysvar_change_hook([j](const std::string& n, const VarValue& old) { j->sysvar_changed(n, old); });
-        set_command_step_hooks({[j](const std::string& name) { j->begin_step(name); },
-                                [j](bool ok) { j->end_step(ok); }});
+        auto* j = new UndoJournal();   // lives for the process; the session's hooks refer to it
         j->set_restorer({restore_object, restore_block, restore_header});
-        current_drawing().set_observer(j);
-        j->set_control(UndoControl::All);
         return j;
     }();
     return *journal;

@@ -90,8 +90,8 @@ private:
     bool replaying_ = false;
 };
 
-// The session's journal. It is installed as the sysvar change hook and the
-// command step hooks the first time it is asked for.
+// The session's journal (install_session wires it to the drawing, the
+// system variables and the command runner).
 UndoJournal& undo_journal();
 
 // RAII step for an API call that changes the drawing outside a command.

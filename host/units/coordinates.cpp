@@ -6,6 +6,7 @@
 
 #include "ads_entities.h"
 #include "ads_units.h"
+#include "host/api/api_edge.h"
 #include "host/sysvars/sysvar_table.h"
 
 #include <cmath>
@@ -116,7 +117,7 @@ std::optional<Frame> frame_of(const resbuf* code) {
 
 }  // namespace host
 
-int ads_trans(const ads_point pt, const resbuf* from, const resbuf* to, int disp, ads_point result) {
+static int trans_body(const ads_point pt, const resbuf* from, const resbuf* to, int disp, ads_point result) {
     if (pt == nullptr || result == nullptr) return RTERROR;
     auto f = host::frame_of(from);
     auto t = host::frame_of(to);
@@ -128,4 +129,7 @@ int ads_trans(const ads_point pt, const resbuf* from, const resbuf* to, int disp
     result[1] = r[1];
     result[2] = r[2];
     return RTNORM;
+}
+int ads_trans(const ads_point pt, const resbuf* from, const resbuf* to, int disp, ads_point result) {
+    return host::at_api_edge(trans_body, pt, from, to, disp, result);
 }

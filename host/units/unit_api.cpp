@@ -3,6 +3,7 @@
 #include "ads_entities.h"
 #include "ads_units.h"
 
+#include "host/api/api_edge.h"
 #include "host/sysvars/sysvar_table.h"
 #include "host/units/number_formats.h"
 
@@ -63,37 +64,45 @@ double style_width_factor(const char* style) {
 
 }  // namespace
 
-int ads_rtos(ads_real val, int unit, int prec, char* str) {
+static int rtos_body(ads_real val, int unit, int prec, char* str) {
     int mode = linear_mode(unit);
     int p = current_if(prec, "LUPREC");
     return put_text(host::format_distance(val, mode, p, host::sysvar_short("DIMZIN", 0)), str);
 }
+int ads_rtos(ads_real val, int unit, int prec, char* str) {
+    return host::at_api_edge(rtos_body, val, unit, prec, str);
+}
 
-int ads_angtos(ads_real v, int unit, int prec, char* str) {
+static int angtos_body(ads_real v, int unit, int prec, char* str) {
     int mode = current_if(unit, "AUNITS");
     int p = current_if(prec, "AUPREC");
     return put_text(host::format_angle(v, mode, p, host::sysvar_short("DIMZIN", 0)), str);
 }
+int ads_angtos(ads_real v, int unit, int prec, char* str) {
+    return host::at_api_edge(angtos_body, v, unit, prec, str);
+}
 
-int ads_distof(const char* str, int unit, ads_real* v) {
+static int distof_body(const char* str, int unit, ads_real* v) {
     if (str == nullptr || v == nullptr) return RTERROR;
     auto value = host::parse_distance(str, linear_mode(unit));
     if (!value) return RTERROR;
     *v = *value;
     return RTNORM;
 }
+int ads_distof(const char* str, int unit, ads_real* v) { return host::at_api_edge(distof_body, str, unit, v); }
 
-int ads_angtof(const char* str, int unit, ads_real* v) {
+static int angtof_body(const char* str, int unit, ads_real* v) {
     if (str == nullptr || v == nullptr) return RTERROR;
     auto value = host::parse_angle(str, current_if(unit, "AUNITS"));
     if (!value) return RTERROR;
     *v = *value;
     return RTNORM;
 }
+int ads_angtof(const char* str, int unit, ads_real* v) { return host::at_api_edge(angtof_body, str, unit, v); }
 
 // The box of a text in its own coordinates: from the insertion point, as
 // wide as characters x height x the width factor and as high as the height.
-int ads_textbox(const resbuf* args, ads_point pt1, ads_point pt2) {
+static int textbox_body(const resbuf* args, ads_point pt1, ads_point pt2) {
     if (args == nullptr || pt1 == nullptr || pt2 == nullptr) return RTERROR;
     const char* text = nullptr;
     const char* style = nullptr;
@@ -116,4 +125,7 @@ int ads_textbox(const resbuf* args, ads_point pt1, ads_point pt2) {
     pt2[1] = height;
     pt2[2] = 0.0;
     return RTNORM;
+}
+int ads_textbox(const resbuf* args, ads_point pt1, ads_point pt2) {
+    return host::at_api_edge(textbox_body, args, pt1, pt2);
 }

@@ -4,6 +4,7 @@
 #include "ads.h"
 #include "host/db/database.h"
 #include "host/db/summary.h"
+#include "host/session/session.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)host::drawing_summary(*again.db);
 
     // Walk the drawing through the API the module uses.
-    host::set_current_drawing(std::move(again.db));
+    host::install_session();
+    host::use_session_drawing(std::move(again.db));
     ads_name e{0, 0};
     int guard = 0;
     while (ads_entnext(e, e) == RTNORM && ++guard < 2000) {

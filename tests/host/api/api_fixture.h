@@ -5,6 +5,7 @@
 #include "ads.h"
 #include "db_view.h"
 #include "host/db/database.h"
+#include "host/session/session.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,8 @@ protected:
     void open(const std::string& text) {
         auto r = host::Database::load(text);
         ASSERT_TRUE(r.db) << r.error;
-        host::set_current_drawing(std::move(r.db));
+        host::install_session();
+        host::use_session_drawing(std::move(r.db));
     }
     host::Database& db() { return host::current_drawing(); }
     // The name of the n-th entity of the ENTITIES section.

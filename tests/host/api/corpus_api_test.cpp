@@ -4,6 +4,7 @@
 // on real files of every release.
 #include "ads.h"
 #include "host/db/database.h"
+#include "host/session/session.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ TEST(CorpusApi, EntgetThenEntmodLeavesEveryDrawingUnchanged) {
         if (entry.path().extension() != ".dxf") continue;
         auto loaded = host::Database::open(entry.path());
         ASSERT_TRUE(loaded.db) << loaded.error;
-        host::set_current_drawing(std::move(loaded.db));
+        host::use_session_drawing(std::move(loaded.db));
         host::Database& db = host::current_drawing();
         const std::string before = db.to_bytes();
         for (host::ObjectId id : db.all_entities()) {

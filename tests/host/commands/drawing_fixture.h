@@ -7,6 +7,7 @@
 #include "host/commands/command_line.h"
 #include "host/console/transcript.h"
 #include "host/db/database.h"
+#include "host/session/session.h"
 #include "host/sysvars/drawing_sync.h"
 #include "host/sysvars/sysvar_table.h"
 #include "tests/support/dxf_builder.h"
@@ -58,8 +59,8 @@ inline std::string r12_drawing(const std::vector<Groups>& entities, const std::v
 inline void load_current(const std::string& dxf) {
     auto r = host::Database::load(dxf);
     ASSERT_TRUE(r.db) << r.error;
-    host::set_current_drawing(std::move(r.db));
-    host::sync_session_with_drawing();
+    host::install_session();
+    host::use_session_drawing(std::move(r.db));
     host::transcript_clear();
 }
 

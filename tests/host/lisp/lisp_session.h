@@ -5,6 +5,7 @@
 #include "host/console/console.h"
 #include "host/console/transcript.h"
 #include "host/lisp/lisp.h"
+#include "host/session/session.h"
 #include "host/sysvars/sysvar_table.h"
 
 #include <string>
@@ -13,6 +14,7 @@ namespace kvtest {
 
 // Forgets LISP symbols, console answers, the transcript and variable values.
 inline void start_lisp_session() {
+    host::install_session();
     host::lisp_reset();
     host::console_reset();
     host::console_set_batch(true);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/screen/screen.h"
+#include "host/session/session.h"
 #include "tiny_dxf.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,8 @@ namespace kvtest {
 inline ::testing::AssertionResult show_drawing(const std::vector<std::string>& entities) {
     auto result = host::Database::load(dxf_of(entities));
     if (!result.db) return ::testing::AssertionFailure() << result.error;
-    host::set_current_drawing(std::move(result.db));
+    host::install_session();
+    host::use_session_drawing(std::move(result.db));
     host::reset_screen();
     host::ViewportConfig vp;
     vp.centre = {5, 5, 0};
@@ -29,7 +31,7 @@ inline ::testing::AssertionResult show_drawing(const std::vector<std::string>& e
 // Clears the screen and closes the drawing.
 inline void hide_drawing() {
     host::reset_screen();
-    host::set_current_drawing(nullptr);
+    host::use_session_drawing(nullptr);
 }
 
 }  // namespace kvtest

@@ -2,6 +2,7 @@
 // configuration, the change hook and the header exchange.
 #include "ads_sysvars.h"
 #include "ads_entities.h"
+#include "host/session/session.h"
 #include "host/sysvars/drawing_sync.h"
 #include "host/sysvars/sysvar_table.h"
 
@@ -15,7 +16,7 @@ namespace {
 class SysvarTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host::sync_session_with_drawing();   // the session's own hooks first; cases replace them
+        host::install_session();   // the session's own hooks first; cases replace them
         host::set_host_release("14.0");
         host::sysvars_reset();
         host::set_date_clock({});

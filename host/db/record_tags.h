@@ -1,0 +1,45 @@
+// Small readers of stored group lists shared by the parts of the drawing
+// database (store, loader, repairs, writer): first group of a code, and
+// handles as hexadecimal text.
+#pragma once
+
+#include "host/dxf/tags.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+inline const dxf::Tag* find_tag(const dxf::TagList& tags, int code) {
+    for (const auto& t : tags)
+        if (t.code == code) return &t;
+    return nullptr;
+}
+
+inline bool parse_handle(std::string_view text, std::uint64_t& out) {
+    text = dxf::trim(text);
+    if (text.empty() || text.size() > 16) return false;
+    std::uint64_t v = 0;
+    for (char c : text) {
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else return false;
+        v = v << 4 | static_cast<std::uint64_t>(d);
+    }
+    out = v;
+    return true;
+}
+
+inline std::string hex_handle(std::uint64_t v) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+inline bool is_sub_entity_type(std::string_view t) { return t == "VERTEX" || t == "ATTRIB" || t == "SEQEND"; }
+
+}  // namespace host

@@ -1,0 +1,56 @@
+// The host session's wiring and its drawing switch.
+#include "host/session/session.h"
+
+#include "host/commands/command_line.h"
+#include "host/db/database.h"
+#include "host/select/selection_sets.h"
+#include "host/sysvars/drawing_sync.h"
+#include "host/sysvars/sysvar_table.h"
+#include "host/undo/undo_journal.h"
+
+namespace host {
+
+void install_session() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    UndoJournal& journal = undo_journal();
+    set_sysvar_change_hook([&journal](const std::string& n, const VarValue& old) { journal.sysvar_changed(n, old); });
+    set_command_step_hooks({[&journal](const std::string& name) { journal.begin_step(name); },
+                            [&journal](bool ok) { journal.end_step(ok); }});
+    // The slot hands the observer on to every drawing made current later.
+    current_drawing().set_observer(&journal);
+    journal.set_control(UndoControl::All);
+    set_sysvar_validator("CLAYER", [](const VarValue& v) { return current_drawing().find_record("LAYER", v.s) != 0; });
+    set_sysvar_validator("TEXTSTYLE", [](const VarValue& v) { return current_drawing().find_record("STYLE", v.s) != 0; });
+    set_sysvar_provider("DBMOD", [] { return VarValue::of_short(current_drawing().modified() ? 1 : 0); });
+}
+
+namespace {
+
+// What belongs to one drawing starts afresh with the drawing made current.
+void start_drawing_session() {
+    sysvars_from_drawing(current_drawing());
+    reset_selections();
+    undo_journal().clear();
+}
+
+}  // namespace
+
+void use_session_drawing(std::unique_ptr<Database> db) {
+    set_current_drawing(std::move(db));
+    start_drawing_session();
+}
+
+bool open_session_drawing(const std::filesystem::path& path, std::string& error) {
+    if (!open_drawing(path, error)) return false;
+    start_drawing_session();
+    return true;
+}
+
+void new_session_drawing() {
+    new_drawing();
+    start_drawing_session();
+}
+
+}  // namespace host
