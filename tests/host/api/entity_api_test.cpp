@@ -338,7 +338,8 @@ assert doc.entitydb.get(sys.argv[2]) is None
 assert len(doc.audit().errors) == 0, [str(e) for e in doc.audit().errors]
 print("ok")
 )";
-    std::string cmd = "/usr/bin/python3 " + (dir / "check.py").string() + " " + (dir / "edited.dxf").string() + " " +
+    // matplotlib, which ezdxf loads, keeps its cache in the test's folder, not in the home.
+    std::string cmd = "MPLCONFIGDIR=" + (dir / "mpl").string() + " /usr/bin/python3 " + (dir / "check.py").string() + " " + (dir / "edited.dxf").string() + " " +
                       arc_handle + " > " + (dir / "out.txt").string() + " 2>&1";
     int rc = std::system(cmd.c_str());
     std::ifstream out(dir / "out.txt");
