@@ -21,26 +21,35 @@ endfunction()
 # kv_library(NAME SOURCES ... DEPS ...)
 # A static, position-independent library that tests link directly and that
 # the shared deliverables are built from. Includes are written from the
-# project root ("foundation/geometry/vectors.h"); the host's API headers
-# ("ads.h") come with kvhost_core.
+# project root ("foundation/geometry/vectors.h"); of the host a library sees
+# only the API headers ("ads.h", through kvhost_api). The host's calls are
+# resolved where a program or test links kvhost_core, or by the host that
+# loads the module, so a library may not link the host itself.
+# tools/check_layers.sh checks which folders a library's sources include.
 function(kv_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  foreach(dep IN ITEMS kvhost_core kvhost_resbuf)
+    if(dep IN_LIST ARG_DEPS)
+      message(FATAL_ERROR "${name}: a module library sees the host only through kvhost_api, not ${dep}")
+    endif()
+  endforeach()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  if(ARG_DEPS)
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  endif()
+  target_link_libraries(${name} PUBLIC kvhost_api ${ARG_DEPS})
 endfunction()
 
 # kv_test(NAME SOURCES ... DEPS ... [WORKING_DIRECTORY dir])
 # One GoogleTest executable; its cases are registered with CTest one by one.
-# Tests find the shared corpus and the project's samples through
-# KV_SOURCE_DIR and KV_SHARED_DIR.
+# Every test links the host and the shared test kit (tests/support, namespace
+# kvtest). Tests find the shared corpus and the project's samples through
+# KV_SOURCE_DIR and KV_SHARED_DIR; a test that writes files does so in a
+# kvtest::TempDir of its own, since the cases run in parallel.
 function(kv_test name)
   cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} kvhost_core kv_test_support
+                        GTest::gtest GTest::gmock GTest::gtest_main)
   # Module libraries see only the host's API headers, so the host library a
   # test links must stay on its link line even though it comes before the
   # module libraries that need it.

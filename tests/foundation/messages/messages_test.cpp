@@ -22,6 +22,7 @@
 #include "host/registry/registry_store.h"
 #include "host_files.h"
 #include "host_registry.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv {
 namespace {
@@ -35,11 +36,7 @@ constexpr const char* kFile = "C:\\KORA\\kvtext.dat";
 class MessagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::path(KV_BINARY_DIR) / "test-roots" /
-                ("messages-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        host::set_root(root_);
+        host::set_root(root_.path());
         host::reset_registry();
         set_registry("Software\\Autodesk\\Autocad\\R14.0", "CurVer", "ACAD-1:409");
         set_registry("Software\\KORA\\Koravista\\R3.0\\ACAD-1:409\\Koravista30\\Loader", "MODULE",
@@ -106,7 +103,7 @@ protected:
         return out;
     }
 
-    fs::path root_;
+    kvtest::TempDir root_;
     std::string printed_;
 };
 

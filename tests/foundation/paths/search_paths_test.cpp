@@ -17,6 +17,7 @@
 #include "host/sysvars/sysvar_table.h"
 #include "host_files.h"
 #include "host_registry.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv {
 namespace {
@@ -28,11 +29,7 @@ constexpr const char* kLoaderKey = "Software\\KORA\\Koravista\\R3.0\\ACAD-1:409\
 class SearchPathsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::path(KV_BINARY_DIR) / "test-roots" /
-                ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        host::set_root(root_);
+        host::set_root(root_.path());
         host::reset_registry();
         host::set_support_path({});
         host::set_drawing_directory("D:\\DRAWINGS\\");
@@ -71,7 +68,7 @@ protected:
         set_string(kLoaderKey, "MODULE", module_path);
     }
 
-    fs::path root_;
+    kvtest::TempDir root_;
 };
 
 TEST_F(SearchPathsTest, RegisteredModuleGivesItsFolderWhateverTheCase) {

@@ -14,6 +14,7 @@
 #include "foundation/runtime/run_flags.h"
 #include "host/registry/registry_store.h"
 #include "host/files/path_map.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv {
 namespace {
@@ -22,10 +23,7 @@ class BreakGatesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // An empty host: no home directory, so the built-in messages apply.
-        const auto root = std::filesystem::path(KV_BINARY_DIR) / "test-roots" / "break-gates";
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-        host::set_root(root);
+        host::set_root(root_.path());
         host::reset_registry();
         reset_search_paths();
         reset_messages();
@@ -56,6 +54,7 @@ protected:
 
     int polls_ = 0;
     int pending_ = 0;
+    kvtest::TempDir root_;
     std::string printed_;
 };
 

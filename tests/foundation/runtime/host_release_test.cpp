@@ -15,6 +15,7 @@
 #include "host/files/path_map.h"
 #include "host/registry/registry_store.h"
 #include "host/sysvars/sysvar_table.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv {
 namespace {
@@ -22,10 +23,7 @@ namespace {
 class HostReleaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto root = std::filesystem::path(KV_BINARY_DIR) / "test-roots" / "host-release";
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-        host::set_root(root);
+        host::set_root(root_.path());
         host::reset_registry();
         // The host takes its session variables from the drawing on the first
         // query; let that happen before the test sets its own.
@@ -48,6 +46,7 @@ protected:
         host::sysvar_put("PLATFORM", host::VarValue::of_string(platform));
     }
 
+    kvtest::TempDir root_;
     std::string printed_;
 };
 

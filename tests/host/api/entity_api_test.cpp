@@ -5,6 +5,7 @@
 
 #include "host/api/entities.h"
 #include "host/db/database.h"
+#include "tests/support/temp_dir.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -322,8 +323,7 @@ TEST_F(ApiTest, EditsSurviveSaveAsEzdxfReadsThem) {
     ASSERT_EQ(ads_entdel(arc), RTNORM);  // erased for good this time
 
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("kv_api_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const kvtest::TempDir dir;
     std::string error;
     ASSERT_TRUE(db().save(dir / "edited.dxf", error)) << error;
     std::ofstream(dir / "check.py") << R"(import sys, ezdxf
@@ -338,13 +338,13 @@ assert doc.entitydb.get(sys.argv[2]) is None
 assert len(doc.audit().errors) == 0, [str(e) for e in doc.audit().errors]
 print("ok")
 )";
-    std::string cmd = "/usr/bin/python3 " + (dir / "check.py").string() + " " + (dir / "edited.dxf").string() + " " +
+    // matplotlib, which ezdxf loads, keeps its cache in the test's folder, not in the home.
+    std::string cmd = "MPLCONFIGDIR=" + (dir / "mpl").string() + " /usr/bin/python3 " + (dir / "check.py").string() + " " + (dir / "edited.dxf").string() + " " +
                       arc_handle + " > " + (dir / "out.txt").string() + " 2>&1";
     int rc = std::system(cmd.c_str());
     std::ifstream out(dir / "out.txt");
     std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
     EXPECT_EQ(rc, 0) << text;
-    fs::remove_all(dir);
 }
 
 TEST_F(ApiTest, PointersToUnknownObjectsSurviveEntgetAndEntmod) {

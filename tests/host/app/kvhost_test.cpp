@@ -2,60 +2,31 @@
 // with arguments and answers its prompts, and the console output matches;
 // drawings are opened, found in and saved; bad command lines and failed
 // saves end with a message and a non-zero status.
+#include "tests/support/dxf_builder.h"
+#include "tests/support/kvhost_runner.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-};
-
-RunResult kvhost(const std::string& args) {
-    RunResult r;
-    std::string cmd = std::string(KV_KVHOST) + " " + args + " 2>&1 </dev/null";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
-const char* kLineDxf =
-    "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0.0\n20\n0.0\n30\n0.0\n11\n3.0\n21\n4.0\n31\n0.0\n0\nENDSEC\n0\nEOF\n";
+const std::string kLineDxf = kvtest::entities_drawing({kvtest::line("", "0", 0, 0, 3, 4)});
 
 class Kvhost : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("kv_app_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "work");
-        fs::create_directories(dir_ / "root");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    // kvhost with the test's root (see KvhostRunner) and these arguments.
+    kvtest::KvhostRun kvhost(const std::vector<std::string>& args) const { return runner_.run(args); }
+    std::string script(const std::string& text) const { return runner_.write("session.scr", text).string(); }
 
-    std::string script(const std::string& text) {
-        fs::path p = dir_ / "work" / "session.scr";
-        std::ofstream(p) << text;
-        return p.string();
-    }
-    std::string root() const { return (dir_ / "root").string(); }
-
-    fs::path dir_;
+    kvtest::KvhostRunner runner_;
+    // work/ holds the drawings and scripts, root/ is the host's file root.
+    const fs::path dir_ = runner_.work().parent_path();
 };
 
 TEST_F(Kvhost, ScriptLoadsTheModuleCallsItAndAnswersItsPrompts) {
@@ -73,7 +44,7 @@ TEST_F(Kvhost, ScriptLoadsTheModuleCallsItAndAnswersItsPrompts) {
                            "nosuchcommand\n"
                            "QUIT\n"
                            "(princ \"never read\")\n");
-    RunResult r = kvhost("--root " + root() + " --batch --script " + s);
+    kvtest::KvhostRun r = kvhost({"--batch", "--script", s});
     EXPECT_EQ(r.status, 0);
     const std::string expected =
         "Command: (arxload \"" + m + "\")\n"
@@ -101,7 +72,7 @@ TEST_F(Kvhost, ScriptLoadsTheModuleCallsItAndAnswersItsPrompts) {
         "Command: nosuchcommand\n"
         "Unknown command \"NOSUCHCOMMAND\".\n"
         "Command: QUIT\n";
-    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.output, expected);
 }
 
 TEST_F(Kvhost, ScriptStartsAnExternalProgramAndCallsIt) {
@@ -110,9 +81,9 @@ TEST_F(Kvhost, ScriptStartsAnExternalProgramAndCallsIt) {
                            "(kvext-twice 21)\n"
                            "(xunload \"" + prog + "\")\n"
                            "(kvext-twice 1)\n");
-    RunResult r = kvhost("--root " + root() + " --batch --script " + s);
+    kvtest::KvhostRun r = kvhost({"--batch", "--script", s});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "Command: (xload \"" + prog + "\")\n\"" + prog + "\"\n"
+    EXPECT_EQ(r.output, "Command: (xload \"" + prog + "\")\n\"" + prog + "\"\n"
                      "Command: (kvext-twice 21)\n42\n"
                      "Command: (xunload \"" + prog + "\")\n\"" + prog + "\"\n"
                      "Command: (kvext-twice 1)\n; error: no function definition: KVEXT-TWICE\n"
@@ -128,10 +99,10 @@ TEST_F(Kvhost, OpensFindsBesideTheDrawingRunsTheStartupFileAndSaves) {
     fs::path out = dir_ / "work" / "out.dxf";
     std::string s = script("(findfile \"kvset.dat\")\n"
                            "SAVEAS C:\\COPY.DXF\n");
-    RunResult r = kvhost("--root " + root() + " --batch --script " + s + " -o " + out.string() + " " + in.string());
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out.find("start-up file ran\n"), 0u) << r.out;
-    EXPECT_NE(r.out.find("\"Z:\\\\KVSET.DAT\"\n"), std::string::npos) << r.out;   // the drawing's folder
+    kvtest::KvhostRun r = kvhost({"--batch", "--script", s, "-o", out.string(), in.string()});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("start-up file ran\n"), 0u) << r.output;
+    EXPECT_NE(r.output.find("\"Z:\\\\KVSET.DAT\"\n"), std::string::npos) << r.output;   // the drawing's folder
     ASSERT_TRUE(fs::exists(out));
     ASSERT_TRUE(fs::exists(dir_ / "root" / "C" / "COPY.DXF"));
     std::ifstream saved(out);
@@ -148,10 +119,10 @@ TEST_F(Kvhost, OpenAsksBeforeDroppingChangesAndSavesThemOnNo) {
     std::string s = script("(command \"_.ERASE\" (entlast) \"\")\n"
                            "OPEN\n_N\n" + b.string() + "\n"
                            "(cdr (assoc 0 (entget (entlast))))\n");
-    RunResult r = kvhost("--root " + root() + " --batch --script " + s + " " + a.string());
+    kvtest::KvhostRun r = kvhost({"--batch", "--script", s, a.string()});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("Really want to discard all changes to drawing? <N>: _N\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\"CIRCLE\"\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.output.find("Really want to discard all changes to drawing? <N>: _N\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\"CIRCLE\"\n"), std::string::npos) << r.output;
     std::ifstream saved(a);
     std::stringstream text;
     text << saved.rdbuf();
@@ -163,34 +134,34 @@ TEST_F(Kvhost, FailuresEndWithAMessageAndAStatus) {
     std::ofstream(in) << kLineDxf;
     // A save that cannot be written leaves nothing behind and fails.
     fs::path out = dir_ / "missing" / "out.dxf";
-    RunResult r = kvhost("--root " + root() + " --batch -o " + out.string() + " " + in.string());
+    kvtest::KvhostRun r = kvhost({"--batch", "-o", out.string(), in.string()});
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.out.find("cannot save"), std::string::npos) << r.out;
+    EXPECT_NE(r.output.find("cannot save"), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(out));
     // A drawing that cannot be read.
     std::ofstream(dir_ / "work" / "bad.dxf") << "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n";
-    r = kvhost("--root " + root() + " --batch " + (dir_ / "work" / "bad.dxf").string());
+    r = kvhost({"--batch", (dir_ / "work" / "bad.dxf").string()});
     EXPECT_NE(r.status, 0);
-    r = kvhost("--root " + root() + " --batch " + (dir_ / "work" / "none.dxf").string());
+    r = kvhost({"--batch", (dir_ / "work" / "none.dxf").string()});
     EXPECT_EQ(r.status, 1);
-    r = kvhost("--release 15");
+    r = kvhost({"--release", "15"});
     EXPECT_EQ(r.status, 2);
-    r = kvhost("--frobnicate");
+    r = kvhost({"--frobnicate"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.out.find("usage: kvhost"), std::string::npos);
-    r = kvhost("--batch --script " + (dir_ / "work" / "no-script.scr").string());
+    EXPECT_NE(r.output.find("usage: kvhost"), std::string::npos);
+    r = kvhost({"--batch", "--script", (dir_ / "work" / "no-script.scr").string()});
     EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(Kvhost, HelpAndList) {
-    RunResult r = kvhost("--help");
+    kvtest::KvhostRun r = kvhost({"--help"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.find("usage: kvhost"), 0u);
+    EXPECT_EQ(r.output.find("usage: kvhost"), 0u);
     fs::path in = dir_ / "work" / "part.dxf";
     std::ofstream(in) << kLineDxf;
-    r = kvhost("--list " + in.string());
+    r = kvhost({"--list", in.string()});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("LINE"), std::string::npos) << r.out;
+    EXPECT_NE(r.output.find("LINE"), std::string::npos) << r.output;
 }
 
 // Every file command takes the same names: relative to the drawing's folder

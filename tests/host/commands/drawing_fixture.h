@@ -1,6 +1,6 @@
 // Small drawings for the command-line, selection and undo tests: an R12
-// DXF written from (code, value) pairs, made the current drawing, and a few
-// helpers to read entities back group by group.
+// DXF written from (code, value) pairs (tests/support/dxf_builder.h), made the
+// current drawing, and a few helpers to read entities back group by group.
 #pragma once
 
 #include "ads.h"
@@ -10,6 +10,7 @@
 #include "host/session/session.h"
 #include "host/sysvars/drawing_sync.h"
 #include "host/sysvars/sysvar_table.h"
+#include "tests/support/dxf_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,54 +21,38 @@
 
 namespace kvtest {
 
-using Groups = std::vector<std::pair<int, std::string>>;
-
-inline void put(std::string& out, const Groups& g) {
-    for (const auto& [c, v] : g) out += std::to_string(c) + "\n" + v + "\n";
-}
-
 // A drawing with layers 0, WALLS (colour 1), LOCKED (locked, colour 3) and
 // OFFLAYER (off), linetypes CONTINUOUS and DASHED, style STANDARD, the ACAD
 // application, dimension style STANDARD and the given entities (each a group
 // list starting with 0 TYPE; handles are given by the caller or repaired).
 inline std::string r12_drawing(const std::vector<Groups>& entities, const std::vector<Groups>& blocks = {}) {
     std::string s;
-    put(s, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {9, "$CLAYER"}, {8, "0"},
+    append_groups(s, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {9, "$CLAYER"}, {8, "0"},
             {9, "$DIMSCALE"}, {40, "1.0"}, {9, "$DIMASZ"}, {40, "0.18"}, {9, "$LUNITS"}, {70, "2"},
             {9, "$HANDLING"}, {70, "1"}, {9, "$HANDSEED"}, {5, "1000"}, {0, "ENDSEC"}});
-    put(s, {{0, "SECTION"}, {2, "TABLES"}});
-    put(s, {{0, "TABLE"}, {2, "LTYPE"}, {70, "2"},
+    append_groups(s, {{0, "SECTION"}, {2, "TABLES"}});
+    append_groups(s, {{0, "TABLE"}, {2, "LTYPE"}, {70, "2"},
             {0, "LTYPE"}, {2, "CONTINUOUS"}, {70, "0"}, {3, "Solid line"}, {72, "65"}, {73, "0"}, {40, "0.0"},
             {0, "LTYPE"}, {2, "DASHED"}, {70, "0"}, {3, "__ __"}, {72, "65"}, {73, "2"}, {40, "0.75"},
             {49, "0.5"}, {49, "-0.25"}, {0, "ENDTAB"}});
-    put(s, {{0, "TABLE"}, {2, "LAYER"}, {70, "4"},
+    append_groups(s, {{0, "TABLE"}, {2, "LAYER"}, {70, "4"},
             {0, "LAYER"}, {2, "0"}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"},
             {0, "LAYER"}, {2, "WALLS"}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"},
             {0, "LAYER"}, {2, "LOCKED"}, {70, "4"}, {62, "3"}, {6, "CONTINUOUS"},
             {0, "LAYER"}, {2, "OFFLAYER"}, {70, "0"}, {62, "-5"}, {6, "CONTINUOUS"}, {0, "ENDTAB"}});
-    put(s, {{0, "TABLE"}, {2, "STYLE"}, {70, "1"}, {0, "STYLE"}, {2, "STANDARD"}, {70, "0"}, {40, "0.0"},
+    append_groups(s, {{0, "TABLE"}, {2, "STYLE"}, {70, "1"}, {0, "STYLE"}, {2, "STANDARD"}, {70, "0"}, {40, "0.0"},
             {41, "1.0"}, {50, "0.0"}, {71, "0"}, {42, "0.2"}, {3, "txt"}, {4, ""}, {0, "ENDTAB"}});
-    put(s, {{0, "TABLE"}, {2, "APPID"}, {70, "1"}, {0, "APPID"}, {2, "ACAD"}, {70, "0"}, {0, "ENDTAB"}});
-    put(s, {{0, "TABLE"}, {2, "DIMSTYLE"}, {70, "1"}, {0, "DIMSTYLE"}, {2, "STANDARD"}, {70, "0"},
+    append_groups(s, {{0, "TABLE"}, {2, "APPID"}, {70, "1"}, {0, "APPID"}, {2, "ACAD"}, {70, "0"}, {0, "ENDTAB"}});
+    append_groups(s, {{0, "TABLE"}, {2, "DIMSTYLE"}, {70, "1"}, {0, "DIMSTYLE"}, {2, "STANDARD"}, {70, "0"},
             {40, "1.0"}, {41, "0.18"}, {42, "0.0625"}, {140, "0.18"}, {0, "ENDTAB"}});
-    put(s, {{0, "ENDSEC"}});
-    put(s, {{0, "SECTION"}, {2, "BLOCKS"}});
-    for (const auto& b : blocks) put(s, b);
-    put(s, {{0, "ENDSEC"}});
-    put(s, {{0, "SECTION"}, {2, "ENTITIES"}});
-    for (const auto& e : entities) put(s, e);
-    put(s, {{0, "ENDSEC"}, {0, "EOF"}});
+    append_groups(s, {{0, "ENDSEC"}});
+    append_groups(s, {{0, "SECTION"}, {2, "BLOCKS"}});
+    for (const auto& b : blocks) append_groups(s, b);
+    append_groups(s, {{0, "ENDSEC"}});
+    append_groups(s, {{0, "SECTION"}, {2, "ENTITIES"}});
+    for (const auto& e : entities) append_groups(s, e);
+    append_groups(s, {{0, "ENDSEC"}, {0, "EOF"}});
     return s;
-}
-
-inline Groups line(const char* handle, const char* layer, double x0, double y0, double x1, double y1) {
-    return {{0, "LINE"}, {5, handle}, {8, layer}, {10, std::to_string(x0)}, {20, std::to_string(y0)},
-            {30, "0.0"}, {11, std::to_string(x1)}, {21, std::to_string(y1)}, {31, "0.0"}};
-}
-
-inline Groups circle(const char* handle, const char* layer, double x, double y, double r) {
-    return {{0, "CIRCLE"}, {5, handle}, {8, layer}, {10, std::to_string(x)}, {20, std::to_string(y)},
-            {30, "0.0"}, {40, std::to_string(r)}};
 }
 
 // Loads the drawing as the current one and starts a fresh transcript.

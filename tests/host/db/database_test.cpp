@@ -2,6 +2,7 @@
 // observer's snapshots (undoing every kind of change exactly) and the atomic
 // save.
 #include "host/db/database.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -250,9 +251,7 @@ TEST(Database, ObserverSnapshotsUndoEveryKindOfChange) {
 }
 
 TEST(Database, SaveIsAtomic) {
-    fs::path dir = fs::temp_directory_path() / ("kv_db_save_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const kvtest::TempDir dir;
     auto db = load(kR12);
     std::string error;
     ASSERT_TRUE(db->save(dir / "a.dxf", error)) << error;
@@ -269,12 +268,11 @@ TEST(Database, SaveIsAtomic) {
     EXPECT_TRUE(fs::is_directory(dir / "taken.dxf" / "inside"));
     EXPECT_FALSE(db->save(dir / "missing" / "b.dxf", error));
     int files = 0;
-    for (const auto& e : fs::directory_iterator(dir)) {
+    for (const auto& e : fs::directory_iterator(dir.path())) {
         (void)e;
         ++files;
     }
     EXPECT_EQ(files, 2);  // a.dxf and taken.dxf only
-    fs::remove_all(dir);
 }
 
 TEST(Database, RefusesUnreadableInputWithItsLine) {

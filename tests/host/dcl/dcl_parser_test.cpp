@@ -1,6 +1,7 @@
 // The dialog-language reader: syntax errors name file and line, standard
 // prototypes and includes expand like user prototypes, loops are refused.
 #include "host/dcl/dcl_parser.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -87,8 +88,7 @@ TEST(DclParser, FixtureWithIncludeLoads) {
 }
 
 TEST(DclParser, ErrorsInsideAnIncludedFileNameThatFile) {
-    const auto dir = std::filesystem::temp_directory_path() / "kv_dcl_include_test";
-    std::filesystem::create_directories(dir);
+    const kvtest::TempDir dir;
     std::ofstream(dir / "inner.dcl") << "good : button { }\n\nbad : button { label = \"x\" }\n";
     std::ofstream(dir / "self.dcl") << "@include \"self.dcl\"\n";
     ParseError error;
@@ -97,7 +97,6 @@ TEST(DclParser, ErrorsInsideAnIncludedFileNameThatFile) {
     EXPECT_EQ(error.line, 3);
     EXPECT_FALSE(DclDocument::load_file((dir / "self.dcl").string(), error));
     EXPECT_NE(error.message.find("includes itself"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 // Small files that would expand without end: prototypes that each hold two

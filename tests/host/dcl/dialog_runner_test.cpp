@@ -6,6 +6,7 @@
 #include "host/console/line_input.h"
 #include "host/files/path_map.h"
 #include "host/slides/slide_file.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -106,12 +107,12 @@ TEST(DialogLoading, PlainNameIsSearchedOnTheSupportPath) {
 }
 
 TEST(DialogLoading, SyntaxErrorReportsFileAndLine) {
-    const auto path = std::filesystem::temp_directory_path() / "kv_broken.dcl";
+    const kvtest::TempDir dir;
+    const auto path = dir / "broken.dcl";
     std::ofstream(path) << "broken : dialog {\n  : button { key = \"a\" }\n}\n";
     int id = 0;
     EXPECT_EQ(ads_load_dialog(path.string().c_str(), &id), RTERROR);
     EXPECT_NE(last_load_error().find(path.string() + ":2:"), std::string::npos) << last_load_error();
-    std::filesystem::remove(path);
 }
 
 TEST_F(DialogRunner, TileValuesModesAndAttributes) {
@@ -257,7 +258,8 @@ TEST_F(DialogRunner, ListTilesAreFilledChangedAndRecorded) {
 }
 
 TEST_F(DialogRunner, ImageTilesRecordDrawingAndWriteSvg) {
-    const auto slide_path = (std::filesystem::temp_directory_path() / "kv_image_test.sld").string();
+    const kvtest::TempDir dir;
+    const auto slide_path = (dir / "image_test.sld").string();
     slides::Slide slide;
     slide.width = 100;
     slide.height = 50;
@@ -278,11 +280,10 @@ TEST_F(DialogRunner, ImageTilesRecordDrawingAndWriteSvg) {
     ads_slide_image(0, 0, cx, cy, slide_path.c_str());
     ads_vector_image(1, 2, 3, 4, 2);
     // Missing and damaged slides are refused and leave the picture as it was.
-    const auto bad_path = (std::filesystem::temp_directory_path() / "kv_bad_image.sld").string();
+    const auto bad_path = (dir / "bad_image.sld").string();
     std::ofstream(bad_path) << "KORAVISTA-SLIDE 1\nsize 10 10\nv 1 2\nend\n";
     EXPECT_EQ(ads_slide_image(0, 0, cx, cy, bad_path.c_str()), RTERROR);
     EXPECT_EQ(ads_slide_image(0, 0, cx, cy, "/nonexistent/none.sld"), RTERROR);
-    std::filesystem::remove(bad_path);
     ASSERT_EQ(ads_end_image(), RTNORM);
     EXPECT_EQ(ads_start_image(h, "length"), RTERROR);       // not an image tile
 
@@ -297,15 +298,13 @@ TEST_F(DialogRunner, ImageTilesRecordDrawingAndWriteSvg) {
     EXPECT_NE(svg.find("<line x1=\"0\" y1=\"80\" x2=\"160\" y2=\"0\" stroke=\"#ff0000\"/>"), std::string::npos) << svg;
     EXPECT_NE(svg.find("<line x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\" stroke=\"#ffff00\"/>"), std::string::npos);
 
-    const auto svg_path = (std::filesystem::temp_directory_path() / "kv_image_test.svg").string();
+    const auto svg_path = (dir / "image_test.svg").string();
     answer({("svg preview " + svg_path).c_str(), "cancel"});
     int status = -5;
     ads_start_dialog(h, &status);
     std::ifstream in(svg_path);
     std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written, svg);
-    std::filesystem::remove(svg_path);
-    std::filesystem::remove(slide_path);
 }
 
 }  // namespace

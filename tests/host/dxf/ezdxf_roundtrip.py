@@ -128,6 +128,8 @@ def main():
     failed = 0
     checked = 0
     with tempfile.TemporaryDirectory() as tmp:
+        root = os.path.join(tmp, "root")  # the host's files, never the user's home
+        os.mkdir(root)
         for name in files:
             path = os.path.join(corpus, name)
             try:
@@ -136,7 +138,8 @@ def main():
                 print("skip (ezdxf cannot read it) %s" % name)
                 continue
             out = os.path.join(tmp, name)
-            run = subprocess.run([kvhost, path, "-o", out], stdin=subprocess.DEVNULL, capture_output=True, text=True)
+            run = subprocess.run([kvhost, "--root", root, path, "-o", out], stdin=subprocess.DEVNULL,
+                                 capture_output=True, text=True)
             if run.returncode != 0:
                 print("FAIL %s: kvhost exit %d: %s" % (name, run.returncode, run.stderr.strip()))
                 failed += 1

@@ -3,6 +3,7 @@
 // installer depends on (in-use files, rename without overwrite) hold.
 #include "host/files/path_map.h"
 #include "host_files.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,11 @@ namespace {
 class PathLayer : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("kv_files_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        host::set_root(dir_);
+        host::set_root(dir_.path());
         host::set_current_directory("C:\\");
         host::set_drawing_directory("");
         host::set_support_path({});
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     static void write(const char* path, const std::string& text) {
         std::FILE* f = host_fopen(path, "w");
@@ -46,7 +42,7 @@ protected:
         return out;
     }
 
-    fs::path dir_;
+    kvtest::TempDir dir_;
 };
 
 TEST_F(PathLayer, CaseAndSlashesNameTheSameFile) {
@@ -74,7 +70,7 @@ TEST_F(PathLayer, DotDotNeverLeavesTheRoot) {
     }
     write("C:\\a\\..\\..\\top.txt", "t");
     EXPECT_TRUE(fs::exists(dir_ / "C" / "top.txt"));
-    EXPECT_FALSE(fs::exists(dir_.parent_path() / "top.txt"));
+    EXPECT_FALSE(fs::exists(dir_.path().parent_path() / "top.txt"));
     // A drive separator anywhere but after the letter is no file name at all.
     EXPECT_FALSE(host::map_path("C:\\a\\D:\\b"));
     EXPECT_EQ(host_fopen("C:\\x:y", "w"), nullptr);

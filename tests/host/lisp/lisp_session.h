@@ -10,22 +10,22 @@
 
 #include <string>
 
-namespace host::testing {
+namespace kvtest {
 
 // Forgets LISP symbols, console answers, the transcript and variable values.
 inline void start_lisp_session() {
-    install_session();
-    lisp_reset();
-    console_reset();
-    console_set_batch(true);
-    transcript_clear();
-    sysvars_reset();
+    host::install_session();
+    host::lisp_reset();
+    host::console_reset();
+    host::console_set_batch(true);
+    host::transcript_clear();
+    host::sysvars_reset();
 }
 
 // The printed form of what `text` evaluates to, "<error>" when it fails.
 inline std::string eval(const std::string& text) {
-    auto r = lisp_eval_text(text);
-    return r ? lisp_prin1_text(*r) : "<error>";
+    auto r = host::lisp_eval_text(text);
+    return r ? host::lisp_prin1_text(*r) : "<error>";
 }
 
-}  // namespace host::testing
+}  // namespace kvtest

@@ -8,6 +8,7 @@
 #include "host/lisp/lisp.h"
 #include "host/sysvars/sysvar_table.h"
 #include "tests/host/lisp/lisp_session.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,14 @@
 
 namespace {
 
-using host::testing::eval;
+using kvtest::eval;
 
 std::string last_line() { return host::transcript().empty() ? "" : host::transcript().back(); }
 
 class Lisp : public ::testing::Test {
 protected:
     void SetUp() override {
-        host::testing::start_lisp_session();
+        kvtest::start_lisp_session();
     }
 };
 
@@ -115,9 +116,9 @@ TEST_F(Lisp, HostFunctions) {
 }
 
 TEST_F(Lisp, LoadRunsAFileFoundOnTheSearchPath) {
-    auto dir = std::filesystem::temp_directory_path() / ("kv_lisp_" + std::to_string(::getpid()));
+    const kvtest::TempDir dir;
     std::filesystem::create_directories(dir / "C" / "SUPPORT");
-    host::set_root(dir);
+    host::set_root(dir.path());
     host::set_support_path({"C:\\SUPPORT"});
     std::ofstream(dir / "C" / "SUPPORT" / "Aliases.lsp") << "(defun c:zz () (princ \"zz ran\") (princ))\n(setq loaded 1)\n";
     EXPECT_EQ(eval("(load \"aliases\")"), "1");
@@ -126,7 +127,6 @@ TEST_F(Lisp, LoadRunsAFileFoundOnTheSearchPath) {
     EXPECT_EQ(last_line(), "; error: LOAD failed: \"missing\"");
     EXPECT_EQ(eval("(load \"missing\" 'none)"), "NONE");
     host::set_support_path({});
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Lisp, ValuesTravelAsResultBuffersAndBack) {

@@ -12,6 +12,7 @@
 #include "host_registry.h"
 #include "host/sysvars/sysvar_table.h"
 #include "tests/host/lisp/lisp_session.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@
 
 namespace {
 
-using host::testing::eval;
+using kvtest::eval;
 
 bool printed(const std::string& line) {
     const auto& t = host::transcript();
@@ -37,16 +38,13 @@ int printed_count(const std::string& line) {
 class Modules : public ::testing::Test {
 protected:
     void SetUp() override {
-        host::testing::start_lisp_session();
-        dir_ = std::filesystem::temp_directory_path() / ("kv_mod_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        host::set_root(dir_);
+        kvtest::start_lisp_session();
+        host::set_root(dir_.path());
     }
     void TearDown() override {
         host::unload_all_applications();
-        std::filesystem::remove_all(dir_);
     }
-    std::filesystem::path dir_;
+    kvtest::TempDir dir_;
 };
 
 TEST_F(Modules, ExampleModuleLoadsAnswersAndUnloads) {

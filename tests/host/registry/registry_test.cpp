@@ -4,6 +4,7 @@
 #include "host/files/path_map.h"
 #include "host/registry/registry_store.h"
 #include "host_registry.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -26,18 +27,13 @@ const unsigned char* bytes(const char* s) { return reinterpret_cast<const unsign
 class Registry : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("kv_reg_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        host::set_root(dir_);
+        host::set_root(dir_.path());
         host::reset_registry();
         host::set_product_key("Software\\Autodesk\\AutoCAD\\R14.0\\ACAD-1:409");
         host::seed_registry();
     }
     void TearDown() override {
         host::reset_registry();
-        fs::remove_all(dir_);
     }
 
     static HKEY create(const char* path) {
@@ -48,7 +44,7 @@ protected:
         return key;
     }
 
-    fs::path dir_;
+    kvtest::TempDir dir_;
 };
 
 TEST_F(Registry, ValuesKeepTheirBytesAcrossAReload) {

@@ -12,8 +12,8 @@
 namespace host {
 namespace {
 
-using testing::dxf_of;
-using testing::line_entity;
+using kvtest::dxf_of;
+using kvtest::line_entity;
 
 std::unique_ptr<Database> load(const std::vector<std::string>& entities) {
     auto result = Database::load(dxf_of(entities));

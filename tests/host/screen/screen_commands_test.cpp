@@ -9,6 +9,7 @@
 #include "host/sysvars/sysvar_table.h"
 #include "screen_drawing.h"
 #include "tiny_dxf.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,15 @@ namespace fs = std::filesystem;
 class ScreenCommands : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / "kv_screen_commands";
-        fs::remove_all(root_);
         fs::create_directories(root_ / "C" / "KORA");
-        set_root(root_);
+        set_root(root_.path());
         sysvars_reset();
-        ASSERT_TRUE(testing::show_drawing({testing::line_entity("RED", 1, 1, 9, 1)}));
+        ASSERT_TRUE(kvtest::show_drawing({kvtest::line_entity("RED", 1, 1, 9, 1)}));
     }
     void TearDown() override {
-        testing::hide_drawing();
-        fs::remove_all(root_);
+        kvtest::hide_drawing();
     }
-    fs::path root_;
+    kvtest::TempDir root_;
 };
 
 TEST_F(ScreenCommands, MslideWritesTheDrawingAndTemporaryVectors) {

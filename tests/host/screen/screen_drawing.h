@@ -12,26 +12,26 @@
 #include <utility>
 #include <vector>
 
-namespace host::testing {
+namespace kvtest {
 
 // Makes the drawing of `entities` (see dxf_of) the current one, on a cleared screen.
 inline ::testing::AssertionResult show_drawing(const std::vector<std::string>& entities) {
-    auto result = Database::load(dxf_of(entities));
+    auto result = host::Database::load(dxf_of(entities));
     if (!result.db) return ::testing::AssertionFailure() << result.error;
-    install_session();
-    use_session_drawing(std::move(result.db));
-    reset_screen();
-    ViewportConfig vp;
+    host::install_session();
+    host::use_session_drawing(std::move(result.db));
+    host::reset_screen();
+    host::ViewportConfig vp;
     vp.centre = {5, 5, 0};
     vp.height = 10;
-    set_tiled_viewports({vp}, 100, 100);
+    host::set_tiled_viewports({vp}, 100, 100);
     return ::testing::AssertionSuccess();
 }
 
 // Clears the screen and closes the drawing.
 inline void hide_drawing() {
-    reset_screen();
-    use_session_drawing(nullptr);
+    host::reset_screen();
+    host::use_session_drawing(nullptr);
 }
 
-}  // namespace host::testing
+}  // namespace kvtest

@@ -14,18 +14,18 @@ namespace host {
 namespace {
 
 using slides::SlideVector;
-using testing::dxf_of;
-using testing::line_entity;
+using kvtest::dxf_of;
+using kvtest::line_entity;
 
 class Screen : public ::testing::Test {
 protected:
     void SetUp() override {
         sysvars_reset();
-        ASSERT_TRUE(testing::show_drawing({line_entity("RED", 1, 1, 9, 1), line_entity("OFF", 0, 0, 5, 5),
+        ASSERT_TRUE(kvtest::show_drawing({line_entity("RED", 1, 1, 9, 1), line_entity("OFF", 0, 0, 5, 5),
                                            line_entity("0", 2, 2, 2, 8)}));
     }
     void TearDown() override {
-        testing::hide_drawing();
+        kvtest::hide_drawing();
         sysvars_reset();
     }
 

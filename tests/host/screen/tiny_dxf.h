@@ -3,10 +3,12 @@
 // along X from its base point (2,0), and the entities given.
 #pragma once
 
+#include "tests/support/dxf_builder.h"
+
 #include <string>
 #include <vector>
 
-namespace host::testing {
+namespace kvtest {
 
 inline std::string dxf_of(const std::vector<std::string>& entities) {
     std::string s =
@@ -27,8 +29,7 @@ inline std::string dxf_of(const std::vector<std::string>& entities) {
 }
 
 inline std::string line_entity(const char* layer, double x1, double y1, double x2, double y2) {
-    return "0\nLINE\n8\n" + std::string(layer) + "\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) +
-           "\n30\n0.0\n11\n" + std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n31\n0.0\n";
+    return dxf_text(line("", layer, x1, y1, x2, y2));
 }
 
-}  // namespace host::testing
+}  // namespace kvtest

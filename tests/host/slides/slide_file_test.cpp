@@ -1,6 +1,7 @@
 // Slide files: what is written reads back the same; missing and damaged
 // files are refused with a message naming the file and line.
 #include "host/slides/slide_file.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@ Slide sample() {
 }
 
 TEST(SlideFile, RoundTripsThroughAFile) {
-    const auto path = (std::filesystem::temp_directory_path() / "kv_roundtrip.sld").string();
+    const kvtest::TempDir dir;
+    const auto path = (dir / "roundtrip.sld").string();
     std::string error;
     ASSERT_TRUE(write_slide(path, sample(), error)) << error;
     const auto back = read_slide(path, error);
@@ -30,7 +32,6 @@ TEST(SlideFile, RoundTripsThroughAFile) {
     EXPECT_EQ(back->vectors, sample().vectors);
     EXPECT_EQ(back->fills, sample().fills);
     EXPECT_EQ(format_slide(sample()).substr(0, 28), "KORAVISTA-SLIDE 1\nsize 640 4");
-    std::filesystem::remove(path);
 }
 
 TEST(SlideFile, MissingFileIsRefused) {
@@ -82,15 +83,13 @@ TEST(SlideFile, SvgFlipsToScreenDownAndKeepsColours) {
 }
 
 TEST(SlideFile, ConversionOfABadSlideWritesNoSvg) {
-    const auto dir = std::filesystem::temp_directory_path();
-    const auto bad = (dir / "kv_bad.sld").string();
-    const auto svg = (dir / "kv_bad.svg").string();
+    const kvtest::TempDir dir;
+    const auto bad = (dir / "bad.sld").string();
+    const auto svg = (dir / "bad.svg").string();
     std::ofstream(bad) << "KORAVISTA-SLIDE 1\nsize 10\n";
-    std::filesystem::remove(svg);
     std::string error;
     EXPECT_FALSE(slide_file_to_svg(bad, svg, error));
     EXPECT_FALSE(std::filesystem::exists(svg));
-    std::filesystem::remove(bad);
 }
 
 }  // namespace

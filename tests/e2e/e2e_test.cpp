@@ -1,0 +1,184 @@
+// Runs every case folder under tests/e2e/<command>/<case>/ through kvhost:
+//   drawing.dxf     the drawing opened (or drawing.ref: a path below the
+//                   project root, such as samples/bracket.dxf)
+//   script.scr      the commands, fed with --batch --script
+//   expected.txt    transcript lines that must appear, in this order (other
+//                   lines may come between; trailing blanks are ignored)
+//   saved.txt       records the saved drawing must hold, in order: blocks of
+//                   "code value" lines separated by blank lines, each matched
+//                   by one record (0 group to the next 0 group) holding all
+//                   its groups, numbers within 1e-9; a block that starts with
+//                   the line "none" must match no record at all
+// A case needs expected.txt, saved.txt or both; kvhost must end with status 0.
+#include "tests/support/kvhost_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> case_folders() {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(KV_E2E_DIR)) {
+        if (entry.is_regular_file() && entry.path().filename() == "script.scr") {
+            out.push_back(fs::relative(entry.path().parent_path(), KV_E2E_DIR).generic_string());
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.pop_back();
+    std::size_t b = s.find_first_not_of(" \t");
+    return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(trimmed(line));
+    return out;
+}
+
+// Each expected line, in order, as a whole line of the transcript.
+::testing::AssertionResult transcript_holds(const std::string& transcript, const std::string& expected) {
+    const auto have = lines_of(transcript);
+    auto at = have.begin();
+    for (const std::string& want : lines_of(expected)) {
+        if (want.empty()) continue;
+        at = std::find(at, have.end(), want);
+        if (at == have.end()) {
+            return ::testing::AssertionFailure() << "missing (in this order): \"" << want << "\"\ntranscript:\n"
+                                                 << transcript;
+        }
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+struct Group {
+    int code = 0;
+    std::string value;
+};
+using Record = std::vector<Group>;
+
+// The saved drawing as records, each from a 0 group to the next.
+std::vector<Record> records_of(const std::string& dxf) {
+    std::vector<Record> out;
+    const auto lines = lines_of(dxf);
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+        const int code = std::atoi(lines[i].c_str());
+        if (code == 0 || out.empty()) out.emplace_back();
+        out.back().push_back({code, lines[i + 1]});
+    }
+    return out;
+}
+
+bool same_value(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    char* end_a = nullptr;
+    char* end_b = nullptr;
+    const double x = std::strtod(a.c_str(), &end_a);
+    const double y = std::strtod(b.c_str(), &end_b);
+    return !a.empty() && !b.empty() && *end_a == '\0' && *end_b == '\0' && std::fabs(x - y) <= 1e-9;
+}
+
+bool holds(const Record& record, const Record& wanted) {
+    return std::all_of(wanted.begin(), wanted.end(), [&](const Group& w) {
+        return std::any_of(record.begin(), record.end(),
+                           [&](const Group& g) { return g.code == w.code && same_value(g.value, w.value); });
+    });
+}
+
+std::string text_of(const Record& r) {
+    std::string out;
+    for (const auto& g : r) out += std::to_string(g.code) + " " + g.value + "\n";
+    return out;
+}
+
+::testing::AssertionResult drawing_holds(const std::string& saved, const std::string& expected) {
+    const auto records = records_of(saved);
+    auto at = records.begin();
+    std::istringstream in(expected + "\n\n");
+    Record block;
+    bool none = false;
+    for (std::string line; std::getline(in, line);) {
+        line = trimmed(line);
+        if (line == "none" && block.empty()) {
+            none = true;
+            continue;
+        }
+        if (!line.empty()) {
+            const auto space = line.find(' ');
+            block.push_back({std::atoi(line.substr(0, space).c_str()),
+                             space == std::string::npos ? std::string() : trimmed(line.substr(space + 1))});
+            continue;
+        }
+        if (block.empty()) continue;
+        const auto match = [&](const Record& r) { return holds(r, block); };
+        if (none) {
+            if (std::any_of(records.begin(), records.end(), match)) {
+                return ::testing::AssertionFailure() << "the saved drawing still holds\n" << text_of(block);
+            }
+        } else {
+            at = std::find_if(at, records.end(), match);
+            if (at == records.end()) {
+                return ::testing::AssertionFailure() << "no record (in this order) holds\n" << text_of(block);
+            }
+            ++at;
+        }
+        block.clear();
+        none = false;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class E2e : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(E2e, Case) {
+    const fs::path folder = fs::path(KV_E2E_DIR) / GetParam();
+    const kvtest::KvhostRunner runner;
+    fs::path drawing = folder / "drawing.dxf";
+    if (fs::exists(folder / "drawing.ref")) {
+        drawing = fs::path(KV_SOURCE_DIR) / trimmed(lines_of(kvtest::read_text(folder / "drawing.ref")).at(0));
+    }
+    ASSERT_TRUE(fs::exists(drawing)) << drawing;
+    // The drawing is copied so that a command saving over it cannot touch the case.
+    const fs::path opened = runner.write("drawing.dxf", kvtest::read_text(drawing));
+    const fs::path saved = runner.work() / "saved.dxf";
+    const fs::path expected = folder / "expected.txt";
+    const fs::path expected_drawing = folder / "saved.txt";
+    ASSERT_TRUE(fs::exists(expected) || fs::exists(expected_drawing)) << "nothing to check in " << folder;
+
+    const auto run = runner.run(
+        {"--batch", "--script", (folder / "script.scr").string(), "-o", saved.string(), opened.string()});
+    EXPECT_EQ(run.status, 0) << run.output;
+    if (fs::exists(expected)) {
+        EXPECT_TRUE(transcript_holds(run.output, kvtest::read_text(expected)));
+    }
+    if (fs::exists(expected_drawing)) {
+        ASSERT_TRUE(fs::exists(saved)) << run.output;
+        EXPECT_TRUE(drawing_holds(kvtest::read_text(saved), kvtest::read_text(expected_drawing)));
+    }
+}
+
+std::string case_name(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param;
+    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, E2e, ::testing::ValuesIn(case_folders()), case_name);
+
+}  // namespace

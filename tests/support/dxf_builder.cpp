@@ -1,0 +1,49 @@
+// DXF text from (code, value) groups for the tests' small drawings.
+#include "tests/support/dxf_builder.h"
+
+namespace kvtest {
+
+void append_groups(std::string& out, const Groups& groups) {
+    for (const auto& [code, value] : groups) out += std::to_string(code) + "\n" + value + "\n";
+}
+
+std::string dxf_text(const Groups& groups) {
+    std::string out;
+    append_groups(out, groups);
+    return out;
+}
+
+std::string entities_drawing(const std::vector<Groups>& entities) {
+    std::string out = dxf_text({{0, "SECTION"}, {2, "ENTITIES"}});
+    for (const auto& e : entities) append_groups(out, e);
+    append_groups(out, {{0, "ENDSEC"}, {0, "EOF"}});
+    return out;
+}
+
+std::string number(double value) { return std::to_string(value); }
+
+namespace {
+
+Groups entity_head(const char* type, const char* handle, const char* layer) {
+    Groups g{{0, type}};
+    if (*handle != '\0') g.emplace_back(5, handle);
+    g.emplace_back(8, layer);
+    return g;
+}
+
+}  // namespace
+
+Groups line(const char* handle, const char* layer, double x0, double y0, double x1, double y1) {
+    Groups g = entity_head("LINE", handle, layer);
+    g.insert(g.end(), {{10, number(x0)}, {20, number(y0)}, {30, "0.0"},
+                       {11, number(x1)}, {21, number(y1)}, {31, "0.0"}});
+    return g;
+}
+
+Groups circle(const char* handle, const char* layer, double x, double y, double radius) {
+    Groups g = entity_head("CIRCLE", handle, layer);
+    g.insert(g.end(), {{10, number(x)}, {20, number(y)}, {30, "0.0"}, {40, number(radius)}});
+    return g;
+}
+
+}  // namespace kvtest

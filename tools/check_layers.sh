@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Checks every quoted #include of the project's .h/.cpp files against the
+# table of allowed edges between folders below. Prints each violation as
+# file:line: include -> rule, and fails when there is one. Run by CTest
+# (test "layers"); usage: tools/check_layers.sh [PROJECT_ROOT]
+set -euo pipefail
+root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
+
+# from-folder   folders its files may include (a folder covers its subfolders;
+#               several lines for one folder add up; "*" allows anything).
+# The longest from-folder that holds a file decides. A file under tests/X
+# may include what X may, tests/support, its own tests/<top> folder, and the
+# host it runs in (tests set up the host's state through its internals).
+rules='
+host            host
+foundation      foundation host/include
+model           foundation model host/include
+drawing         foundation model drawing host/include
+dimensions      foundation model drawing dimensions host/include
+constraints     foundation model drawing dimensions constraints host/include
+commands        foundation model drawing dimensions constraints commands host/include
+installer       installer host/include
+bench           *
+tests/support   tests/support host
+tests/e2e       tests/e2e tests/support
+tests/fuzz      tests/fuzz host
+'
+
+cd "$root"
+# Every file of the project (includes resolve only to these), then every
+# quoted include line as file:line:text; one awk pass does the rest.
+list_files() {
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files --cached --others --exclude-standard
+    else
+        find . -path './build*' -prune -o -type f -print | sed 's|^\./||'
+    fi
+}
+files=$(list_files)
+sources=$(grep -E '\.(h|cpp)$' <<<"$files" || true)
+includes=$(xargs -d '\n' grep -n -H -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' <<<"$sources" || true)
+
+awk -v rules="$rules" -v files="$files" -v includes="$includes" '
+function add_rule(from, to) { allowed[from] = allowed[from] " " to }
+# The longest table folder that holds `path`.
+function owner(path,    f, best) {
+    best = ""
+    for (f in allowed)
+        if ((path == f || index(path, f "/") == 1) && length(f) > length(best)) best = f
+    return best
+}
+# The folders a file may include from; tests/X may what X may and more.
+function allowed_for(file,    sub_path, top) {
+    if (file ~ /^tests\// && file !~ /^tests\/(support|e2e|fuzz)\//) {
+        sub_path = substr(file, 7)
+        top = sub_path
+        sub(/\/.*/, "", top)
+        return allowed[owner(sub_path)] " tests/support tests/" top " host"
+    }
+    return allowed[owner(file)]
+}
+# a/b/../c -> a/c
+function normal(path,    n, parts, out, i, k, stack) {
+    n = split(path, parts, "/")
+    k = 0
+    for (i = 1; i <= n; i++) {
+        if (parts[i] == "" || parts[i] == ".") continue
+        if (parts[i] == "..") { if (k > 0) k--; continue }
+        stack[++k] = parts[i]
+    }
+    out = ""
+    for (i = 1; i <= k; i++) out = out (i > 1 ? "/" : "") stack[i]
+    return out
+}
+# As the compiler looks: the including file folder, the root, host/include.
+function resolve(dir, inc,    c) {
+    c = normal(dir "/" inc); if (c in exists) return c
+    c = normal(inc); if (c in exists) return c
+    c = normal("host/include/" inc); if (c in exists) return c
+    return ""
+}
+BEGIN {
+    n = split(rules, lines, "\n")
+    for (i = 1; i <= n; i++) {
+        if (lines[i] ~ /^[[:space:]]*(#|$)/) continue
+        m = split(lines[i], w, /[[:space:]]+/)
+        for (j = 2; j <= m; j++) if (w[j] != "") add_rule(w[1], w[j])
+    }
+    n = split(files, f, "\n")
+    for (i = 1; i <= n; i++) exists[f[i]] = 1
+    n = split(includes, inc_lines, "\n")
+    bad = 0
+    for (i = 1; i <= n; i++) {
+        if (inc_lines[i] == "") continue
+        split(inc_lines[i], parts, ":")
+        file = parts[1]; line = parts[2]
+        inc = inc_lines[i]
+        sub(/^[^"]*"/, "", inc); sub(/".*$/, "", inc)
+        dir = file; if (!sub(/\/[^\/]*$/, "", dir)) dir = "."
+        target = resolve(dir, inc)
+        may = allowed_for(file)
+        if (target == "") {
+            printf "%s:%s: \"%s\" -> not found beside the file, from the project root or in host/include\n", file, line, inc
+            bad++
+            continue
+        }
+        ok = 0
+        m = split(may, to, " ")
+        for (j = 1; j <= m; j++)
+            if (to[j] == "*" || target == to[j] || index(target, to[j] "/") == 1) { ok = 1; break }
+        if (!ok) {
+            printf "%s:%s: \"%s\" (%s) -> %s may include only:%s\n", file, line, inc, target, dir, (may == "" ? " nothing" : may)
+            bad++
+        }
+    }
+    if (bad > 0) { printf "%d include(s) break the allowed edges between folders\n", bad; exit 1 }
+    print "layers: every include follows the allowed edges"
+}'
