@@ -24,6 +24,11 @@ bench           *
 tests/support   tests/support host
 tests/e2e       tests/e2e tests/support
 tests/fuzz      tests/fuzz host
+# Tests that check how a layer answers once the services of a later layer are
+# installed (and the reset that puts them back): each file names its provider.
+tests/foundation/messages/messages_test.cpp   commands/text
+tests/foundation/units/units_test.cpp         dimensions/units
+tests/model/entity_table_test.cpp             commands dimensions
 '
 
 cd "$root"
@@ -55,7 +60,7 @@ function allowed_for(file,    sub_path, top) {
         sub_path = substr(file, 7)
         top = sub_path
         sub(/\/.*/, "", top)
-        return allowed[owner(sub_path)] " tests/support tests/" top " host"
+        return allowed[owner(sub_path)] " tests/support tests/" top " host " allowed[file]
     }
     return allowed[owner(file)]
 }

@@ -186,35 +186,35 @@ TEST_F(Kvhost, FileCommandsShareOnePathRuleAndDrawingFoldersRunNothing) {
                            "(getvar \"DWGNAME\")\n"
                            "(getvar \"DWGPREFIX\")\n"
                            "SVGOUT\n" + (dir_ / "work" / "native").string() + "\n");
-    RunResult r = kvhost("--root " + root() + " --batch --script " + s + " " + in.string());
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out.find("planted file ran"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("support file ran"), std::string::npos) << r.out;
+    kvtest::KvhostRun r = kvhost({"--batch", "--script", s, in.string()});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("planted file ran"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("support file ran"), std::string::npos) << r.output;
     const fs::path c = dir_ / "root" / "C";
     for (const fs::path& p : {dir_ / "work" / "sub" / "with space.dxf", dir_ / "work" / "sub" / "view.sld",
                               c / "Screen.svg", c / "slide.svg", c / "moved.dxf", dir_ / "work" / "native.svg"}) {
-        EXPECT_TRUE(fs::is_regular_file(p)) << p << "\n" << r.out;
+        EXPECT_TRUE(fs::is_regular_file(p)) << p << "\n" << r.output;
     }
-    EXPECT_NE(r.out.find("\"with space\"\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\"Z:\\\\view.sld\"\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\"moved\"\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\"C:\\\\\"\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.output.find("\"with space\"\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\"Z:\\\\view.sld\"\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\"moved\"\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\"C:\\\\\"\n"), std::string::npos) << r.output;
 }
 
 TEST_F(Kvhost, AModuleThatEndsTheProgramIsAFailure) {
     fs::path out = dir_ / "work" / "out.dxf";
     std::string s = script(std::string("(arxload \"") + KV_EXITING_MODULE + "\")\n");
-    RunResult r = kvhost("--root " + root() + " --batch --script " + s + " -o " + out.string());
-    EXPECT_NE(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("kvhost: a module ended the program"), std::string::npos) << r.out;
+    kvtest::KvhostRun r = kvhost({"--batch", "--script", s, "-o", out.string()});
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("kvhost: a module ended the program"), std::string::npos) << r.output;
 }
 
 TEST_F(Kvhost, HelpSaysThePathRuleAndWhereThingsLive) {
-    RunResult r = kvhost("--help");
+    kvtest::KvhostRun r = kvhost({"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* part : {"drive C: always exists", "relative to the drawing's folder", "registry.dat",
                              "C:\\ACAD\\SUPPORT", "no sandbox", "--link-timeout"}) {
-        EXPECT_NE(r.out.find(part), std::string::npos) << part;
+        EXPECT_NE(r.output.find(part), std::string::npos) << part;
     }
 }
 

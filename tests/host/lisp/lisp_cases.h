@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace host::testing {
+namespace kvtest {
 
 struct LispCase {
     const char* text;
@@ -18,9 +18,9 @@ struct LispCase {
 
 // The value's printed form, or the error line when evaluation failed.
 inline std::string shown(const std::string& text) {
-    auto r = lisp_eval_text(text);
-    if (r) return lisp_prin1_text(*r);
-    return transcript().empty() ? "<error>" : transcript().back();
+    auto r = host::lisp_eval_text(text);
+    if (r) return host::lisp_prin1_text(*r);
+    return host::transcript().empty() ? "<error>" : host::transcript().back();
 }
 
 // A fresh LISP session for each case.
@@ -34,4 +34,4 @@ void expect_cases(const LispCase (&cases)[N]) {
     for (const auto& c : cases) EXPECT_EQ(shown(c.text), c.shown) << c.text;
 }
 
-}  // namespace host::testing
+}  // namespace kvtest

@@ -14,11 +14,11 @@
 
 namespace {
 
-using host::testing::expect_cases;
-using host::testing::LispCase;
-using host::testing::shown;
+using kvtest::expect_cases;
+using kvtest::LispCase;
+using kvtest::shown;
 
-using LispDeep = host::testing::LispTest;
+using LispDeep = kvtest::LispTest;
 
 host::LispPtr nested(int depth) {
     host::LispPtr x = host::lisp_nil();

@@ -8,11 +8,11 @@
 
 namespace {
 
-using host::testing::expect_cases;
-using host::testing::LispCase;
-using host::testing::shown;
+using kvtest::expect_cases;
+using kvtest::LispCase;
+using kvtest::shown;
 
-class LispEntities : public host::testing::LispTest {
+class LispEntities : public kvtest::LispTest {
 protected:
     void SetUp() override {
         LispTest::SetUp();

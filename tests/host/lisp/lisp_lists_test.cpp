@@ -5,10 +5,10 @@
 
 namespace {
 
-using host::testing::expect_cases;
-using host::testing::LispCase;
+using kvtest::expect_cases;
+using kvtest::LispCase;
 
-using LispLists = host::testing::LispTest;
+using LispLists = kvtest::LispTest;
 
 TEST_F(LispLists, ConsCellsAndTheirParts) {
     const LispCase cases[] = {

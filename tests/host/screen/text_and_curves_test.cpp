@@ -16,7 +16,7 @@
 namespace host {
 namespace {
 
-using testing::dxf_of;
+using kvtest::dxf_of;
 
 WorldPicture picture_of(const std::string& entity) {
     auto result = Database::load(dxf_of({entity}));
