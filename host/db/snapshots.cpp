@@ -16,6 +16,7 @@ HeaderSnapshot Database::header_snapshot(std::string_view name) const {
             s.present = true;
             s.position = i;
             s.values = header_[i].values;
+            s.name_source = header_[i].source;
             return s;
         }
     s.position = header_.size();
@@ -29,7 +30,7 @@ void Database::restore(const HeaderSnapshot& s) {
     if (cur.present) header_.erase(header_.begin() + static_cast<std::ptrdiff_t>(cur.position));
     if (s.present) {
         std::size_t pos = std::min(s.position, header_.size());
-        header_.insert(header_.begin() + static_cast<std::ptrdiff_t>(pos), HeaderVar{s.name, s.values});
+        header_.insert(header_.begin() + static_cast<std::ptrdiff_t>(pos), HeaderVar{s.name, s.values, s.name_source});
     }
 }
 
