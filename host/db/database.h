@@ -223,7 +223,8 @@ private:
     std::vector<ObjectId> objects_section_;
     mutable std::unordered_map<std::string, ObjectId> by_handle_;
     mutable std::unordered_map<ObjectId, std::size_t> positions_;
-    mutable bool positions_dirty_ = true;
+    mutable std::unordered_map<std::uint64_t, std::size_t> stale_from_;  // per container
+    std::size_t& stale_from(Container c) const;
     std::uint64_t handseed_ = 1;
     std::uint64_t loaded_handseed_ = 0;  // the seed as loading found it
     std::unique_ptr<const dxf::SourceText> source_;  // the ASCII text read

@@ -38,7 +38,6 @@ void DatabaseLoader::load(const dxf::TagFile& file, std::string_view data) {
     else db_.version_ = "AC1009";
     repair_sequences();
     repair_handles();
-    db_.positions_dirty_ = true;
     if (db_.format_ == dxf::Format::Ascii)
         db_.source_ = std::make_unique<const dxf::SourceText>(
             dxf::SourceText{std::string{data}, file.starts, file.eof_start});
