@@ -99,7 +99,7 @@ std::string first_unwritable(const dxf::TagList& out, dxf::Format format) {
         if (out[head].value == "SECTION")  // header variables: name the variable
             for (std::size_t k = i + 1; k-- > head;)
                 if (out[k].code == 9) { where = out[k].value; break; }
-        return why + " in " + where;
+        return "group " + std::to_string(out[i].code) + " of " + where + " " + why;
     }
     return {};
 }

@@ -359,12 +359,12 @@ std::string unwritable_reason(const Tag& t, Format format) {
         std::string value = t.value;
         int repaired = 0;
         if (!check_number(kind, value, repaired) || repaired)
-            return "group " + std::to_string(t.code) + " holds \"" + t.value.substr(0, 40) + "\", which is not a number";
+            return "holds \"" + t.value.substr(0, 40) + "\", which is not a number";
         return {};
     }
     if (format == Format::Ascii && kind != ValueKind::Binary &&
         t.value.find_first_of("\r\n") != std::string::npos)
-        return "group " + std::to_string(t.code) + " holds a line break";
+        return "holds a line break";
     return {};
 }
 

@@ -70,7 +70,7 @@ std::string write_tags(const TagList& tags, Format format, bool crlf, bool one_b
 
 // Why a tag could not be written so that it reads back as it is (a line
 // break in a text value of an ASCII file, a number that is not a finite
-// number); empty when it can.
+// number), as "holds ..."; empty when it can.
 std::string unwritable_reason(const Tag& tag, Format format);
 
 // Number helpers shared with the database: strict parses of a tag's text.
