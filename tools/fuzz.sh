@@ -18,6 +18,7 @@ mkdir -p "$work"
 seeds=()
 [[ -d ../shared/corpus ]] && seeds+=(../shared/corpus)
 [[ -d samples ]] && seeds+=(samples)
+seeds+=(tests/fuzz/seeds)
 ./build-fuzz/bin/dxf_reader_fuzz "$work" "${seeds[@]}" \
   -max_total_time="$dxf_seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix=build-fuzz/

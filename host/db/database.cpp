@@ -219,20 +219,37 @@ const std::vector<ObjectId>* Database::container_list(Container c) const {
     }
 }
 
+namespace {
+
+std::uint64_t container_key(Container c) {
+    return static_cast<std::uint64_t>(c.kind) << 32 | c.index;
+}
+
+}  // namespace
+
+// Positions are indexed lazily per container: entries below the container's
+// stale mark are right, the rest is indexed again on demand. A change at
+// position p only moves the mark down to p, so removing or inserting from
+// the end backwards, and putting an object back where it was, stay cheap.
+std::size_t& Database::stale_from(Container c) const { return stale_from_[container_key(c)]; }
+
 std::size_t Database::position_of(ObjectId id) const {
-    if (positions_dirty_) {
-        positions_.clear();
-        auto index = [&](const std::vector<ObjectId>& list) {
-            for (std::size_t i = 0; i < list.size(); ++i) positions_[list[i]] = i;
-        };
-        index(entities_);
-        index(objects_section_);
-        for (const auto& t : tables_) index(t.records);
-        for (const auto& b : blocks_) index(b.contents);
-        positions_dirty_ = false;
-    }
-    auto it = positions_.find(id);
-    return it == positions_.end() ? static_cast<std::size_t>(-1) : it->second;
+    constexpr auto none = static_cast<std::size_t>(-1);
+    if (id == 0 || id >= objects_.size()) return none;
+    const Container c = objects_[id].container;
+    const auto* list = container_list(c);
+    if (!list) return none;
+    std::size_t& stale = stale_from(c);
+    auto found = [&]() -> std::size_t {
+        auto it = positions_.find(id);
+        if (it == positions_.end() || it->second >= stale || it->second >= list->size()) return none;
+        return (*list)[it->second] == id ? it->second : none;
+    };
+    if (std::size_t p = found(); p != none) return p;
+    if (stale > list->size()) stale = list->size();
+    for (std::size_t i = stale; i < list->size(); ++i) positions_[(*list)[i]] = i;
+    stale = list->size();
+    return found();
 }
 
 void Database::insert_into(ObjectId id, Container c, std::size_t position) {
@@ -240,19 +257,31 @@ void Database::insert_into(ObjectId id, Container c, std::size_t position) {
     objects_[id].container = c;
     if (!list) return;
     position = std::min(position, list->size());
-    bool at_end = position == list->size();
+    std::size_t& stale = stale_from(c);
+    const bool indexed_to_end = stale >= list->size();
     list->insert(list->begin() + static_cast<std::ptrdiff_t>(position), id);
-    if (at_end && !positions_dirty_) positions_[id] = position;
-    else positions_dirty_ = true;
+    if (indexed_to_end && position + 1 == list->size()) {
+        positions_[id] = position;
+        stale = list->size();
+    } else {
+        stale = std::min(stale, position);
+    }
 }
 
 void Database::detach(ObjectId id) {
-    auto* list = container_list(objects_[id].container);
+    const Container c = objects_[id].container;
+    auto* list = container_list(c);
     if (!list) return;
     std::size_t pos = position_of(id);
-    if (pos < list->size() && (*list)[pos] == id) list->erase(list->begin() + static_cast<std::ptrdiff_t>(pos));
-    else list->erase(std::remove(list->begin(), list->end(), id), list->end());
-    positions_dirty_ = true;
+    if (pos < list->size() && (*list)[pos] == id) {
+        list->erase(list->begin() + static_cast<std::ptrdiff_t>(pos));
+    } else {
+        pos = 0;
+        list->erase(std::remove(list->begin(), list->end(), id), list->end());
+    }
+    positions_.erase(id);
+    std::size_t& stale = stale_from(c);
+    stale = std::min(stale, pos);
 }
 
 std::vector<ObjectId> Database::all_entities() const {
@@ -405,19 +434,17 @@ ObjectId Database::add_entity(dxf::TagList tags, Container where, std::optional<
     }
     const auto* space = dxf::first_tag(tags, 67);
     rule.owner = owner_handle_for(where, space && trim(space->value) == "1");
-    dxf::TagList prepared = prepare_record(std::move(tags), rule);
-    // A vertex, attribute or SEQEND belongs to the POLYLINE or INSERT before it.
-    if (!r12() && is_sub_entity_type(prepared[0].value)) {
-        for (std::size_t i = pos; i-- > 0;) {
-            std::string t = type((*list)[i]);
-            if (is_complex_head_type(t)) {
-                for (auto& tag : prepared)
-                    if (tag.code == 330) { tag.value = handle((*list)[i]); break; }
-                break;
-            }
-            if (!is_sub_entity_type(t)) break;
-        }
+    // A vertex, attribute or SEQEND belongs to the POLYLINE or INSERT before
+    // it, as does any sub-entity after one of its siblings: the entity just
+    // before tells, without walking back over the others.
+    if (!r12() && is_sub_entity_type(tags[0].value) && pos > 0) {
+        const ObjectId before = (*list)[pos - 1];
+        const std::string& before_type = objects_[before].tags[0].value;
+        if (is_complex_head_type(before_type)) rule.owner = handle(before);
+        else if (is_sub_entity_type(before_type))
+            if (const auto* owner = dxf::first_tag(objects_[before].tags, 330)) rule.owner = owner->value;
     }
+    dxf::TagList prepared = prepare_record(std::move(tags), rule);
     ObjectId id = new_object(ObjectKind::Entity, std::move(prepared), where);
     notify_new(id, ObjectKind::Entity, where, pos);
     insert_into(id, where, pos);

@@ -34,6 +34,7 @@ struct DbTable {
     std::string name;     // "LAYER", "BLOCK_RECORD", ...
     dxf::TagList head;    // "0 TABLE" and the table's own groups
     std::vector<ObjectId> records;
+    dxf::TagList end = {};  // "0 ENDTAB" as read (empty: written plain)
 };
 
 struct DbBlock {
@@ -45,6 +46,7 @@ struct DbBlock {
 struct HeaderVar {
     std::string name;     // with the '$'; empty for stray groups before the first name
     dxf::TagList values;
+    std::uint32_t source = dxf::kNoSource;  // where its "9 $NAME" was read
 };
 
 struct LoadResult;
@@ -61,7 +63,7 @@ public:
     // the host's atomic file writer, so a failed save leaves the previous
     // file untouched.
     bool save(const std::filesystem::path& path, std::string& error);
-    std::string to_bytes();
+    std::string to_bytes();  // without the checks save makes
 
     // -- identity -------------------------------------------------------
     const std::string& version() const { return version_; }  // "AC1009" for R12 and older
@@ -182,6 +184,7 @@ private:
         SectionKind kind = SectionKind::Raw;
         dxf::TagList head;  // "0 SECTION", "2 NAME" (and any stray groups)
         dxf::TagList raw;   // contents of sections kept verbatim
+        dxf::TagList end = {};  // "0 ENDSEC" as read (empty: written plain)
     };
 
     ObjectId new_object(ObjectKind kind, dxf::TagList tags, Container where);
@@ -207,6 +210,7 @@ private:
     void notify_new(ObjectId id, ObjectKind kind, Container c, std::size_t position);
     DbTable& ensure_table(std::string_view name);
     void write_section(dxf::TagList& out, const Section& s);
+    dxf::TagList output_tags();
     void update_handseed();
 
     // A deque: pointers to objects stay valid while new ones are added.
@@ -219,8 +223,11 @@ private:
     std::vector<ObjectId> objects_section_;
     mutable std::unordered_map<std::string, ObjectId> by_handle_;
     mutable std::unordered_map<ObjectId, std::size_t> positions_;
-    mutable bool positions_dirty_ = true;
+    mutable std::unordered_map<std::uint64_t, std::size_t> stale_from_;  // per container
+    std::size_t& stale_from(Container c) const;
     std::uint64_t handseed_ = 1;
+    std::uint64_t loaded_handseed_ = 0;  // the seed as loading found it
+    std::unique_ptr<const dxf::SourceText> source_;  // the ASCII text read
     std::string version_ = "AC1009";
     dxf::Format format_ = dxf::Format::Ascii;
     bool crlf_ = false;

@@ -27,7 +27,7 @@ std::vector<dxf::TagList> chunks_of(const dxf::TagList& body, dxf::TagList& stra
 
 }  // namespace
 
-void DatabaseLoader::load(const dxf::TagFile& file) {
+void DatabaseLoader::load(const dxf::TagFile& file, std::string_view data) {
     db_.format_ = file.format;
     db_.crlf_ = file.crlf;
     db_.one_byte_codes_ = file.one_byte_codes;
@@ -39,7 +39,9 @@ void DatabaseLoader::load(const dxf::TagFile& file) {
     else db_.version_ = "AC1009";
     repair_sequences();
     repair_handles();
-    db_.positions_dirty_ = true;
+    if (db_.format_ == dxf::Format::Ascii)
+        db_.source_ = std::make_unique<const dxf::SourceText>(
+            dxf::SourceText{std::string{data}, file.starts, file.eof_start});
 }
 
 Database::Section* DatabaseLoader::section_of(Database::SectionKind kind, const std::string& name) {
@@ -66,9 +68,10 @@ void DatabaseLoader::split_sections(const dxf::TagList& tags) {
             dxf::TagList body;
             while (i < n && !(tags[i].code == 0 && (tags[i].value == "ENDSEC" || tags[i].value == "SECTION")))
                 body.push_back(tags[i++]);
-            if (i < n && tags[i].value == "ENDSEC") ++i;
+            dxf::TagList end;
+            if (i < n && tags[i].value == "ENDSEC") end.push_back(tags[i++]);
             else note(Repair::SectionWithoutEndsec);
-            add_section(name, std::move(head), body);
+            add_section(name, std::move(head), body, std::move(end));
         } else if (t.code == 0 && t.value == "ENDSEC") {
             note(Repair::EndsecWithoutSection);
             ++i;
@@ -89,7 +92,8 @@ void DatabaseLoader::split_sections(const dxf::TagList& tags) {
     }
 }
 
-void DatabaseLoader::add_section(const std::string& name, dxf::TagList head, const dxf::TagList& body) {
+void DatabaseLoader::add_section(const std::string& name, dxf::TagList head, const dxf::TagList& body,
+                                 dxf::TagList end) {
     using K = Database::SectionKind;
     K kind = K::Raw;
     if (name == "HEADER") kind = K::Header;
@@ -100,7 +104,7 @@ void DatabaseLoader::add_section(const std::string& name, dxf::TagList head, con
     if (kind != K::Raw && section_of(kind, name) != nullptr) {
         note(Repair::RepeatedSection, 1, name);
     } else {
-        db_.sections_.push_back({name, kind, std::move(head), {}});
+        db_.sections_.push_back({name, kind, std::move(head), {}, std::move(end)});
     }
     switch (kind) {
         case K::Header: load_header(body); break;
@@ -118,7 +122,7 @@ void DatabaseLoader::add_section(const std::string& name, dxf::TagList head, con
 void DatabaseLoader::load_header(const dxf::TagList& body) {
     for (const auto& t : body) {
         if (t.code == 9) {
-            db_.header_.push_back({t.value, {}});
+            db_.header_.push_back({t.value, {}, t.source});
         } else {
             if (db_.header_.empty()) db_.header_.push_back({"", {}});
             db_.header_.back().values.push_back(t);
@@ -141,6 +145,7 @@ void DatabaseLoader::load_tables(const dxf::TagList& body) {
             db_.tables_.push_back({name, std::move(c), {}});
             open = &db_.tables_.back();
         } else if (type == "ENDTAB") {
+            if (open) open->end = std::move(c);
             open = nullptr;
         } else {
             if (open == nullptr) {
@@ -221,7 +226,7 @@ LoadResult Database::load(std::string_view data) {
     auto read = dxf::read_tags(data);
     if (!read.file) return {nullptr, read.error};
     auto db = std::make_unique<Database>();
-    DatabaseLoader{*db}.load(*read.file);
+    DatabaseLoader{*db}.load(*read.file, data);
     if (db->sections_.empty()) return {nullptr, "not a DXF drawing: no section found"};
     return {std::move(db), {}};
 }

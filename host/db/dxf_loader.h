@@ -10,7 +10,8 @@ namespace host {
 class DatabaseLoader {
 public:
     explicit DatabaseLoader(Database& db) : db_(db) {}
-    void load(const dxf::TagFile& file);
+    // data: the bytes the tag file was read from (kept for lossless writing).
+    void load(const dxf::TagFile& file, std::string_view data);
 
 private:
     void note(Repair code, int times = 1, std::string detail = {}) {
@@ -20,7 +21,7 @@ private:
     // The structure (dxf_loader.cpp).
     Database::Section* section_of(Database::SectionKind kind, const std::string& name);
     void split_sections(const dxf::TagList& tags);
-    void add_section(const std::string& name, dxf::TagList head, const dxf::TagList& body);
+    void add_section(const std::string& name, dxf::TagList head, const dxf::TagList& body, dxf::TagList end = {});
     void load_header(const dxf::TagList& body);
     void load_tables(const dxf::TagList& body);
     void load_blocks(const dxf::TagList& body);

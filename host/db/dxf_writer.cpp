@@ -11,14 +11,17 @@
 namespace host {
 
 void Database::update_handseed() {
-    if (!handling_) return;
+    // A seed nothing has moved stays as read (or absent, as it was).
+    if (!handling_ || handseed_ == loaded_handseed_) return;
     bool has_header = std::any_of(sections_.begin(), sections_.end(),
                                   [](const Section& s) { return s.kind == SectionKind::Header; });
     if (!has_header) return;
     std::string seed = hex_handle(handseed_);
     for (auto& v : header_)
         if (same_name(v.name, "$HANDSEED")) {
-            if (!v.values.empty()) v.values.front().value = seed;
+            // Written under the handle code, whatever code the file used.
+            if (v.values.empty()) v.values.push_back({5, seed});
+            else v.values.front() = dxf::Tag{5, seed};
             return;
         }
     header_.push_back({"$HANDSEED", {{5, seed}}});
@@ -33,7 +36,7 @@ void Database::write_section(dxf::TagList& out, const Section& s) {
     switch (s.kind) {
         case SectionKind::Header:
             for (const auto& v : header_) {
-                if (!v.name.empty()) out.push_back({9, v.name});
+                if (!v.name.empty()) out.push_back({9, v.name, v.source});
                 out.insert(out.end(), v.values.begin(), v.values.end());
             }
             break;
@@ -41,7 +44,8 @@ void Database::write_section(dxf::TagList& out, const Section& s) {
             for (const auto& t : tables_) {
                 out.insert(out.end(), t.head.begin(), t.head.end());
                 for (ObjectId id : t.records) put(id);
-                out.push_back({0, "ENDTAB"});
+                if (t.end.empty()) out.push_back({0, "ENDTAB"});
+                else out.insert(out.end(), t.end.begin(), t.end.end());
             }
             break;
         case SectionKind::Blocks:
@@ -61,19 +65,57 @@ void Database::write_section(dxf::TagList& out, const Section& s) {
             out.insert(out.end(), s.raw.begin(), s.raw.end());
             break;
     }
-    out.push_back({0, "ENDSEC"});
+    if (s.end.empty()) out.push_back({0, "ENDSEC"});
+    else out.insert(out.end(), s.end.begin(), s.end.end());
 }
 
-std::string Database::to_bytes() {
+dxf::TagList Database::output_tags() {
     update_handseed();
     dxf::TagList out;
     for (const auto& s : sections_) write_section(out, s);
-    return dxf::write_tags(out, format_, crlf_, one_byte_codes_);
+    return out;
 }
 
+std::string Database::to_bytes() {
+    return dxf::write_tags(output_tags(), format_, crlf_, one_byte_codes_, source_.get());
+}
+
+namespace {
+
+// The first tag that cannot be written to read back, named with the object
+// that holds it; empty when every tag can.
+std::string first_unwritable(const dxf::TagList& out, dxf::Format format) {
+    std::size_t head = 0;  // the "0 TYPE" tag of the object being scanned
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i].code == 0) head = i;
+        std::string why = dxf::unwritable_reason(out[i], format);
+        if (why.empty()) continue;
+        std::string where = out[head].value;
+        for (std::size_t k = head + 1; k < out.size() && out[k].code != 0; ++k)
+            if (out[k].code == 5 || out[k].code == 105 || out[k].code == 2) {
+                where += (out[k].code == 2 ? " " : " (handle ") + out[k].value + (out[k].code == 2 ? "" : ")");
+                break;
+            }
+        if (out[head].value == "SECTION")  // header variables: name the variable
+            for (std::size_t k = i + 1; k-- > head;)
+                if (out[k].code == 9) { where = out[k].value; break; }
+        return "group " + std::to_string(out[i].code) + " of " + where + " " + why;
+    }
+    return {};
+}
+
+}  // namespace
+
 bool Database::save(const std::filesystem::path& path, std::string& error) {
+    // The last check before the file: a value that would not read back as
+    // it is refuses the save, and the file on disk stays as it was.
+    dxf::TagList out = output_tags();
+    if (std::string why = first_unwritable(out, format_); !why.empty()) {
+        error = "cannot save " + path.string() + ": " + why;
+        return false;
+    }
     std::string reason;
-    if (!replace_file_atomically(path, to_bytes(), reason)) {
+    if (!replace_file_atomically(path, dxf::write_tags(out, format_, crlf_, one_byte_codes_, source_.get()), reason)) {
         error = "cannot save " + path.string() + ": " + reason;
         return false;
     }

@@ -172,6 +172,7 @@ void DatabaseLoader::repair_handles() {
         if (parse_handle(*seed, h) && h > 0) max_handle = std::max(max_handle, h - 1);
     }
     db.handseed_ = max_handle + 1;
+    db.loaded_handseed_ = db.handseed_;
     if (!db.r12()) db.handling_ = true;
     else if (auto h = db.header_int("$HANDLING")) db.handling_ = *h != 0;
     else db.handling_ = any_handle;

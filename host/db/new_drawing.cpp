@@ -87,6 +87,8 @@ std::unique_ptr<Database> Database::create_empty(std::string_view version) {
     }
     add(0, "EOF");
     auto result = load(text);
+    // A new drawing is written in the canonical form, not as this template.
+    result.db->source_.reset();
     return std::move(result.db);
 }
 

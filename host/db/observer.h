@@ -67,6 +67,7 @@ struct HeaderSnapshot {
     bool present = false;
     std::size_t position = 0;
     dxf::TagList values;
+    std::uint32_t name_source = dxf::kNoSource;  // where its "9 $NAME" was read
 };
 
 struct DatabaseObserver {

@@ -16,6 +16,7 @@ HeaderSnapshot Database::header_snapshot(std::string_view name) const {
             s.present = true;
             s.position = i;
             s.values = header_[i].values;
+            s.name_source = header_[i].source;
             return s;
         }
     s.position = header_.size();
@@ -29,7 +30,7 @@ void Database::restore(const HeaderSnapshot& s) {
     if (cur.present) header_.erase(header_.begin() + static_cast<std::ptrdiff_t>(cur.position));
     if (s.present) {
         std::size_t pos = std::min(s.position, header_.size());
-        header_.insert(header_.begin() + static_cast<std::ptrdiff_t>(pos), HeaderVar{s.name, s.values});
+        header_.insert(header_.begin() + static_cast<std::ptrdiff_t>(pos), HeaderVar{s.name, s.values, s.name_source});
     }
 }
 
@@ -101,9 +102,12 @@ void Database::restore(const ObjectSnapshot& s) {
         o.live = false;
         return;
     }
+    // An object put back where it already stands keeps its place (undoing an
+    // erase or a change): no detaching and inserting again.
+    const bool in_place = valid(s.id) && o.container == s.container && position_of(s.id) == s.position;
     if (valid(s.id)) {
         notify(s.id);
-        detach(s.id);
+        if (!in_place) detach(s.id);
         unregister_handle(s.id);
     } else {
         notify_new(s.id, s.kind, s.container, s.position);
@@ -112,7 +116,7 @@ void Database::restore(const ObjectSnapshot& s) {
     o.tags = s.tags;
     o.erased = s.erased;
     o.live = true;
-    insert_into(s.id, s.container, s.position);
+    if (!in_place) insert_into(s.id, s.container, s.position);
     register_handle(s.id);
 }
 
@@ -131,7 +135,7 @@ void Database::restore(const BlockSnapshot& s) {
             objects_[blocks_[i].begin].live = false;
             objects_[blocks_[i].end].live = false;
             blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(i));
-            positions_dirty_ = true;
+            stale_from(Container{ContainerKind::Block, s.begin}) = 0;
             break;
         }
     if (!s.live) return;

@@ -5,6 +5,7 @@
 #include "host/dxf/group_codes.h"
 #include "host/text/names.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -48,7 +49,8 @@ bool check_number(ValueKind kind, std::string& value, int& repaired) {
 
 ReadResult read_ascii(std::string_view data) {
     TagFile file;
-    if (data.substr(0, 3) == "\xEF\xBB\xBF") data.remove_prefix(3);
+    const std::size_t bom = data.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    data.remove_prefix(bom);
     std::size_t pos = 0;
     int line_no = 0;
     auto next_line = [&](std::string_view& out) -> bool {
@@ -67,7 +69,8 @@ ReadResult read_ascii(std::string_view data) {
         return true;
     };
     std::string_view code_line, value_line;
-    while (next_line(code_line)) {
+    std::size_t code_start = pos;
+    while ((code_start = pos, next_line(code_line))) {
         std::string_view code_text = trim(code_line);
         if (code_text.empty() && pos >= data.size()) break;  // blank last line
         std::int64_t code;
@@ -83,7 +86,10 @@ ReadResult read_ascii(std::string_view data) {
         int c = static_cast<int>(code);
         std::string value{value_line};
         ValueKind kind = value_kind(c);
-        if (c == 0 && trim(value) == "EOF") break;
+        if (c == 0 && trim(value) == "EOF") {
+            file.eof_start = code_start;
+            break;
+        }
         if (is_number_kind(kind)) {
             if (!check_number(kind, value, file.repaired_numbers))
                 return {std::nullopt, at_line(line_no) + "invalid number \"" + value.substr(0, 40) +
@@ -96,9 +102,12 @@ ReadResult read_ascii(std::string_view data) {
         }
         if (c == 0 || kind == ValueKind::Handle || kind == ValueKind::Binary)
             value = std::string{trim(value)};
-        file.tags.push_back({c, std::move(value)});
+        const auto index = static_cast<std::uint32_t>(std::min<std::size_t>(file.tags.size(), kNoSource));
+        file.tags.push_back({c, std::move(value), index});
         file.lines.push_back(tag_line);
+        file.starts.push_back(code_start + bom);
     }
+    if (file.eof_start) file.eof_start += bom;
     return {std::move(file), {}};
 }
 
@@ -308,7 +317,51 @@ ReadResult read_tags(std::string_view data) {
     return read_ascii(data);
 }
 
-std::string write_tags(const TagList& tags, Format format, bool crlf, bool one_byte_codes) {
+namespace {
+
+// A tag as it stands in the source text: where it ends and whether it still
+// reads as the given tag.
+struct SourceTag {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool same = false;
+};
+
+SourceTag source_tag(const SourceText& src, const Tag& t) {
+    SourceTag out;
+    if (t.source >= src.starts.size()) return out;
+    const std::string_view bytes{src.bytes};
+    out.begin = src.starts[t.source];
+    const std::size_t code_end = bytes.find('\n', out.begin);
+    if (code_end == std::string_view::npos) return out;
+    std::size_t value_end = bytes.find('\n', code_end + 1);
+    out.end = value_end == std::string_view::npos ? bytes.size() : value_end + 1;
+    if (value_end == std::string_view::npos) value_end = bytes.size();
+    std::string_view value = bytes.substr(code_end + 1, value_end - code_end - 1);
+    while (!value.empty() && value.back() == '\r') value.remove_suffix(1);
+    std::int64_t code;
+    out.same = parse_int(bytes.substr(out.begin, code_end - out.begin), code) && code == t.code && value == t.value;
+    return out;
+}
+
+}  // namespace
+
+std::string unwritable_reason(const Tag& t, Format format) {
+    const ValueKind kind = value_kind(t.code);
+    if (is_number_kind(kind)) {
+        std::string value = t.value;
+        int repaired = 0;
+        if (!check_number(kind, value, repaired) || repaired)
+            return "holds \"" + t.value.substr(0, 40) + "\", which is not a number";
+        return {};
+    }
+    if (format == Format::Ascii && kind != ValueKind::Binary &&
+        t.value.find_first_of("\r\n") != std::string::npos)
+        return "holds a line break";
+    return {};
+}
+
+std::string write_tags(const TagList& tags, Format format, bool crlf, bool one_byte_codes, const SourceText* source) {
     std::string out;
     if (format == Format::Binary) {
         out.append(kBinarySentinel);
@@ -321,12 +374,35 @@ std::string write_tags(const TagList& tags, Format format, bool crlf, bool one_b
     for (const Tag& t : tags) estimate += t.value.size() + 8;
     out.reserve(estimate + 16);
     char code[16];
-    for (const Tag& t : tags) {
+    const std::string_view src_bytes = source ? std::string_view{source->bytes} : std::string_view{};
+    SourceTag prev;                  // the last tag written from the source
+    std::uint32_t prev_index = kNoSource;
+    for (std::size_t k = 0; k < tags.size(); ++k) {
+        const Tag& t = tags[k];
+        SourceTag here = source ? source_tag(*source, t) : SourceTag{};
+        if (here.same) {
+            if (k == 0 && t.source == 0) out.append(src_bytes.substr(0, here.begin));  // leading comments
+            else if (prev_index != kNoSource && t.source == prev_index + 1)
+                out.append(src_bytes.substr(prev.end, here.begin - prev.end));  // comments between
+            out.append(src_bytes.substr(here.begin, here.end - here.begin));
+            if (out.back() != '\n') out += nl;  // the file's last line had no line end
+            prev = here;
+            prev_index = t.source;
+            continue;
+        }
+        prev_index = kNoSource;
         int n = std::snprintf(code, sizeof code, "%3d", t.code);
         out.append(code, static_cast<std::size_t>(n));
         out += nl;
         out += t.value;
         out += nl;
+    }
+    // The end of the file as read (EOF, what follows it) after its last tag.
+    if (source && source->eof_start > 0 && prev_index != kNoSource && !tags.empty() &&
+        tags.back().source == prev_index && prev_index + 1 == source->starts.size() &&
+        prev.end <= source->eof_start) {
+        out.append(src_bytes.substr(prev.end));
+        return out;
     }
     out += "  0";
     out += nl;

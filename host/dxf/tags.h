@@ -11,13 +11,24 @@
 
 namespace host::dxf {
 
+inline constexpr std::uint32_t kNoSource = 0xFFFFFFFFu;
+
 struct Tag {
     int code = 0;
+    // Index of the tag in the ASCII text it was read from (kNoSource for
+    // tags made by the host): a tag written back unchanged is written as it
+    // was read, with its padding and the comments around it.
+    std::uint32_t source = kNoSource;
     // The value as text: numbers as written in the file (binary input is
     // converted to the shortest exact decimal), binary chunks as hex digits.
     std::string value;
 
-    friend bool operator==(const Tag&, const Tag&) = default;
+    Tag() = default;
+    Tag(int c, std::string v, std::uint32_t from = kNoSource) : code(c), source(from), value(std::move(v)) {}
+
+    // Two tags are the same when code and value are; where a tag was read
+    // from does not matter.
+    friend bool operator==(const Tag& a, const Tag& b) { return a.code == b.code && a.value == b.value; }
 };
 
 using TagList = std::vector<Tag>;
@@ -30,6 +41,8 @@ struct TagFile {
     bool one_byte_codes = false;  // binary files of R12 and older
     TagList tags;                 // without the final EOF and without comments
     std::vector<int> lines;       // source line (ASCII) or byte offset (binary) per tag
+    std::vector<std::size_t> starts;  // ASCII: byte offset of each tag's code line
+    std::size_t eof_start = 0;    // ASCII: offset of the "0 EOF" code line (0: none read)
     int repaired_numbers = 0;     // decimal commas read as points
 };
 
@@ -41,8 +54,24 @@ struct ReadResult {
 // Reads tags up to "0 EOF" (anything after it is ignored). Never throws.
 ReadResult read_tags(std::string_view data);
 
-// Writes the tags followed by "0 EOF".
-std::string write_tags(const TagList& tags, Format format, bool crlf, bool one_byte_codes);
+// The ASCII text a file was read from, with where its tags begin.
+struct SourceText {
+    std::string bytes;
+    std::vector<std::size_t> starts;  // TagFile::starts
+    std::size_t eof_start = 0;        // TagFile::eof_start
+};
+
+// Writes the tags followed by "0 EOF". With the source text, every tag
+// whose code and value are those it was read with is written as it was
+// read, with the comments between two such neighbours, the text before the
+// first tag and what follows the last one (EOF, an end-of-file mark).
+std::string write_tags(const TagList& tags, Format format, bool crlf, bool one_byte_codes,
+                       const SourceText* source = nullptr);
+
+// Why a tag could not be written so that it reads back as it is (a line
+// break in a text value of an ASCII file, a number that is not a finite
+// number), as "holds ..."; empty when it can.
+std::string unwritable_reason(const Tag& tag, Format format);
 
 // Number helpers shared with the database: strict parses of a tag's text.
 bool parse_double(std::string_view text, double& out);

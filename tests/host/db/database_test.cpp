@@ -325,3 +325,84 @@ TEST(Database, CopiesGetNewHandlesAndTheirOwnSubEntities) {
     }
     for (const auto& t : db->tags(copy)) EXPECT_NE(t.code, 360);  // the extension dictionary stays with the original
 }
+
+TEST(Database, AHeaderVariableIsWrittenUnderItsOwnCode) {
+    // Inputs the fuzzer found: $HANDSEED under a number's code, and an
+    // entity without a handle, so the repair moves the seed.
+    const std::string cases[] = {
+        "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n$HANDLING\n 70\n1\n  9\n$HANDSEED\n 62\n9\n"
+        "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n10\n 21\n0\n"
+        "  0\nENDSEC\n  0\nEOF\n",
+        "0\nSECTION\n2\nHEADER\n9\n$HANDSEED\n70\n0\n0\nENDSEC\n0\n\n5\n8\n0\n5",
+    };
+    for (const auto& text : cases) {
+        auto db = load(text);
+        ASSERT_TRUE(db);
+        EXPECT_EQ(db->repair_log().count(Repair::MissingHandle), 1);
+        ASSERT_TRUE(db->header_var("$HANDSEED"));
+        const std::string once = db->to_bytes();
+        auto again = Database::load(once);
+        ASSERT_TRUE(again.db) << again.error << "\n" << once;
+        EXPECT_EQ(again.db->header_var("$HANDSEED")->front().code, 5);
+        EXPECT_EQ(again.db->to_bytes(), once);
+    }
+}
+
+TEST(Database, AnUnchangedDrawingIsWrittenAsItWasRead) {
+    const std::string body = "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n2A\n8\n0\n10\n0.0\n20\n0.0\n11\n1.0\n21\n1.0\n0\nENDSEC\n";
+    const std::string header = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n9\n$HANDSEED\n5\n30\n0\nENDSEC\n";
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"comments before, inside and after", "999\nmade by hand\n" + header + "999\nnote\n" + body + "999\nend\n0\nEOF\n"},
+        {"unpadded codes", header + body + "0\nEOF\n"},
+        {"over-padded codes", "  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n   5\n2B\n   8\n0\n  10\n1.0\n  20\n2.0\n  40\n3.0\n"
+                              "  0\nENDSEC\n  0\nEOF\n"},
+        {"an end-of-file mark after EOF", header + body + "0\nEOF\n\x1a"},
+        {"no $HANDSEED", "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n" + body + "0\nEOF\n"},
+        {"CRLF and a byte order mark", "\xEF\xBB\xBF  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nPOINT\r\n  5\r\n2C\r\n"
+                                       "  8\r\n0\r\n 10\r\n1\r\n 20\r\n2\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto db = load(c.text);
+        ASSERT_TRUE(db);
+        EXPECT_TRUE(db->repairs().empty());
+        EXPECT_EQ(db->to_bytes(), c.text);
+    }
+    // A change is written in the canonical form; the tags around it stay as read.
+    auto db = load(header + body + "0\nEOF\n");
+    ObjectId line = db->find_by_handle("2A");
+    dxf::TagList tags = db->tags(line);
+    for (auto& t : tags)
+        if (t.code == 11) t.value = "5.0";
+    db->replace_tags(line, tags);
+    std::string expected = header + body + "0\nEOF\n";
+    expected.replace(expected.find("11\n1.0\n"), 7, " 11\n5.0\n");
+    EXPECT_EQ(db->to_bytes(), expected);
+    // A new object moves the seed, which is then written.
+    db->add_entity({{0, "POINT"}, {10, "0.0"}, {20, "0.0"}});
+    EXPECT_NE(db->to_bytes().find("$HANDSEED\n  5\n31\n"), std::string::npos);
+}
+
+// Every drawing of the shared corpus loaded and written with no change is
+// byte-identical to its file, unless the load reported a repair.
+TEST(Database, CorpusDrawingsSavedUnchangedAreByteIdentical) {
+    const fs::path corpus = fs::path{KV_SHARED_DIR} / "corpus";
+    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+    int compared = 0;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        if (entry.path().extension() != ".dxf") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream buf;
+        buf << in.rdbuf();
+        auto r = Database::load(buf.str());
+        ASSERT_TRUE(r.db) << r.error;
+        if (!r.db->repair_log().empty()) continue;
+        EXPECT_TRUE(r.db->to_bytes() == buf.str());
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+}

@@ -19,7 +19,7 @@ TEST(DrawingSync, HeaderSeedsTheTableAndChangesGoBack) {
     host::sysvars_to_drawing(db());
     const std::string saved = db().to_bytes();
     EXPECT_NE(saved.find("$DIMASZ\n 40\n0.25\n"), std::string::npos);
-    EXPECT_NE(saved.find("$DIMSCALE\n 40\n1.0\n"), std::string::npos);   // unchanged text as read
+    EXPECT_NE(saved.find("$DIMSCALE\n40\n1.0\n"), std::string::npos);    // unchanged text as read
     EXPECT_EQ(saved.find("$DIMTXT"), std::string::npos);
     // Written back, the value survives a reload of the saved drawing.
     load_current(saved);
