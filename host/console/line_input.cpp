@@ -1,9 +1,11 @@
-// Answer lines: an installed source (tests) first; otherwise lines read ahead,
-// then the script, then the terminal unless in batch mode. "ESC" answers a
-// cancel just as the end of the input does.
+// Answers: an installed source (tests) first; otherwise lines read ahead,
+// then the script, then the terminal (key by key) unless in batch mode. An
+// answer ends at a space or the line end. "ESC" answers a cancel just as the
+// end of the input does.
 #include "host/console/line_input.h"
 
 #include "host/console/console.h"
+#include "host/console/terminal_line.h"
 #include "host/console/transcript.h"
 
 #include <csignal>
@@ -44,8 +46,15 @@ ConsoleState& state() {
 }
 
 volatile std::sig_atomic_t break_requested = 0;
+// Ctrl-C signals so far, and their count when the current prompt was shown:
+// one that comes between the prompt and the terminal's key mode answers it.
+volatile std::sig_atomic_t interrupts = 0;
+std::sig_atomic_t interrupts_at_prompt = 0;
 
-void on_interrupt(int) { break_requested = 1; }
+void on_interrupt(int) {
+    break_requested = 1;
+    interrupts = interrupts + 1;
+}
 
 bool stdin_is_terminal() { return ::isatty(STDIN_FILENO) != 0; }
 
@@ -54,7 +63,8 @@ std::string strip_line_end(std::string line) {
     return line;
 }
 
-bool is_escape(const std::string& line) { return line == "ESC" || line == "esc"; }
+// The ESC key typed while the module works arrives as its own line.
+bool is_escape(const std::string& line) { return line == "ESC" || line == "esc" || line == "\x1b"; }
 
 }  // namespace
 
@@ -82,6 +92,22 @@ std::optional<Fetched> fetch_line(std::string_view prompt) {
     } else if (s.batch) {
         s.ended = true;
         return std::nullopt;
+    } else if (stdin_is_terminal()) {
+        std::cout << std::flush;
+        const TerminalRead read = read_terminal_line(STDIN_FILENO, STDOUT_FILENO, got.text,
+                                                     [] { return interrupts != interrupts_at_prompt; });
+        if (read == TerminalRead::End) {
+            s.ended = true;
+            return std::nullopt;
+        }
+        // ESC and Ctrl-C cancel the prompt; the cancel is the answer, so no
+        // break is left for later.
+        if (read != TerminalRead::Line) {
+            got.text = "ESC";
+            break_requested = 0;
+        }
+        got.typed = true;
+        s.line_number = 0;
     } else {
         std::cout << std::flush;
         if (!std::getline(std::cin, got.text)) {
@@ -89,7 +115,6 @@ std::optional<Fetched> fetch_line(std::string_view prompt) {
             return std::nullopt;
         }
         got.text = strip_line_end(std::move(got.text));
-        got.typed = stdin_is_terminal();
         s.line_number = 0;
     }
     s.line_text = got.text;
@@ -103,6 +128,7 @@ template <class Take>
 std::optional<std::string> answer(std::string_view prompt, Take take) {
     auto& s = state();
     const bool echo = !s.source;
+    interrupts_at_prompt = interrupts;
     if (echo) console_write(prompt);
     bool typed = false;
     if (!s.rest) {
