@@ -41,6 +41,12 @@ function(kv_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Module libraries see only the host's API headers, so the host library a
+  # test links must stay on its link line even though it comes before the
+  # module libraries that need it.
+  if(kvhost_core IN_LIST ARG_DEPS)
+    target_link_options(${name} PRIVATE "LINKER:--no-as-needed")
+  endif()
   target_compile_definitions(${name} PRIVATE
     KV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KV_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"

@@ -24,6 +24,8 @@ void reset_level_statistics() {
     level_state().cycle_count = 0;
 }
 
+void reset_dependency_levels() { level_state() = LevelState{}; }
+
 void reset_level_walks() {
     LevelState& s = level_state();
     s.levels_computed = 0;

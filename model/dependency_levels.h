@@ -32,6 +32,8 @@ LevelState& level_state();
 void reset_level_statistics();
 // Clears the levels-computed flag and the walk statics (a registry reset).
 void reset_level_walks();
+// Everything back to the state at module load.
+void reset_dependency_levels();
 
 // The abort flag after a loop gate at the site: nonzero once the user broke off.
 int poll_model_break(SiteId site);

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "foundation/runtime/memory.h"
-#include "host/include/ads_command.h"
-#include "model/model_services.h"
+#include "model/load_services.h"
 #include "model/object_registry.h"
+#include "model/services/services.h"
 #include "model/value_tables.h"
 
 namespace kv {
@@ -80,18 +80,15 @@ void release_names(IndexedTable<NamedSlot>& table, SiteId site) {
 }
 
 std::int32_t layer_flag(const char* name) {
-    return model_hooks().layer_is_on ? model_hooks().layer_is_on(name) : 1;
+    return host_layer_services().layer_is_on(name);
 }
 
 std::int32_t linetype_class(const char* name) {
-    if (model_hooks().is_centerline_linetype == nullptr) return 1;
-    return model_hooks().is_centerline_linetype(name) == 2 ? 2 : 1;
+    return host_layer_services().is_centerline_linetype(name) == 2 ? 2 : 1;
 }
 
 int send_layer_command(const char* option, const char* name) {
-    if (model_hooks().send_layer_command) return model_hooks().send_layer_command(option, name);
-    // Each argument is one token: a layer name is never split or re-read.
-    return ads_command(RTSTR, "_.LAYER", RTSTR, option, RTSTR, name, RTSTR, "", RTNONE);
+    return host_layer_services().send_layer_command(option, name);
 }
 
 bool has_serial(const ObjectRef& ref, const ObjectRef& object) {
@@ -147,7 +144,7 @@ std::int32_t add_silhouette_entity(ObjectRef object, ObjectRef surface_1, Object
         set_name_text_of(r, "SILHOUETTE_LINE");
     }
     const std::int32_t result = index > 0 ? index : 0;
-    if (result > 0 && model_hooks().draw_entity_overlay) model_hooks().draw_entity_overlay(result);
+    if (result > 0) command_services().draw_entity_overlay(result);
     return result;
 }
 
@@ -187,9 +184,7 @@ void set_entity_not_to_dim(std::int32_t /*site*/, std::int32_t index, int on) {
 
 void exclude_dimension(std::int32_t index) {
     if (!entity_index_ok(9908, index)) return;
-    if (model_hooks().mark_dimension_variables_excluded) {
-        model_hooks().mark_dimension_variables_excluded(index);
-    }
+    dimension_services().mark_dimension_variables_excluded(index);
     set_entity_not_to_dim(201, index, 1);
 }
 
@@ -272,7 +267,7 @@ void free_entity_record(std::int32_t index) {
     mem_free(5014, r.points_2);
     mem_free(5015, r.point_block);
     if (r.side_record != nullptr) {
-        if (model_hooks().free_dimvar_strings) model_hooks().free_dimvar_strings(index);
+        dimension_services().free_dimvar_strings(index);
         mem_free(5022, r.side_record);
     }
     // The record is about to be discarded; nulling keeps a second release harmless.
@@ -297,9 +292,9 @@ void register_entity_linetype(std::int32_t index, const char* linetype_name) {
 }
 
 void register_entity_linetype_from_list(std::int32_t index, const char* layer_name) {
-    if (model_hooks().layer_linetype == nullptr || layer_name == nullptr) return;
+    if (layer_name == nullptr) return;
     std::string linetype;
-    if (model_hooks().layer_linetype(layer_name, &linetype) == 1) {
+    if (host_layer_services().layer_linetype(layer_name, &linetype) == 1) {
         register_entity_linetype(index, linetype.c_str());
     }
 }
@@ -343,8 +338,7 @@ int hide_unflagged_layers() {
 }
 
 void highlight_object(ObjectRef object, int on) {
-    ModelHooks& hooks = model_hooks();
-    if (on == 0) set_current_dimension(0);
+    if (on == 0) dimension_services().set_current_dimension(0);
     auto& t = entities();
     const std::int32_t n = t.used();
     if (object.serial >= 1) {
@@ -364,22 +358,18 @@ void highlight_object(ObjectRef object, int on) {
             }
         }
     }
-    if (hooks.highlight_related_on == nullptr || hooks.highlight_related_on() != 1) return;
+    if (command_services().highlight_related_on() != 1) return;
     ObjectRef v{};
     switch (object_type(object)) {
-        case PLANE:
-            if (hooks.plane_dimension_value) v = hooks.plane_dimension_value(object);
-            break;
+        case PLANE: v = plane_chain_services().plane_dimension_value(object); break;
         case DIMENSION: v = object; break;
-        case CYLINDER:
-            if (hooks.cylinder_radius_value) v = hooks.cylinder_radius_value(object);
-            break;
+        case CYLINDER: v = plane_chain_services().cylinder_radius_value(object); break;
         default: break;
     }
     auto related = [&](const ObjectRef& surface) {
         if (surface.serial == object.serial) return false;
-        ObjectRef c = hooks.dimension_counterpart ? hooks.dimension_counterpart(surface) : ObjectRef{};
-        if (hooks.follow_equal_links) c = hooks.follow_equal_links(c);
+        const ObjectRef c = dimension_services().follow_equal_links(
+            command_services().dimension_counterpart(surface));
         return c.serial >= 1 && c.serial == v.serial;
     };
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -392,27 +382,28 @@ void highlight_object(ObjectRef object, int on) {
     if (entity_index_ok(9915, vi)) {
         const EntityRecord& r = t[vi];
         if (r.highlight == 1 || r.side_1_highlight == 1 || r.side_2_highlight == 1) {
-            set_current_dimension(vi);
+            dimension_services().set_current_dimension(vi);
         }
     }
 }
 
-int reset_all() {
-    ModelHooks& hooks = model_hooks();
-    if (hooks.set_part_origins) hooks.set_part_origins(ObjectRef{}, ObjectRef{});
-    free_all_tables();
-    CommandLayerState& cmd = command_layer_state();
-    cmd.model_loaded = 0;
-    if (hooks.clear_pick_list) hooks.clear_pick_list();
-    cmd.drawing_changed = 0;
-    cmd.write_back_mode = 1;
-    free_text_frames();
+void reset_entity_table() {
     if (entities().exists()) {
         for (std::int32_t i = 1; i <= entities().used(); ++i) free_entity_record(i);
     }
     entities().release();
     release_names(entity_table_state().layers, 5024);
     release_names(entity_table_state().linetypes, 5025);
+}
+
+int reset_all() {
+    plane_chain_services().set_part_origins(ObjectRef{}, ObjectRef{});
+    free_all_tables();
+    command_services().set_model_loaded(0);
+    command_services().clear_pick_list();
+    command_services().reset_write_back();
+    reset_text_frames();
+    reset_entity_table();
     return 0;
 }
 

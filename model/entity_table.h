@@ -151,6 +151,9 @@ int hide_layer(std::int32_t i);
 
 void highlight_object(ObjectRef object, int on);
 
+// Releases every entity record and the entity, layer and linetype tables.
+void reset_entity_table();
+// The reset of the whole model state a model command works on.
 int reset_all();
 
 std::string entity_kind_name(std::int32_t kind);

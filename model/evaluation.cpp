@@ -79,6 +79,11 @@ auto stored_into(Setter set) {
 std::int32_t change_marking_active() { return change_marking_flag(); }
 void set_change_marking_active(std::int32_t on) { change_marking_flag() = on; }
 
+void reset_evaluation() {
+    evaluators() = Evaluators{};
+    change_marking_flag() = 0;
+}
+
 Vec3 eval_point(ObjectRef ref) {
     auto stored = stored_by<Vec3>(get_point);
     bool done = false;

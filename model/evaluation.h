@@ -48,6 +48,9 @@ void eval_curves(ObjectRef ref);
 std::int32_t change_marking_active();
 void set_change_marking_active(std::int32_t on);
 
+// No evaluators installed and change marking off, as at module load.
+void reset_evaluation();
+
 // The regeneration pass.
 void init_model_objects();
 

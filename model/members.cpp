@@ -3,8 +3,8 @@
 
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/vectors.h"
-#include "model/model_services.h"
 #include "model/object_registry.h"
+#include "model/services/services.h"
 #include "model/value_tables.h"
 
 namespace kv {
@@ -12,7 +12,7 @@ namespace kv {
 namespace {
 
 bool is_origin_plane(ObjectRef plane) {
-    return model_hooks().is_origin_plane != nullptr && model_hooks().is_origin_plane(plane) == 1;
+    return plane_chain_services().is_origin_plane(plane) == 1;
 }
 
 // The positions of the two bounding members by construction, or false.
@@ -31,15 +31,11 @@ bool end_positions(std::int32_t construction, std::int32_t* first, std::int32_t*
 }
 
 ObjectRef sizing_value(ObjectRef end) {
-    const ModelHooks& hooks = model_hooks();
     switch (object_type(end)) {
         case PLANE:
-            if (!is_origin_plane(end) && hooks.plane_dimension_value) {
-                return hooks.plane_dimension_value(end);
-            }
+            if (!is_origin_plane(end)) return plane_chain_services().plane_dimension_value(end);
             return ObjectRef{};
-        case CYLINDER:
-            return hooks.cylinder_radius_value ? hooks.cylinder_radius_value(end) : ObjectRef{};
+        case CYLINDER: return plane_chain_services().cylinder_radius_value(end);
         default: return ObjectRef{};
     }
 }
@@ -97,9 +93,11 @@ int get_end_members(ObjectRef ref, ObjectRef* e1, ObjectRef* e2) {
         *e2 = ma;
     }
     const int found = (e1->serial >= 1 && e2->serial >= 1) ? 1 : 0;
-    if (found == 1 && model_hooks().ucs_xy_plane != nullptr) {
-        const ObjectRef ucs = model_hooks().ucs_xy_plane();
-        if (ucs.serial == e1->serial && ucs.model == e1->model) std::swap(*e1, *e2);
+    if (found == 1) {
+        const ObjectRef ucs = drawing_services().ucs_xy_plane();
+        // A load without a UCS plane object answers the null reference,
+        // which is no member.
+        if (ucs.serial >= 1 && ucs.serial == e1->serial && ucs.model == e1->model) std::swap(*e1, *e2);
     }
     return found;
 }
@@ -147,7 +145,7 @@ int line_member_planes(ObjectRef line, ObjectRef* p1, ObjectRef* p2) {
     }
     if (a.serial > 0 && b.serial == 0) {
         ObjectRef s[3];
-        if (model_hooks().point_surfaces) model_hooks().point_surfaces(a, &s[0], &s[1], &s[2]);
+        plane_chain_services().point_surfaces(a, &s[0], &s[1], &s[2]);
         for (const ObjectRef& surface : s) {
             if (surface.serial != e1.serial && surface.serial != e2.serial) {
                 *p1 = surface;

@@ -8,7 +8,7 @@
 
 #include "foundation/runtime/memory.h"
 #include "model/dependency_levels.h"
-#include "model/model_services.h"
+#include "model/services/services.h"
 
 namespace kv {
 
@@ -133,11 +133,13 @@ void free_registry() {
     table().release();
 }
 
-void reset_registry() {
+void reset_object_registry() {
     free_registry();
     reset_level_walks();
-    if (model_hooks().reset_extent_prefilter) model_hooks().reset_extent_prefilter();
+    extent_services().reset_extent_prefilter();
 }
+
+void reset_current_model() { object_registry().current_model = 0; }
 
 std::int32_t registry_capacity() { return table().capacity(); }
 std::int32_t registry_used() { return table().used(); }

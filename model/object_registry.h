@@ -61,7 +61,11 @@ void grow_registry(std::int32_t wanted);
 std::int32_t registry_free_slot();
 void clear_registry_slot(std::int32_t slot);
 void free_registry();
-void reset_registry();
+// Drops every entry (free_registry), clears the level walks and switches the
+// extents prefilter off.
+void reset_object_registry();
+// The model the registry helpers address back to 0, as at module load.
+void reset_current_model();
 std::int32_t registry_capacity();
 std::int32_t registry_used();
 // The entry of a slot in 1..capacity, or null.

@@ -325,6 +325,11 @@ int model_table_clear(ObjectRef* ref) {
 
 void free_model_table() { models().release(); }
 
+void reset_object_types() {
+    free_model_table();
+    model_table_state().current_number = 1;
+}
+
 std::int32_t model_table_capacity() { return models().capacity(); }
 
 }  // namespace kv

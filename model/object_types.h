@@ -63,6 +63,8 @@ int model_table_get(ObjectRef* ref, ModelRecord* out);
 int model_table_set(ObjectRef* ref, const ModelRecord& record);
 int model_table_clear(ObjectRef* ref);
 void free_model_table();
+// The model table released and the next model number back to 1.
+void reset_object_types();
 std::int32_t model_table_capacity();
 
 }  // namespace kv

@@ -14,6 +14,8 @@ WarningState& warning_state() {
     return state;
 }
 
+void reset_solver_warnings() { warning_state().reset(); }
+
 namespace {
 
 // The texts after "WARNING %2d: "; a null entry has no text of its own.

@@ -17,6 +17,7 @@ struct WarningState {
     void reset() { *this = WarningState{}; }
 };
 WarningState& warning_state();
+void reset_solver_warnings();
 
 // 1 when recorded; code 0 resets; codes 1, 2, 4 and 6 are never recorded.
 int record_warning(std::int32_t code, ObjectRef ref, double value);

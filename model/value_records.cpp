@@ -14,6 +14,8 @@ ValueRecordState& value_record_state() {
     return state;
 }
 
+void reset_value_records() { value_record_state().reset(); }
+
 ValueRecord default_value_record() {
     ValueRecord r;
     r.decimals = model_default_decimals();

@@ -65,6 +65,7 @@ struct ValueRecordState {
     void reset() { *this = ValueRecordState{}; }
 };
 ValueRecordState& value_record_state();
+void reset_value_records();
 
 ValueRecord default_value_record();
 ValueRecord build_value_record(std::int32_t sign_word, double v, double a, double b,

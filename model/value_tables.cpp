@@ -8,7 +8,8 @@
 
 #include "foundation/geometry/line_plane_helpers.h"
 #include "foundation/geometry/plane_geometry.h"
-#include "model/model_services.h"
+#include "model/load_services.h"
+#include "model/services/curves_services.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
 
@@ -34,11 +35,6 @@ ValueTables& value_tables() {
 
 namespace {
 
-CurvesTableHooks& curves_hooks() {
-    static CurvesTableHooks hooks;
-    return hooks;
-}
-
 // Adds the record and tells the registry where it went.
 template <class Table, class Value>
 int add_to(Table& table, ObjectRef* key, const Value& value) {
@@ -49,8 +45,6 @@ int add_to(Table& table, ObjectRef* key, const Value& value) {
 }
 
 }  // namespace
-
-void set_curves_table_hooks(const CurvesTableHooks& hooks) { curves_hooks() = hooks; }
 
 // ---- points ----
 std::int32_t find_point_slot(ObjectRef key) { return value_tables().points.find(key); }
@@ -344,17 +338,21 @@ void list_splines() {}
 
 // ---- the whole model ----
 int free_all_tables() {
-    reset_registry();
+    reset_object_registry();
     free_model_table();
+    reset_value_tables();
+    return 1;
+}
+
+void reset_value_tables() {
     free_dimension_value_table();
     free_point_table();
     free_line_table();
     free_arc_table();
     reset_spline_table();
-    if (curves_hooks().free_table) curves_hooks().free_table();
+    curves_services().free_table();
     free_plane_table();
     free_cylinder_table();
-    return 1;
 }
 
 void save_all_geometry(std::int32_t mode) {
@@ -368,7 +366,7 @@ void save_all_geometry(std::int32_t mode) {
     save_all_lines(mode);
     save_all_arcs(mode);
     save_all_splines(mode);
-    if (curves_hooks().save_all) curves_hooks().save_all(mode);
+    curves_services().save_all(mode);
     t.save_running = 0;
 }
 
@@ -378,7 +376,7 @@ void restore_all_geometry() {
     restore_all_lines();
     restore_all_arcs();
     restore_all_splines();
-    if (curves_hooks().restore_all) curves_hooks().restore_all();
+    curves_services().restore_all();
     restore_all_planes();
     restore_all_cylinders();
 }

@@ -206,16 +206,6 @@ struct ValueTables {
 };
 ValueTables& value_tables();
 
-// The CURVES table keeps member lists of its own; its unit plugs its
-// save-all, restore-all and free in here so that the whole-model helpers
-// reach it in their order.
-struct CurvesTableHooks {
-    void (*save_all)(std::int32_t mode) = nullptr;
-    void (*restore_all)() = nullptr;
-    void (*free_table)() = nullptr;
-};
-void set_curves_table_hooks(const CurvesTableHooks& hooks);
-
 std::int32_t find_point_slot(ObjectRef key);
 int add_point(ObjectRef* key, const Vec3* value);
 int get_point(ObjectRef* key, Vec3* out);
@@ -325,8 +315,10 @@ void free_spline_table();
 void reset_spline_table();
 void list_splines();
 
-// The whole model.
+// The whole model: the registry, the models and the value tables.
 int free_all_tables();
+// The value tables alone, in the order free_all_tables releases them.
+void reset_value_tables();
 void save_all_geometry(std::int32_t mode);
 // Rolls every table back to its saved values, in the order a value change
 // needs: dimension values, points, lines, arcs, splines, CURVES, planes,

@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
-# Builds the DXF reader's libFuzzer target with clang in build-fuzz and runs it
-# for a bounded time, seeded from the shared corpus of real drawings.
-# FUZZ_SECONDS (default 120) bounds the run.
+# Builds the libFuzzer targets with clang in build-fuzz and runs each for a
+# bounded time: the DXF reader seeded from the shared corpus of real
+# drawings, then the script and LISP reader seeded from tests/fuzz/lisp_seeds.
+# FUZZ_SECONDS (default 120) bounds both runs together: two thirds for the
+# DXF reader, the rest for the LISP reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-120}
+dxf_seconds=$(( seconds * 2 / 3 ))
+lisp_seconds=$(( seconds - dxf_seconds ))
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DKV_FUZZ=ON -DKV_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz --target dxf_reader_fuzz
+cmake --build build-fuzz --target dxf_reader_fuzz lisp_reader_fuzz
+
 work=build-fuzz/fuzz-corpus
 mkdir -p "$work"
 seeds=()
 [[ -d ../shared/corpus ]] && seeds+=(../shared/corpus)
 [[ -d samples ]] && seeds+=(samples)
 ./build-fuzz/bin/dxf_reader_fuzz "$work" "${seeds[@]}" \
-  -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
+  -max_total_time="$dxf_seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix=build-fuzz/
+
+lisp_work=build-fuzz/fuzz-corpus-lisp
+mkdir -p "$lisp_work"
+./build-fuzz/bin/lisp_reader_fuzz "$lisp_work" tests/fuzz/lisp_seeds \
+  -max_total_time="$lisp_seconds" -max_len=4096 -timeout=20 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix=build-fuzz/lisp-

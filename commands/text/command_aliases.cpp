@@ -1,4 +1,4 @@
-// Alias table, word replacement and the keyword menus of the command layer.
+// Alias table, alias application and the keyword menus of the command layer.
 #include "commands/text/command_aliases.h"
 
 namespace kv {
@@ -25,14 +25,6 @@ void set_command_aliases(std::vector<CommandAlias> aliases) {
 }
 
 const std::vector<CommandAlias>& command_aliases() { return alias_state().aliases; }
-
-int replace_word(std::string& text, std::string_view word, std::string_view replacement) {
-    if (word.empty()) return 0;
-    const auto at = text.find(word);
-    if (at == std::string::npos) return 0;
-    text.replace(at, word.size(), replacement);
-    return 1;
-}
 
 void apply_aliases(std::size_t limit, std::string& text) {
     for (const CommandAlias& entry : alias_state().aliases) {

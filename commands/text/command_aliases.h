@@ -1,7 +1,7 @@
-// The user's command aliases as the lower layers see them: word replacement
-// in texts, keyword matching, and the two keyword menus. The alias table is
-// filled by the reader of the alias file; until then it is empty and every
-// text keeps its built-in names.
+// The user's command aliases: their application to texts, keyword matching,
+// and the two keyword menus. The alias table is filled by the reader of the
+// alias file; until then it is empty and every text keeps its built-in names.
+// The lower layers reach apply_aliases through their message services.
 #pragma once
 
 #include <cstddef>
@@ -20,11 +20,6 @@ struct CommandAlias {
 
 void set_command_aliases(std::vector<CommandAlias> aliases);
 const std::vector<CommandAlias>& command_aliases();
-
-// Replaces the first occurrence of `word` (a plain substring match) in
-// `text`; 1 when a replacement was made, else 0. An empty word matches
-// nothing.
-int replace_word(std::string& text, std::string_view word, std::string_view replacement);
 
 // For every alias of the table, replaces the first occurrence of its built-in
 // name in the text; a replacement that would make the text longer than

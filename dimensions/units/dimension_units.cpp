@@ -2,7 +2,7 @@
 // system, the display precision, and the captured default scale factor.
 #include "dimensions/units/dimension_units.h"
 
-#include "foundation/units/units.h"
+#include "foundation/units/unit_services.h"
 
 namespace kv {
 
@@ -23,12 +23,21 @@ void get_unit_system(int32_t* system, double* mm_per_inch) {
 }
 
 void get_display_precision(int32_t* out) {
-  units_state().decimal_precision = kDisplayPrecision;
+  set_decimal_precision(kDisplayPrecision);
   *out = kDisplayPrecision;
 }
 
 double current_dimlfac() { return captured_dimlfac(); }
 
 void set_captured_dimlfac(double dimlfac) { captured_dimlfac() = dimlfac; }
+
+void install_unit_services() {
+  UnitServices& services = unit_services();
+  services.unit_system = get_unit_system;
+  services.display_precision = get_display_precision;
+  services.current_dimlfac = current_dimlfac;
+}
+
+void reset_dimension_units() { captured_dimlfac() = 1.0; }
 
 }  // namespace kv

@@ -1,7 +1,7 @@
-// The dimension layer's units services that the foundation's units code asks
-// for: the model's unit system, the display precision, and the linear scale
-// factor of the dimension being handled. This header is the one place where
-// the foundation reaches up into the dimension layer.
+// The dimension layer's units services: the model's unit system, the display
+// precision, and the linear scale factor of the dimension being handled. The
+// foundation's units code reaches them through its unit services, which
+// install_unit_services fills.
 #pragma once
 
 #include <cstdint>
@@ -17,5 +17,10 @@ void get_display_precision(int32_t* out);
 // that is the value captured from the drawing's defaults (1 when none was).
 double current_dimlfac();
 void set_captured_dimlfac(double dimlfac);
+
+// Puts these answers into the foundation's unit services.
+void install_unit_services();
+// Forgets the captured scale factor.
+void reset_dimension_units();
 
 }  // namespace kv

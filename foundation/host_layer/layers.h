@@ -1,8 +1,8 @@
 // Layer helpers of the host interface layer: the module's colour layers, the
 // locked and off tests, linetypes of entities and layers, and the list of
 // centre-line linetypes. Declarations only: the implementation comes with the
-// host interface layer; the model reaches these through the hooks of
-// model/model_services.h until then.
+// host interface layer; the model reaches these through its host-layer
+// services (model/services/host_layer_services.h) until then.
 #pragma once
 
 #include <cstdint>

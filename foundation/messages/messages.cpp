@@ -7,12 +7,12 @@
 #include <string>
 #include <utility>
 
-#include "commands/text/command_aliases.h"
-#include "commands/text/path_text.h"
 #include "foundation/messages/default_messages.h"
+#include "foundation/messages/message_services.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/console_output.h"
 #include "foundation/runtime/run_flags.h"
+#include "foundation/text/path_text.h"
 #include "host_files.h"
 
 namespace kv {
@@ -170,7 +170,7 @@ void substitute_aliases() {
     for (int n = 1; n <= kMessageCount; ++n) {
         const auto i = static_cast<std::size_t>(n);
         state.shown_texts[i] = state.read_texts[i];
-        apply_aliases(kMessageLimit, state.shown_texts[i]);
+        message_services().apply_aliases(kMessageLimit, state.shown_texts[i]);
     }
 }
 
@@ -315,6 +315,11 @@ void print_message_with_real(int n, int newline, double value, int precision) {
 }
 
 void set_guide_popup(GuidePopup popup) { table().guide_popup = std::move(popup); }
+
+MessageServices& message_services() {
+    static MessageServices services;
+    return services;
+}
 
 void reset_messages() {
     MessageTable& state = table();

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ads_sysvars.h"
-#include "commands/text/line_reader.h"
-#include "commands/text/path_text.h"
+#include "foundation/text/line_reader.h"
+#include "foundation/text/path_text.h"
 #include "host_files.h"
 #include "host_registry.h"
 

@@ -131,6 +131,11 @@ int mem_failed() { return memory_state().latch; }
 
 void mem_reset_failure() { memory_state().latch = 0; }
 
+void reset_memory() {
+    mem_set_refusal({});
+    mem_reset_failure();
+}
+
 MemorySiteStats mem_site_stats(SiteId site) {
     const auto& sites = memory_state().sites;
     auto found = sites.find(site);

@@ -53,4 +53,7 @@ void mem_clear_stats();
 using MemoryRefusal = std::function<bool(SiteId site, std::size_t bytes)>;
 void mem_set_refusal(MemoryRefusal refusal);
 
+// No refusal hook and the latch cleared; the accounting is kept.
+void reset_memory();
+
 }  // namespace kv

@@ -17,4 +17,7 @@ void set_abort_flag(std::int32_t value);
 std::int32_t kverror_level();
 void set_kverror_level(std::int32_t level);
 
+// Both flags back to 0, as at module load.
+void reset_run_flags();
+
 }  // namespace kv

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "dimensions/units/dimension_units.h"
 #include "foundation/geometry/matrices.h"
+#include "foundation/units/unit_services.h"
 
 namespace kv {
 
@@ -52,14 +52,21 @@ UnitsState& units_state() {
 
 void reset_units() { units_state() = UnitsState{}; }
 
+void set_decimal_precision(int32_t precision) { units_state().decimal_precision = precision; }
+
+UnitServices& unit_services() {
+  static UnitServices services;
+  return services;
+}
+
 void init_units() {
   UnitsState& u = units_state();
   int32_t precision = 0;
-  get_display_precision(&precision);
+  unit_services().display_precision(&precision);
   u.decimal_precision = precision;
   u.default_decimals = precision;
   int32_t system = 0;
-  get_unit_system(&system, &u.mm_per_inch);
+  unit_services().unit_system(&system, &u.mm_per_inch);
   u.mm_per_foot = u.mm_per_inch * u.inches_per_foot;
   u.inches_per_mm = 1.0 / u.mm_per_inch;
   u.feet_per_mm = 1.0 / u.mm_per_foot;
@@ -91,7 +98,7 @@ int32_t significant_decimals(double v, int32_t max) {
 }
 
 int32_t decimals_for_scale(int32_t p) {
-  const double s = current_dimlfac();
+  const double s = unit_services().current_dimlfac();
   if (s <= 1.0) return p;
   return p + significant_decimals(1.0 / s, units_state().decimal_precision);
 }

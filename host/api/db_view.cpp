@@ -3,40 +3,12 @@
 
 #include "ads.h"
 #include "host/db/database.h"
-
-#include <cmath>
+#include "host/dxf/tag_list.h"
+#include "host/geom/frame.h"
 
 using namespace host;
 
 namespace {
-
-double real_group(const dxf::TagList& tags, int code, double fallback) {
-    for (const auto& t : tags) {
-        double d;
-        if (t.code == code && dxf::parse_double(t.value, d)) return d;
-    }
-    return fallback;
-}
-
-struct Vec {
-    double x, y, z;
-};
-Vec cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-Vec unit(Vec a) {
-    double l = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-    return l > 0 ? Vec{a.x / l, a.y / l, a.z / l} : Vec{0, 0, 1};
-}
-
-// The arbitrary-axis rule of DXF: the OCS x axis from the extrusion direction.
-void ocs_to_world(Vec n, double x, double y, double z, ads_point out) {
-    n = unit(n);
-    Vec ax = (std::fabs(n.x) < 1.0 / 64 && std::fabs(n.y) < 1.0 / 64) ? cross({0, 1, 0}, n) : cross({0, 0, 1}, n);
-    ax = unit(ax);
-    Vec ay = cross(n, ax);
-    out[0] = x * ax.x + y * ay.x + z * n.x;
-    out[1] = x * ax.y + y * ay.y + z * n.y;
-    out[2] = x * ax.z + y * ay.z + z * n.z;
-}
 
 const DbObject* live_entity(Database& db, const ads_name ent, ObjectId& id) {
     if (!ent) return nullptr;
@@ -61,7 +33,7 @@ int db_entity_class(const ads_name ent, DbEntityClass* result) {
     else if (t == "LWPOLYLINE") c = DbEntityClass::LwPolyline;
     else if (t == "INSERT") c = DbEntityClass::BlockReference;
     else if (t == "POLYLINE") {
-        auto flags = static_cast<int>(real_group(o->tags, 70, 0));
+        auto flags = static_cast<int>(dxf::real_or(o->tags, 70, 0));
         if (flags & (16 | 64)) c = DbEntityClass::Other;  // meshes
         else c = (flags & 8) ? DbEntityClass::Polyline3d : DbEntityClass::Polyline2d;
     }
@@ -105,8 +77,7 @@ int db_lwpolyline_vertex(const ads_name ent, int index, ads_point world, ads_rea
         }
     }
     if (!found) return RTERROR;
-    Vec n{real_group(tags, 210, 0), real_group(tags, 220, 0), real_group(tags, 230, 1)};
-    if (world) ocs_to_world(n, x, y, real_group(tags, 38, 0), world);
+    if (world) ocs_frame(dxf::extrusion(tags)).to_world({x, y, dxf::real_or(tags, 38, 0)}).copy_to(world);
     if (bulge) *bulge = b;
     return RTNORM;
 }

@@ -2,11 +2,14 @@
 // defaults, entmod with the extended-data rules, entmake (complex entities
 // and block definitions arrive one list at a time), entdel as a toggle, and
 // the walks entnext / entlast / handent.
+#include "host/api/entities.h"
+
 #include "ads.h"
 #include "host/api/api_edge.h"
 #include "host/api/entity_defaults.h"
 #include "host/api/group_lists.h"
 #include "host/db/database.h"
+#include "host/db/entity_kinds.h"
 #include "host/db/subclasses.h"
 #include "host/input/input_result.h"
 #include "host/undo/undo_journal.h"
@@ -18,6 +21,11 @@
 
 namespace host {
 namespace {
+
+std::string& anonymous_name_slot() {
+    static std::string name;
+    return name;
+}
 
 const dxf::Tag* find(const dxf::TagList& tags, int code, std::size_t end) {
     for (std::size_t i = 0; i < std::min(end, tags.size()); ++i)
@@ -31,26 +39,14 @@ bool is_table_type(const std::string& t) {
 }
 
 bool is_known_entity(const std::string& t) {
-    static const std::set<std::string> kinds{
-        "LINE", "POINT", "CIRCLE", "ARC", "TEXT", "ATTDEF", "ATTRIB", "SHAPE", "INSERT", "POLYLINE", "VERTEX",
-        "SEQEND", "LWPOLYLINE", "SOLID", "TRACE", "3DFACE", "ELLIPSE", "MTEXT", "SPLINE", "XLINE", "RAY",
-        "LEADER", "HATCH", "DIMENSION", "VIEWPORT", "TOLERANCE", "REGION", "3DSOLID", "BODY", "IMAGE", "WIPEOUT"};
-    return kinds.count(t) > 0;
+    const EntityKind* k = find_entity_kind(t);
+    return k != nullptr && k->entmake;
 }
 
 // Groups an entity of the kind cannot do without.
 std::vector<int> required_groups(const std::string& t) {
-    if (t == "LINE") return {10, 11};
-    if (t == "POINT") return {10};
-    if (t == "CIRCLE") return {10, 40};
-    if (t == "ARC") return {10, 40, 50, 51};
-    if (t == "TEXT") return {10, 40, 1};
-    if (t == "INSERT") return {2, 10};
-    if (t == "ELLIPSE") return {10, 11, 40};
-    if (t == "LWPOLYLINE") return {10};
-    if (t == "DIMENSION") return {10};
-    if (t == "VERTEX") return {10};
-    return {};
+    const EntityKind* k = find_entity_kind(t);
+    return k ? k->required : std::vector<int>{};
 }
 
 // A complex entity (POLYLINE or attributed INSERT) or a block definition
@@ -138,7 +134,7 @@ int finish_block(Database& db, const dxf::TagList& end_tags) {
         db.add_entity(std::move(l), Container{ContainerKind::Block, block});
     }
     if (anonymous) {
-        set_last_anonymous_block_name(name);
+        anonymous_name_slot() = name;
         set_input_result(name);
         return RTKWORD;
     }
@@ -174,6 +170,9 @@ bool valid_entity_list(const std::string& type, const dxf::TagList& body) {
 }
 
 }  // namespace
+
+const std::string& last_anonymous_block_name() { return anonymous_name_slot(); }
+
 }  // namespace host
 
 using namespace host;
@@ -355,10 +354,8 @@ int entmake_in_drawing(const resbuf* ent) {
     }
     // A new head drops any complex entity left unfinished.
     st.complex.clear();
-    const auto* follows = find(body, 66, body.size());
-    std::int64_t f = 0;
-    if (type == "POLYLINE" || (type == "INSERT" && follows && dxf::parse_int(follows->value, f) && f == 1)) {
-        st.complex_sub = type == "POLYLINE" ? "VERTEX" : "ATTRIB";
+    if (const std::string_view sub = following_sub_entity(body); !sub.empty()) {
+        st.complex_sub = std::string(sub);
         st.complex.push_back(std::move(tags));
         return RTNORM;
     }
@@ -375,7 +372,7 @@ int entdel_in_drawing(const ads_name ent) {
     const DbObject* o = db.object(id);
     if (o->kind != ObjectKind::Entity || o->container.kind != ContainerKind::Entities) return RTERROR;
     std::string type = db.type(id);
-    if (type == "VERTEX" || type == "ATTRIB" || type == "SEQEND") return RTERROR;
+    if (is_sub_entity_type(type)) return RTERROR;
     if (db.on_locked_layer(id)) return RTREJ;
     return db.set_erased(id, !o->erased) ? RTNORM : RTERROR;
 }

@@ -1,54 +1,22 @@
 // Default groups of entget, by entity type.
 #include "host/api/entity_defaults.h"
 
+#include "host/db/entity_kinds.h"
 #include "host/dxf/group_codes.h"
 
-#include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace host {
 
 namespace {
 
-struct DefaultGroup {
-    const char* type;      // entity type, or nullptr for every entity
-    int code;
-    const char* subclass;  // where the group belongs in R13+ lists
-    dxf::TagList value;    // the group's tags (three for a point)
-    bool (*applies)(const dxf::TagList&) = nullptr;
-};
-
-std::int64_t int_group(const dxf::TagList& tags, int code) {
-    for (const auto& t : tags) {
-        std::int64_t v;
-        if (t.code == code && dxf::parse_int(t.value, v)) return v;
-    }
-    return 0;
-}
-
-bool linear_dimension(const dxf::TagList& tags) { return (int_group(tags, 70) & 7) == 0; }
-
-dxf::TagList point(int code, const char* x, const char* y, const char* z) {
-    return {{code, x}, {code + 10, y}, {code + 20, z}};
-}
-
-const std::vector<DefaultGroup>& defaults() {
-    static const std::vector<DefaultGroup> table{
-        {nullptr, 8, "AcDbEntity", {{8, "0"}}},
-        {"VERTEX", 42, nullptr, {{42, "0.0"}}},
-        {"INSERT", 41, "AcDbBlockReference", {{41, "1.0"}}},
-        {"INSERT", 42, "AcDbBlockReference", {{42, "1.0"}}},
-        {"INSERT", 43, "AcDbBlockReference", {{43, "1.0"}}},
-        {"INSERT", 50, "AcDbBlockReference", {{50, "0.0"}}},
-        {"ARC", 210, "AcDbCircle", point(210, "0.0", "0.0", "1.0")},
-        {"CIRCLE", 210, "AcDbCircle", point(210, "0.0", "0.0", "1.0")},
-        {"DIMENSION", 210, "AcDbDimension", point(210, "0.0", "0.0", "1.0")},
-        {"DIMENSION", 1, "AcDbDimension", {{1, ""}}},
-        {"DIMENSION", 12, "AcDbDimension", point(12, "0.0", "0.0", "0.0")},
-        {"DIMENSION", 16, "AcDbDimension", point(16, "0.0", "0.0", "0.0")},
-        {"DIMENSION", 50, "AcDbRotatedDimension", {{50, "0.0"}}, linear_dimension},
-    };
-    return table;
+// The layer every entity carries, then the kind's own defaults.
+std::vector<std::reference_wrapper<const DefaultGroup>> defaults_of(const std::string& type) {
+    std::vector<std::reference_wrapper<const DefaultGroup>> out{layer_default()};
+    if (const EntityKind* k = find_entity_kind(type)) out.insert(out.end(), k->defaults.begin(), k->defaults.end());
+    return out;
 }
 
 bool has_code(const dxf::TagList& tags, int code, std::size_t end) {
@@ -106,9 +74,8 @@ dxf::TagList with_entity_defaults(const dxf::TagList& tags) {
     if (tags.empty()) return tags;
     dxf::TagList out = tags;
     const std::string type = tags[0].value;
-    for (const auto& d : defaults()) {
-        if (d.type && type != d.type) continue;
-        if (!d.type && type == "SEQEND") continue;
+    for (const DefaultGroup& d : defaults_of(type)) {
+        if (&d == &layer_default() && type == "SEQEND") continue;
         if (d.applies && !d.applies(out)) continue;
         std::size_t end = xdata_start(out);
         if (has_code(out, d.code, end)) continue;
@@ -122,8 +89,7 @@ dxf::TagList without_added_defaults(const dxf::TagList& changed, const dxf::TagL
     if (changed.empty()) return changed;
     dxf::TagList out = changed;
     const std::string type = changed[0].value;
-    for (const auto& d : defaults()) {
-        if (d.type && type != d.type) continue;
+    for (const DefaultGroup& d : defaults_of(type)) {
         if (has_code(original, d.code, xdata_start(original))) continue;
         std::size_t end = xdata_start(out);
         for (std::size_t i = 1; i < end; ++i) {

@@ -1,7 +1,7 @@
 // The groups a real host returns from entget even when the file left them
 // out (a vertex's bulge, an insert's scales, extrusion directions, ...).
-// This table is the only place that knows them: entget adds them, and entmod
-// leaves them out again when they still hold the default, so an unchanged
+// The defaults are a column of the table of entity kinds (entity_kinds.h):
+// entget adds them, and entmod leaves them out again when they still hold the default, so an unchanged
 // entity is written back exactly as it was read.
 #pragma once
 

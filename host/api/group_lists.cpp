@@ -98,7 +98,7 @@ void ListBuilder::add_tags(Database& db, const dxf::TagList& tags, std::size_t b
                 break;
             case RbKind::Name: {
                 std::int32_t name[2] = {0, 0};
-                std::string_view h = dxf::trim(t.value);
+                std::string_view h = trim(t.value);
                 if (!h.empty() && h != "0") db.to_name(db.id_for_handle(h), name);
                 add_name(t.code, name);
                 break;
@@ -294,7 +294,7 @@ private:
                 }
                 keep_or(1,
                         [&] {
-                            std::string_view o = dxf::trim((*orig)[unit.first].value);
+                            std::string_view o = trim((*orig)[unit.first].value);
                             return upper(o) == upper(h) || ((o.empty() || o == "0") && h == "0");
                         },
                         [&] { out.push_back({code, h}); });

@@ -20,7 +20,7 @@ void remove_with_subs(Database& db, ObjectId head) {
 }
 
 bool references_block(const Database& db, ObjectId id, const std::string& name) {
-    return db.type(id) == "INSERT" && same_name(group_text(db.tags(id), 2).value_or(""), name);
+    return db.type(id) == "INSERT" && same_name(dxf::first_value(db.tags(id), 2).value_or(""), name);
 }
 
 std::optional<double> number_answer(const Token& t, double fallback, bool& ok, bool angle = false) {
@@ -81,8 +81,8 @@ int cmd_block(CommandInput& in) {
         if (copy == 0) return RTERROR;
         for (ObjectId part : with_sub_entities(db, copy)) {
             dxf::TagList t = db.tags(part);
-            if (group_text(t, 67)) {
-                remove_groups(t, 67);
+            if (dxf::first_value(t, 67)) {
+                dxf::remove_tags(t, 67);
                 db.replace_tags(part, std::move(t));
             }
         }

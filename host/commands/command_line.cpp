@@ -7,9 +7,9 @@
 #include "host/console/console.h"
 #include "host/console/line_input.h"
 #include "host/console/transcript.h"
-#include "host/db/names.h"
 #include "host/input/answer_values.h"
 #include "host/sysvars/sysvar_table.h"
+#include "host/text/names.h"
 
 #include <cctype>
 #include <cmath>
@@ -44,12 +44,6 @@ void ensure_builtins() {
     (void)done;
 }
 
-std::string trim(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return std::string(s.substr(b, e - b));
-}
 
 // Runs one command whose name token is `name_token`; answers come from `in`.
 int run_one(const Token& name_token, CommandInput& in) {
@@ -139,7 +133,7 @@ std::optional<Token> CommandInput::take(std::string_view prompt, bool text) {
     }
     auto line = text ? read_input_line(prompt) : read_input_word(prompt);
     if (!line) return std::nullopt;
-    Token t = Token::str(trim(*line));
+    Token t = Token::str(std::string(host::trim(*line)));
     consumed_.push_back(t);
     sources_.push_back(Source::Console);
     return t;
@@ -252,14 +246,14 @@ std::optional<double> token_real(const Token& t) {
     switch (t.kind) {
     case TokenKind::Real: return t.real;
     case TokenKind::Int: return static_cast<double>(t.integer);
-    case TokenKind::String: return answer_distance(trim(t.text));
+    case TokenKind::String: return answer_distance(host::trim(t.text));
     default: return std::nullopt;
     }
 }
 
 std::optional<double> token_angle(const Token& t) {
     if (t.kind == TokenKind::String) {
-        if (auto radians = answer_angle(trim(t.text))) return *radians * 180.0 / std::numbers::pi;
+        if (auto radians = answer_angle(host::trim(t.text))) return *radians * 180.0 / std::numbers::pi;
         return std::nullopt;
     }
     return token_real(t);
@@ -272,7 +266,7 @@ std::optional<long> token_int(const Token& t) {
         return std::nullopt;
     }
     if (t.kind == TokenKind::String) {
-        std::string s = trim(t.text);
+        std::string s{host::trim(t.text)};
         if (s.empty()) return std::nullopt;
         char* end = nullptr;
         long v = std::strtol(s.c_str(), &end, 10);

@@ -79,7 +79,7 @@ std::vector<std::pair<const DimVar*, VarValue>> style_values(const Database& db,
     const dxf::TagList& tags = db.tags(style);
     for (const DimVar& v : kDimVars) {
         std::optional<VarValue> value;
-        if (auto text = group_text(tags, v.code)) value = typed_value(db, v, *text);
+        if (auto text = dxf::first_value(tags, v.code)) value = typed_value(db, v, *text);
         if (!value) value = sysvar_default(v.name);
         if (value) out.emplace_back(&v, *value);
     }
@@ -125,7 +125,7 @@ std::vector<std::pair<int, std::string>> overrides_of(const dxf::TagList& tags) 
 
 bool restore_dimension_style(const Database& db, ObjectId dim) {
     const dxf::TagList& tags = db.tags(dim);
-    const std::string style = group_text(tags, 3).value_or("STANDARD");
+    const std::string style = dxf::first_value(tags, 3).value_or("STANDARD");
     if (!restore_style(db, style)) return false;
     for (const auto& [code, text] : overrides_of(tags)) {
         const DimVar* v = dim_var_by_code(code);
@@ -200,7 +200,7 @@ bool update_dimension(Database& db, ObjectId dim) {
     }
     // Group 3 names the current style; it sits with the dimension's own
     // groups, before any extended data.
-    set_group(tags, 3, current_style);
+    dxf::set_first_value(tags, 3, current_style);
     return db.replace_tags(dim, std::move(tags));
 }
 

@@ -72,7 +72,7 @@ std::vector<Vec3> spline_fit(const std::vector<Vec3>& frame, int degree, bool cl
 
 bool spline_fit_polyline(Database& db, ObjectId head) {
     dxf::TagList ht = db.tags(head);
-    const long flags = group_int(ht, 70);
+    const long flags = dxf::int_or(ht, 70);
     if ((flags & (16 | 64)) != 0) return false;   // meshes are not fitted
     const int curve = sysvar_short("SPLINETYPE", 6) == 5 ? 5 : 6;
     const int degree = curve == 5 ? 2 : 3;
@@ -82,13 +82,13 @@ bool spline_fit_polyline(Database& db, ObjectId head) {
         const std::string type = db.type(v);
         if (type == "SEQEND") seqend = v;
         if (type != "VERTEX") continue;
-        const long vf = group_int(db.tags(v), 70);
+        const long vf = dxf::int_or(db.tags(v), 70);
         if ((flags & 4) != 0 && (vf & 8) != 0) fits.push_back(v);   // fit points of an earlier fit
         else verts.push_back(v);
     }
     if (verts.size() < 2 || seqend == 0) return false;
     std::vector<Vec3> frame;
-    for (ObjectId v : verts) frame.push_back(group_point(db.tags(v), 10));
+    for (ObjectId v : verts) frame.push_back(dxf::point_or(db.tags(v), 10));
     int segs = std::abs(sysvar_short("SPLINESEGS", 8));
     if (segs == 0) segs = 8;
     const std::vector<Vec3> pts = spline_fit(frame, degree, (flags & 1) != 0, segs);
@@ -96,15 +96,15 @@ bool spline_fit_polyline(Database& db, ObjectId head) {
     const bool is_3d = (flags & 8) != 0;
     for (ObjectId v : verts) {
         dxf::TagList vt = db.tags(v);
-        set_group(vt, 70, std::to_string((group_int(vt, 70) & ~8L) | 16));
-        remove_groups(vt, 42);   // the frame is straight
+        dxf::set_first_value(vt, 70, std::to_string((dxf::int_or(vt, 70) & ~8L) | 16));
+        dxf::remove_tags(vt, 42);   // the frame is straight
         db.replace_tags(v, std::move(vt));
     }
     const dxf::TagList model = db.tags(verts.front());
     for (const Vec3& p : pts) {
         dxf::TagList vt{{0, "VERTEX"}};
         for (int code : {8, 6, 62, 67}) {
-            if (auto v = group_text(model, code)) vt.push_back({code, *v});
+            if (auto v = dxf::first_value(model, code)) vt.push_back({code, *v});
         }
         vt.push_back({10, real_text(p[0])});
         vt.push_back({20, real_text(p[1])});
@@ -113,8 +113,8 @@ bool spline_fit_polyline(Database& db, ObjectId head) {
         const Container c = db.container_of(seqend);
         if (db.add_entity(std::move(vt), c, db.position_of(seqend)) == 0) return false;
     }
-    set_group(ht, 70, std::to_string((flags & ~2L) | 4));
-    set_group(ht, 75, std::to_string(curve));
+    dxf::set_first_value(ht, 70, std::to_string((flags & ~2L) | 4));
+    dxf::set_first_value(ht, 75, std::to_string(curve));
     return db.replace_tags(head, std::move(ht));
 }
 

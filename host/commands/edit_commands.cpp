@@ -3,6 +3,7 @@
 
 #include "ads_types.h"
 #include "host/console/transcript.h"
+#include "host/db/entity_kinds.h"
 #include "host/sysvars/sysvar_table.h"
 
 #include <cctype>
@@ -45,7 +46,7 @@ std::optional<Vec3> read_displacement(CommandInput& in, int& rc) {
 std::optional<Vec3> owner_normal(const Database& db, ObjectId head, ObjectId sub) {
     if (sub == head) return std::nullopt;
     if (db.type(head) == "POLYLINE") {
-        const long flags = group_int(db.tags(head), 70);
+        const long flags = dxf::int_or(db.tags(head), 70);
         if ((flags & (8 | 16 | 64)) != 0) return std::nullopt;
         return entity_normal(db.tags(head));
     }
@@ -169,8 +170,8 @@ int cmd_change(CommandInput& in) {
             if (!c || *c < 0 || *c > 256) return RTERROR;
             for (ObjectId id : ids) {
                 dxf::TagList tags = db.tags(id);
-                if (*c == 256) remove_groups(tags, 62);
-                else set_group(tags, 62, std::to_string(*c));
+                if (*c == 256) dxf::remove_tags(tags, 62);
+                else dxf::set_first_value(tags, 62, std::to_string(*c));
                 db.replace_tags(id, std::move(tags));
             }
         } else if (token_is(*opt, "LTYPE") || token_is(*opt, "LT")) {
@@ -179,8 +180,8 @@ int cmd_change(CommandInput& in) {
             if (!bylayer && !token_is(*value, "BYBLOCK") && db.find_record("LTYPE", value->text) == 0) return RTERROR;
             for (ObjectId id : ids) {
                 dxf::TagList tags = db.tags(id);
-                if (bylayer) remove_groups(tags, 6);
-                else set_group(tags, 6, token_is(*value, "BYBLOCK") ? "BYBLOCK" : db.record_name(db.find_record("LTYPE", value->text)));
+                if (bylayer) dxf::remove_tags(tags, 6);
+                else dxf::set_first_value(tags, 6, token_is(*value, "BYBLOCK") ? "BYBLOCK" : db.record_name(db.find_record("LTYPE", value->text)));
                 db.replace_tags(id, std::move(tags));
             }
         } else if (token_is(*opt, "LAYER") || token_is(*opt, "LA")) {
@@ -200,25 +201,25 @@ namespace {
 // The parts of one insert, transformed into place, appended to the drawing.
 bool explode_insert(Database& db, ObjectId id, EntityList& parts) {
     const dxf::TagList tags = db.tags(id);   // a copy: the drawing grows below
-    const std::string name = group_text(tags, 2).value_or("");
+    const std::string name = dxf::first_value(tags, 2).value_or("");
     const DbBlock* block = db.find_block(name);
     if (block == nullptr) return false;
-    const Vec3 base = group_point(db.tags(block->begin), 10);
+    const Vec3 base = dxf::point_or(db.tags(block->begin), 10);
     const std::vector<ObjectId> contents = block->contents;
     Similarity t;
     if (db.type(id) == "DIMENSION") {
         // A dimension's block is drawn in place; group 12 shifts it.
-        const Vec3 at = group_point(tags, 12);
+        const Vec3 at = dxf::point_or(tags, 12);
         t.shift = {at[0] - base[0], at[1] - base[1], at[2] - base[2]};
     } else {
-        const double sx = group_real(tags, 41, 1.0), sy = group_real(tags, 42, 1.0), sz = group_real(tags, 43, 1.0);
+        const double sx = dxf::real_or(tags, 41, 1.0), sy = dxf::real_or(tags, 42, 1.0), sz = dxf::real_or(tags, 43, 1.0);
         if (std::fabs(sx - sy) > 1e-12 || std::fabs(sx - sz) > 1e-12 || sx <= 0.0) return false;
-        if (group_int(tags, 70) > 1 || group_int(tags, 71) > 1) return false;   // arrays are not exploded here
+        if (dxf::int_or(tags, 70) > 1 || dxf::int_or(tags, 71) > 1) return false;   // arrays are not exploded here
         const Vec3 n = entity_normal(tags);
         if (std::fabs(n[0]) > 1e-12 || std::fabs(n[1]) > 1e-12 || n[2] < 0.0) return false;
-        const Vec3 at = group_point(tags, 10);
+        const Vec3 at = dxf::point_or(tags, 10);
         t.scale = sx;
-        t.rotation = group_real(tags, 50) * kPi / 180.0;
+        t.rotation = dxf::real_or(tags, 50) * kPi / 180.0;
         const Vec3 b = t.apply_vector(base);
         t.shift = {at[0] - b[0], at[1] - b[1], at[2] - b[2]};
     }
@@ -227,7 +228,7 @@ bool explode_insert(Database& db, ObjectId id, EntityList& parts) {
     std::vector<ObjectId> heads;
     for (ObjectId c : contents) {
         const std::string type = db.type(c);
-        if (db.erased(c) || type == "VERTEX" || type == "SEQEND" || type == "ATTRIB" || type == "ATTDEF") continue;
+        if (db.erased(c) || is_sub_entity_type(type) || type == "ATTDEF") continue;
         heads.push_back(c);
     }
     for (ObjectId c : heads) {
@@ -235,7 +236,7 @@ bool explode_insert(Database& db, ObjectId id, EntityList& parts) {
         if (copy == 0) return false;
         for (ObjectId part : with_sub_entities(db, copy)) {
             dxf::TagList pt = db.tags(part);
-            if (paper) set_group(pt, 67, "1");
+            if (paper) dxf::set_first_value(pt, 67, "1");
             db.replace_tags(part, std::move(pt));
         }
         if (!transform_complex(db, copy, t)) return false;
@@ -247,7 +248,7 @@ bool explode_insert(Database& db, ObjectId id, EntityList& parts) {
 dxf::TagList part_base(const dxf::TagList& from, const char* type) {
     dxf::TagList out{{0, type}};
     for (int code : {8, 6, 62, 67, 370}) {
-        if (auto v = group_text(from, code)) out.push_back({code, *v});
+        if (auto v = dxf::first_value(from, code)) out.push_back({code, *v});
     }
     return out;
 }
@@ -261,9 +262,9 @@ bool explode_polyline(Database& db, ObjectId id, EntityList& parts) {
     };
     std::vector<V> verts;
     double elevation = 0.0;
-    long flags = group_int(head, 70);
+    long flags = dxf::int_or(head, 70);
     if (type == "LWPOLYLINE") {
-        elevation = group_real(head, 38);
+        elevation = dxf::real_or(head, 38);
         for (std::size_t i = 0; i < head.size(); ++i) {
             if (head[i].code == 10) verts.push_back({0, 0, 0});
             double v = 0.0;
@@ -274,19 +275,19 @@ bool explode_polyline(Database& db, ObjectId id, EntityList& parts) {
         }
     } else {
         if ((flags & (8 | 16 | 64)) != 0) return false;   // 3D polylines and meshes are not exploded here
-        elevation = group_point(head, 10)[2];
+        elevation = dxf::point_or(head, 10)[2];
         for (ObjectId v : db.sub_entities(id)) {
             if (db.type(v) != "VERTEX") continue;
             const dxf::TagList& vt = db.tags(v);
-            if ((group_int(vt, 70) & 16) != 0) continue;   // spline frame points are not drawn
-            verts.push_back({group_real(vt, 10), group_real(vt, 20), group_real(vt, 42)});
+            if ((dxf::int_or(vt, 70) & 16) != 0) continue;   // spline frame points are not drawn
+            verts.push_back({dxf::real_or(vt, 10), dxf::real_or(vt, 20), dxf::real_or(vt, 42)});
         }
     }
     const bool closed = (flags & 1) != 0;
-    const std::optional<std::string> normal = group_text(head, 210);
+    const std::optional<std::string> normal = dxf::first_value(head, 210);
     auto finish = [&](dxf::TagList t) {
         if (normal) {
-            const Vec3 n = group_point(head, 210);
+            const Vec3 n = dxf::point_or(head, 210);
             t.push_back({210, real_text(n[0])});
             t.push_back({220, real_text(n[1])});
             t.push_back({230, real_text(n[2])});
@@ -295,7 +296,7 @@ bool explode_polyline(Database& db, ObjectId id, EntityList& parts) {
         if (made != 0) parts.push_back(made);
         return made != 0;
     };
-    const OcsAxes axes = ocs_axes(entity_normal(head));
+    const Frame axes = ocs_frame(entity_normal(head));
     const std::size_t n = verts.size();
     const std::size_t segments = closed ? n : (n > 0 ? n - 1 : 0);
     for (std::size_t i = 0; i < segments; ++i) {
@@ -303,8 +304,8 @@ bool explode_polyline(Database& db, ObjectId id, EntityList& parts) {
         const V& b = verts[(i + 1) % n];
         if (std::fabs(a.bulge) < 1e-12) {
             dxf::TagList t = part_base(head, "LINE");
-            const Vec3 wa = ocs_to_wcs(axes, {a.x, a.y, elevation});
-            const Vec3 wb = ocs_to_wcs(axes, {b.x, b.y, elevation});
+            const Vec3 wa = axes.to_world({a.x, a.y, elevation});
+            const Vec3 wb = axes.to_world({b.x, b.y, elevation});
             set_point(t, 10, wa);
             set_point(t, 11, wb);
             if (!finish(std::move(t))) return false;
@@ -322,9 +323,9 @@ bool explode_polyline(Database& db, ObjectId id, EntityList& parts) {
         auto norm = [](double x) { x = std::fmod(x, 360.0); return x < 0.0 ? x + 360.0 : x; };
         dxf::TagList t = part_base(head, "ARC");
         set_point(t, 10, {cx, cy, elevation});
-        set_group(t, 40, real_text(r));
-        set_group(t, 50, real_text(norm(s)));
-        set_group(t, 51, real_text(norm(e)));
+        dxf::set_first_value(t, 40, real_text(r));
+        dxf::set_first_value(t, 50, real_text(norm(s)));
+        dxf::set_first_value(t, 51, real_text(norm(e)));
         if (!finish(std::move(t))) return false;
     }
     return true;

@@ -1,40 +1,24 @@
-// Editing helpers the commands share: reading and writing single groups of a
-// group list, the entity's coordinate system, and the affine transforms
+// Editing helpers the commands share: writing points of a group list, the
+// entity's normal, and the affine transforms
 // (move, and the insert transform used by EXPLODE) applied to an entity's
 // points, sizes and angles by kind.
 #pragma once
 
 #include "host/db/database.h"
+#include "host/dxf/tag_list.h"
+#include "host/geom/frame.h"
 
-#include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace host {
 
-using Vec3 = std::array<double, 3>;
-
-std::optional<std::string> group_text(const dxf::TagList& tags, int code);
-double group_real(const dxf::TagList& tags, int code, double fallback = 0.0);
-long group_int(const dxf::TagList& tags, int code, long fallback = 0);
-// Sets the first group with the code, or inserts it after the groups the
-// host writes before it (the layer for colour and linetype).
-void set_group(dxf::TagList& tags, int code, const std::string& value);
-void remove_groups(dxf::TagList& tags, int code);
-Vec3 group_point(const dxf::TagList& tags, int code);
+// Sets a point's three groups (code, code + 10, code + 20) the way the host
+// writes new values.
 void set_point(dxf::TagList& tags, int code, const Vec3& p);
 
-// The entity's extrusion (210), world Z when absent.
+// The entity's unit extrusion (210): world +Z when absent or zero.
 Vec3 entity_normal(const dxf::TagList& tags);
-
-// The arbitrary-axis rule: OCS axes for a normal.
-struct OcsAxes {
-    Vec3 x, y, z;
-};
-OcsAxes ocs_axes(const Vec3& normal);
-Vec3 ocs_to_wcs(const OcsAxes& a, const Vec3& p);
-Vec3 wcs_to_ocs(const OcsAxes& a, const Vec3& p);
 
 // A similarity transform in world coordinates: p' = R(rotation about Z) * s * p + t.
 struct Similarity {

@@ -27,11 +27,11 @@ void update_layer(Database& db, ObjectId id, const std::function<void(dxf::TagLi
     if (tags != before) db.replace_tags(id, std::move(tags));
 }
 
-int colour_of(const dxf::TagList& t) { return static_cast<int>(group_int(t, 62, 7)); }
+int colour_of(const dxf::TagList& t) { return static_cast<int>(dxf::int_or(t, 62, 7)); }
 void set_flag(dxf::TagList& t, int bit, bool on) {
-    long f = group_int(t, 70);
+    long f = dxf::int_or(t, 70);
     f = on ? (f | bit) : (f & ~static_cast<long>(bit));
-    set_group(t, 70, std::to_string(f));
+    dxf::set_first_value(t, 70, std::to_string(f));
 }
 
 std::optional<int> colour_answer(const Token& t) {
@@ -86,7 +86,7 @@ int cmd_layer(CommandInput& in) {
             if (name->kind != TokenKind::String) return RTERROR;
             if (name->is_enter()) continue;
             const ObjectId id = db.find_record("LAYER", name->text);
-            if (id == 0 || (group_int(db.tags(id), 70) & 1) != 0) return RTERROR;   // missing or frozen
+            if (id == 0 || (dxf::int_or(db.tags(id), 70) & 1) != 0) return RTERROR;   // missing or frozen
             if (sysvar_set("CLAYER", VarValue::of_string(db.record_name(id))) != SetResult::Ok) return RTERROR;
             continue;
         }
@@ -100,7 +100,7 @@ int cmd_layer(CommandInput& in) {
             for (ObjectId id : *ids) {
                 update_layer(db, id, [&](dxf::TagList& t) {
                     const bool off = colour_of(t) < 0;
-                    set_group(t, 62, std::to_string(off ? -*colour : *colour));
+                    dxf::set_first_value(t, 62, std::to_string(off ? -*colour : *colour));
                 });
             }
             continue;
@@ -114,7 +114,7 @@ int cmd_layer(CommandInput& in) {
             const std::string ltname = db.record_name(lid);
             auto ids = layer_answer(in, db, cancelled);
             if (!ids) return cancelled ? RTCAN : RTERROR;
-            for (ObjectId id : *ids) update_layer(db, id, [&](dxf::TagList& t) { set_group(t, 6, ltname); });
+            for (ObjectId id : *ids) update_layer(db, id, [&](dxf::TagList& t) { dxf::set_first_value(t, 6, ltname); });
             continue;
         }
         struct StateOption {
@@ -123,8 +123,8 @@ int cmd_layer(CommandInput& in) {
             void (*apply)(dxf::TagList&, bool current);
         };
         static const StateOption states[] = {
-            {"ON", "ON", [](dxf::TagList& t, bool) { set_group(t, 62, std::to_string(std::abs(colour_of(t)))); }},
-            {"OFF", "OFF", [](dxf::TagList& t, bool) { set_group(t, 62, std::to_string(-std::abs(colour_of(t)))); }},
+            {"ON", "ON", [](dxf::TagList& t, bool) { dxf::set_first_value(t, 62, std::to_string(std::abs(colour_of(t)))); }},
+            {"OFF", "OFF", [](dxf::TagList& t, bool) { dxf::set_first_value(t, 62, std::to_string(-std::abs(colour_of(t)))); }},
             {"THAW", "T", [](dxf::TagList& t, bool) { set_flag(t, 1, false); }},
             {"FREEZE", "F", [](dxf::TagList& t, bool current) { if (!current) set_flag(t, 1, true); }},
             {"LOCK", "LO", [](dxf::TagList& t, bool) { set_flag(t, 4, true); }},

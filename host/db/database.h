@@ -5,7 +5,8 @@
 // to the DatabaseObserver first so that an undo journal can reverse it.
 #pragma once
 
-#include "host/db/names.h"
+#include "host/db/load_repairs.h"
+#include "host/text/names.h"
 #include "host/db/observer.h"
 #include "host/dxf/tags.h"
 
@@ -56,9 +57,9 @@ public:
     static LoadResult open(const std::filesystem::path& path);
     static LoadResult load(std::string_view data);
 
-    // Writes the drawing in the format and version it was read in: first to
-    // a temporary file next to the target, then renamed over it, so a failed
-    // save leaves the previous file untouched.
+    // Writes the drawing in the format and version it was read in, through
+    // the host's atomic file writer, so a failed save leaves the previous
+    // file untouched.
     bool save(const std::filesystem::path& path, std::string& error);
     std::string to_bytes();
 
@@ -161,8 +162,10 @@ public:
     void restore(const BlockSnapshot& s);
     void restore(const HeaderSnapshot& s);
 
-    // What loading repaired (one line per kind of repair).
-    const std::vector<std::string>& repairs() const { return repairs_; }
+    // What loading repaired: typed codes with counts, and one line of text
+    // per entry for the user.
+    const RepairLog& repair_log() const { return repairs_; }
+    std::vector<std::string> repairs() const { return repairs_.messages(); }
     bool modified() const { return modified_; }
     void set_modified(bool m) { modified_ = m; }
 
@@ -190,7 +193,16 @@ private:
     void register_handle(ObjectId id);
     void unregister_handle(ObjectId id);
     std::string owner_handle_for(Container c, bool paper) const;
-    dxf::TagList prepare_entity(dxf::TagList tags, Container where, const std::string& new_handle) const;
+    // How a new entity, table record or block frame is completed.
+    struct RecordRule {
+        std::string owner;                 // group 330 in R13+ drawings
+        std::optional<std::string> layer;  // group 8 when the list has none
+        std::string table;                 // a record's table; empty for entities and block frames
+    };
+    // The one preparation of every new object's group list: the caller's
+    // handle and owner dropped, a fresh handle (105 in DIMSTYLE), the layer
+    // rule, then R12 form or R13+ form with owner and subclass markers.
+    dxf::TagList prepare_record(dxf::TagList tags, const RecordRule& rule);
     void notify(ObjectId id);
     void notify_new(ObjectId id, ObjectKind kind, Container c, std::size_t position);
     DbTable& ensure_table(std::string_view name);
@@ -216,7 +228,7 @@ private:
     bool handling_ = true;
     std::uint32_t serial_ = 0;
     std::filesystem::path path_;
-    std::vector<std::string> repairs_;
+    RepairLog repairs_;
     DatabaseObserver* observer_ = nullptr;
     bool modified_ = false;
 };
@@ -234,10 +246,5 @@ void set_current_drawing(std::unique_ptr<Database> db);
 // current drawing is then unchanged).
 bool open_drawing(const std::filesystem::path& path, std::string& error);
 void new_drawing();
-// The name given to the last anonymous block made through ads_entmake, which
-// answers RTKWORD for it (read back the way ads_getinput reads a keyword).
-const std::string& last_anonymous_block_name();
-void set_last_anonymous_block_name(std::string name);
-
 
 }  // namespace host

@@ -3,6 +3,8 @@
 // looks for the kind's own data.
 #include "host/db/subclasses.h"
 
+#include "host/db/entity_kinds.h"
+
 #include "host/dxf/group_codes.h"
 
 #include <algorithm>
@@ -14,75 +16,6 @@
 namespace host {
 
 namespace {
-
-struct Subclass {
-    const char* marker;
-    std::vector<int> codes;  // empty for the last subclass: it takes the rest
-};
-
-int flags_of(const dxf::TagList& tags, int code) {
-    for (const auto& t : tags) {
-        std::int64_t v;
-        if (t.code == code && dxf::parse_int(t.value, v)) return static_cast<int>(v);
-    }
-    return 0;
-}
-
-std::vector<Subclass> layout_for(const std::string& type, const dxf::TagList& body) {
-    const std::vector<int> text_codes{1, 7, 10, 11, 39, 40, 41, 50, 51, 71, 72, 210};
-    if (type == "LINE") return {{"AcDbLine", {}}};
-    if (type == "POINT") return {{"AcDbPoint", {}}};
-    if (type == "CIRCLE") return {{"AcDbCircle", {}}};
-    if (type == "ARC") return {{"AcDbCircle", {10, 39, 40, 210}}, {"AcDbArc", {}}};
-    if (type == "TEXT") return {{"AcDbText", text_codes}, {"AcDbText", {}}};
-    if (type == "ATTDEF") return {{"AcDbText", text_codes}, {"AcDbAttributeDefinition", {}}};
-    if (type == "ATTRIB") return {{"AcDbText", text_codes}, {"AcDbAttribute", {}}};
-    if (type == "SHAPE") return {{"AcDbShape", {}}};
-    if (type == "INSERT") return {{"AcDbBlockReference", {}}};
-    if (type == "LWPOLYLINE") return {{"AcDbPolyline", {}}};
-    if (type == "SOLID" || type == "TRACE") return {{"AcDbTrace", {}}};
-    if (type == "3DFACE") return {{"AcDbFace", {}}};
-    if (type == "ELLIPSE") return {{"AcDbEllipse", {}}};
-    if (type == "MTEXT") return {{"AcDbMText", {}}};
-    if (type == "SPLINE") return {{"AcDbSpline", {}}};
-    if (type == "XLINE") return {{"AcDbXline", {}}};
-    if (type == "RAY") return {{"AcDbRay", {}}};
-    if (type == "LEADER") return {{"AcDbLeader", {}}};
-    if (type == "HATCH") return {{"AcDbHatch", {}}};
-    if (type == "VIEWPORT") return {{"AcDbViewport", {}}};
-    if (type == "BLOCK") return {{"AcDbBlockBegin", {}}};
-    if (type == "ENDBLK") return {{"AcDbBlockEnd", {}}};
-    if (type == "SEQEND") return {};
-    if (type == "POLYLINE") {
-        int f = flags_of(body, 70);
-        if (f & 64) return {{"AcDbPolyFaceMesh", {}}};
-        if (f & 16) return {{"AcDbPolygonMesh", {}}};
-        if (f & 8) return {{"AcDb3dPolyline", {}}};
-        return {{"AcDb2dPolyline", {}}};
-    }
-    if (type == "VERTEX") {
-        int f = flags_of(body, 70);
-        const char* kind = "AcDb2dVertex";
-        if (f & 128) kind = "AcDbPolyFaceMeshVertex";
-        else if (f & 64) kind = "AcDbPolygonMeshVertex";
-        else if (f & 32) kind = "AcDb3dPolylineVertex";
-        return {{"AcDbVertex", {-1}}, {kind, {}}};
-    }
-    if (type == "DIMENSION") {
-        std::vector<Subclass> l{{"AcDbDimension", {1, 2, 3, 10, 11, 12, 41, 42, 51, 53, 70, 71, 72, 210}}};
-        switch (flags_of(body, 70) & 7) {
-            case 0: l.push_back({"AcDbAlignedDimension", {13, 14}}); l.push_back({"AcDbRotatedDimension", {}}); break;
-            case 1: l.push_back({"AcDbAlignedDimension", {}}); break;
-            case 2: l.push_back({"AcDb2LineAngularDimension", {}}); break;
-            case 3: l.push_back({"AcDbDiametricDimension", {}}); break;
-            case 4: l.push_back({"AcDbRadialDimension", {}}); break;
-            case 5: l.push_back({"AcDb3PointAngularDimension", {}}); break;
-            default: l.push_back({"AcDbOrdinateDimension", {}}); break;
-        }
-        return l;
-    }
-    return {};
-}
 
 const char* record_marker(std::string_view table) {
     if (table == "LAYER") return "AcDbLayerTableRecord";
@@ -120,7 +53,7 @@ dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList
         out.insert(out.end(), body.begin() + 1, body.end());
         return out;
     }
-    auto layout = layout_for(body[0].value, body);
+    const auto layout = subclass_layout(body);
     out.push_back({100, "AcDbEntity"});
     for (std::size_t i = 1; i < xd; ++i)
         if (is_common_group(body[i].code)) out.push_back(body[i]);

@@ -1,6 +1,8 @@
 // Drawing summaries.
 #include "host/db/summary.h"
 
+#include "host/db/entity_kinds.h"
+
 #include <map>
 
 namespace host {
@@ -24,7 +26,7 @@ std::string drawing_summary(const Database& db) {
     for (ObjectId id : db.entities()) {
         if (db.erased(id) || !db.valid(id)) continue;
         std::string t = db.type(id);
-        if (t == "VERTEX" || t == "SEQEND" || t == "ATTRIB") continue;
+        if (is_sub_entity_type(t)) continue;
         ++kinds[t];
         (db.in_paper_space(id) ? paper : model)++;
     }

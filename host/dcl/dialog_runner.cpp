@@ -11,10 +11,12 @@
 #include "host/api/api_edge.h"
 #include "host/console/line_input.h"
 #include "host/dcl/dcl_parser.h"
+#include "host/files/atomic_write.h"
 #include "host/files/path_map.h"
 #include "host/screen/colours.h"
 #include "host/screen/svg_document.h"
 #include "host/slides/slide_file.h"
+#include "host/text/names.h"
 
 #include <algorithm>
 #include <cctype>
@@ -292,13 +294,6 @@ void set_value(Dialog& d, int index, const std::string& value) {
     }
 }
 
-std::string trim(std::string s) {
-    const auto not_space = [](unsigned char c) { return !std::isspace(c); };
-    s.erase(s.begin(), std::find_if(s.begin(), s.end(), not_space));
-    s.erase(std::find_if(s.rbegin(), s.rend(), not_space).base(), s.end());
-    return s;
-}
-
 bool write_image_svg(const Dialog& d, const std::string& key, const std::string& path) {
     const int index = find_tile(d, key);
     if (index < 0 || !d.tiles[static_cast<std::size_t>(index)].is_image()) {
@@ -315,7 +310,7 @@ bool write_image_svg(const Dialog& d, const std::string& key, const std::string&
 
 // One console line while a dialog runs.
 void handle_line(Dialog& d, const std::string& raw) {
-    const std::string line = trim(raw);
+    const std::string line{host::trim(raw)};
     if (line.empty()) return;
     if (line == "show") {
         show_dialog(d);
@@ -334,7 +329,7 @@ void handle_line(Dialog& d, const std::string& raw) {
         // Cancel always leaves the dialog, whatever the cancel action did.
         if (!d.done) finish(d, DLGCANCEL);
     } else if (line.rfind("press ", 0) == 0) {
-        std::string rest = trim(line.substr(6));
+        std::string rest{host::trim(line.substr(6))};
         long x = 0, y = 0;
         const std::size_t blank = rest.find(' ');
         if (blank != std::string::npos) {
@@ -352,15 +347,15 @@ void handle_line(Dialog& d, const std::string& raw) {
             fire(d, index, 1, x, y);
         }
     } else if (line.rfind("svg ", 0) == 0) {
-        const std::string rest = trim(line.substr(4));
+        const std::string rest{host::trim(line.substr(4))};
         const std::size_t blank = rest.find(' ');
         if (blank == std::string::npos) {
             say("Use: svg <image key> <file>");
         } else {
-            write_image_svg(d, rest.substr(0, blank), trim(rest.substr(blank)));
+            write_image_svg(d, rest.substr(0, blank), std::string(host::trim(rest.substr(blank))));
         }
     } else if (const std::size_t eq = line.find('='); eq != std::string::npos) {
-        const std::string key = trim(line.substr(0, eq));
+        const std::string key{host::trim(line.substr(0, eq))};
         const std::string value = line.substr(eq + 1);
         const int index = find_tile(d, key);
         if (index < 0) {

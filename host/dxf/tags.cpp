@@ -3,6 +3,7 @@
 #include "host/dxf/tags.h"
 
 #include "host/dxf/group_codes.h"
+#include "host/text/names.h"
 
 #include <charconv>
 #include <cmath>
@@ -14,8 +15,6 @@ namespace host::dxf {
 namespace {
 
 constexpr std::string_view kBinarySentinel{"AutoCAD Binary DXF\r\n\x1a\0", 22};
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 bool is_number_kind(ValueKind k) {
     return k == ValueKind::Double || k == ValueKind::Int16 || k == ValueKind::Int32 ||
@@ -248,12 +247,6 @@ void write_binary_tag(std::string& out, const Tag& t, bool one_byte_codes) {
 }
 
 }  // namespace
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 bool parse_double(std::string_view text, double& out) {
     text = trim(text);

@@ -49,7 +49,6 @@ bool parse_double(std::string_view text, double& out);
 bool parse_int(std::string_view text, std::int64_t& out);
 // Shortest text that reads back to exactly the same double.
 std::string format_double(double value);
-std::string_view trim(std::string_view text);
 
 // Hex text of a binary chunk and back.
 std::string to_hex(std::string_view bytes);

@@ -3,6 +3,8 @@
 // names in any case must reach the same file a Windows host would open.
 #include "host/files/path_map.h"
 
+#include "host/text/names.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -30,11 +32,6 @@ PathState& state() {
 }
 
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-bool equal_nocase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
-}
 
 bool has_drive(std::string_view p) {
     return p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]));
@@ -74,7 +71,7 @@ fs::path lookup(const fs::path& dir, const std::string& name) {
     std::error_code ec;
     if (fs::exists(fs::symlink_status(exact, ec))) return exact;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (equal_nocase(it->path().filename().string(), name)) return it->path();
+        if (same_name(it->path().filename().string(), name)) return it->path();
     }
     return exact;
 }

@@ -3,6 +3,7 @@
 
 #include "ads_units.h"
 #include "host/sysvars/sysvar_table.h"
+#include "host/text/names.h"
 
 #include <cmath>
 #include <string>
@@ -10,13 +11,6 @@
 
 namespace host {
 namespace {
-
-std::string trim(std::string_view s) {
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return "";
-    const auto e = s.find_last_not_of(" \t");
-    return std::string(s.substr(b, e - b + 1));
-}
 
 AnswerPoint last_point() {
     if (!sysvar_exists("LASTPOINT")) return {0, 0, 0};
@@ -38,14 +32,14 @@ std::optional<double> answer_angle(std::string_view text) {
 }
 
 std::optional<AnswerPoint> answer_point(std::string_view text, const double* base) {
-    std::string t = trim(text);
+    std::string t{trim(text)};
     const bool relative = !t.empty() && t[0] == '@';
     if (relative) t.erase(0, 1);
     const AnswerPoint from = base != nullptr ? AnswerPoint{base[0], base[1], base[2]} : last_point();
     AnswerPoint p{0, 0, 0};
     if (auto lt = t.find('<'); lt != std::string::npos) {
-        auto d = answer_distance(trim(t.substr(0, lt)));
-        auto a = answer_angle(trim(t.substr(lt + 1)));
+        auto d = answer_distance(trim(std::string_view(t).substr(0, lt)));
+        auto a = answer_angle(trim(std::string_view(t).substr(lt + 1)));
         if (!d || !a) return std::nullopt;
         p = {*d * std::cos(*a), *d * std::sin(*a), 0};
     } else if (relative && trim(t).empty()) {
@@ -54,8 +48,9 @@ std::optional<AnswerPoint> answer_point(std::string_view text, const double* bas
         std::vector<std::string> parts;
         std::size_t start = 0;
         while (true) {
-            auto comma = t.find(',', start);
-            parts.push_back(trim(t.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+            const auto comma = t.find(',', start);
+            const auto length = comma == std::string::npos ? std::string::npos : comma - start;
+            parts.emplace_back(trim(std::string_view(t).substr(start, length)));
             if (comma == std::string::npos) break;
             start = comma + 1;
         }

@@ -1,6 +1,6 @@
 // Keyword matching with the capital-letter abbreviation rule.
 #include "host/input/keywords.h"
-#include "host/db/names.h"
+#include "host/text/names.h"
 
 #include <cctype>
 #include <sstream>

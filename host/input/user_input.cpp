@@ -15,6 +15,7 @@
 #include "host/input/input_result.h"
 #include "host/input/keywords.h"
 #include "host/sysvars/sysvar_table.h"
+#include "host/text/names.h"
 
 #include <array>
 #include <cmath>
@@ -48,13 +49,6 @@ Armed take_initget() {
     Armed a = std::move(state().next);
     state().next = Armed{};
     return a;
-}
-
-std::string trim(const std::string& s) {
-    auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return "";
-    auto e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
 }
 
 void copy_answer(const std::string& text, char* out) {
@@ -95,7 +89,7 @@ Answer next_answer(const char* prompt, const Armed& armed, const char* refusal) 
     while (true) {
         auto line = host::read_input_word(prompt != nullptr ? prompt : "");
         if (!line) return {RTCAN, {}};
-        std::string text = trim(*line);
+        std::string text{host::trim(*line)};
         if (text.empty()) {
             if ((armed.bits & RSG_NONULL) != 0) {
                 say(refusal);
@@ -174,7 +168,7 @@ int ask_measure(const ads_point base, const char* prompt, ads_real* result, bool
                              while (true) {
                                  auto line = host::read_input_word("Second point: ");
                                  if (!line) return RTCAN;
-                                 if (auto q = read_point(trim(*line), from.data())) {
+                                 if (auto q = read_point(std::string(host::trim(*line)), from.data())) {
                                      p = q;
                                      break;
                                  }
@@ -343,7 +337,7 @@ static int entsel_body(const char* str, ads_name entres, ads_point ptres) {
     while (true) {
         auto line = host::read_input_line(prompt);
         if (!line) return RTCAN;
-        std::string text = trim(*line);
+        std::string text{host::trim(*line)};
         if (text.empty()) {
             set_errno(52);
             return RTERROR;
@@ -354,7 +348,7 @@ static int entsel_body(const char* str, ads_name entres, ads_point ptres) {
         }
         // "H handle" picks by handle (handy in scripts); a point picks there.
         if ((text[0] == 'H' || text[0] == 'h') && text.size() > 2 && text[1] == ' ') {
-            if (ads_handent(trim(text.substr(2)).c_str(), entres) != RTNORM) {
+            if (ads_handent(std::string(host::trim(text.substr(2))).c_str(), entres) != RTNORM) {
                 set_errno(7);
                 return RTERROR;
             }

@@ -1,7 +1,8 @@
 // The host's small LISP: what a command line needs (numbers, strings,
 // symbols, lists, defun, setq, the control forms, arithmetic, string and
 // host functions) and the functions modules register. Values are shared,
-// immutable cells; lists are held as vectors.
+// immutable cells; a list is a chain of cons cells ending in nil, so cons
+// and cdr take constant time however long the list.
 #pragma once
 
 #include "ads_types.h"
@@ -21,7 +22,7 @@ struct LispValue;
 using LispPtr = std::shared_ptr<const LispValue>;
 using LispBuiltin = std::function<LispPtr(const std::vector<LispPtr>& args)>;
 
-enum class LispKind { Nil, T, Int, Real, String, Symbol, List, Pair, Ename, Pickset, Function, Silent };
+enum class LispKind { Nil, T, Int, Real, String, Symbol, Cons, Ename, Pickset, Function, Silent };
 
 struct LispLambda {
     std::vector<std::string> params;
@@ -34,10 +35,22 @@ struct LispValue {
     long integer = 0;
     double real = 0.0;
     std::string text;                   // string contents or symbol name (upper case)
-    std::vector<LispPtr> items;         // list items, or car and cdr of a pair
+    // A cons cell's two halves. Mutable only so that the destructor can
+    // take a chain apart without recursion; a value never changes once made.
+    mutable LispPtr car;
+    mutable LispPtr cdr;
     std::array<std::int32_t, 2> name{0, 0};
     LispBuiltin builtin;                // a built-in or a module's function
     std::shared_ptr<LispLambda> lambda; // a defun'd function
+
+    LispValue() = default;
+    LispValue(LispValue&&) = default;
+    LispValue& operator=(LispValue&&) = default;
+    LispValue(const LispValue&) = delete;
+    LispValue& operator=(const LispValue&) = delete;
+    // Releases a long or deeply nested list with a loop, not one stack frame
+    // per cell.
+    ~LispValue();
 };
 
 LispPtr lisp_nil();
@@ -46,10 +59,15 @@ LispPtr lisp_int(long v);
 LispPtr lisp_real(double v);
 LispPtr lisp_string(std::string s);
 LispPtr lisp_symbol(std::string_view name);
-LispPtr lisp_list(std::vector<LispPtr> items);
-LispPtr lisp_pair(LispPtr car, LispPtr cdr);
+LispPtr lisp_list(const std::vector<LispPtr>& items, LispPtr tail = nullptr);   // tail nil by default
+LispPtr lisp_cons(LispPtr car, LispPtr cdr);
 LispPtr lisp_ename(const std::int32_t name[2], bool pickset = false);
 LispPtr lisp_silent();   // what (princ) returns: prints nothing at the prompt
+
+// Lists: nil or a cons cell. The items of a list in order (an improper
+// list's last cdr is left out); `limit` stops early on a long list.
+bool lisp_is_list(const LispPtr& v);
+std::vector<LispPtr> lisp_items(const LispPtr& list, std::size_t limit = SIZE_MAX);
 
 // Reads every expression of a text; nullopt (with a message) on a syntax error.
 std::optional<std::vector<LispPtr>> lisp_read(std::string_view text, std::string* error = nullptr);
@@ -87,6 +105,15 @@ std::vector<LispPtr> lisp_values_from_resbuf(const resbuf* list);
 
 // Forgets every symbol and function (a new session).
 void lisp_reset();
+
+// A bound on the work of each top-level evaluation, for running untrusted
+// text: evaluation steps plus list cells and string characters made. Past
+// it the evaluation fails with an error. 0 (the default) means no bound.
+void lisp_set_work_limit(std::uint64_t units);
+
+// How deep evaluation, values handed to modules and nested loads may go.
+constexpr int kLispMaxDepth = 2000;
+constexpr int kLispMaxLoadDepth = 64;
 
 // An error inside evaluation; caught at the interpreter's entry points.
 struct LispError {

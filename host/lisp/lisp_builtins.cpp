@@ -9,6 +9,7 @@
 #include "host/commands/command_line.h"
 #include "host/console/console.h"
 #include "host/console/line_input.h"
+#include "host/console/transcript.h"
 #include "host/files/path_map.h"
 #include "host/modules/module_loader.h"
 
@@ -21,52 +22,70 @@
 #include <sstream>
 
 namespace host {
-namespace {
 
-using Args = std::vector<LispPtr>;
+// --- argument checks ------------------------------------------------------------
 
-[[noreturn]] void bad(const std::string& what) { throw LispError{"bad argument type: " + what}; }
+void lisp_bad_type(const char* predicate, const LispPtr& v) {
+    throw LispError{std::string("bad argument type: ") + predicate + ": " + lisp_prin1_text(v)};
+}
 
-void arity(const Args& a, std::size_t lo, std::size_t hi) {
+void lisp_arity(const std::vector<LispPtr>& a, std::size_t lo, std::size_t hi) {
     if (a.size() < lo) throw LispError{"too few arguments"};
     if (a.size() > hi) throw LispError{"too many arguments"};
 }
 
-bool is_number(const LispPtr& v) { return v->kind == LispKind::Int || v->kind == LispKind::Real; }
-
-double num(const LispPtr& v) {
+double lisp_number(const LispPtr& v) {
     if (v->kind == LispKind::Int) return static_cast<double>(v->integer);
     if (v->kind == LispKind::Real) return v->real;
-    bad("numberp: " + lisp_prin1_text(v));
+    lisp_bad_type("numberp", v);
 }
 
-long integer(const LispPtr& v) {
-    if (v->kind != LispKind::Int) bad("fixnump: " + lisp_prin1_text(v));
+long lisp_fixnum(const LispPtr& v) {
+    if (v->kind != LispKind::Int) lisp_bad_type("fixnump", v);
     return v->integer;
 }
 
-const std::string& str(const LispPtr& v) {
-    if (v->kind != LispKind::String) bad("stringp " + lisp_prin1_text(v));
+const std::string& lisp_str(const LispPtr& v) {
+    if (v->kind != LispKind::String) lisp_bad_type("stringp", v);
     return v->text;
 }
 
-// A list of two or three numbers as a point.
-bool as_point(const LispPtr& v, ads_point out, bool* is3d = nullptr) {
-    if (v->kind != LispKind::List || v->items.size() < 2 || v->items.size() > 3) return false;
+void lisp_ename_arg(const LispPtr& v, ads_name out) {
+    if (v->kind != LispKind::Ename) lisp_bad_type("lentityp", v);
+    out[0] = v->name[0];
+    out[1] = v->name[1];
+}
+
+bool lisp_point(const LispPtr& v, ads_point out, bool* is3d) {
+    auto items = lisp_items(v, 4);
+    if (v->kind != LispKind::Cons || items.size() < 2 || items.size() > 3) return false;
     out[2] = 0.0;
-    for (std::size_t k = 0; k < v->items.size(); ++k) {
-        if (!is_number(v->items[k])) return false;
-        out[k] = num(v->items[k]);
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (items[k]->kind != LispKind::Int && items[k]->kind != LispKind::Real) return false;
+        out[k] = lisp_number(items[k]);
     }
-    if (is3d != nullptr) *is3d = v->items.size() == 3;
+    if (is3d != nullptr) *is3d = items.size() == 3;
     return true;
 }
 
-LispPtr point_value(const double* p, int n = 3) {
+LispPtr lisp_point_value(const double* p, int n) {
     std::vector<LispPtr> items;
     for (int k = 0; k < n; ++k) items.push_back(lisp_real(p[k]));
-    return lisp_list(std::move(items));
+    return lisp_list(items);
 }
+
+namespace {
+
+using Args = std::vector<LispPtr>;
+
+[[noreturn]] void bad(const char* predicate, const LispPtr& v) { lisp_bad_type(predicate, v); }
+void arity(const Args& a, std::size_t lo, std::size_t hi) { lisp_arity(a, lo, hi); }
+bool is_number(const LispPtr& v) { return v->kind == LispKind::Int || v->kind == LispKind::Real; }
+double num(const LispPtr& v) { return lisp_number(v); }
+long integer(const LispPtr& v) { return lisp_fixnum(v); }
+const std::string& str(const LispPtr& v) { return lisp_str(v); }
+bool as_point(const LispPtr& v, ads_point out, bool* is3d = nullptr) { return lisp_point(v, out, is3d); }
+LispPtr point_value(const double* p, int n = 3) { return lisp_point_value(p, n); }
 
 // --- arithmetic ---------------------------------------------------------------
 
@@ -118,26 +137,6 @@ LispPtr arith(const Args& a, char op) {
     return lisp_real(acc);
 }
 
-bool equal_values(const LispPtr& x, const LispPtr& y) {
-    if (is_number(x) && is_number(y)) return num(x) == num(y);
-    if (x->kind != y->kind) return false;
-    switch (x->kind) {
-        case LispKind::String:
-        case LispKind::Symbol: return x->text == y->text;
-        case LispKind::List:
-        case LispKind::Pair:
-            if (x->items.size() != y->items.size()) return false;
-            for (std::size_t k = 0; k < x->items.size(); ++k) {
-                if (!equal_values(x->items[k], y->items[k])) return false;
-            }
-            return true;
-        case LispKind::Ename:
-        case LispKind::Pickset: return x->name == y->name;
-        case LispKind::Function: return x.get() == y.get();
-        default: return true;
-    }
-}
-
 LispPtr compare(const Args& a, int which) {
     arity(a, 1, 1000);
     for (std::size_t k = 0; k + 1 < a.size(); ++k) {
@@ -152,21 +151,6 @@ LispPtr compare(const Args& a, int which) {
         if (!ok) return lisp_nil();
     }
     return lisp_t();
-}
-
-// --- lists ------------------------------------------------------------------
-
-LispPtr car(const LispPtr& v) {
-    if (v->kind == LispKind::Nil) return lisp_nil();
-    if (v->kind != LispKind::List && v->kind != LispKind::Pair) bad("consp " + lisp_prin1_text(v));
-    return v->items[0];
-}
-
-LispPtr cdr(const LispPtr& v) {
-    if (v->kind == LispKind::Nil) return lisp_nil();
-    if (v->kind == LispKind::Pair) return v->items[1];
-    if (v->kind != LispKind::List) bad("consp " + lisp_prin1_text(v));
-    return lisp_list(std::vector<LispPtr>(v->items.begin() + 1, v->items.end()));
 }
 
 // --- printing -----------------------------------------------------------------
@@ -202,7 +186,7 @@ std::vector<Token> command_tokens(const Args& a) {
             case LispKind::Pickset: tokens.push_back(Token::pickset(v->name[0], v->name[1])); break;
             case LispKind::Nil: tokens.push_back(Token::str("")); break;
             default:
-                if (!as_point(v, p, &is3d)) bad("command argument " + lisp_prin1_text(v));
+                if (!as_point(v, p, &is3d)) bad("command argument", v);
                 tokens.push_back(Token::pt(p[0], p[1], p[2]));
                 tokens.back().point2d = !is3d;
         }
@@ -249,17 +233,13 @@ LispPtr lisp_setvar(const Args& a) {
         rb.restype = is3d ? RT3DPOINT : RTPOINT;
         std::memcpy(rb.resval.rpoint, p, sizeof p);
     } else {
-        bad("setvar value");
+        bad("setvar value", a[1]);
     }
     if (ads_setvar(str(a[0]).c_str(), &rb) != RTNORM) throw LispError{"AutoCAD variable setting rejected: " + str(a[0])};
     return a[1];
 }
 
-void copy_name(const LispPtr& v, ads_name out) {
-    if (v->kind != LispKind::Ename) bad("lentityp " + lisp_prin1_text(v));
-    out[0] = v->name[0];
-    out[1] = v->name[1];
-}
+void copy_name(const LispPtr& v, ads_name out) { lisp_ename_arg(v, out); }
 
 // A file the LISP is asked to load: found like ads_findfile (with ".lsp"
 // added when the name has no extension), else taken as a path of this
@@ -278,6 +258,44 @@ std::optional<std::filesystem::path> lisp_file(const std::string& name) {
         if (!n.empty() && n[0] == '/' && std::filesystem::is_regular_file(n, ec)) return std::filesystem::path(n);
     }
     return std::nullopt;
+}
+
+// Nested loads (a file that loads itself, or a ring of files) stop at a
+// bound instead of exhausting the stack.
+int& load_depth() {
+    static int depth = 0;
+    return depth;
+}
+
+struct LoadGuard {
+    explicit LoadGuard(const std::string& name) {
+        if (load_depth() >= kLispMaxLoadDepth) {
+            throw LispError{"LOAD failed: files nested more than " + std::to_string(kLispMaxLoadDepth) + " deep: \"" + name + "\""};
+        }
+        ++load_depth();
+    }
+    ~LoadGuard() { --load_depth(); }
+    LoadGuard(const LoadGuard&) = delete;
+    LoadGuard& operator=(const LoadGuard&) = delete;
+};
+
+std::optional<std::string> read_lisp_file(const std::string& name) {
+    auto file = lisp_file(name);
+    if (!file) return std::nullopt;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A file loaded from LISP: nullopt when it cannot be read; an error inside
+// it goes on to the expression that called load.
+std::optional<LispPtr> load_file(const std::string& name) {
+    auto text = read_lisp_file(name);
+    if (!text) return std::nullopt;
+    LoadGuard guard(name);
+    return lisp_eval_forms(*text);
 }
 
 void register_all() {
@@ -301,41 +319,19 @@ void register_all() {
     reg(">=", [](const Args& a) { return compare(a, 5); });
     reg("NOT", [](const Args& a) { arity(a, 1, 1); return lisp_true(a[0]) ? lisp_nil() : lisp_t(); });
     reg("NULL", [](const Args& a) { arity(a, 1, 1); return lisp_true(a[0]) ? lisp_nil() : lisp_t(); });
-    reg("EQUAL", [](const Args& a) { arity(a, 2, 3); return equal_values(a[0], a[1]) ? lisp_t() : lisp_nil(); });
     reg("EQ", [](const Args& a) {
         arity(a, 2, 2);
         bool same = a[0].get() == a[1].get() ||
                     ((a[0]->kind == LispKind::Symbol || is_number(a[0]) || a[0]->kind == LispKind::Nil ||
-                      a[0]->kind == LispKind::T) && equal_values(a[0], a[1]));
+                      a[0]->kind == LispKind::T) && lisp_equal(a[0], a[1]));
         return same ? lisp_t() : lisp_nil();
     });
-    reg("LIST", [](const Args& a) { return lisp_list(a); });
-    reg("CONS", [](const Args& a) { arity(a, 2, 2); return lisp_pair(a[0], a[1]); });
-    reg("CAR", [](const Args& a) { arity(a, 1, 1); return car(a[0]); });
-    reg("CDR", [](const Args& a) { arity(a, 1, 1); return cdr(a[0]); });
-    reg("CADR", [](const Args& a) { arity(a, 1, 1); return car(cdr(a[0])); });
-    reg("NTH", [](const Args& a) {
-        arity(a, 2, 2);
-        long n = integer(a[0]);
-        if (a[1]->kind != LispKind::List || n < 0 || static_cast<std::size_t>(n) >= a[1]->items.size()) return lisp_nil();
-        return a[1]->items[static_cast<std::size_t>(n)];
-    });
-    reg("LENGTH", [](const Args& a) {
-        arity(a, 1, 1);
-        if (a[0]->kind == LispKind::Nil) return lisp_int(0);
-        if (a[0]->kind != LispKind::List) bad("listp");
-        return lisp_int(static_cast<long>(a[0]->items.size()));
-    });
-    reg("ASSOC", [](const Args& a) {
-        arity(a, 2, 2);
-        if (a[1]->kind != LispKind::List) return lisp_nil();
-        for (const auto& item : a[1]->items) {
-            if ((item->kind == LispKind::List || item->kind == LispKind::Pair) && equal_values(item->items[0], a[0])) return item;
-        }
-        return lisp_nil();
-    });
     reg("STRCAT", [](const Args& a) {
+        std::size_t size = 0;
+        for (const auto& v : a) size += str(v).size();
+        lisp_charge(size);
         std::string out;
+        out.reserve(size);
         for (const auto& v : a) out += str(v);
         return lisp_string(std::move(out));
     });
@@ -348,9 +344,9 @@ void register_all() {
         arity(a, 2, 3);
         const std::string& s = str(a[0]);
         long start = integer(a[1]);
-        if (start < 1) bad("positive fixnum " + std::to_string(start));
+        if (start < 1) throw LispError{"bad argument type: positive fixnum " + std::to_string(start)};
         long len = a.size() == 3 ? integer(a[2]) : static_cast<long>(s.size());
-        if (len < 0) bad("positive fixnum " + std::to_string(len));
+        if (len < 0) throw LispError{"bad argument type: positive fixnum " + std::to_string(len)};
         if (static_cast<std::size_t>(start - 1) >= s.size()) return lisp_string("");
         return lisp_string(s.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(len)));
     });
@@ -418,7 +414,13 @@ void register_all() {
     });
     reg("EVAL", [](const Args& a) { arity(a, 1, 1); return lisp_eval(a[0]); });
     reg("COMMAND", [](const Args& a) {
-        if (!a.empty()) run_command_tokens(command_tokens(a), false);
+        if (a.empty()) return lisp_nil();
+        const std::size_t before = transcript().size();
+        if (run_command_tokens(command_tokens(a), false) != RTNORM && transcript().size() > before) {
+            // The runner logged why (an unknown name, *Invalid*, *Cancel*);
+            // the user sees it too before (command) answers nil.
+            console_write(transcript().back() + "\n");
+        }
         return lisp_nil();
     });
     reg("GETVAR", lisp_getvar);
@@ -426,7 +428,8 @@ void register_all() {
     reg("GRDRAW", [](const Args& a) {
         arity(a, 3, 4);
         ads_point p1, p2;
-        if (!as_point(a[0], p1) || !as_point(a[1], p2)) bad("2D/3D point");
+        if (!as_point(a[0], p1)) bad("2D/3D point", a[0]);
+        if (!as_point(a[1], p2)) bad("2D/3D point", a[1]);
         ads_grdraw(p1, p2, static_cast<int>(integer(a[2])), a.size() > 3 ? static_cast<int>(integer(a[3])) : 0);
         return lisp_nil();
     });
@@ -455,7 +458,7 @@ void register_all() {
         copy_name(a[0], n);
         Rb list;
         if (a.size() == 2) {
-            Rb apps{lisp_to_resbuf(a[1]->kind == LispKind::List ? a[1]->items : Args{})};
+            Rb apps{lisp_to_resbuf(lisp_items(a[1]))};
             list.list = ads_entgetx(n, apps.list);
         } else {
             list.list = ads_entget(n);
@@ -477,7 +480,7 @@ void register_all() {
     });
     reg("LOAD", [](const Args& a) {
         arity(a, 1, 2);
-        auto result = lisp_load(str(a[0]));
+        auto result = load_file(str(a[0]));
         if (!result) {
             if (a.size() == 2) return a[1];
             throw LispError{"LOAD failed: \"" + str(a[0]) + "\""};
@@ -593,16 +596,19 @@ void register_all() {
 
 }  // namespace
 
-void lisp_register_builtins() { register_all(); }
+void lisp_register_builtins() {
+    register_all();
+    lisp_register_list_builtins();
+    lisp_register_entity_builtins();
+}
 
 std::optional<LispPtr> lisp_load(std::string_view name) {
-    auto file = lisp_file(std::string(name));
-    if (!file) return std::nullopt;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return lisp_eval_text(text.str());
+    auto text = read_lisp_file(std::string(name));
+    if (!text) return std::nullopt;
+    ++load_depth();
+    auto result = lisp_eval_text(*text);
+    --load_depth();
+    return result;
 }
 
 }  // namespace host

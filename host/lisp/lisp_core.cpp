@@ -6,7 +6,7 @@
 
 #include "ads_entities.h"
 #include "host/console/console.h"
-#include "host/db/names.h"
+#include "host/text/names.h"
 
 #include <cctype>
 #include <cmath>
@@ -16,18 +16,29 @@
 namespace host {
 namespace {
 
-constexpr int kMaxDepth = 2000;   // deeper recursion is an error, not a crash
+constexpr int kMaxDepth = kLispMaxDepth;   // deeper recursion is an error, not a crash
 
 struct Interpreter {
     std::map<std::string, LispPtr> globals;
     std::map<std::string, LispPtr> builtins;
     std::map<std::string, LispPtr> externals;
     int depth = 0;
+    int entries = 0;              // nested entry points (a module calling back)
+    std::uint64_t work_limit = 0;
+    std::uint64_t work_used = 0;
 };
 
 Interpreter& interp() {
     static Interpreter i;
     return i;
+}
+
+// Counts work against the bound of the current top-level evaluation.
+void charge(std::uint64_t units) {
+    auto& i = interp();
+    if (i.work_limit == 0 || i.entries == 0) return;
+    i.work_used += units;
+    if (i.work_used > i.work_limit) throw LispError{"evaluation stopped: work limit reached"};
 }
 
 LispPtr make(LispValue v) { return std::make_shared<const LispValue>(std::move(v)); }
@@ -72,16 +83,15 @@ struct Reader {
                 if (i >= s.size()) fail("malformed list on input");
                 if (s[i] == ')') {
                     ++i;
-                    return lisp_list(std::move(items));
+                    return lisp_list(items);
                 }
                 if (s[i] == '.' && i + 1 < s.size() && delimiter(s[i + 1]) && !items.empty()) {
                     ++i;
-                    LispPtr cdr = read(depth + 1);
+                    LispPtr tail = read(depth + 1);
                     skip();
                     if (i >= s.size() || s[i] != ')') fail("malformed dotted pair");
                     ++i;
-                    if (items.size() != 1) fail("malformed dotted pair");
-                    return lisp_pair(items[0], cdr);
+                    return lisp_list(items, tail);
                 }
                 items.push_back(read(depth + 1));
             }
@@ -160,16 +170,19 @@ std::string real_text(double v) {
     return t;
 }
 
-std::string print(const LispPtr& v, bool quote) {
-    switch (v->kind) {
-        case LispKind::Nil: return "nil";
-        case LispKind::T: return "T";
-        case LispKind::Int: return std::to_string(v->integer);
-        case LispKind::Real: return real_text(v->real);
+void print_atom(const LispValue& v, bool quote, std::string& out) {
+    switch (v.kind) {
+        case LispKind::Nil: out += "nil"; return;
+        case LispKind::T: out += "T"; return;
+        case LispKind::Int: out += std::to_string(v.integer); return;
+        case LispKind::Real: out += real_text(v.real); return;
         case LispKind::String: {
-            if (!quote) return v->text;
-            std::string out = "\"";
-            for (char c : v->text) {
+            if (!quote) {
+                out += v.text;
+                return;
+            }
+            out += '"';
+            for (char c : v.text) {
                 if (c == '"' || c == '\\') {
                     out += '\\';
                     out += c;
@@ -179,28 +192,54 @@ std::string print(const LispPtr& v, bool quote) {
                     out += c;
                 }
             }
-            return out + "\"";
+            out += '"';
+            return;
         }
-        case LispKind::Symbol: return v->text;
-        case LispKind::List: {
-            std::string out = "(";
-            for (std::size_t k = 0; k < v->items.size(); ++k) {
-                if (k > 0) out += ' ';
-                out += print(v->items[k], quote);
-            }
-            return out + ")";
-        }
-        case LispKind::Pair: return "(" + print(v->items[0], quote) + " . " + print(v->items[1], quote) + ")";
+        case LispKind::Symbol: out += v.text; return;
         case LispKind::Ename: {
             char buf[48];
-            std::snprintf(buf, sizeof buf, "<Entity name: %x>", static_cast<unsigned>(v->name[1]));
-            return buf;
+            std::snprintf(buf, sizeof buf, "<Entity name: %x>", static_cast<unsigned>(v.name[1]));
+            out += buf;
+            return;
         }
-        case LispKind::Pickset: return "<Selection set: " + std::to_string(v->name[1]) + ">";
-        case LispKind::Function: return "<Subr: " + v->text + ">";
-        case LispKind::Silent: return "";
+        case LispKind::Pickset: out += "<Selection set: " + std::to_string(v.name[1]) + ">"; return;
+        case LispKind::Function: out += "<Subr: " + v.text + ">"; return;
+        case LispKind::Cons:
+        case LispKind::Silent: return;
     }
-    return "";
+}
+
+// Lists are printed with a stack of the cells still to come at each open
+// level, so nesting costs no stack frames.
+std::string print(const LispPtr& v, bool quote) {
+    std::string out;
+    std::vector<const LispValue*> rest;   // per open list: the cell after the item being printed
+    const LispValue* x = v.get();
+    while (true) {
+        while (x->kind == LispKind::Cons) {
+            out += '(';
+            rest.push_back(x->cdr.get());
+            x = x->car.get();
+        }
+        print_atom(*x, quote, out);
+        x = nullptr;
+        while (!rest.empty() && x == nullptr) {
+            const LispValue* next = rest.back();
+            if (next->kind == LispKind::Cons) {
+                out += ' ';
+                rest.back() = next->cdr.get();
+                x = next->car.get();
+            } else {
+                if (next->kind != LispKind::Nil) {
+                    out += " . ";
+                    print_atom(*next, quote, out);
+                }
+                out += ')';
+                rest.pop_back();
+            }
+        }
+        if (x == nullptr) return out;
+    }
 }
 
 // --- evaluation ---------------------------------------------------------------
@@ -216,9 +255,12 @@ LispPtr eval_body(const std::vector<LispPtr>& forms, std::size_t from) {
 }
 
 const std::string& symbol_name(const LispPtr& v, const char* what) {
-    if (v->kind != LispKind::Symbol) throw LispError{std::string("bad argument type: ") + what};
+    if (v->kind != LispKind::Symbol) throw LispError{std::string("bad argument type: ") + what + ": " + print(v, true)};
     return v->text;
 }
+
+// One step of a loop or an evaluation, counted against the work bound.
+void step() { charge(1); }
 
 // A lambda call: parameters and locals shadow globals until it returns.
 LispPtr apply_lambda(const LispLambda& fn, const std::vector<LispPtr>& args) {
@@ -254,11 +296,11 @@ LispPtr apply_lambda(const LispLambda& fn, const std::vector<LispPtr>& args) {
 LispPtr make_lambda(const std::vector<LispPtr>& form, std::size_t params_at, const std::string& name) {
     if (form.size() <= params_at) throw LispError{"bad defun"};
     const LispPtr& plist = form[params_at];
-    if (plist->kind != LispKind::List && plist->kind != LispKind::Nil) throw LispError{"bad defun: no argument list"};
+    if (!lisp_is_list(plist)) throw LispError{"bad defun: no argument list"};
     auto fn = std::make_shared<LispLambda>();
     bool locals = false;
-    for (const auto& p : plist->items) {
-        const std::string& n = symbol_name(p, "argument list");
+    for (const auto& p : lisp_items(plist)) {
+        const std::string& n = symbol_name(p, "symbolp");
         if (n == "/") {
             locals = true;
         } else if (locals) {
@@ -275,24 +317,40 @@ LispPtr make_lambda(const std::vector<LispPtr>& form, std::size_t params_at, con
     return make(std::move(v));
 }
 
-LispPtr call_function(const LispPtr& fn, const std::vector<LispPtr>& args) {
+// What a value names as a function: a function value, a symbol with a
+// function definition, or a quoted (lambda ...) list.
+LispPtr as_function(const LispPtr& fn) {
+    if (fn->kind == LispKind::Function) return fn;
+    if (fn->kind == LispKind::Symbol) {
+        if (LispPtr f = lisp_function(fn->text)) return f;
+        throw LispError{"no function definition: " + fn->text};
+    }
+    if (fn->kind == LispKind::Cons && fn->car->kind == LispKind::Symbol && fn->car->text == "LAMBDA") {
+        return make_lambda(lisp_items(fn), 1, "LAMBDA");
+    }
+    throw LispError{"bad function: " + print(fn, true)};
+}
+
+LispPtr call_function(const LispPtr& value, const std::vector<LispPtr>& args) {
+    LispPtr fn = as_function(value);
     if (fn->lambda) return apply_lambda(*fn->lambda, args);
     if (fn->builtin) return fn->builtin(args);
-    throw LispError{"bad function"};
+    throw LispError{"bad function: " + print(fn, true)};
 }
 
 LispPtr eval_special(const std::string& op, const std::vector<LispPtr>& f, bool& handled) {
     handled = true;
-    if (op == "QUOTE") {
-        if (f.size() != 2) throw LispError{"bad quote"};
+    if (op == "QUOTE" || op == "FUNCTION") {
+        if (f.size() != 2) throw LispError{op == "QUOTE" ? "bad quote" : "bad function"};
         return f[1];
     }
     if (op == "SETQ") {
         if (f.size() < 3 || f.size() % 2 == 0) throw LispError{"too few arguments to setq"};
         LispPtr v = lisp_nil();
         for (std::size_t k = 1; k + 1 < f.size(); k += 2) {
+            const std::string& name = symbol_name(f[k], "symbolp");
             v = eval(f[k + 1]);
-            interp().globals[symbol_name(f[k], "symbol for setq")] = v;
+            interp().globals[name] = v;
         }
         return v;
     }
@@ -307,6 +365,7 @@ LispPtr eval_special(const std::string& op, const std::vector<LispPtr>& f, bool&
         LispPtr r = lisp_nil();
         while (truthy(eval(f[1]))) {
             r = eval_body(f, 2);
+            step();
             if (console_take_user_break()) throw LispError{"Function cancelled"};
         }
         return r;
@@ -314,27 +373,51 @@ LispPtr eval_special(const std::string& op, const std::vector<LispPtr>& f, bool&
     if (op == "REPEAT") {
         if (f.size() < 2) throw LispError{"too few arguments"};
         LispPtr n = eval(f[1]);
-        if (n->kind != LispKind::Int) throw LispError{"bad argument type: fixnump"};
+        if (n->kind != LispKind::Int) throw LispError{"bad argument type: fixnump: " + print(n, true)};
         LispPtr r = lisp_nil();
-        for (long k = 0; k < n->integer; ++k) r = eval_body(f, 2);
+        for (long k = 0; k < n->integer; ++k) {
+            r = eval_body(f, 2);
+            step();
+            if (console_take_user_break()) throw LispError{"Function cancelled"};
+        }
         return r;
     }
     if (op == "FOREACH") {
         if (f.size() < 3) throw LispError{"too few arguments"};
-        const std::string& var = symbol_name(f[1], "symbol for foreach");
+        const std::string& var = symbol_name(f[1], "symbolp");
         LispPtr list = eval(f[2]);
+        if (!lisp_is_list(list)) throw LispError{"bad argument type: listp: " + print(list, true)};
+        // The loop variable is bound for the loop only, as a parameter is.
+        auto& g = interp().globals;
+        auto it = g.find(var);
+        std::optional<LispPtr> saved = it == g.end() ? std::nullopt : std::optional<LispPtr>(it->second);
+        auto restore = [&] {
+            if (saved) {
+                g[var] = *saved;
+            } else {
+                g.erase(var);
+            }
+        };
         LispPtr r = lisp_nil();
-        for (const auto& item : list->kind == LispKind::List ? list->items : std::vector<LispPtr>{}) {
-            interp().globals[var] = item;
-            r = eval_body(f, 3);
+        try {
+            for (const LispValue* c = list.get(); c->kind == LispKind::Cons; c = c->cdr.get()) {
+                g[var] = c->car;
+                r = eval_body(f, 3);
+                step();
+            }
+        } catch (...) {
+            restore();
+            throw;
         }
+        restore();
         return r;
     }
     if (op == "COND") {
         for (std::size_t k = 1; k < f.size(); ++k) {
-            if (f[k]->kind != LispKind::List || f[k]->items.empty()) throw LispError{"bad cond clause"};
-            LispPtr test = eval(f[k]->items[0]);
-            if (truthy(test)) return f[k]->items.size() == 1 ? test : eval_body(f[k]->items, 1);
+            if (f[k]->kind != LispKind::Cons) throw LispError{"bad cond clause"};
+            auto clause = lisp_items(f[k]);
+            LispPtr test = eval(clause[0]);
+            if (truthy(test)) return clause.size() == 1 ? test : eval_body(clause, 1);
         }
         return lisp_nil();
     }
@@ -352,7 +435,7 @@ LispPtr eval_special(const std::string& op, const std::vector<LispPtr>& f, bool&
     }
     if (op == "DEFUN") {
         if (f.size() < 3) throw LispError{"too few arguments to defun"};
-        const std::string& name = symbol_name(f[1], "function name");
+        const std::string& name = symbol_name(f[1], "symbolp");
         interp().globals[name] = make_lambda(f, 2, name);
         return lisp_symbol(name);
     }
@@ -369,19 +452,26 @@ struct DepthGuard {
         }
     }
     ~DepthGuard() { --interp().depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
 };
 
 LispPtr eval(const LispPtr& x) {
     switch (x->kind) {
         case LispKind::Symbol: {
             auto it = interp().globals.find(x->text);
-            return it == interp().globals.end() ? lisp_nil() : it->second;
+            if (it != interp().globals.end()) return it->second;
+            // An unbound name of a built-in or a module's function is that
+            // function, so (setq f car) and (type car) work.
+            LispPtr fn = lisp_function(x->text);
+            return fn ? fn : lisp_nil();
         }
-        case LispKind::List: break;
+        case LispKind::Cons: break;
         default: return x;
     }
     DepthGuard guard;
-    const auto& f = x->items;
+    step();
+    const std::vector<LispPtr> f = lisp_items(x);
     LispPtr fn;
     if (f[0]->kind == LispKind::Symbol) {
         bool handled = false;
@@ -403,9 +493,37 @@ void report(const LispError& e) {
     if (!e.reported) console_write("; error: " + e.message + "\n");
 }
 
+// Marks a top-level entry: the work bound counts from here.
+struct Entry {
+    Entry() {
+        if (interp().entries++ == 0) interp().work_used = 0;
+    }
+    ~Entry() { --interp().entries; }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+};
+
 }  // namespace
 
-// --- construction -------------------------------------------------------------
+// --- values -------------------------------------------------------------------
+
+LispValue::~LispValue() {
+    if (!car && !cdr) return;
+    // Cells this one alone holds are taken apart here, one at a time.
+    std::vector<LispPtr> pending;
+    auto take = [&pending](LispPtr& p) {
+        if (p && p.use_count() == 1 && (p->car || p->cdr)) pending.push_back(std::move(p));
+        p.reset();
+    };
+    take(car);
+    take(cdr);
+    while (!pending.empty()) {
+        LispPtr cell = std::move(pending.back());
+        pending.pop_back();
+        take(cell->car);
+        take(cell->cdr);
+    }
+}
 
 LispPtr lisp_nil() {
     static const LispPtr nil = make(LispValue{});
@@ -432,6 +550,7 @@ LispPtr lisp_real(double r) {
     return make(std::move(v));
 }
 LispPtr lisp_string(std::string s) {
+    charge(s.size());
     LispValue v;
     v.kind = LispKind::String;
     v.text = std::move(s);
@@ -443,25 +562,18 @@ LispPtr lisp_symbol(std::string_view name) {
     v.text = upper(name);
     return make(std::move(v));
 }
-LispPtr lisp_list(std::vector<LispPtr> items) {
-    if (items.empty()) return lisp_nil();
+LispPtr lisp_cons(LispPtr car, LispPtr cdr) {
+    charge(1);
     LispValue v;
-    v.kind = LispKind::List;
-    v.items = std::move(items);
+    v.kind = LispKind::Cons;
+    v.car = std::move(car);
+    v.cdr = std::move(cdr);
     return make(std::move(v));
 }
-LispPtr lisp_pair(LispPtr car, LispPtr cdr) {
-    // (a . (b c)) is the list (a b c); (a . nil) is (a).
-    if (cdr->kind == LispKind::Nil) return lisp_list({std::move(car)});
-    if (cdr->kind == LispKind::List) {
-        std::vector<LispPtr> items{std::move(car)};
-        items.insert(items.end(), cdr->items.begin(), cdr->items.end());
-        return lisp_list(std::move(items));
-    }
-    LispValue v;
-    v.kind = LispKind::Pair;
-    v.items = {std::move(car), std::move(cdr)};
-    return make(std::move(v));
+LispPtr lisp_list(const std::vector<LispPtr>& items, LispPtr tail) {
+    LispPtr r = tail ? std::move(tail) : lisp_nil();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) r = lisp_cons(*it, std::move(r));
+    return r;
 }
 LispPtr lisp_ename(const std::int32_t name[2], bool pickset) {
     LispValue v;
@@ -476,6 +588,16 @@ LispPtr lisp_silent() {
         return make(std::move(v));
     }();
     return s;
+}
+
+bool lisp_is_list(const LispPtr& v) { return v->kind == LispKind::Nil || v->kind == LispKind::Cons; }
+
+std::vector<LispPtr> lisp_items(const LispPtr& list, std::size_t limit) {
+    std::vector<LispPtr> out;
+    for (const LispValue* c = list.get(); c->kind == LispKind::Cons && out.size() < limit; c = c->cdr.get()) {
+        out.push_back(c->car);
+    }
+    return out;
 }
 
 LispPtr lisp_builtin(std::string_view name, LispBuiltin fn) {
@@ -493,6 +615,7 @@ void lisp_register_builtin(std::string_view name, LispBuiltin fn) {
 LispPtr lisp_eval(const LispPtr& x) { return eval(x); }
 LispPtr lisp_apply(const LispPtr& fn, const std::vector<LispPtr>& args) { return call_function(fn, args); }
 bool lisp_true(const LispPtr& v) { return truthy(v); }
+void lisp_charge(std::uint64_t units) { charge(units); }
 
 // --- entry points -----------------------------------------------------------------
 
@@ -508,17 +631,19 @@ std::optional<std::vector<LispPtr>> lisp_read(std::string_view text, std::string
     return out;
 }
 
-std::optional<LispPtr> lisp_eval_text(std::string_view text) {
+LispPtr lisp_eval_forms(std::string_view text) {
     std::string error;
     auto forms = lisp_read(text, &error);
-    if (!forms) {
-        report(LispError{error});
-        return std::nullopt;
-    }
+    if (!forms) throw LispError{error};
+    LispPtr result = lisp_nil();
+    for (const auto& f : *forms) result = eval(f);
+    return result;
+}
+
+std::optional<LispPtr> lisp_eval_text(std::string_view text) {
+    Entry entry;
     try {
-        LispPtr result = lisp_nil();
-        for (const auto& f : *forms) result = eval(f);
-        return result;
+        return lisp_eval_forms(text);
     } catch (const LispError& e) {
         report(e);
         return std::nullopt;
@@ -552,6 +677,7 @@ std::optional<LispPtr> lisp_call(std::string_view name, const std::vector<LispPt
         report(LispError{"no function definition: " + upper(name)});
         return std::nullopt;
     }
+    Entry entry;
     try {
         return call_function(fn, args);
     } catch (const LispError& e) {
@@ -585,5 +711,7 @@ void lisp_reset() {
     interp().externals.clear();
     interp().depth = 0;
 }
+
+void lisp_set_work_limit(std::uint64_t units) { interp().work_limit = units; }
 
 }  // namespace host

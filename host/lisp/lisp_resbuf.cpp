@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
 
 namespace host {
 namespace {
@@ -26,7 +27,7 @@ double num(const LispPtr& v) { return v->kind == LispKind::Int ? static_cast<dou
 LispPtr point_value(const double* p, int n) {
     std::vector<LispPtr> items;
     for (int k = 0; k < n; ++k) items.push_back(lisp_real(p[k]));
-    return lisp_list(std::move(items));
+    return lisp_list(items);
 }
 
 void append(resbuf*& head, resbuf*& tail, resbuf* rb) {
@@ -39,63 +40,92 @@ void append(resbuf*& head, resbuf*& tail, resbuf* rb) {
     tail = rb;
 }
 
-void to_resbuf(const LispPtr& v, resbuf*& head, resbuf*& tail) {
+// Two or three numbers with a real among them travel as a point.
+bool point_list(const LispValue& v, double out[3], int& n) {
+    n = 0;
+    bool has_real = false;
+    out[2] = 0.0;
+    for (const LispValue* c = &v; c->kind == LispKind::Cons; c = c->cdr.get()) {
+        if (n == 3 || !is_number(c->car)) return false;
+        has_real = has_real || c->car->kind == LispKind::Real;
+        out[n++] = num(c->car);
+        if (c->cdr->kind != LispKind::Cons && c->cdr->kind != LispKind::Nil) return false;
+    }
+    return has_real && n >= 2;
+}
+
+resbuf* atom_resbuf(const LispValue& v) {
     resbuf* rb = nullptr;
-    switch (v->kind) {
-        case LispKind::T: rb = ads_newrb(RTT); break;
+    switch (v.kind) {
+        case LispKind::T: return ads_newrb(RTT);
         case LispKind::Int:
-            if (v->integer >= -32768 && v->integer <= 32767) {
+            if (v.integer >= -32768 && v.integer <= 32767) {
                 rb = ads_newrb(RTSHORT);
-                if (rb != nullptr) rb->resval.rint = static_cast<short>(v->integer);
+                if (rb != nullptr) rb->resval.rint = static_cast<short>(v.integer);
             } else {
                 rb = ads_newrb(RTLONG);
-                if (rb != nullptr) rb->resval.rlong = static_cast<std::int32_t>(v->integer);
+                if (rb != nullptr) rb->resval.rlong = static_cast<std::int32_t>(v.integer);
             }
-            break;
+            return rb;
         case LispKind::Real:
             rb = ads_newrb(RTREAL);
-            if (rb != nullptr) rb->resval.rreal = v->real;
-            break;
+            if (rb != nullptr) rb->resval.rreal = v.real;
+            return rb;
         case LispKind::String:
         case LispKind::Symbol:
             rb = ads_newrb(RTSTR);
-            if (rb != nullptr) rb->resval.rstring = dup(v->text);
-            break;
+            if (rb != nullptr) rb->resval.rstring = dup(v.text);
+            return rb;
         case LispKind::Ename:
         case LispKind::Pickset:
-            rb = ads_newrb(v->kind == LispKind::Ename ? RTENAME : RTPICKS);
+            rb = ads_newrb(v.kind == LispKind::Ename ? RTENAME : RTPICKS);
             if (rb != nullptr) {
-                rb->resval.rlname[0] = v->name[0];
-                rb->resval.rlname[1] = v->name[1];
+                rb->resval.rlname[0] = v.name[0];
+                rb->resval.rlname[1] = v.name[1];
             }
-            break;
-        case LispKind::List: {
-            // Two or three numbers with a real among them travel as a point.
-            bool numbers = std::all_of(v->items.begin(), v->items.end(), is_number);
-            bool has_real = std::any_of(v->items.begin(), v->items.end(),
-                                        [](const LispPtr& i) { return i->kind == LispKind::Real; });
-            if (numbers && has_real && (v->items.size() == 2 || v->items.size() == 3)) {
-                rb = ads_newrb(v->items.size() == 3 ? RT3DPOINT : RTPOINT);
-                if (rb != nullptr) {
-                    for (std::size_t k = 0; k < v->items.size(); ++k) rb->resval.rpoint[k] = num(v->items[k]);
-                }
-                break;
-            }
-            append(head, tail, ads_newrb(RTLB));
-            for (const auto& item : v->items) to_resbuf(item, head, tail);
-            rb = ads_newrb(RTLE);
-            break;
-        }
-        case LispKind::Pair:
-            append(head, tail, ads_newrb(RTLB));
-            to_resbuf(v->items[0], head, tail);
-            append(head, tail, ads_newrb(RTDOTE));
-            to_resbuf(v->items[1], head, tail);
-            rb = ads_newrb(RTLE);
-            break;
-        default: rb = ads_newrb(RTNIL); break;
+            return rb;
+        default: return ads_newrb(RTNIL);
     }
-    append(head, tail, rb);
+}
+
+// A list becomes RTLB, its items, RTLE (an improper list's last cdr after
+// RTDOTE). Nested lists are walked with a stack of the cells still to come
+// at each open level, so a deep value costs no stack frames.
+void to_resbuf(const LispPtr& value, resbuf*& head, resbuf*& tail) {
+    std::vector<const LispValue*> rest;
+    const LispValue* x = value.get();
+    while (true) {
+        double p[3];
+        int n = 0;
+        while (x->kind == LispKind::Cons && !point_list(*x, p, n)) {
+            append(head, tail, ads_newrb(RTLB));
+            rest.push_back(x->cdr.get());
+            x = x->car.get();
+        }
+        if (x->kind == LispKind::Cons) {
+            resbuf* rb = ads_newrb(n == 3 ? RT3DPOINT : RTPOINT);
+            if (rb != nullptr) std::copy(p, p + 3, rb->resval.rpoint);
+            append(head, tail, rb);
+        } else {
+            append(head, tail, atom_resbuf(*x));
+        }
+        x = nullptr;
+        while (!rest.empty() && x == nullptr) {
+            const LispValue* next = rest.back();
+            if (next->kind == LispKind::Cons) {
+                rest.back() = next->cdr.get();
+                x = next->car.get();
+            } else {
+                if (next->kind != LispKind::Nil) {
+                    append(head, tail, ads_newrb(RTDOTE));
+                    append(head, tail, atom_resbuf(*next));
+                }
+                append(head, tail, ads_newrb(RTLE));
+                rest.pop_back();
+            }
+        }
+        if (x == nullptr) return;
+    }
 }
 
 LispPtr single_value(const resbuf* rb) {
@@ -116,39 +146,20 @@ LispPtr single_value(const resbuf* rb) {
     }
 }
 
-std::optional<LispPtr> read_one(const resbuf*& rb, int depth);
-
-// The items after an RTLB up to and including its RTLE.
-LispPtr read_list_body(const resbuf*& rb, int depth) {
+// One open RTLB while reading a result list back.
+struct OpenList {
     std::vector<LispPtr> items;
-    while (rb != nullptr && rb->restype != RTLE) {
-        if (rb->restype == RTDOTE) {
-            rb = rb->rbnext;
-            auto cdr = read_one(rb, depth + 1);
-            while (rb != nullptr && rb->restype != RTLE) rb = rb->rbnext;
-            if (rb != nullptr) rb = rb->rbnext;
-            if (items.size() == 1 && cdr) return lisp_pair(items[0], *cdr);
-            return lisp_list(std::move(items));
-        }
-        auto v = read_one(rb, depth + 1);
-        if (!v) break;
-        items.push_back(*v);
-    }
-    if (rb != nullptr) rb = rb->rbnext;
-    return lisp_list(std::move(items));
-}
+    LispPtr tail;
+    bool dotted = false;
 
-std::optional<LispPtr> read_one(const resbuf*& rb, int depth) {
-    while (rb != nullptr && rb->restype == RTNONE) rb = rb->rbnext;
-    if (rb == nullptr || rb->restype == RTLE || depth > 1000) return std::nullopt;
-    if (rb->restype == RTLB) {
-        rb = rb->rbnext;
-        return read_list_body(rb, depth);
+    void add(LispPtr v) {
+        if (!dotted) {
+            items.push_back(std::move(v));
+        } else if (!tail) {
+            tail = std::move(v);   // anything after the cdr of a dotted list is dropped
+        }
     }
-    LispPtr v = single_value(rb);
-    rb = rb->rbnext;
-    return v;
-}
+};
 
 }  // namespace
 
@@ -160,23 +171,37 @@ resbuf* lisp_to_resbuf(const std::vector<LispPtr>& values) {
 }
 
 std::vector<LispPtr> lisp_values_from_resbuf(const resbuf* list) {
-    std::vector<LispPtr> out;
-    const resbuf* rb = list;
-    while (rb != nullptr) {
-        if (auto v = read_one(rb, 0)) {
-            out.push_back(*v);
-        } else if (rb != nullptr) {
-            rb = rb->rbnext;   // an unmatched list end
+    std::vector<OpenList> open(1);
+    for (const resbuf* rb = list; rb != nullptr; rb = rb->rbnext) {
+        switch (rb->restype) {
+            case RTNONE: break;
+            case RTLB: open.emplace_back(); break;
+            case RTDOTE:
+                if (open.size() > 1 && !open.back().items.empty()) open.back().dotted = true;
+                break;
+            case RTLE:
+                if (open.size() > 1) {   // an unmatched list end is skipped
+                    OpenList done = std::move(open.back());
+                    open.pop_back();
+                    open.back().add(lisp_list(done.items, done.tail));
+                }
+                break;
+            default: open.back().add(single_value(rb)); break;
         }
     }
-    return out;
+    while (open.size() > 1) {   // lists the callee left open end with the list
+        OpenList done = std::move(open.back());
+        open.pop_back();
+        open.back().add(lisp_list(done.items, done.tail));
+    }
+    return std::move(open[0].items);
 }
 
 LispPtr lisp_from_resbuf(const resbuf* list) {
     auto values = lisp_values_from_resbuf(list);
     if (values.empty()) return lisp_nil();
     if (values.size() == 1) return values[0];
-    return lisp_list(std::move(values));
+    return lisp_list(values);
 }
 
 LispPtr lisp_group_list(const resbuf* list) {
@@ -184,15 +209,15 @@ LispPtr lisp_group_list(const resbuf* list) {
     for (const resbuf* rb = list; rb != nullptr; rb = rb->rbnext) {
         LispPtr code = lisp_int(rb->restype);
         switch (rb_kind(rb->restype)) {
-            case RbKind::String: items.push_back(lisp_pair(code, lisp_string(rb->resval.rstring != nullptr ? rb->resval.rstring : ""))); break;
-            case RbKind::Real: items.push_back(lisp_pair(code, lisp_real(rb->resval.rreal))); break;
+            case RbKind::String: items.push_back(lisp_cons(code, lisp_string(rb->resval.rstring != nullptr ? rb->resval.rstring : ""))); break;
+            case RbKind::Real: items.push_back(lisp_cons(code, lisp_real(rb->resval.rreal))); break;
             case RbKind::Point:
                 items.push_back(lisp_list({code, lisp_real(rb->resval.rpoint[0]), lisp_real(rb->resval.rpoint[1]),
                                            lisp_real(rb->resval.rpoint[2])}));
                 break;
-            case RbKind::Short: items.push_back(lisp_pair(code, lisp_int(rb->resval.rint))); break;
-            case RbKind::Long: items.push_back(lisp_pair(code, lisp_int(rb->resval.rlong))); break;
-            case RbKind::Name: items.push_back(lisp_pair(code, lisp_ename(rb->resval.rlname))); break;
+            case RbKind::Short: items.push_back(lisp_cons(code, lisp_int(rb->resval.rint))); break;
+            case RbKind::Long: items.push_back(lisp_cons(code, lisp_int(rb->resval.rlong))); break;
+            case RbKind::Name: items.push_back(lisp_cons(code, lisp_ename(rb->resval.rlname))); break;
             case RbKind::Binary: {
                 std::string hex;
                 char buf[3];
@@ -200,13 +225,109 @@ LispPtr lisp_group_list(const resbuf* list) {
                     std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(rb->resval.rbinary.buf[k]));
                     hex += buf;
                 }
-                items.push_back(lisp_pair(code, lisp_string(hex)));
+                items.push_back(lisp_cons(code, lisp_string(hex)));
                 break;
             }
             case RbKind::None: items.push_back(lisp_list({code})); break;
         }
     }
-    return lisp_list(std::move(items));
+    return lisp_list(items);
+}
+
+namespace {
+
+// One (code . value) or (code x y [z]) item as a result buffer of the code's
+// type; nullptr when the value does not fit the code.
+resbuf* group_item(const LispPtr& item) {
+    if (item->kind != LispKind::Cons || item->car->kind != LispKind::Int) return nullptr;
+    long code = item->car->integer;
+    if (code < -5 || code > 1071) return nullptr;
+    const LispPtr& v = item->cdr;
+    const int type = code == 0 ? RTDXF0 : static_cast<int>(code);
+    RbKind kind = rb_kind(type);
+    resbuf* rb = nullptr;
+    switch (kind) {
+        case RbKind::String:
+            if (v->kind != LispKind::String) return nullptr;
+            rb = ads_newrb(type);
+            if (rb != nullptr) rb->resval.rstring = dup(v->text);
+            return rb;
+        case RbKind::Real:
+            if (!is_number(v)) return nullptr;
+            rb = ads_newrb(type);
+            if (rb != nullptr) rb->resval.rreal = num(v);
+            return rb;
+        case RbKind::Short:
+            if (v->kind != LispKind::Int || v->integer < -32768 || v->integer > 32767) return nullptr;
+            rb = ads_newrb(type);
+            if (rb != nullptr) rb->resval.rint = static_cast<short>(v->integer);
+            return rb;
+        case RbKind::Long:
+            if (v->kind != LispKind::Int || v->integer < INT32_MIN || v->integer > INT32_MAX) return nullptr;
+            rb = ads_newrb(type);
+            if (rb != nullptr) rb->resval.rlong = static_cast<std::int32_t>(v->integer);
+            return rb;
+        case RbKind::Name:
+            if (v->kind != LispKind::Ename) return nullptr;
+            rb = ads_newrb(type);
+            if (rb != nullptr) {
+                rb->resval.rlname[0] = v->name[0];
+                rb->resval.rlname[1] = v->name[1];
+            }
+            return rb;
+        case RbKind::Point: {
+            double p[3] = {0.0, 0.0, 0.0};
+            auto coords = lisp_items(v, 4);
+            if (coords.size() < 2 || coords.size() > 3 || !std::all_of(coords.begin(), coords.end(), is_number)) return nullptr;
+            for (std::size_t k = 0; k < coords.size(); ++k) p[k] = num(coords[k]);
+            rb = ads_newrb(type);
+            if (rb != nullptr) std::copy(p, p + 3, rb->resval.rpoint);
+            return rb;
+        }
+        case RbKind::Binary: {
+            // Hexadecimal text, as entget hands binary chunks out.
+            if (v->kind != LispKind::String || v->text.size() % 2 != 0 || v->text.size() > 254) return nullptr;
+            std::string bytes;
+            for (std::size_t k = 0; k < v->text.size(); k += 2) {
+                char* end = nullptr;
+                std::string digits = v->text.substr(k, 2);
+                long b = std::strtol(digits.c_str(), &end, 16);
+                if (end != digits.c_str() + 2) return nullptr;
+                bytes += static_cast<char>(b);
+            }
+            rb = ads_newrb(type);
+            if (rb == nullptr) return nullptr;
+            rb->resval.rbinary.clen = static_cast<short>(bytes.size());
+            rb->resval.rbinary.buf = static_cast<char*>(std::malloc(bytes.size() + 1));
+            if (rb->resval.rbinary.buf != nullptr) std::memcpy(rb->resval.rbinary.buf, bytes.data(), bytes.size());
+            return rb;
+        }
+        case RbKind::None:
+            // The extended-data marker, written (-3) as entget hands it out.
+            return code == -3 ? ads_newrb(type) : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+resbuf* lisp_group_resbuf(const LispPtr& list, std::string* error) {
+    if (list->kind != LispKind::Cons) {
+        if (error != nullptr) *error = "bad argument type: consp: " + lisp_prin1_text(list);
+        return nullptr;
+    }
+    resbuf* head = nullptr;
+    resbuf* tail = nullptr;
+    for (const LispValue* c = list.get(); c->kind == LispKind::Cons; c = c->cdr.get()) {
+        resbuf* rb = group_item(c->car);
+        if (rb == nullptr) {
+            ads_relrb(head);
+            if (error != nullptr) *error = "bad DXF group: " + lisp_prin1_text(c->car);
+            return nullptr;
+        }
+        append(head, tail, rb);
+    }
+    return head;
 }
 
 }  // namespace host

@@ -6,10 +6,10 @@
 #include "host/api/resbuf_kinds.h"
 #include "host/console/console.h"
 #include "host/console/transcript.h"
-#include "host/db/names.h"
 #include "host/lisp/lisp.h"
 #include "host/modules/applications.h"
 #include "host/modules/module_loader.h"
+#include "host/text/names.h"
 
 #include <cstdlib>
 #include <algorithm>

@@ -10,10 +10,10 @@
 #include "ads.h"
 #include "host/console/console.h"
 #include "host/console/transcript.h"
-#include "host/db/names.h"
 #include "host/files/path_map.h"
 #include "host/lisp/lisp.h"
 #include "host/registry/registry_store.h"
+#include "host/text/names.h"
 
 #include <algorithm>
 #include <cstring>

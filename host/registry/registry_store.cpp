@@ -5,9 +5,10 @@
 // so a crash never leaves a half-written store.
 #include "host_registry.h"
 
-#include "host/db/names.h"
+#include "host/files/atomic_write.h"
 #include "host/files/path_map.h"
 #include "host/registry/registry_store.h"
+#include "host/text/names.h"
 
 #include <algorithm>
 #include <cctype>
@@ -135,21 +136,14 @@ bool save() {
     auto& s = store();
     std::error_code ec;
     fs::create_directories(s.file.parent_path(), ec);
-    fs::path tmp = s.file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        for (const auto& [k, key] : s.keys) {
-            out << '[' << escape(key.path) << "]\n";
-            for (const auto& [n, v] : key.values) {
-                out << v.type << '\t' << escape(v.name) << '\t' << escape(v.bytes) << '\n';
-            }
-        }
-        if (!out.flush()) return false;
+    std::string text;
+    for (const auto& [k, key] : s.keys) {
+        text += '[' + escape(key.path) + "]\n";
+        for (const auto& [n, v] : key.values)
+            text += std::to_string(v.type) + '\t' + escape(v.name) + '\t' + escape(v.bytes) + '\n';
     }
-    fs::rename(tmp, s.file, ec);
-    return !ec;
+    std::string reason;
+    return replace_file_atomically(s.file, text, reason);
 }
 
 std::optional<std::string> predefined_name(HKEY key) {

@@ -5,6 +5,9 @@
 // block that contains itself cannot recurse without end.
 #include "host/screen/entity_vectors.h"
 
+#include "host/db/entity_kinds.h"
+#include "host/dxf/tag_list.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -60,31 +63,12 @@ struct Context {
 class Groups {
 public:
     explicit Groups(const dxf::TagList& tags) : tags_(tags) {}
-    std::optional<double> real(int code) const {
-        for (const auto& t : tags_) {
-            double v = 0;
-            if (t.code == code && dxf::parse_double(t.value, v) && std::isfinite(v)) return v;
-        }
-        return std::nullopt;
-    }
-    double real_or(int code, double fallback) const { return real(code).value_or(fallback); }
-    std::optional<std::string> text(int code) const {
-        for (const auto& t : tags_) {
-            if (t.code == code) return t.value;
-        }
-        return std::nullopt;
-    }
-    Vec3 point(int code, Vec3 fallback = {}) const {
-        return {real_or(code, fallback.x), real_or(code + 10, fallback.y), real_or(code + 20, fallback.z)};
-    }
-    Vec3 normal() const { return point(210, {0, 0, 1}); }
-    long integer_or(int code, long fallback) const {
-        for (const auto& t : tags_) {
-            std::int64_t v = 0;
-            if (t.code == code && dxf::parse_int(t.value, v)) return static_cast<long>(v);
-        }
-        return fallback;
-    }
+    std::optional<double> real(int code) const { return dxf::first_real(tags_, code); }
+    double real_or(int code, double fallback) const { return dxf::real_or(tags_, code, fallback); }
+    std::optional<std::string> text(int code) const { return dxf::first_value(tags_, code); }
+    Vec3 point(int code, Vec3 fallback = {}) const { return dxf::point_or(tags_, code, fallback); }
+    Vec3 normal() const { return dxf::extrusion(tags_); }
+    long integer_or(int code, long fallback) const { return dxf::int_or(tags_, code, fallback); }
     const dxf::TagList& tags() const { return tags_; }
 
 private:
@@ -383,7 +367,7 @@ private:
         for (ObjectId sub : block.contents) {
             if (full()) return;
             const std::string type = db_.type(sub);
-            if (type == "VERTEX" || type == "SEQEND" || type == "ATTRIB" || type == "ATTDEF") continue;
+            if (is_sub_entity_type(type) || type == "ATTDEF") continue;
             entity(sub, ctx);
         }
     }

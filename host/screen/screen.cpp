@@ -6,6 +6,7 @@
 #include "ads_entities.h"
 #include "ads_screen.h"
 #include "host/api/api_edge.h"
+#include "host/files/atomic_write.h"
 #include "host/screen/colours.h"
 #include "host/screen/svg_document.h"
 #include "host/sysvars/sysvar_table.h"

@@ -2,13 +2,10 @@
 // gives the same bytes (tests and the README compare them).
 #include "host/screen/svg_document.h"
 
+#include "host/files/atomic_write.h"
 #include "host/screen/colours.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 
 namespace host {
 namespace {
@@ -107,32 +104,5 @@ std::string SvgDocument::finish() {
 }
 
 bool SvgDocument::save(const std::string& path, std::string& error) { return write_file_atomically(path, finish(), error); }
-
-bool write_file_atomically(const std::string& path, std::string_view data, std::string& error) {
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "Cannot write \"" + path + "\": " + std::strerror(errno);
-            return false;
-        }
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        out.flush();
-        if (!out) {
-            error = "Cannot write \"" + path + "\"";
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        error = "Cannot write \"" + path + "\": " + ec.message();
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
-}
 
 }  // namespace host

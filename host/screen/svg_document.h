@@ -38,7 +38,4 @@ private:
 // Text escaped for SVG content and attribute values.
 std::string svg_escape(std::string_view text);
 
-// Writes bytes to path through a sibling temporary file and a rename.
-bool write_file_atomically(const std::string& path, std::string_view data, std::string& error);
-
 }  // namespace host

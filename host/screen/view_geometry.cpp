@@ -1,31 +1,9 @@
-// Frames and the world-to-screen mapping used by the screen and slides.
+// The world-to-screen mapping used by the screen and slides.
 #include "host/screen/view_geometry.h"
 
 #include <algorithm>
 
 namespace host {
-
-Vec3 Vec3::unit() const {
-    const double len = length();
-    return len > 1e-300 ? Vec3{x / len, y / len, z / len} : Vec3{0, 0, 0};
-}
-
-Frame ocs_frame(const Vec3& normal) {
-    Vec3 n = normal.unit();
-    if (n.length() == 0.0) n = {0, 0, 1};
-    constexpr double kLimit = 1.0 / 64.0;
-    const Vec3 ax = (std::fabs(n.x) < kLimit && std::fabs(n.y) < kLimit) ? Vec3{0, 1, 0}.cross(n).unit()
-                                                                          : Vec3{0, 0, 1}.cross(n).unit();
-    return Frame{{0, 0, 0}, ax, n.cross(ax).unit(), n};
-}
-
-Frame ucs_frame(const Vec3& origin, const Vec3& x_dir, const Vec3& y_dir) {
-    Vec3 x = x_dir.unit();
-    if (x.length() == 0.0) x = {1, 0, 0};
-    Vec3 z = x.cross(y_dir).unit();
-    if (z.length() == 0.0) z = {0, 0, 1};
-    return Frame{origin, x, z.cross(x).unit(), z};
-}
 
 ViewTransform::ViewTransform(const Vec3& centre_wcs, double view_height, const Vec3& direction, double width,
                              double height)

@@ -2,6 +2,9 @@
 // points are in the entity's own coordinate system (arbitrary-axis rule).
 #include "host/select/entity_outline.h"
 
+#include "host/dxf/tag_list.h"
+#include "host/geom/frame.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,61 +14,35 @@ namespace host {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-using V3 = std::array<double, 3>;
 
-V3 cross(V3 a, V3 b) { return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}; }
-V3 unit(V3 a) {
-    double l = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
-    if (l == 0.0) return {0.0, 0.0, 1.0};
-    return {a[0] / l, a[1] / l, a[2] / l};
+// A point of the entity's own system in world XY.
+Pt2 plan(const Frame& ocs, double x, double y, double z) {
+    const Vec3 w = ocs.to_world({x, y, z});
+    return {w.x, w.y};
 }
 
-struct Ocs {
-    V3 ax{1, 0, 0}, ay{0, 1, 0}, az{0, 0, 1};
-    explicit Ocs(V3 n) {
-        az = unit(n);
-        if (std::fabs(az[0]) < 1.0 / 64.0 && std::fabs(az[1]) < 1.0 / 64.0) {
-            ax = unit(cross({0, 1, 0}, az));
-        } else {
-            ax = unit(cross({0, 0, 1}, az));
-        }
-        ay = unit(cross(az, ax));
-    }
-    Pt2 to_world(double x, double y, double z) const {
-        return {x * ax[0] + y * ay[0] + z * az[0], x * ax[1] + y * ay[1] + z * az[1]};
-    }
-};
-
+// First-group reads of one entity's list.
 struct Groups {
     const dxf::TagList& tags;
-    double real(int code, double fallback = 0.0) const {
-        for (const auto& t : tags) {
-            double v = 0.0;
-            if (t.code == code && dxf::parse_double(t.value, v)) return v;
-        }
-        return fallback;
-    }
-    bool has(int code) const {
-        return std::any_of(tags.begin(), tags.end(), [&](const dxf::Tag& t) { return t.code == code; });
-    }
-    V3 point(int code) const { return {real(code), real(code + 10), real(code + 20)}; }
+    double real(int code, double fallback = 0.0) const { return dxf::real_or(tags, code, fallback); }
+    Vec3 point(int code) const { return dxf::point_or(tags, code); }
 };
 
-std::vector<Pt2> arc_points(const Ocs& ocs, V3 c, double r, double a0, double a1, double z) {
+std::vector<Pt2> arc_points(const Frame& ocs, Vec3 c, double r, double a0, double a1, double z) {
     while (a1 <= a0) a1 += 2 * kPi;
     const int n = std::max(8, static_cast<int>(std::ceil((a1 - a0) / (2 * kPi) * 72)));
     std::vector<Pt2> pts;
     for (int i = 0; i <= n; ++i) {
         double a = a0 + (a1 - a0) * i / n;
-        pts.push_back(ocs.to_world(c[0] + r * std::cos(a), c[1] + r * std::sin(a), z));
+        pts.push_back(plan(ocs, c[0] + r * std::cos(a), c[1] + r * std::sin(a), z));
     }
     return pts;
 }
 
 // A bulged segment of a polyline, sampled.
-void add_segment(std::vector<Pt2>& out, const Ocs& ocs, Pt2 a, Pt2 b, double bulge, double z) {
+void add_segment(std::vector<Pt2>& out, const Frame& ocs, Pt2 a, Pt2 b, double bulge, double z) {
     if (std::fabs(bulge) < 1e-12) {
-        out.push_back(ocs.to_world(b[0], b[1], z));
+        out.push_back(plan(ocs, b[0], b[1], z));
         return;
     }
     const double theta = 4.0 * std::atan(bulge);   // signed sweep, counter-clockwise when positive
@@ -80,13 +57,13 @@ void add_segment(std::vector<Pt2>& out, const Ocs& ocs, Pt2 a, Pt2 b, double bul
     const int n = 16;
     for (int i = 1; i <= n; ++i) {
         const double ang = a0 + theta * i / n;
-        out.push_back(ocs.to_world(cx + r * std::cos(ang), cy + r * std::sin(ang), z));
+        out.push_back(plan(ocs, cx + r * std::cos(ang), cy + r * std::sin(ang), z));
     }
 }
 
 Outline lwpolyline(const dxf::TagList& tags) {
     Groups g{tags};
-    Ocs ocs(g.has(210) ? g.point(210) : V3{0, 0, 1});
+    const Frame ocs = ocs_frame(dxf::extrusion(tags));
     const double z = g.real(38);
     std::vector<Pt2> verts;
     std::vector<double> bulges;
@@ -103,7 +80,7 @@ Outline lwpolyline(const dxf::TagList& tags) {
     }
     if (verts.empty()) return {};
     const bool closed = (static_cast<int>(g.real(70)) & 1) != 0;
-    std::vector<Pt2> line{ocs.to_world(verts[0][0], verts[0][1], z)};
+    std::vector<Pt2> line{plan(ocs, verts[0][0], verts[0][1], z)};
     for (std::size_t i = 0; i + 1 < verts.size(); ++i) add_segment(line, ocs, verts[i], verts[i + 1], bulges[i], z);
     if (closed && verts.size() > 1) add_segment(line, ocs, verts.back(), verts[0], bulges.back(), z);
     return {line};
@@ -123,9 +100,9 @@ Outline polyline(const Database& db, ObjectId id) {
     Groups head{db.tags(id)};
     const int flags = static_cast<int>(head.real(70));
     const bool world = (flags & (8 | 16 | 64)) != 0;   // 3D polylines and meshes
-    Ocs ocs(world || !head.has(210) ? V3{0, 0, 1} : head.point(210));
+    const Frame ocs = world ? world_frame() : ocs_frame(dxf::extrusion(head.tags));
     const double z = world ? 0.0 : head.real(30);
-    line.push_back(ocs.to_world(raw[0][0], raw[0][1], z));
+    line.push_back(plan(ocs, raw[0][0], raw[0][1], z));
     for (std::size_t i = 0; i + 1 < raw.size(); ++i) add_segment(line, ocs, raw[i], raw[i + 1], bulges[i], z);
     if ((flags & 1) != 0 && raw.size() > 1) add_segment(line, ocs, raw.back(), raw[0], bulges.back(), z);
     return {line};
@@ -138,13 +115,13 @@ Outline entity_outline(const Database& db, ObjectId id) {
     const dxf::TagList& tags = db.tags(id);
     Groups g{tags};
     const std::string type = db.type(id);
-    const V3 n = g.has(210) ? g.point(210) : V3{0, 0, 1};
+    const Frame own = ocs_frame(dxf::extrusion(tags));
     if (type == "LINE") {
         return {{{g.real(10), g.real(20)}, {g.real(11), g.real(21)}}};
     }
     if (type == "CIRCLE" || type == "ARC") {
-        Ocs ocs(n);
-        V3 c = g.point(10);
+        const Frame& ocs = own;
+        Vec3 c = g.point(10);
         double r = g.real(40);
         double a0 = 0.0, a1 = 2 * kPi;
         if (type == "ARC") {
@@ -161,17 +138,17 @@ Outline entity_outline(const Database& db, ObjectId id) {
         for (const auto& t : tags) {
             if (t.code == 1) len = static_cast<double>(t.value.size());
         }
-        Ocs ocs(type == "MTEXT" ? V3{0, 0, 1} : n);
-        V3 p = g.point(10);
+        const Frame ocs = type == "MTEXT" ? world_frame() : own;
+        Vec3 p = g.point(10);
         const double w = std::max(len, 1.0) * h * g.real(41, 1.0);
-        return {{ocs.to_world(p[0], p[1], p[2]), ocs.to_world(p[0] + w, p[1], p[2]),
-                 ocs.to_world(p[0] + w, p[1] + h, p[2]), ocs.to_world(p[0], p[1] + h, p[2]),
-                 ocs.to_world(p[0], p[1], p[2])}};
+        return {{plan(ocs, p[0], p[1], p[2]), plan(ocs, p[0] + w, p[1], p[2]),
+                 plan(ocs, p[0] + w, p[1] + h, p[2]), plan(ocs, p[0], p[1] + h, p[2]),
+                 plan(ocs, p[0], p[1], p[2])}};
     }
     if (type == "POINT" || type == "INSERT") {
-        Ocs ocs(type == "INSERT" ? n : V3{0, 0, 1});
-        V3 p = g.point(10);
-        return {{ocs.to_world(p[0], p[1], p[2])}};
+        const Frame ocs = type == "INSERT" ? own : world_frame();
+        Vec3 p = g.point(10);
+        return {{plan(ocs, p[0], p[1], p[2])}};
     }
     // Anything else: the points it has, in world coordinates (DIMENSION,
     // LEADER, SOLID, ELLIPSE centre ...), joined in order.

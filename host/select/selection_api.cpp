@@ -5,6 +5,7 @@
 #include "host/api/api_edge.h"
 #include "host/select/selection_filter.h"
 #include "host/select/selection_sets.h"
+#include "host/text/names.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,8 +37,7 @@ static int ssget_body(const char* mode, const void* pt1, const void* pt2, const 
         if (rc != RTNORM) return rc;
         return answer(std::move(chosen), ss);
     }
-    std::string m = mode;
-    for (char& c : m) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string m = host::upper(mode);
     if (m == "I") return answer(host::apply_filter(db, host::implied_selection(), filter), ss);
     if (m == "P") return answer(host::apply_filter(db, host::previous_selection(), filter), ss);
     if (m == "L") return answer(host::apply_filter(db, host::select_last(db), filter), ss);

@@ -166,6 +166,8 @@ bool item_matches(const resbuf* item, const dxf::TagList& e) {
 struct Evaluator {
     const dxf::TagList* entity;
     bool ok = true;
+    int depth = 0;
+    bool too_deep = false;
 
     bool is_op(const resbuf* rb, const char* op) const {
         return rb->restype == -4 && rb->resval.rstring != nullptr && std::string_view(rb->resval.rstring) == op;
@@ -174,6 +176,20 @@ struct Evaluator {
     // Evaluates items up to a closing operator (or the end); mode "AND",
     // "OR", "XOR" or "NOT".
     bool group(const resbuf*& rb, std::string_view mode, const char* close) {
+        // Each level is a stack frame: a list nested deeper than any real
+        // filter is refused rather than followed.
+        if (depth >= kMaxFilterNesting) {
+            ok = false;
+            too_deep = true;
+            return false;
+        }
+        ++depth;
+        bool r = group_items(rb, mode, close);
+        --depth;
+        return r;
+    }
+
+    bool group_items(const resbuf*& rb, std::string_view mode, const char* close) {
         std::vector<bool> results;
         while (rb != nullptr) {
             if (close != nullptr && is_op(rb, close)) {
@@ -243,10 +259,14 @@ bool filter_accepts(const resbuf* filter, const dxf::TagList& entity, bool* ok) 
     return ev.ok && r;
 }
 
-bool filter_valid(const resbuf* filter) {
+bool filter_valid(const resbuf* filter, std::string* why) {
     Evaluator ev{nullptr};
     const resbuf* rb = filter;
     ev.group(rb, "AND", nullptr);
+    if (!ev.ok && why != nullptr) {
+        *why = ev.too_deep ? "-4 groups nested more than " + std::to_string(kMaxFilterNesting) + " deep"
+                           : "unbalanced or unknown -4 groups";
+    }
     return ev.ok;
 }
 

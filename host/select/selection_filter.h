@@ -5,6 +5,7 @@
 
 #include "host/dxf/tags.h"
 
+#include <string>
 #include <string_view>
 
 struct resbuf;
@@ -20,7 +21,10 @@ bool wildcard_match(std::string_view text, std::string_view pattern);
 // True when the entity's groups pass the filter list (nullptr passes all).
 // A malformed list (unbalanced -4 groups, unknown operator) sets `ok` false.
 bool filter_accepts(const resbuf* filter, const dxf::TagList& entity, bool* ok = nullptr);
-// Checks a filter list's shape without an entity.
-bool filter_valid(const resbuf* filter);
+// Checks a filter list's shape without an entity; `why` says what is wrong.
+bool filter_valid(const resbuf* filter, std::string* why = nullptr);
+
+// How deep -4 groups may nest.
+constexpr int kMaxFilterNesting = 256;
 
 }  // namespace host

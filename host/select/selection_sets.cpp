@@ -2,10 +2,12 @@
 #include "host/select/selection_sets.h"
 
 #include "ads_types.h"
+#include "host/db/entity_kinds.h"
 #include "host/console/line_input.h"
 #include "host/console/transcript.h"
 #include "host/select/selection_filter.h"
 #include "host/sysvars/sysvar_table.h"
+#include "host/text/names.h"
 
 #include <algorithm>
 #include <cctype>
@@ -40,14 +42,6 @@ EntityList live_only(const EntityList& ids) {
     for (ObjectId id : ids) {
         if (db.valid(id) && !db.erased(id)) out.push_back(id);
     }
-    return out;
-}
-
-bool is_sub_entity_type(const std::string& t) { return t == "VERTEX" || t == "SEQEND" || t == "ATTRIB"; }
-
-std::string upper_of(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -213,7 +207,7 @@ SelectionLine parse_selection_line(std::string_view line) {
         out.kind = SelectionLine::Kind::End;
         return out;
     }
-    std::string key = upper_of(words[0]);
+    std::string key = upper(words[0]);
     if (!key.empty() && key[0] == '_') key.erase(0, 1);
     auto only = [&](SelectionLine::Kind k) {
         out.kind = words.size() == 1 ? k : SelectionLine::Kind::Invalid;

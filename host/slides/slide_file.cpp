@@ -2,6 +2,7 @@
 // damaged file is refused rather than half shown) and plain writing.
 #include "host/slides/slide_file.h"
 
+#include "host/files/atomic_write.h"
 #include "host/screen/colours.h"
 #include "host/screen/svg_document.h"
 

@@ -2,7 +2,7 @@
 // release and clock the host is configured with, and the exchange with the
 // drawing header.
 #include "host/sysvars/sysvar_table.h"
-#include "host/db/names.h"
+#include "host/text/names.h"
 
 #include <algorithm>
 #include <cctype>

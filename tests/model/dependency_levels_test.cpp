@@ -114,7 +114,7 @@ TEST_F(LevelsTest, SharedSubGraphsAreMeasuredOnce) {
 TEST_F(LevelsTest, RememberedWalkEqualsThePlainWalkOnRandomGraphs) {
     std::mt19937 rng(20261214);
     for (int round = 0; round < 300; ++round) {
-        reset_model_state();
+        start_from_module_load();
         init_load_model();
         const int n = 3 + static_cast<int>(rng() % 12);
         std::vector<ObjectRef> objects;

@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "commands/command_layer_state.h"
+#include "commands/services.h"
+#include "dimensions/records/current_dimension.h"
+#include "dimensions/services.h"
 #include "model_fixture.h"
 
 namespace kv::test {
@@ -33,9 +37,9 @@ protected:
         ModelTest::SetUp();
         layer_commands.clear();
         layers_off.clear();
-        model_hooks().send_layer_command = record_layer_command;
-        model_hooks().layer_is_on = layer_on_unless_listed;
-        model_hooks().is_centerline_linetype = centre_lines;
+        host_layer_services().send_layer_command = record_layer_command;
+        host_layer_services().layer_is_on = layer_on_unless_listed;
+        host_layer_services().is_centerline_linetype = centre_lines;
     }
     static EntityName name(int a) { return EntityName{{a, 1}}; }
 };
@@ -80,7 +84,7 @@ TEST_F(EntityTableTest, SilhouettesTakeTheirRoomUnderTheirOwnSites) {
     int drawn = 0;
     static int* drawn_at = nullptr;
     drawn_at = &drawn;
-    model_hooks().draw_entity_overlay = [](std::int32_t index) { *drawn_at = index; };
+    command_services().draw_entity_overlay = [](std::int32_t index) { *drawn_at = index; };
     mem_clear_stats();
     const ObjectRef line{1, 9, 0, 0, 0};
     const ObjectRef s1{1, 3, 0, 0, 0};
@@ -196,23 +200,24 @@ TEST_F(EntityTableTest, HighlightMarksSidesAndMakesTheDimensionCurrent) {
     entity_record(line)->kind = KIND_LINE;
     entity_record(line)->surface_2 = item;
     entity_record(line)->surface_1 = other;
-    model_hooks().highlight_related_on = related_on;
-    model_hooks().dimension_counterpart = counterpart_is_self;
+    command_services().highlight_related_on = related_on;
+    command_services().dimension_counterpart = counterpart_is_self;
+    install_dimensions_services();
     highlight_object(item, 1);
     EXPECT_EQ(entity_record(dim)->highlight, 1);
     EXPECT_EQ(entity_record(line)->side_2_highlight, 1);
     EXPECT_EQ(entity_record(line)->side_1_highlight, 0);
-    EXPECT_EQ(command_layer_state().current_dimension, dim);
+    EXPECT_EQ(current_dimension(), dim);
     highlight_object(item, 0);
     EXPECT_EQ(entity_record(dim)->highlight, 0);
-    EXPECT_EQ(command_layer_state().current_dimension, 0);
+    EXPECT_EQ(current_dimension(), 0);
 }
 
 std::int32_t excluded_index = 0;
 void note_excluded(std::int32_t index) { excluded_index = index; }
 
 TEST_F(EntityTableTest, ExcludedDimensionsAreNotToBeDimensioned) {
-    model_hooks().mark_dimension_variables_excluded = note_excluded;
+    dimension_services().mark_dimension_variables_excluded = note_excluded;
     excluded_index = 0;
     const std::int32_t e = add_entity(name(1));
     exclude_dimension(e + 1);
@@ -297,13 +302,14 @@ TEST_F(EntityTableTest, ResetAllReturnsEveryTableToItsInitialState) {
     register_entity_layer(e, "walls");
     register_entity_linetype(e, "CENTER");
     entity_record(e)->side_record = mem_alloc(1099, 16);
-    text_frame_state().frames = mem_alloc(9009, 32);
+    text_frame_state().frames = static_cast<TextFrame*>(mem_alloc(9009, 32));
     text_frame_state().count = 2;
     command_layer_state().model_loaded = 1;
     command_layer_state().drawing_changed = 1;
     command_layer_state().write_back_mode = 2;
-    model_hooks().set_part_origins = clear_origins;
-    model_hooks().clear_pick_list = clear_picks;
+    install_commands_services();
+    plane_chain_services().set_part_origins = clear_origins;
+    command_services().clear_pick_list = clear_picks;
     origins_cleared = picks_cleared = 0;
 
     EXPECT_EQ(reset_all(), 0);

@@ -236,7 +236,7 @@ TEST_F(EvaluationTest, AngleItemsAboveAStraightAngleAnswerTheSavedRecord) {
 }
 
 TEST(SolverWarnings, CountsFirstCodeAndIgnoredCodes) {
-    reset_model_state();
+    start_from_module_load();
     init_load_model();
     const ObjectRef a = make_object(POINT), b = make_object(POINT), c = make_object(POINT);
     record_warning(0, ObjectRef{}, 0.0);
@@ -254,7 +254,7 @@ TEST(SolverWarnings, CountsFirstCodeAndIgnoredCodes) {
     record_warning(0, ObjectRef{}, 0.0);
     EXPECT_EQ(object_warning(b), 0);
     EXPECT_EQ(first_warning(), 0);
-    reset_model_state();
+    start_from_module_load();
 }
 
 TEST(SolverWarnings, TextsShowTheLatestValueWhole) {

@@ -22,9 +22,9 @@ protected:
         init_load_model();
         origin_plane = ObjectRef{};
         ucs_plane = ObjectRef{};
-        model_hooks().is_origin_plane = is_origin;
-        model_hooks().ucs_xy_plane = the_ucs_plane;
-        model_hooks().plane_dimension_value = value_of_plane;
+        plane_chain_services().is_origin_plane = is_origin;
+        drawing_services().ucs_xy_plane = the_ucs_plane;
+        plane_chain_services().plane_dimension_value = value_of_plane;
     }
     ObjectRef plane(Vec3 normal) {
         ObjectRef ref = make_object(PLANE);

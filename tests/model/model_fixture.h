@@ -6,39 +6,32 @@
 
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/runtime/memory.h"
+#include "foundation/state.h"
 #include "model/dependency_levels.h"
 #include "model/entity_table.h"
 #include "model/evaluation.h"
-#include "model/model_services.h"
+#include "model/load_services.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
+#include "model/services/services.h"
 #include "model/solver_warnings.h"
+#include "model/state.h"
 #include "model/value_tables.h"
 
 namespace kv::test {
 
-inline void reset_model_state() {
-    mem_set_refusal({});
-    mem_reset_failure();
-    model_hooks() = ModelHooks{};
-    reset_all();
-    evaluators() = Evaluators{};
-    warning_state().reset();
-    set_registry_current_model(0);
-    set_current_model(1);
-    set_change_marking_active(0);
-    change_marking_state() = ChangeMarkingState{};
-    part_origin_state() = PartOriginState{};
-    active_tolerances() = ActiveTolerances{};
-    reset_geometry_tolerances();
-    level_state().recursion_depth = 0;
-    level_state().recursion_maximum = 0;
+// The model as the module loads it, with no other layer installed: a test
+// puts its own fakes into the service slots.
+inline void start_from_module_load() {
+    reset_foundation_state();
+    uninstall_model_services();
+    reset_model_state();
 }
 
 class ModelTest : public ::testing::Test {
 protected:
-    void SetUp() override { reset_model_state(); }
-    void TearDown() override { reset_model_state(); }
+    void SetUp() override { start_from_module_load(); }
+    void TearDown() override { start_from_module_load(); }
 };
 
 // Registers an object of the type in model 1 (no value record).

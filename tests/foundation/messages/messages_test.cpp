@@ -14,6 +14,7 @@
 
 #include "commands/text/command_aliases.h"
 #include "foundation/messages/default_messages.h"
+#include "foundation/messages/message_services.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/console_output.h"
 #include "foundation/runtime/run_flags.h"
@@ -47,6 +48,8 @@ protected:
         reset_search_paths();
         reset_messages();
         reset_command_aliases();
+        // The command layer's aliases, as its initialisation installs them.
+        message_services().apply_aliases = apply_aliases;
         set_kverror_level(0);
         set_print_sink([this](std::string_view text) { printed_ += text; });
     }
@@ -55,6 +58,7 @@ protected:
         set_guide_popup({});
         set_kverror_level(0);
         reset_command_aliases();
+        message_services() = MessageServices{};
         reset_messages();
         reset_search_paths();
     }

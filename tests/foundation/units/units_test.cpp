@@ -1,4 +1,4 @@
-// Units and number helpers: initialisation from the dimension layer, the
+// Units and number helpers: initialisation through the unit services, the
 // print-and-read-back rounding (with values far beyond any integer type),
 // truncation, the scale-dependent decimals, and the string position helpers.
 #include "foundation/units/units.h"
@@ -17,11 +17,12 @@ class Units : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_units();
-    set_captured_dimlfac(1.0);
+    install_unit_services();
+    reset_dimension_units();
   }
   void TearDown() override {
     reset_units();
-    set_captured_dimlfac(1.0);
+    reset_dimension_units();
   }
 };
 
@@ -56,18 +57,6 @@ TEST_F(Units, InitialValuesAndInit) {
   int32_t p = 0;
   get_precision(&p);
   EXPECT_EQ(p, 8);
-}
-
-TEST_F(Units, DimensionServices) {
-  int32_t system = 0;
-  double mm = 0;
-  get_unit_system(&system, &mm);
-  EXPECT_EQ(system, 2);
-  EXPECT_EQ(mm, 25.4);
-  int32_t p = 0;
-  get_display_precision(&p);
-  EXPECT_EQ(p, 8);
-  EXPECT_EQ(units_state().decimal_precision, 8);
 }
 
 TEST_F(Units, SignificantDecimals) {

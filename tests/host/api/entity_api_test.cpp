@@ -3,6 +3,7 @@
 // entities, entdel as a toggle and the walks over the drawing.
 #include "api_fixture.h"
 
+#include "host/api/entities.h"
 #include "host/db/database.h"
 
 #include <algorithm>

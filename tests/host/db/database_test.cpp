@@ -116,12 +116,59 @@ TEST(Database, RepairsMessyFiles) {
     EXPECT_EQ(db->handle(db->entities()[1]), "A");  // the first keeps its handle
     ASSERT_EQ(db->blocks().size(), 1u);
     EXPECT_EQ(db->block_name(db->blocks()[0]), "*U1");
-    EXPECT_GE(db->repairs().size(), 4u);
+    const auto& log = db->repair_log();
+    EXPECT_EQ(log.count(Repair::InvalidHandle), 1);
+    EXPECT_EQ(log.count(Repair::DuplicateHandle), 1);
+    EXPECT_EQ(log.count(Repair::MissingSeqend), 1);
+    EXPECT_EQ(log.count(Repair::UnnamedBlock), 1);
+    EXPECT_EQ(log.count(Repair::EndsecWithoutSection), 1);
     // The repaired drawing reads back unchanged.
     std::string once = db->to_bytes();
     auto again = load(once);
     EXPECT_EQ(again->to_bytes(), once);
     EXPECT_TRUE(again->repairs().empty());
+}
+
+TEST(Database, EachRepairIsReportedOnceWithItsCount) {
+    const std::string sec = "0\nSECTION\n2\n";
+    const std::string ents = sec + "ENTITIES\n0\nLINE\n5\n1\n8\n0\n0\nENDSEC\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        Repair code;
+        int count;
+    } cases[] = {
+        {"repeated sections", ents + ents + ents + "0\nEOF\n", Repair::RepeatedSection, 2},
+        {"stray ENDSECs", "0\nENDSEC\n0\nENDSEC\n" + ents + "0\nEOF\n", Repair::EndsecWithoutSection, 2},
+        {"section cut short", sec + "ENTITIES\n0\nLINE\n8\n0\n", Repair::SectionWithoutEndsec, 1},
+        {"loose entities", "0\nLINE\n8\n0\n0\nEOF\n", Repair::EntitiesOutsideSection, 1},
+        {"decimal commas", sec + "ENTITIES\n0\nPOINT\n8\n0\n10\n1,5\n20\n2,5\n0\nENDSEC\n0\nEOF\n",
+         Repair::DecimalComma, 2},
+        {"records without TABLE", sec + "TABLES\n0\nLAYER\n2\nA\n0\nLAYER\n2\nB\n0\nENDSEC\n0\nEOF\n",
+         Repair::RecordsWithoutTableHead, 1},
+        {"blocks without names",
+         sec + "BLOCKS\n0\nBLOCK\n8\n0\n0\nENDBLK\n0\nBLOCK\n8\n0\n0\nENDBLK\n0\nENDSEC\n0\nEOF\n",
+         Repair::UnnamedBlock, 2},
+        {"block without ENDBLK", sec + "BLOCKS\n0\nBLOCK\n2\nB\n8\n0\n0\nENDSEC\n0\nEOF\n",
+         Repair::BlockWithoutEndblk, 1},
+        {"entity outside a block", sec + "BLOCKS\n0\nLINE\n8\n0\n0\nENDSEC\n0\nEOF\n", Repair::EntityOutsideBlock, 1},
+        {"missing SEQENDs",
+         sec + "ENTITIES\n0\nPOLYLINE\n8\n0\n0\nVERTEX\n8\n0\n0\nPOLYLINE\n8\n0\n0\nVERTEX\n8\n0\n0\nENDSEC\n0\nEOF\n",
+         Repair::MissingSeqend, 2},
+        {"missing handles", sec + "HEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n" + sec +
+                                "ENTITIES\n0\nLINE\n8\n0\n0\nLINE\n8\n0\n0\nLINE\n8\n0\n0\nENDSEC\n0\nEOF\n",
+         Repair::MissingHandle, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto db = load(c.text);
+        ASSERT_TRUE(db);
+        EXPECT_EQ(db->repair_log().count(c.code), c.count);
+        int entries = 0;
+        for (const auto& e : db->repair_log().entries()) entries += e.code == c.code;
+        EXPECT_EQ(entries, 1);  // once, with its count
+        EXPECT_EQ(db->repairs().size(), db->repair_log().entries().size());
+    }
 }
 
 TEST(Database, RecordsWithoutTableHeadAreKept) {

@@ -132,7 +132,7 @@ TEST_F(Lisp, LoadRunsAFileFoundOnTheSearchPath) {
 TEST_F(Lisp, ValuesTravelAsResultBuffersAndBack) {
     auto forms = host::lisp_read("(1 2.5 \"s\" (1.0 2.0 3.0) (1.0 2.0) (a (b . 7)) nil T 70000)");
     ASSERT_TRUE(forms);
-    const auto& items = (*forms)[0]->items;
+    const auto items = host::lisp_items((*forms)[0]);
     resbuf* rb = host::lisp_to_resbuf(items);
     std::vector<short> types;
     for (const resbuf* r = rb; r != nullptr; r = r->rbnext) types.push_back(r->restype);

@@ -53,24 +53,22 @@ TEST(Trans, WorldObjectWorldRoundTrips) {
 TEST(Trans, ArbitraryAxisRuleChoosesTheXAxis) {
     // Near the world Z axis the object X axis comes from world Y x N, else
     // from world Z x N.
-    auto near = host::object_frame({0, 0, 1});
-    ASSERT_TRUE(near);
-    EXPECT_NEAR(near->x[0], 1.0, 1e-15);
-    auto down = host::object_frame({0, 0, -1});
-    EXPECT_NEAR(down->x[0], -1.0, 1e-15);
-    auto side = host::object_frame({1, 0, 0});
-    EXPECT_NEAR(side->x[1], 1.0, 1e-15);
+    EXPECT_NEAR(host::ocs_frame({0, 0, 1}).x_axis.x, 1.0, 1e-15);
+    EXPECT_NEAR(host::ocs_frame({0, 0, -1}).x_axis.x, -1.0, 1e-15);
+    EXPECT_NEAR(host::ocs_frame({1, 0, 0}).x_axis.y, 1.0, 1e-15);
     // The threshold is measured on the unit normal: x = 1/64 with z = 1 is
     // still below it after normalising, 1.01/64 is not.
-    auto just_under = host::object_frame({1.0 / 64.0, 0, 1});
-    EXPECT_NEAR(just_under->x[1], 0.0, 1e-12);
-    auto just_over = host::object_frame({1.01 / 64.0, 0, 1});
-    EXPECT_NEAR(just_over->x[0], 0.0, 1e-12);
-    EXPECT_GT(just_over->x[1], 0.99);
-    EXPECT_FALSE(host::object_frame({0, 0, 0}));
+    EXPECT_NEAR(host::ocs_frame({1.0 / 64.0, 0, 1}).x_axis.y, 0.0, 1e-12);
+    const host::Frame just_over = host::ocs_frame({1.01 / 64.0, 0, 1});
+    EXPECT_NEAR(just_over.x_axis.x, 0.0, 1e-12);
+    EXPECT_GT(just_over.x_axis.y, 0.99);
+    // A zero extrusion is world +Z: the object system is the world.
     resbuf zero = normal(0, 0, 0), world = code(0);
     ads_point p = {1, 2, 3}, r;
-    EXPECT_EQ(ads_trans(p, &world, &zero, 0, r), RTERROR);
+    ASSERT_EQ(ads_trans(p, &world, &zero, 0, r), RTNORM);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(r[i], p[i]);
+    resbuf not_finite = normal(0, 0, std::nan(""));
+    EXPECT_EQ(ads_trans(p, &world, &not_finite, 0, r), RTERROR);
     resbuf bad = code(7);
     EXPECT_EQ(ads_trans(p, &world, &bad, 0, r), RTERROR);
 }

@@ -1,5 +1,5 @@
 // Bounded line reading.
-#include "commands/text/line_reader.h"
+#include "foundation/text/line_reader.h"
 
 namespace kv {
 

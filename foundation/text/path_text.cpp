@@ -1,5 +1,5 @@
 // Directory and file-name joining.
-#include "commands/text/path_text.h"
+#include "foundation/text/path_text.h"
 
 namespace kv {
 

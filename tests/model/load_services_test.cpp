@@ -10,7 +10,7 @@
 namespace kv::test {
 namespace {
 
-class ModelServicesTest : public ModelTest {
+class LoadServicesTest : public ModelTest {
 protected:
     void TearDown() override {
         set_break_query(BreakQuery{});
@@ -28,14 +28,14 @@ int pipeline(std::int32_t argument) {
     return argument * 2;
 }
 
-TEST_F(ModelServicesTest, BreaksAreAllowedOnlyWhileTheLoadRuns) {
-    model_hooks().load_pipeline = pipeline;
+TEST_F(LoadServicesTest, BreaksAreAllowedOnlyWhileTheLoadRuns) {
+    drawing_services().load_pipeline = pipeline;
     EXPECT_EQ(run_with_breaks(21), 42);
     EXPECT_EQ(allowed_inside, 1);
     EXPECT_EQ(breaks_allowed(), 0);
 }
 
-TEST_F(ModelServicesTest, ABreakLeavesLevelsPartlyMeasured) {
+TEST_F(LoadServicesTest, ABreakLeavesLevelsPartlyMeasured) {
     init_load_model();
     std::vector<ObjectRef> chain{make_object(PLANE)};
     for (int i = 0; i < 400; ++i) {
@@ -64,9 +64,9 @@ void capture_frames(const Axis& a, const Axis& b, const PlaneValue&) {
     ++frames_set;
 }
 
-TEST_F(ModelServicesTest, OriginFrameFollowsTheUcsPlane) {
+TEST_F(LoadServicesTest, OriginFrameFollowsTheUcsPlane) {
     init_load_model();
-    model_hooks().set_extent_frames = capture_frames;
+    extent_services().set_extent_frames = capture_frames;
     frames_set = 0;
     part_origin_state() = PartOriginState{1, Vec3{5, 6, 0}};
     set_origin_frame(object_ref_of_serial(4));  // the XY reference plane
@@ -81,9 +81,9 @@ TEST_F(ModelServicesTest, OriginFrameFollowsTheUcsPlane) {
     EXPECT_EQ(none.x, 0.0);
 }
 
-TEST_F(ModelServicesTest, FreeTextFramesReleasesBothLists) {
+TEST_F(LoadServicesTest, FreeTextFramesReleasesBothLists) {
     const std::int64_t released_before = mem_site_stats(9025).released;
-    text_frame_state().frames = mem_alloc(9009, 40);
+    text_frame_state().frames = static_cast<TextFrame*>(mem_alloc(9009, 40));
     text_frame_state().directions = static_cast<Vec3*>(mem_alloc(2052, 2 * sizeof(Vec3)));
     text_frame_state().count = text_frame_state().capacity = 3;
     text_frame_state().direction_count = 1;

@@ -1,7 +1,7 @@
-// Load services and neighbour state used by the model: change marking, the
-// model initialisation of a load, the origin frame, breaks during a load,
-// the part origin and the text frames.
-#include "model/model_services.h"
+// Load services kept by the model: change marking, the model initialisation
+// of a load, the origin frame, breaks during a load, the part origin and the
+// text frames.
+#include "model/load_services.h"
 
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/vectors.h"
@@ -12,21 +12,10 @@
 #include "model/entity_table.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
+#include "model/services/services.h"
 #include "model/value_tables.h"
 
 namespace kv {
-
-CommandLayerState& command_layer_state() {
-    static CommandLayerState state;
-    return state;
-}
-
-void set_current_dimension(std::int32_t index) { command_layer_state().current_dimension = index; }
-
-ModelHooks& model_hooks() {
-    static ModelHooks hooks;
-    return hooks;
-}
 
 ActiveTolerances& active_tolerances() {
     static ActiveTolerances tolerances;
@@ -90,20 +79,19 @@ void init_load_model() {
 }
 
 void set_origin_frame(ObjectRef ucs_xy_plane) {
-    if (object_type(ucs_xy_plane) != PLANE || model_hooks().set_extent_frames == nullptr) return;
+    if (object_type(ucs_xy_plane) != PLANE) return;
     PlaneValue plane;
     if (get_plane(&ucs_xy_plane, &plane) == 0) return;
     const Vec3 n = plane.direction;
     const Vec3 a = arbitrary_x_axis(n);
     const Vec3 b = vec_cross(n, a);
     const Vec3 origin = part_origin_position();
-    model_hooks().set_extent_frames(Axis{origin, a}, Axis{origin, b}, plane);
+    extent_services().set_extent_frames(Axis{origin, a}, Axis{origin, b}, plane);
 }
 
 int run_with_breaks(std::int32_t argument) {
-    ModelHooks& hooks = model_hooks();
     set_breaks_allowed(1);
-    const int result = hooks.load_pipeline ? hooks.load_pipeline(argument) : 0;
+    const int result = drawing_services().load_pipeline(argument);
     set_breaks_allowed(0);
     return result;
 }
@@ -136,11 +124,12 @@ void free_text_frames() {
     TextFrameState& s = text_frame_state();
     mem_free(9025, s.frames);
     mem_free(9026, s.directions);
-    s.frames = nullptr;
-    s.directions = nullptr;
-    s.count = 0;
-    s.capacity = 0;
-    s.direction_count = 0;
+    s = TextFrameState{};
 }
+
+void reset_active_tolerances() { active_tolerances() = ActiveTolerances{}; }
+void reset_change_marking() { change_marking_state() = ChangeMarkingState{}; }
+void reset_part_origin() { part_origin_state() = PartOriginState{}; }
+void reset_text_frames() { free_text_frames(); }
 
 }  // namespace kv

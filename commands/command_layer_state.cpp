@@ -1,0 +1,21 @@
+// Storage of the command layer's flags.
+#include "commands/command_layer_state.h"
+
+namespace kv {
+
+CommandLayerState& command_layer_state() {
+    static CommandLayerState state;
+    return state;
+}
+
+void set_model_loaded(std::int32_t loaded) { command_layer_state().model_loaded = loaded; }
+
+void reset_write_back() {
+    CommandLayerState& state = command_layer_state();
+    state.drawing_changed = 0;
+    state.write_back_mode = 1;
+}
+
+void reset_command_layer_state() { command_layer_state() = CommandLayerState{}; }
+
+}  // namespace kv

@@ -1,0 +1,24 @@
+// The command layer's module-wide flags: whether a model is loaded, whether
+// the current command changed the drawing, the write-back mode of the
+// end-of-command step, and whether the final write-back runs.
+#pragma once
+
+#include <cstdint>
+
+namespace kv {
+
+struct CommandLayerState {
+    std::int32_t model_loaded = 0;
+    std::int32_t drawing_changed = 0;
+    std::int32_t write_back_mode = 1;
+    std::int32_t final_write_back_active = 0;
+};
+CommandLayerState& command_layer_state();
+
+void set_model_loaded(std::int32_t loaded);
+// Drawing-changed flag 0 and write-back mode 1, as a model reset leaves them.
+void reset_write_back();
+// Every flag back to its value at module load.
+void reset_command_layer_state();
+
+}  // namespace kv

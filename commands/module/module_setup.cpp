@@ -1,0 +1,37 @@
+// Subsystem order: foundation, model, drawing, dimensions, constraints,
+// commands. A later layer installs over an earlier one's defaults, so the
+// order also decides which provider wins where two could answer.
+#include "commands/module/module_setup.h"
+
+#include "commands/services.h"
+#include "commands/state.h"
+#include "constraints/services.h"
+#include "constraints/state.h"
+#include "dimensions/services.h"
+#include "dimensions/state.h"
+#include "drawing/services.h"
+#include "drawing/state.h"
+#include "foundation/state.h"
+#include "model/services/services.h"
+#include "model/state.h"
+
+namespace kv {
+
+void initialise_module_services() {
+    install_model_services();
+    install_drawing_services();
+    install_dimensions_services();
+    install_constraints_services();
+    install_commands_services();
+}
+
+void reset_module_state() {
+    reset_foundation_state();
+    reset_model_state();
+    reset_drawing_state();
+    reset_dimensions_state();
+    reset_constraints_state();
+    reset_commands_state();
+}
+
+}  // namespace kv

@@ -1,0 +1,12 @@
+// The module as a whole: the initialisation that installs every layer's
+// services in subsystem order, and the reset of every layer's state.
+// The module's entry point calls these; koravix is linked over kv_module.
+#pragma once
+
+namespace kv {
+
+void initialise_module_services();
+// Back to the state at module load, subsystem by subsystem.
+void reset_module_state();
+
+}  // namespace kv

@@ -1,0 +1,8 @@
+// The constraint layer's module-wide state as one list of its units' resets.
+#pragma once
+
+namespace kv {
+
+void reset_constraints_state();
+
+}  // namespace kv

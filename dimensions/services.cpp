@@ -1,0 +1,17 @@
+// The dimension layer's answers put into the service slots of the layers
+// below. The dimension variables and equal-value links of the model's
+// dimension services are installed here as those units are built.
+#include "dimensions/services.h"
+
+#include "dimensions/records/current_dimension.h"
+#include "dimensions/units/dimension_units.h"
+#include "model/services/dimension_services.h"
+
+namespace kv {
+
+void install_dimensions_services() {
+    install_unit_services();
+    dimension_services().set_current_dimension = set_current_dimension;
+}
+
+}  // namespace kv

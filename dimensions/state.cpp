@@ -1,0 +1,14 @@
+// The dimension layer's reset: one line per unit that keeps state.
+#include "dimensions/state.h"
+
+#include "dimensions/records/current_dimension.h"
+#include "dimensions/units/dimension_units.h"
+
+namespace kv {
+
+void reset_dimensions_state() {
+    reset_dimension_units();
+    reset_current_dimension();
+}
+
+}  // namespace kv

@@ -1,0 +1,28 @@
+// The foundation's reset: one line per unit that keeps state.
+#include "foundation/state.h"
+
+#include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/messages/messages.h"
+#include "foundation/paths/search_paths.h"
+#include "foundation/runtime/break_gates.h"
+#include "foundation/runtime/host_release.h"
+#include "foundation/runtime/memory.h"
+#include "foundation/runtime/options_timing.h"
+#include "foundation/runtime/run_flags.h"
+#include "foundation/units/units.h"
+
+namespace kv {
+
+void reset_foundation_state() {
+    reset_memory();
+    reset_run_flags();
+    reset_break_gates();
+    reset_options_timing();
+    reset_host_release();
+    reset_search_paths();
+    reset_messages();
+    reset_units();
+    reset_geometry_tolerances();
+}
+
+}  // namespace kv

@@ -1,0 +1,53 @@
+// What loading a messy drawing repaired, as typed codes with counts: a
+// repair made n times is one entry with count n, and the message shown to
+// the user is made from the code, so callers and tests compare codes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+enum class Repair {
+    DecimalComma,             // numbers written with a decimal comma
+    SectionWithoutEndsec,     // a section closed at the next SECTION or the end
+    EndsecWithoutSection,     // a stray ENDSEC ignored
+    EntitiesOutsideSection,   // loose entities put into ENTITIES
+    RepeatedSection,          // a second section of one kind merged (detail: its name)
+    GroupsBeforeFirstTable,   // dropped
+    RecordsWithoutTableHead,  // records given a table (detail: the table)
+    EndblkWithoutBlock,       // dropped
+    EntityOutsideBlock,       // an entity between block definitions, dropped
+    UnnamedBlock,             // a block given a name (detail: the name)
+    BlockWithoutEndblk,       // a block definition closed
+    GroupsBeforeFirstEntity,  // dropped
+    MissingSeqend,            // a SEQEND added after vertices or attributes
+    MissingHandle,            // an object given a handle
+    InvalidHandle,            // an empty or invalid handle replaced
+    DuplicateHandle,          // a handle used twice replaced
+};
+
+struct RepairCount {
+    Repair code;
+    int count = 0;
+    std::string detail;  // the section, table or block name where the message names one
+};
+
+class RepairLog {
+public:
+    // Counts one more repair of a kind; a repeated section or a table is
+    // told apart by its name (detail), a named block keeps the first name.
+    void note(Repair code, int times = 1, std::string detail = {});
+    const std::vector<RepairCount>& entries() const { return entries_; }
+    int count(Repair code) const;  // over every detail
+    bool empty() const { return entries_.empty(); }
+    // One line per entry, in the order the repairs were first made.
+    std::vector<std::string> messages() const;
+
+private:
+    std::vector<RepairCount> entries_;
+};
+
+std::string repair_message(const RepairCount& repair);
+
+}  // namespace host

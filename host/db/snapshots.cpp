@@ -1,0 +1,158 @@
+// Snapshots of the drawing database for undo: what an object, a block
+// definition or a header variable was before a change, and restoring it
+// exactly (same id, position, handle and group list).
+#include "host/db/database.h"
+
+#include <algorithm>
+
+namespace host {
+
+HeaderSnapshot Database::header_snapshot(std::string_view name) const {
+    HeaderSnapshot s;
+    s.name = std::string{name};
+    for (std::size_t i = 0; i < header_.size(); ++i)
+        if (!header_[i].name.empty() && same_name(header_[i].name, name)) {
+            s.name = header_[i].name;
+            s.present = true;
+            s.position = i;
+            s.values = header_[i].values;
+            return s;
+        }
+    s.position = header_.size();
+    return s;
+}
+
+void Database::restore(const HeaderSnapshot& s) {
+    if (observer_) observer_->before_header_change(header_snapshot(s.name));
+    modified_ = true;
+    auto cur = header_snapshot(s.name);
+    if (cur.present) header_.erase(header_.begin() + static_cast<std::ptrdiff_t>(cur.position));
+    if (s.present) {
+        std::size_t pos = std::min(s.position, header_.size());
+        header_.insert(header_.begin() + static_cast<std::ptrdiff_t>(pos), HeaderVar{s.name, s.values});
+    }
+}
+
+ObjectSnapshot Database::snapshot(ObjectId id) const {
+    ObjectSnapshot s;
+    s.id = id;
+    if (!valid(id)) return s;
+    const auto& o = objects_[id];
+    s.live = true;
+    s.kind = o.kind;
+    s.container = o.container;
+    s.position = (o.kind == ObjectKind::BlockBegin || o.kind == ObjectKind::BlockEnd) ? 0 : position_of(id);
+    s.tags = o.tags;
+    s.erased = o.erased;
+    return s;
+}
+
+void Database::notify(ObjectId id) {
+    modified_ = true;
+    if (observer_) observer_->before_object_change(snapshot(id));
+}
+
+void Database::notify_new(ObjectId id, ObjectKind kind, Container c, std::size_t position) {
+    modified_ = true;
+    if (!observer_) return;
+    ObjectSnapshot s;
+    s.id = id;
+    s.kind = kind;
+    s.container = c;
+    s.position = position;
+    observer_->before_object_change(s);
+}
+
+BlockSnapshot Database::block_snapshot(ObjectId begin) const {
+    BlockSnapshot s;
+    s.begin = begin;
+    for (std::size_t i = 0; i < blocks_.size(); ++i)
+        if (blocks_[i].begin == begin) {
+            s.live = true;
+            s.position = i;
+            s.begin_object = snapshot(begin);
+            s.end_object = snapshot(blocks_[i].end);
+            return s;
+        }
+    s.position = blocks_.size();
+    return s;
+}
+
+void Database::restore(const ObjectSnapshot& s) {
+    if (s.id == 0 || s.id >= objects_.size()) return;
+    auto& o = objects_[s.id];
+    if (o.kind == ObjectKind::BlockBegin || o.kind == ObjectKind::BlockEnd || s.kind == ObjectKind::BlockBegin ||
+        s.kind == ObjectKind::BlockEnd) {
+        // Block frames come back with their block (restore(BlockSnapshot)),
+        // but their group lists can be changed on their own.
+        if (s.live && o.live) {
+            notify(s.id);
+            unregister_handle(s.id);
+            o.tags = s.tags;
+            register_handle(s.id);
+        }
+        return;
+    }
+    if (!s.live) {
+        if (!valid(s.id)) return;
+        notify(s.id);
+        detach(s.id);
+        unregister_handle(s.id);
+        o.live = false;
+        return;
+    }
+    if (valid(s.id)) {
+        notify(s.id);
+        detach(s.id);
+        unregister_handle(s.id);
+    } else {
+        notify_new(s.id, s.kind, s.container, s.position);
+    }
+    o.kind = s.kind;
+    o.tags = s.tags;
+    o.erased = s.erased;
+    o.live = true;
+    insert_into(s.id, s.container, s.position);
+    register_handle(s.id);
+}
+
+void Database::restore(const BlockSnapshot& s) {
+    if (s.begin == 0 || s.begin >= objects_.size()) return;
+    modified_ = true;
+    if (observer_) observer_->before_block_change(block_snapshot(s.begin));
+    for (std::size_t i = 0; i < blocks_.size(); ++i)
+        if (blocks_[i].begin == s.begin) {
+            for (ObjectId id : blocks_[i].contents) {
+                unregister_handle(id);
+                objects_[id].live = false;
+            }
+            unregister_handle(blocks_[i].begin);
+            unregister_handle(blocks_[i].end);
+            objects_[blocks_[i].begin].live = false;
+            objects_[blocks_[i].end].live = false;
+            blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(i));
+            positions_dirty_ = true;
+            break;
+        }
+    if (!s.live) return;
+    ObjectId end = s.end_object.id;
+    if (end == 0 || end >= objects_.size()) return;
+    auto& b = objects_[s.begin];
+    b.kind = ObjectKind::BlockBegin;
+    b.tags = s.begin_object.tags;
+    b.live = true;
+    b.erased = false;
+    b.container = Container{ContainerKind::Block, s.begin};
+    auto& e = objects_[end];
+    e.kind = ObjectKind::BlockEnd;
+    e.tags = s.end_object.tags;
+    e.live = true;
+    e.erased = false;
+    e.container = Container{ContainerKind::Block, s.begin};
+    std::size_t pos = std::min(s.position, blocks_.size());
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(pos), DbBlock{s.begin, end, {}});
+    register_handle(s.begin);
+    register_handle(end);
+}
+
+}  // namespace host

@@ -1,0 +1,78 @@
+// Typed first-group reads and edits of group lists.
+#include "host/dxf/tag_list.h"
+
+#include <algorithm>
+
+namespace host::dxf {
+
+const Tag* first_tag(const TagList& tags, int code) {
+    auto it = std::find_if(tags.begin(), tags.end(), [code](const Tag& t) { return t.code == code; });
+    return it == tags.end() ? nullptr : &*it;
+}
+
+bool has_tag(const TagList& tags, int code) { return first_tag(tags, code) != nullptr; }
+
+std::optional<std::string> first_value(const TagList& tags, int code) {
+    const Tag* t = first_tag(tags, code);
+    return t ? std::optional<std::string>{t->value} : std::nullopt;
+}
+
+std::optional<double> first_real(const TagList& tags, int code) {
+    for (const Tag& t : tags) {
+        double v = 0.0;
+        if (t.code == code && parse_double(t.value, v)) return v;
+    }
+    return std::nullopt;
+}
+
+double real_or(const TagList& tags, int code, double fallback) { return first_real(tags, code).value_or(fallback); }
+
+std::optional<std::int64_t> first_int(const TagList& tags, int code) {
+    for (const Tag& t : tags) {
+        std::int64_t v = 0;
+        if (t.code == code && parse_int(t.value, v)) return v;
+    }
+    return std::nullopt;
+}
+
+std::int64_t int_or(const TagList& tags, int code, std::int64_t fallback) {
+    return first_int(tags, code).value_or(fallback);
+}
+
+Vec3 point_or(const TagList& tags, int code, const Vec3& fallback) {
+    return {real_or(tags, code, fallback.x), real_or(tags, code + 10, fallback.y), real_or(tags, code + 20, fallback.z)};
+}
+
+Vec3 extrusion(const TagList& tags) { return point_or(tags, 210, {0, 0, 1}); }
+
+void set_first_value(TagList& tags, int code, const std::string& value) {
+    for (auto& t : tags) {
+        if (t.code == code) {
+            t.value = value;
+            return;
+        }
+    }
+    std::size_t at = tags.size();
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        if (tags[i].code == 1001) {
+            at = i;
+            break;
+        }
+    }
+    if (code == 6 || code == 62) {
+        for (std::size_t i = 0; i < tags.size(); ++i) {
+            if (tags[i].code == 8) {
+                at = i + 1;
+                if (code == 62 && at < tags.size() && tags[at].code == 6) ++at;
+                break;
+            }
+        }
+    }
+    tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(at), Tag{code, value});
+}
+
+void remove_tags(TagList& tags, int code) {
+    std::erase_if(tags, [code](const Tag& t) { return t.code == code; });
+}
+
+}  // namespace host::dxf

@@ -1,0 +1,166 @@
+// Atomic replacement of a file: symlink resolution, the checks on what is
+// replaced, stale temporaries, mkstemp + write + fsync + rename.
+#include "host/files/atomic_write.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string errno_text(int e) { return std::strerror(e); }
+
+// The file a path finally names, following symbolic links (a dangling link
+// names the file it would create). nullopt after too many links.
+bool resolve_links(fs::path path, fs::path& out) {
+    for (int depth = 0; depth < 40; ++depth) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(path, ec))) {
+            out = path;
+            return true;
+        }
+        fs::path next = fs::read_symlink(path, ec);
+        if (ec) return false;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return false;
+}
+
+// Temporary names are ".<name>.XXXXXX" in the target's folder.
+std::string temp_prefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+
+bool is_our_temp_name(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+// Removes temporaries of earlier writes of this target that nobody holds:
+// a writer keeps an exclusive lock on its temporary until it is renamed,
+// so a file that can be locked was left by a write that died.
+void remove_stale_temps(const fs::path& dir, const fs::path& target) {
+    const std::string prefix = temp_prefix(target);
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!is_our_temp_name(name, prefix)) continue;
+        int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(it->path().c_str());
+        ::close(fd);
+    }
+}
+
+bool write_all(int fd, std::string_view data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+mode_t current_umask() {
+    mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+}
+
+}  // namespace
+
+bool replace_file_atomically(const fs::path& target_in, std::string_view data, std::string& reason,
+                             const AtomicWriteOptions& options) {
+    fs::path target;
+    if (!resolve_links(target_in, target)) {
+        reason = "too many levels of symbolic links";
+        return false;
+    }
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists) {
+        if (!S_ISREG(old.st_mode)) {
+            reason = S_ISDIR(old.st_mode) ? "it is a folder" : "not a regular file";
+            return false;
+        }
+        const bool read_only = (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+                               (::access(target.c_str(), W_OK) != 0 && errno == EACCES);
+        if (read_only && !options.replace_read_only) {
+            reason = "the file is read-only";
+            return false;
+        }
+    } else if (errno != ENOENT) {
+        reason = errno_text(errno);
+        return false;
+    }
+
+    fs::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    remove_stale_temps(dir, target);
+
+    std::string tmpl = (dir / (temp_prefix(target) + "XXXXXX")).string();
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        reason = errno_text(errno);
+        return false;
+    }
+    const fs::path tmp{name.data()};
+    ::flock(fd, LOCK_EX);  // marks the temporary as in use (see remove_stale_temps)
+
+    bool ok = write_all(fd, data);
+    int err = ok ? 0 : errno;
+    if (ok) {
+        // mkstemp makes the file private; it takes the old file's permission
+        // bits and owner, or those of an ordinary new file.
+        if (exists) {
+            if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+                if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+            ::fchmod(fd, old.st_mode & 0777);
+        } else {
+            ::fchmod(fd, 0666 & ~current_umask());
+        }
+        if (::fsync(fd) != 0) { ok = false; err = errno; }
+    }
+    if (::close(fd) != 0 && ok) { ok = false; err = errno; }
+    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) { ok = false; err = errno; }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        reason = errno_text(err);
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+bool write_file_atomically(const fs::path& target, std::string_view data, std::string& error) {
+    std::string reason;
+    if (replace_file_atomically(target, data, reason)) return true;
+    error = "Cannot write \"" + target.string() + "\": " + reason;
+    return false;
+}
+
+}  // namespace host

@@ -1,0 +1,32 @@
+// The one way the host replaces a file: the bytes go to a private temporary
+// file in the target's folder (mkstemp), are flushed to disk, and the
+// temporary is renamed over the target, so a reader or a crash sees either
+// the old file or the new one, never a part.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+struct AtomicWriteOptions {
+    // A file without write permission is refused unless the caller was told
+    // to replace it anyway.
+    bool replace_read_only = false;
+};
+
+// Writes data as the file at target. A symbolic link is written through to
+// the file it names; an existing file keeps its permission bits and, where
+// the process may set them, its owner and group; a target that is not a
+// regular file (a folder, FIFO, device) is refused. Temporary files left by
+// an interrupted write of the same target are removed first. On failure
+// the target is untouched and reason says why (without the path).
+bool replace_file_atomically(const std::filesystem::path& target, std::string_view data, std::string& reason,
+                             const AtomicWriteOptions& options = {});
+
+// The same for files a command writes (slides, SVG pictures), with the
+// message shown to the user: Cannot write "path": reason.
+bool write_file_atomically(const std::filesystem::path& target, std::string_view data, std::string& error);
+
+}  // namespace host

@@ -1,0 +1,66 @@
+// The load services the model keeps for the drawing layer: the active
+// tolerances, change marking, the model initialisation of a load, the origin
+// frame, breaks during a load, the part origin and the text frames. What the
+// model asks of other layers goes through model/services/.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/geometry/axes.h"
+#include "model/object_ref.h"
+
+namespace kv {
+
+// The active length and angle tolerances (LO_LENGTH_TOL, UP_LENGTH_TOL and
+// the sine of ANGLE_TOL) that the model's lookups read; the settings apply
+// step writes them. UP is never below LO.
+struct ActiveTolerances {
+    double lo_length = 1e-5;
+    double up_length = 1e-5;
+    double angle_sine = 0.0175;
+};
+ActiveTolerances& active_tolerances();
+
+// Change marking of model objects whose drawing objects must be written back.
+struct ChangeMarkingState {
+    std::int32_t suspended = 0;
+    std::int32_t changed_count = 0;
+};
+ChangeMarkingState& change_marking_state();
+void mark_object_changed(std::int32_t code, ObjectRef object);
+
+// The model initialisation step of a load: model 1 with its drawing model.
+void init_load_model();
+void set_origin_frame(ObjectRef ucs_xy_plane);
+int run_with_breaks(std::int32_t argument);
+
+// The part origin the user picked, when there is one.
+struct PartOriginState {
+    std::int32_t picked = 0;
+    Vec3 point{};
+};
+PartOriginState& part_origin_state();
+Vec3 part_origin_position();
+
+// The frame built around an entity's text; the drawing layer that builds
+// the frames gives it its fields.
+struct TextFrame;
+
+// The text frames of the entities and their direction list.
+struct TextFrameState {
+    TextFrame* frames = nullptr;
+    std::int32_t count = 0;
+    std::int32_t capacity = 0;
+    Vec3* directions = nullptr;
+    std::int32_t direction_count = 0;
+};
+TextFrameState& text_frame_state();
+void free_text_frames();
+
+// Back to the state at module load, one unit each.
+void reset_active_tolerances();
+void reset_change_marking();
+void reset_part_origin();
+void reset_text_frames();
+
+}  // namespace kv

@@ -1,0 +1,64 @@
+// The model's service slots and what the model installs in them itself.
+#include "model/services/services.h"
+
+#include "host/include/ads_command.h"
+
+namespace kv {
+
+int send_layer_command_to_host(const char* option, const char* name) {
+    // Each argument is one token: a layer name is never split or re-read.
+    return ads_command(RTSTR, "_.LAYER", RTSTR, option, RTSTR, name, RTSTR, "", RTNONE);
+}
+
+HostLayerServices& host_layer_services() {
+    static HostLayerServices services;
+    return services;
+}
+
+CommandServices& command_services() {
+    static CommandServices services;
+    return services;
+}
+
+DimensionServices& dimension_services() {
+    static DimensionServices services;
+    return services;
+}
+
+DrawingServices& drawing_services() {
+    static DrawingServices services;
+    return services;
+}
+
+PlaneChainServices& plane_chain_services() {
+    static PlaneChainServices services;
+    return services;
+}
+
+CurvesServices& curves_services() {
+    static CurvesServices services;
+    return services;
+}
+
+ExtentServices& extent_services() {
+    static ExtentServices services;
+    return services;
+}
+
+void install_model_services() {
+    // The host interface layer's layer helpers, the plane chains, cylinders,
+    // points, extents and the CURVES store are installed here as they are
+    // built.
+}
+
+void uninstall_model_services() {
+    host_layer_services() = HostLayerServices{};
+    command_services() = CommandServices{};
+    dimension_services() = DimensionServices{};
+    drawing_services() = DrawingServices{};
+    plane_chain_services() = PlaneChainServices{};
+    extent_services() = ExtentServices{};
+    curves_services() = CurvesServices{};
+}
+
+}  // namespace kv

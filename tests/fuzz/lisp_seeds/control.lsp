@@ -1,0 +1,7 @@
+(defun fact (n / r) (if (< n 2) 1 (* n (fact (1- n)))))
+(setq i 0 s "")
+(while (< i 10) (setq s (strcat s (itoa i)) i (1+ i)))
+(repeat 3 (setq i (* i 2)))
+(cond ((= i 80) 'yes) (T 'no))
+(and (fact 10) (or nil (substr "koravista" 3 4)))
+(progn (setq x nil) (repeat 50 (setq x (list x))) (equal x x))

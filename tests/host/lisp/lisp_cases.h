@@ -1,0 +1,37 @@
+// Table-driven LISP tests: an expression and what the command line shows
+// for it, the printed value or the error line.
+#pragma once
+
+#include "host/console/transcript.h"
+#include "tests/host/lisp/lisp_session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace host::testing {
+
+struct LispCase {
+    const char* text;
+    const char* shown;   // the value as prin1 prints it, or "; error: ..."
+};
+
+// The value's printed form, or the error line when evaluation failed.
+inline std::string shown(const std::string& text) {
+    auto r = lisp_eval_text(text);
+    if (r) return lisp_prin1_text(*r);
+    return transcript().empty() ? "<error>" : transcript().back();
+}
+
+// A fresh LISP session for each case.
+class LispTest : public ::testing::Test {
+protected:
+    void SetUp() override { start_lisp_session(); }
+};
+
+template <std::size_t N>
+void expect_cases(const LispCase (&cases)[N]) {
+    for (const auto& c : cases) EXPECT_EQ(shown(c.text), c.shown) << c.text;
+}
+
+}  // namespace host::testing

@@ -1,0 +1,100 @@
+// Entities and selection sets from LISP: entmod, entmake, entdel, entupd,
+// handent and the ss* functions on a small drawing, with the errors a wrong
+// argument gives; and (command) reporting a command it could not run.
+#include "tests/host/commands/drawing_fixture.h"
+#include "tests/host/lisp/lisp_cases.h"
+
+#include "host/console/console.h"
+
+namespace {
+
+using host::testing::expect_cases;
+using host::testing::LispCase;
+using host::testing::shown;
+
+class LispEntities : public host::testing::LispTest {
+protected:
+    void SetUp() override {
+        LispTest::SetUp();
+        kvtest::load_current(kvtest::r12_drawing(
+            {kvtest::line("20", "0", 0, 0, 10, 0), kvtest::circle("21", "WALLS", 5, 5, 1)}));
+    }
+};
+
+TEST_F(LispEntities, ReadAndChangeEntities) {
+    const LispCase cases[] = {
+        {"(type (handent \"20\"))", "ENAME"},
+        {"(handent \"FFFF\")", "nil"},
+        {"(handent 20)", "; error: bad argument type: stringp: 20"},
+        {"(cdr (assoc 0 (entget (handent \"21\"))))", "\"CIRCLE\""},
+        {"(progn (setq ed (entget (handent \"20\"))) (setq ed (subst '(8 . \"WALLS\") (assoc 8 ed) ed)) "
+         "(equal (entmod ed) ed))", "T"},
+        {"(cdr (assoc 8 (entget (handent \"20\"))))", "\"WALLS\""},
+        {"(progn (entmod (list (assoc -1 ed) '(10 2 3 0))) (cdr (assoc 10 (entget (handent \"20\")))))",
+         "(2.0 3.0 0.0)"},
+        {"(entmod (list (assoc -1 ed) '(40 . \"x\")))", "; error: bad DXF group: (40 . \"x\")"},
+        {"(entmod (list (assoc -1 ed) '(10 1 2 3 4)))", "; error: bad DXF group: (10 1 2 3 4)"},
+        {"(entmod '((-1 . 5)))", "; error: bad DXF group: (-1 . 5)"},
+        {"(entmod 5)", "; error: bad argument type: consp: 5"},
+        {"(type (entupd (handent \"20\")))", "ENAME"},
+        {"(entupd \"20\")", "; error: bad argument type: lentityp: \"20\""},
+    };
+    expect_cases(cases);
+}
+
+TEST_F(LispEntities, MakeAndDeleteEntities) {
+    const LispCase cases[] = {
+        {"(progn (entmake '((0 . \"LINE\") (8 . \"NEWL\") (10 1.0 2.0 0.0) (11 3 4 0))) "
+         "(cdr (assoc 11 (entget (entlast)))))", "(3.0 4.0 0.0)"},
+        {"(cdr (assoc 2 (tblsearch \"LAYER\" \"NEWL\")))", "\"NEWL\""},
+        {"(entmake '((0 . \"NOSUCH\")))", "nil"},
+        {"(entmake '((0 . \"CIRCLE\") (40 . \"big\")))", "; error: bad DXF group: (40 . \"big\")"},
+        {"(progn (setq c (handent \"21\")) (equal (entdel c) c))", "T"},
+        {"(entget c)", "nil"},
+        {"(sslength (ssget \"X\" '((0 . \"CIRCLE\"))))", "; error: bad argument type: lselsetp: nil"},
+        {"(entdel 21)", "; error: bad argument type: lentityp: 21"},
+    };
+    expect_cases(cases);
+}
+
+TEST_F(LispEntities, SelectionSets) {
+    const LispCase cases[] = {
+        {"(sslength (ssget \"X\"))", "2"},
+        {"(sslength (ssget \"x\" '((0 . \"CIRCLE\"))))", "1"},
+        {"(ssget \"X\" '((0 . \"ARC\")))", "nil"},
+        {"(equal (ssname (ssget \"X\" '((8 . \"WALLS\"))) 0) (handent \"21\"))", "T"},
+        {"(sslength (ssget \"X\" '((-4 . \"<NOT\") (0 . \"LINE\") (-4 . \"NOT>\"))))", "1"},
+        {"(sslength (ssget \"W\" '(-1 -1) '(11 1)))", "1"},
+        {"(sslength (ssget \"C\" '(4 4) '(6 6)))", "1"},
+        {"(sslength (ssget \"C\" '(-1 -1) '(20 20) '((0 . \"LINE\"))))", "1"},
+        {"(ssname (ssget \"X\") 5)", "nil"},
+        {"(ssname 5 0)", "; error: bad argument type: lselsetp: 5"},
+        {"(ssname (ssget \"X\") \"0\")", "; error: bad argument type: fixnump: \"0\""},
+        {"(sslength (ssadd))", "0"},
+        {"(sslength (ssadd (handent \"20\") (ssadd (handent \"21\"))))", "2"},
+        {"(progn (setq ss (ssget \"X\")) (sslength (ssdel (handent \"20\") ss)))", "1"},
+        {"(ssmemb (handent \"20\") ss)", "nil"},
+        {"(type (ssmemb (handent \"21\") ss))", "ENAME"},
+        {"(ssget \"X\" '((-4 . \"<NOT\") (0 . \"LINE\")))",
+         "; error: bad SSGET list value: unbalanced or unknown -4 groups"},
+        {"(ssget \"X\" '((0 . 5)))", "; error: bad DXF group: (0 . 5)"},
+        {"(ssget \"W\" '(1 1) \"x\")", "; error: bad argument type: point: \"x\""},
+    };
+    expect_cases(cases);
+}
+
+// A command that cannot run is shown to the user before (command) answers
+// nil, so a script reads why nothing happened.
+TEST_F(LispEntities, CommandReportsWhatItCouldNotRun) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(shown("(command \"NOSUCHCMD\" \"1\")"), "nil");
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Unknown command \"NOSUCHCMD\"."), std::string::npos) << out;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(shown("(command \"_.LAYER\" \"_SET\" \"NOSUCHLAYER\" \"\")"), "nil");
+    out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("*Invalid*"), std::string::npos) << out;
+    EXPECT_EQ(shown("(command)"), "nil");
+}
+
+}  // namespace
