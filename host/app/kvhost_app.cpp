@@ -47,9 +47,16 @@ struct Options {
     std::optional<double> link_timeout;   // seconds
 };
 
+// A script line on which something failed, for --batch's exit status.
+struct FailedLine {
+    std::size_t number = 0;
+    std::string text;
+};
+
 struct Session {
     bool quit = false;
     std::optional<fs::path> output;
+    std::vector<FailedLine> failed;
 };
 
 Session& session() {
@@ -198,39 +205,38 @@ void register_app_commands() {
     }
 }
 
-std::string first_word(std::string_view line) {
-    auto b = line.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return "";
-    auto e = line.find_first_of(" \t", b);
-    return std::string(line.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
-}
-
-void print_result(const std::optional<LispPtr>& r) {
+// An expression's value is printed; false when it failed (the evaluator has
+// said why).
+bool print_result(const std::optional<LispPtr>& r) {
     if (r && (*r)->kind != LispKind::Silent) console_write(lisp_prin1_text(*r) + "\n");
+    return r.has_value();
 }
 
-bool run_named(const std::string& name, std::string_view line) {
-    if (lisp_function("C:" + name)) {
-        print_result(lisp_call("C:" + name, {}));
-        return true;
-    }
-    if (command_registered(name)) {
-        run_command_line(line);
-        return true;
-    }
-    return false;
+// Runs a C: function or a host command by name; nullopt when neither exists.
+std::optional<bool> run_named(const std::string& name, const std::string& typed) {
+    if (lisp_function("C:" + name)) return print_result(lisp_call("C:" + name, {}));
+    if (command_registered(name)) return run_command_tokens({Token::str(typed)}, true) == RTNORM;
+    return std::nullopt;
+}
+
+void note_failure(std::size_t line, const std::string& text) {
+    if (line == 0) return;
+    auto& failed = session().failed;
+    if (failed.empty() || failed.back().number != line) failed.push_back({line, text});
 }
 
 void command_loop() {
     while (!session().quit) {
         if (!console_current_line().empty()) console_write("\n");
-        auto line = read_input_line("Command: ");
-        if (!line) {
+        auto input = read_command_input("Command: ");
+        if (!input) {
             if (console_input_ended()) break;
             console_write("*Cancel*\n");
             continue;
         }
-        run_command_prompt_line(*line);
+        const std::size_t line = input_line_number();
+        const std::string text = input_line_text();
+        if (!run_command_input(*input)) note_failure(line, text);
     }
 }
 
@@ -244,7 +250,6 @@ const char* kvhost_usage() {
            "then reads commands from the terminal unless --batch. At \"Command:\" type a\n"
            "command, a LISP expression such as (arxload \"module.so\"), or the name of a\n"
            "C: function. Own commands: OPEN, SAVE, SAVEAS, QUIT, LIST, SVGOUT.\n"
-           "An answer line \"ESC\" cancels a prompt.\n"
            "File names (OPEN, SAVEAS, MSLIDE, SVGOUT, SLIDESVG, load, findfile, arxload,\n"
            "xload): C:\\DIR\\NAME or c:/dir/name (a drive letter or backslashes, any case)\n"
            "lies under the root, where drive C: always exists; /a/path is taken as it is;\n"
@@ -254,27 +259,31 @@ const char* kvhost_usage() {
            "registry.dat; the start-up file acad.lsp comes from its support folder\n"
            "C:\\ACAD\\SUPPORT, never from a drawing's folder.\n"
            "The root is no sandbox: any path of this system may be typed at a prompt.\n"
-           "--link-timeout: how long a call to an external program may take (default 10).\n";
+           "--link-timeout: how long a call to an external program may take (default 10).\n"
+           "A space or a line end ends an answer; an empty line is Enter; the answer\n"
+           "\"ESC\" (or the ESC key) cancels a prompt. With --batch, a failed script\n"
+           "line makes the exit status non-zero.\n";
+}
+
+bool run_command_input(std::string_view input) {
+    auto b = input.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return true;   // Enter at "Command:" does nothing here
+    std::string text(input.substr(b));
+    if (text[0] == '(') return print_result(lisp_eval_text(text));
+    if (text[0] == '!') return print_result(lisp_eval_text(text.substr(1)));
+    std::string bare = text;
+    while (!bare.empty() && (bare[0] == '_' || bare[0] == '.' || bare[0] == '-')) bare.erase(0, 1);
+    if (auto ran = run_named(bare, text)) return *ran;
+    if (demand_load_for_command(bare)) {
+        if (auto ran = run_named(bare, text)) return *ran;
+    }
+    console_write("Unknown command \"" + upper(bare) + "\".\n");
+    return false;
 }
 
 void run_command_prompt_line(std::string_view line) {
-    auto b = line.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return;
-    std::string_view text = line.substr(b);
-    if (text[0] == '(') {
-        print_result(lisp_eval_text(text));
-        return;
-    }
-    if (text[0] == '!') {
-        print_result(lisp_eval_text(text.substr(1)));
-        return;
-    }
-    std::string name = first_word(text);
-    std::string bare = name;
-    while (!bare.empty() && (bare[0] == '_' || bare[0] == '.')) bare.erase(0, 1);
-    if (run_named(bare, text)) return;
-    if (demand_load_for_command(bare) && run_named(bare, text)) return;
-    console_write("Unknown command \"" + upper(bare) + "\".\n");
+    push_input_line(std::string(line));
+    if (auto input = read_command_input("Command: ")) run_command_input(*input);
 }
 
 int run_kvhost(int argc, char** argv) {
@@ -334,6 +343,12 @@ int run_kvhost(int argc, char** argv) {
     if (!console_current_line().empty()) console_write("\n");
 
     int status = 0;
+    if (options->batch) {
+        for (const FailedLine& f : session().failed) {
+            std::cerr << "kvhost: " << options->script->string() << ":" << f.number << ": failed: " << f.text << "\n";
+            status = 1;
+        }
+    }
     if (options->output && !save_to(*options->output)) {
         std::cerr << "kvhost: cannot save " << options->output->string() << "\n";
         status = 1;

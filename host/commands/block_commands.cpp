@@ -23,10 +23,10 @@ bool references_block(const Database& db, ObjectId id, const std::string& name) 
     return db.type(id) == "INSERT" && same_name(dxf::first_value(db.tags(id), 2).value_or(""), name);
 }
 
-std::optional<double> number_answer(const Token& t, double fallback, bool& ok) {
+std::optional<double> number_answer(const Token& t, double fallback, bool& ok, bool angle = false) {
     ok = true;
     if (t.is_enter()) return fallback;
-    auto v = token_real(t);
+    auto v = angle ? token_angle(t) : token_real(t);
     if (!v) ok = false;
     return v;
 }
@@ -113,7 +113,7 @@ int cmd_insert(CommandInput& in) {
     if (!ok || *sy == 0.0) return RTERROR;
     auto rt = in.next("Specify rotation angle <0>: ");
     if (!rt) return RTCAN;
-    auto rot = number_answer(*rt, 0.0, ok);
+    auto rot = number_answer(*rt, 0.0, ok, true);
     if (!ok) return RTERROR;
     dxf::TagList t{{0, "INSERT"}, {8, sysvar_string("CLAYER")}};
     if (paper_current()) t.push_back({67, "1"});

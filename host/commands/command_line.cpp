@@ -7,6 +7,7 @@
 #include "host/console/console.h"
 #include "host/console/line_input.h"
 #include "host/console/transcript.h"
+#include "host/input/answer_values.h"
 #include "host/sysvars/sysvar_table.h"
 #include "host/text/names.h"
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <exception>
 #include <map>
+#include <numbers>
 
 namespace host {
 namespace {
@@ -42,13 +44,6 @@ void ensure_builtins() {
     (void)done;
 }
 
-bool parse_number(std::string_view text, double& out) {
-    std::string t{host::trim(text)};
-    if (t.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(t.c_str(), &end);
-    return end != t.c_str() && *end == '\0' && std::isfinite(out);
-}
 
 // Runs one command whose name token is `name_token`; answers come from `in`.
 int run_one(const Token& name_token, CommandInput& in) {
@@ -83,7 +78,7 @@ int run_one(const Token& name_token, CommandInput& in) {
     for (const Token& t : in.answered()) line += " " + token_text(t);
     transcript_append(line);
     if (!failure.empty()) console_write(name + " failed: " + failure + "\n");
-    if (!ok) transcript_append(rc == RTCAN ? "*Cancel*" : "*Invalid*");
+    if (!ok) console_write(rc == RTCAN ? "*Cancel*\n" : "*Invalid*\n");
     return ok ? RTNORM : rc;
 }
 
@@ -114,7 +109,11 @@ std::string token_text(const Token& t) {
 CommandInput::CommandInput(std::vector<Token> tokens, bool interactive)
     : tokens_(std::move(tokens)), interactive_(interactive) {}
 
-std::optional<Token> CommandInput::next(std::string_view prompt) {
+std::optional<Token> CommandInput::next(std::string_view prompt) { return take(prompt, false); }
+
+std::optional<Token> CommandInput::next_text(std::string_view prompt) { return take(prompt, true); }
+
+std::optional<Token> CommandInput::take(std::string_view prompt, bool text) {
     if (pending_) {
         Token t = std::move(*pending_);
         pending_.reset();
@@ -132,7 +131,7 @@ std::optional<Token> CommandInput::next(std::string_view prompt) {
         sources_.push_back(Source::Implied);
         return consumed_.back();
     }
-    auto line = read_input_line(prompt);
+    auto line = text ? read_input_line(prompt) : read_input_word(prompt);
     if (!line) return std::nullopt;
     Token t = Token::str(std::string(host::trim(*line)));
     consumed_.push_back(t);
@@ -183,12 +182,14 @@ bool command_registered_raw(std::string_view name) {
 }
 
 std::string normalize_command_name(std::string_view name) {
-    // "_" (international name) and "." (built-in, not redefined) may each
-    // come once, in either order.
-    bool underscore = false, dot = false;
+    // "_" (international name), "." (built-in, not redefined) and "-" (the
+    // form without a dialog, which is the only form here) may each come
+    // once, in any order.
+    bool underscore = false, dot = false, dash = false;
     while (!name.empty()) {
         if (name.front() == '_' && !underscore) underscore = true;
         else if (name.front() == '.' && !dot) dot = true;
+        else if (name.front() == '-' && !dash) dash = true;
         else break;
         name.remove_prefix(1);
     }
@@ -238,41 +239,24 @@ void set_command_step_hooks(CommandStepHooks hooks) { runner().hooks = std::move
 std::optional<std::array<double, 3>> token_point(const Token& t, const std::array<double, 3>& last) {
     if (t.kind == TokenKind::Point) return t.point;
     if (t.kind != TokenKind::String) return std::nullopt;
-    std::string s{host::trim(t.text)};
-    bool relative = false;
-    if (!s.empty() && s.front() == '@') {
-        relative = true;
-        s.erase(0, 1);
-    }
-    std::array<double, 3> p{0.0, 0.0, 0.0};
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = s.find(',', start);
-        parts.push_back(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (!parse_number(parts[i], p[i])) return std::nullopt;
-    }
-    if (relative) {
-        for (int i = 0; i < 3; ++i) p[static_cast<std::size_t>(i)] += last[static_cast<std::size_t>(i)];
-    }
-    return p;
+    return answer_point(t.text, last.data());
 }
 
 std::optional<double> token_real(const Token& t) {
-    double v = 0.0;
     switch (t.kind) {
     case TokenKind::Real: return t.real;
     case TokenKind::Int: return static_cast<double>(t.integer);
-    case TokenKind::String:
-        if (parse_number(t.text, v)) return v;
-        return std::nullopt;
+    case TokenKind::String: return answer_distance(host::trim(t.text));
     default: return std::nullopt;
     }
+}
+
+std::optional<double> token_angle(const Token& t) {
+    if (t.kind == TokenKind::String) {
+        if (auto radians = answer_angle(host::trim(t.text))) return *radians * 180.0 / std::numbers::pi;
+        return std::nullopt;
+    }
+    return token_real(t);
 }
 
 std::optional<long> token_int(const Token& t) {

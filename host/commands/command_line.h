@@ -55,7 +55,11 @@ class CommandInput {
 public:
     CommandInput(std::vector<Token> tokens, bool interactive);
     // The next answer, or nullopt when the user cancelled (end of input).
+    // At the console a space ends it as a line end does.
     std::optional<Token> next(std::string_view prompt);
+    // The same for a prompt that takes text with spaces: at the console,
+    // the rest of the line.
+    std::optional<Token> next_text(std::string_view prompt);
     // Gives the last answer back (a selection ends on a token it does not
     // take, which the command then reads).
     void unread();
@@ -68,6 +72,8 @@ public:
     std::vector<Token> rest() const;
 
 private:
+    std::optional<Token> take(std::string_view prompt, bool text);
+
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
     bool interactive_ = false;
@@ -88,12 +94,12 @@ struct CommandOptions {
 };
 
 // Adds or replaces a command; the name is matched case-insensitively and
-// without its "_" and "." prefixes.
+// without its "_", "." and "-" prefixes.
 void register_command(std::string_view name, CommandHandler handler, CommandOptions options = {});
 bool command_registered(std::string_view name);
 // The same without first registering the built-in commands.
 bool command_registered_raw(std::string_view name);
-// Upper case without "_"/"." prefixes.
+// Upper case without "_"/"."/"-" prefixes.
 std::string normalize_command_name(std::string_view name);
 
 // Runs every command in the token list in turn (what ads_command does); the
@@ -113,10 +119,13 @@ struct CommandStepHooks {
 };
 void set_command_step_hooks(CommandStepHooks hooks);
 
-// Reads a point answer: a point token, or text "x,y[,z]" / "@dx,dy[,dz]"
-// (relative to `last`).
+// Reads a point answer: a point token, or text "x,y[,z]", "@dx,dy[,dz]"
+// (relative to `last`) or "[@]dist<angle", in the current units' forms.
 std::optional<std::array<double, 3>> token_point(const Token& t, const std::array<double, 3>& last);
+// A number, or text read as a distance in the current units.
 std::optional<double> token_real(const Token& t);
+// An angle in degrees: a number, or text in the current angular units.
+std::optional<double> token_angle(const Token& t);
 std::optional<long> token_int(const Token& t);
 // Case-insensitive keyword test with the international "_" prefix ignored.
 bool token_is(const Token& t, std::string_view keyword);

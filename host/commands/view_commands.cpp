@@ -108,7 +108,7 @@ int cmd_menu(CommandInput& in) {
 }
 
 int cmd_shell(CommandInput& in) {
-    in.next("OS Command: ");   // the command line it was given is consumed, never run
+    in.next_text("OS Command: ");   // the command line it was given is consumed, never run
     transcript_append("SHELL refused: the host starts no outside program.");
     return RTERROR;
 }

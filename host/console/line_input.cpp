@@ -1,9 +1,11 @@
-// Answer lines: an installed source (tests) first; otherwise lines read ahead,
-// then the script, then the terminal unless in batch mode. "ESC" answers a
-// cancel just as the end of the input does.
+// Answers: an installed source (tests) first; otherwise lines read ahead,
+// then the script, then the terminal (key by key) unless in batch mode. An
+// answer ends at a space or the line end. "ESC" answers a cancel just as the
+// end of the input does.
 #include "host/console/line_input.h"
 
 #include "host/console/console.h"
+#include "host/console/terminal_line.h"
 #include "host/console/transcript.h"
 
 #include <csignal>
@@ -16,12 +18,26 @@
 namespace host {
 namespace {
 
+struct ScriptLine {
+    std::string text;
+    std::size_t number = 0;   // in its script, from 1; 0 for a line put in front
+};
+
 struct ConsoleState {
     InputSource source;
-    std::deque<std::string> script;
+    std::deque<ScriptLine> script;
+    std::size_t next_number = 1;
     std::string current_line;
     bool batch = false;
     bool ended = false;
+    // What is left of the current input line after an answer a space ended
+    // ("" when the line end is still to come); nullopt when the next answer
+    // starts a new line.
+    std::optional<std::string> rest;
+    std::size_t line_number = 0;   // of the line read last
+    std::string line_text;
+    std::size_t answer_number = 0;   // of the line the last answer began on
+    std::string answer_text;
 };
 
 ConsoleState& state() {
@@ -30,8 +46,15 @@ ConsoleState& state() {
 }
 
 volatile std::sig_atomic_t break_requested = 0;
+// Ctrl-C signals so far, and their count when the current prompt was shown:
+// one that comes between the prompt and the terminal's key mode answers it.
+volatile std::sig_atomic_t interrupts = 0;
+std::sig_atomic_t interrupts_at_prompt = 0;
 
-void on_interrupt(int) { break_requested = 1; }
+void on_interrupt(int) {
+    break_requested = 1;
+    interrupts = interrupts + 1;
+}
 
 bool stdin_is_terminal() { return ::isatty(STDIN_FILENO) != 0; }
 
@@ -40,36 +63,178 @@ std::string strip_line_end(std::string line) {
     return line;
 }
 
-bool is_escape(const std::string& line) { return line == "ESC" || line == "esc"; }
+// The ESC key typed while the module works arrives as its own line.
+bool is_escape(const std::string& line) { return line == "ESC" || line == "esc" || line == "\x1b"; }
+
+}  // namespace
+
+namespace {
+
+struct Fetched {
+    std::string text;
+    bool typed = false;   // at a terminal, which has echoed it already
+};
+
+// The next input line: from the installed source, the script, then the
+// terminal unless in batch mode.
+std::optional<Fetched> fetch_line(std::string_view prompt) {
+    auto& s = state();
+    Fetched got;
+    if (s.source) {
+        auto line = s.source(prompt);
+        if (!line) return std::nullopt;
+        got.text = std::move(*line);
+        s.line_number = 0;
+    } else if (!s.script.empty()) {
+        got.text = std::move(s.script.front().text);
+        s.line_number = s.script.front().number;
+        s.script.pop_front();
+    } else if (s.batch) {
+        s.ended = true;
+        return std::nullopt;
+    } else if (stdin_is_terminal()) {
+        std::cout << std::flush;
+        const TerminalRead read = read_terminal_line(STDIN_FILENO, STDOUT_FILENO, got.text,
+                                                     [] { return interrupts != interrupts_at_prompt; });
+        if (read == TerminalRead::End) {
+            s.ended = true;
+            return std::nullopt;
+        }
+        // ESC and Ctrl-C cancel the prompt; the cancel is the answer, so no
+        // break is left for later.
+        if (read != TerminalRead::Line) {
+            got.text = "ESC";
+            break_requested = 0;
+        }
+        got.typed = true;
+        s.line_number = 0;
+    } else {
+        std::cout << std::flush;
+        if (!std::getline(std::cin, got.text)) {
+            s.ended = true;
+            return std::nullopt;
+        }
+        got.text = strip_line_end(std::move(got.text));
+        s.line_number = 0;
+    }
+    s.line_text = got.text;
+    return got;
+}
+
+// One answer: the prompt, a new line when the current one is used up, the
+// part `take` cuts off the line, and its echo. A source installed by tests
+// gets neither prompt nor echo.
+template <class Take>
+std::optional<std::string> answer(std::string_view prompt, Take take) {
+    auto& s = state();
+    const bool echo = !s.source;
+    interrupts_at_prompt = interrupts;
+    if (echo) console_write(prompt);
+    bool typed = false;
+    if (!s.rest) {
+        auto line = fetch_line(prompt);
+        if (!line) {
+            if (echo) console_echo_answer("", false);
+            return std::nullopt;
+        }
+        s.rest = std::move(line->text);
+        typed = line->typed;
+    }
+    s.answer_number = s.line_number;
+    s.answer_text = s.line_text;
+    std::string text = take();
+    if (echo) console_echo_answer(text, typed);
+    if (is_escape(text)) {
+        s.rest.reset();   // the rest of a cancelled line is not taken as answers
+        return std::nullopt;
+    }
+    return text;
+}
+
+// Cuts the next answer off the current line: up to a space or the line end;
+// a double-quoted name keeps its spaces.
+std::string take_word() {
+    auto& s = state();
+    const std::string& line = *s.rest;
+    std::size_t end = 0;
+    if (!line.empty() && line[0] == '"') {
+        const std::size_t close = line.find('"', 1);
+        end = close == std::string::npos ? line.size() : close + 1;
+    }
+    end = line.find_first_of(" \t", end);
+    std::string word = line.substr(0, end);
+    if (end == std::string::npos) s.rest.reset();
+    else s.rest = line.substr(end + 1);
+    return word;
+}
+
+// Cuts a LISP expression off the input, reading further lines until its
+// parentheses close (strings and comments are not counted). An expression
+// the input ends inside is returned as it is, for the reader to refuse.
+std::string take_expression() {
+    auto& s = state();
+    std::string line = std::move(*s.rest);
+    s.rest.reset();
+    std::string expression;
+    int depth = 0;
+    bool in_string = false;
+    for (;;) {
+        std::size_t i = 0;
+        for (; i < line.size(); ++i) {
+            const char c = line[i];
+            if (in_string) {
+                if (c == '\\') ++i;
+                else if (c == '"') in_string = false;
+                continue;
+            }
+            if (c == ';') break;
+            if (c == '"') in_string = true;
+            else if (c == '(') ++depth;
+            else if (c == ')' && depth > 0 && --depth == 0) {
+                expression += line.substr(0, i + 1);
+                // A space after the expression ends it; the line end does too.
+                std::string after = line.substr(i + 1);
+                if (!after.empty()) s.rest = after.substr(after[0] == ' ' ? 1 : 0);
+                return expression;
+            }
+        }
+        expression += line.substr(0, i);
+        auto next = fetch_line("");
+        if (!next) return expression;
+        expression += '\n';
+        line = std::move(next->text);
+    }
+}
 
 }  // namespace
 
 std::optional<std::string> read_input_line(std::string_view prompt) {
+    return answer(prompt, [] {
+        std::string text = std::move(*state().rest);
+        state().rest.reset();
+        return text;
+    });
+}
+
+std::optional<std::string> read_input_word(std::string_view prompt) { return answer(prompt, take_word); }
+
+std::optional<std::string> read_command_input(std::string_view prompt) {
+    return answer(prompt, [] {
+        const std::string& line = *state().rest;
+        return !line.empty() && line[0] == '(' ? take_expression() : take_word();
+    });
+}
+
+std::size_t input_line_number() { return state().answer_number; }
+const std::string& input_line_text() { return state().answer_text; }
+
+void push_input_line(std::string line) {
     auto& s = state();
-    if (s.source) return s.source(prompt);
-    console_write(prompt);
-    std::string line;
-    bool terminal = false;
-    if (!s.script.empty()) {
-        line = std::move(s.script.front());
-        s.script.pop_front();
-    } else if (s.batch) {
-        console_echo_answer("", false);
-        s.ended = true;
-        return std::nullopt;
-    } else {
-        std::cout << std::flush;
-        if (!std::getline(std::cin, line)) {
-            console_echo_answer("", false);
-            s.ended = true;
-            return std::nullopt;
-        }
-        line = strip_line_end(std::move(line));
-        terminal = stdin_is_terminal();
+    if (s.rest) {
+        s.script.push_front({std::move(*s.rest), s.line_number});
+        s.rest.reset();
     }
-    console_echo_answer(line, terminal);
-    if (is_escape(line)) return std::nullopt;
-    return line;
+    s.script.push_front({std::move(line), 0});
 }
 
 void set_input_source(InputSource source) { state().source = std::move(source); }
@@ -77,6 +242,7 @@ void set_input_source(InputSource source) { state().source = std::move(source); 
 bool console_load_script(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
+    state().next_number = 1;
     std::vector<std::string> lines;
     std::string line;
     while (std::getline(in, line)) lines.push_back(strip_line_end(std::move(line)));
@@ -85,7 +251,8 @@ bool console_load_script(const std::filesystem::path& file) {
 }
 
 void console_add_script_lines(std::vector<std::string> lines) {
-    for (auto& l : lines) state().script.push_back(std::move(l));
+    auto& s = state();
+    for (auto& l : lines) s.script.push_back({std::move(l), s.next_number++});
 }
 
 void console_set_batch(bool batch) { state().batch = batch; }
@@ -93,6 +260,11 @@ void console_set_batch(bool batch) { state().batch = batch; }
 void console_reset() {
     auto& s = state();
     s.script.clear();
+    s.next_number = 1;
+    s.rest.reset();
+    s.line_number = s.answer_number = 0;
+    s.line_text.clear();
+    s.answer_text.clear();
     s.current_line.clear();
     s.batch = false;
     s.ended = false;
@@ -133,7 +305,7 @@ bool console_take_user_break() {
         return true;
     }
     if (!s.script.empty()) {
-        if (!is_escape(s.script.front())) return false;
+        if (!is_escape(s.script.front().text)) return false;
         s.script.pop_front();
         transcript_append("*Break*");
         return true;
@@ -147,7 +319,7 @@ bool console_take_user_break() {
     if (!std::getline(std::cin, line)) return false;
     line = strip_line_end(std::move(line));
     if (is_escape(line)) return true;
-    s.script.push_front(std::move(line));
+    s.script.push_front({std::move(line), 0});
     return false;
 }
 

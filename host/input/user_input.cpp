@@ -11,6 +11,7 @@
 #include "host/api/api_edge.h"
 #include "host/console/console.h"
 #include "host/console/line_input.h"
+#include "host/input/answer_values.h"
 #include "host/input/input_result.h"
 #include "host/input/keywords.h"
 #include "host/sysvars/sysvar_table.h"
@@ -67,62 +68,12 @@ void set_errno(short code) {
     if (ads_setvar("ERRNO", &rb) != RTNORM) host::sysvar_put("ERRNO", host::VarValue::of_short(code));
 }
 
-std::optional<double> read_distance(const std::string& text) {
-    double v = 0;
-    if (ads_distof(text.c_str(), -1, &v) != RTNORM) return std::nullopt;
-    return v;
-}
-
-std::optional<double> read_angle(const std::string& text) {
-    double v = 0;
-    if (ads_angtof(text.c_str(), -1, &v) != RTNORM) return std::nullopt;
-    return v;
-}
-
-Point last_point() {
-    if (!host::sysvar_exists("LASTPOINT")) return {0, 0, 0};
-    return host::sysvar_point("LASTPOINT");
-}
+std::optional<double> read_distance(const std::string& text) { return host::answer_distance(text); }
+std::optional<double> read_angle(const std::string& text) { return host::answer_angle(text); }
+std::optional<Point> read_point(const std::string& text, const double* base) { return host::answer_point(text, base); }
 
 void remember_point(const Point& p) {
     if (host::sysvar_exists("LASTPOINT")) host::sysvar_put("LASTPOINT", host::VarValue::of_point(p[0], p[1], p[2]));
-}
-
-// A point answer in the current UCS: "x,y", "x,y,z", "@dx,dy[,dz]" from the
-// base (or the last point), "@dist<angle" and "dist<angle".
-std::optional<Point> read_point(const std::string& text, const double* base) {
-    std::string t = text;
-    bool relative = !t.empty() && t[0] == '@';
-    if (relative) t.erase(0, 1);
-    Point from = base != nullptr ? Point{base[0], base[1], base[2]} : last_point();
-    Point p{0, 0, 0};
-    if (auto lt = t.find('<'); lt != std::string::npos) {
-        auto d = read_distance(std::string(host::trim(t.substr(0, lt))));
-        auto a = read_angle(std::string(host::trim(t.substr(lt + 1))));
-        if (!d || !a) return std::nullopt;
-        p = {*d * std::cos(*a), *d * std::sin(*a), 0};
-    } else if (relative && host::trim(t).empty()) {
-        return from;
-    } else {
-        std::vector<std::string> parts;
-        std::size_t start = 0;
-        while (true) {
-            auto comma = t.find(',', start);
-            parts.push_back(std::string(host::trim(t.substr(start, comma == std::string::npos ? std::string::npos : comma - start))));
-            if (comma == std::string::npos) break;
-            start = comma + 1;
-        }
-        if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            auto v = read_distance(parts[i]);
-            if (!v) return std::nullopt;
-            p[i] = *v;
-        }
-    }
-    if (relative) {
-        for (int i = 0; i < 3; ++i) p[i] += from[i];
-    }
-    return p;
 }
 
 // One answer line, trimmed. A blank answer is refused with `refusal` and
@@ -136,7 +87,7 @@ struct Answer {
 
 Answer next_answer(const char* prompt, const Armed& armed, const char* refusal) {
     while (true) {
-        auto line = host::read_input_line(prompt != nullptr ? prompt : "");
+        auto line = host::read_input_word(prompt != nullptr ? prompt : "");
         if (!line) return {RTCAN, {}};
         std::string text{host::trim(*line)};
         if (text.empty()) {
@@ -215,7 +166,7 @@ int ask_measure(const ads_point base, const char* prompt, ads_real* result, bool
                              from = {base[0], base[1], base[2]};
                          } else {
                              while (true) {
-                                 auto line = host::read_input_line("Second point: ");
+                                 auto line = host::read_input_word("Second point: ");
                                  if (!line) return RTCAN;
                                  if (auto q = read_point(std::string(host::trim(*line)), from.data())) {
                                      p = q;
@@ -334,16 +285,11 @@ int ads_getint(const char* prompt, int* result) { return host::at_api_edge(getin
 
 static int getstring_body(int cronly, const char* prompt, char* result) {
     if (result == nullptr) return RTERROR;
-    auto line = host::read_input_line(prompt != nullptr ? prompt : "");
+    // Without blanks allowed, a blank ends the answer.
+    const char* shown = prompt != nullptr ? prompt : "";
+    auto line = cronly != 0 ? host::read_input_line(shown) : host::read_input_word(shown);
     if (!line) return RTCAN;
-    std::string text = *line;
-    if (cronly == 0) {
-        // Without blanks allowed, a blank ends the answer.
-        auto b = text.find_first_not_of(" \t");
-        text = b == std::string::npos ? "" : text.substr(b);
-        text = text.substr(0, text.find_first_of(" \t"));
-    }
-    copy_answer(text, result);
+    copy_answer(*line, result);
     return RTNORM;
 }
 int ads_getstring(int cronly, const char* prompt, char* result) {

@@ -42,6 +42,8 @@ struct LispValue {
     std::array<std::int32_t, 2> name{0, 0};
     LispBuiltin builtin;                // a built-in or a module's function
     std::shared_ptr<LispLambda> lambda; // a defun'd function
+    // A selection set LISP made itself: freed when no value names it any more.
+    std::shared_ptr<const void> set_owner;
 
     LispValue() = default;
     LispValue(LispValue&&) = default;
@@ -62,6 +64,9 @@ LispPtr lisp_symbol(std::string_view name);
 LispPtr lisp_list(const std::vector<LispPtr>& items, LispPtr tail = nullptr);   // tail nil by default
 LispPtr lisp_cons(LispPtr car, LispPtr cdr);
 LispPtr lisp_ename(const std::int32_t name[2], bool pickset = false);
+// A selection set made by LISP (ssget): freed when the last value naming it
+// is released, as a symbol set again releases its old value.
+LispPtr lisp_owned_pickset(const std::int32_t name[2]);
 LispPtr lisp_silent();   // what (princ) returns: prints nothing at the prompt
 
 // Lists: nil or a cons cell. The items of a list in order (an improper

@@ -5,12 +5,14 @@
 #include "host/lisp/lisp_internal.h"
 
 #include "ads_entities.h"
+#include "ads_select.h"
 #include "host/console/console.h"
 #include "host/text/names.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace host {
@@ -575,10 +577,48 @@ LispPtr lisp_list(const std::vector<LispPtr>& items, LispPtr tail) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) r = lisp_cons(*it, std::move(r));
     return r;
 }
+namespace {
+
+// Selection sets LISP made, by name: every value naming one shares its owner.
+struct OwnedSets {
+    std::map<std::int32_t, std::weak_ptr<const void>> by_name;
+    bool exiting = false;   // the selection state may be gone: nothing to free
+};
+
+OwnedSets& owned_sets() {
+    static auto* sets = new OwnedSets;   // outlives the values that name sets
+    return *sets;
+}
+
+}  // namespace
+
 LispPtr lisp_ename(const std::int32_t name[2], bool pickset) {
     LispValue v;
     v.kind = pickset ? LispKind::Pickset : LispKind::Ename;
     v.name = {name[0], name[1]};
+    if (pickset) {
+        auto& sets = owned_sets().by_name;
+        if (auto it = sets.find(name[1]); it != sets.end()) v.set_owner = it->second.lock();
+    }
+    return make(std::move(v));
+}
+
+LispPtr lisp_owned_pickset(const std::int32_t name[2]) {
+    // Registered after the selection state was made, so it runs before that
+    // state goes at exit, and values released later free nothing.
+    static const bool exit_noted = (std::atexit([] { owned_sets().exiting = true; }), true);
+    (void)exit_noted;
+    const std::array<std::int32_t, 2> set{name[0], name[1]};
+    std::shared_ptr<const void> owner(nullptr, [set](const void*) {
+        if (owned_sets().exiting) return;
+        owned_sets().by_name.erase(set[1]);
+        ads_ssfree(set.data());
+    });
+    owned_sets().by_name[set[1]] = owner;
+    LispValue v;
+    v.kind = LispKind::Pickset;
+    v.name = set;
+    v.set_owner = std::move(owner);
     return make(std::move(v));
 }
 LispPtr lisp_silent() {

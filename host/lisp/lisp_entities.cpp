@@ -73,7 +73,7 @@ LispPtr ssget(const Args& a) {
     ads_name ss;
     int status = ads_ssget(has_mode ? mode.c_str() : nullptr, npts > 0 ? pts[0] : nullptr,
                            npts > 1 ? pts[1] : nullptr, filter.list, ss);
-    return name_or_nil(status, ss, true);
+    return status == RTNORM ? lisp_owned_pickset(ss) : lisp_nil();
 }
 
 }  // namespace

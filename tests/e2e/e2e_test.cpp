@@ -9,7 +9,8 @@
 //                   by one record (0 group to the next 0 group) holding all
 //                   its groups, numbers within 1e-9; a block that starts with
 //                   the line "none" must match no record at all
-// A case needs expected.txt, saved.txt or both; kvhost must end with status 0.
+// A case needs expected.txt, saved.txt or both; kvhost must end with status 0,
+// or with the number in the case's status file (a script that fails on purpose).
 #include "tests/support/kvhost_runner.h"
 
 #include <gtest/gtest.h>
@@ -163,7 +164,9 @@ TEST_P(E2e, Case) {
 
     const auto run = runner.run(
         {"--batch", "--script", (folder / "script.scr").string(), "-o", saved.string(), opened.string()});
-    EXPECT_EQ(run.status, 0) << run.output;
+    int status = 0;
+    if (fs::exists(folder / "status")) status = std::stoi(kvtest::read_text(folder / "status"));
+    EXPECT_EQ(run.status, status) << run.output;
     if (fs::exists(expected)) {
         EXPECT_TRUE(transcript_holds(run.output, kvtest::read_text(expected)));
     }

@@ -45,7 +45,7 @@ TEST_F(Kvhost, ScriptLoadsTheModuleCallsItAndAnswersItsPrompts) {
                            "QUIT\n"
                            "(princ \"never read\")\n");
     kvtest::KvhostRun r = kvhost({"--batch", "--script", s});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);   // two lines failed, and the batch says which
     const std::string expected =
         "Command: (arxload \"" + m + "\")\n"
         "Example module loaded\n"
@@ -71,7 +71,9 @@ TEST_F(Kvhost, ScriptLoadsTheModuleCallsItAndAnswersItsPrompts) {
         "; error: no function definition: KVEX-ADD\n"
         "Command: nosuchcommand\n"
         "Unknown command \"NOSUCHCOMMAND\".\n"
-        "Command: QUIT\n";
+        "Command: QUIT\n"
+        "kvhost: " + s + ":9: failed: (kvex-add 1)\n"
+        "kvhost: " + s + ":10: failed: nosuchcommand\n";
     EXPECT_EQ(r.output, expected);
 }
 
@@ -82,12 +84,13 @@ TEST_F(Kvhost, ScriptStartsAnExternalProgramAndCallsIt) {
                            "(xunload \"" + prog + "\")\n"
                            "(kvext-twice 1)\n");
     kvtest::KvhostRun r = kvhost({"--batch", "--script", s});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.output, "Command: (xload \"" + prog + "\")\n\"" + prog + "\"\n"
                      "Command: (kvext-twice 21)\n42\n"
                      "Command: (xunload \"" + prog + "\")\n\"" + prog + "\"\n"
                      "Command: (kvext-twice 1)\n; error: no function definition: KVEXT-TWICE\n"
-                     "Command: \n");
+                     "Command: \n"
+                     "kvhost: " + s + ":4: failed: (kvext-twice 1)\n");
 }
 
 TEST_F(Kvhost, OpensFindsBesideTheDrawingRunsTheStartupFileAndSaves) {

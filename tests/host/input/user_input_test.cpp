@@ -44,9 +44,9 @@ TEST_F(Input, KeywordsAndArbitraryInput) {
     ASSERT_EQ(ads_getreal("Value: ", &v), RTNORM);
     EXPECT_DOUBLE_EQ(v, 1.5);
     ads_initget(128, "Undo");
-    ASSERT_EQ(ads_getreal("Value: ", &v), RTKWORD);
+    ASSERT_EQ(ads_getreal("Value: ", &v), RTKWORD);   // a space ends arbitrary input too
     ASSERT_EQ(ads_getinput(buf), RTNORM);
-    EXPECT_STREQ(buf, "hello there");
+    EXPECT_STREQ(buf, "hello");
 }
 
 TEST_F(Input, InitgetBitsRefuseAndAskAgain) {
@@ -107,9 +107,10 @@ TEST_F(Input, PointsDistancesAndAngles) {
     ASSERT_EQ(ads_getangle(nullptr, "Angle: ", &a), RTNORM);   // two points, in [0, 2pi)
     EXPECT_NEAR(a, 1.5 * std::numbers::pi, 1e-12);
 
-    // A distance in the current units: architectural.
+    // A distance in the current units: architectural, typed with a dash
+    // between inches and fraction since a space ends the answer.
     host::sysvar_put("LUNITS", host::VarValue::of_short(4));
-    answers({"1'-2 3/4\""});
+    answers({"1'-2-3/4\""});
     ASSERT_EQ(ads_getdist(nullptr, "Distance: ", &d), RTNORM);
     EXPECT_DOUBLE_EQ(d, 14.75);
     // Zero refused for a distance too.
@@ -126,6 +127,8 @@ TEST_F(Input, StringsAndKeywordPrompts) {
     EXPECT_STREQ(buf, "two words");
     ASSERT_EQ(ads_getstring(0, "Name: ", buf), RTNORM);   // a blank ends the answer
     EXPECT_STREQ(buf, "two");
+    ASSERT_EQ(ads_getstring(1, "Text: ", buf), RTNORM);   // and the rest answers the next prompt
+    EXPECT_STREQ(buf, "words");
     ASSERT_EQ(ads_getstring(1, "Text: ", buf), RTNORM);   // cut to the buffer
     EXPECT_EQ(std::string(buf).size(), 132u);
     ads_initget(0, "Undo LAyer");

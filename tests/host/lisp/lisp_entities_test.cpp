@@ -5,6 +5,7 @@
 #include "tests/host/lisp/lisp_cases.h"
 
 #include "host/console/console.h"
+#include "host/select/selection_sets.h"
 
 namespace {
 
@@ -95,6 +96,23 @@ TEST_F(LispEntities, CommandReportsWhatItCouldNotRun) {
     out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("*Invalid*"), std::string::npos) << out;
     EXPECT_EQ(shown("(command)"), "nil");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LispEntities, ASelectionSetGoesWithTheLastValueNamingIt) {
+    using kvtest::eval;
+    host::reset_selections();
+    eval("(repeat 200 (setq ss (ssget \"X\")))");
+    EXPECT_EQ(host::open_selection_sets(), 1u);   // each (setq) released the set before
+    eval("(setq kept (ssadd (ssname ss 0) ss))");    // another value naming the same set
+    eval("(setq ss nil)");
+    EXPECT_EQ(host::open_selection_sets(), 1u);
+    EXPECT_EQ(eval("(sslength kept)"), "2");
+    eval("(setq kept nil)");
+    EXPECT_EQ(host::open_selection_sets(), 0u);
 }
 
 }  // namespace

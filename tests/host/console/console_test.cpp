@@ -1,0 +1,167 @@
+// The console: keys typed at a terminal (ESC cancels at once, Ctrl-C is the
+// user break, keys the console has no use for are dropped), kvhost at a
+// terminal, and the transcript's bound.
+#include "host/console/terminal_line.h"
+#include "host/console/transcript.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using host::TerminalRead;
+
+// A pseudo-terminal: what is written to `keyboard` is typed at `terminal`.
+struct Pty {
+    int keyboard = -1;
+    int terminal = -1;
+    Pty() {
+        EXPECT_EQ(::openpty(&keyboard, &terminal, nullptr, nullptr, nullptr), 0);
+        // Keys typed before the read begins reach it as they are, as they do
+        // once a read has begun.
+        termios t{};
+        ::tcgetattr(terminal, &t);
+        t.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
+        ::tcsetattr(terminal, TCSANOW, &t);
+    }
+    ~Pty() {
+        ::close(keyboard);
+        ::close(terminal);
+    }
+    void type(const std::string& keys) const { ASSERT_EQ(::write(keyboard, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+};
+
+TEST(TerminalLine, KeysBecomeTheAnswerOrEndIt) {
+    struct Case {
+        const char* keys;
+        TerminalRead result;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"ZOOM\r", TerminalRead::Line, "ZOOM"},
+        {"(+ 1 2)\x1b[D\x1b[D\x1b[C\r", TerminalRead::Line, "(+ 1 2)"},   // arrows dropped
+        {"\x1b[A\x1bOP12\x1b[3~\r", TerminalRead::Line, "12"},              // up, F1, Delete dropped
+        {"abx\x7f" "c\r", TerminalRead::Line, "abc"},                        // Backspace
+        {"half typed\x03", TerminalRead::Break, "half typed"},
+        {"\x04", TerminalRead::End, ""},
+    };
+    for (const Case& c : cases) {
+        Pty pty;
+        pty.type(c.keys);
+        std::string line;
+        EXPECT_EQ(host::read_terminal_line(pty.terminal, pty.terminal, line), c.result) << c.keys;
+        EXPECT_EQ(line, c.line) << c.keys;
+    }
+}
+
+TEST(TerminalLine, TheEscKeyCancelsWithoutWaitingForEnter) {
+    Pty pty;
+    pty.type("10,10\x1b");   // nothing follows the ESC
+    std::string line;
+    EXPECT_EQ(host::read_terminal_line(pty.terminal, pty.terminal, line), TerminalRead::Cancel);
+}
+
+// kvhost at a terminal: reads what it printed up to `expected`, or until it
+// stops printing.
+class KvhostAtTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string pattern = (std::filesystem::temp_directory_path() / ("kv_console_" + name + "_XXXXXX")).string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        const std::string kvhost = std::string(KV_BINARY_DIR) + "/bin/kvhost";
+        const std::string root = dir_ + "/root";
+        pid_ = ::forkpty(&keyboard_, nullptr, nullptr, nullptr);
+        ASSERT_GE(pid_, 0);
+        if (pid_ == 0) {
+            ::execl(kvhost.c_str(), kvhost.c_str(), "--root", root.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == 0) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+            }
+        }
+        ::close(keyboard_);
+        std::filesystem::remove_all(dir_);
+    }
+    void type(const std::string& keys) { ASSERT_EQ(::write(keyboard_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+    // Output up to and including `expected`; all output so far when kvhost
+    // stays silent for a long while before it appears.
+    std::string until(const std::string& expected) {
+        for (;;) {
+            const auto at = seen_.find(expected);
+            if (at != std::string::npos) {
+                std::string out = seen_.substr(0, at + expected.size());
+                seen_.erase(0, at + expected.size());
+                return out;
+            }
+            pollfd p{keyboard_, POLLIN, 0};
+            if (::poll(&p, 1, 10000) <= 0) return seen_;
+            char buf[512];
+            const ssize_t n = ::read(keyboard_, buf, sizeof buf);
+            if (n <= 0) {
+                closed_ = true;
+                return seen_;
+            }
+            seen_.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+
+    std::string dir_;
+    int keyboard_ = -1;
+    pid_t pid_ = -1;
+    std::string seen_;
+    bool closed_ = false;   // kvhost closed the terminal (it ended)
+};
+
+TEST_F(KvhostAtTerminal, EscAndCtrlCCancelThePromptAndArrowsAreIgnored) {
+    ASSERT_NE(until("Command: ").find("Command: "), std::string::npos);
+    type("ZOOM\r");
+    ASSERT_NE(until("<real time>: ").find("<real time>: "), std::string::npos);
+    type("\x1b");   // the ESC key alone, no Enter
+    EXPECT_NE(until("*Cancel*").find("*Cancel*"), std::string::npos);
+    type("LAYER\r");
+    ASSERT_NE(until("Unlock]: ").find("Unlock]: "), std::string::npos);
+    type("N\x03");   // Ctrl-C while the prompt waits
+    EXPECT_NE(until("*Cancel*").find("*Cancel*"), std::string::npos);
+    type("(+ 1 2)\x1b[A\x1b[D\r");
+    const std::string sum = until("3\r\n");
+    EXPECT_NE(sum.find("3\r\n"), std::string::npos) << sum;
+    EXPECT_EQ(sum.find("Unknown command"), std::string::npos) << sum;
+    type("QUIT\r");
+    until("the terminal closes");
+    ASSERT_TRUE(closed_) << "kvhost did not quit";
+    int status = -1;
+    ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
+    pid_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(Transcript, KeepsOnlyTheLatestLines) {
+    host::transcript_clear();
+    host::set_transcript_limit(3);
+    for (int i = 1; i <= 5; ++i) host::transcript_append("line " + std::to_string(i));
+    ASSERT_EQ(host::transcript().size(), 3u);
+    EXPECT_EQ(host::transcript().front(), "line 3");
+    EXPECT_EQ(host::transcript().back(), "line 5");
+    host::set_transcript_limit(host::kTranscriptLines);
+}
+
+}  // namespace

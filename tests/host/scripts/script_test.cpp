@@ -1,0 +1,156 @@
+// Scripts as CAD users write them, run through kvhost --batch: answers end
+// at a space or a line end, "-" command forms, the current units' input
+// forms, LISP over several lines, leftover words, the end of the input
+// inside a command, and the exit status naming the failed lines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string output;   // stdout and stderr
+};
+
+class Script : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string pattern = (fs::temp_directory_path() / ("kv_script_" + name + "_XXXXXX")).string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs the script text in batch mode on a new drawing, saving to out.dxf.
+    Outcome run(const std::string& text) {
+        std::ofstream(dir_ / "t.scr", std::ios::binary) << text;
+        const std::string cmd = std::string(KV_BINARY_DIR) + "/bin/kvhost --root " + (dir_ / "root").string() +
+                                " --batch --script " + (dir_ / "t.scr").string() + " -o " +
+                                (dir_ / "out.dxf").string() + " </dev/null 2>&1";
+        Outcome r;
+        FILE* p = ::popen(cmd.c_str(), "r");
+        if (p == nullptr) return r;
+        std::array<char, 4096> buf;
+        std::size_t n;
+        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+        const int st = ::pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        return r;
+    }
+
+    // The saved drawing's lines, trimmed.
+    std::vector<std::string> saved() const {
+        std::ifstream in(dir_ / "out.dxf");
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) {
+            const auto b = l.find_first_not_of(" \r");
+            const auto e = l.find_last_not_of(" \r");
+            lines.push_back(b == std::string::npos ? "" : l.substr(b, e - b + 1));
+        }
+        return lines;
+    }
+    bool has_layer(const std::string& name) const {
+        auto l = saved();
+        for (std::size_t i = 0; i + 3 < l.size(); ++i) {
+            if (l[i] == "0" && l[i + 1] == "LAYER") {
+                for (std::size_t j = i + 2; j + 1 < l.size() && l[j] != "0"; j += 2) {
+                    if (l[j] == "2" && l[j + 1] == name) return true;
+                }
+            }
+        }
+        return false;
+    }
+    std::string header_value(const std::string& var) const {
+        auto l = saved();
+        for (std::size_t i = 0; i + 2 < l.size(); ++i) {
+            if (l[i] == var) return l[i + 2];
+        }
+        return "<none>";
+    }
+    std::string script_path() const { return (dir_ / "t.scr").string(); }
+
+    fs::path dir_;
+};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(Script, ASpaceOrALineEndEndsAnAnswer) {
+    Outcome r = run("LAYER N NEWL1 \n"
+                    "ZOOM C 0,0 100\n"
+                    "(getvar \"VIEWSIZE\")\n"
+                    "-LAYER S NEWL1 \n"
+                    "LAYER N A\n"
+                    "\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(has(r.output, "Command: (getvar \"VIEWSIZE\")\n100.0\n")) << r.output;
+    EXPECT_TRUE(has_layer("NEWL1"));
+    EXPECT_TRUE(has_layer("A"));   // the empty line ended LAYER
+    EXPECT_EQ(header_value("$CLAYER"), "NEWL1");
+    EXPECT_FALSE(has(r.output, "Unknown command"));
+}
+
+TEST_F(Script, PointsAndDistancesInTheCurrentUnits) {
+    Outcome r = run("(setvar \"LUNITS\" 4)\n"
+                    "ZOOM C 1'6\",2' 1'-6\"\n"
+                    "(getvar \"VIEWSIZE\")\n"
+                    "ZOOM C @5,5 18\"\n"
+                    "(getvar \"VIEWCTR\")\n"
+                    "ZOOM C 10<0 2'\n"
+                    "(getvar \"VIEWCTR\")\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(has(r.output, "Command: (getvar \"VIEWSIZE\")\n18.0\n")) << r.output;
+    EXPECT_TRUE(has(r.output, "Command: (getvar \"VIEWCTR\")\n(23.0 29.0 0.0)\n")) << r.output;
+    EXPECT_TRUE(has(r.output, "Command: (getvar \"VIEWCTR\")\n(10.0 0.0 0.0)\n")) << r.output;
+}
+
+TEST_F(Script, LispSpanningLinesIsOneExpression) {
+    Outcome r = run("(setq total\n"
+                    "  (+ 1   ; a comment with a ) in it\n"
+                    "     \"no ) here\"))\n"
+                    "(defun c:twice (/ n)\n"
+                    "  (setq n 21)\n"
+                    "  (* n 2))\n"
+                    "(c:twice)\n");
+    // The string makes the sum fail, once, as one expression.
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), ';'), 1) << r.output;
+    EXPECT_TRUE(has(r.output, "\n42\n")) << r.output;
+    EXPECT_FALSE(has(r.output, "extra right paren")) << r.output;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r.output, "t.scr:1: failed: (setq total")) << r.output;
+}
+
+TEST_F(Script, LeftoverWordsAreReportedAndFailedLinesNamed) {
+    Outcome r = run("LAYER N L1  extra words\n"
+                    "(princ \"ok\")\n"
+                    "NOSUCH\n");
+    EXPECT_TRUE(has_layer("L1"));
+    EXPECT_TRUE(has(r.output, "Unknown command \"EXTRA\".")) << r.output;
+    EXPECT_TRUE(has(r.output, "Unknown command \"WORDS\".")) << r.output;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r.output, "kvhost: " + script_path() + ":1: failed: LAYER N L1  extra words\n")) << r.output;
+    EXPECT_TRUE(has(r.output, "kvhost: " + script_path() + ":3: failed: NOSUCH\n")) << r.output;
+    EXPECT_FALSE(has(r.output, ":2: failed"));
+}
+
+TEST_F(Script, TheEndOfTheScriptInsideACommandCancelsIt) {
+    Outcome r = run("LAYER N X1");
+    EXPECT_TRUE(has(r.output, "*Cancel*")) << r.output;
+    EXPECT_FALSE(has_layer("X1"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r.output, "t.scr:1: failed: LAYER N X1")) << r.output;
+}
+
+}  // namespace
