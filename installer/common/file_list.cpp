@@ -183,7 +183,7 @@ FileList read_file_list(const std::string& list_path, bool measure) {
         if (size == 0) {
             e.listed_size = e.directory ? 0 : 1;
         } else if (size == 1 && measure && is_safe_list_name(name)) {
-            e.listed_size = measure_file_size(list_dir + name);
+            e.listed_size = measure_file_size(slash_join(list_dir, name));
         } else {
             e.listed_size = size;
         }
