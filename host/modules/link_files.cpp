@@ -5,6 +5,7 @@
 // with the same rules as the host's own file layer.
 #include "host_files.h"
 
+#include "host/files/file_modes.h"
 #include "host/modules/link_client.h"
 
 #include <cstdlib>
@@ -33,18 +34,8 @@ std::optional<Located> locate(const char* path, bool for_writing) {
     return Located{fs::path((*answer)[1].substr(2)), (*answer)[2] == "1"};
 }
 
-bool writes(const char* mode) {
-    return std::strchr(mode, 'w') != nullptr || std::strchr(mode, 'a') != nullptr ||
-           std::strchr(mode, '+') != nullptr;
-}
-
-bool valid_mode(const char* mode) {
-    if (mode == nullptr || std::strchr("rwa", mode[0]) == nullptr) return false;
-    for (const char* p = mode + 1; *p != '\0'; ++p) {
-        if (std::strchr("bt+", *p) == nullptr) return false;
-    }
-    return true;
-}
+bool writes(const char* mode) { return host::file_mode_writes(mode); }
+bool valid_mode(const char* mode) { return host::file_mode_valid(mode); }
 
 }  // namespace
 
