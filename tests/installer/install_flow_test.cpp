@@ -131,7 +131,6 @@ TEST_F(InstallFlow, ModuleBuildInstallsRegistersAndRemovesToTheByte) {
 }
 
 TEST_F(InstallFlow, ExternalProgramInstallsAndRemovesOverTheLinkPipe) {
-    eval("(setvar \"ACADVER\" \"13.0\")");
     load_installer(true);
     install();
     expect_installed(false);
@@ -150,6 +149,15 @@ TEST_F(InstallFlow, StartedHostRunsTheInstalledStartUpFile) {
     EXPECT_NE(run.output.find("Koravista is installed; type KVDIM to change a dimension."), std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("1"), std::string::npos) << run.output;
+}
+
+TEST_F(InstallFlow, LoadCommandKeepsTheModulePathOneString) {
+    load_installer(false);
+    // A quote in the path cannot end the string early and add code of its own.
+    eval("(KORA:loadkora \"C:\\\\A\\\") (setq hacked 1) (princ \\\"\\\\KORAVIX.ARX\")");
+    EXPECT_TRUE(printed_containing("koravix_path:(arxload \"C:\\\\A\\\") (setq hacked 1) (princ \\\"\\\\KORAVIX.ARX\")"));
+    EXPECT_TRUE(printed_containing("ARXLOAD failed"));
+    EXPECT_EQ(eval("hacked"), "nil");
 }
 
 class RefusedList : public testing::InstallerTest, public ::testing::WithParamInterface<const char*> {};
