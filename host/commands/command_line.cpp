@@ -46,8 +46,18 @@ void ensure_builtins() {
 
 
 // Runs one command whose name token is `name_token`; answers come from `in`.
+std::function<int(std::string_view)>& expression_runner() {
+    static std::function<int(std::string_view)> run;
+    return run;
+}
+
 int run_one(const Token& name_token, CommandInput& in) {
     auto& r = runner();
+    if (name_token.kind == TokenKind::String && !name_token.text.empty() && name_token.text[0] == '(' &&
+        expression_runner()) {
+        transcript_append("Command: " + name_token.text);
+        return expression_runner()(name_token.text);
+    }
     const std::string shown = name_token.kind == TokenKind::String ? name_token.text : token_text(name_token);
     const std::string name = name_token.kind == TokenKind::String ? normalize_command_name(name_token.text) : "";
     auto it = r.commands.find(name);
@@ -195,6 +205,8 @@ std::string normalize_command_name(std::string_view name) {
     }
     return upper(name);
 }
+
+void set_expression_runner(std::function<int(std::string_view)> run) { expression_runner() = std::move(run); }
 
 int run_command_tokens(std::vector<Token> tokens, bool interactive) {
     ensure_builtins();

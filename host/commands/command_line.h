@@ -119,6 +119,11 @@ struct CommandStepHooks {
 };
 void set_command_step_hooks(CommandStepHooks hooks);
 
+// What runs a LISP expression sent as a command ("(arxload \"x\")"), as the
+// command prompt of a real host does; installed by the LISP interpreter.
+// It answers RTNORM or RTERROR.
+void set_expression_runner(std::function<int(std::string_view expression)> runner);
+
 // Reads a point answer: a point token, or text "x,y[,z]", "@dx,dy[,dz]"
 // (relative to `last`) or "[@]dist<angle", in the current units' forms.
 std::optional<std::array<double, 3>> token_point(const Token& t, const std::array<double, 3>& last);

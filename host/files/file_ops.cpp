@@ -5,6 +5,7 @@
 
 #include "ads_sysvars.h"
 #include "host/api/api_edge.h"
+#include "host/files/file_modes.h"
 #include "host/files/path_map.h"
 
 #include <cstdlib>
@@ -16,18 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool writes(const char* mode) {
-    return std::strchr(mode, 'w') != nullptr || std::strchr(mode, 'a') != nullptr ||
-           std::strchr(mode, '+') != nullptr;
-}
-
-bool valid_mode(const char* mode) {
-    if (mode == nullptr || std::strchr("rwa", mode[0]) == nullptr) return false;
-    for (const char* p = mode + 1; *p != '\0'; ++p) {
-        if (std::strchr("bt+", *p) == nullptr) return false;
-    }
-    return true;
-}
+bool writes(const char* mode) { return host::file_mode_writes(mode); }
+bool valid_mode(const char* mode) { return host::file_mode_valid(mode); }
 
 std::optional<fs::path> mapped(const char* path) {
     if (path == nullptr) return std::nullopt;

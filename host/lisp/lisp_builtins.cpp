@@ -583,6 +583,7 @@ void register_all() {
 
 void lisp_register_builtins() {
     register_all();
+    set_expression_runner([](std::string_view text) { return lisp_eval_text(text) ? RTNORM : RTERROR; });
     lisp_register_list_builtins();
     lisp_register_entity_builtins();
 }

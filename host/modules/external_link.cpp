@@ -104,6 +104,20 @@ std::vector<std::string> serve_call(Application& app, const std::vector<std::str
         ads_relrb(*v);
         return {"OK", status_field(st)};
     }
+    if (verb == "PATH" && f.size() == 3) {
+        // Where a Windows-style path lies on this system, and whether the
+        // host holds the file: the program then works on the file itself.
+        auto real = map_path(f[1]);
+        if (!real) return {"OK", status_field(RTERROR)};
+        if (f[2] == "w") ensure_drive_folder(*real);
+        return {"OK", status_field(RTNORM), "s:" + real->string(), file_held(*real) ? "1" : "0"};
+    }
+    if (verb == "HOLD" && f.size() == 3) {
+        auto real = map_path(f[1]);
+        if (!real) return {"OK", status_field(RTERROR)};
+        if (f[2] == "1") hold_file(*real); else release_file(*real);
+        return {"OK", status_field(RTNORM)};
+    }
     if (verb == "GETSTRING" && f.size() == 3) {
         char buf[133];
         int st = ads_getstring(std::atoi(f[1].c_str()), f[2].c_str(), buf);

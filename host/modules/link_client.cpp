@@ -337,3 +337,9 @@ static int getstring_body(int cronly, const char* prompt, char* result) {
 int ads_getstring(int cronly, const char* prompt, char* result) {
     return host::at_api_edge(getstring_body, cronly, prompt, result);
 }
+
+namespace host::link {
+
+std::optional<std::vector<std::string>> client_call(const std::vector<std::string>& fields) { return call(fields); }
+
+}  // namespace host::link

@@ -1,0 +1,326 @@
+// dir.txt, copying and removal. Every name of a list is checked before it is
+// joined to a directory: a list with an absolute name, a drive or a ".."
+// component is refused as a whole and nothing is copied or deleted.
+#include "installer/common/file_list.h"
+
+#include "installer/common/install_locations.h"
+#include "installer/common/install_text.h"
+
+#include "ads.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kvi {
+
+namespace {
+
+// Files the product itself makes in its directory (fallback module names,
+// the start-up and alias files, the generated dialog file, the compiled
+// menu and help index). The user's own ACAD.LSP and guide states are never
+// among them.
+constexpr const char* kProductCompanions[] = {
+    "koravix.GID", "kvacad.lsp",  "kvcom.lsp",   "koravix.mnc", "koravix.mnr", "koravix.mns", "koravix.dcl",
+    "koravix.ar",  "koravix.ex",  "koravix.arx", "koravix.exe", "koravix.exp", "kvpxd.exe",   "kvpxw.exe",   "ACADMNU.BAK"};
+
+long measure_file_size(const std::string& path) {
+    std::FILE* f = host_fopen(path.c_str(), "rb");
+    if (f == nullptr) return 0;
+    long total = 0;
+    char buf[1024];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) total += static_cast<long>(n);
+    std::fclose(f);
+    return total;
+}
+
+bool is_directory_name(const std::string& name) {
+    return name.size() >= 2 && (name.back() == '\\' || name.back() == '/');
+}
+
+// A name contains `word` (any case) somewhere after its first character.
+bool contains_after_start(const std::string& name, const char* word) { return find_text_nocase(name, word) > 0; }
+
+std::string slash_join(const std::string& dir, const std::string& name) {
+    std::string d = dir;
+    while (d.size() > 1 && (d.back() == '\\' || d.back() == '/')) d.pop_back();
+    return d + "\\" + name;
+}
+
+std::string same_dir(const std::string& dir) { return join_install_path(dir, ""); }
+
+bool destination_writable(const std::string& path) {
+    if (file_exists(path)) {
+        std::FILE* f = host_fopen(path.c_str(), "r+b");
+        if (f == nullptr) return false;
+        std::fclose(f);
+        return true;
+    }
+    std::FILE* f = host_fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    std::fclose(f);
+    host_remove(path.c_str());
+    return true;
+}
+
+void print_copy_progress(double copied_total, double grand_total, long listed, const std::string& file) {
+    const int percent = grand_total > 0 ? static_cast<int>(copied_total / grand_total * 100.0) : 100;
+    ads_printf("  %3i%% %8ld %s            \r", percent, listed, file.c_str());
+}
+
+// The module file the copy falls back to while AutoCAD holds the module.
+std::string fallback_name(const std::string& name) {
+    if (find_text_nocase(name, "koravix.arx") >= 0) return "KORAVIX.AR";
+    if (find_text_nocase(name, "koravix.exe") >= 0 || find_text_nocase(name, "koravix.exp") >= 0) return "KORAVIX.EX";
+    return {};
+}
+
+// Copies one file; answers the bytes copied and sets the abort flag on a
+// short write.
+long copy_one_file(const std::string& from, const std::string& to, const std::string& second, long listed,
+                   double grand_total, double& copied_total, int& block_counter, int step, int& count) {
+    auto& s = install_state();
+    std::FILE* in = host_fopen(from.c_str(), "rb");
+    if (in == nullptr) return 0;
+    std::FILE* out = host_fopen(to.c_str(), "wb");
+    std::FILE* out2 = second.empty() ? nullptr : host_fopen(second.c_str(), "wb");
+    long copied = 0;
+    if (out != nullptr) {
+        ++count;
+        if (s.verbose) ads_printf("%5d copy file:%s\n", count, to.c_str());
+        char buf[1024];
+        while (true) {
+            const std::size_t n = std::fread(buf, 1, sizeof buf, in);
+            copied += static_cast<long>(n);
+            copied_total += static_cast<double>(n);
+            if (++block_counter > step) {
+                print_copy_progress(copied_total, grand_total, listed, to);
+                block_counter = 0;
+            }
+            if (n == 0) break;
+            if (out2 != nullptr) std::fwrite(buf, 1, n, out2);
+            if (std::fwrite(buf, 1, n, out) < n) {
+                s.abort = true;
+                break;
+            }
+        }
+    }
+    std::fclose(in);
+    if (out != nullptr && std::fclose(out) != 0) s.abort = true;
+    if (out2 != nullptr) std::fclose(out2);
+    if (s.abort) {
+        host_remove(to.c_str());
+        if (!second.empty()) host_remove(second.c_str());
+    }
+    return copied;
+}
+
+void write_corrected_list(const std::string& destination, FileList& list, int files_copied) {
+    const std::string path = join_install_path(destination, "DIR.TXT");
+    // The list's own entry gets the size of the file being written; lines
+    // end in CR LF, as the file is read on the target system.
+    long own_size = 0;
+    for (const auto& e : list.entries) {
+        char line[160];
+        own_size += std::snprintf(line, sizeof line, "%8ld %s", e.copied_size, e.name.c_str()) + 2;
+    }
+    std::string text;
+    long bytes = 0;
+    for (auto& e : list.entries) {
+        if (upper(e.name) == "DIR.TXT") e.copied_size = own_size;
+        char line[160];
+        std::snprintf(line, sizeof line, "%8ld %s\r\n", e.copied_size, e.name.c_str());
+        text += line;
+        bytes += e.copied_size;
+    }
+    ads_printf("\nKORA: New file:%s", path.c_str());
+    ads_printf("\nKORA: %d files with %ld chars\n", files_copied, bytes);
+    write_whole_file(path, text);
+}
+
+void remove_installed_file(const std::string& dir, const std::string& name) {
+    auto& s = install_state();
+    const std::string path = join_install_path(dir, name);
+    const int dwg = find_text_nocase(path, ".DWG");
+    if (dwg > 0) {
+        const std::string stem = path.substr(0, static_cast<std::size_t>(dwg));
+        if (file_exists(stem + ".DWK") || file_exists(stem + ".DWL")) {
+            ++s.files_not_removed;
+            return;
+        }
+    }
+    if (file_exists(path) && host_remove(path.c_str()) != 0) ++s.files_not_removed;
+    const std::string backup = path + ".BAK";
+    if (file_exists(backup) && host_remove(backup.c_str()) != 0) ++s.files_not_removed;
+}
+
+bool same_directory(const std::string& a, const std::string& b) { return same_dir(a) == same_dir(b); }
+
+}  // namespace
+
+FileList read_file_list(const std::string& list_path, bool measure) {
+    FileList list;
+    auto lines = read_text_lines(list_path);
+    if (!lines) return list;
+    list.found = true;
+    const std::string list_dir = list_path.size() > 8 ? list_path.substr(0, list_path.size() - 8) : std::string();
+    for (const auto& line : *lines) {
+        // A line that does not begin with a number is skipped; a longer name is cut.
+        const char* p = line.text.c_str();
+        while (*p == ' ' || *p == '\t') ++p;
+        if (!std::isdigit(static_cast<unsigned char>(*p))) continue;
+        char* end = nullptr;
+        const long size = std::strtol(p, &end, 10);
+        if (end == nullptr || *end == '\0') continue;
+        std::string name = std::string(end + 1).substr(0, kMaxListName);
+        if (name.empty()) continue;
+        if (list.refused_name.empty() && !is_safe_list_name(name)) list.refused_name = name;
+        if (static_cast<int>(list.entries.size()) >= kMaxListEntries) continue;
+        FileEntry e;
+        e.name = name;
+        e.directory = size == 0 && is_directory_name(name);
+        if (size == 0) {
+            e.listed_size = e.directory ? 0 : 1;
+        } else if (size == 1 && measure && is_safe_list_name(name)) {
+            e.listed_size = measure_file_size(slash_join(list_dir, name));
+        } else {
+            e.listed_size = size;
+        }
+        list.entries.push_back(std::move(e));
+    }
+    return list;
+}
+
+long list_total_bytes(const FileList& list) {
+    long total = 0;
+    for (const auto& e : list.entries) total += e.listed_size;
+    return total;
+}
+
+double listed_megabytes(const std::string& source) {
+    auto& s = install_state();
+    s.list_path = source + "\\dir.txt";
+    s.measure = true;
+    return static_cast<double>(list_total_bytes(read_file_list(s.list_path, true))) * 1e-6;
+}
+
+int probe_writable_dir(const std::string& dir) {
+    const std::string probe = join_install_path(dir, "thisisqz.jnk");
+    std::FILE* f = host_fopen(probe.c_str(), "wb");
+    if (f == nullptr) return -1;
+    std::fclose(f);
+    host_remove(probe.c_str());
+    return 0;
+}
+
+int make_dir(const std::string& dir) {
+    if (probe_writable_dir(dir) == 0) return 0;
+    return host_mkdir(same_dir(dir).c_str()) == 0 ? 1 : -1;
+}
+
+int copy_listed_files(const std::string& source, const std::string& destination) {
+    auto& s = install_state();
+    if (s.verbose) ads_printf("Start copy file to:%s\n", destination.c_str());
+    s.abort = false;
+    s.list_path = join_install_path(source, "dir.txt");
+    FileList list = read_file_list(s.list_path, s.measure);
+    const double grand_total = static_cast<double>(list_total_bytes(list));
+    const int step = static_cast<int>(grand_total * 1e-6 * 10);
+    if (probe_writable_dir(destination) != 0) make_dir(destination);
+    std::string acad;
+    const bool have_acad = find_acad_dir(acad);
+    double copied_total = 0;
+    int count = 0;
+    for (auto& e : list.entries) {
+        if (s.abort) break;
+        int block_counter = step;   // the first block of every file prints
+        const std::string from = slash_join(source, e.name);
+        std::string to = slash_join(destination, e.name);
+        if (e.directory) {
+            make_dir(to);
+            continue;
+        }
+        if (!destination_writable(to)) {
+            const std::string fallback = fallback_name(e.name);
+            if (fallback.empty()) continue;
+            to = slash_join(destination, fallback);
+        }
+        const std::string second = contains_after_start(e.name, ".bmp") && have_acad ? acad + e.name : std::string();
+        e.copied_size = copy_one_file(from, to, second, e.listed_size, grand_total, copied_total, block_counter,
+                                      step, count);
+    }
+    ads_printf("%50s\r", "");
+    if (s.abort) return -9;
+    bool stale = false;
+    for (const auto& e : list.entries) stale = stale || (!e.directory && e.copied_size != e.listed_size);
+    if (stale) write_corrected_list(destination, list, count);
+    if (s.verbose) ads_printf("End copy file status_flag: %d bytes copied: %10.0lf\n", 0, copied_total);
+    return 0;
+}
+
+void remove_installed_files(const std::string& dir) {
+    auto& s = install_state();
+    // Only a directory's own list is used: a list from elsewhere says
+    // nothing about what lies here.
+    FileList list = read_file_list(join_install_path(dir, "dir.txt"), false);
+    if (!list.found) return;
+    if (!list.refused_name.empty()) {
+        ads_printf("KORA: %s: refused name in dir.txt: %s\n", dir.c_str(), list.refused_name.c_str());
+        return;
+    }
+    s.files_not_removed = 0;
+    std::string acad;
+    const bool have_acad = find_acad_dir(acad);
+    for (const auto& e : list.entries) {
+        if (e.directory) continue;
+        remove_installed_file(dir, e.name);
+        if (have_acad && contains_after_start(e.name, ".bmp")) remove_installed_file(acad, e.name);
+    }
+    if (have_acad) remove_install_path_file();
+    for (const char* name : kProductCompanions) remove_installed_file(dir, name);
+    // Listed subdirectories, deepest first, then the directory itself, when
+    // nothing was left behind (an open drawing stays, and so do they).
+    if (s.files_not_removed == 0) {
+        for (auto it = list.entries.rbegin(); it != list.entries.rend(); ++it) {
+            if (it->directory) host_rmdir(same_dir(join_install_path(dir, it->name)).c_str());
+        }
+        host_rmdir(join_install_path(dir, "SAMPLES").c_str());
+        host_rmdir(same_dir(dir).c_str());
+    }
+}
+
+int copy_path(const std::string& mode, const std::string& source, const std::string& destination) {
+    auto& s = install_state();
+    s.copy_called = true;
+    s.install_mode = mode == "1" ? 0 : 1;
+    s.previous_install_dir.clear();
+    s.verbose = find_text_nocase(destination, "koratest") >= 0;
+    if (s.verbose) ads_printf("KORAcpPath start destdir:%s\n", destination.c_str());
+    int result = 0;
+    if (s.install_mode == 0) {
+        std::string found;
+        if (find_install_dir(found)) {
+            s.previous_install_dir = join_install_path(found, "");
+            remove_installed_files(s.previous_install_dir);
+        }
+        result = 99;
+    } else {
+        const FileList source_list = read_file_list(join_install_path(source, "dir.txt"), false);
+        if (!source_list.refused_name.empty()) {
+            ads_printf("KORA: %s: refused name in dir.txt: %s\n", source.c_str(), source_list.refused_name.c_str());
+            return -4;
+        }
+        // An earlier installation is removed only where this installer
+        // recorded one: a directory the user just chose may hold anything.
+        std::string found;
+        if (find_install_dir(found) && same_directory(found, destination)) remove_installed_files(same_dir(destination));
+        copy_listed_files(source, destination);
+        result = 1;
+    }
+    if (s.abort) result = -9;
+    if (s.verbose) ads_printf("KORAcpPath end status_flag %d\n", result);
+    return result;
+}
+
+}  // namespace kvi
