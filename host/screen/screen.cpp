@@ -205,16 +205,6 @@ void install(std::vector<ViewportConfig> viewports, bool paper, double width, do
     s.synced_paper = paper;
 }
 
-// A drawing whose variables were just seeded opens with its own views.
-void open_own_views(const Database& db) {
-    if (&db != &current_drawing()) return;
-    auto& s = state();
-    OpeningViews views = opening_views(db, s.screen_width, s.screen_height);
-    install(std::move(views.viewports), views.paper, s.screen_width, s.screen_height);
-}
-
-const bool own_views_hooked = (set_drawing_seeded_hook(open_own_views), true);
-
 const std::map<ObjectId, EntityLook>& looks() {
     auto& s = state();
     // Looks belong to one drawing; a new drawing starts plain.
@@ -432,6 +422,13 @@ ObjectId entity_of(const ads_name ent) {
 Vec3 ucs_point(const ads_point p) { return current_ucs().to_world({p[0], p[1], p[2]}); }
 
 }  // namespace
+
+void open_own_views(const Database& db) {
+    if (&db != &current_drawing()) return;
+    auto& s = state();
+    OpeningViews views = opening_views(db, s.screen_width, s.screen_height);
+    install(std::move(views.viewports), views.paper, s.screen_width, s.screen_height);
+}
 
 void set_tiled_viewports(std::vector<ViewportConfig> viewports, double width, double height) {
     install(std::move(viewports), false, width, height);

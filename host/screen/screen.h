@@ -46,6 +46,10 @@ bool entity_undrawn(ObjectId id);
 
 // A full redraw of every viewport (REDRAWALL): temporary vectors go, undrawn
 // entities come back, highlights stay.
+// A drawing whose variables were just seeded opens with its own views (the
+// session installs this as the drawing-seeded hook).
+void open_own_views(const Database& db);
+
 void redraw_all();
 
 // The current viewport as a slide in its screen units.

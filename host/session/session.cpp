@@ -3,6 +3,7 @@
 
 #include "host/commands/command_line.h"
 #include "host/db/database.h"
+#include "host/screen/screen.h"
 #include "host/select/selection_sets.h"
 #include "host/sysvars/drawing_sync.h"
 #include "host/sysvars/sysvar_table.h"
@@ -23,6 +24,7 @@ void install_session() {
     journal.set_control(UndoControl::All);
     set_sysvar_validator("CLAYER", [](const VarValue& v) { return current_drawing().find_record("LAYER", v.s) != 0; });
     set_sysvar_validator("TEXTSTYLE", [](const VarValue& v) { return current_drawing().find_record("STYLE", v.s) != 0; });
+    set_drawing_seeded_hook(open_own_views);
     set_sysvar_provider("DBMOD", [] { return VarValue::of_short(current_drawing().modified() ? 1 : 0); });
 }
 

@@ -51,6 +51,7 @@ std::string drawing(const std::string& header, const std::string& vports, const 
 ::testing::AssertionResult open_text(const std::string& dxf) {
     auto loaded = Database::load(dxf);
     if (!loaded.db) return ::testing::AssertionFailure() << loaded.error;
+    install_session();
     reset_screen();
     use_session_drawing(std::move(loaded.db));
     return ::testing::AssertionSuccess();
@@ -150,6 +151,7 @@ TEST_F(OpeningView, LayoutShowsTheSheetAndTheModelThroughItsViewports) {
 TEST(OpeningViewCorpus, EveryDrawingWithSomethingToDrawShowsIt) {
     const fs::path corpus = fs::path(KV_SHARED_DIR) / "corpus";
     if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+    install_session();
     int checked = 0;
     for (const auto& entry : fs::directory_iterator(corpus)) {
         if (entry.path().extension() != ".dxf") continue;
