@@ -2,6 +2,7 @@
 #include "foundation/state.h"
 
 #include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/host_layer/ads_tools.h"
 #include "foundation/messages/messages.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/break_gates.h"
@@ -23,6 +24,7 @@ void reset_foundation_state() {
     reset_messages();
     reset_units();
     reset_geometry_tolerances();
+    reset_ads_tools();
 }
 
 }  // namespace kv
