@@ -2,9 +2,12 @@
 #include "foundation/state.h"
 
 #include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/host_layer/ads_tools.h"
+#include "foundation/host_layer/layers.h"
 #include "foundation/messages/messages.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/break_gates.h"
+#include "foundation/settings/settings.h"
 #include "foundation/runtime/host_release.h"
 #include "foundation/runtime/memory.h"
 #include "foundation/runtime/options_timing.h"
@@ -23,6 +26,9 @@ void reset_foundation_state() {
     reset_messages();
     reset_units();
     reset_geometry_tolerances();
+    reset_ads_tools();
+    reset_layers();
+    reset_settings_state();
 }
 
 }  // namespace kv

@@ -17,10 +17,7 @@
 
 namespace kv {
 
-ActiveTolerances& active_tolerances() {
-    static ActiveTolerances tolerances;
-    return tolerances;
-}
+ActiveTolerances& active_tolerances() { return geometry_tolerances(); }
 
 ChangeMarkingState& change_marking_state() {
     static ChangeMarkingState state;
@@ -127,7 +124,7 @@ void free_text_frames() {
     s = TextFrameState{};
 }
 
-void reset_active_tolerances() { active_tolerances() = ActiveTolerances{}; }
+void reset_active_tolerances() { reset_geometry_tolerances(); }
 void reset_change_marking() { change_marking_state() = ChangeMarkingState{}; }
 void reset_part_origin() { part_origin_state() = PartOriginState{}; }
 void reset_text_frames() { free_text_frames(); }

@@ -7,18 +7,16 @@
 #include <cstdint>
 
 #include "foundation/geometry/axes.h"
+#include "foundation/geometry/geometry_tolerances.h"
 #include "model/object_ref.h"
 
 namespace kv {
 
 // The active length and angle tolerances (LO_LENGTH_TOL, UP_LENGTH_TOL and
-// the sine of ANGLE_TOL) that the model's lookups read; the settings apply
-// step writes them. UP is never below LO.
-struct ActiveTolerances {
-    double lo_length = 1e-5;
-    double up_length = 1e-5;
-    double angle_sine = 0.0175;
-};
+// the sine of ANGLE_TOL) that the model's lookups read: the same record as
+// the geometry helpers read, so that the two never disagree. The settings
+// apply step writes it.
+using ActiveTolerances = GeometryTolerances;
 ActiveTolerances& active_tolerances();
 
 // Change marking of model objects whose drawing objects must be written back.

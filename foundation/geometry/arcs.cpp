@@ -160,7 +160,7 @@ int32_t arcs_equal(const ArcRecord& a, const ArcRecord& b, double tol) {
 
 int32_t arc_is_full_circle(const ArcRecord& arc) {
   if (arc.kind == 0) return 1;
-  return points_equal_tol(arc.start, arc.end, geometry_tolerances().length_tolerance);
+  return points_equal_tol(arc.start, arc.end, geometry_tolerances().lo_length);
 }
 
 void arc_angles(const ArcRecord& arc, double& angle1, double& angle2) {

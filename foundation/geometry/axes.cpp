@@ -71,7 +71,7 @@ Axis arc_symmetry_axis(const ArcRecord& arc) {
 }
 
 int32_t segment_at_plane_distance(const Axis& plane, const CylinderRecord& cylinder) {
-  const double tol = geometry_tolerances().length_tolerance;
+  const double tol = geometry_tolerances().lo_length;
   const Vec3 a = cylinder.axis.point;
   const double r = cylinder.radius1;
   const double d1 = std::fabs(signed_plane_distance(a, plane.point, plane.direction));

@@ -43,7 +43,7 @@ int32_t cylinders_equal_tol(const CylinderRecord& x, const CylinderRecord& y, do
 }
 
 int32_t cylinders_equal(const CylinderRecord& x, const CylinderRecord& y) {
-  return cylinders_equal_tol(x, y, geometry_tolerances().length_tolerance);
+  return cylinders_equal_tol(x, y, geometry_tolerances().lo_length);
 }
 
 }  // namespace kv

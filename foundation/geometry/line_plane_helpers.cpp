@@ -90,7 +90,7 @@ int32_t axes_at_distance(const LineValue& line, const CylinderRecord& cylinder) 
   if (!directions_parallel(line.direction, cylinder.axis.direction, tol.angle_sine)) return 0;
   const double d =
       point_line_distance(line.point, cylinder.axis.point, cylinder.axis.direction);
-  return std::fabs(d - cylinder.radius1) <= tol.length_tolerance ? 1 : 0;
+  return std::fabs(d - cylinder.radius1) <= tol.lo_length ? 1 : 0;
 }
 
 double line_cylinder_gap(const LineValue& line, const CylinderRecord& cylinder) {

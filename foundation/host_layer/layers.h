@@ -1,11 +1,11 @@
 // Layer helpers of the host interface layer: the module's colour layers, the
 // locked and off tests, linetypes of entities and layers, and the list of
-// centre-line linetypes. Declarations only: the implementation comes with the
-// host interface layer; the model reaches these through its host-layer
-// services (model/services/host_layer_services.h) until then.
+// centre-line linetypes. The centre-line list is built; the helpers that ask
+// the host are declared for the units that come next.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/include/ads_types.h"
 
@@ -31,6 +31,9 @@ int centerline_type_at(std::int32_t i, char* buffer);
 int match_centerline_type(const char* name);
 int is_centerline_linetype(const char* name);
 int layer_has_centerline_type(const char* layer_name);
+// The last name found by match_centerline_type; empty when none.
+const std::string& chosen_centerline_type();
+void reset_layers();
 
 int ADS_tools_ssadd(const ads_name entity, ads_name selection_set, std::int32_t* count);
 

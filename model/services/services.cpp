@@ -1,6 +1,7 @@
 // The model's service slots and what the model installs in them itself.
 #include "model/services/services.h"
 
+#include "foundation/host_layer/layers.h"
 #include "host/include/ads_command.h"
 
 namespace kv {
@@ -49,6 +50,7 @@ void install_model_services() {
     // The host interface layer's layer helpers, the plane chains, cylinders,
     // points, extents and the CURVES store are installed here as they are
     // built.
+    host_layer_services().is_centerline_linetype = is_centerline_linetype;
 }
 
 void uninstall_model_services() {

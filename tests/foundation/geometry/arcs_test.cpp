@@ -184,7 +184,7 @@ TEST_F(Arcs, EqualityAndClosedness) {
   ArcRecord nearly = open;
   nearly.end = {nearly.start.x, nearly.start.y + 5e-6, 0};
   EXPECT_EQ(arc_is_full_circle(nearly), 1);
-  geometry_tolerances().length_tolerance = 1e-6;
+  geometry_tolerances().lo_length = 1e-6;
   EXPECT_EQ(arc_is_full_circle(nearly), 0);
 }
 

@@ -51,7 +51,7 @@ TEST_F(Cylinders, Equality) {
   CylinderRecord elliptic = a;
   elliptic.circular = 0;
   EXPECT_EQ(cylinders_equal(elliptic, elliptic), 0);
-  geometry_tolerances().length_tolerance = 0.01;
+  geometry_tolerances().lo_length = 0.01;
   EXPECT_EQ(cylinders_equal(a, make_cylinder_record(2.001, {0, 0, 0}, {0, 0, 1})), 1);
 }
 

@@ -1,0 +1,207 @@
+// The settings file: the reader's rules and clamps, the writer's exact text,
+// the one record of active tolerances, and the developer access words.
+#include "foundation/settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/host_layer/layers.h"
+#include "foundation/paths/search_paths.h"
+#include "foundation/runtime/options_timing.h"
+#include "host/files/path_map.h"
+#include "host/registry/registry_store.h"
+#include "host_files.h"
+#include "host_registry.h"
+#include "tests/support/temp_dir.h"
+
+namespace kv {
+namespace {
+
+constexpr const char* kFile = "C:\\KORA\\kvset.dat";
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::set_root(root_.path());
+        host::reset_registry();
+        set_registry("Software\\Autodesk\\Autocad\\R14.0", "CurVer", "ACAD-1:409");
+        set_registry("Software\\KORA\\Koravista\\R3.0\\ACAD-1:409\\Koravista30\\Loader", "MODULE",
+                     "C:\\KORA\\koravix.arx");
+        host_mkdir("C:\\KORA");
+        reset_search_paths();
+        reset_geometry_tolerances();
+        reset_layers();
+        reset_options_timing();
+        reset_settings_state();
+    }
+    void TearDown() override {
+        reset_settings_state();
+        reset_layers();
+        reset_options_timing();
+        reset_geometry_tolerances();
+        reset_search_paths();
+    }
+    static void set_registry(const char* key_path, const char* name, const char* value) {
+        HKEY key = nullptr;
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, key_path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const unsigned char*>(value),
+                       static_cast<std::uint32_t>(std::strlen(value) + 1));
+        RegCloseKey(key);
+    }
+    static void write_file(const char* path, const std::string& bytes) {
+        std::FILE* f = host_fopen(path, "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    static std::string read_file(const char* path) {
+        std::string out;
+        if (std::FILE* f = host_fopen(path, "rb")) {
+            char buf[512];
+            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+            std::fclose(f);
+        }
+        return out;
+    }
+
+    kvtest::TempDir root_{"SettingsTest"};
+};
+
+TEST_F(SettingsTest, ReaderRulesAndClamps) {
+    struct Case {
+        const char* file;
+        std::int32_t assoc_flag;
+        double lo, up, angle;
+    };
+    const Case cases[] = {
+        {"KVSET 1\nUP_LENGTH_TOL 0.001\n", 1, 1e-6, 0.001, 1.0},
+        {"KVSET 1\nLO_LENGTH_TOL 1e-12\n", 1, 1e-8, 1e-6, 1.0},
+        {"KVSET 1\nUP_LENGTH_TOL 1e-9\nLO_LENGTH_TOL 1e-6\n", 1, 1e-6, 1e-6, 1.0},
+        {"DASET 1\n  ASSOC_FLAG\n\n 0 ANGLE_TOL 2.5", 0, 1e-6, 1e-6, 2.5},
+        {"KVSET 2\nASSOC_FLAG 0\n", 1, 1e-6, 1e-6, 1.0},
+        {"OTHER 1\nASSOC_FLAG 0\n", 1, 1e-6, 1e-6, 1.0},
+        {"", 1, 1e-6, 1e-6, 1.0},
+        {"KVSET 1\n// a $ ASSOC_FLAG 0\nLOOP_THRU_VIEW_PORTS 3 UNKNOWN ASSOC_FLAG\n", 0, 1e-6, 1e-6, 1.0},
+    };
+    for (const auto& c : cases) {
+        reset_settings_state();
+        write_file(kFile, c.file);
+        read_settings_file();
+        const auto& s = settings_state();
+        EXPECT_EQ(s.active.switches.assoc_flag, c.assoc_flag) << c.file;
+        EXPECT_DOUBLE_EQ(geometry_tolerances().lo_length, c.lo) << c.file;
+        EXPECT_DOUBLE_EQ(geometry_tolerances().up_length, c.up) << c.file;
+        EXPECT_DOUBLE_EQ(s.active.angle_tol, c.angle) << c.file;
+        EXPECT_NEAR(geometry_tolerances().angle_sine, std::sin(c.angle * M_PI / 180.0), 1e-15) << c.file;
+    }
+}
+
+TEST_F(SettingsTest, CommentsCentreLinesAndConstraints) {
+    write_file(kFile,
+               "KVSET 1\n// keep me\n// a $ ASSOC_FLAG 0\nCENTER_LINE CENTER CENTER_LINE CENTER\n"
+               "CENTER_LINE DASHDOT\nCONSTRAINT 3 0\nCONSTRAINT 4\n");
+    read_settings_file();
+    const auto& s = settings_state();
+    ASSERT_EQ(s.comments.size(), 2u);
+    EXPECT_EQ(s.comments[0], "keep me");
+    EXPECT_EQ(s.comments[1], "a ");
+    EXPECT_EQ(s.active.switches.assoc_flag, 0);
+    char name[64];
+    ASSERT_EQ(centerline_type_at(1, name), 1);
+    EXPECT_STREQ(name, "CENTER");
+    ASSERT_EQ(centerline_type_at(2, name), 1);
+    EXPECT_STREQ(name, "DASHDOT");
+    EXPECT_EQ(centerline_type_at(3, name), 0);
+    EXPECT_EQ(option_enabled(3), 0);
+}
+
+TEST_F(SettingsTest, CommentsAreCutAndCapped) {
+    std::string file = "KVSET 1\n// " + std::string(130, 'x') + "\nASSOC_DIMS 0\n";
+    for (int i = 0; i < 55; ++i) file += "// c" + std::to_string(i) + "\n";
+    write_file(kFile, file);
+    read_settings_file();
+    const auto& s = settings_state();
+    ASSERT_EQ(s.comments.size(), kMaxSettingComments);
+    EXPECT_EQ(s.comments[0], std::string(100, 'x'));
+    EXPECT_EQ(s.comments[49], "c48");
+    EXPECT_EQ(s.active.switches.assoc_dims, 0);
+}
+
+// The writer's text for the defaults with one comment and one centre-line
+// linetype, derived by hand from the file layout: keys padded to 17 columns,
+// values 14 wide with 8 decimals.
+TEST_F(SettingsTest, WriterTextIsExact) {
+    write_file(kFile, "KVSET 1\n// keep me\nCENTER_LINE CENTER\nANGLE_TOL 100\n");
+    read_settings_file();
+    set_option(-10, 0);
+    write_settings_file();
+    std::string expected =
+        "KVSET 1\n"
+        "// keep me\n"
+        "ASSOC_FLAG 1\n"
+        "ASSOC_DIMS 1\n"
+        "BLOCK_FLAG 1\n"
+        "POLYL_FLAG 1\n"
+        "USER_TEXT_FLAG 0\n"
+        "USE_AUTOCAD_VARIABLES 0\n"
+        "LO_LENGTH_TOL        0.00000100\n"
+        "UP_LENGTH_TOL        0.00000100\n"
+        "ANGLE_TOL           80.00000000\n"
+        "PART_ORIGIN_SIZE     0.10000000\n"
+        "TEXT_SIZE            0.15000000\n"
+        "KV_DRAFT_SCALE       1.00000000\n"
+        "CENTER_LINE CENTER\n"
+        "KVORIG_FLAGS 1\n";
+    const std::string written = read_file(kFile);
+    ASSERT_GE(written.size(), expected.size());
+    EXPECT_EQ(written.substr(0, expected.size()), expected);
+    // Then one CONSTRAINT line per listed option, and nothing else.
+    std::string rest = written.substr(expected.size());
+    int index = 0, value = 0;
+    while (next_listed_option(index, value) != 0) {
+        const std::string line = "CONSTRAINT " + std::to_string(index) + " " + std::to_string(value) + "\n";
+        ASSERT_EQ(rest.substr(0, line.size()), line);
+        rest.erase(0, line.size());
+    }
+    EXPECT_EQ(rest, "");
+
+    // What was written reads back to the same settings.
+    const double sine = geometry_tolerances().angle_sine;
+    read_settings_file();
+    EXPECT_NEAR(geometry_tolerances().angle_sine, sine, 1e-9);
+    EXPECT_EQ(read_file(kFile), written);
+}
+
+TEST_F(SettingsTest, ApplyReachesTheOneToleranceRecord) {
+    write_file(kFile, "KVSET 1\nLO_LENGTH_TOL 0.0001\nUP_LENGTH_TOL 0.01\nANGLE_TOL 5\n");
+    read_settings_file();
+    const GeometryTolerances& tol = geometry_tolerances();
+    EXPECT_DOUBLE_EQ(tol.lo_length, 0.0001);
+    EXPECT_DOUBLE_EQ(tol.up_length, 0.01);
+    EXPECT_DOUBLE_EQ(tol.geometry_tolerance, 0.0001);
+    EXPECT_NEAR(tol.angle_sine, std::sin(5 * M_PI / 180.0), 1e-15);
+    EXPECT_EQ(settings_differ(), 1);
+}
+
+TEST_F(SettingsTest, AccessWordsComeFromTheirFileAndAreWiped) {
+    struct Case {
+        const char* answer;
+        int accepted;
+    };
+    write_file("C:\\KORA\\kvaccess.dat", "sixlet fivel\n");
+    const Case cases[] = {{"sixlet", 1}, {"fivel", 1}, {"Sixlet", 0}, {"sixle", 0},
+                          {"sixlett", 0}, {"", 0},     {"five", 0}};
+    for (const auto& c : cases) {
+        std::string answer = c.answer;
+        EXPECT_EQ(check_access_answer(answer), c.accepted) << c.answer;
+        EXPECT_TRUE(answer.empty()) << c.answer;
+    }
+}
+
+}  // namespace
+}  // namespace kv
