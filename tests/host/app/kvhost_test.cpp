@@ -274,6 +274,41 @@ TEST_F(Kvhost, TheOutputIsCheckedAtStartAndReadOnlyFilesAreReplacedOnlyWhenAsked
     EXPECT_EQ(kvtest::read_text(out), kLineDxf);
 }
 
+// Values a drawing file cannot hold are refused where they enter, and the
+// drawing saved afterwards still holds its one line.
+TEST_F(Kvhost, ValuesADrawingCannotHoldAreRefusedWhereTheyEnter) {
+    struct Case {
+        const char* script;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"(setvar \"DIMPOST\" \"x\\n  0\\nEOF\")\n", "rejected: DIMPOST"},
+        {"(setvar \"DIMPOST\" \"x\\rEOF\")\n", "rejected: DIMPOST"},
+        {"(setvar \"LUPREC\" 100000)\n", "rejected: LUPREC"},
+        {"(setvar \"LUNITS\" 65538)\n", "rejected: LUNITS"},
+        {"(entmake '((0 . \"TEXT\") (10 0.0 0.0 0.0) (40 . 1.0) (1 . \"hi\\n  0\\nEOF\")))\n", "\nnil\n"},
+        {"(entmake '((0 . \"LAYER\") (2 . \"NL\\n  0\\nEOF\") (70 . 0) (62 . 7) (6 . \"CONTINUOUS\")))\n", "\nnil\n"},
+        {"(setq e (entget (entlast)))\n(entmod (subst (cons 8 \"A\\nB\") (assoc 8 e) e))\n", "\nnil\n"},
+        {"(command \"COPY\" \"ALL\" \"\" (list -1e308 0) (list 1e308 0))\n", "nothing was changed"},
+        {"(command \"MOVE\" \"ALL\" \"\" (list 0 0) (list 1e308 1e308))\n"
+         "(command \"MOVE\" \"ALL\" \"\" (list 0 0) (list 1e308 1e308))\n", "nothing was changed"},
+    };
+    fs::path in = runner_.write("part.dxf", kLineDxf);
+    fs::path out = dir_ / "work" / "out.dxf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        fs::remove(out);
+        kvtest::KvhostRun r = kvhost({"--batch", "--script", script(c.script), "-o", out.string(), in.string()});
+        EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+        kvtest::KvhostRun list = kvhost({"--list", out.string()});
+        EXPECT_EQ(list.status, 0) << r.output << list.output;
+        EXPECT_NE(list.output.find("Entities: 1 "), std::string::npos) << list.output;
+        const std::string saved = kvtest::read_text(out);
+        EXPECT_EQ(saved.find("EOF\n  0\nEOF"), std::string::npos);
+        EXPECT_EQ(saved.find("inf"), std::string::npos);
+    }
+}
+
 TEST_F(Kvhost, HelpSaysThePathRuleAndWhereThingsLive) {
     kvtest::KvhostRun r = kvhost({"--help"});
     EXPECT_EQ(r.status, 0);
