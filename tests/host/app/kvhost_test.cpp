@@ -289,6 +289,8 @@ TEST_F(Kvhost, ValuesADrawingCannotHoldAreRefusedWhereTheyEnter) {
         {"(entmake '((0 . \"TEXT\") (10 0.0 0.0 0.0) (40 . 1.0) (1 . \"hi\\n  0\\nEOF\")))\n", "\nnil\n"},
         {"(entmake '((0 . \"LAYER\") (2 . \"NL\\n  0\\nEOF\") (70 . 0) (62 . 7) (6 . \"CONTINUOUS\")))\n", "\nnil\n"},
         {"(setq e (entget (entlast)))\n(entmod (subst (cons 8 \"A\\nB\") (assoc 8 e) e))\n", "\nnil\n"},
+        {"(entmake '((0 . \"LAYER\") (2 . \"B\") (70 . 0) (62 . 30000) (6 . \"CONTINUOUS\")))\n", "\nnil\n"},
+        {"(setq e (entget (entlast)))\n(entmod (append e '((62 . -32768))))\n", "\nnil\n"},
         {"(command \"COPY\" \"ALL\" \"\" (list -1e308 0) (list 1e308 0))\n", "nothing was changed"},
         {"(command \"MOVE\" \"ALL\" \"\" (list 0 0) (list 1e308 1e308))\n"
          "(command \"MOVE\" \"ALL\" \"\" (list 0 0) (list 1e308 1e308))\n", "nothing was changed"},
