@@ -15,6 +15,7 @@
 #include "host/undo/undo_journal.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -210,6 +211,30 @@ resbuf* ads_entgetx(const ads_name ent, const resbuf* apps) { return host::at_ap
 static resbuf* entget_body(const ads_name ent) { return ads_entgetx(ent, nullptr); }
 resbuf* ads_entget(const ads_name ent) { return host::at_api_edge(entget_body, ent); }
 
+// What the host's own commands refuse is refused through the API too: a
+// colour out of range (a layer's 1-255, negative when off; an object's
+// 0-256), and a layer without a name, with another layer's name, or layer 0
+// renamed. A value kept as it was read is never refused.
+bool values_acceptable(const Database& db, std::string_view type, const dxf::TagList& tags, ObjectId self,
+                       const dxf::TagList* original) {
+    const bool layer = same_name(type, "LAYER");
+    const auto* colour = find(tags, 62, xdata_start(tags));
+    const auto* old_colour = original ? find(*original, 62, xdata_start(*original)) : nullptr;
+    if (colour && !(old_colour && old_colour->value == colour->value)) {
+        const long c = std::strtol(colour->value.c_str(), nullptr, 10);
+        if (layer ? (std::labs(c) < 1 || std::labs(c) > 255) : (c < 0 || c > 256)) return false;
+    }
+    if (!layer) return true;
+    const auto* name = find(tags, 2, xdata_start(tags));
+    if (!name || trim(name->value).empty()) return false;
+    if (original) {
+        const auto* old_name = find(*original, 2, xdata_start(*original));
+        if (old_name && same_name(old_name->value, "0") && !same_name(name->value, "0")) return false;
+    }
+    const ObjectId other = db.find_record("LAYER", name->value);
+    return other == 0 || other == self;
+}
+
 int entmod_in_drawing(const resbuf* ent) {
     if (!ent || ent->restype != -1) return RTERROR;
     Database& db = current_drawing();
@@ -288,6 +313,7 @@ int entmod_in_drawing(const resbuf* ent) {
         }
     }
     dxf::TagList tags = join(std::move(body), xdata);
+    if (!values_acceptable(db, original[0].value, tags, id, &original)) return RTERROR;
     // Only a layer the list changes to is made; the entity's own layer is
     // left alone even when the drawing has no table entry for it.
     const auto* old_layer = find(original_body, 8, oxd);
@@ -312,6 +338,7 @@ int entmake_in_drawing(const resbuf* ent) {
         if (it != type_at) body.push_back(*it);
     if (conv.has_xdata && !apps_registered(db, conv.xdata)) return RTERROR;
     dxf::TagList tags = join(body, conv.xdata);
+    if (!values_acceptable(db, type, tags, 0, nullptr)) return RTERROR;
 
     if (is_table_type(type)) {
         const auto* name = find(body, 2, body.size());

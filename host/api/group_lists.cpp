@@ -240,6 +240,13 @@ private:
         switch (rb_kind(code)) {
             case RbKind::String: {
                 std::string v = rb->resval.rstring ? rb->resval.rstring : "";
+                // A text file holds a value on one line; a value read from a
+                // binary file, which may hold a line break, is kept as it was.
+                const bool as_read = orig && unit.second == 1 && (*orig)[unit.first].value == v;
+                if (!as_read && v.find_first_of("\r\n") != std::string::npos) {
+                    error = "a line break in group " + std::to_string(code);
+                    return false;
+                }
                 keep_or(1, [&] { return (*orig)[unit.first].value == v; }, [&] { out.push_back({code, v}); });
                 return true;
             }

@@ -11,6 +11,7 @@
 #include "host/console/transcript.h"
 #include "host/db/database.h"
 #include "host/db/summary.h"
+#include "host/files/atomic_write.h"
 #include "host/files/path_map.h"
 #include "host/lisp/lisp.h"
 #include "host/modules/module_loader.h"
@@ -20,7 +21,9 @@
 #include "host/sysvars/drawing_sync.h"
 #include "host/sysvars/sysvar_table.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -55,6 +58,8 @@ struct FailedLine {
 
 struct Session {
     bool quit = false;
+    bool discard = false;       // QUIT was told to drop the changes
+    bool interactive = false;   // answers come from a terminal, which can be asked at the end
     std::optional<fs::path> output;
     std::vector<FailedLine> failed;
 };
@@ -138,11 +143,64 @@ bool open_from_command(const fs::path& path, std::string& error) {
 // A drawing name typed for OPEN or SAVEAS, by the host's one path rule.
 fs::path command_path(const std::string& text) { return resolve_user_path(text, ".dxf").value_or(fs::path()); }
 
-bool save_to(const fs::path& path) {
+// Reads one answer for a question; nullopt cancels it.
+using AskAnswer = std::function<std::optional<std::string>(std::string_view prompt)>;
+
+// A Y/N question asked until the answer is one of them; Enter takes the
+// default. nullopt when the user cancelled.
+std::optional<bool> ask_yes_no(const AskAnswer& ask, std::string_view prompt, bool default_yes) {
+    for (;;) {
+        auto answer = ask(prompt);
+        if (!answer) return std::nullopt;
+        const Token t = Token::str(*answer);
+        if (answer->empty()) return default_yes;
+        if (token_is(t, "Y") || token_is(t, "YES")) return true;
+        if (token_is(t, "N") || token_is(t, "NO")) return false;
+        console_write("Please answer Y or N.\n");
+    }
+}
+
+// Answers of a command's own input. A program's answer list that is used
+// up gives no further answers to a question asked again: its implied Enter
+// would otherwise be taken for the default.
+AskAnswer command_answers(CommandInput& in) {
+    return [&in, asked = false](std::string_view prompt) mutable -> std::optional<std::string> {
+        if (asked && !in.interactive() && in.exhausted()) return std::nullopt;
+        asked = true;
+        auto t = in.next(prompt);
+        if (!t) return std::nullopt;
+        return t->kind == TokenKind::String ? t->text : std::string("?");
+    };
+}
+
+std::optional<std::string> console_answer(std::string_view prompt) { return read_input_word(prompt); }
+
+// Writes the drawing; a read-only target is replaced only when the user
+// says so. The error is the database's, which names the file.
+bool write_drawing(const fs::path& path, const AskAnswer& ask, std::string& error) {
+    bool replace_read_only = false;
+    if (file_is_read_only(path)) {
+        auto yes = ask_yes_no(ask, "The file is read-only. Replace it? <N>: ", false);
+        if (!yes || !*yes) {
+            error = "cannot save " + path.string() + ": the file is read-only";
+            return false;
+        }
+        replace_read_only = true;
+    }
     sysvars_to_drawing(current_drawing());
+    return current_drawing().save(path, error, replace_read_only);
+}
+
+// The database's error starts a sentence on the console.
+std::string sentence(std::string text) {
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+bool save_to(const fs::path& path, const AskAnswer& ask) {
     std::string error;
-    if (!current_drawing().save(path, error)) {
-        console_write("Cannot save " + path.string() + ": " + error + "\n");
+    if (!write_drawing(path, ask, error)) {
+        console_write(sentence(error) + "\n");
         return false;
     }
     return true;
@@ -157,15 +215,23 @@ std::optional<std::string> text_answer(CommandInput& in, std::string_view prompt
 void register_app_commands() {
     CommandOptions plain;
     plain.journaled = false;
-    register_command("SAVE", [](CommandInput&) {
+    register_command("SAVE", [](CommandInput& in) {
         fs::path target = session().output ? *session().output : current_drawing().path();
         if (target.empty()) {
             console_write("The drawing has no name; use SAVEAS.\n");
             return RTERROR;
         }
-        return save_to(target) ? RTNORM : RTERROR;
+        return save_to(target, command_answers(in)) ? RTNORM : RTERROR;
     }, plain);
-    register_command("QUIT", [](CommandInput&) {
+    // With -o the changes are saved at the end; without it QUIT asks before
+    // dropping them, and "QUIT Y" drops them without a question left open.
+    register_command("QUIT", [](CommandInput& in) {
+        if (current_drawing().modified() && !session().output) {
+            auto discard = ask_yes_no(command_answers(in), "Really want to discard all changes to drawing? <N>: ", false);
+            if (!discard) return RTCAN;
+            if (!*discard) return RTNORM;
+            session().discard = true;
+        }
         session().quit = true;
         return RTNORM;
     }, plain);
@@ -178,19 +244,27 @@ void register_app_commands() {
         register_command("SAVEAS", [](CommandInput& in) {
             auto name = text_answer(in, "File name: ");
             if (!name || name->empty()) return RTERROR;
-            return save_to(command_path(*name)) ? (sysvars_from_drawing_name(current_drawing()), RTNORM) : RTERROR;
+            return save_to(command_path(*name), command_answers(in)) ? (sysvars_from_drawing_name(current_drawing()), RTNORM)
+                                                                       : RTERROR;
         }, plain);
     }
     if (!command_registered("OPEN")) {
         register_command("OPEN", [](CommandInput& in) {
-            // Changes are never dropped silently: Y discards them, N saves
-            // them first.
+            // Changes are never dropped silently: Y discards them, N (or
+            // Enter) saves them first and says so; any other answer is asked
+            // again, so a file name typed too early never counts as N.
             if (current_drawing().modified()) {
-                auto answer = in.next("Really want to discard all changes to drawing? <N>: ");
-                if (!answer) return RTCAN;
-                bool discard = token_is(*answer, "Y") || token_is(*answer, "YES");
-                if (!discard) {
-                    if (current_drawing().path().empty() || !save_to(current_drawing().path())) return RTERROR;
+                const AskAnswer ask = command_answers(in);
+                auto discard = ask_yes_no(ask, "Really want to discard all changes to drawing? <N>: ", false);
+                if (!discard) return RTCAN;
+                if (!*discard) {
+                    const fs::path& current = current_drawing().path();
+                    if (current.empty()) {
+                        console_write("The drawing has no name; use SAVEAS.\n");
+                        return RTERROR;
+                    }
+                    console_write("Saving the drawing to " + current.string() + ".\n");
+                    if (!save_to(current, ask)) return RTERROR;
                 }
             }
             auto name = text_answer(in, "File name: ");
@@ -240,6 +314,69 @@ void command_loop() {
     }
 }
 
+// -o is checked before any work is done: its folder exists and may be
+// written, and it names no folder or special file.
+bool output_usable(const fs::path& out, std::string& error) {
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(out, ec);
+    if (ec) real = out;
+    fs::path dir = real.parent_path();
+    if (dir.empty()) dir = ".";
+    if (!fs::is_directory(dir, ec)) {
+        error = "the folder " + dir.string() + " does not exist";
+        return false;
+    }
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+        error = "the folder " + dir.string() + " cannot be written";
+        return false;
+    }
+    const fs::file_status st = fs::status(real, ec);
+    if (fs::exists(st) && !fs::is_regular_file(st)) {
+        error = fs::is_directory(st) ? "it is a folder" : "it is not a regular file";
+        return false;
+    }
+    return true;
+}
+
+// After a failed save at the end, a terminal user may name another file;
+// false when the changes were given up.
+bool save_elsewhere() {
+    for (;;) {
+        auto name = read_input_line("Save the drawing as (Enter to discard the changes): ");
+        if (!name || trim(*name).empty()) {
+            console_write("The changes were not saved.\n");
+            return false;
+        }
+        std::string error;
+        if (write_drawing(command_path(std::string(trim(*name))), console_answer, error)) return true;
+        console_write(sentence(error) + "\n");
+    }
+}
+
+// The end of the session: -o is written, and changes without -o are never
+// dropped silently. The exit status.
+int finish_session(const Options& options) {
+    if (options.output) {
+        std::string error;
+        if (write_drawing(*options.output, console_answer, error)) return 0;
+        if (!session().interactive) {
+            std::cerr << "kvhost: " << error << "\n";
+            return 1;
+        }
+        console_write(sentence(error) + "\n");
+        return save_elsewhere() ? 0 : 1;
+    }
+    if (!current_drawing().modified() || session().discard) return 0;
+    if (session().interactive) {
+        console_write("The drawing has unsaved changes.\n");
+        save_elsewhere();
+        return 0;
+    }
+    std::cerr << "kvhost: the drawing has unsaved changes, which were not saved: give -o, or end the script "
+                 "with QUIT Y to discard them\n";
+    return 1;
+}
+
 }  // namespace
 
 const char* kvhost_usage() {
@@ -262,7 +399,11 @@ const char* kvhost_usage() {
            "--link-timeout: how long a call to an external program may take (default 10).\n"
            "A space or a line end ends an answer; an empty line is Enter; the answer\n"
            "\"ESC\" (or the ESC key) cancels a prompt. With --batch, a failed script\n"
-           "line makes the exit status non-zero.\n";
+           "line makes the exit status non-zero.\n"
+           "-o is checked at start-up and written at the end. Without -o, QUIT and the\n"
+           "end of the input ask before dropping unsaved changes; a script drops them only\n"
+           "with QUIT Y, and otherwise ends with a non-zero status. SAVE over a read-only\n"
+           "file asks first (answer Y to replace it).\n";
 }
 
 bool run_command_input(std::string_view input) {
@@ -315,6 +456,11 @@ int run_kvhost(int argc, char** argv) {
     if (!options->release.empty()) set_host_release(options->release == "14" ? "14.0" : options->release == "13" ? "13.0" : "12");
     session() = Session{};
     session().output = options->output;
+    session().interactive = !options->batch && ::isatty(STDIN_FILENO) != 0;
+    if (options->output && !output_usable(*options->output, error)) {
+        std::cerr << "kvhost: cannot save to " << options->output->string() << ": " << error << "\n";
+        return 1;
+    }
 
     console_set_batch(options->batch);
     if (options->script && !console_load_script(*options->script)) {
@@ -349,10 +495,7 @@ int run_kvhost(int argc, char** argv) {
             status = 1;
         }
     }
-    if (options->output && !save_to(*options->output)) {
-        std::cerr << "kvhost: cannot save " << options->output->string() << "\n";
-        status = 1;
-    }
+    if (finish_session(*options) != 0) status = 1;
     if (options->svg) {
         std::string svg_error;
         if (!write_screen_svg(options->svg->string(), svg_error)) {

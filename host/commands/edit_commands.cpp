@@ -2,12 +2,15 @@
 #include "host/commands/builtin_commands.h"
 
 #include "ads_types.h"
+#include "host/console/console.h"
 #include "host/console/transcript.h"
 #include "host/db/entity_kinds.h"
+#include "host/dxf/group_codes.h"
 #include "host/sysvars/sysvar_table.h"
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 namespace host {
 namespace {
@@ -53,7 +56,21 @@ std::optional<Vec3> owner_normal(const Database& db, ObjectId head, ObjectId sub
     return std::nullopt;
 }
 
-bool transform_complex(Database& db, ObjectId head, const Similarity& t) {
+// A number that would not read back from a drawing file.
+bool has_non_finite_number(const dxf::TagList& tags) {
+    for (const auto& tag : tags) {
+        if (dxf::value_kind(tag.code) != dxf::ValueKind::Double) continue;
+        char* end = nullptr;
+        const double v = std::strtod(tag.value.c_str(), &end);
+        if (end == tag.value.c_str() || !std::isfinite(v)) return true;
+    }
+    return false;
+}
+
+// The transformed group lists of an entity and its sub-entities; false when
+// one fails or a result is not a finite number, and then nothing changes.
+bool transformed_lists(Database& db, ObjectId head, const Similarity& t,
+                       std::vector<std::pair<ObjectId, dxf::TagList>>& out) {
     for (ObjectId id : with_sub_entities(db, head)) {
         dxf::TagList tags = db.tags(id);
         auto n = owner_normal(db, head, id);
@@ -63,7 +80,30 @@ bool transform_complex(Database& db, ObjectId head, const Similarity& t) {
         } else if (db.type(id) != "SEQEND") {
             ok = transform_entity(tags, t);
         }
-        if (!ok || !db.replace_tags(id, std::move(tags))) return false;
+        if (!ok || has_non_finite_number(tags)) return false;
+        out.emplace_back(id, std::move(tags));
+    }
+    return true;
+}
+
+bool transform_complex(Database& db, ObjectId head, const Similarity& t) {
+    std::vector<std::pair<ObjectId, dxf::TagList>> lists;
+    if (!transformed_lists(db, head, t, lists)) return false;
+    for (auto& [id, tags] : lists) {
+        if (!db.replace_tags(id, std::move(tags))) return false;
+    }
+    return true;
+}
+
+// Whether every object of a selection stays finite under the transform,
+// checked before the first one changes.
+bool transform_stays_finite(Database& db, const EntityList& ids, const Similarity& t) {
+    for (ObjectId id : ids) {
+        std::vector<std::pair<ObjectId, dxf::TagList>> lists;
+        if (!transformed_lists(db, id, t, lists)) {
+            console_write("The result lies beyond the range of numbers a drawing can hold; nothing was changed.\n");
+            return false;
+        }
     }
     return true;
 }
@@ -130,6 +170,7 @@ int displace_selection(CommandInput& in, Place place) {
     if (!d) return rc;
     Similarity t;
     t.shift = *d;
+    if (!transform_stays_finite(db, ids, t)) return RTERROR;
     for (ObjectId id : ids) {
         if (!place(db, id, t)) return RTERROR;
     }

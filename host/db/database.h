@@ -61,8 +61,8 @@ public:
 
     // Writes the drawing in the format and version it was read in, through
     // the host's atomic file writer, so a failed save leaves the previous
-    // file untouched.
-    bool save(const std::filesystem::path& path, std::string& error);
+    // file untouched. A read-only file is replaced only when the user said so.
+    bool save(const std::filesystem::path& path, std::string& error, bool replace_read_only = false);
     std::string to_bytes();  // without the checks save makes
 
     // -- identity -------------------------------------------------------

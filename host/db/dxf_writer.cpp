@@ -106,7 +106,7 @@ std::string first_unwritable(const dxf::TagList& out, dxf::Format format) {
 
 }  // namespace
 
-bool Database::save(const std::filesystem::path& path, std::string& error) {
+bool Database::save(const std::filesystem::path& path, std::string& error, bool replace_read_only) {
     // The last check before the file: a value that would not read back as
     // it is refuses the save, and the file on disk stays as it was.
     dxf::TagList out = output_tags();
@@ -115,7 +115,10 @@ bool Database::save(const std::filesystem::path& path, std::string& error) {
         return false;
     }
     std::string reason;
-    if (!replace_file_atomically(path, dxf::write_tags(out, format_, crlf_, one_byte_codes_, source_.get()), reason)) {
+    AtomicWriteOptions options;
+    options.replace_read_only = replace_read_only;
+    if (!replace_file_atomically(path, dxf::write_tags(out, format_, crlf_, one_byte_codes_, source_.get()), reason,
+                                 options)) {
         error = "cannot save " + path.string() + ": " + reason;
         return false;
     }

@@ -78,6 +78,10 @@ bool write_all(int fd, std::string_view data) {
     return true;
 }
 
+bool mode_is_read_only(const fs::path& target, const struct stat& st) {
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || (::access(target.c_str(), W_OK) != 0 && errno == EACCES);
+}
+
 mode_t current_umask() {
     mode_t m = ::umask(0);
     ::umask(m);
@@ -100,9 +104,7 @@ bool replace_file_atomically(const fs::path& target_in, std::string_view data, s
             reason = S_ISDIR(old.st_mode) ? "it is a folder" : "not a regular file";
             return false;
         }
-        const bool read_only = (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-                               (::access(target.c_str(), W_OK) != 0 && errno == EACCES);
-        if (read_only && !options.replace_read_only) {
+        if (!options.replace_read_only && mode_is_read_only(target, old)) {
             reason = "the file is read-only";
             return false;
         }
@@ -154,6 +156,13 @@ bool replace_file_atomically(const fs::path& target_in, std::string_view data, s
         ::close(dfd);
     }
     return true;
+}
+
+bool file_is_read_only(const fs::path& target_in) {
+    fs::path target;
+    struct stat st {};
+    if (!resolve_links(target_in, target) || ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return mode_is_read_only(target, st);
 }
 
 bool write_file_atomically(const fs::path& target, std::string_view data, std::string& error) {

@@ -25,6 +25,10 @@ struct AtomicWriteOptions {
 bool replace_file_atomically(const std::filesystem::path& target, std::string_view data, std::string& reason,
                              const AtomicWriteOptions& options = {});
 
+// True when target (through its links) is an existing file this process
+// may not write, which replace_file_atomically refuses unless told otherwise.
+bool file_is_read_only(const std::filesystem::path& target);
+
 // The same for files a command writes (slides, SVG pictures), with the
 // message shown to the user: Cannot write "path": reason.
 bool write_file_atomically(const std::filesystem::path& target, std::string_view data, std::string& error);

@@ -220,8 +220,9 @@ LispPtr lisp_setvar(const Args& a) {
     bool is3d = false;
     std::string s;
     if (a[1]->kind == LispKind::Int) {
-        rb.restype = RTSHORT;
-        rb.resval.rint = static_cast<short>(a[1]->integer);
+        // As a long, so that a value out of a variable's 16 bits is refused, not cut.
+        rb.restype = RTLONG;
+        rb.resval.rlong = static_cast<std::int32_t>(std::clamp<long long>(a[1]->integer, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     } else if (a[1]->kind == LispKind::Real) {
         rb.restype = RTREAL;
         rb.resval.rreal = a[1]->real;

@@ -28,7 +28,8 @@ bool value_from_resbuf(const resbuf* val, host::VarValue& out) {
     case RTANG:
     case RTORINT: out = host::VarValue::of_real(val->resval.rreal); return true;
     case RTSTR:
-        if (val->resval.rstring == nullptr) return false;
+        // A drawing file holds a value on one line.
+        if (val->resval.rstring == nullptr || std::strpbrk(val->resval.rstring, "\r\n") != nullptr) return false;
         out = host::VarValue::of_string(val->resval.rstring);
         return true;
     case RTPOINT:

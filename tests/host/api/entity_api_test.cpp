@@ -140,6 +140,34 @@ TEST_F(ApiTest, EntmodRefusesATypeChangeAndBadNames) {
     EXPECT_EQ(ads_entget(stale), nullptr);
 }
 
+TEST_F(ApiTest, LayerRecordsAndColoursAreRefusedAsTheHostCommandsRefuseThem) {
+    ASSERT_EQ(ads_entmake(List{ads_buildlist(RTDXF0, "LAYER", 2, "KVA", 70, 0, 62, 7, 6, "CONTINUOUS", 0)}.get()), RTNORM);
+    ads_name zero, kva, line;
+    ASSERT_EQ(ads_tblobjname("LAYER", "0", zero), RTNORM);
+    ASSERT_EQ(ads_tblobjname("LAYER", "KVA", kva), RTNORM);
+    name_of(0, line);
+    const std::string before = db().to_bytes();
+    struct Case {
+        const char* what;
+        List list;
+    };
+    Case refused[] = {
+        {"layer 0 renamed", List{ads_buildlist(-1, zero, 2, "ZERO", 0)}},
+        {"another layer's name", List{ads_buildlist(-1, kva, 2, "0", 0)}},
+        {"an empty name", List{ads_buildlist(-1, kva, 2, "", 0)}},
+        {"a layer colour of 0", List{ads_buildlist(-1, kva, 62, 0, 0)}},
+        {"a layer colour of 300", List{ads_buildlist(-1, kva, 62, 300, 0)}},
+        {"an object colour of -5", List{ads_buildlist(-1, line, 62, -5, 0)}},
+        {"an object colour of 257", List{ads_buildlist(-1, line, 62, 257, 0)}},
+    };
+    for (Case& c : refused) EXPECT_EQ(ads_entmod(c.list.get()), RTERROR) << c.what;
+    EXPECT_EQ(ads_entmake(List{ads_buildlist(RTDXF0, "LAYER", 2, "KVB", 70, 0, 62, 30000, 6, "CONTINUOUS", 0)}.get()),
+              RTERROR);
+    EXPECT_EQ(db().to_bytes(), before);
+    // A layer turned off has a negative colour, as the LAYER command leaves it.
+    EXPECT_EQ(ads_entmod(List{ads_buildlist(-1, kva, 62, -3, 0)}.get()), RTNORM);
+}
+
 TEST_F(ApiTest, EntdelTogglesAndEntnextSkipsErased) {
     ads_name line, circle, next;
     name_of(0, line);

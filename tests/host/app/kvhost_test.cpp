@@ -125,6 +125,7 @@ TEST_F(Kvhost, OpenAsksBeforeDroppingChangesAndSavesThemOnNo) {
     kvtest::KvhostRun r = kvhost({"--batch", "--script", s, a.string()});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.output.find("Really want to discard all changes to drawing? <N>: _N\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Saving the drawing to " + a.string() + ".\n"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("\"CIRCLE\"\n"), std::string::npos) << r.output;
     std::ifstream saved(a);
     std::stringstream text;
@@ -212,11 +213,109 @@ TEST_F(Kvhost, AModuleThatEndsTheProgramIsAFailure) {
     EXPECT_NE(r.output.find("kvhost: a module ended the program"), std::string::npos) << r.output;
 }
 
+// Whether a script that changed the drawing may end as it does, and what is
+// left on disk: changes go only where the user said, never silently nowhere.
+TEST_F(Kvhost, UnsavedChangesAreNeverDroppedSilently) {
+    const std::string erase = "(command \"_.ERASE\" (entlast) \"\")\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        int status;
+        const char* said;       // in the output
+        bool drawing_changed;   // part.dxf lost its line
+    };
+    const Case cases[] = {
+        {"end of script", erase, 1, "unsaved changes, which were not saved", false},
+        {"QUIT unanswered", erase + "QUIT\n", 1, "Really want to discard all changes to drawing? <N>: ", false},
+        {"QUIT N keeps the session", erase + "QUIT N\n", 1, "unsaved changes", false},
+        {"QUIT Y discards", erase + "QUIT Y\n", 0, "", false},
+        {"QUIT asks again", erase + "QUIT maybe\nY\n", 0, "Please answer Y or N.", false},
+        {"OPEN asks again", erase + "OPEN other.dxf\nLIST\n", 1, "Please answer Y or N.", false},
+        {"SAVE then end", erase + "SAVE\n", 0, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path in = runner_.write("part.dxf", kLineDxf);
+        runner_.write("other.dxf", kLineDxf);
+        kvtest::KvhostRun r = kvhost({"--batch", "--script", script(c.script), in.string()});
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+        EXPECT_EQ(kvtest::read_text(in).find("LINE") == std::string::npos, c.drawing_changed) << r.output;
+    }
+}
+
+TEST_F(Kvhost, TheOutputIsCheckedAtStartAndReadOnlyFilesAreReplacedOnlyWhenAsked) {
+    fs::path in = runner_.write("part.dxf", kLineDxf);
+    const std::string erase = "(command \"_.ERASE\" (entlast) \"\")\n";
+    // An -o that cannot be written ends the run before any work is done.
+    for (const fs::path& out : {dir_ / "missing" / "out.dxf", dir_ / "work"}) {
+        kvtest::KvhostRun r = kvhost({"--batch", "--script", script("(princ \"ran\")\n"), "-o", out.string(), in.string()});
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find("kvhost: cannot save to " + out.string() + ": "), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("ran"), std::string::npos) << r.output;
+    }
+    // A read-only drawing: N (or no answer) refuses, said once; Y replaces it and keeps its mode.
+    fs::permissions(in, fs::perms::owner_read | fs::perms::group_read);
+    kvtest::KvhostRun r = kvhost({"--batch", "--script", script(erase + "SAVE\nN\nQUIT Y\n"), in.string()});
+    EXPECT_NE(r.output.find("The file is read-only. Replace it? <N>: N\n"
+                            "Cannot save " + in.string() + ": the file is read-only\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("cannot save " + in.string()), std::string::npos) << r.output;
+    EXPECT_NE(kvtest::read_text(in).find("LINE"), std::string::npos);
+    r = kvhost({"--batch", "--script", script(erase + "SAVE\nY\n"), in.string()});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(kvtest::read_text(in).find("LINE"), std::string::npos) << r.output;
+    EXPECT_EQ(fs::status(in).permissions(), fs::perms::owner_read | fs::perms::group_read);
+    // At the end of a script, a read-only -o is refused and left as it was.
+    fs::path out = runner_.write("ro.dxf", kLineDxf);
+    fs::permissions(out, fs::perms::owner_read);
+    r = kvhost({"--batch", "--script", script(erase), "-o", out.string(), in.string()});
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("kvhost: cannot save " + out.string() + ": the file is read-only"), std::string::npos) << r.output;
+    EXPECT_EQ(kvtest::read_text(out), kLineDxf);
+}
+
+// Values a drawing file cannot hold are refused where they enter, and the
+// drawing saved afterwards still holds its one line.
+TEST_F(Kvhost, ValuesADrawingCannotHoldAreRefusedWhereTheyEnter) {
+    struct Case {
+        const char* script;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"(setvar \"DIMPOST\" \"x\\n  0\\nEOF\")\n", "rejected: DIMPOST"},
+        {"(setvar \"DIMPOST\" \"x\\rEOF\")\n", "rejected: DIMPOST"},
+        {"(setvar \"LUPREC\" 100000)\n", "rejected: LUPREC"},
+        {"(setvar \"LUNITS\" 65538)\n", "rejected: LUNITS"},
+        {"(entmake '((0 . \"TEXT\") (10 0.0 0.0 0.0) (40 . 1.0) (1 . \"hi\\n  0\\nEOF\")))\n", "\nnil\n"},
+        {"(entmake '((0 . \"LAYER\") (2 . \"NL\\n  0\\nEOF\") (70 . 0) (62 . 7) (6 . \"CONTINUOUS\")))\n", "\nnil\n"},
+        {"(setq e (entget (entlast)))\n(entmod (subst (cons 8 \"A\\nB\") (assoc 8 e) e))\n", "\nnil\n"},
+        {"(entmake '((0 . \"LAYER\") (2 . \"B\") (70 . 0) (62 . 30000) (6 . \"CONTINUOUS\")))\n", "\nnil\n"},
+        {"(setq e (entget (entlast)))\n(entmod (append e '((62 . -32768))))\n", "\nnil\n"},
+        {"(command \"COPY\" \"ALL\" \"\" (list -1e308 0) (list 1e308 0))\n", "nothing was changed"},
+        {"(command \"MOVE\" \"ALL\" \"\" (list 0 0) (list 1e308 1e308))\n"
+         "(command \"MOVE\" \"ALL\" \"\" (list 0 0) (list 1e308 1e308))\n", "nothing was changed"},
+    };
+    fs::path in = runner_.write("part.dxf", kLineDxf);
+    fs::path out = dir_ / "work" / "out.dxf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        fs::remove(out);
+        kvtest::KvhostRun r = kvhost({"--batch", "--script", script(c.script), "-o", out.string(), in.string()});
+        EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+        kvtest::KvhostRun list = kvhost({"--list", out.string()});
+        EXPECT_EQ(list.status, 0) << r.output << list.output;
+        EXPECT_NE(list.output.find("Entities: 1 "), std::string::npos) << list.output;
+        const std::string saved = kvtest::read_text(out);
+        EXPECT_EQ(saved.find("EOF\n  0\nEOF"), std::string::npos);
+        EXPECT_EQ(saved.find("inf"), std::string::npos);
+    }
+}
+
 TEST_F(Kvhost, HelpSaysThePathRuleAndWhereThingsLive) {
     kvtest::KvhostRun r = kvhost({"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* part : {"drive C: always exists", "relative to the drawing's folder", "registry.dat",
-                             "C:\\ACAD\\SUPPORT", "no sandbox", "--link-timeout"}) {
+                             "C:\\ACAD\\SUPPORT", "no sandbox", "--link-timeout", "QUIT Y", "read-only"}) {
         EXPECT_NE(r.output.find(part), std::string::npos) << part;
     }
 }
