@@ -93,11 +93,16 @@ int cmd_block(CommandInput& in) {
 
 int cmd_insert(CommandInput& in) {
     Database& db = current_drawing();
-    auto name_tok = in.next("Enter block name: ");
-    if (!name_tok) return RTCAN;
-    if (name_tok->kind != TokenKind::String) return RTERROR;
-    const DbBlock* block = db.find_block(name_tok->text);
-    if (block == nullptr || name_tok->text.empty() || name_tok->text[0] == '*') return RTERROR;
+    const DbBlock* block = nullptr;
+    for (;;) {
+        auto name_tok = in.next("Enter block name: ");
+        if (!name_tok) return RTCAN;
+        const std::string asked = name_tok->kind == TokenKind::String ? name_tok->text : token_text(*name_tok);
+        // Anonymous blocks belong to their dimensions and hatches.
+        if (name_tok->kind == TokenKind::String && !asked.empty() && asked[0] != '*') block = db.find_block(asked);
+        if (block != nullptr) break;
+        if (!ask_again(in, "Block " + asked + " not found.")) return RTERROR;
+    }
     const std::string name = db.block_name(*block);
     bool cancelled = false;
     auto at = read_point(in, "Specify insertion point: ", cancelled);
