@@ -221,17 +221,27 @@ int cmd_pedit(CommandInput& in) {
         auto picked = select_pick(db, {w[0], w[1]});
         if (!picked.empty()) id = picked.front();
     }
-    if (!selectable(db, id) || db.type(id) != "POLYLINE") return RTERROR;
-    if (db.on_locked_layer(id)) return RTERROR;
+    if (!selectable(db, id) || db.type(id) != "POLYLINE") {
+        say(id == 0 ? "No polyline found there." : "That object is not a POLYLINE.");
+        return RTERROR;
+    }
+    if (db.on_locked_layer(id)) {
+        say("1 was on a locked layer.");
+        return RTERROR;
+    }
     for (;;) {
-        auto opt = in.next("Enter an option [Close/Join/Width/Edit vertex/Fit/Spline/Decurve/Ltype gen/Undo]: ");
+        // Spline fitting is the one edit offered here.
+        auto opt = in.next("Enter an option [Spline/eXit] <eXit>: ");
         if (!opt) return RTCAN;
         if (opt->is_enter() || token_is(*opt, "X") || token_is(*opt, "EXIT")) return RTNORM;
         if (token_is(*opt, "S") || token_is(*opt, "SPLINE")) {
-            if (!spline_fit_polyline(db, id)) return RTERROR;
+            if (!spline_fit_polyline(db, id)) {
+                say("Cannot fit a spline to this polyline (a mesh, or fewer than two vertices).");
+                return RTERROR;
+            }
             continue;
         }
-        return RTERROR;
+        if (!ask_again(in, "Invalid option keyword.")) return RTERROR;
     }
 }
 

@@ -25,18 +25,10 @@ int select_for_edit(CommandInput& in, Database& db, EntityList& ids) {
 
 // Base point and second point; the displacement between them.
 std::optional<Vec3> read_displacement(CommandInput& in, int& rc) {
-    bool cancelled = false;
-    auto base = read_point(in, "Specify base point or displacement: ", cancelled);
-    if (!base) {
-        rc = cancelled ? RTCAN : RTERROR;
-        return std::nullopt;
-    }
-    auto second = read_point(in, "Specify second point of displacement: ", cancelled);
-    if (!second) {
-        rc = cancelled ? RTCAN : RTERROR;
-        return std::nullopt;
-    }
-    rc = RTNORM;
+    auto base = require_point(in, "Specify base point or displacement: ", rc);
+    if (!base) return std::nullopt;
+    auto second = require_point(in, "Specify second point of displacement: ", rc);
+    if (!second) return std::nullopt;
     return Vec3{(*second)[0] - (*base)[0], (*second)[1] - (*base)[1], (*second)[2] - (*base)[2]};
 }
 

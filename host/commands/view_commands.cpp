@@ -304,18 +304,16 @@ int cmd_ucs(CommandInput& in) {
             return RTNORM;
         }
         if (token_is(*opt, "NEW") || token_is(*opt, "N")) {
-            for (;;) {
-                int rc = RTNORM;
-                auto a = read_point_or_keyword(in, "Specify origin of new UCS or [ZAxis/3point] <0,0,0>: ",
-                                               {{"ZAXIS", "ZA"}, {"3POINT", "3"}}, true, rc);
-                if (!a) return rc;
-                if (a->keyword == "ZAXIS") return ucs_zaxis(in);
-                if (a->keyword == "3POINT") return ucs_3point(in);
-                Frame f = current_ucs();
-                f.origin = a->point ? *a->point : ucs_to_wcs(Vec3{});
-                set_ucs(f);
-                return RTNORM;
-            }
+            int rc = RTNORM;
+            auto a = read_point_or_keyword(in, "Specify origin of new UCS or [ZAxis/3point] <0,0,0>: ",
+                                           {{"ZAXIS", "ZA"}, {"3POINT", "3"}}, true, rc);
+            if (!a) return rc;
+            if (a->keyword == "ZAXIS") return ucs_zaxis(in);
+            if (a->keyword == "3POINT") return ucs_3point(in);
+            Frame f = current_ucs();
+            f.origin = a->point ? *a->point : ucs_to_wcs(Vec3{});
+            set_ucs(f);
+            return RTNORM;
         }
         if (token_is(*opt, "ORIGIN") || token_is(*opt, "O")) return ucs_origin(in);
         if (token_is(*opt, "ZAXIS") || token_is(*opt, "ZA") || token_is(*opt, "Z")) return ucs_zaxis(in);

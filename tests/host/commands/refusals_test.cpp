@@ -58,6 +58,11 @@ const ScriptCase kCases[] = {
     {"select_bad_word", "SELECT\nQQ\nALL\n\n", {"*Invalid selection*", "Select objects: ALL", "10 found"}},
     {"undo_back_without_mark", "UNDO\nB\n", {"No mark to go back to.", "*Invalid*"}},
     {"undo_unknown_option", "UNDO\nXX\nM\n", {"Invalid option keyword.", "Enter the number of operations to undo or [Auto/Control/BEgin/End/Mark/Back] <1>: M"}},
+    {"insert_zero_scale", "BLOCK\nSQ\n0,0\nL\n\nINSERT\nSQ\n10,10\n0\n2\n\n0\n(cdr (assoc 42 (entget (entlast))))\n",
+     {"Requires a nonzero scale factor.", "Enter X scale factor <1>: 2", "2.0"}},
+    {"block_redefinition_declined", "BLOCK\nSQ\n0,0\nL\n\nBLOCK\nSQ\nN\n", {"Block SQ is kept as it was."}},
+    {"move_needs_a_point", "MOVE\nL\n\nQ\n0,0\n1,0\n", {"Point required.", "Specify base point or displacement: 0,0"}},
+    {"pedit_not_a_polyline", "PEDIT\n47,25\n", {"That object is not a POLYLINE.", "*Invalid*"}},
     // Options the prompts offer.
     {"zoom_center_magnifies", "ZOOM\nC\n40,25\n60\nZOOM\nC\n\n2X\n(getvar \"VIEWSIZE\")\n", {"30.0"}},
     {"zoom_main_prompt_scale_and_previous",
