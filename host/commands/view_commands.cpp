@@ -118,11 +118,19 @@ int zoom_window(CommandInput& in, const Vec3& first) {
 }
 
 int zoom_center(CommandInput& in) {
-    int rc = RTNORM;
     const View now = current_view();
-    auto c = read_point_or_keyword(in, "Specify center point: ", {}, true, rc);
-    if (!c) return rc;
-    const Vec3 centre = c->point ? *c->point : now.centre;
+    Vec3 centre = now.centre;
+    for (;;) {
+        auto c = in.next("Specify center point: ");
+        if (!c) return RTCAN;
+        if (c->is_enter()) break;
+        // "@" is taken from the centre of the view.
+        if (auto p = token_point(*c, sysvar_point("VIEWCTR"))) {
+            centre = *p;
+            break;
+        }
+        if (!ask_again(in, "Point required.")) return RTERROR;
+    }
     for (;;) {
         auto s = in.next("Enter magnification or height <" + shown_distance(now.height) + ">: ");
         if (!s) return RTCAN;

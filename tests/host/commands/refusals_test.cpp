@@ -63,6 +63,11 @@ const ScriptCase kCases[] = {
     {"block_redefinition_declined", "BLOCK\nSQ\n0,0\nL\n\nBLOCK\nSQ\nN\n", {"Block SQ is kept as it was."}},
     {"move_needs_a_point", "MOVE\nL\n\nQ\n0,0\n1,0\n", {"Point required.", "Specify base point or displacement: 0,0"}},
     {"pedit_not_a_polyline", "PEDIT\n47,25\n", {"That object is not a POLYLINE.", "*Invalid*"}},
+    {"dim_unknown_word", "DIM\nBOGUS\nDIMSCALE\nX\n2\nE\n(getvar \"DIMSCALE\")\n",
+     {"Unknown dimensioning command BOGUS.", "Requires a number.", "2.0"}},
+    {"dimstyle_unknown_style", "DIMSTYLE\nQ\nR\nNOSUCH\nSTANDARD\n",
+     {"Invalid option keyword.", "Dimension style NOSUCH not found.",
+      "Enter a dimension style name or <select dimension>: STANDARD"}},
     // Options the prompts offer.
     {"zoom_center_magnifies", "ZOOM\nC\n40,25\n60\nZOOM\nC\n\n2X\n(getvar \"VIEWSIZE\")\n", {"30.0"}},
     {"zoom_main_prompt_scale_and_previous",
