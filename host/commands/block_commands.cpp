@@ -50,7 +50,7 @@ int cmd_block(CommandInput& in) {
     std::optional<Token> name_tok;
     for (;;) {
         name_tok = in.next("Enter block name: ");
-        if (!name_tok) return RTCAN;
+        if (!name_tok || name_tok->is_enter()) return RTCAN;   // Enter leaves the command
         if (name_tok->kind == TokenKind::String && valid_symbol_name(name_tok->text)) break;
         const std::string shown = name_tok->kind == TokenKind::String ? name_tok->text : token_text(*name_tok);
         if (!ask_again(in, "Invalid block name: " + shown + ".")) return RTERROR;
@@ -122,7 +122,7 @@ int cmd_insert(CommandInput& in) {
     const DbBlock* block = nullptr;
     for (;;) {
         auto name_tok = in.next("Enter block name: ");
-        if (!name_tok) return RTCAN;
+        if (!name_tok || name_tok->is_enter()) return RTCAN;   // Enter leaves the command
         const std::string asked = name_tok->kind == TokenKind::String ? name_tok->text : token_text(*name_tok);
         // Anonymous blocks belong to their dimensions and hatches.
         if (name_tok->kind == TokenKind::String && !asked.empty() && asked[0] != '*') block = db.find_block(asked);
