@@ -31,29 +31,55 @@ std::optional<double> number_answer(const Token& t, double fallback, bool& ok, b
     return v;
 }
 
+// A scale factor answer, asked again until it is a nonzero number.
+int scale_answer(CommandInput& in, std::string_view prompt, double fallback, std::optional<double>& out) {
+    for (;;) {
+        auto t = in.next(prompt);
+        if (!t) return RTCAN;
+        bool ok = true;
+        out = number_answer(*t, fallback, ok);
+        if (ok && *out != 0.0) return RTNORM;
+        if (!ask_again(in, "Requires a nonzero scale factor.")) return RTERROR;
+    }
+}
+
 }  // namespace
 
 int cmd_block(CommandInput& in) {
     Database& db = current_drawing();
-    auto name_tok = in.next("Enter block name: ");
-    if (!name_tok) return RTCAN;
-    if (name_tok->kind != TokenKind::String || !valid_symbol_name(name_tok->text)) return RTERROR;
+    std::optional<Token> name_tok;
+    for (;;) {
+        name_tok = in.next("Enter block name: ");
+        if (!name_tok || name_tok->is_enter()) return RTCAN;   // Enter leaves the command
+        if (name_tok->kind == TokenKind::String && valid_symbol_name(name_tok->text)) break;
+        const std::string shown = name_tok->kind == TokenKind::String ? name_tok->text : token_text(*name_tok);
+        if (!ask_again(in, "Invalid block name: " + shown + ".")) return RTERROR;
+    }
     const DbBlock* existing = db.find_block(name_tok->text);
     if (existing != nullptr) {
         auto yes = in.next("Block already defined. Redefine it? <N>: ");
         if (!yes) return RTCAN;
-        if (!token_is(*yes, "YES") && !token_is(*yes, "Y")) return RTERROR;
+        if (!token_is(*yes, "YES") && !token_is(*yes, "Y")) {
+            say("Block " + db.block_name(*existing) + " is kept as it was.");
+            return RTERROR;
+        }
     }
-    bool cancelled = false;
-    auto base = read_point(in, "Specify insertion base point: ", cancelled);
-    if (!base) return cancelled ? RTCAN : RTERROR;
+    int rc = RTNORM;
+    auto base = require_point(in, "Specify insertion base point: ", rc);
+    if (!base) return rc;
     EntityList chosen;
-    if (int rc = read_selection(in, db, chosen); rc != RTNORM) return rc;
+    if (rc = read_selection(in, db, chosen); rc != RTNORM) return rc;
     EntityList ids = unlocked_only(db, chosen);
-    if (ids.empty()) return RTERROR;   // a block of nothing is not made
+    if (ids.empty()) {
+        say("A block needs at least one object: nothing was selected.");
+        return RTERROR;
+    }
     const std::string name = existing != nullptr ? db.block_name(*existing) : name_tok->text;
     for (ObjectId id : ids) {
-        if (references_block(db, id, name)) return RTERROR;   // a block cannot contain itself
+        if (references_block(db, id, name)) {
+            say("Block " + name + " references itself.");
+            return RTERROR;
+        }
     }
     ObjectId begin = 0;
     if (existing != nullptr) {
@@ -93,28 +119,31 @@ int cmd_block(CommandInput& in) {
 
 int cmd_insert(CommandInput& in) {
     Database& db = current_drawing();
-    auto name_tok = in.next("Enter block name: ");
-    if (!name_tok) return RTCAN;
-    if (name_tok->kind != TokenKind::String) return RTERROR;
-    const DbBlock* block = db.find_block(name_tok->text);
-    if (block == nullptr || name_tok->text.empty() || name_tok->text[0] == '*') return RTERROR;
+    const DbBlock* block = nullptr;
+    for (;;) {
+        auto name_tok = in.next("Enter block name: ");
+        if (!name_tok || name_tok->is_enter()) return RTCAN;   // Enter leaves the command
+        const std::string asked = name_tok->kind == TokenKind::String ? name_tok->text : token_text(*name_tok);
+        // Anonymous blocks belong to their dimensions and hatches.
+        if (name_tok->kind == TokenKind::String && !asked.empty() && asked[0] != '*') block = db.find_block(asked);
+        if (block != nullptr) break;
+        if (!ask_again(in, "Block " + asked + " not found.")) return RTERROR;
+    }
     const std::string name = db.block_name(*block);
-    bool cancelled = false;
-    auto at = read_point(in, "Specify insertion point: ", cancelled);
-    if (!at) return cancelled ? RTCAN : RTERROR;
-    bool ok = true;
-    auto xt = in.next("Enter X scale factor <1>: ");
-    if (!xt) return RTCAN;
-    auto sx = number_answer(*xt, 1.0, ok);
-    if (!ok || *sx == 0.0) return RTERROR;
-    auto yt = in.next("Enter Y scale factor <use X scale factor>: ");
-    if (!yt) return RTCAN;
-    auto sy = number_answer(*yt, *sx, ok);
-    if (!ok || *sy == 0.0) return RTERROR;
-    auto rt = in.next("Specify rotation angle <0>: ");
-    if (!rt) return RTCAN;
-    auto rot = number_answer(*rt, 0.0, ok, true);
-    if (!ok) return RTERROR;
+    int rc = RTNORM;
+    auto at = require_point(in, "Specify insertion point: ", rc);
+    if (!at) return rc;
+    std::optional<double> sx, sy, rot;
+    if (rc = scale_answer(in, "Enter X scale factor <1>: ", 1.0, sx); rc != RTNORM) return rc;
+    if (rc = scale_answer(in, "Enter Y scale factor <use X scale factor>: ", *sx, sy); rc != RTNORM) return rc;
+    for (;;) {
+        auto rt = in.next("Specify rotation angle <0>: ");
+        if (!rt) return RTCAN;
+        bool ok = true;
+        rot = number_answer(*rt, 0.0, ok, true);
+        if (ok) break;
+        if (!ask_again(in, "Requires an angle.")) return RTERROR;
+    }
     dxf::TagList t{{0, "INSERT"}, {8, sysvar_string("CLAYER")}};
     if (paper_current()) t.push_back({67, "1"});
     t.push_back({2, name});

@@ -6,7 +6,10 @@
 #include "host/commands/entity_edit.h"
 #include "host/select/selection_sets.h"
 
+#include <initializer_list>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace host {
 
@@ -14,6 +17,29 @@ namespace host {
 // points (picks) and the console's selection words. RTNORM (possibly with
 // nothing selected), RTERROR for an answer a selection cannot take, RTCAN.
 int read_selection(CommandInput& in, const Database& db, EntityList& out);
+// Shows a refusal on a line of its own (the console, a script's output and
+// the transcript all get it).
+void say(std::string_view message);
+// After a refused answer: shows the message and tells whether to ask the
+// same question again: at the console and in a script, yes; a command sent
+// by a program ends refused instead (its caller gets the failure, and the
+// answers it sent next are not taken for something they were not meant as).
+bool ask_again(CommandInput& in, std::string_view message);
+// Asks for a point until one comes, a keyword of `keywords` ("|" between
+// them, matched by their full names or the abbreviations given in the same
+// order in `abbrevs`) or Enter when `enter_ok`; refusals say "Point or option
+// keyword required.". The answer, or nullopt for a cancel or a refusal that
+// ends the command (`rc` tells which).
+struct PointOrKeyword {
+    std::optional<Vec3> point;   // world coordinates
+    std::string keyword;         // the full keyword; "" for a point or Enter
+};
+std::optional<PointOrKeyword> read_point_or_keyword(CommandInput& in, std::string_view prompt,
+                                                    std::initializer_list<std::pair<const char*, const char*>> keywords,
+                                                    bool enter_ok, int& rc);
+// Asks for a point until one comes ("Point required." otherwise); nullopt
+// with `rc` set when the command ends.
+std::optional<Vec3> require_point(CommandInput& in, std::string_view prompt, int& rc);
 // Drops entities on locked layers (commands skip them as a real host does).
 EntityList unlocked_only(const Database& db, const EntityList& ids);
 // The next answer as a point in world coordinates (the answer is in the

@@ -13,51 +13,84 @@
 
 namespace host {
 
+namespace {
+
+// What one answer chose goes into the set, or out of it in Remove mode.
+void take_found(EntityList& out, const EntityList& got, bool removing) {
+    if (!removing) {
+        add_found(out, got);
+        return;
+    }
+    std::size_t removed = 0;
+    for (ObjectId id : got) {
+        auto it = std::find(out.begin(), out.end(), id);
+        if (it == out.end()) continue;
+        out.erase(it);
+        ++removed;
+    }
+    console_write(std::to_string(got.size()) + " found, " + std::to_string(removed) + " removed, " +
+                  std::to_string(out.size()) + " total\n");
+}
+
+}  // namespace
+
 int read_selection(CommandInput& in, const Database& db, EntityList& out) {
-    const std::array<double, 3> origin{0.0, 0.0, 0.0};
+    bool removing = false;
     for (;;) {
-        auto t = in.next("Select objects: ");
+        auto t = in.next(removing ? "Remove objects: " : "Select objects: ");
         if (!t) return RTCAN;
         switch (t->kind) {
         case TokenKind::Pickset: {
             if (find_selection_set(t->name.data()) == nullptr) return RTERROR;
-            add_unique(out, selection_set_members(t->name.data()));
+            // A set or a name a program passes is taken without a report.
+            if (removing) take_found(out, selection_set_members(t->name.data()), true);
+            else add_unique(out, selection_set_members(t->name.data()));
             continue;
         }
         case TokenKind::Name: {
             const ObjectId id = db.from_name(t->name.data());
             if (!selectable(db, id)) return RTERROR;
-            add_unique(out, {id});
+            if (removing) take_found(out, {id}, true);
+            else add_unique(out, {id});
             continue;
         }
         case TokenKind::Point: {
             Vec3 w = ucs_to_wcs(t->point);
-            add_found(out, select_pick(db, {w[0], w[1]}));
+            take_found(out, select_pick(db, {w[0], w[1]}), removing);
             continue;
         }
         case TokenKind::String: break;
         default: return RTERROR;
         }
         if (t->is_enter()) return RTNORM;
+        if (token_is(*t, "R") || token_is(*t, "REMOVE")) {
+            removing = true;
+            continue;
+        }
+        if (token_is(*t, "A") || token_is(*t, "ADD")) {
+            removing = false;
+            continue;
+        }
         SelectionLine line = parse_selection_line(t->text);
         if (line.kind == SelectionLine::Kind::Invalid && (token_is(*t, "W") || token_is(*t, "C"))) {
             // The window's corners come as answers of their own.
-            auto a = in.next("First corner: ");
-            if (!a) return RTCAN;
-            auto b = in.next("Other corner: ");
-            if (!b) return RTCAN;
-            auto pa = token_point(*a, origin);
-            auto pb = token_point(*b, origin);
-            if (!pa || !pb) return RTERROR;
-            Vec3 wa = ucs_to_wcs(*pa), wb = ucs_to_wcs(*pb);
+            int rc = RTNORM;
+            auto a = require_point(in, "Specify first corner: ", rc);
+            if (!a) return rc;
+            auto b = require_point(in, "Specify opposite corner: ", rc);
+            if (!b) return rc;
             line.kind = token_is(*t, "W") ? SelectionLine::Kind::Window : SelectionLine::Kind::Crossing;
-            line.a = {wa[0], wa[1]};
-            line.b = {wb[0], wb[1]};
+            line.a = {(*a)[0], (*a)[1]};
+            line.b = {(*b)[0], (*b)[1]};
         }
-        if (line.kind == SelectionLine::Kind::Invalid || line.kind == SelectionLine::Kind::End) return RTERROR;
+        if (line.kind == SelectionLine::Kind::Invalid || line.kind == SelectionLine::Kind::End) {
+            say("*Invalid selection*");
+            if (!ask_again(in, "Expects a point or Window/Crossing/Last/ALL/Previous/H handles/Add/Remove")) return RTERROR;
+            continue;
+        }
         EntityList got;
         apply_selection_line(db, line, got);
-        add_found(out, got);
+        take_found(out, got, removing);
     }
 }
 
@@ -71,6 +104,56 @@ EntityList unlocked_only(const Database& db, const EntityList& ids) {
         console_write(std::to_string(n) + (n == 1 ? " was" : " were") + " on a locked layer.\n");
     }
     return out;
+}
+
+void say(std::string_view message) {
+    std::string line(message);
+    line += '\n';
+    // A message follows an answer on a line of its own.
+    if (!console_current_line().empty()) line.insert(line.begin(), '\n');
+    console_write(line);
+}
+
+bool ask_again(CommandInput& in, std::string_view message) {
+    say(message);
+    return in.interactive();
+}
+
+std::optional<PointOrKeyword> read_point_or_keyword(CommandInput& in, std::string_view prompt,
+                                                    std::initializer_list<std::pair<const char*, const char*>> keywords,
+                                                    bool enter_ok, int& rc) {
+    for (;;) {
+        auto t = in.next(prompt);
+        if (!t) {
+            rc = RTCAN;
+            return std::nullopt;
+        }
+        if (t->is_enter() && enter_ok) return PointOrKeyword{};
+        for (const auto& [word, abbrev] : keywords) {
+            if (token_is(*t, word) || token_is(*t, abbrev)) return PointOrKeyword{std::nullopt, word};
+        }
+        const auto last = sysvar_exists("LASTPOINT") ? sysvar_point("LASTPOINT") : std::array<double, 3>{0, 0, 0};
+        if (auto p = token_point(*t, last)) return PointOrKeyword{ucs_to_wcs(*p), ""};
+        if (!ask_again(in, "Point or option keyword required.")) {
+            rc = RTERROR;
+            return std::nullopt;
+        }
+    }
+}
+
+std::optional<Vec3> require_point(CommandInput& in, std::string_view prompt, int& rc) {
+    for (;;) {
+        bool cancelled = false;
+        if (auto p = read_point(in, prompt, cancelled)) return p;
+        if (cancelled) {
+            rc = RTCAN;
+            return std::nullopt;
+        }
+        if (!ask_again(in, "Point required.")) {
+            rc = RTERROR;
+            return std::nullopt;
+        }
+    }
 }
 
 std::optional<Vec3> read_point(CommandInput& in, std::string_view prompt, bool& cancelled) {

@@ -205,58 +205,82 @@ bool update_dimension(Database& db, ObjectId dim) {
 }
 
 int restore_answer(CommandInput& in, const Database& db) {
-    auto name = in.next("Enter a dimension style name, [?] or <select dimension>: ");
-    if (!name) return RTCAN;
-    if (name->kind != TokenKind::String) return RTERROR;
-    if (!name->is_enter()) return restore_style(db, name->text) ? RTNORM : RTERROR;
-    auto pick = in.next("Select dimension: ");
-    if (!pick) return RTCAN;
-    ObjectId id = 0;
-    if (pick->kind == TokenKind::Name) {
-        id = db.from_name(pick->name.data());
-    } else if (auto p = token_point(*pick, {0.0, 0.0, 0.0})) {
-        Vec3 w = ucs_to_wcs(*p);
-        auto got = select_pick(db, {w[0], w[1]});
-        if (!got.empty()) id = got.front();
+    for (;;) {
+        auto name = in.next("Enter a dimension style name or <select dimension>: ");
+        if (!name) return RTCAN;
+        if (name->kind == TokenKind::String && !name->is_enter()) {
+            if (restore_style(db, name->text)) return RTNORM;
+            if (!ask_again(in, "Dimension style " + name->text + " not found.")) return RTERROR;
+            continue;
+        }
+        if (name->kind != TokenKind::String) {
+            if (!ask_again(in, "Requires a dimension style name.")) return RTERROR;
+            continue;
+        }
+        break;
     }
-    if (!db.valid(id) || db.erased(id) || db.type(id) != "DIMENSION") return RTERROR;
-    return restore_dimension_style(db, id) ? RTNORM : RTERROR;
+    for (;;) {
+        auto pick = in.next("Select dimension: ");
+        if (!pick) return RTCAN;
+        ObjectId id = 0;
+        if (pick->kind == TokenKind::Name) {
+            id = db.from_name(pick->name.data());
+        } else if (auto p = token_point(*pick, {0.0, 0.0, 0.0})) {
+            Vec3 w = ucs_to_wcs(*p);
+            auto got = select_pick(db, {w[0], w[1]});
+            if (!got.empty()) id = got.front();
+        }
+        if (db.valid(id) && !db.erased(id) && db.type(id) == "DIMENSION") {
+            return restore_dimension_style(db, id) ? RTNORM : RTERROR;
+        }
+        if (!ask_again(in, "That is not a dimension.")) return RTERROR;
+    }
+}
+
+// The new value of one dimension variable, in its own type.
+std::optional<VarValue> dim_variable_value(const Token& t, VarType type) {
+    switch (type) {
+    case VarType::Short: {
+        auto n = token_int(t);
+        if (!n || *n < -32768 || *n > 32767) return std::nullopt;
+        return VarValue::of_short(static_cast<std::int16_t>(*n));
+    }
+    case VarType::Real: {
+        auto r = token_real(t);
+        if (!r) return std::nullopt;
+        return VarValue::of_real(*r);
+    }
+    default:
+        if (t.kind != TokenKind::String) return std::nullopt;
+        return VarValue::of_string(t.text == "." ? std::string{} : t.text);   // "." means none
+    }
 }
 
 int set_dim_variable(CommandInput& in, const DimVar& v) {
-    auto t = in.next(std::string("Enter new value for dimension variable <current>: "));
-    if (!t) return RTCAN;
-    if (t->is_enter() && sysvar_get(v.name)->type != VarType::String) return RTNORM;
-    auto current = sysvar_get(v.name);
-    VarValue value;
-    switch (current->type) {
-    case VarType::Short: {
-        auto n = token_int(*t);
-        if (!n || *n < -32768 || *n > 32767) return RTERROR;
-        value = VarValue::of_short(static_cast<std::int16_t>(*n));
-        break;
+    for (;;) {
+        auto t = in.next(std::string("Enter new value for dimension variable <current>: "));
+        if (!t) return RTCAN;
+        auto current = sysvar_get(v.name);
+        if (t->is_enter() && current->type != VarType::String) return RTNORM;
+        auto value = dim_variable_value(*t, current->type);
+        if (value && sysvar_set(v.name, *value) == SetResult::Ok) return RTNORM;
+        const char* why = current->type == VarType::Short  ? "Requires an integer value."
+                          : current->type == VarType::Real ? "Requires a number."
+                                                           : "Requires a name.";
+        if (!ask_again(in, value ? std::string("Invalid value for ") + v.name + "." : why)) return RTERROR;
     }
-    case VarType::Real: {
-        auto r = token_real(*t);
-        if (!r) return RTERROR;
-        value = VarValue::of_real(*r);
-        break;
-    }
-    default:
-        if (t->kind != TokenKind::String) return RTERROR;
-        value = VarValue::of_string(t->text == "." ? std::string{} : t->text);   // "." means none
-        break;
-    }
-    return sysvar_set(v.name, value) == SetResult::Ok ? RTNORM : RTERROR;
 }
 
 }  // namespace
 
 int cmd_dimstyle(CommandInput& in) {
-    auto opt = in.next("Enter a dimension style option [Save/Restore/STatus/Variables/Apply/?] <Restore>: ");
-    if (!opt) return RTCAN;
-    if (!opt->is_enter() && !token_is(*opt, "RESTORE") && !token_is(*opt, "R")) return RTERROR;
-    return restore_answer(in, current_drawing());
+    for (;;) {
+        // Restoring a style is the one option offered here.
+        auto opt = in.next("Enter a dimension style option [Restore] <Restore>: ");
+        if (!opt) return RTCAN;
+        if (opt->is_enter() || token_is(*opt, "RESTORE") || token_is(*opt, "R")) return restore_answer(in, current_drawing());
+        if (!ask_again(in, "Invalid option keyword.")) return RTERROR;
+    }
 }
 
 int cmd_dim(CommandInput& in) {
@@ -265,7 +289,10 @@ int cmd_dim(CommandInput& in) {
         auto t = in.next("Dim: ");
         if (!t) return RTCAN;
         if (t->is_enter() || token_is(*t, "EXIT") || token_is(*t, "E")) return RTNORM;
-        if (t->kind != TokenKind::String) return RTERROR;
+        if (t->kind != TokenKind::String) {
+            if (!ask_again(in, "Requires a dimensioning command.")) return RTERROR;
+            continue;
+        }
         if (const DimVar* v = dim_var_by_name(t->text)) {
             if (int rc = set_dim_variable(in, *v); rc != RTNORM) return rc;
             continue;
@@ -279,11 +306,14 @@ int cmd_dim(CommandInput& in) {
             if (int rc = read_selection(in, db, chosen); rc != RTNORM) return rc;
             for (ObjectId id : unlocked_only(db, chosen)) {
                 if (db.type(id) != "DIMENSION") continue;
-                if (!update_dimension(db, id)) return RTERROR;
+                if (!update_dimension(db, id)) {
+                    say("Cannot update that dimension.");
+                    return RTERROR;
+                }
             }
             continue;
         }
-        return RTERROR;
+        if (!ask_again(in, "Unknown dimensioning command " + t->text + ".")) return RTERROR;
     }
 }
 

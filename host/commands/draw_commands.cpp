@@ -1,4 +1,4 @@
-// ARC through three points and PEDIT's spline fit of a 2D polyline.
+// ARC (three points, or a start, centre and end) and PEDIT's spline fit of a 2D polyline.
 #include "host/commands/builtin_commands.h"
 
 #include "ads_types.h"
@@ -120,35 +120,93 @@ bool spline_fit_polyline(Database& db, ObjectId head) {
 
 }  // namespace
 
-int cmd_arc(CommandInput& in) {
-    Database& db = current_drawing();
-    bool cancelled = false;
-    std::vector<Vec3> p;
-    for (const char* prompt : {"Specify start point of arc: ", "Specify second point of arc: ", "Specify end point of arc: "}) {
-        auto q = read_point(in, prompt, cancelled);
-        if (!q) return cancelled ? RTCAN : RTERROR;
-        p.push_back(*q);
+namespace {
+
+int add_arc(Database& db, const Vec3& centre, double r, double start_deg, double end_deg, double z) {
+    dxf::TagList t{{0, "ARC"}, {8, sysvar_string("CLAYER")}};
+    if (sysvar_short("TILEMODE", 1) == 0 && sysvar_short("CVPORT", 2) == 1) t.push_back({67, "1"});
+    t.push_back({10, real_text(centre[0])});
+    t.push_back({20, real_text(centre[1])});
+    t.push_back({30, real_text(z)});
+    t.push_back({40, real_text(r)});
+    t.push_back({50, real_text(start_deg)});
+    t.push_back({51, real_text(end_deg)});
+    return db.add_entity(std::move(t)) != 0 ? RTNORM : RTERROR;
+}
+
+// The arc counter-clockwise about `centre` from `start` towards `end`.
+int arc_about(Database& db, const Vec3& centre, const Vec3& start, const Vec3& end) {
+    const double r = std::hypot(start[0] - centre[0], start[1] - centre[1]);
+    if (!(r > 0.0)) {
+        say("The start point cannot be the center.");
+        return RTERROR;
     }
-    const double ax = p[0][0], ay = p[0][1], bx = p[1][0], by = p[1][1], cx = p[2][0], cy = p[2][1];
+    return add_arc(db, centre, r, degrees_of(start[1] - centre[1], start[0] - centre[0]),
+                   degrees_of(end[1] - centre[1], end[0] - centre[0]), start[2]);
+}
+
+// The circle through three points; nullopt when they lie in a line.
+std::optional<std::pair<Vec3, bool>> circle_through(const Vec3& a, const Vec3& b, const Vec3& c) {
+    const double ax = a[0], ay = a[1], bx = b[0], by = b[1], cx = c[0], cy = c[1];
     const double d = 2.0 * (ax * (by - cy) + bx * (cy - ay) + cx * (ay - by));
     const double scale = std::max({std::fabs(ax), std::fabs(ay), std::fabs(bx), std::fabs(by), std::fabs(cx), std::fabs(cy), 1.0});
-    if (std::fabs(d) <= 1e-12 * scale * scale) return RTERROR;   // the points are in a line
+    if (std::fabs(d) <= 1e-12 * scale * scale) return std::nullopt;
     const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
     const double ux = (a2 * (by - cy) + b2 * (cy - ay) + c2 * (ay - by)) / d;
     const double uy = (a2 * (cx - bx) + b2 * (ax - cx) + c2 * (bx - ax)) / d;
-    const double r = std::hypot(ax - ux, ay - uy);
-    const bool ccw = d > 0.0;
-    const double s = degrees_of((ccw ? ay : cy) - uy, (ccw ? ax : cx) - ux);
-    const double e = degrees_of((ccw ? cy : ay) - uy, (ccw ? cx : ax) - ux);
-    dxf::TagList t{{0, "ARC"}, {8, sysvar_string("CLAYER")}};
-    if (sysvar_short("TILEMODE", 1) == 0 && sysvar_short("CVPORT", 2) == 1) t.push_back({67, "1"});
-    t.push_back({10, real_text(ux)});
-    t.push_back({20, real_text(uy)});
-    t.push_back({30, real_text(p[0][2])});
-    t.push_back({40, real_text(r)});
-    t.push_back({50, real_text(s)});
-    t.push_back({51, real_text(e)});
-    return db.add_entity(std::move(t)) != 0 ? RTNORM : RTERROR;
+    return std::pair<Vec3, bool>{Vec3{ux, uy, a[2]}, d > 0.0};
+}
+
+int arc_center_first(CommandInput& in, Database& db) {
+    int rc = RTNORM;
+    auto centre = require_point(in, "Specify center point of arc: ", rc);
+    if (!centre) return rc;
+    auto start = require_point(in, "Specify start point of arc: ", rc);
+    if (!start) return rc;
+    auto end = require_point(in, "Specify end point of arc: ", rc);
+    if (!end) return rc;
+    return arc_about(db, *centre, *start, *end);
+}
+
+}  // namespace
+
+int cmd_arc(CommandInput& in) {
+    Database& db = current_drawing();
+    int rc = RTNORM;
+    auto first = read_point_or_keyword(in, "Specify start point of arc or [Center]: ", {{"CENTER", "C"}}, false, rc);
+    if (!first) return rc;
+    if (first->keyword == "CENTER") return arc_center_first(in, db);
+    const Vec3 start = *first->point;
+    auto second = read_point_or_keyword(in, "Specify second point of arc or [Center/End]: ",
+                                        {{"CENTER", "C"}, {"END", "E"}}, false, rc);
+    if (!second) return rc;
+    if (second->keyword == "CENTER") {
+        auto centre = require_point(in, "Specify center point of arc: ", rc);
+        if (!centre) return rc;
+        auto end = require_point(in, "Specify end point of arc: ", rc);
+        if (!end) return rc;
+        return arc_about(db, *centre, start, *end);
+    }
+    if (second->keyword == "END") {
+        auto end = require_point(in, "Specify end point of arc: ", rc);
+        if (!end) return rc;
+        auto centre = require_point(in, "Specify center point of arc: ", rc);
+        if (!centre) return rc;
+        return arc_about(db, *centre, start, *end);
+    }
+    const Vec3 mid = *second->point;
+    for (;;) {
+        auto end = require_point(in, "Specify end point of arc: ", rc);
+        if (!end) return rc;
+        if (auto c = circle_through(start, mid, *end)) {
+            const auto& [u, ccw] = *c;
+            const Vec3& from = ccw ? start : *end;
+            const Vec3& to = ccw ? *end : start;
+            return add_arc(db, u, std::hypot(start[0] - u[0], start[1] - u[1]), degrees_of(from[1] - u[1], from[0] - u[0]),
+                           degrees_of(to[1] - u[1], to[0] - u[0]), start[2]);
+        }
+        if (!ask_again(in, "The three points lie in a line: no arc passes through them.")) return RTERROR;
+    }
 }
 
 int cmd_pedit(CommandInput& in) {
@@ -163,17 +221,27 @@ int cmd_pedit(CommandInput& in) {
         auto picked = select_pick(db, {w[0], w[1]});
         if (!picked.empty()) id = picked.front();
     }
-    if (!selectable(db, id) || db.type(id) != "POLYLINE") return RTERROR;
-    if (db.on_locked_layer(id)) return RTERROR;
+    if (!selectable(db, id) || db.type(id) != "POLYLINE") {
+        say(id == 0 ? "No polyline found there." : "That object is not a POLYLINE.");
+        return RTERROR;
+    }
+    if (db.on_locked_layer(id)) {
+        say("1 was on a locked layer.");
+        return RTERROR;
+    }
     for (;;) {
-        auto opt = in.next("Enter an option [Close/Join/Width/Edit vertex/Fit/Spline/Decurve/Ltype gen/Undo]: ");
+        // Spline fitting is the one edit offered here.
+        auto opt = in.next("Enter an option [Spline/eXit] <eXit>: ");
         if (!opt) return RTCAN;
         if (opt->is_enter() || token_is(*opt, "X") || token_is(*opt, "EXIT")) return RTNORM;
         if (token_is(*opt, "S") || token_is(*opt, "SPLINE")) {
-            if (!spline_fit_polyline(db, id)) return RTERROR;
+            if (!spline_fit_polyline(db, id)) {
+                say("Cannot fit a spline to this polyline (a mesh, or fewer than two vertices).");
+                return RTERROR;
+            }
             continue;
         }
-        return RTERROR;
+        if (!ask_again(in, "Invalid option keyword.")) return RTERROR;
     }
 }
 

@@ -29,18 +29,10 @@ int select_for_edit(CommandInput& in, Database& db, EntityList& ids) {
 
 // Base point and second point; the displacement between them.
 std::optional<Vec3> read_displacement(CommandInput& in, int& rc) {
-    bool cancelled = false;
-    auto base = read_point(in, "Specify base point or displacement: ", cancelled);
-    if (!base) {
-        rc = cancelled ? RTCAN : RTERROR;
-        return std::nullopt;
-    }
-    auto second = read_point(in, "Specify second point of displacement: ", cancelled);
-    if (!second) {
-        rc = cancelled ? RTCAN : RTERROR;
-        return std::nullopt;
-    }
-    rc = RTNORM;
+    auto base = require_point(in, "Specify base point or displacement: ", rc);
+    if (!base) return std::nullopt;
+    auto second = require_point(in, "Specify second point of displacement: ", rc);
+    if (!second) return std::nullopt;
     return Vec3{(*second)[0] - (*base)[0], (*second)[1] - (*base)[1], (*second)[2] - (*base)[2]};
 }
 
@@ -192,59 +184,128 @@ int cmd_copy(CommandInput& in) {
     });
 }
 
+namespace {
+
+// The change point: a line's nearer end moves to it, a circle passes
+// through it. Other objects keep their place (and are reported).
+void change_to_point(Database& db, const EntityList& ids, const Vec3& p) {
+    std::size_t skipped = 0;
+    for (ObjectId id : ids) {
+        dxf::TagList tags = db.tags(id);
+        const std::string type = db.type(id);
+        if (type == "LINE") {
+            const Vec3 a = dxf::point_or(tags, 10), b = dxf::point_or(tags, 11);
+            const double da = std::hypot(a[0] - p[0], a[1] - p[1], a[2] - p[2]);
+            const double dbb = std::hypot(b[0] - p[0], b[1] - p[1], b[2] - p[2]);
+            set_point(tags, da <= dbb ? 10 : 11, p);
+        } else if (type == "CIRCLE" && entity_normal(tags) == Vec3{0, 0, 1}) {
+            const Vec3 c = dxf::point_or(tags, 10);
+            const double r = std::hypot(p[0] - c[0], p[1] - c[1]);
+            if (!(r > 0.0)) {
+                ++skipped;
+                continue;
+            }
+            dxf::set_first_value(tags, 40, real_text(r));
+        } else {
+            ++skipped;
+            continue;
+        }
+        db.replace_tags(id, std::move(tags));
+    }
+    if (skipped > 0) {
+        say(std::to_string(skipped) + (skipped == 1 ? " object was" : " objects were") +
+            " not changed: a change point moves line ends and circle radii only.");
+    }
+}
+
+// Reads one property's new value until it is accepted and applies it;
+// RTNORM, or the end of the command.
+int change_property(CommandInput& in, Database& db, const EntityList& ids, const std::string& property) {
+    for (;;) {
+        auto value = in.next("New value: ");
+        if (!value) return RTCAN;
+        const std::string shown = value->kind == TokenKind::String ? value->text : token_text(*value);
+        if (property == "COLOR") {
+            auto c = colour_number(*value);
+            if (c && *c >= 0 && *c <= 256) {
+                for (ObjectId id : ids) {
+                    dxf::TagList tags = db.tags(id);
+                    if (*c == 256) dxf::remove_tags(tags, 62);
+                    else dxf::set_first_value(tags, 62, std::to_string(*c));
+                    db.replace_tags(id, std::move(tags));
+                }
+                return RTNORM;
+            }
+            if (!ask_again(in, "Requires a color number from 0 to 256, BYLAYER, BYBLOCK or a color name.")) return RTERROR;
+        } else if (property == "LTYPE") {
+            const bool bylayer = token_is(*value, "BYLAYER"), byblock = token_is(*value, "BYBLOCK");
+            const ObjectId lt = value->kind == TokenKind::String ? db.find_record("LTYPE", value->text) : 0;
+            if (bylayer || byblock || lt != 0) {
+                for (ObjectId id : ids) {
+                    dxf::TagList tags = db.tags(id);
+                    if (bylayer) dxf::remove_tags(tags, 6);
+                    else dxf::set_first_value(tags, 6, byblock ? "BYBLOCK" : db.record_name(lt));
+                    db.replace_tags(id, std::move(tags));
+                }
+                return RTNORM;
+            }
+            if (!ask_again(in, "Linetype " + shown + " not found.")) return RTERROR;
+        } else {
+            const ObjectId layer = value->kind == TokenKind::String ? db.find_record("LAYER", value->text) : 0;
+            if (layer != 0) {
+                const std::string name = db.record_name(layer);
+                for (ObjectId id : ids) db.set_layer(id, name);
+                return RTNORM;
+            }
+            if (!ask_again(in, "Layer " + shown + " not found.")) return RTERROR;
+        }
+    }
+}
+
+}  // namespace
+
 int cmd_change(CommandInput& in) {
     Database& db = current_drawing();
     EntityList ids;
     if (int rc = select_for_edit(in, db, ids); rc != RTNORM) return rc;
     if (ids.empty()) return RTNORM;
-    auto mode = in.next("Specify change point or [Properties]: ");
-    if (!mode) return RTCAN;
-    if (!token_is(*mode, "PROPERTIES") && !token_is(*mode, "P")) return RTERROR;
+    int rc = RTNORM;
+    auto mode = read_point_or_keyword(in, "Specify change point or [Properties]: ", {{"PROPERTIES", "P"}}, true, rc);
+    if (!mode) return rc;
+    if (mode->point) {
+        change_to_point(db, ids, *mode->point);
+        return RTNORM;
+    }
+    if (mode->keyword.empty()) return RTNORM;   // Enter: nothing to change
+    static const std::pair<const char*, const char*> properties[] = {{"COLOR", "C"}, {"LAYER", "LA"}, {"LTYPE", "LT"}};
     for (;;) {
         auto opt = in.next("Enter property to change [Color/LAyer/LType]: ");
         if (!opt) return RTCAN;
         if (opt->is_enter()) return RTNORM;
-        auto value = in.next("New value: ");
-        if (!value) return RTCAN;
-        if (token_is(*opt, "COLOR") || token_is(*opt, "C")) {
-            auto c = colour_number(*value);
-            if (!c || *c < 0 || *c > 256) return RTERROR;
-            for (ObjectId id : ids) {
-                dxf::TagList tags = db.tags(id);
-                if (*c == 256) dxf::remove_tags(tags, 62);
-                else dxf::set_first_value(tags, 62, std::to_string(*c));
-                db.replace_tags(id, std::move(tags));
-            }
-        } else if (token_is(*opt, "LTYPE") || token_is(*opt, "LT")) {
-            if (value->kind != TokenKind::String) return RTERROR;
-            const bool bylayer = token_is(*value, "BYLAYER");
-            if (!bylayer && !token_is(*value, "BYBLOCK") && db.find_record("LTYPE", value->text) == 0) return RTERROR;
-            for (ObjectId id : ids) {
-                dxf::TagList tags = db.tags(id);
-                if (bylayer) dxf::remove_tags(tags, 6);
-                else dxf::set_first_value(tags, 6, token_is(*value, "BYBLOCK") ? "BYBLOCK" : db.record_name(db.find_record("LTYPE", value->text)));
-                db.replace_tags(id, std::move(tags));
-            }
-        } else if (token_is(*opt, "LAYER") || token_is(*opt, "LA")) {
-            if (value->kind != TokenKind::String) return RTERROR;
-            const ObjectId layer = db.find_record("LAYER", value->text);
-            if (layer == 0) return RTERROR;
-            const std::string name = db.record_name(layer);
-            for (ObjectId id : ids) db.set_layer(id, name);
-        } else {
-            return RTERROR;
+        std::string property;
+        for (const auto& [word, abbrev] : properties) {
+            if (token_is(*opt, word) || token_is(*opt, abbrev)) property = word;
         }
+        if (property.empty()) {
+            if (!ask_again(in, "Invalid option keyword.")) return RTERROR;
+            continue;
+        }
+        if (int prc = change_property(in, db, ids, property); prc != RTNORM) return prc;
     }
 }
 
 namespace {
 
-// The parts of one insert, transformed into place, appended to the drawing.
-bool explode_insert(Database& db, ObjectId id, EntityList& parts) {
+// The parts of one insert, transformed into place, appended to the drawing;
+// false with the reason in `why` when it cannot be exploded.
+bool explode_insert(Database& db, ObjectId id, EntityList& parts, std::string& why) {
     const dxf::TagList tags = db.tags(id);   // a copy: the drawing grows below
     const std::string name = dxf::first_value(tags, 2).value_or("");
     const DbBlock* block = db.find_block(name);
-    if (block == nullptr) return false;
+    if (block == nullptr) {
+        why = "Block " + name + " not found.";
+        return false;
+    }
     const Vec3 base = dxf::point_or(db.tags(block->begin), 10);
     const std::vector<ObjectId> contents = block->contents;
     Similarity t;
@@ -254,10 +315,19 @@ bool explode_insert(Database& db, ObjectId id, EntityList& parts) {
         t.shift = {at[0] - base[0], at[1] - base[1], at[2] - base[2]};
     } else {
         const double sx = dxf::real_or(tags, 41, 1.0), sy = dxf::real_or(tags, 42, 1.0), sz = dxf::real_or(tags, 43, 1.0);
-        if (std::fabs(sx - sy) > 1e-12 || std::fabs(sx - sz) > 1e-12 || sx <= 0.0) return false;
-        if (dxf::int_or(tags, 70) > 1 || dxf::int_or(tags, 71) > 1) return false;   // arrays are not exploded here
+        if (std::fabs(sx - sy) > 1e-12 || std::fabs(sx - sz) > 1e-12 || sx <= 0.0) {
+            why = "Cannot explode a block inserted with unequal or negative X, Y and Z scales.";
+            return false;
+        }
+        if (dxf::int_or(tags, 70) > 1 || dxf::int_or(tags, 71) > 1) {
+            why = "Cannot explode an arrayed block insert.";
+            return false;
+        }
         const Vec3 n = entity_normal(tags);
-        if (std::fabs(n[0]) > 1e-12 || std::fabs(n[1]) > 1e-12 || n[2] < 0.0) return false;
+        if (std::fabs(n[0]) > 1e-12 || std::fabs(n[1]) > 1e-12 || n[2] < 0.0) {
+            why = "Cannot explode a block inserted outside the world XY plane.";
+            return false;
+        }
         const Vec3 at = dxf::point_or(tags, 10);
         t.scale = sx;
         t.rotation = dxf::real_or(tags, 50) * kPi / 180.0;
@@ -382,10 +452,11 @@ int cmd_explode(CommandInput& in) {
     for (ObjectId id : ids) {
         const std::string type = db.type(id);
         bool ok = false;
-        if (type == "INSERT" || type == "DIMENSION") ok = explode_insert(db, id, parts);
+        std::string why = "Cannot explode that object.";
+        if (type == "INSERT" || type == "DIMENSION") ok = explode_insert(db, id, parts, why);
         else if (type == "LWPOLYLINE" || type == "POLYLINE") ok = explode_polyline(db, id, parts);
         if (!ok) {
-            transcript_append("Cannot explode that object.");
+            say(why);
             continue;
         }
         remove_complex(db, id);

@@ -5,6 +5,11 @@
 #include "ads_types.h"
 #include "host/sysvars/sysvar_table.h"
 
+#include "host/select/selection_filter.h"
+#include "host/text/names.h"
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace host {
@@ -43,20 +48,114 @@ std::optional<int> colour_answer(const Token& t) {
     return std::nullopt;
 }
 
-// Reads the layer-name answer of an option; an empty answer means the
-// current layer where the host offers it as the default.
-std::optional<std::vector<ObjectId>> layer_answer(CommandInput& in, Database& db, bool& cancelled) {
-    cancelled = false;
-    auto t = in.next("Enter name list of layer(s): ");
-    if (!t) {
-        cancelled = true;
-        return std::nullopt;
+std::vector<std::string> split_list(std::string_view text);
+
+// Reads the layer-name answer of an option, asking again while it names no
+// layer; an empty answer means the current layer. nullopt ends the command
+// (`rc` tells how).
+std::optional<std::vector<ObjectId>> layer_answer(CommandInput& in, Database& db, int& rc) {
+    for (;;) {
+        auto t = in.next("Enter name list of layer(s): ");
+        if (!t) {
+            rc = RTCAN;
+            return std::nullopt;
+        }
+        std::string name = t->kind != TokenKind::String ? token_text(*t) : t->is_enter() ? sysvar_string("CLAYER") : t->text;
+        std::vector<ObjectId> ids;
+        for (const std::string& part : split_list(name)) {
+            for (ObjectId id : layers_named(db, part)) {
+                if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+            }
+        }
+        if (!ids.empty() && t->kind == TokenKind::String) return ids;
+        if (!ask_again(in, "No matching layer(s) found for " + name + ".")) {
+            rc = RTERROR;
+            return std::nullopt;
+        }
     }
-    if (t->kind != TokenKind::String) return std::nullopt;
-    std::string name = t->is_enter() ? sysvar_string("CLAYER") : t->text;
-    auto ids = layers_named(db, name);
-    if (ids.empty()) return std::nullopt;   // no matching layer: the command is refused
-    return ids;
+}
+
+// Layer names of a comma list, blanks around them removed.
+std::vector<std::string> split_list(std::string_view text) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', from);
+        std::string part{trim(text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from))};
+        if (!part.empty()) out.push_back(part);
+        if (comma == std::string_view::npos) return out;
+        from = comma + 1;
+    }
+}
+
+void list_layers(CommandInput& in, const Database& db) {
+    auto t = in.next("Enter layer name(s) to list <*>: ");
+    const std::string pattern = t && t->kind == TokenKind::String && !t->is_enter() ? t->text : "*";
+    say("Layer name                       State       Color   Linetype");
+    const std::string current = sysvar_string("CLAYER");
+    const DbTable* table = db.table("LAYER");
+    if (table == nullptr) return;
+    for (ObjectId id : table->records) {
+        if (!db.valid(id)) continue;
+        const std::string name = db.record_name(id);
+        bool wanted = false;
+        for (const std::string& p : split_list(pattern)) wanted = wanted || wildcard_match(name, p);
+        if (!wanted) continue;
+        const dxf::TagList& tags = db.tags(id);
+        const long flags = dxf::int_or(tags, 70);
+        const int colour = colour_of(tags);
+        std::string state = colour < 0 ? "Off" : "On";
+        if ((flags & 1) != 0) state += " Frozen";
+        if ((flags & 4) != 0) state += " Locked";
+        char line[400];
+        std::snprintf(line, sizeof line, "%-32s %-11s %-7d %s%s", name.c_str(), state.c_str(), std::abs(colour),
+                      dxf::first_value(tags, 6).value_or("CONTINUOUS").c_str(),
+                      same_name(name, current) ? "  (current)" : "");
+        say(line);
+    }
+}
+
+// NEW and MAKE: a comma list of new layers (MAKE one name, made current).
+int new_layers(CommandInput& in, Database& db, bool make) {
+    for (;;) {
+        auto name = in.next("Enter name for new layer: ");
+        if (!name) return RTCAN;
+        if (name->is_enter()) return RTNORM;
+        const std::vector<std::string> names = name->kind == TokenKind::String ? split_list(name->text) : std::vector<std::string>{};
+        std::string bad;
+        for (const std::string& n : names) {
+            if (db.find_record("LAYER", n) == 0 && !valid_symbol_name(n)) bad = n;
+        }
+        if (names.empty() || !bad.empty() || (make && names.size() != 1)) {
+            const std::string shown = name->kind == TokenKind::String ? name->text : token_text(*name);
+            if (!ask_again(in, "Invalid layer name: " + (bad.empty() ? shown : bad) + ".")) return RTERROR;
+            continue;
+        }
+        for (const std::string& n : names) {
+            if (!make_layer(db, n)) return RTERROR;
+        }
+        if (make && sysvar_set("CLAYER", VarValue::of_string(db.record_name(db.find_record("LAYER", names.front())))) !=
+                        SetResult::Ok) {
+            return RTERROR;
+        }
+        return RTNORM;
+    }
+}
+
+int set_current(CommandInput& in, Database& db) {
+    for (;;) {
+        auto name = in.next("Enter layer name to make current: ");
+        if (!name) return RTCAN;
+        if (name->is_enter()) return RTNORM;
+        const std::string shown = name->kind == TokenKind::String ? name->text : token_text(*name);
+        const ObjectId id = name->kind == TokenKind::String ? db.find_record("LAYER", name->text) : 0;
+        std::string refusal;
+        if (id == 0) refusal = "Layer " + shown + " not found.";
+        else if ((dxf::int_or(db.tags(id), 70) & 1) != 0) refusal = "Cannot make a frozen layer current.";
+        else if (sysvar_set("CLAYER", VarValue::of_string(db.record_name(id))) == SetResult::Ok) return RTNORM;
+        else refusal = "Cannot make layer " + shown + " current.";
+        if (!ask_again(in, refusal)) return RTERROR;
+    }
 }
 
 }  // namespace
@@ -67,36 +166,32 @@ int cmd_layer(CommandInput& in) {
         auto opt = in.next("Enter an option [?/Make/Set/New/ON/OFF/Color/Ltype/Freeze/Thaw/LOck/Unlock]: ");
         if (!opt) return RTCAN;
         if (opt->is_enter()) return RTNORM;
-        bool cancelled = false;
+        int rc = RTNORM;
+        if (token_is(*opt, "?")) {
+            list_layers(in, db);
+            continue;
+        }
         if (token_is(*opt, "NEW") || token_is(*opt, "N") || token_is(*opt, "MAKE") || token_is(*opt, "M")) {
-            const bool make = token_is(*opt, "MAKE") || token_is(*opt, "M");
-            auto name = in.next("Enter name for new layer: ");
-            if (!name) return RTCAN;
-            if (name->kind != TokenKind::String || name->is_enter()) return RTERROR;
-            if (!make_layer(db, name->text)) return RTERROR;
-            if (make && sysvar_set("CLAYER", VarValue::of_string(db.record_name(db.find_record("LAYER", name->text)))) !=
-                            SetResult::Ok) {
-                return RTERROR;
-            }
+            rc = new_layers(in, db, token_is(*opt, "MAKE") || token_is(*opt, "M"));
+            if (rc != RTNORM) return rc;
             continue;
         }
         if (token_is(*opt, "SET") || token_is(*opt, "S")) {
-            auto name = in.next("Enter layer name to make current: ");
-            if (!name) return RTCAN;
-            if (name->kind != TokenKind::String) return RTERROR;
-            if (name->is_enter()) continue;
-            const ObjectId id = db.find_record("LAYER", name->text);
-            if (id == 0 || (dxf::int_or(db.tags(id), 70) & 1) != 0) return RTERROR;   // missing or frozen
-            if (sysvar_set("CLAYER", VarValue::of_string(db.record_name(id))) != SetResult::Ok) return RTERROR;
+            rc = set_current(in, db);
+            if (rc != RTNORM) return rc;
             continue;
         }
         if (token_is(*opt, "COLOR") || token_is(*opt, "C")) {
-            auto c = in.next("Enter color name or number (1-255): ");
-            if (!c) return RTCAN;
-            auto colour = colour_answer(*c);
-            if (!colour || *colour < 1 || *colour > 255) return RTERROR;
-            auto ids = layer_answer(in, db, cancelled);
-            if (!ids) return cancelled ? RTCAN : RTERROR;
+            std::optional<int> colour;
+            for (;;) {
+                auto c = in.next("Enter color name or number (1-255): ");
+                if (!c) return RTCAN;
+                colour = colour_answer(*c);
+                if (colour && *colour >= 1 && *colour <= 255) break;
+                if (!ask_again(in, "Requires a color number from 1 to 255 or a standard color name.")) return RTERROR;
+            }
+            auto ids = layer_answer(in, db, rc);
+            if (!ids) return rc;
             for (ObjectId id : *ids) {
                 update_layer(db, id, [&](dxf::TagList& t) {
                     const bool off = colour_of(t) < 0;
@@ -106,14 +201,18 @@ int cmd_layer(CommandInput& in) {
             continue;
         }
         if (token_is(*opt, "LTYPE") || token_is(*opt, "L")) {
-            auto lt = in.next("Enter a loaded linetype name: ");
-            if (!lt) return RTCAN;
-            if (lt->kind != TokenKind::String) return RTERROR;
-            const ObjectId lid = db.find_record("LTYPE", lt->text);
-            if (lid == 0) return RTERROR;   // the linetype must exist
+            ObjectId lid = 0;
+            for (;;) {
+                auto lt = in.next("Enter a loaded linetype name: ");
+                if (!lt) return RTCAN;
+                if (lt->kind == TokenKind::String) lid = db.find_record("LTYPE", lt->text);
+                if (lid != 0) break;   // the linetype must exist
+                const std::string shown = lt->kind == TokenKind::String ? lt->text : token_text(*lt);
+                if (!ask_again(in, "Linetype " + shown + " not found.")) return RTERROR;
+            }
             const std::string ltname = db.record_name(lid);
-            auto ids = layer_answer(in, db, cancelled);
-            if (!ids) return cancelled ? RTCAN : RTERROR;
+            auto ids = layer_answer(in, db, rc);
+            if (!ids) return rc;
             for (ObjectId id : *ids) update_layer(db, id, [&](dxf::TagList& t) { dxf::set_first_value(t, 6, ltname); });
             continue;
         }
@@ -134,12 +233,16 @@ int cmd_layer(CommandInput& in) {
         for (const auto& s : states) {
             if (token_is(*opt, s.word) || token_is(*opt, s.abbrev)) chosen = &s;
         }
-        if (chosen == nullptr) return RTERROR;
-        auto ids = layer_answer(in, db, cancelled);
-        if (!ids) return cancelled ? RTCAN : RTERROR;
+        if (chosen == nullptr) {
+            if (!ask_again(in, "Invalid option keyword.")) return RTERROR;
+            continue;
+        }
+        auto ids = layer_answer(in, db, rc);
+        if (!ids) return rc;
         const std::string current = sysvar_string("CLAYER");
         for (ObjectId id : *ids) {
             const bool is_current = same_name(db.record_name(id), current);
+            if (is_current && std::string_view(chosen->word) == "FREEZE") say("Cannot freeze the current layer.");
             update_layer(db, id, [&](dxf::TagList& t) { chosen->apply(t, is_current); });
         }
     }

@@ -25,9 +25,12 @@ TEST_F(CommandLineTest, StringTokenIsNeverSplitAgain) {
     EXPECT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_SET", RTSTR, "X _ERASE _ALL", RTSTR, "", RTNONE), RTERROR);
     EXPECT_TRUE(same_drawing(db().to_bytes(), before));
     EXPECT_EQ(host::sysvar_string("CLAYER"), "0");
-    ASSERT_GE(host::transcript().size(), 2u);
-    EXPECT_EQ(host::transcript()[0], "Command: _.LAYER \"_SET\" \"X _ERASE _ALL\"");
-    EXPECT_EQ(host::transcript()[1], "*Invalid*");
+    // The reason is shown while the command runs; the command's line is
+    // recorded when it ends.
+    ASSERT_GE(host::transcript().size(), 3u);
+    EXPECT_EQ(host::transcript()[0], "Layer X _ERASE _ALL not found.");
+    EXPECT_EQ(host::transcript()[1], "Command: _.LAYER \"_SET\" \"X _ERASE _ALL\"");
+    EXPECT_EQ(host::transcript()[2], "*Invalid*");
     // The same odd name as an object selection is refused too.
     EXPECT_EQ(ads_command(RTSTR, "_.ERASE", RTSTR, "X _ERASE _ALL", RTSTR, "", RTNONE), RTERROR);
     EXPECT_EQ(live_of_type("LINE").size(), 1u);

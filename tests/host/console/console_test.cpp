@@ -134,7 +134,7 @@ protected:
 TEST_F(KvhostAtTerminal, EscAndCtrlCCancelThePromptAndArrowsAreIgnored) {
     ASSERT_NE(until("Command: ").find("Command: "), std::string::npos);
     type("ZOOM\r");
-    ASSERT_NE(until("<real time>: ").find("<real time>: "), std::string::npos);
+    ASSERT_NE(until("Window]: ").find("Window]: "), std::string::npos);
     type("\x1b");   // the ESC key alone, no Enter
     EXPECT_NE(until("*Cancel*").find("*Cancel*"), std::string::npos);
     type("LAYER\r");
