@@ -2,6 +2,8 @@
 #include "model/services/services.h"
 
 #include "host/include/ads_command.h"
+#include "model/evaluation.h"
+#include "model/objects/plane_objects.h"
 
 namespace kv {
 
@@ -46,9 +48,10 @@ ExtentServices& extent_services() {
 }
 
 void install_model_services() {
-    // The host interface layer's layer helpers, the plane chains, cylinders,
-    // points, extents and the CURVES store are installed here as they are
-    // built.
+    // The object types' evaluators go into the evaluation hook. The host
+    // interface layer's layer helpers, the plane chains, cylinders, points,
+    // extents and the CURVES store are installed here as they are built.
+    install_plane_objects();
 }
 
 void uninstall_model_services() {
@@ -59,6 +62,7 @@ void uninstall_model_services() {
     plane_chain_services() = PlaneChainServices{};
     extent_services() = ExtentServices{};
     curves_services() = CurvesServices{};
+    evaluators() = Evaluators{};
 }
 
 }  // namespace kv
