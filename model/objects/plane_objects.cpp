@@ -12,6 +12,7 @@
 #include "foundation/geometry/plane_geometry.h"
 #include "model/dependency_levels.h"
 #include "model/evaluation.h"
+#include "model/objects/construction_helpers.h"
 #include "model/members.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
@@ -38,25 +39,11 @@ PlaneValue saved_plane(ObjectRef plane) {
     return out;
 }
 
-void define(ObjectRef object, std::int32_t code, std::initializer_list<ObjectRef> parents) {
-    std::array<ObjectRef, 6> list{};
-    std::int32_t n = 0;
-    for (const ObjectRef& p : parents) list[++n] = p;
-    set_object_definition(object, code, n, list.data());
-}
-
 PlaneValue offset_plane_value(ObjectRef self) {
     const PlaneValue base = eval_plane(get_member(1, self));
     const double d =
         effective_value(eval_value(get_member(2, self)), value_record_state().display_kind);
     return axis_shift_along(base, d);
-}
-
-double turning_angle(const ValueRecord& r) {
-    const double own =
-        value_record_state().display_kind == DISPLAY_MODEL ? r.secondary_value : r.value;
-    const double a = r.angle_bias + own;
-    return r.sign < 0 ? -a : a;
 }
 
 PlaneValue turned_plane_value(ObjectRef self) {
@@ -169,27 +156,27 @@ int define_offset_plane(std::int32_t mode, ObjectRef plane, ObjectRef base, Obje
     if (!unchecked && (on_offset_chain(plane, base) == 1 || on_offset_chain(base, plane) == 1)) {
         return 0;
     }
-    define(plane, PLANE_OFFSET, {base, value});
+    define_construction(plane, PLANE_OFFSET, {base, value});
     return 1;
 }
 
 void define_angle_plane(ObjectRef plane, ObjectRef base, ObjectRef value, ObjectRef third,
                         ObjectRef fourth) {
-    define(plane, PLANE_TURNED, {base, value, third, fourth});
+    define_construction(plane, PLANE_TURNED, {base, value, third, fourth});
 }
 
 void define_plane_through_point(ObjectRef plane, ObjectRef point) {
-    define(plane, PLANE_THROUGH_POINT, {point});
+    define_construction(plane, PLANE_THROUGH_POINT, {point});
 }
 
 void define_carried_plane(ObjectRef plane, ObjectRef carrier) {
     const std::int32_t t = object_type(carrier);
     if (object_type(plane) != PLANE || (t != POINT && t != CURVES)) return;
-    define(plane, PLANE_CARRIED, {carrier});
+    define_construction(plane, PLANE_CARRIED, {carrier});
 }
 
 void define_two_point_plane(ObjectRef plane, ObjectRef point1, ObjectRef point2) {
-    define(plane, PLANE_TWO_POINTS, {point1, point2});
+    define_construction(plane, PLANE_TWO_POINTS, {point1, point2});
 }
 
 PlaneValue evaluate_plane_construction(ObjectRef plane) {

@@ -4,6 +4,7 @@
 #include "host/include/ads_command.h"
 #include "model/evaluation.h"
 #include "model/objects/plane_objects.h"
+#include "model/objects/point_objects.h"
 
 namespace kv {
 
@@ -52,6 +53,7 @@ void install_model_services() {
     // interface layer's layer helpers, the plane chains, cylinders, points,
     // extents and the CURVES store are installed here as they are built.
     install_plane_objects();
+    install_point_objects();
 }
 
 void uninstall_model_services() {

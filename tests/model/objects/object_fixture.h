@@ -12,6 +12,11 @@
 
 namespace kv::test {
 
+inline constexpr Vec3 X{1, 0, 0};
+inline constexpr Vec3 Y{0, 1, 0};
+inline constexpr Vec3 Z{0, 0, 1};
+inline constexpr Vec3 O{0, 0, 0};
+
 class ObjectTest : public ModelTest {
 protected:
     void SetUp() override {

@@ -7,11 +7,6 @@
 namespace kv::test {
 namespace {
 
-const Vec3 X{1, 0, 0};
-const Vec3 Y{0, 1, 0};
-const Vec3 Z{0, 0, 1};
-const Vec3 O{0, 0, 0};
-
 using PlaneObjects = ObjectTest;
 
 struct PlaneCase {
