@@ -80,7 +80,8 @@ std::int32_t change_marking_active() { return change_marking_flag(); }
 void set_change_marking_active(std::int32_t on) { change_marking_flag() = on; }
 
 void reset_evaluation() {
-    evaluators() = Evaluators{};
+    // The evaluators are installed with the model's services and stay across
+    // a reset; uninstall_model_services takes them out.
     change_marking_flag() = 0;
 }
 

@@ -48,7 +48,7 @@ void eval_curves(ObjectRef ref);
 std::int32_t change_marking_active();
 void set_change_marking_active(std::int32_t on);
 
-// No evaluators installed and change marking off, as at module load.
+// Change marking off, as at module load (the installed evaluators stay).
 void reset_evaluation();
 
 // The regeneration pass.

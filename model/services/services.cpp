@@ -3,6 +3,9 @@
 
 #include "foundation/host_layer/layers.h"
 #include "host/include/ads_command.h"
+#include "model/evaluation.h"
+#include "model/objects/plane_objects.h"
+#include "model/objects/point_objects.h"
 
 namespace kv {
 
@@ -47,10 +50,12 @@ ExtentServices& extent_services() {
 }
 
 void install_model_services() {
-    // The host interface layer's layer helpers, the plane chains, cylinders,
-    // points, extents and the CURVES store are installed here as they are
-    // built.
+    // The object types' evaluators go into the evaluation hook. The host
+    // interface layer's layer helpers, the plane chains, cylinders, extents
+    // and the CURVES store are installed here as they are built.
     host_layer_services().is_centerline_linetype = is_centerline_linetype;
+    install_plane_objects();
+    install_point_objects();
 }
 
 void uninstall_model_services() {
@@ -61,6 +66,7 @@ void uninstall_model_services() {
     plane_chain_services() = PlaneChainServices{};
     extent_services() = ExtentServices{};
     curves_services() = CurvesServices{};
+    evaluators() = Evaluators{};
 }
 
 }  // namespace kv

@@ -1,0 +1,287 @@
+// POINT objects. A drawn end point is the meeting of the surfaces through
+// it; when they no longer meet the point records its warning and stays at
+// its saved place, so the refused change leaves the drawing as it was.
+// Points on arcs, carried by chains and cut from chains wait for the CURVES
+// store and keep their stored value until then.
+#include "model/objects/point_objects.h"
+
+#include <array>
+#include <cmath>
+
+#include "foundation/geometry/axes.h"
+#include "foundation/geometry/cylinders.h"
+#include "foundation/geometry/line_plane_helpers.h"
+#include "foundation/geometry/plane_geometry.h"
+#include "model/evaluation.h"
+#include "model/objects/construction_helpers.h"
+#include "model/members.h"
+#include "model/object_registry.h"
+#include "model/object_types.h"
+#include "model/services/plane_chain_services.h"
+#include "model/solver_warnings.h"
+#include "model/value_records.h"
+#include "model/value_tables.h"
+
+namespace kv {
+
+namespace {
+
+constexpr std::int32_t kLineParameter = 1;
+
+Vec3 stored_point(ObjectRef p) {
+    Vec3 out = vec_zero();
+    get_point(&p, &out);
+    return out;
+}
+
+Vec3 saved_point(ObjectRef p) {
+    Vec3 out = vec_zero();
+    get_saved_point(&p, &out);
+    return out;
+}
+
+PlaneValue saved_plane_of(ObjectRef p) {
+    PlaneValue out = axis_default();
+    get_saved_plane(&p, &out);
+    return out;
+}
+
+CylinderRecord saved_cylinder_of(ObjectRef c) {
+    CylinderRecord out = empty_cylinder_record();
+    get_saved_cylinder(&c, &out);
+    return out;
+}
+
+bool same(ObjectRef a, ObjectRef b) { return a.serial != 0 && a.serial == b.serial; }
+
+// Which of two meeting points the saved point was: the root keeps its index.
+Vec3 meet_two_planes_cylinder(ObjectRef self, ObjectRef a, ObjectRef b, ObjectRef c, bool* ok) {
+    const LineValue line = plane_intersection_line(eval_plane(a), eval_plane(b));
+    const CylinderRecord cylinder = eval_cylinder(c);
+    const Vec3 was = saved_point(self);
+    Vec3 h1, h2;
+    const std::int32_t n = line_cylinder_intersection(line, cylinder, h1, h2);
+    if (n == 0) {
+        *ok = false;
+        record_warning(WARN_TWO_PLANES_CYLINDER, self, line_cylinder_gap(line, cylinder));
+        return was;
+    }
+    *ok = true;
+    if (n == 1) return h1;
+    const LineValue old_line = plane_intersection_line(saved_plane_of(a), saved_plane_of(b));
+    Vec3 s1, s2;
+    if (line_cylinder_intersection(old_line, saved_cylinder_of(c), s1, s2) != 2) return was;
+    return point_distance(was, s2) <= point_distance(was, s1) ? h2 : h1;
+}
+
+PlaneValue side_plane(const CylinderRecord& a, const CylinderRecord& b) {
+    const Vec3 towards = vec_normalize(vec_sub(b.axis.point, a.axis.point));
+    return make_axis(a.axis.point, vec_cross(a.axis.direction, towards));
+}
+
+Vec3 meet_plane_two_cylinders(ObjectRef self, ObjectRef plane, ObjectRef a, ObjectRef b,
+                              bool* ok) {
+    const PlaneValue old_side = side_plane(saved_cylinder_of(a), saved_cylinder_of(b));
+    const Vec3 was = saved_point(self);
+    const double s = signed_plane_distance(was, old_side.point, old_side.direction);
+    const CylinderRecord ca = eval_cylinder(a);
+    const CylinderRecord cb = eval_cylinder(b);
+    Vec3 h1, h2;
+    const std::int32_t n = circle_circle_intersection(eval_plane(plane), ca, cb, h1, h2);
+    if (n == 0) {
+        *ok = false;
+        record_warning(WARN_PLANE_TWO_CYLINDERS, self, 0.0);
+        return was;
+    }
+    *ok = true;
+    if (n == 1) return h1;
+    const PlaneValue side = side_plane(ca, cb);
+    const double s1 = signed_plane_distance(h1, side.point, side.direction);
+    if (s > 0.0) return s1 > 0.0 ? h1 : h2;
+    return s1 < 0.0 ? h1 : h2;
+}
+
+Vec3 meet_plane_cylinder(ObjectRef self, ObjectRef plane, ObjectRef c) {
+    const CylinderRecord old_cylinder = saved_cylinder_of(c);
+    const Vec3 axis = vec_normalize(old_cylinder.axis.direction);
+    const Vec3 out = vec_sub(saved_point(self), old_cylinder.axis.point);
+    const Vec3 radial = vec_sub(out, vec_scale(axis, vec_dot(out, axis)));
+    const CylinderRecord cylinder = eval_cylinder(c);
+    double t = std::fabs(cylinder.radius1);
+    const ValueRecord r = eval_value(plane_chain_services().cylinder_radius_value(c));
+    if (r.sign < 0) {
+        const ObjectRef base = get_member(1, c);
+        if (object_type(base) == CYLINDER &&
+            std::fabs(eval_cylinder(base).radius1) < r.secondary_value) {
+            t = -t;
+        }
+        if (r.sign == -2) t = -t;
+    }
+    const PlaneValue a = eval_plane(plane);
+    return project_point_to_plane(offset_point(cylinder.axis.point, vec_normalize(radial), t),
+                                  a.point, a.direction);
+}
+
+Vec3 meet_three_surfaces(ObjectRef self) {
+    ObjectRef s[3] = {get_member(1, self), get_member(2, self), get_member(3, self)};
+    if (same(s[1], s[0])) {
+        s[1] = ObjectRef{};
+    } else if (same(s[2], s[0]) || same(s[2], s[1])) {
+        s[2] = ObjectRef{};
+    }
+    std::array<ObjectRef, 3> planes{}, cylinders{};
+    int np = 0, nc = 0, present = 0;
+    for (const ObjectRef& r : s) {
+        if (r.serial != 0) ++present;
+        const std::int32_t t = object_type(r);
+        if (t == PLANE) planes[np++] = r;
+        if (t == CYLINDER) cylinders[nc++] = r;
+    }
+    const Vec3 c0 = stored_point(self);
+    bool ok = true;
+    Vec3 result = c0;
+    if (present == 3) {
+        if (np == 3) {
+            const PlaneValue a = eval_plane(planes[0]);
+            const PlaneValue b = eval_plane(planes[1]);
+            const PlaneValue c = eval_plane(planes[2]);
+            std::int32_t found = 0;
+            if (vectors_parallel_exact(a.direction, b.direction) ||
+                vectors_parallel_exact(a.direction, c.direction) ||
+                vectors_parallel_exact(b.direction, c.direction)) {
+                found = 0;
+            } else {
+                result = three_plane_intersection(a, b, c, &found);
+            }
+            if (found == 0) {
+                ok = false;
+                record_warning(WARN_THREE_PLANES, self, 0.0);
+            }
+        } else if (np == 2 && nc == 1) {
+            result = meet_two_planes_cylinder(self, planes[0], planes[1], cylinders[0], &ok);
+        } else if (np == 1 && nc == 2) {
+            result = meet_plane_two_cylinders(self, planes[0], cylinders[0], cylinders[1], &ok);
+        }
+    } else if (present > 0) {
+        for (int i = 1; i < nc; ++i) eval_cylinder(cylinders[i]);
+        if (np == 1 && nc == 0) {
+            const PlaneValue a = eval_plane(planes[0]);
+            result = project_point_to_plane(c0, a.point, a.direction);
+        } else if (np >= 2 && nc == 0) {
+            const PlaneValue a = eval_plane(planes[0]);
+            const PlaneValue b = eval_plane(planes[1]);
+            if (vectors_parallel_exact(a.direction, b.direction)) {
+                ok = false;
+                record_warning(WARN_TWO_PLANES, self, 0.0);
+            } else {
+                const LineValue line = plane_intersection_line(a, b);
+                result = line_point_at_parameter(line, line_parameter_of_point(line, c0));
+            }
+        } else if (np >= 1 && nc >= 1) {
+            result = meet_plane_cylinder(self, planes[0], cylinders[0]);
+        }
+    }
+    return ok ? result : saved_point(self);
+}
+
+Vec3 point_at_line_parameter(ObjectRef self) {
+    return line_point_at_parameter(eval_line(get_member(1, self)),
+                                   get_point_scalar(kLineParameter, self));
+}
+
+Vec3 point_tangent_to_cylinder(ObjectRef self) {
+    const ObjectRef p1 = get_member(1, self);
+    const ObjectRef p2 = get_member(4, self);
+    const ObjectRef c = get_member(3, self);
+    const PlaneValue old1 = saved_plane_of(p1);
+    const PlaneValue old2 = saved_plane_of(p2);
+    const double s =
+        signed_plane_distance(saved_point(self), saved_cylinder_of(c).axis.point,
+                              vec_cross(old1.direction, old2.direction));
+    const PlaneValue a = eval_plane(p1);
+    const PlaneValue b = eval_plane(p2);
+    const double angle = turning_angle(eval_value(get_member(2, self)));
+    const CylinderRecord cylinder = eval_cylinder(c);
+    const Axis axis = make_axis(cylinder.axis.point, vec_normalize(cylinder.axis.direction));
+    const Vec3 r = rotate_axis_about_axis(make_axis(a.point, a.direction), angle, axis).direction;
+    std::int32_t found = 1;
+    auto meet = [&](double radius) {
+        const PlaneValue tangent = make_axis(offset_point(axis.point, r, radius), r);
+        return three_plane_intersection(a, tangent, b, &found);
+    };
+    Vec3 result = meet(cylinder.radius1);
+    const double side = signed_plane_distance(result, cylinder.axis.point,
+                                              vec_cross(a.direction, b.direction));
+    if (found == 1 && side * s < 0.0) result = meet(-cylinder.radius1);
+    // Dependent planes give a direction, not a point: the point stays.
+    if (found == 0) {
+        record_warning(WARN_THREE_PLANES, self, 0.0);
+        return saved_point(self);
+    }
+    return result;
+}
+
+struct PointConstruction {
+    std::int32_t code;
+    Vec3 (*build)(ObjectRef self);
+};
+
+constexpr std::array<PointConstruction, 3> kPointConstructions{{
+    {POINT_SURFACES, meet_three_surfaces},
+    {POINT_ON_LINE, point_at_line_parameter},
+    {POINT_TANGENT_CYLINDER, point_tangent_to_cylinder},
+}};
+
+}  // namespace
+
+ObjectRef create_point(std::int32_t model, Vec3 p) {
+    ObjectRef ref{model, next_serial(model), 0, 0, 0};
+    register_object(&ref, make_name_record(ref, POINT));
+    add_point(&ref, &p);
+    return ref;
+}
+
+void point_surfaces(ObjectRef point, ObjectRef* s1, ObjectRef* s2, ObjectRef* s3) {
+    *s1 = *s2 = *s3 = ObjectRef{};
+    if (object_construction(point) != POINT_SURFACES) return;
+    *s1 = get_member(1, point);
+    *s2 = get_member(2, point);
+    *s3 = get_member(3, point);
+}
+
+void define_point_3_surfaces(ObjectRef point, ObjectRef s1, ObjectRef s2, ObjectRef s3) {
+    define_construction(point, POINT_SURFACES, {s1, s2, s3});
+}
+
+void define_point_on_line(ObjectRef point, ObjectRef line) {
+    if (object_type(point) != POINT || object_type(line) != LINE) return;
+    define_construction(point, POINT_ON_LINE, {line});
+    LineValue value = axis_default();
+    get_line(&line, &value);
+    set_point_scalar(kLineParameter, point, line_parameter_of_point(value, stored_point(point)));
+}
+
+void define_point_on_cylinder(ObjectRef point, ObjectRef plane1, ObjectRef value,
+                              ObjectRef cylinder, ObjectRef plane2) {
+    if (object_type(point) != POINT || object_type(plane1) != PLANE ||
+        object_type(value) != DIMENSION || object_type(cylinder) != CYLINDER ||
+        object_type(plane2) != PLANE) {
+        return;
+    }
+    define_construction(point, POINT_TANGENT_CYLINDER, {plane1, value, cylinder, plane2});
+}
+
+Vec3 evaluate_point_construction(ObjectRef point) {
+    const std::int32_t code = object_construction(point);
+    for (const PointConstruction& c : kPointConstructions) {
+        if (c.code == code) return c.build(point);
+    }
+    return stored_point(point);
+}
+
+void install_point_objects() {
+    evaluators().point = evaluate_point_construction;
+    plane_chain_services().point_surfaces = point_surfaces;
+}
+
+}  // namespace kv
