@@ -78,7 +78,7 @@ PlaneValue two_point_plane_value(ObjectRef self) {
     const Vec3 b = eval_point(get_member(2, self));
     r.point = a;
     if (std::fabs(signed_plane_distance(b, r.point, r.direction)) <=
-        geometry_tolerances().length_tolerance) {
+        geometry_tolerances().lo_length) {
         return r;
     }
     const Vec3 u = vec_normalize(vec_sub(b, a));

@@ -123,7 +123,7 @@ TEST_F(PlaneObjects, EachConstructionCodeFromItsParents) {
 }
 
 TEST_F(PlaneObjects, TwoPointPlaneTurnsOnlyBeyondTheLengthTolerance) {
-    const double tol = geometry_tolerances().length_tolerance;
+    const double tol = geometry_tolerances().lo_length;
     for (double off : {0.5 * tol, 2.0 * tol}) {
         ObjectRef p = plane_at(O, X);
         define_two_point_plane(p, point_at(O), point_at(make_vec(off, 10, 0)));
