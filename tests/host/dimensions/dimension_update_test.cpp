@@ -1,6 +1,7 @@
 // Regenerating a dimension's block in a drawing: made when missing, replaced
 // in place when present, undone to the old bytes, and every dimension of a
 // release 12 corpus drawing that has no dimension blocks drawn.
+#include "ads.h"
 #include "host/dimensions/dimension_update.h"
 #include "host/dxf/tag_list.h"
 #include "host/session/session.h"
@@ -84,6 +85,29 @@ TEST(DimensionUpdate, UndoRestoresTheOldBlockByteForByte) {
     EXPECT_NE(without_handseed(db.to_bytes()), before);
     ASSERT_TRUE(journal.undo_steps(1));
     EXPECT_EQ(without_handseed(db.to_bytes()), before);
+}
+
+TEST(DimensionUpdate, EntupdRedrawsADimensionUnlessItsLayerIsLocked) {
+    install_session();
+    auto made = Database::create_empty("AC1015");
+    made->add_table_record("LAYER", {{0, "LAYER"}, {2, "LOCKED"}, {70, "4"}, {62, "7"}, {6, "CONTINUOUS"}});
+    const ObjectId open_dim = made->add_entity(rotated(10.0));
+    dxf::TagList on_locked = rotated(6.0);
+    dxf::set_first_value(on_locked, 8, "LOCKED");
+    const ObjectId locked_dim = made->add_entity(on_locked);
+    use_session_drawing(std::move(made));
+    Database& db = current_drawing();
+    ads_name name;
+    db.to_name(open_dim, name);
+    ASSERT_EQ(ads_entupd(name), RTNORM);
+    const DbBlock* block = db.find_block(dxf::first_value(db.tags(open_dim), 2).value_or(""));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block_text(db, *block), "10.0000");
+    ASSERT_TRUE(db.on_locked_layer(locked_dim));
+    const dxf::TagList before = db.tags(locked_dim);
+    db.to_name(locked_dim, name);
+    EXPECT_EQ(ads_entupd(name), RTNORM);
+    EXPECT_EQ(db.tags(locked_dim), before);
 }
 
 TEST(DimensionUpdate, ReleaseTwelveCorpusDimensionsGetBlocks) {
