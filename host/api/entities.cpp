@@ -11,6 +11,7 @@
 #include "host/db/database.h"
 #include "host/db/entity_kinds.h"
 #include "host/db/subclasses.h"
+#include "host/dimensions/dimension_update.h"
 #include "host/input/input_result.h"
 #include "host/undo/undo_journal.h"
 
@@ -458,7 +459,10 @@ static int entupd_body(const ads_name ent) {
     if (!ent) return RTERROR;
     Database& db = current_drawing();
     ObjectId id = db.from_name(ent);
-    return db.valid(id) && !db.erased(id) ? RTNORM : RTERROR;
+    if (!db.valid(id) || db.erased(id)) return RTERROR;
+    // A dimension is redrawn from its points; one on a locked layer keeps its picture.
+    if (db.type(id) != "DIMENSION" || db.on_locked_layer(id)) return RTNORM;
+    return as_one_step("ENTUPD", [&] { return regenerate_dimension(db, id) ? RTNORM : RTERROR; });
 }
 int ads_entupd(const ads_name ent) { return host::at_api_edge(entupd_body, ent); }
 

@@ -1,9 +1,11 @@
 // DIMSTYLE restore and the DIM command's variables, UPDATE, RESTORE and
 // EXIT. Updating a dimension records the current variables that differ
-// from its style as the "DSTYLE" override list in its "ACAD" extended data.
+// from its style as the "DSTYLE" override list in its "ACAD" extended data
+// and redraws its block.
 #include "host/commands/builtin_commands.h"
 
 #include "ads_types.h"
+#include "host/dimensions/dimension_update.h"
 #include "host/sysvars/sysvar_table.h"
 
 #include <algorithm>
@@ -306,7 +308,7 @@ int cmd_dim(CommandInput& in) {
             if (int rc = read_selection(in, db, chosen); rc != RTNORM) return rc;
             for (ObjectId id : unlocked_only(db, chosen)) {
                 if (db.type(id) != "DIMENSION") continue;
-                if (!update_dimension(db, id)) {
+                if (!update_dimension(db, id) || !regenerate_dimension(db, id)) {
                     say("Cannot update that dimension.");
                     return RTERROR;
                 }

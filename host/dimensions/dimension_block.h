@@ -1,0 +1,24 @@
+// The picture of a dimension as the entities of its anonymous block: lines,
+// arrowheads (SOLID, or an INSERT of the named arrow block), the text (TEXT
+// in release 12 drawings, MTEXT later) and the DEFPOINTS points.
+#pragma once
+
+#include "host/dimensions/dimension_variables.h"
+#include "host/dxf/tags.h"
+
+#include <optional>
+#include <vector>
+
+namespace host {
+
+struct DimensionPicture {
+    std::vector<dxf::TagList> entities;   // "0 TYPE" first, layer 8, no handle
+    std::optional<double> measurement;    // group 42; none for degenerate dimensions
+};
+
+// Draws a dimension from its group list. Types the renderer does not draw
+// yet and dimensions whose definition points coincide give only the
+// DEFPOINTS points; no coordinate is ever NaN.
+DimensionPicture render_dimension(const dxf::TagList& dim, const DimensionVariables& vars, bool r12);
+
+}  // namespace host

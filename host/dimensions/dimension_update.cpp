@@ -1,0 +1,37 @@
+// Puts a rendered dimension picture into the drawing: the block made or
+// emptied, the new entities added to it, group 2 and group 42 set.
+#include "host/dimensions/dimension_update.h"
+
+#include "host/dimensions/dimension_block.h"
+#include "host/dxf/tag_list.h"
+
+namespace host {
+
+bool regenerate_dimension(Database& db, ObjectId dim) {
+    if (!db.valid(dim) || db.type(dim) != "DIMENSION") return false;
+    dxf::TagList tags = db.tags(dim);
+    const DimensionPicture picture = render_dimension(tags, dimension_variables(db, tags), db.r12());
+
+    std::string name = dxf::first_value(tags, 2).value_or("");
+    const DbBlock* block = name.empty() ? nullptr : db.find_block(name);
+    if (block == nullptr) {
+        name = db.unique_anonymous_name("*D");
+        // Flag 1: an anonymous block.
+        const ObjectId begin = db.add_block({{0, "BLOCK"}, {8, "0"}, {2, name}, {70, "1"},
+                                             {10, "0"}, {20, "0"}, {30, "0"}, {3, name}});
+        if (begin == 0) return false;
+        block = db.block_of(begin);
+        if (block == nullptr) return false;
+    }
+    const ObjectId begin = block->begin;
+    const std::vector<ObjectId> old = block->contents;   // a copy: removing changes the list
+    for (ObjectId id : old) db.remove_object(id);
+    for (const dxf::TagList& e : picture.entities) db.add_entity(e, Container{ContainerKind::Block, begin});
+
+    dxf::set_first_value(tags, 2, name);
+    if (picture.measurement) dxf::set_first_value(tags, 42, dxf::format_double(*picture.measurement));
+    if (tags != db.tags(dim)) db.replace_tags(dim, std::move(tags));
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,33 @@
+// The dimension variables one dimension is drawn with: the header defaults,
+// then the style its group 3 names, then the overrides in its "ACAD"
+// DSTYLE extended data, each later source winning.
+#pragma once
+
+#include "host/db/database.h"
+
+#include <string>
+
+namespace host {
+
+struct DimensionVariables {
+    double scale = 1.0;   // DIMSCALE; 0 (paper-space scaling) is taken as 1
+    double asz = 0.18, exo = 0.0625, exe = 0.18, gap = 0.09, txt = 0.18;
+    double tsz = 0.0, lfac = 1.0, rnd = 0.0, tvp = 0.0, tfac = 1.0, cen = 0.09;
+    int tad = 0, tih = 1, toh = 1, zin = 0, dec = 4, unit = 2, aunit = 0;
+    int se1 = 0, se2 = 0, sd1 = 0, sd2 = 0, sah = 0, tix = 0, soxd = 0, tofl = 0;
+    int clrd = 0, clre = 0, clrt = 0;   // 0 BYBLOCK, 256 BYLAYER
+    std::string post, blk, blk1, blk2;
+
+    // The size factor every length variable is multiplied by.
+    double factor() const { return scale > 0.0 ? scale : 1.0; }
+    // Sets a variable from its group code and value text; false for a code
+    // this renderer does not use or text that does not read as its type.
+    bool set(int code, const std::string& text);
+};
+
+// The variables of a DIMENSION entity of the drawing.
+DimensionVariables dimension_variables(const Database& db, ObjectId dim);
+// The same from a DIMENSION group list (its style and overrides).
+DimensionVariables dimension_variables(const Database& db, const dxf::TagList& dim);
+
+}  // namespace host

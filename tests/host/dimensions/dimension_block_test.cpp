@@ -1,0 +1,202 @@
+// The dimension renderer against ezdxf's own render() of the same
+// dimensions (drawn by ezdxf_reference.py in the test's folder), and the
+// values and degenerate cases the renderer must get right on its own.
+#include "host/dimensions/dimension_block.h"
+#include "host/dimensions/dimension_text.h"
+#include "host/dxf/tag_list.h"
+#include "host/geom/vec3.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace host {
+namespace {
+
+std::vector<dxf::TagList> of_type(const std::vector<dxf::TagList>& list, std::string_view type) {
+    std::vector<dxf::TagList> out;
+    for (const auto& t : list) {
+        if (dxf::first_value(t, 0) == std::string(type)) out.push_back(t);
+    }
+    return out;
+}
+
+std::vector<dxf::TagList> block_entities(const Database& db, const DbBlock& block) {
+    std::vector<dxf::TagList> out;
+    for (ObjectId id : block.contents) out.push_back(db.tags(id));
+    return out;
+}
+
+void expect_near(const Vec3& a, const Vec3& b, const std::string& what) {
+    EXPECT_LT((a - b).length(), 1e-6) << what << ": (" << a.x << ", " << a.y << ") vs (" << b.x << ", " << b.y << ")";
+}
+
+TEST(DimensionBlock, LinearAgreesWithEzdxfRender) {
+    if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-ezdxf missing";
+    kvtest::TempDir dir;
+    const std::string script = std::string(KV_SOURCE_DIR) + "/tests/host/dimensions/ezdxf_reference.py";
+    const auto file = dir / "reference.dxf";
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + script + " " + file.string()).c_str()), 0);
+    LoadResult loaded = Database::open(file);
+    ASSERT_TRUE(loaded.db) << loaded.error;
+    const Database& db = *loaded.db;
+    int compared = 0;
+    for (ObjectId id : db.entities()) {
+        if (db.type(id) != "DIMENSION") continue;
+        const dxf::TagList& dim = db.tags(id);
+        const std::string name = dxf::first_value(dim, 2).value_or("");
+        const DbBlock* block = db.find_block(name);
+        ASSERT_NE(block, nullptr) << name;
+        const auto theirs = block_entities(db, *block);
+        const auto ours = render_dimension(dim, dimension_variables(db, id), false).entities;
+        SCOPED_TRACE(name);
+
+        // Lines: the same lines in the same order.
+        const auto their_lines = of_type(theirs, "LINE");
+        const auto our_lines = of_type(ours, "LINE");
+        ASSERT_EQ(their_lines.size(), our_lines.size());
+        for (std::size_t i = 0; i < our_lines.size(); ++i) {
+            expect_near(dxf::point_or(our_lines[i], 10), dxf::point_or(their_lines[i], 10), "line start");
+            expect_near(dxf::point_or(our_lines[i], 11), dxf::point_or(their_lines[i], 11), "line end");
+        }
+        // Arrowheads: ezdxf inserts its arrow block, the host draws a SOLID
+        // with the same tip and direction.
+        const auto their_arrows = of_type(theirs, "INSERT");
+        const auto our_arrows = of_type(ours, "SOLID");
+        ASSERT_EQ(their_arrows.size(), our_arrows.size());
+        for (std::size_t i = 0; i < our_arrows.size(); ++i) {
+            const Vec3 tip = dxf::point_or(our_arrows[i], 10);
+            expect_near(tip, dxf::point_or(their_arrows[i], 10), "arrow tip");
+            const double a = dxf::real_or(their_arrows[i], 50) * M_PI / 180.0;
+            const double size = dxf::real_or(their_arrows[i], 41);
+            const Vec3 back = (dxf::point_or(our_arrows[i], 11) + dxf::point_or(our_arrows[i], 12)) * 0.5;
+            expect_near(back, tip - Vec3{std::cos(a), std::sin(a), 0.0} * size, "arrow back");
+        }
+        // Text: same insertion point and the same characters.
+        const auto their_text = of_type(theirs, "MTEXT");
+        const auto our_text = of_type(ours, "MTEXT");
+        ASSERT_EQ(their_text.size(), 1u);
+        ASSERT_EQ(our_text.size(), 1u);
+        expect_near(dxf::point_or(our_text[0], 10), dxf::point_or(their_text[0], 10), "text insertion");
+        // ezdxf 0.18 leaves "<>" inside a longer user text unreplaced.
+        const std::string their_string = dxf::first_value(their_text[0], 1).value_or("");
+        if (their_string.find("<>") == std::string::npos) {
+            EXPECT_EQ(dxf::first_value(our_text[0], 1), their_string);
+        }
+        // The DEFPOINTS points.
+        const auto their_points = of_type(theirs, "POINT");
+        const auto our_points = of_type(ours, "POINT");
+        ASSERT_EQ(their_points.size(), our_points.size());
+        for (std::size_t i = 0; i < our_points.size(); ++i)
+            expect_near(dxf::point_or(our_points[i], 10), dxf::point_or(their_points[i], 10), "defpoint");
+        ++compared;
+    }
+    EXPECT_EQ(compared, 6);
+}
+
+dxf::TagList linear(int type, Vec3 base, Vec3 p1, Vec3 p2, double angle = 0.0, std::string text = "") {
+    dxf::TagList t{{0, "DIMENSION"}, {8, "0"}, {2, "*D1"}};
+    auto put = [&t](int code, const Vec3& p) {
+        t.push_back({code, dxf::format_double(p.x)});
+        t.push_back({code + 10, dxf::format_double(p.y)});
+        t.push_back({code + 20, dxf::format_double(p.z)});
+    };
+    put(10, base);
+    put(11, (p1 + p2) * 0.5);
+    t.push_back({70, std::to_string(32 + type)});
+    t.push_back({1, std::move(text)});
+    put(13, p1);
+    put(14, p2);
+    t.push_back({50, dxf::format_double(angle)});
+    return t;
+}
+
+bool all_finite(const std::vector<dxf::TagList>& entities) {
+    for (const auto& e : entities) {
+        for (const auto& tag : e) {
+            if (tag.code >= 10 && tag.code < 60 && tag.value.find_first_of("na") != std::string::npos) return false;
+        }
+    }
+    return true;
+}
+
+TEST(DimensionBlock, DegenerateDimensionsGiveOnlyTheirDefpoints) {
+    const DimensionVariables v;
+    const struct { const char* what; dxf::TagList dim; } cases[] = {
+        {"zero length rotated", linear(0, {0, 2, 0}, {1, 1, 0}, {1, 1, 0})},
+        {"zero length aligned", linear(1, {0, 2, 0}, {1, 1, 0}, {1, 1, 0})},
+        {"measured across its direction", linear(0, {0, 2, 0}, {1, 0, 0}, {1, 5, 0})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DimensionPicture pic = render_dimension(c.dim, v, false);
+        EXPECT_FALSE(pic.measurement);
+        EXPECT_EQ(pic.entities.size(), of_type(pic.entities, "POINT").size());
+        EXPECT_EQ(pic.entities.size(), 3u);
+        EXPECT_TRUE(all_finite(pic.entities));
+    }
+}
+
+TEST(DimensionBlock, ZeroScaleIsScaleOneAndReleaseTwelveGetsText) {
+    DimensionVariables zero;
+    zero.scale = 0.0;
+    const dxf::TagList dim = linear(0, {0, 2, 0}, {0, 0, 0}, {10, 0, 0});
+    const DimensionPicture pic = render_dimension(dim, zero, true);
+    ASSERT_TRUE(pic.measurement);
+    EXPECT_DOUBLE_EQ(*pic.measurement, 10.0);
+    EXPECT_TRUE(all_finite(pic.entities));
+    EXPECT_TRUE(of_type(pic.entities, "MTEXT").empty());
+    const auto text = of_type(pic.entities, "TEXT");
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_EQ(dxf::first_value(text[0], 1), "10.0000");
+    EXPECT_DOUBLE_EQ(dxf::real_or(text[0], 40), 0.18);
+    const auto solid = of_type(pic.entities, "SOLID");
+    ASSERT_EQ(solid.size(), 2u);
+    expect_near(dxf::point_or(solid[0], 11), {0.18, 1.97, 0.0}, "arrow corner at scale one");
+}
+
+TEST(DimensionBlock, NamedArrowBlocksAreInserted) {
+    DimensionVariables v;
+    v.sah = 1;
+    v.blk1 = "DOT";
+    v.blk2 = "OPEN";
+    const DimensionPicture pic = render_dimension(linear(0, {0, 2, 0}, {0, 0, 0}, {4, 0, 0}), v, false);
+    const auto inserts = of_type(pic.entities, "INSERT");
+    ASSERT_EQ(inserts.size(), 2u);
+    EXPECT_EQ(dxf::first_value(inserts[0], 2), "DOT");
+    EXPECT_EQ(dxf::first_value(inserts[1], 2), "OPEN");
+    EXPECT_DOUBLE_EQ(dxf::real_or(inserts[0], 50), 180.0);
+    EXPECT_TRUE(of_type(pic.entities, "SOLID").empty());
+}
+
+TEST(DimensionText, ValueFormattingAndUserText) {
+    DimensionVariables v;
+    const struct { double value; double lfac; double rnd; int dec; int zin; const char* post; const char* want; } cases[] = {
+        {10.0, 1.0, 0.0, 4, 0, "", "10.0000"},
+        {10.0, 1.0, 0.0, 4, 8, "", "10"},
+        {0.5, 1.0, 0.0, 2, 4, "", ".50"},
+        {7.3, 2.0, 0.0, 1, 0, "", "14.6"},
+        {7.3, 1.0, 0.25, 2, 0, "", "7.25"},
+        {3.0, 1.0, 0.0, 1, 0, " mm", "3.0 mm"},
+        {3.0, 1.0, 0.0, 1, 0, "R<>", "R3.0"},
+    };
+    for (const auto& c : cases) {
+        v.lfac = c.lfac;
+        v.rnd = c.rnd;
+        v.dec = c.dec;
+        v.zin = c.zin;
+        v.post = c.post;
+        EXPECT_EQ(format_dimension_length(c.value, v), c.want) << c.value << " dec " << c.dec << " zin " << c.zin;
+    }
+    EXPECT_EQ(dimension_text("", "5.0"), "5.0");
+    EXPECT_EQ(dimension_text("<> mm", "5.0"), "5.0 mm");
+    EXPECT_EQ(dimension_text(" ", "5.0"), "");
+    EXPECT_EQ(dimension_text("fixed", "5.0"), "fixed");
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,135 @@
+// Regenerating a dimension's block in a drawing: made when missing, replaced
+// in place when present, undone to the old bytes, and every dimension of a
+// release 12 corpus drawing that has no dimension blocks drawn.
+#include "ads.h"
+#include "host/dimensions/dimension_update.h"
+#include "host/dxf/tag_list.h"
+#include "host/session/session.h"
+#include "host/undo/undo_journal.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace host {
+namespace {
+
+dxf::TagList rotated(double x2) {
+    return {{0, "DIMENSION"}, {8, "0"}, {10, "3"}, {20, "2"}, {30, "0"}, {11, "5"}, {21, "2"}, {31, "0"},
+            {70, "32"}, {1, ""}, {13, "0"}, {23, "0"}, {33, "0"}, {14, dxf::format_double(x2)}, {24, "0"}, {34, "0"},
+            {50, "0"}};
+}
+
+// The drawing's bytes without the handle seed, which an undo leaves as it
+// is so that no handle is given out twice.
+std::string without_handseed(std::string bytes) {
+    const auto at = bytes.find("$HANDSEED\n");
+    if (at == std::string::npos) return bytes;
+    const auto value = bytes.find('\n', bytes.find('\n', at + 10) + 1);
+    return bytes.erase(at, value - at);
+}
+
+std::string block_text(const Database& db, const DbBlock& block) {
+    for (ObjectId id : block.contents) {
+        if (db.type(id) == "MTEXT" || db.type(id) == "TEXT") return dxf::first_value(db.tags(id), 1).value_or("");
+    }
+    return {};
+}
+
+TEST(DimensionUpdate, MakesTheBlockThenReplacesItsContentsInPlace) {
+    auto db = Database::create_empty("AC1015");
+    const ObjectId dim = db->add_entity(rotated(10.0));
+    ASSERT_TRUE(regenerate_dimension(*db, dim));
+    const std::string name = dxf::first_value(db->tags(dim), 2).value_or("");
+    ASSERT_EQ(name.rfind("*D", 0), 0u) << name;
+    const DbBlock* block = db->find_block(name);
+    ASSERT_NE(block, nullptr);
+    const ObjectId begin = block->begin;
+    const ObjectId record = db->find_record("BLOCK_RECORD", name);
+    const std::size_t blocks = db->blocks().size();
+    EXPECT_NE(record, 0u);
+    EXPECT_EQ(block_text(*db, *block), "10.0000");
+    EXPECT_EQ(dxf::real_or(db->tags(dim), 42), 10.0);
+
+    dxf::TagList moved = db->tags(dim);
+    dxf::set_first_value(moved, 14, "12.5");
+    db->replace_tags(dim, moved);
+    ASSERT_TRUE(regenerate_dimension(*db, dim));
+    EXPECT_EQ(dxf::first_value(db->tags(dim), 2), name);
+    block = db->find_block(name);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->begin, begin);
+    EXPECT_EQ(db->find_record("BLOCK_RECORD", name), record);
+    EXPECT_EQ(block_text(*db, *block), "12.5000");
+    EXPECT_EQ(dxf::real_or(db->tags(dim), 42), 12.5);
+    EXPECT_EQ(db->blocks().size(), blocks);
+}
+
+TEST(DimensionUpdate, UndoRestoresTheOldBlockByteForByte) {
+    install_session();
+    auto made = Database::create_empty("AC1015");
+    const ObjectId dim = made->add_entity(rotated(10.0));
+    ASSERT_TRUE(regenerate_dimension(*made, dim));
+    use_session_drawing(std::move(made));
+    Database& db = current_drawing();
+    const std::string before = without_handseed(db.to_bytes());
+
+    UndoJournal& journal = undo_journal();
+    journal.begin_step("TEST");
+    dxf::TagList moved = db.tags(dim);
+    dxf::set_first_value(moved, 14, "4");
+    db.replace_tags(dim, moved);
+    ASSERT_TRUE(regenerate_dimension(db, dim));
+    journal.end_step(true);
+    EXPECT_NE(without_handseed(db.to_bytes()), before);
+    ASSERT_TRUE(journal.undo_steps(1));
+    EXPECT_EQ(without_handseed(db.to_bytes()), before);
+}
+
+TEST(DimensionUpdate, EntupdRedrawsADimensionUnlessItsLayerIsLocked) {
+    install_session();
+    auto made = Database::create_empty("AC1015");
+    made->add_table_record("LAYER", {{0, "LAYER"}, {2, "LOCKED"}, {70, "4"}, {62, "7"}, {6, "CONTINUOUS"}});
+    const ObjectId open_dim = made->add_entity(rotated(10.0));
+    dxf::TagList on_locked = rotated(6.0);
+    dxf::set_first_value(on_locked, 8, "LOCKED");
+    const ObjectId locked_dim = made->add_entity(on_locked);
+    use_session_drawing(std::move(made));
+    Database& db = current_drawing();
+    ads_name name;
+    db.to_name(open_dim, name);
+    ASSERT_EQ(ads_entupd(name), RTNORM);
+    const DbBlock* block = db.find_block(dxf::first_value(db.tags(open_dim), 2).value_or(""));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block_text(db, *block), "10.0000");
+    ASSERT_TRUE(db.on_locked_layer(locked_dim));
+    const dxf::TagList before = db.tags(locked_dim);
+    db.to_name(locked_dim, name);
+    EXPECT_EQ(ads_entupd(name), RTNORM);
+    EXPECT_EQ(db.tags(locked_dim), before);
+}
+
+TEST(DimensionUpdate, ReleaseTwelveCorpusDimensionsGetBlocks) {
+    const auto path = std::filesystem::path(KV_SHARED_DIR) / "corpus" / "skydxf_issue42_param_part_r12.dxf";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "corpus not found";
+    LoadResult loaded = Database::open(path);
+    ASSERT_TRUE(loaded.db) << loaded.error;
+    Database& db = *loaded.db;
+    int drawn = 0;
+    for (ObjectId id : std::vector<ObjectId>(db.entities())) {
+        if (db.type(id) != "DIMENSION") continue;
+        ASSERT_TRUE(regenerate_dimension(db, id));
+        const DbBlock* block = db.find_block(dxf::first_value(db.tags(id), 2).value_or(""));
+        ASSERT_NE(block, nullptr);
+        EXPECT_FALSE(block->contents.empty());
+        ++drawn;
+    }
+    EXPECT_EQ(drawn, 13);
+    const LoadResult again = Database::load(db.to_bytes());
+    ASSERT_TRUE(again.db) << again.error;
+    EXPECT_TRUE(again.db->repairs().empty());
+}
+
+}  // namespace
+}  // namespace host
