@@ -7,11 +7,11 @@
 #include "foundation/messages/messages.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/break_gates.h"
-#include "foundation/settings/settings.h"
 #include "foundation/runtime/host_release.h"
 #include "foundation/runtime/memory.h"
 #include "foundation/runtime/options_timing.h"
 #include "foundation/runtime/run_flags.h"
+#include "foundation/settings/settings.h"
 #include "foundation/units/units.h"
 
 namespace kv {

@@ -75,9 +75,7 @@ int depends_on_step(ObjectRef node, ObjectRef target) {
 
 // -------- level walks --------
 
-std::int32_t counted_members(ObjectRef node, std::int32_t n) {
-    return (n > 3 && object_type(node) == POINT) ? 3 : n;
-}
+std::int32_t counted_members(ObjectRef node, std::int32_t n) { return (n > 3 && object_type(node) == POINT) ? 3 : n; }
 
 // Height of an object outside every cycle, as the plain walk sees it: the
 // deepest a walk entering it reaches below its caller (1 for an object
@@ -212,8 +210,7 @@ void prepare_memo() {
         std::size_t child;
     };
     for (std::int32_t start = 1; start <= cap; ++start) {
-        if (member_total[static_cast<std::size_t>(start)] < 0 ||
-            index[static_cast<std::size_t>(start)] >= 0) {
+        if (member_total[static_cast<std::size_t>(start)] < 0 || index[static_cast<std::size_t>(start)] >= 0) {
             continue;
         }
         std::vector<Frame> frames{{start, 0}};

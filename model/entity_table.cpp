@@ -39,8 +39,7 @@ bool same_name(const EntityName& a, const EntityName& b) {
 template <class T>
 T* grown(T* block, std::int32_t count, SiteId first, SiteId growth) {
     const std::size_t bytes = (static_cast<std::size_t>(count) + 1) * sizeof(T);
-    return static_cast<T*>(block == nullptr ? mem_alloc(first, bytes)
-                                            : mem_realloc(growth, block, bytes));
+    return static_cast<T*>(block == nullptr ? mem_alloc(first, bytes) : mem_realloc(growth, block, bytes));
 }
 
 char* heap_copy(const char* text, SiteId site) {
@@ -51,9 +50,8 @@ char* heap_copy(const char* text, SiteId site) {
 }
 
 // Finds the name (exactly) or appends it with the value; 0 when it cannot be added.
-std::int32_t find_or_add_name(IndexedTable<NamedSlot>& table, const char* name,
-                              std::int32_t (*value_of)(const char*), SiteId name_site,
-                              SiteId release_site) {
+std::int32_t find_or_add_name(IndexedTable<NamedSlot>& table, const char* name, std::int32_t (*value_of)(const char*),
+                              SiteId name_site, SiteId release_site) {
     for (std::int32_t i = 1; i <= table.used(); ++i) {
         if (table[i].name != nullptr && std::strcmp(table[i].name, name) == 0) return i;
     }
@@ -79,9 +77,7 @@ void release_names(IndexedTable<NamedSlot>& table, SiteId site) {
     table.release();
 }
 
-std::int32_t layer_flag(const char* name) {
-    return host_layer_services().layer_is_on(name);
-}
+std::int32_t layer_flag(const char* name) { return host_layer_services().layer_is_on(name); }
 
 std::int32_t linetype_class(const char* name) {
     return host_layer_services().is_centerline_linetype(name) == 2 ? 2 : 1;
@@ -91,21 +87,33 @@ int send_layer_command(const char* option, const char* name) {
     return host_layer_services().send_layer_command(option, name);
 }
 
-bool has_serial(const ObjectRef& ref, const ObjectRef& object) {
-    return ref.serial == object.serial;
-}
+bool has_serial(const ObjectRef& ref, const ObjectRef& object) { return ref.serial == object.serial; }
 
 bool is_surface_kind(std::int32_t kind) {
     switch (kind) {
-        case 4: case 5: case 6: case 16: case 17: case 18: case 19: case 20: case 21: case 99:
-            return true;
+        case 4:
+        case 5:
+        case 6:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+        case 99: return true;
         default: return false;
     }
 }
 
 bool is_related_kind(std::int32_t kind) {
     switch (kind) {
-        case 4: case 5: case 6: case 19: case 20: case 21: case 99: return true;
+        case 4:
+        case 5:
+        case 6:
+        case 19:
+        case 20:
+        case 21:
+        case 99: return true;
         default: return false;
     }
 }
@@ -115,9 +123,7 @@ bool is_related_kind(std::int32_t kind) {
 std::int32_t entity_count() { return entities().used(); }
 std::int32_t entity_capacity() { return entities().exists() ? entities().capacity() : 0; }
 
-EntityRecord* entity_record(std::int32_t index) {
-    return entity_index_ok(0, index) ? &entities()[index] : nullptr;
-}
+EntityRecord* entity_record(std::int32_t index) { return entity_index_ok(0, index) ? &entities()[index] : nullptr; }
 
 int entity_index_ok(std::int32_t /*site*/, std::int32_t index) {
     return (entities().exists() && index >= 1 && index <= entities().used()) ? 1 : 0;
@@ -178,8 +184,10 @@ void set_entity_name(std::int32_t index, const char* text) {
 void set_entity_not_to_dim(std::int32_t /*site*/, std::int32_t index, int on) {
     if (!entity_index_ok(9914, index)) return;
     EntityRecord& r = entities()[index];
-    if ((on & 1) != 0) r.flags |= ENTITY_NOT_TO_DIMENSION;
-    else r.flags &= ~ENTITY_NOT_TO_DIMENSION;
+    if ((on & 1) != 0)
+        r.flags |= ENTITY_NOT_TO_DIMENSION;
+    else
+        r.flags &= ~ENTITY_NOT_TO_DIMENSION;
 }
 
 void exclude_dimension(std::int32_t index) {
@@ -281,8 +289,7 @@ void free_entity_record(std::int32_t index) {
 
 void register_entity_layer(std::int32_t index, const char* layer_name) {
     if (!entity_index_ok(9911, index) || layer_name == nullptr) return;
-    entities()[index].layer =
-        find_or_add_name(entity_table_state().layers, layer_name, layer_flag, 1012, 5024);
+    entities()[index].layer = find_or_add_name(entity_table_state().layers, layer_name, layer_flag, 1012, 5024);
 }
 
 void register_entity_linetype(std::int32_t index, const char* linetype_name) {
@@ -353,8 +360,10 @@ void highlight_object(ObjectRef object, int on) {
                     r.side_2_highlight = on;
                 }
             } else if (is_surface_kind(r.kind)) {
-                if (has_serial(r.surface_1, object)) r.side_1_highlight = on;
-                else if (has_serial(r.surface_2, object)) r.side_2_highlight = on;
+                if (has_serial(r.surface_1, object))
+                    r.side_1_highlight = on;
+                else if (has_serial(r.surface_2, object))
+                    r.side_2_highlight = on;
             }
         }
     }
@@ -368,8 +377,7 @@ void highlight_object(ObjectRef object, int on) {
     }
     auto related = [&](const ObjectRef& surface) {
         if (surface.serial == object.serial) return false;
-        const ObjectRef c = dimension_services().follow_equal_links(
-            command_services().dimension_counterpart(surface));
+        const ObjectRef c = dimension_services().follow_equal_links(command_services().dimension_counterpart(surface));
         return c.serial >= 1 && c.serial == v.serial;
     };
     for (std::int32_t i = 1; i <= n; ++i) {

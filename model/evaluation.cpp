@@ -38,8 +38,8 @@ CurveRecord empty_curve() {
 // The shared protocol. `stored` reads the current value, `evaluate` runs the
 // type's evaluator (or answers the stored value), `store` writes the result.
 template <class Value, class Stored, class Evaluate, class Store>
-Value run_getter(ObjectRef ref, std::int32_t type, Value fallback, Stored stored,
-                 Evaluate evaluate, Store store, bool* evaluated) {
+Value run_getter(ObjectRef ref, std::int32_t type, Value fallback, Stored stored, Evaluate evaluate, Store store,
+                 bool* evaluated) {
     NestingScope scope(type);
     *evaluated = false;
     if (object_type(ref) != type) return fallback;
@@ -95,16 +95,14 @@ Vec3 eval_point(ObjectRef ref) {
 LineValue eval_line(ObjectRef ref) {
     auto stored = stored_by<LineValue>(get_line);
     bool done = false;
-    return run_getter(ref, LINE, null_plane(), stored,
-                      evaluated_by<LineValue>(evaluators().line, stored),
+    return run_getter(ref, LINE, null_plane(), stored, evaluated_by<LineValue>(evaluators().line, stored),
                       stored_into<LineValue>(set_line), &done);
 }
 
 PlaneValue eval_plane(ObjectRef ref) {
     auto stored = stored_by<PlaneValue>(get_plane);
     bool done = false;
-    return run_getter(ref, PLANE, axis_default(), stored,
-                      evaluated_by<PlaneValue>(evaluators().plane, stored),
+    return run_getter(ref, PLANE, axis_default(), stored, evaluated_by<PlaneValue>(evaluators().plane, stored),
                       stored_into<PlaneValue>(set_plane), &done);
 }
 
@@ -116,8 +114,7 @@ ValueRecord eval_value(ObjectRef ref) {
                                     stored_into<ValueRecord>(set_dimension_value), &evaluated);
     // Angle items stop at a straight angle; the stored record keeps what was
     // evaluated, the caller gets the saved one.
-    if (evaluated && get_object_bit12(ref) == 1 && result.value > 180.0 &&
-        record_warning(15, ref, result.value) == 1) {
+    if (evaluated && get_object_bit12(ref) == 1 && result.value > 180.0 && record_warning(15, ref, result.value) == 1) {
         get_saved_dimension_value(&ref, &result);
     }
     return result;
@@ -126,8 +123,7 @@ ValueRecord eval_value(ObjectRef ref) {
 ArcRecord eval_circle(ObjectRef ref) {
     auto stored = stored_by<ArcRecord>(get_arc);
     bool done = false;
-    return run_getter(ref, ARC, arc_default(), stored,
-                      evaluated_by<ArcRecord>(evaluators().circle, stored),
+    return run_getter(ref, ARC, arc_default(), stored, evaluated_by<ArcRecord>(evaluators().circle, stored),
                       stored_into<ArcRecord>(set_arc), &done);
 }
 
@@ -144,8 +140,7 @@ CurveRecord eval_spline(ObjectRef ref) {
     // caller owns; the table keeps its own copy of an evaluated one.
     auto stored = stored_by<CurveRecord>(get_spline);
     bool done = false;
-    return run_getter(ref, SPLINE, empty_curve(), stored,
-                      evaluated_by<CurveRecord>(evaluators().spline, stored),
+    return run_getter(ref, SPLINE, empty_curve(), stored, evaluated_by<CurveRecord>(evaluators().spline, stored),
                       stored_into<CurveRecord>(set_spline), &done);
 }
 

@@ -14,9 +14,7 @@ std::int32_t model_default_decimals() {
     return decimals;
 }
 
-std::int32_t model_significant_decimals(double v) {
-    return significant_decimals(v, units_state().decimal_precision);
-}
+std::int32_t model_significant_decimals(double v) { return significant_decimals(v, units_state().decimal_precision); }
 
 double model_unit_fraction() {
     double fraction = 0.125;

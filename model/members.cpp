@@ -11,17 +11,23 @@ namespace kv {
 
 namespace {
 
-bool is_origin_plane(ObjectRef plane) {
-    return plane_chain_services().is_origin_plane(plane) == 1;
-}
+bool is_origin_plane(ObjectRef plane) { return plane_chain_services().is_origin_plane(plane) == 1; }
 
 // The positions of the two bounding members by construction, or false.
-bool end_positions(std::int32_t construction, std::int32_t* first, std::int32_t* second,
-                   bool undefined_too) {
+bool end_positions(std::int32_t construction, std::int32_t* first, std::int32_t* second, bool undefined_too) {
     switch (construction) {
-        case LINE_POINT_TWO_PLANES: *first = 2; *second = 3; return true;
-        case LINE_TWO_PLANES: *first = 1; *second = 2; return true;
-        case LINE_TWO_POINTS: *first = 3; *second = 4; return true;
+        case LINE_POINT_TWO_PLANES:
+            *first = 2;
+            *second = 3;
+            return true;
+        case LINE_TWO_PLANES:
+            *first = 1;
+            *second = 2;
+            return true;
+        case LINE_TWO_POINTS:
+            *first = 3;
+            *second = 4;
+            return true;
         case CONSTRUCTION_UNDEFINED:
             *first = 1;
             *second = 2;
@@ -44,9 +50,7 @@ ObjectRef sizing_value(ObjectRef end) {
 
 ObjectRef get_member(std::int32_t n, ObjectRef ref) { return get_member_ref(n, ref); }
 
-int set_member_of(std::int32_t n, ObjectRef ref, ObjectRef member) {
-    return set_member(n, ref, member);
-}
+int set_member_of(std::int32_t n, ObjectRef ref, ObjectRef member) { return set_member(n, ref, member); }
 
 int set_member_after_last(ObjectRef ref, ObjectRef member) {
     const std::int32_t count = member_count(ref);
@@ -69,8 +73,7 @@ int line_defining_members(ObjectRef line, ObjectRef* a, ObjectRef* b) {
         default: return 0;
     }
     LineValue saved{};
-    if (first.serial == second.serial || get_saved_line(&line, &saved) == 0 ||
-        vec_length(saved.direction) == 0.0) {
+    if (first.serial == second.serial || get_saved_line(&line, &saved) == 0 || vec_length(saved.direction) == 0.0) {
         return 0;
     }
     *a = first;

@@ -40,8 +40,10 @@ int bit_of(const ObjectRef& ref, std::uint32_t bit) {
 }
 
 void put_bit(RegistryEntry* e, std::uint32_t bit, int on) {
-    if ((on & 1) != 0) e->flags |= bit;
-    else e->flags &= ~bit;
+    if ((on & 1) != 0)
+        e->flags |= bit;
+    else
+        e->flags &= ~bit;
 }
 
 void set_bit_of(const ObjectRef& ref, std::uint32_t bit, int on) {
@@ -56,8 +58,7 @@ void set_bit_everywhere(std::uint32_t bit, int on) {
 bool matches_filter(std::int32_t type, std::int32_t filter, bool curves_in_group) {
     switch (filter) {
         case ANY_TYPE: return true;
-        case CURVE_GROUP:
-            return type == LINE || type == ARC || type == SPLINE || (curves_in_group && type == CURVES);
+        case CURVE_GROUP: return type == LINE || type == ARC || type == SPLINE || (curves_in_group && type == CURVES);
         case SURFACE_GROUP: return type == PLANE || type == CYLINDER;
         default: return type == filter;
     }
@@ -75,8 +76,7 @@ void compact_members(RegistryEntry* e) {
     for (std::int32_t i = 1; i <= e->member_count; ++i) {
         if (e->members[i].serial > 0) ++kept;
     }
-    auto* fresh = static_cast<ObjectRef*>(
-        mem_alloc(2042, (static_cast<std::size_t>(kept) + 1) * sizeof(ObjectRef)));
+    auto* fresh = static_cast<ObjectRef*>(mem_alloc(2042, (static_cast<std::size_t>(kept) + 1) * sizeof(ObjectRef)));
     if (fresh == nullptr) {
         release_members(e, 6029);
         e->name.definition_count = 0;
@@ -144,12 +144,10 @@ void reset_current_model() { object_registry().current_model = 0; }
 std::int32_t registry_capacity() { return table().capacity(); }
 std::int32_t registry_used() { return table().used(); }
 
-RegistryEntry* registry_entry(std::int32_t slot) {
-    return table().valid_slot(slot) ? &table()[slot] : nullptr;
-}
+RegistryEntry* registry_entry(std::int32_t slot) { return table().valid_slot(slot) ? &table()[slot] : nullptr; }
 
-std::int32_t find_object_slot(std::int32_t model, std::int32_t serial, std::int32_t /*aux*/,
-                              std::int32_t registry_hint, std::int32_t /*store_hint*/) {
+std::int32_t find_object_slot(std::int32_t model, std::int32_t serial, std::int32_t /*aux*/, std::int32_t registry_hint,
+                              std::int32_t /*store_hint*/) {
     auto& t = table();
     if (!t.exists() || serial < 1) return -1;
     ++object_registry().lookups;
@@ -405,8 +403,8 @@ int reserve_members(std::int32_t slot, std::int32_t n) {
     RegistryEntry& e = table()[slot];
     if (e.member_count >= wanted) return 1;
     const std::size_t bytes = (static_cast<std::size_t>(wanted) + 1) * sizeof(ObjectRef);
-    auto* list = static_cast<ObjectRef*>(e.members != nullptr ? mem_realloc(4023, e.members, bytes)
-                                                                : mem_alloc(2041, bytes));
+    auto* list =
+        static_cast<ObjectRef*>(e.members != nullptr ? mem_realloc(4023, e.members, bytes) : mem_alloc(2041, bytes));
     if (list == nullptr) return 0;
     // New positions are null references: a half-filled list never shows
     // leftovers of memory or of an earlier definition.
@@ -453,8 +451,7 @@ void clear_definition(ObjectRef ref) {
     e->name.definition_count = 0;
 }
 
-int set_object_definition(ObjectRef ref, std::int32_t code, std::int32_t n,
-                          const ObjectRef* parents) {
+int set_object_definition(ObjectRef ref, std::int32_t code, std::int32_t n, const ObjectRef* parents) {
     const std::int32_t slot = find_object_slot(ref);
     if (slot < 0) return 0;
     ref.registry_hint = slot;
@@ -511,8 +508,8 @@ int next_dependent(ObjectRef ref, std::int32_t filter, ObjectRef* out, std::int3
 void append_ref(ObjectRef ref, ObjectRef** array, std::int32_t* count) {
     const std::int32_t n = *count + 1;
     const std::size_t bytes = (static_cast<std::size_t>(n) + 1) * sizeof(ObjectRef);
-    auto* block = static_cast<ObjectRef*>(*array != nullptr ? mem_realloc(4020, *array, bytes)
-                                                             : mem_alloc(2039, bytes));
+    auto* block =
+        static_cast<ObjectRef*>(*array != nullptr ? mem_realloc(4020, *array, bytes) : mem_alloc(2039, bytes));
     if (block == nullptr) return;
     if (*array == nullptr) block[0] = ObjectRef{};
     block[n] = ref;

@@ -72,8 +72,8 @@ std::int32_t registry_used();
 RegistryEntry* registry_entry(std::int32_t slot);
 
 // Lookup.
-std::int32_t find_object_slot(std::int32_t model, std::int32_t serial, std::int32_t aux,
-                              std::int32_t registry_hint, std::int32_t store_hint);
+std::int32_t find_object_slot(std::int32_t model, std::int32_t serial, std::int32_t aux, std::int32_t registry_hint,
+                              std::int32_t store_hint);
 std::int32_t find_object_slot(const ObjectRef& ref);
 ObjectRef object_ref_of_serial(std::int32_t serial);
 ObjectRef object_ref_at_slot(std::int32_t slot);
@@ -154,8 +154,7 @@ void shrink_members(ObjectRef ref);
 void clear_definition(ObjectRef ref);
 // Parents are 1-based: parents[1..n]. Writes them exactly as given (null
 // parents stay in place) and cuts the list to n. 1 when stored.
-int set_object_definition(ObjectRef ref, std::int32_t code, std::int32_t n,
-                          const ObjectRef* parents);
+int set_object_definition(ObjectRef ref, std::int32_t code, std::int32_t n, const ObjectRef* parents);
 
 // Iterators; the cursor is a slot number kept by the caller (start at 0 or -1).
 int next_object_of_type(std::int32_t filter, std::int32_t* cursor, ObjectRef* out);

@@ -96,8 +96,7 @@ const char* name_prefix(std::int32_t type) {
 
 }  // namespace
 
-ModelTableState::ModelTableState()
-    : table(TableSites{2043, 4026, 6031}, 10, empty_model_record()) {}
+ModelTableState::ModelTableState() : table(TableSites{2043, 4026, 6031}, 10, empty_model_record()) {}
 
 ModelTableState& model_table_state() {
     static ModelTableState state;
@@ -147,9 +146,7 @@ NameRecord make_name_record(ObjectRef ref, std::int32_t type) {
     return r;
 }
 
-int register_object(ObjectRef* ref, const NameRecord& record) {
-    return register_name_record(ref, record);
-}
+int register_object(ObjectRef* ref, const NameRecord& record) { return register_name_record(ref, record); }
 
 NameRecord get_name_record(ObjectRef ref) {
     NameRecord out;
@@ -256,10 +253,7 @@ int is_model_reference_plane(ObjectRef ref) {
     const std::int32_t slot = model_table_find(key);
     if (slot < 0) return 0;
     const ModelRecord& r = models()[slot];
-    return (ref.serial == r.ref_plane_x || ref.serial == r.ref_plane_y ||
-            ref.serial == r.ref_plane_z)
-               ? 1
-               : 0;
+    return (ref.serial == r.ref_plane_x || ref.serial == r.ref_plane_y || ref.serial == r.ref_plane_z) ? 1 : 0;
 }
 
 void init_model_table() {
@@ -267,9 +261,7 @@ void init_model_table() {
     models().create();
 }
 
-int ensure_model_capacity(std::int32_t wanted) {
-    return models().ensure_capacity(wanted) ? 1 : 0;
-}
+int ensure_model_capacity(std::int32_t wanted) { return models().ensure_capacity(wanted) ? 1 : 0; }
 
 void grow_model_table(std::int32_t wanted) { models().grow(wanted); }
 

@@ -38,14 +38,12 @@ std::int32_t unit_class_for_units() {
 }
 
 // A mode outside the four real ones behaves as "no tolerance".
-std::int32_t effective_mode(std::int32_t mode) {
-    return (mode >= TOL_NONE && mode <= TOL_LIMITS) ? mode : TOL_NONE;
-}
+std::int32_t effective_mode(std::int32_t mode) { return (mode >= TOL_NONE && mode <= TOL_LIMITS) ? mode : TOL_NONE; }
 
 }  // namespace
 
-ValueRecord build_value_record(std::int32_t sign_word, double v, double a, double b,
-                               std::int32_t kind, std::int32_t mode) {
+ValueRecord build_value_record(std::int32_t sign_word, double v, double a, double b, std::int32_t kind,
+                               std::int32_t mode) {
     const double m = std::fabs(v);
     ValueRecord r = default_value_record();
     r.decimals = model_significant_decimals(m);
@@ -88,8 +86,7 @@ ValueRecord build_value_record(std::int32_t sign_word, double v, double a, doubl
             r.value = (a + b) * 0.5;
             r.limit_select = 131;
             break;
-        default:
-            break;
+        default: break;
     }
     r.secondary_value = (kind == DIAMETRAL || kind == DIAMETRAL_SIZE) ? r.value * 0.5 : r.value;
     r.made_value = r.value;
@@ -138,8 +135,7 @@ void set_value_by_mode(ValueRecord* r, double v, std::int32_t* changed, std::int
     }
 }
 
-void change_tolerance_mode(ValueRecord* r, std::int32_t new_mode, std::int32_t* changed,
-                           std::int32_t* failed) {
+void change_tolerance_mode(ValueRecord* r, std::int32_t new_mode, std::int32_t* changed, std::int32_t* failed) {
     *failed = 0;
     const std::int32_t old = r->tolerance_mode;
     auto zero = [&] {
@@ -167,15 +163,18 @@ void change_tolerance_mode(ValueRecord* r, std::int32_t new_mode, std::int32_t* 
                 }
                 break;
             case TOL_SYMMETRIC:
-                if (new_mode == TOL_NONE) zero();
-                else if (new_mode == TOL_LIMITS) flag();
+                if (new_mode == TOL_NONE)
+                    zero();
+                else if (new_mode == TOL_LIMITS)
+                    flag();
                 break;
             case TOL_LIMITS:
-                if (new_mode == TOL_NONE) zero();
-                else if (new_mode == TOL_DEVIATIONS || new_mode == TOL_SYMMETRIC) flag();
+                if (new_mode == TOL_NONE)
+                    zero();
+                else if (new_mode == TOL_DEVIATIONS || new_mode == TOL_SYMMETRIC)
+                    flag();
                 break;
-            default:
-                break;
+            default: break;
         }
     }
     r->tolerance_mode = new_mode;
@@ -195,8 +194,7 @@ void set_upper_deviation(ValueRecord* r, double d, std::int32_t* changed, std::i
             r->lower_deviation = -std::fabs(d);
             *changed = 1;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -214,8 +212,7 @@ void set_lower_deviation(ValueRecord* r, double d, std::int32_t* changed, std::i
             r->upper_deviation = std::fabs(d);
             *changed = 1;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -241,10 +238,7 @@ double effective_value(const ValueRecord& r, std::int32_t k) {
         case 145: x = r.value; break;
         case 142:
         case 148: x = by_limit(r, r.upper_deviation, r.lower_deviation); break;
-        case 143:
-            x = (m == TOL_SYMMETRIC) ? r.value
-                                     : r.value + (r.upper_deviation + r.lower_deviation) / 2.0;
-            break;
+        case 143: x = (m == TOL_SYMMETRIC) ? r.value : r.value + (r.upper_deviation + r.lower_deviation) / 2.0; break;
         case 144: x = by_limit(r, r.lower_deviation, r.upper_deviation); break;
         case 146: x = r.value + r.upper_deviation; break;
         case 147: x = r.value + r.lower_deviation; break;

@@ -68,14 +68,13 @@ ValueRecordState& value_record_state();
 void reset_value_records();
 
 ValueRecord default_value_record();
-ValueRecord build_value_record(std::int32_t sign_word, double v, double a, double b,
-                               std::int32_t kind, std::int32_t mode);
+ValueRecord build_value_record(std::int32_t sign_word, double v, double a, double b, std::int32_t kind,
+                               std::int32_t mode);
 ValueRecord make_value_record(double v, std::int32_t kind);
 std::string value_kind_name(std::int32_t kind);
 
 void set_value_by_mode(ValueRecord* r, double v, std::int32_t* changed, std::int32_t* failed);
-void change_tolerance_mode(ValueRecord* r, std::int32_t new_mode, std::int32_t* changed,
-                           std::int32_t* failed);
+void change_tolerance_mode(ValueRecord* r, std::int32_t new_mode, std::int32_t* changed, std::int32_t* failed);
 void set_upper_deviation(ValueRecord* r, double d, std::int32_t* changed, std::int32_t* failed);
 void set_lower_deviation(ValueRecord* r, double d, std::int32_t* changed, std::int32_t* failed);
 

@@ -9,9 +9,9 @@
 #include "foundation/geometry/line_plane_helpers.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "model/load_services.h"
-#include "model/services/curves_services.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
+#include "model/services/curves_services.h"
 
 namespace kv {
 
@@ -72,8 +72,10 @@ double get_point_scalar(std::int32_t which, ObjectRef key) {
 void set_point_scalar(std::int32_t which, ObjectRef key, double value) {
     auto* r = value_tables().points.lookup_quiet(key);
     if (r == nullptr) return;
-    if (which == 1) r->extra.scalar1 = value;
-    else if (which == 2) r->extra.scalar2 = value;
+    if (which == 1)
+        r->extra.scalar1 = value;
+    else if (which == 2)
+        r->extra.scalar2 = value;
 }
 
 PointChangeTracker& point_change_tracker() {
@@ -138,9 +140,7 @@ int add_line(ObjectRef* key, const LineValue* value) { return add_to(value_table
 int get_line(ObjectRef* key, LineValue* out) { return value_tables().lines.get(key, out); }
 int set_line(ObjectRef* key, const LineValue* value) { return value_tables().lines.set(key, *value); }
 int get_saved_line(ObjectRef* key, LineValue* out) { return value_tables().lines.get_saved(key, out); }
-int set_saved_line(ObjectRef* key, const LineValue* value) {
-    return value_tables().lines.set_saved(key, *value);
-}
+int set_saved_line(ObjectRef* key, const LineValue* value) { return value_tables().lines.set_saved(key, *value); }
 int delete_line_value(ObjectRef* key) { return value_tables().lines.remove(*key); }
 void save_all_lines(std::int32_t mode) { value_tables().lines.save_all(mode); }
 void restore_all_lines() { value_tables().lines.restore_all(); }
@@ -149,14 +149,10 @@ void list_lines() {}
 
 // ---- planes ----
 std::int32_t find_plane_slot(ObjectRef key) { return value_tables().planes.find(key); }
-int add_plane(ObjectRef* key, const PlaneValue* value) {
-    return add_to(value_tables().planes, key, *value);
-}
+int add_plane(ObjectRef* key, const PlaneValue* value) { return add_to(value_tables().planes, key, *value); }
 int get_plane(ObjectRef* key, PlaneValue* out) { return value_tables().planes.get(key, out); }
 int set_plane(ObjectRef* key, const PlaneValue* value) { return value_tables().planes.set(key, *value); }
-int get_saved_plane(ObjectRef* key, PlaneValue* out) {
-    return value_tables().planes.get_saved(key, out);
-}
+int get_saved_plane(ObjectRef* key, PlaneValue* out) { return value_tables().planes.get_saved(key, out); }
 int delete_plane_value(ObjectRef* key) { return value_tables().planes.remove(*key); }
 void save_all_planes(std::int32_t mode) { value_tables().planes.save_all(mode); }
 void restore_all_planes() { value_tables().planes.restore_all(); }
@@ -184,8 +180,7 @@ ObjectRef find_plane_through_line(PlaneValue q, double tol) {
     // The model's reference planes (serials up to 4) are never matched.
     return first_record(value_tables().planes, [&](const PlaneTable::Record& r) {
         return r.key.serial > 4 &&
-               plane_parallel_in_range(q, r.current, r.extra.min_offset - tol,
-                                       r.extra.max_offset + tol) == 1;
+               plane_parallel_in_range(q, r.current, r.extra.min_offset - tol, r.extra.max_offset + tol) == 1;
     });
 }
 
@@ -223,9 +218,7 @@ int get_arc(ObjectRef* key, ArcRecord* out) {
 }
 int set_arc(ObjectRef* key, const ArcRecord* value) { return value_tables().arcs.set(key, *value); }
 int get_saved_arc(ObjectRef* key, ArcRecord* out) { return value_tables().arcs.get_saved(key, out); }
-int set_saved_arc(ObjectRef* key, const ArcRecord* value) {
-    return value_tables().arcs.set_saved(key, *value);
-}
+int set_saved_arc(ObjectRef* key, const ArcRecord* value) { return value_tables().arcs.set_saved(key, *value); }
 int delete_arc_value(ObjectRef* key) { return value_tables().arcs.remove(*key); }
 void save_all_arcs(std::int32_t mode) { value_tables().arcs.save_all(mode); }
 void restore_all_arcs() { value_tables().arcs.restore_all(); }
@@ -238,15 +231,9 @@ int add_cylinder(ObjectRef* key, CylinderRecord* value) {
     value->circular = (value->radius1 == value->radius2) ? 1 : 0;
     return add_to(value_tables().cylinders, key, *value);
 }
-int get_cylinder(ObjectRef* key, CylinderRecord* out) {
-    return value_tables().cylinders.get(key, out);
-}
-int set_cylinder(ObjectRef* key, const CylinderRecord* value) {
-    return value_tables().cylinders.set(key, *value);
-}
-int get_saved_cylinder(ObjectRef* key, CylinderRecord* out) {
-    return value_tables().cylinders.get_saved(key, out);
-}
+int get_cylinder(ObjectRef* key, CylinderRecord* out) { return value_tables().cylinders.get(key, out); }
+int set_cylinder(ObjectRef* key, const CylinderRecord* value) { return value_tables().cylinders.set(key, *value); }
+int get_saved_cylinder(ObjectRef* key, CylinderRecord* out) { return value_tables().cylinders.get_saved(key, out); }
 void save_all_cylinders(std::int32_t mode) { value_tables().cylinders.save_all(mode); }
 void restore_all_cylinders() { value_tables().cylinders.restore_all(); }
 void free_cylinder_table() { value_tables().cylinders.free(); }
@@ -270,8 +257,7 @@ void widen_cylinder_range(ObjectRef key, Vec3 p) {
     auto* r = value_tables().cylinders.lookup_quiet(key);
     if (r == nullptr) return;
     const double lo = active_tolerances().lo_length;
-    const double d =
-        point_line_distance(p, r->current.axis.point, r->current.axis.direction) - r->current.radius1;
+    const double d = point_line_distance(p, r->current.axis.point, r->current.axis.direction) - r->current.radius1;
     if (d > lo) {
         if (d > r->extra.max_offset) r->extra.max_offset = d;
     } else if (d < -lo) {
@@ -282,9 +268,7 @@ void widen_cylinder_range(ObjectRef key, Vec3 p) {
 void trace_cylinder(CylinderRecord /*c*/) {}
 
 // ---- dimension values ----
-std::int32_t find_dimension_value_slot(ObjectRef key) {
-    return value_tables().dimension_values.find(key);
-}
+std::int32_t find_dimension_value_slot(ObjectRef key) { return value_tables().dimension_values.find(key); }
 int add_dimension_value(ObjectRef* key, const ValueRecord* value) {
     return add_to(value_tables().dimension_values, key, *value);
 }
@@ -319,16 +303,10 @@ void set_dimension_value_tag(ObjectRef key, std::int32_t tag) {
 
 // ---- splines ----
 std::int32_t find_spline_slot(ObjectRef key) { return value_tables().splines.find(key); }
-int add_spline(ObjectRef* key, const CurveRecord* value) {
-    return add_to(value_tables().splines, key, *value);
-}
+int add_spline(ObjectRef* key, const CurveRecord* value) { return add_to(value_tables().splines, key, *value); }
 int get_spline(ObjectRef* key, CurveRecord* out) { return value_tables().splines.get(key, out); }
-int set_spline(ObjectRef* key, const CurveRecord* value) {
-    return value_tables().splines.set(key, *value);
-}
-int get_saved_spline(ObjectRef* key, CurveRecord* out) {
-    return value_tables().splines.get_saved(key, out);
-}
+int set_spline(ObjectRef* key, const CurveRecord* value) { return value_tables().splines.set(key, *value); }
+int get_saved_spline(ObjectRef* key, CurveRecord* out) { return value_tables().splines.get_saved(key, out); }
 int delete_spline_value(ObjectRef* key) { return value_tables().splines.remove(*key); }
 void save_all_splines(std::int32_t mode) { value_tables().splines.save_all(mode); }
 void restore_all_splines() { value_tables().splines.restore_all(); }

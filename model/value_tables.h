@@ -51,8 +51,7 @@ public:
         Extra extra{};
     };
 
-    ValueTable(TableSites sites, Value cleared)
-        : table_(sites, 10, Record{ObjectRef{}, cleared, cleared, Extra{}}) {}
+    ValueTable(TableSites sites, Value cleared) : table_(sites, 10, Record{ObjectRef{}, cleared, cleared, Extra{}}) {}
 
     std::int32_t capacity() const { return table_.capacity(); }
     std::int32_t count() const { return table_.used(); }
@@ -74,8 +73,7 @@ public:
     // The slot of a new record, or -1 (the table is left as it was).
     std::int32_t add(ObjectRef* key, const Value& value) {
         if (!table_.exists()) saved_flag_ = 0;
-        const std::int32_t slot =
-            table_.take_slot([](const Record& r) { return r.key.serial == 0; });
+        const std::int32_t slot = table_.take_slot([](const Record& r) { return r.key.serial == 0; });
         if (slot < 0) return -1;
         key->store_hint = slot;
         Record& r = table_[slot];
@@ -165,9 +163,7 @@ public:
     Record* at(std::int32_t slot) { return table_.valid_slot(slot) ? &table_[slot] : nullptr; }
 
 private:
-    static bool same(const ObjectRef& a, const ObjectRef& b) {
-        return a.model == b.model && a.serial == b.serial;
-    }
+    static bool same(const ObjectRef& a, const ObjectRef& b) { return a.model == b.model && a.serial == b.serial; }
     void replace(Value* target, const Value& value) {
         if (target == &value) return;
         Value copy = Copy::copy(value);

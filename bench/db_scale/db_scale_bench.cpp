@@ -141,8 +141,7 @@ void bench_entmod(int n, bool xdata) {
     const double t = seconds_since(t0);
     ads_relrb(list);
     if (rc != RTNORM) std::fprintf(stderr, "entmod failed\n");
-    report(std::string{"entmod ("} + std::to_string(n) + (xdata ? " xdata groups)" : " LWPOLYLINE vertices)"), t,
-           load);
+    report(std::string{"entmod ("} + std::to_string(n) + (xdata ? " xdata groups)" : " LWPOLYLINE vertices)"), t, load);
 }
 
 }  // namespace

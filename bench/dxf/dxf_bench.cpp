@@ -55,9 +55,8 @@ int main(int argc, char** argv) {
     } else {
         for (const auto& e : fs::directory_iterator(corpus))
             if (e.path().extension() == ".dxf") files.push_back(e.path());
-        std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-            return fs::file_size(a) > fs::file_size(b);
-        });
+        std::sort(files.begin(), files.end(),
+                  [](const fs::path& a, const fs::path& b) { return fs::file_size(a) > fs::file_size(b); });
         if (files.size() > 5) files.resize(5);
     }
     fs::path out = fs::temp_directory_path() / "kv_dxf_bench.dxf";
@@ -65,8 +64,8 @@ int main(int argc, char** argv) {
     for (const auto& f : files) ours[f.filename().string()] = time_ours(f, out);
     fs::remove(out);
 
-    std::string cmd = "/usr/bin/python3 " + std::string(KV_SOURCE_DIR) + "/bench/dxf/ezdxf_timing.py " +
-                      std::to_string(kRuns);
+    std::string cmd =
+        "/usr/bin/python3 " + std::string(KV_SOURCE_DIR) + "/bench/dxf/ezdxf_timing.py " + std::to_string(kRuns);
     for (const auto& f : files) cmd += " '" + f.string() + "'";
     std::map<std::string, Times> theirs;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {

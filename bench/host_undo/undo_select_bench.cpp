@@ -27,8 +27,15 @@ void make_drawing(int n) {
     db.add_table_record("LAYER", {{0, "LAYER"}, {2, "WALLS"}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"}});
     for (int i = 0; i < n; ++i) {
         const std::string y = std::to_string(i);
-        db.add_entity({{0, i % 3 == 0 ? "CIRCLE" : "LINE"}, {8, i % 10 == 0 ? "WALLS" : "0"}, {10, "0.0"}, {20, y},
-                       {30, "0.0"}, {11, "1.0"}, {21, y}, {31, "0.0"}, {40, "1.0"}});
+        db.add_entity({{0, i % 3 == 0 ? "CIRCLE" : "LINE"},
+                       {8, i % 10 == 0 ? "WALLS" : "0"},
+                       {10, "0.0"},
+                       {20, y},
+                       {30, "0.0"},
+                       {11, "1.0"},
+                       {21, y},
+                       {31, "0.0"},
+                       {40, "1.0"}});
     }
     host::install_session();
     host::use_session_drawing(std::move(made));
@@ -61,7 +68,7 @@ void bench_undo(int n) {
         for (auto& g : t) {
             if (g.code == 10) g.value = "5.0";
         }
-        db.replace_tags(id, std::move(t));   // each one a step of its own
+        db.replace_tags(id, std::move(t));  // each one a step of its own
     }
     const double base = copy_entities();
     const auto t0 = Clock::now();

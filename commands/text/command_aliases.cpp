@@ -20,9 +20,7 @@ AliasState& alias_state() {
 
 }  // namespace
 
-void set_command_aliases(std::vector<CommandAlias> aliases) {
-    alias_state().aliases = std::move(aliases);
-}
+void set_command_aliases(std::vector<CommandAlias> aliases) { alias_state().aliases = std::move(aliases); }
 
 const std::vector<CommandAlias>& command_aliases() { return alias_state().aliases; }
 

@@ -13,15 +13,15 @@ namespace kv {
 struct CylinderRecord;
 
 struct ArcRecord {
-  int32_t kind = 1;  // 0 closed (full circle or ellipse), 1 open arc
-  double radius1 = 0.0;  // along X, towards ref0
-  double radius2 = 0.0;  // along Y, towards ref90; differs from radius1 for an ellipse
-  Vec3 centre;
-  Vec3 ref0;   // the point at angle 0
-  Vec3 ref90;  // the point at angle 90
-  Vec3 start;
-  Vec3 mid;
-  Vec3 end;
+    int32_t kind = 1;      // 0 closed (full circle or ellipse), 1 open arc
+    double radius1 = 0.0;  // along X, towards ref0
+    double radius2 = 0.0;  // along Y, towards ref90; differs from radius1 for an ellipse
+    Vec3 centre;
+    Vec3 ref0;   // the point at angle 0
+    Vec3 ref90;  // the point at angle 90
+    Vec3 start;
+    Vec3 mid;
+    Vec3 end;
 };
 
 ArcRecord arc_default();
@@ -30,8 +30,7 @@ ArcRecord arc_default();
 ArcRecord arc_through_three_points(Vec3 p1, Vec3 p2, Vec3 p3);
 ArcRecord arc_from_circle(Vec3 centre, Vec3 normal, double radius);
 ArcRecord arc_from_circle_axes(Vec3 centre, Vec3 x, Vec3 y, Vec3 normal, double radius);
-ArcRecord arc_from_angles(Vec3 centre, Vec3 x, Vec3 y, double radius1, double radius2,
-                          double angle1, double angle2);
+ArcRecord arc_from_angles(Vec3 centre, Vec3 x, Vec3 y, double radius1, double radius2, double angle1, double angle2);
 ArcRecord cylinder_section_in_plane(const CylinderRecord& cylinder, const PlaneValue& plane);
 int32_t arcs_equal(const ArcRecord& a, const ArcRecord& b, double tol);
 int32_t arc_is_full_circle(const ArcRecord& arc);

@@ -9,8 +9,8 @@
 namespace kv {
 
 struct Axis {
-  Vec3 point;
-  Vec3 direction;
+    Vec3 point;
+    Vec3 direction;
 };
 
 using LineValue = Axis;   // direction need not have unit length
@@ -25,8 +25,7 @@ Axis axis_offset(const Axis& a, Vec3 w, double t);
 Axis axis_shift_along(const Axis& a, double t);
 Axis axis_between_axes(const Axis& a, const Axis& b);
 Axis rotate_axis_about_axis(const Axis& a, double degrees, const Axis& b);
-Axis rotate_axis_about_axis_projected(const Axis& a, double degrees, const Axis& b,
-                                      const Axis& c);
+Axis rotate_axis_about_axis_projected(const Axis& a, double degrees, const Axis& b, const Axis& c);
 int32_t planes_coincide(const Axis& a, const Axis& b, double tol);
 int32_t plane_parallel_in_range(const Axis& a, const Axis& b, double lo, double hi);
 Axis arc_axis(const ArcRecord& arc);

@@ -12,17 +12,17 @@
 namespace kv {
 
 struct CurveRecord {
-  int32_t capacity = 0;    // points every array has room for; 0 without arrays
-  int32_t last_index = 0;  // index of the last fit point (points 0..last_index)
-  std::array<int32_t, 4> reserved_ints{};
-  std::array<int32_t, 2> reserved_switches{};
-  Vec3 reserved_direction;
-  std::array<Axis, 4> reserved_frames{};
-  double* point_params = nullptr;
-  Vec3* fit_points = nullptr;
-  std::array<double*, 5> point_values{};
-  std::array<int32_t*, 2> point_flags{};
-  std::array<Vec3*, 4> point_vectors{};
+    int32_t capacity = 0;    // points every array has room for; 0 without arrays
+    int32_t last_index = 0;  // index of the last fit point (points 0..last_index)
+    std::array<int32_t, 4> reserved_ints{};
+    std::array<int32_t, 2> reserved_switches{};
+    Vec3 reserved_direction;
+    std::array<Axis, 4> reserved_frames{};
+    double* point_params = nullptr;
+    Vec3* fit_points = nullptr;
+    std::array<double*, 5> point_values{};
+    std::array<int32_t*, 2> point_flags{};
+    std::array<Vec3*, 4> point_vectors{};
 };
 
 void curve_clear(CurveRecord* c);

@@ -4,8 +4,8 @@
 namespace kv {
 
 GeometryTolerances& geometry_tolerances() {
-  static GeometryTolerances state;
-  return state;
+    static GeometryTolerances state;
+    return state;
 }
 
 void reset_geometry_tolerances() { geometry_tolerances() = GeometryTolerances{}; }

@@ -19,8 +19,8 @@ LineValue segment_from_two_points(Vec3 a, Vec3 b);
 LineValue plane_intersection_line(const PlaneValue& a, const PlaneValue& b);
 // Directions are normalised here, so callers may pass a line as point and
 // (unnormalised) chord. Nearly parallel lines are answered as parallel.
-void nearest_points_of_lines(const LineValue& a, const LineValue& b, Vec3& qa, Vec3& qb,
-                             double& distance, int32_t& found);
+void nearest_points_of_lines(const LineValue& a, const LineValue& b, Vec3& qa, Vec3& qb, double& distance,
+                             int32_t& found);
 Vec3 line_point_at_parameter(const LineValue& line, double t);
 double line_parameter_of_point(const LineValue& line, Vec3 p);
 int32_t lines_coincide(const LineValue& a, const LineValue& b, double tol);

@@ -28,18 +28,14 @@ Vec3 mirror_point_in_plane(Vec3 p, Vec3 q, Vec3 n);
 // The common point of three planes. When the normals are dependent there is no
 // single point and the answer is nB x nC, a direction; callers that must tell
 // the two apart pass `found` (1 for a point, 0 for the dependent case).
-Vec3 three_plane_intersection(const PlaneValue& a, const PlaneValue& b, const PlaneValue& c,
-                              int32_t* found = nullptr);
+Vec3 three_plane_intersection(const PlaneValue& a, const PlaneValue& b, const PlaneValue& c, int32_t* found = nullptr);
 Vec3 line_plane_intersection(const PlaneValue& plane, const LineValue& line, int32_t& found);
 
-int32_t circle_circle_case(const PlaneValue& plane, const CylinderRecord& c1,
-                           const CylinderRecord& c2, double tol);
-int32_t circle_circle_intersection(const PlaneValue& plane, const CylinderRecord& c1,
-                                   const CylinderRecord& c2, Vec3& p1, Vec3& p2);
-int32_t line_cylinder_intersection(const LineValue& line, const CylinderRecord& cylinder,
+int32_t circle_circle_case(const PlaneValue& plane, const CylinderRecord& c1, const CylinderRecord& c2, double tol);
+int32_t circle_circle_intersection(const PlaneValue& plane, const CylinderRecord& c1, const CylinderRecord& c2,
                                    Vec3& p1, Vec3& p2);
-int32_t line_arc_intersection(const PlaneValue& plane, const ArcRecord& arc, Vec3& p1,
-                              Vec3& p2);
+int32_t line_cylinder_intersection(const LineValue& line, const CylinderRecord& cylinder, Vec3& p1, Vec3& p2);
+int32_t line_arc_intersection(const PlaneValue& plane, const ArcRecord& arc, Vec3& p1, Vec3& p2);
 // `found` is only ever set to 1; the caller initialises it.
 Vec3 line_hits_arc(const LineValue& line, const ArcRecord& arc, int32_t& found);
 

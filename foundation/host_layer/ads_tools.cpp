@@ -302,15 +302,15 @@ const char* dim_real_name(int code) {
 
 const char* dim_int_name(int code) {
     switch (code) {
-    case 170: return "DIMALT   ";
-    case 171: return "DIMALTD  ";
-    case 173: return "DIMSAH   ";
-    case 175: return "DIMSOXD  ";
-    case 176: return "DIMCLRD  ";
-    case 177: return "DIMCLRE  ";
-    case 178: return "DIMCLRT  ";
-    case 271: return "DIMDEC   ";
-    default: return nullptr;
+        case 170: return "DIMALT   ";
+        case 171: return "DIMALTD  ";
+        case 173: return "DIMSAH   ";
+        case 175: return "DIMSOXD  ";
+        case 176: return "DIMCLRD  ";
+        case 177: return "DIMCLRE  ";
+        case 178: return "DIMCLRT  ";
+        case 271: return "DIMDEC   ";
+        default: return nullptr;
     }
 }
 
@@ -328,8 +328,8 @@ std::string group_text(const resbuf* rb, int code, int width_in, int decimals_in
     if (code == RTSTR) {
         std::snprintf(buf, sizeof buf, "RTSTR:     %s", text_of(rb));
     } else if (code == RT3DPOINT) {
-        std::snprintf(buf, sizeof buf, "RT3DPOINT:x% *.*lf y %*.*lf z %*.*lf", width, decimals, p[0], width,
-                      decimals, p[1], width, decimals, p[2]);
+        std::snprintf(buf, sizeof buf, "RT3DPOINT:x% *.*lf y %*.*lf z %*.*lf", width, decimals, p[0], width, decimals,
+                      p[1], width, decimals, p[2]);
     } else if (code == RTREAL) {
         std::snprintf(buf, sizeof buf, "RTREAL:    %*.*lf", width, decimals, r);
     } else if (code == RTSHORT) {
@@ -353,7 +353,7 @@ std::string group_text(const resbuf* rb, int code, int width_in, int decimals_in
         std::snprintf(buf, sizeof buf, "DIMTXTSTY start");
     } else if (code >= 1000 && code <= 1005) {
         static const char* const labels[] = {"XDATA             ", "XDATA APP NAME    ", "XDATA CONTROL     ",
-                                             "XDATA LAYER NAME  ", "XDATA CHUNK BYTES", "XDATA ENT HANDLE  "};
+                                             "XDATA LAYER NAME  ", "XDATA CHUNK BYTES",  "XDATA ENT HANDLE  "};
         if (code == 1004)
             std::snprintf(buf, sizeof buf, "%s", labels[4]);
         else

@@ -14,8 +14,9 @@ struct HostLayerUpServices {
     // Index of the entity in the entity table, 0 when it is not there.
     std::int32_t (*find_entity)(const ads_name entity) = [](const ads_name) { return std::int32_t{0}; };
     // Puts the entity on the colour layer of its record; RTNORM on success.
-    int (*set_entity_color_layer)(std::int32_t index, const ads_name entity) =
-        [](std::int32_t, const ads_name) { return RTNORM; };
+    int (*set_entity_color_layer)(std::int32_t index, const ads_name entity) = [](std::int32_t, const ads_name) {
+        return RTNORM;
+    };
     // The module's entity kind (7 for POLYLINE), 0 when unknown.
     int (*entity_kind_of)(const ads_name entity) = [](const ads_name) { return 0; };
     // 1 while the end-of-command write-back runs.

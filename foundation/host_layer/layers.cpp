@@ -49,8 +49,7 @@ int centerline_type_at(std::int32_t i, char* buffer) {
 
 int match_centerline_type(const char* name) {
     if (name == nullptr) return 1;
-    if (std::find(g_centerline_types.begin(), g_centerline_types.end(), std::string(name)) ==
-        g_centerline_types.end())
+    if (std::find(g_centerline_types.begin(), g_centerline_types.end(), std::string(name)) == g_centerline_types.end())
         return 1;
     g_chosen_centerline_type = name;
     return 2;

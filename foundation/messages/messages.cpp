@@ -284,9 +284,7 @@ void format_message_real(int n, double value, int precision, std::string& out) {
 
 namespace {
 
-void print_with_newline(const std::string& text, int newline) {
-    print_text(newline == 1 ? text + "\n" : text);
-}
+void print_with_newline(const std::string& text, int newline) { print_text(newline == 1 ? text + "\n" : text); }
 
 }  // namespace
 

@@ -60,8 +60,7 @@ std::string break_line() {
     get_message(kCancelMessage, cancel);
     if (kverror_level() >= 1) {
         const BreakGateState& state = gates();
-        return cancel + "(" + std::to_string(state.last_step) + ", " +
-               std::to_string(state.last_loop_site) + ").";
+        return cancel + "(" + std::to_string(state.last_step) + ", " + std::to_string(state.last_loop_site) + ").";
     }
     return cancel + ".";
 }

@@ -24,8 +24,7 @@ template <class T>
 void append_element(const T& element, T*& array, std::int32_t& count, ArraySites sites) {
     const std::int32_t next = count + 1;
     const std::size_t bytes = (static_cast<std::size_t>(next) + 1) * sizeof(T);
-    void* block = array == nullptr ? mem_alloc(sites.alloc, bytes)
-                                   : mem_realloc(sites.grow, array, bytes);
+    void* block = array == nullptr ? mem_alloc(sites.alloc, bytes) : mem_realloc(sites.grow, array, bytes);
     if (block == nullptr) return;  // array and count stay as they were
     array = static_cast<T*>(block);
     count = next;
@@ -41,13 +40,9 @@ void free_elements(T*& array, SiteId release) {
 
 }  // namespace
 
-void append_int_alt(int value, int*& array, std::int32_t& count) {
-    append_element(value, array, count, kIntAltSites);
-}
+void append_int_alt(int value, int*& array, std::int32_t& count) { append_element(value, array, count, kIntAltSites); }
 
-void append_int(int value, int*& array, std::int32_t& count) {
-    append_element(value, array, count, kIntSites);
-}
+void append_int(int value, int*& array, std::int32_t& count) { append_element(value, array, count, kIntSites); }
 
 void append_ads_name(const ads_name name, ads_name*& array, std::int32_t& count) {
     struct Name {
@@ -60,9 +55,7 @@ void append_ads_name(const ads_name name, ads_name*& array, std::int32_t& count)
     array = reinterpret_cast<ads_name*>(names);
 }
 
-void append_point(Vec3 point, Vec3*& array, std::int32_t& count) {
-    append_element(point, array, count, kPointSites);
-}
+void append_point(Vec3 point, Vec3*& array, std::int32_t& count) { append_element(point, array, count, kPointSites); }
 
 void append_point_alt(Vec3 point, Vec3*& array, std::int32_t& count) {
     append_element(point, array, count, kPointSites);

@@ -30,9 +30,7 @@ ReleaseState& release_state() {
     return state;
 }
 
-bool contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 }  // namespace
 
@@ -44,11 +42,8 @@ void get_platform() {
     };
     // Tried in this order: "Windows" alone must come after the fuller names.
     constexpr PlatformRow kPlatforms[] = {
-        {"DOS", 2, "DOS"},
-        {"Windows NT", 4, "Windows NT"},
-        {"Windows Version 4", 95, "Windows 95"},
-        {"Windows", 3, "Windows"},
-        {"Silicon Graphics", 1, nullptr},
+        {"DOS", 2, "DOS"},         {"Windows NT", 4, "Windows NT"},  {"Windows Version 4", 95, "Windows 95"},
+        {"Windows", 3, "Windows"}, {"Silicon Graphics", 1, nullptr},
     };
     ReleaseState& state = release_state();
     const std::string platform = string_variable("PLATFORM");
@@ -98,8 +93,7 @@ void make_version_lines() {
         std::snprintf(line, sizeof line, "For use with AutoCAD R13_c4 for %s", state.platform_name.c_str());
         state.use_line = line;
     } else if (state.release == 14) {
-        std::snprintf(line, sizeof line, "For use with AutoCAD R%d for %s", state.release,
-                      state.platform_name.c_str());
+        std::snprintf(line, sizeof line, "For use with AutoCAD R%d for %s", state.release, state.platform_name.c_str());
         state.use_line = line;
     } else {
         state.use_line.clear();

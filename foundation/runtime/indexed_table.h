@@ -23,8 +23,7 @@ struct TableSites {
 template <class Record>
 class IndexedTable {
     // The block is moved by the heap's resize, so records must be plain data.
-    static_assert(std::is_trivially_copyable_v<Record>,
-                  "table records are moved bytewise by the memory manager");
+    static_assert(std::is_trivially_copyable_v<Record>, "table records are moved bytewise by the memory manager");
 
 public:
     IndexedTable(TableSites sites, std::int32_t step, Record empty = Record{})
@@ -128,14 +127,10 @@ public:
     }
 
     // True for a slot of 1..capacity of an existing table.
-    bool valid_slot(std::int32_t slot) const {
-        return exists() && slot >= 1 && slot <= capacity_;
-    }
+    bool valid_slot(std::int32_t slot) const { return exists() && slot >= 1 && slot <= capacity_; }
 
     // The record of slot 0..capacity, or null outside the table.
-    Record* get(std::int32_t slot) {
-        return (exists() && slot >= 0 && slot <= capacity_) ? records_ + slot : nullptr;
-    }
+    Record* get(std::int32_t slot) { return (exists() && slot >= 0 && slot <= capacity_) ? records_ + slot : nullptr; }
     const Record* get(std::int32_t slot) const {
         return (exists() && slot >= 0 && slot <= capacity_) ? records_ + slot : nullptr;
     }

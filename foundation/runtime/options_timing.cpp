@@ -2,8 +2,8 @@
 #include "foundation/runtime/options_timing.h"
 
 #include <array>
-#include <initializer_list>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -68,35 +68,25 @@ void clear_counters_and_timers() {
     state().clear_pending = 0;
 }
 
-bool listed(int i) {
-    return (i >= 1 && i <= 16) || (i >= 19 && i <= 28) || (i >= 31 && i <= 45);
-}
+bool listed(int i) { return (i >= 1 && i <= 16) || (i >= 19 && i <= 28) || (i >= 31 && i <= 45); }
 
 }  // namespace
 
 void set_option(int i, int value) {
     if (state().clear_pending == 1) clear_counters_and_timers();
     switch (i) {
-    case kAllOptions:
-        state().options.fill(value);
-        return;
-    case -1:
-        set_group({7, 8, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 43}, {41, 42, 44, 45});
-        return;
-    case -2:
-        set_group({1, 2, 3, 9, 11, 19, 21, 27}, {10, 12, 20, 22});
-        return;
-    case -3:
-        set_group({4, 5, 13, 14, 15, 23, 24, 25, 28}, {6, 16, 26});
-        return;
-    case kDefaults:
-        set_option(kAllOptions, 1);
-        set_option(-1, 0);
-        set_option(-2, 0);
-        set_option(-3, 0);
-        return;
-    default:
-        if (in_range(i)) state().options[static_cast<std::size_t>(i)] = value;
+        case kAllOptions: state().options.fill(value); return;
+        case -1: set_group({7, 8, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 43}, {41, 42, 44, 45}); return;
+        case -2: set_group({1, 2, 3, 9, 11, 19, 21, 27}, {10, 12, 20, 22}); return;
+        case -3: set_group({4, 5, 13, 14, 15, 23, 24, 25, 28}, {6, 16, 26}); return;
+        case kDefaults:
+            set_option(kAllOptions, 1);
+            set_option(-1, 0);
+            set_option(-2, 0);
+            set_option(-3, 0);
+            return;
+        default:
+            if (in_range(i)) state().options[static_cast<std::size_t>(i)] = value;
     }
 }
 
@@ -199,8 +189,8 @@ void timing_trace_event(std::string_view text) {
     const std::int32_t gate_count = loop_gate_count();
     const std::string label(text);
     char row[512];
-    std::snprintf(row, sizeof row, "|%5d %7.2f %7.2f %-42s |C%7d d%4d", s.event_number, running, delta,
-                  label.c_str(), gate_count, gate_count - s.last_gate_count);
+    std::snprintf(row, sizeof row, "|%5d %7.2f %7.2f %-42s |C%7d d%4d", s.event_number, running, delta, label.c_str(),
+                  gate_count, gate_count - s.last_gate_count);
     print_text(std::string("\n") + row);
     s.last_gate_count = gate_count;
     s.last_running = running;

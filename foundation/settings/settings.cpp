@@ -56,8 +56,7 @@ void read_number(std::FILE* file, const char* format, T& target) {
 }
 
 void skip_line(std::FILE* file) {
-    for (int c = std::fgetc(file); c != EOF && c != '\n'; c = std::fgetc(file)) {
-    }
+    for (int c = std::fgetc(file); c != EOF && c != '\n'; c = std::fgetc(file)) {}
 }
 
 std::string home_file(const char* name) {
@@ -116,16 +115,15 @@ void read_settings_from(std::FILE* file) {
         double* target;
     };
     std::int32_t dropped = 0;
-    const IntKey int_keys[] = {{"ASSOC_FLAG", &s.assoc_flag},
-                               {"ASSOC_DIMS", &s.assoc_dims},
-                               {"BLOCK_FLAG", &s.block_flag},
-                               {"POLYL_FLAG", &s.polyl_flag},
-                               {"USER_TEXT_FLAG", &s.user_text_flag},
-                               {"USE_AUTOCAD_VARIABLES", &s.use_autocad_variables},
-                               {"KVORIG_FLAGS", &g_state.kvorig_flags},
-                               {"LOOP_THRU_VIEW_PORTS", &dropped}};
-    const RealKey real_keys[] = {{"LO_LENGTH_TOL", &w.lo_length_tol},   {"UP_LENGTH_TOL", &w.up_length_tol},
-                                 {"ANGLE_TOL", &w.angle_tol},           {"KV_DRAFT_SCALE", &w.draft_scale},
+    const IntKey int_keys[] = {
+        {"ASSOC_FLAG", &s.assoc_flag},           {"ASSOC_DIMS", &s.assoc_dims},
+        {"BLOCK_FLAG", &s.block_flag},           {"POLYL_FLAG", &s.polyl_flag},
+        {"USER_TEXT_FLAG", &s.user_text_flag},   {"USE_AUTOCAD_VARIABLES", &s.use_autocad_variables},
+        {"KVORIG_FLAGS", &g_state.kvorig_flags}, {"LOOP_THRU_VIEW_PORTS", &dropped}};
+    const RealKey real_keys[] = {{"LO_LENGTH_TOL", &w.lo_length_tol},
+                                 {"UP_LENGTH_TOL", &w.up_length_tol},
+                                 {"ANGLE_TOL", &w.angle_tol},
+                                 {"KV_DRAFT_SCALE", &w.draft_scale},
                                  {"PART_ORIGIN_SIZE", &g_state.part_origin_size},
                                  {"TEXT_SIZE", &g_state.text_size}};
     while (read_word(file, word)) {
@@ -202,9 +200,12 @@ void write_settings_to(std::FILE* file) {
     const struct {
         const char* key;
         double value;
-    } reals[] = {{"LO_LENGTH_TOL", tol.lo_length},          {"UP_LENGTH_TOL", tol.up_length},
-                 {"ANGLE_TOL", angle},                      {"PART_ORIGIN_SIZE", g_state.part_origin_size},
-                 {"TEXT_SIZE", g_state.text_size},          {"KV_DRAFT_SCALE", g_state.active.draft_scale}};
+    } reals[] = {{"LO_LENGTH_TOL", tol.lo_length},
+                 {"UP_LENGTH_TOL", tol.up_length},
+                 {"ANGLE_TOL", angle},
+                 {"PART_ORIGIN_SIZE", g_state.part_origin_size},
+                 {"TEXT_SIZE", g_state.text_size},
+                 {"KV_DRAFT_SCALE", g_state.active.draft_scale}};
     for (const auto& r : reals) std::fprintf(file, "%-17s%*.*lf\n", r.key, 14, 8, r.value);
     char name[64];
     for (std::int32_t i = 1; centerline_type_at(i, name) != 0; ++i) std::fprintf(file, "CENTER_LINE %s\n", name);

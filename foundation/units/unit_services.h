@@ -12,11 +12,10 @@ void set_decimal_precision(std::int32_t precision);
 
 struct UnitServices {
     // Unit system 2 (inches) and 25.4 millimetres per inch.
-    void (*unit_system)(std::int32_t* system, double* mm_per_inch) =
-        [](std::int32_t* system, double* mm_per_inch) {
-            *system = 2;
-            *mm_per_inch = 25.4;
-        };
+    void (*unit_system)(std::int32_t* system, double* mm_per_inch) = [](std::int32_t* system, double* mm_per_inch) {
+        *system = 2;
+        *mm_per_inch = 25.4;
+    };
     // Sets the module's decimal precision to 8 and writes 8.
     void (*display_precision)(std::int32_t* out) = [](std::int32_t* out) {
         set_decimal_precision(8);

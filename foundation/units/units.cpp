@@ -26,28 +26,27 @@ constexpr int32_t kMaxDecimals = 1100;
 constexpr int32_t kDefaultPrintDecimals = 6;
 
 std::string fixed(double v, int32_t decimals) {
-  if (decimals < 0) decimals = kDefaultPrintDecimals;
-  decimals = std::min(decimals, kMaxDecimals);
-  // Integer digits of the largest double, sign, point and the decimals.
-  std::string text(static_cast<std::size_t>(decimals) + 330, '\0');
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), v,
-                                    std::chars_format::fixed, decimals);
-  text.resize(static_cast<std::size_t>(result.ptr - text.data()));
-  return text;
+    if (decimals < 0) decimals = kDefaultPrintDecimals;
+    decimals = std::min(decimals, kMaxDecimals);
+    // Integer digits of the largest double, sign, point and the decimals.
+    std::string text(static_cast<std::size_t>(decimals) + 330, '\0');
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed, decimals);
+    text.resize(static_cast<std::size_t>(result.ptr - text.data()));
+    return text;
 }
 
 double read_back(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  double v = 0.0;
-  std::from_chars(text.data(), text.data() + text.size(), v);
-  return v;
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    double v = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
 }
 
 }  // namespace
 
 UnitsState& units_state() {
-  static UnitsState state;
-  return state;
+    static UnitsState state;
+    return state;
 }
 
 void reset_units() { units_state() = UnitsState{}; }
@@ -55,27 +54,27 @@ void reset_units() { units_state() = UnitsState{}; }
 void set_decimal_precision(int32_t precision) { units_state().decimal_precision = precision; }
 
 UnitServices& unit_services() {
-  static UnitServices services;
-  return services;
+    static UnitServices services;
+    return services;
 }
 
 void init_units() {
-  UnitsState& u = units_state();
-  int32_t precision = 0;
-  unit_services().display_precision(&precision);
-  u.decimal_precision = precision;
-  u.default_decimals = precision;
-  int32_t system = 0;
-  unit_services().unit_system(&system, &u.mm_per_inch);
-  u.mm_per_foot = u.mm_per_inch * u.inches_per_foot;
-  u.inches_per_mm = 1.0 / u.mm_per_inch;
-  u.feet_per_mm = 1.0 / u.mm_per_foot;
-  if (system == 1) {
-    u.units_code = kUnitsMillimetres;
-  } else if (system == 2 || system == 3) {
-    u.units_code = kUnitsInches;
-  }
-  default_marker_sizes(u.units_code);
+    UnitsState& u = units_state();
+    int32_t precision = 0;
+    unit_services().display_precision(&precision);
+    u.decimal_precision = precision;
+    u.default_decimals = precision;
+    int32_t system = 0;
+    unit_services().unit_system(&system, &u.mm_per_inch);
+    u.mm_per_foot = u.mm_per_inch * u.inches_per_foot;
+    u.inches_per_mm = 1.0 / u.mm_per_inch;
+    u.feet_per_mm = 1.0 / u.mm_per_foot;
+    if (system == 1) {
+        u.units_code = kUnitsMillimetres;
+    } else if (system == 2 || system == 3) {
+        u.units_code = kUnitsInches;
+    }
+    default_marker_sizes(u.units_code);
 }
 
 void get_units_code(int32_t* out) { *out = units_state().units_code; }
@@ -89,57 +88,57 @@ void get_mm_per_foot(double* out) { *out = units_state().mm_per_foot; }
 void get_feet_per_mm(double* out) { *out = units_state().feet_per_mm; }
 
 int32_t significant_decimals(double v, int32_t max) {
-  const double u = read_back(fixed(v, max));
-  const int32_t limit = std::min(max, kMaxDecimals);
-  for (int32_t d = 0;; ++d) {
-    if (d > limit) return d;
-    if (read_back(fixed(u, d)) == u) return d;
-  }
+    const double u = read_back(fixed(v, max));
+    const int32_t limit = std::min(max, kMaxDecimals);
+    for (int32_t d = 0;; ++d) {
+        if (d > limit) return d;
+        if (read_back(fixed(u, d)) == u) return d;
+    }
 }
 
 int32_t decimals_for_scale(int32_t p) {
-  const double s = unit_services().current_dimlfac();
-  if (s <= 1.0) return p;
-  return p + significant_decimals(1.0 / s, units_state().decimal_precision);
+    const double s = unit_services().current_dimlfac();
+    if (s <= 1.0) return p;
+    return p + significant_decimals(1.0 / s, units_state().decimal_precision);
 }
 
 double round_to_decimals(int32_t n, double v, int32_t use_scale) {
-  if (use_scale == 1) n = decimals_for_scale(n);
-  return read_back(fixed(v, n));
+    if (use_scale == 1) n = decimals_for_scale(n);
+    return read_back(fixed(v, n));
 }
 
 double truncate_to_decimals(int32_t n, double v) {
-  n = std::clamp(n, 0, kMaxDecimals);
-  const std::string text = fixed(v, n + 5);
-  const std::size_t point = text.find('.');
-  if (point == std::string::npos) return read_back(text);  // inf or nan
-  return read_back(std::string_view(text).substr(0, point + 1 + static_cast<std::size_t>(n)));
+    n = std::clamp(n, 0, kMaxDecimals);
+    const std::string text = fixed(v, n + 5);
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos) return read_back(text);  // inf or nan
+    return read_back(std::string_view(text).substr(0, point + 1 + static_cast<std::size_t>(n)));
 }
 
 int32_t find_substring(const char* s, const char* sub) {
-  if (!s || !sub) return -1;
-  const std::string_view text(s);
-  const std::string_view part(sub);
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (text.substr(i, part.size()) == part) return static_cast<int32_t>(i);
-  return -1;
+    if (!s || !sub) return -1;
+    const std::string_view text(s);
+    const std::string_view part(sub);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text.substr(i, part.size()) == part) return static_cast<int32_t>(i);
+    return -1;
 }
 
 int32_t find_last_substring(const char* s, const char* sub) {
-  if (!s || !sub) return -1;
-  const std::string_view text(s);
-  const std::string_view part(sub);
-  if (part.size() > text.size()) return -1;
-  for (std::size_t i = text.size() - part.size() + 1; i-- > 0;)
-    if (text.substr(i, part.size()) == part) return static_cast<int32_t>(i);
-  return -1;
+    if (!s || !sub) return -1;
+    const std::string_view text(s);
+    const std::string_view part(sub);
+    if (part.size() > text.size()) return -1;
+    for (std::size_t i = text.size() - part.size() + 1; i-- > 0;)
+        if (text.substr(i, part.size()) == part) return static_cast<int32_t>(i);
+    return -1;
 }
 
 int32_t find_char(const char* s, char c) {
-  if (!s) return -1;
-  const std::string_view text(s);
-  const std::size_t at = text.find(c);
-  return at == std::string_view::npos ? -1 : static_cast<int32_t>(at);
+    if (!s) return -1;
+    const std::string_view text(s);
+    const std::size_t at = text.find(c);
+    return at == std::string_view::npos ? -1 : static_cast<int32_t>(at);
 }
 
 }  // namespace kv

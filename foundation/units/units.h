@@ -12,18 +12,18 @@ inline constexpr int32_t kUnitsInches = 112;
 inline constexpr int32_t kUnitsMillimetres = 113;
 
 struct UnitsState {
-  int32_t units_code = kUnitsInches;
-  double mm_per_inch = 25.4;
-  double inches_per_foot = 12.0;
-  double mm_per_foot = 304.8;
-  double inches_per_mm = 1.0 / 25.4;
-  double feet_per_mm = 1.0 / 304.8;
-  double feet_per_inch = 1.0 / 12.0;
-  double unit_fraction = 0.125;
-  // Decimals with which values are shown and rounded (6 until units or
-  // settings are first set).
-  int32_t decimal_precision = 6;
-  int32_t default_decimals = 8;
+    int32_t units_code = kUnitsInches;
+    double mm_per_inch = 25.4;
+    double inches_per_foot = 12.0;
+    double mm_per_foot = 304.8;
+    double inches_per_mm = 1.0 / 25.4;
+    double feet_per_mm = 1.0 / 304.8;
+    double feet_per_inch = 1.0 / 12.0;
+    double unit_fraction = 0.125;
+    // Decimals with which values are shown and rounded (6 until units or
+    // settings are first set).
+    int32_t decimal_precision = 6;
+    int32_t default_decimals = 8;
 };
 
 UnitsState& units_state();

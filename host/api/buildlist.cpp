@@ -14,16 +14,24 @@ static resbuf* buildlist_body(int rtype, va_list ap) {
     bool ok = true;
     for (int type = rtype; type != 0 && type != RTNONE; type = va_arg(ap, int)) {
         resbuf* rb = ads_newrb(type);
-        if (!rb) { ok = false; break; }
-        if (tail) tail->rbnext = rb;
-        else head = rb;
+        if (!rb) {
+            ok = false;
+            break;
+        }
+        if (tail)
+            tail->rbnext = rb;
+        else
+            head = rb;
         tail = rb;
         switch (host::rb_kind(type)) {
             case host::RbKind::String: {
                 const char* s = va_arg(ap, const char*);
                 std::size_t n = s ? std::strlen(s) : 0;
                 rb->resval.rstring = static_cast<char*>(std::malloc(n + 1));
-                if (!rb->resval.rstring) { ok = false; break; }
+                if (!rb->resval.rstring) {
+                    ok = false;
+                    break;
+                }
                 if (n) std::memcpy(rb->resval.rstring, s, n);
                 rb->resval.rstring[n] = '\0';
                 break;
@@ -42,7 +50,10 @@ static resbuf* buildlist_body(int rtype, va_list ap) {
             case host::RbKind::Long: rb->resval.rlong = static_cast<std::int32_t>(va_arg(ap, int)); break;
             case host::RbKind::Name: {
                 const std::int32_t* n = va_arg(ap, const std::int32_t*);
-                if (n) { rb->resval.rlname[0] = n[0]; rb->resval.rlname[1] = n[1]; }
+                if (n) {
+                    rb->resval.rlname[0] = n[0];
+                    rb->resval.rlname[1] = n[1];
+                }
                 break;
             }
             case host::RbKind::Binary: {
@@ -51,7 +62,10 @@ static resbuf* buildlist_body(int rtype, va_list ap) {
                 const char* data = va_arg(ap, const char*);
                 if (len < 0 || len > 32767) len = 0;
                 rb->resval.rbinary.buf = static_cast<char*>(std::malloc(static_cast<std::size_t>(len) + 1));
-                if (!rb->resval.rbinary.buf) { ok = false; break; }
+                if (!rb->resval.rbinary.buf) {
+                    ok = false;
+                    break;
+                }
                 if (len && data) std::memcpy(rb->resval.rbinary.buf, data, static_cast<std::size_t>(len));
                 rb->resval.rbinary.clen = static_cast<short>(len);
                 break;

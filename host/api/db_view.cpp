@@ -27,15 +27,22 @@ int db_entity_class(const ads_name ent, DbEntityClass* result) {
     if (!o || !result) return RTERROR;
     const std::string& t = o->tags[0].value;
     DbEntityClass c = DbEntityClass::Other;
-    if (t == "LINE") c = DbEntityClass::Line;
-    else if (t == "ARC") c = DbEntityClass::Arc;
-    else if (t == "CIRCLE") c = DbEntityClass::Circle;
-    else if (t == "LWPOLYLINE") c = DbEntityClass::LwPolyline;
-    else if (t == "INSERT") c = DbEntityClass::BlockReference;
+    if (t == "LINE")
+        c = DbEntityClass::Line;
+    else if (t == "ARC")
+        c = DbEntityClass::Arc;
+    else if (t == "CIRCLE")
+        c = DbEntityClass::Circle;
+    else if (t == "LWPOLYLINE")
+        c = DbEntityClass::LwPolyline;
+    else if (t == "INSERT")
+        c = DbEntityClass::BlockReference;
     else if (t == "POLYLINE") {
         auto flags = static_cast<int>(dxf::real_or(o->tags, 70, 0));
-        if (flags & (16 | 64)) c = DbEntityClass::Other;  // meshes
-        else c = (flags & 8) ? DbEntityClass::Polyline3d : DbEntityClass::Polyline2d;
+        if (flags & (16 | 64))
+            c = DbEntityClass::Other;  // meshes
+        else
+            c = (flags & 8) ? DbEntityClass::Polyline3d : DbEntityClass::Polyline2d;
     }
     *result = c;
     return RTNORM;
@@ -48,8 +55,10 @@ int db_lwpolyline_vertex_count(const ads_name ent, int* count) {
     if (!o || !count || o->tags[0].value != "LWPOLYLINE") return RTERROR;
     int n = 0;
     for (const auto& t : o->tags)
-        if (t.code == 1001) break;
-        else if (t.code == 10) ++n;
+        if (t.code == 1001)
+            break;
+        else if (t.code == 10)
+            ++n;
     *count = n;
     return RTNORM;
 }

@@ -57,8 +57,8 @@ struct EntmakeState {
     std::uint32_t serial = 0;
     std::optional<dxf::TagList> block_begin;
     std::vector<dxf::TagList> block_entities;
-    std::vector<dxf::TagList> complex;   // head and sub-entities so far
-    std::string complex_sub;             // "VERTEX" or "ATTRIB"
+    std::vector<dxf::TagList> complex;  // head and sub-entities so far
+    std::string complex_sub;            // "VERTEX" or "ATTRIB"
 };
 
 EntmakeState& entmake_state(const Database& db) {
@@ -123,7 +123,10 @@ int finish_block(Database& db, const dxf::TagList& end_tags) {
         bool has70 = false;
         for (auto& t : begin) {
             if (t.code == 2 || t.code == 3) t.value = name;
-            if (t.code == 70) { t.value = std::to_string(flags | 1); has70 = true; }
+            if (t.code == 70) {
+                t.value = std::to_string(flags | 1);
+                has70 = true;
+            }
         }
         if (!has70) begin.push_back({70, "1"});
     } else if (db.find_block(name)) {
@@ -267,7 +270,11 @@ int entmod_in_drawing(const resbuf* ent) {
             std::size_t seen = 0;
             bool placed = false;
             for (auto& u : body)
-                if (u.code == t.code && seen++ == k) { u = t; placed = true; break; }
+                if (u.code == t.code && seen++ == k) {
+                    u = t;
+                    placed = true;
+                    break;
+                }
             if (!placed) body.push_back(t);
         }
     }
@@ -275,8 +282,8 @@ int entmod_in_drawing(const resbuf* ent) {
     const int hcode = (o->kind == ObjectKind::TableRecord && original[0].value == "DIMSTYLE") ? 105 : 5;
     // Each stays where the list has it, or goes back to its old place.
     auto keep_group = [&](int code) {
-        auto old_at = std::find_if(original_body.begin(), original_body.end(),
-                                   [&](const dxf::Tag& t) { return t.code == code; });
+        auto old_at =
+            std::find_if(original_body.begin(), original_body.end(), [&](const dxf::Tag& t) { return t.code == code; });
         auto new_at = std::find_if(body.begin() + 1, body.end(), [&](const dxf::Tag& t) { return t.code == code; });
         if (old_at == original_body.end()) {
             if (code == hcode && new_at != body.end()) body.erase(new_at);
@@ -285,7 +292,8 @@ int entmod_in_drawing(const resbuf* ent) {
         if (new_at != body.end()) {
             *new_at = *old_at;
         } else {
-            auto index = std::min<std::ptrdiff_t>(old_at - original_body.begin(), static_cast<std::ptrdiff_t>(body.size()));
+            auto index =
+                std::min<std::ptrdiff_t>(old_at - original_body.begin(), static_cast<std::ptrdiff_t>(body.size()));
             body.insert(body.begin() + index, *old_at);
         }
     };
@@ -298,8 +306,10 @@ int entmod_in_drawing(const resbuf* ent) {
     if (!db.r12() && find(original_body, 100, oxd) && !find(body, 100, body.size())) {
         dxf::TagList head, rest{body[0]};
         for (std::size_t i = 1; i < body.size(); ++i) {
-            if (body[i].code == hcode || body[i].code == 330) head.push_back(body[i]);
-            else rest.push_back(body[i]);
+            if (body[i].code == hcode || body[i].code == 330)
+                head.push_back(body[i]);
+            else
+                rest.push_back(body[i]);
         }
         body = with_entity_subclasses(rest, head);
     }
@@ -308,9 +318,12 @@ int entmod_in_drawing(const resbuf* ent) {
     if (conv.has_xdata) {
         if (!apps_registered(db, conv.xdata)) return RTERROR;
         for (const auto& a : conv.xdata) {
-            auto it = std::find_if(xdata.begin(), xdata.end(), [&](const AppData& x) { return same_name(x.app, a.app); });
-            if (it != xdata.end()) *it = a;
-            else xdata.push_back(a);
+            auto it =
+                std::find_if(xdata.begin(), xdata.end(), [&](const AppData& x) { return same_name(x.app, a.app); });
+            if (it != xdata.end())
+                *it = a;
+            else
+                xdata.push_back(a);
         }
     }
     dxf::TagList tags = join(std::move(body), xdata);
@@ -436,10 +449,16 @@ static int entnext_body(const ads_name ent, ads_name result) {
     ObjectId from = 0;
     if (ent && !ads_name_nil(ent)) {
         from = db.from_name(ent);
-        if (!db.valid(from)) { ads_name_clear(result); return RTERROR; }
+        if (!db.valid(from)) {
+            ads_name_clear(result);
+            return RTERROR;
+        }
     }
     ObjectId next = db.next_entity(from);
-    if (!next) { ads_name_clear(result); return RTERROR; }
+    if (!next) {
+        ads_name_clear(result);
+        return RTERROR;
+    }
     db.to_name(next, result);
     return RTNORM;
 }
@@ -449,7 +468,10 @@ static int entlast_body(ads_name result) {
     if (!result) return RTERROR;
     Database& db = current_drawing();
     ObjectId id = db.last_entity();
-    if (!id) { ads_name_clear(result); return RTERROR; }
+    if (!id) {
+        ads_name_clear(result);
+        return RTERROR;
+    }
     db.to_name(id, result);
     return RTNORM;
 }
@@ -470,7 +492,10 @@ static int handent_body(const char* handle, ads_name entres) {
     if (!handle || !entres) return RTERROR;
     Database& db = current_drawing();
     ObjectId id = db.find_by_handle(handle);
-    if (!db.valid(id)) { ads_name_clear(entres); return RTERROR; }
+    if (!db.valid(id)) {
+        ads_name_clear(entres);
+        return RTERROR;
+    }
     db.to_name(id, entres);
     return RTNORM;
 }

@@ -105,8 +105,9 @@ dxf::TagList without_added_defaults(const dxf::TagList& changed, const dxf::TagL
                 else
                     same = v == w;
             }
-            if (same) out.erase(out.begin() + static_cast<std::ptrdiff_t>(i),
-                                out.begin() + static_cast<std::ptrdiff_t>(i + n));
+            if (same)
+                out.erase(out.begin() + static_cast<std::ptrdiff_t>(i),
+                          out.begin() + static_cast<std::ptrdiff_t>(i + n));
             break;
         }
     }

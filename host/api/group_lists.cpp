@@ -53,8 +53,10 @@ ListBuilder::~ListBuilder() { ads_relrb(head_); }
 resbuf* ListBuilder::add(int type) {
     resbuf* rb = ads_newrb(type);
     if (!rb) return nullptr;
-    if (tail_) tail_->rbnext = rb;
-    else head_ = rb;
+    if (tail_)
+        tail_->rbnext = rb;
+    else
+        head_ = rb;
     tail_ = rb;
     return rb;
 }
@@ -113,8 +115,7 @@ void ListBuilder::add_tags(Database& db, const dxf::TagList& tags, std::size_t b
                 }
                 break;
             }
-            default:
-                add_string(t.code, t.value);
+            default: add_string(t.code, t.value);
         }
         i += n;
     }
@@ -226,8 +227,8 @@ public:
     }
 
 private:
-    bool emit(const resbuf* rb, const dxf::TagList* orig, std::pair<std::size_t, std::size_t> unit,
-              dxf::TagList& out, std::string& error) {
+    bool emit(const resbuf* rb, const dxf::TagList* orig, std::pair<std::size_t, std::size_t> unit, dxf::TagList& out,
+              std::string& error) {
         const int code = rb->restype == RTDXF0 ? 0 : rb->restype;
         auto keep_or = [&](std::size_t count, auto&& same, auto&& fresh) {
             if (orig && unit.second == count && same()) {
@@ -247,64 +248,95 @@ private:
                     error = "a line break in group " + std::to_string(code);
                     return false;
                 }
-                keep_or(1, [&] { return (*orig)[unit.first].value == v; }, [&] { out.push_back({code, v}); });
+                keep_or(
+                    1, [&] { return (*orig)[unit.first].value == v; },
+                    [&] {
+                        out.push_back({code, v});
+                    });
                 return true;
             }
             case RbKind::Real: {
                 double v = rb->resval.rreal;
-                if (!std::isfinite(v)) { error = "invalid number in group " + std::to_string(code); return false; }
-                keep_or(1, [&] { return real_of((*orig)[unit.first].value) == v; },
-                        [&] { out.push_back({code, dxf::format_double(v)}); });
+                if (!std::isfinite(v)) {
+                    error = "invalid number in group " + std::to_string(code);
+                    return false;
+                }
+                keep_or(
+                    1, [&] { return real_of((*orig)[unit.first].value) == v; },
+                    [&] {
+                        out.push_back({code, dxf::format_double(v)});
+                    });
                 return true;
             }
             case RbKind::Point: {
                 const double* p = rb->resval.rpoint;
                 for (int k = 0; k < 3; ++k)
-                    if (!std::isfinite(p[k])) { error = "invalid point in group " + std::to_string(code); return false; }
+                    if (!std::isfinite(p[k])) {
+                        error = "invalid point in group " + std::to_string(code);
+                        return false;
+                    }
                 std::size_t dims = 3;
-                if (orig) dims = unit.second;
-                else if (type_ == "LWPOLYLINE" && code == 10) dims = 2;
+                if (orig)
+                    dims = unit.second;
+                else if (type_ == "LWPOLYLINE" && code == 10)
+                    dims = 2;
                 if (dims < 2) dims = 3;
-                keep_or(dims,
-                        [&] {
-                            for (std::size_t k = 0; k < dims; ++k)
-                                if (real_of((*orig)[unit.first + k].value) != p[k]) return false;
-                            return dims == 3 || p[2] == 0.0;
-                        },
-                        [&] {
-                            std::size_t n = dims;
-                            if (n == 2 && p[2] != 0.0 && !(type_ == "LWPOLYLINE" && code == 10)) n = 3;
-                            for (std::size_t k = 0; k < n; ++k)
-                                out.push_back({code + static_cast<int>(10 * k), dxf::format_double(p[k])});
-                        });
+                keep_or(
+                    dims,
+                    [&] {
+                        for (std::size_t k = 0; k < dims; ++k)
+                            if (real_of((*orig)[unit.first + k].value) != p[k]) return false;
+                        return dims == 3 || p[2] == 0.0;
+                    },
+                    [&] {
+                        std::size_t n = dims;
+                        if (n == 2 && p[2] != 0.0 && !(type_ == "LWPOLYLINE" && code == 10)) n = 3;
+                        for (std::size_t k = 0; k < n; ++k)
+                            out.push_back({code + static_cast<int>(10 * k), dxf::format_double(p[k])});
+                    });
                 return true;
             }
             case RbKind::Short: {
                 std::int64_t v = rb->resval.rint;
-                keep_or(1, [&] { return int_of((*orig)[unit.first].value) == v; },
-                        [&] { out.push_back({code, std::to_string(v)}); });
+                keep_or(
+                    1, [&] { return int_of((*orig)[unit.first].value) == v; },
+                    [&] {
+                        out.push_back({code, std::to_string(v)});
+                    });
                 return true;
             }
             case RbKind::Long: {
                 std::int64_t v = rb->resval.rlong;
-                keep_or(1, [&] { return int_of((*orig)[unit.first].value) == v; },
-                        [&] { out.push_back({code, std::to_string(v)}); });
+                keep_or(
+                    1, [&] { return int_of((*orig)[unit.first].value) == v; },
+                    [&] {
+                        out.push_back({code, std::to_string(v)});
+                    });
                 return true;
             }
             case RbKind::Name: {
                 std::string h = "0";
                 if (!ads_name_nil(rb->resval.rlname)) {
                     ObjectId id = db_.from_name(rb->resval.rlname);
-                    if (!id) { error = "invalid entity name in group " + std::to_string(code); return false; }
+                    if (!id) {
+                        error = "invalid entity name in group " + std::to_string(code);
+                        return false;
+                    }
                     h = db_.handle(id);
-                    if (h.empty()) { error = "the object in group " + std::to_string(code) + " has no handle"; return false; }
+                    if (h.empty()) {
+                        error = "the object in group " + std::to_string(code) + " has no handle";
+                        return false;
+                    }
                 }
-                keep_or(1,
-                        [&] {
-                            std::string_view o = trim((*orig)[unit.first].value);
-                            return upper(o) == upper(h) || ((o.empty() || o == "0") && h == "0");
-                        },
-                        [&] { out.push_back({code, h}); });
+                keep_or(
+                    1,
+                    [&] {
+                        std::string_view o = trim((*orig)[unit.first].value);
+                        return upper(o) == upper(h) || ((o.empty() || o == "0") && h == "0");
+                    },
+                    [&] {
+                        out.push_back({code, h});
+                    });
                 return true;
             }
             case RbKind::Binary: {
@@ -312,12 +344,14 @@ private:
                 if (rb->resval.rbinary.clen > 0 && rb->resval.rbinary.buf)
                     bytes.assign(rb->resval.rbinary.buf, static_cast<std::size_t>(rb->resval.rbinary.clen));
                 std::string hex = dxf::to_hex(bytes);
-                keep_or(1, [&] { return upper((*orig)[unit.first].value) == hex; }, [&] { out.push_back({code, hex}); });
+                keep_or(
+                    1, [&] { return upper((*orig)[unit.first].value) == hex; },
+                    [&] {
+                        out.push_back({code, hex});
+                    });
                 return true;
             }
-            default:
-                error = "invalid group code " + std::to_string(code);
-                return false;
+            default: error = "invalid group code " + std::to_string(code); return false;
         }
     }
 
@@ -333,7 +367,10 @@ bool list_to_tags(Database& db, const resbuf* list, const dxf::TagList* original
                   ConvertedList& out, std::string& error) {
     std::string t = type;
     for (const resbuf* rb = list; rb; rb = rb->rbnext)
-        if ((rb->restype == 0 || rb->restype == RTDXF0) && rb->resval.rstring) { t = upper(rb->resval.rstring); break; }
+        if ((rb->restype == 0 || rb->restype == RTDXF0) && rb->resval.rstring) {
+            t = upper(rb->resval.rstring);
+            break;
+        }
     Converter c{db, t};
     return c.convert(list, original, out, error);
 }

@@ -19,12 +19,12 @@ public:
     ListBuilder(const ListBuilder&) = delete;
     ListBuilder& operator=(const ListBuilder&) = delete;
     ~ListBuilder();
-    resbuf* add(int type);           // a zeroed item appended to the list
+    resbuf* add(int type);  // a zeroed item appended to the list
     void add_string(int type, std::string_view s);
     void add_name(int type, const std::int32_t name[2]);
     // Appends the groups tags[begin, end) as items.
     void add_tags(Database& db, const dxf::TagList& tags, std::size_t begin, std::size_t end);
-    resbuf* release();               // hands the list to the caller
+    resbuf* release();  // hands the list to the caller
 private:
     resbuf* head_ = nullptr;
     resbuf* tail_ = nullptr;
@@ -41,9 +41,9 @@ struct AppData {
 std::vector<AppData> split_xdata(const dxf::TagList& tags);
 
 struct ConvertedList {
-    dxf::TagList body;            // "0 TYPE" first when the list had one
-    bool has_xdata = false;       // the list had a -3 item
-    std::vector<AppData> xdata;   // the applications after -3
+    dxf::TagList body;           // "0 TYPE" first when the list had one
+    bool has_xdata = false;      // the list had a -3 item
+    std::vector<AppData> xdata;  // the applications after -3
 };
 
 // Turns a result-buffer list into groups. original (may be null): the list

@@ -2,8 +2,8 @@
 // which item types own heap memory (see resbuf_kinds.h).
 #include "ads.h"
 #include "host/api/api_edge.h"
-#include "host/api/resbuf_kinds.h"
 #include "host/api/release_guard.h"
+#include "host/api/resbuf_kinds.h"
 
 #include <cstdlib>
 #include <cstring>

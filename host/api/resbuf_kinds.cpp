@@ -9,13 +9,24 @@ namespace host {
 
 RbKind rb_kind(int type) {
     switch (type) {
-        case RTSTR: case RTDXF0: return RbKind::String;
-        case RTREAL: case RTANG: case RTORINT: return RbKind::Real;
-        case RTPOINT: case RT3DPOINT: return RbKind::Point;
+        case RTSTR:
+        case RTDXF0: return RbKind::String;
+        case RTREAL:
+        case RTANG:
+        case RTORINT: return RbKind::Real;
+        case RTPOINT:
+        case RT3DPOINT: return RbKind::Point;
         case RTSHORT: return RbKind::Short;
         case RTLONG: return RbKind::Long;
-        case RTENAME: case RTPICKS: return RbKind::Name;
-        case RTLB: case RTLE: case RTDOTE: case RTNIL: case RTT: case RTVOID: case RTNONE: return RbKind::None;
+        case RTENAME:
+        case RTPICKS: return RbKind::Name;
+        case RTLB:
+        case RTLE:
+        case RTDOTE:
+        case RTNIL:
+        case RTT:
+        case RTVOID:
+        case RTNONE: return RbKind::None;
         default: break;
     }
     if (type == -1 || type == -2) return RbKind::Name;
@@ -26,7 +37,8 @@ RbKind rb_kind(int type) {
     if ((type >= 330 && type <= 369) || (type >= 390 && type <= 399)) return RbKind::Name;
     switch (dxf::value_kind(type)) {
         case dxf::ValueKind::Double: return RbKind::Real;
-        case dxf::ValueKind::Int16: case dxf::ValueKind::Bool: return RbKind::Short;
+        case dxf::ValueKind::Int16:
+        case dxf::ValueKind::Bool: return RbKind::Short;
         case dxf::ValueKind::Int32: return RbKind::Long;
         case dxf::ValueKind::Binary: return RbKind::Binary;
         default: return RbKind::String;  // strings, handles, 64-bit integers

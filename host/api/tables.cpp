@@ -48,7 +48,10 @@ resbuf* entry_list(Database& db, const std::string& table, ObjectId id) {
     bool in_app = false;
     for (std::size_t i = 1; i < end; ++i) {
         const auto& t = tags[i];
-        if (t.code == 102) { in_app = !t.value.empty() && t.value[0] == '{'; continue; }
+        if (t.code == 102) {
+            in_app = !t.value.empty() && t.value[0] == '{';
+            continue;
+        }
         if (in_app) continue;
         if (t.code == 5 || t.code == 105 || t.code == 100 || t.code == 330 || t.code == 360) continue;
         if (table == "BLOCK" && t.code != 2 && t.code != 70 && t.code != 10 && t.code != 20 && t.code != 30 &&
@@ -132,7 +135,10 @@ static int tblobjname_body(const char* tblname, const char* sym, ads_name result
     } else {
         id = db.find_record(table, sym);
     }
-    if (!id) { ads_name_clear(result); return RTERROR; }
+    if (!id) {
+        ads_name_clear(result);
+        return RTERROR;
+    }
     db.to_name(id, result);
     return RTNORM;
 }

@@ -21,13 +21,13 @@
 #include "host/sysvars/drawing_sync.h"
 #include "host/sysvars/sysvar_table.h"
 
+#include <unistd.h>
 #include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace host {
@@ -47,7 +47,7 @@ struct Options {
     std::optional<fs::path> svg;
     std::optional<fs::path> output;
     std::optional<fs::path> drawing;
-    std::optional<double> link_timeout;   // seconds
+    std::optional<double> link_timeout;  // seconds
 };
 
 // A script line on which something failed, for --batch's exit status.
@@ -58,8 +58,8 @@ struct FailedLine {
 
 struct Session {
     bool quit = false;
-    bool discard = false;       // QUIT was told to drop the changes
-    bool interactive = false;   // answers come from a terminal, which can be asked at the end
+    bool discard = false;      // QUIT was told to drop the changes
+    bool interactive = false;  // answers come from a terminal, which can be asked at the end
     std::optional<fs::path> output;
     std::vector<FailedLine> failed;
 };
@@ -215,67 +215,84 @@ std::optional<std::string> text_answer(CommandInput& in, std::string_view prompt
 void register_app_commands() {
     CommandOptions plain;
     plain.journaled = false;
-    register_command("SAVE", [](CommandInput& in) {
-        fs::path target = session().output ? *session().output : current_drawing().path();
-        if (target.empty()) {
-            console_write("The drawing has no name; use SAVEAS.\n");
-            return RTERROR;
-        }
-        return save_to(target, command_answers(in)) ? RTNORM : RTERROR;
-    }, plain);
-    // With -o the changes are saved at the end; without it QUIT asks before
-    // dropping them, and "QUIT Y" drops them without a question left open.
-    register_command("QUIT", [](CommandInput& in) {
-        if (current_drawing().modified() && !session().output) {
-            auto discard = ask_yes_no(command_answers(in), "Really want to discard all changes to drawing? <N>: ", false);
-            if (!discard) return RTCAN;
-            if (!*discard) return RTNORM;
-            session().discard = true;
-        }
-        session().quit = true;
-        return RTNORM;
-    }, plain);
-    register_command("LIST", [](CommandInput&) {
-        console_write(drawing_summary(current_drawing()));
-        return RTNORM;
-    }, plain);
-    // OPEN and SAVEAS of the command line itself stay when it has them.
-    if (!command_registered("SAVEAS")) {
-        register_command("SAVEAS", [](CommandInput& in) {
-            auto name = text_answer(in, "File name: ");
-            if (!name || name->empty()) return RTERROR;
-            return save_to(command_path(*name), command_answers(in)) ? (sysvars_from_drawing_name(current_drawing()), RTNORM)
-                                                                       : RTERROR;
-        }, plain);
-    }
-    if (!command_registered("OPEN")) {
-        register_command("OPEN", [](CommandInput& in) {
-            // Changes are never dropped silently: Y discards them, N (or
-            // Enter) saves them first and says so; any other answer is asked
-            // again, so a file name typed too early never counts as N.
-            if (current_drawing().modified()) {
-                const AskAnswer ask = command_answers(in);
-                auto discard = ask_yes_no(ask, "Really want to discard all changes to drawing? <N>: ", false);
-                if (!discard) return RTCAN;
-                if (!*discard) {
-                    const fs::path& current = current_drawing().path();
-                    if (current.empty()) {
-                        console_write("The drawing has no name; use SAVEAS.\n");
-                        return RTERROR;
-                    }
-                    console_write("Saving the drawing to " + current.string() + ".\n");
-                    if (!save_to(current, ask)) return RTERROR;
-                }
-            }
-            auto name = text_answer(in, "File name: ");
-            if (!name || name->empty()) return RTERROR;
-            std::string error;
-            if (!open_from_command(command_path(*name), error)) {
-                console_write(error + "\n");
+    register_command(
+        "SAVE",
+        [](CommandInput& in) {
+            fs::path target = session().output ? *session().output : current_drawing().path();
+            if (target.empty()) {
+                console_write("The drawing has no name; use SAVEAS.\n");
                 return RTERROR;
             }
+            return save_to(target, command_answers(in)) ? RTNORM : RTERROR;
+        },
+        plain);
+    // With -o the changes are saved at the end; without it QUIT asks before
+    // dropping them, and "QUIT Y" drops them without a question left open.
+    register_command(
+        "QUIT",
+        [](CommandInput& in) {
+            if (current_drawing().modified() && !session().output) {
+                auto discard =
+                    ask_yes_no(command_answers(in), "Really want to discard all changes to drawing? <N>: ", false);
+                if (!discard) return RTCAN;
+                if (!*discard) return RTNORM;
+                session().discard = true;
+            }
+            session().quit = true;
             return RTNORM;
-        }, plain);
+        },
+        plain);
+    register_command(
+        "LIST",
+        [](CommandInput&) {
+            console_write(drawing_summary(current_drawing()));
+            return RTNORM;
+        },
+        plain);
+    // OPEN and SAVEAS of the command line itself stay when it has them.
+    if (!command_registered("SAVEAS")) {
+        register_command(
+            "SAVEAS",
+            [](CommandInput& in) {
+                auto name = text_answer(in, "File name: ");
+                if (!name || name->empty()) return RTERROR;
+                return save_to(command_path(*name), command_answers(in))
+                           ? (sysvars_from_drawing_name(current_drawing()), RTNORM)
+                           : RTERROR;
+            },
+            plain);
+    }
+    if (!command_registered("OPEN")) {
+        register_command(
+            "OPEN",
+            [](CommandInput& in) {
+                // Changes are never dropped silently: Y discards them, N (or
+                // Enter) saves them first and says so; any other answer is asked
+                // again, so a file name typed too early never counts as N.
+                if (current_drawing().modified()) {
+                    const AskAnswer ask = command_answers(in);
+                    auto discard = ask_yes_no(ask, "Really want to discard all changes to drawing? <N>: ", false);
+                    if (!discard) return RTCAN;
+                    if (!*discard) {
+                        const fs::path& current = current_drawing().path();
+                        if (current.empty()) {
+                            console_write("The drawing has no name; use SAVEAS.\n");
+                            return RTERROR;
+                        }
+                        console_write("Saving the drawing to " + current.string() + ".\n");
+                        if (!save_to(current, ask)) return RTERROR;
+                    }
+                }
+                auto name = text_answer(in, "File name: ");
+                if (!name || name->empty()) return RTERROR;
+                std::string error;
+                if (!open_from_command(command_path(*name), error)) {
+                    console_write(error + "\n");
+                    return RTERROR;
+                }
+                return RTNORM;
+            },
+            plain);
     }
 }
 
@@ -408,7 +425,7 @@ const char* kvhost_usage() {
 
 bool run_command_input(std::string_view input) {
     auto b = input.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return true;   // Enter at "Command:" does nothing here
+    if (b == std::string_view::npos) return true;  // Enter at "Command:" does nothing here
     std::string text(input.substr(b));
     if (text[0] == '(') return print_result(lisp_eval_text(text));
     if (text[0] == '!') return print_result(lisp_eval_text(text.substr(1)));
@@ -444,7 +461,8 @@ int run_kvhost(int argc, char** argv) {
             std::cerr << "kvhost: " << loaded.error << "\n";
             return 1;
         }
-        for (const auto& r : loaded.db->repairs()) std::cerr << "kvhost: " << options->drawing->string() << ": repaired: " << r << "\n";
+        for (const auto& r : loaded.db->repairs())
+            std::cerr << "kvhost: " << options->drawing->string() << ": repaired: " << r << "\n";
         std::cout << "Drawing: " << options->drawing->string() << "\n" << drawing_summary(*loaded.db);
         return 0;
     }
@@ -453,7 +471,8 @@ int run_kvhost(int argc, char** argv) {
     reset_registry();
     seed_registry();
     set_link_time_limit(std::chrono::milliseconds(static_cast<long>(options->link_timeout.value_or(10.0) * 1000)));
-    if (!options->release.empty()) set_host_release(options->release == "14" ? "14.0" : options->release == "13" ? "13.0" : "12");
+    if (!options->release.empty())
+        set_host_release(options->release == "14" ? "14.0" : options->release == "13" ? "13.0" : "12");
     session() = Session{};
     session().output = options->output;
     session().interactive = !options->batch && ::isatty(STDIN_FILENO) != 0;

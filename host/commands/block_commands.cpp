@@ -50,7 +50,7 @@ int cmd_block(CommandInput& in) {
     std::optional<Token> name_tok;
     for (;;) {
         name_tok = in.next("Enter block name: ");
-        if (!name_tok || name_tok->is_enter()) return RTCAN;   // Enter leaves the command
+        if (!name_tok || name_tok->is_enter()) return RTCAN;  // Enter leaves the command
         if (name_tok->kind == TokenKind::String && valid_symbol_name(name_tok->text)) break;
         const std::string shown = name_tok->kind == TokenKind::String ? name_tok->text : token_text(*name_tok);
         if (!ask_again(in, "Invalid block name: " + shown + ".")) return RTERROR;
@@ -122,7 +122,7 @@ int cmd_insert(CommandInput& in) {
     const DbBlock* block = nullptr;
     for (;;) {
         auto name_tok = in.next("Enter block name: ");
-        if (!name_tok || name_tok->is_enter()) return RTCAN;   // Enter leaves the command
+        if (!name_tok || name_tok->is_enter()) return RTCAN;  // Enter leaves the command
         const std::string asked = name_tok->kind == TokenKind::String ? name_tok->text : token_text(*name_tok);
         // Anonymous blocks belong to their dimensions and hatches.
         if (name_tok->kind == TokenKind::String && !asked.empty() && asked[0] != '*') block = db.find_block(asked);
@@ -152,7 +152,7 @@ int cmd_insert(CommandInput& in) {
     t.push_back({30, real_text((*at)[2])});
     if (*sx != 1.0) t.push_back({41, real_text(*sx)});
     if (*sy != 1.0) t.push_back({42, real_text(*sy)});
-    if (*sx != 1.0) t.push_back({43, real_text(*sx)});   // Z follows X
+    if (*sx != 1.0) t.push_back({43, real_text(*sx)});  // Z follows X
     double angle = std::fmod(*rot, 360.0);
     if (angle < 0.0) angle += 360.0;
     if (angle != 0.0) t.push_back({50, real_text(angle)});

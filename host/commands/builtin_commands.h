@@ -31,8 +31,8 @@ bool ask_again(CommandInput& in, std::string_view message);
 // keyword required.". The answer, or nullopt for a cancel or a refusal that
 // ends the command (`rc` tells which).
 struct PointOrKeyword {
-    std::optional<Vec3> point;   // world coordinates
-    std::string keyword;         // the full keyword; "" for a point or Enter
+    std::optional<Vec3> point;  // world coordinates
+    std::string keyword;        // the full keyword; "" for a point or Enter
 };
 std::optional<PointOrKeyword> read_point_or_keyword(CommandInput& in, std::string_view prompt,
                                                     std::initializer_list<std::pair<const char*, const char*>> keywords,

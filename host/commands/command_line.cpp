@@ -31,7 +31,7 @@ struct Registered {
 struct RunnerState {
     std::map<std::string, Registered> commands;
     CommandStepHooks hooks;
-    std::vector<std::string> active;   // nested commands (a handler may run another)
+    std::vector<std::string> active;  // nested commands (a handler may run another)
 };
 
 RunnerState& runner() {
@@ -40,10 +40,12 @@ RunnerState& runner() {
 }
 
 void ensure_builtins() {
-    static bool done = [] { register_builtin_commands(); return true; }();
+    static bool done = [] {
+        register_builtin_commands();
+        return true;
+    }();
     (void)done;
 }
-
 
 // Runs one command whose name token is `name_token`; answers come from `in`.
 std::function<int(std::string_view)>& expression_runner() {
@@ -66,7 +68,7 @@ int run_one(const Token& name_token, CommandInput& in) {
         transcript_append("Unknown command \"" + shown + "\".");
         return RTERROR;
     }
-    Registered cmd = it->second;   // a handler may re-register commands
+    Registered cmd = it->second;  // a handler may re-register commands
     const bool journaled = cmd.options.journaled && r.active.empty();
     r.active.push_back(name);
     if (journaled && r.hooks.begin) r.hooks.begin(name);
@@ -97,21 +99,21 @@ int run_one(const Token& name_token, CommandInput& in) {
 std::string token_text(const Token& t) {
     char buf[160];
     switch (t.kind) {
-    case TokenKind::String: return "\"" + t.text + "\"";
-    case TokenKind::Real: return format_real(t.real);
-    case TokenKind::Int: return std::to_string(t.integer);
-    case TokenKind::Point:
-        if (t.point2d) {
-            return "(" + format_real(t.point[0]) + "," + format_real(t.point[1]) + ")";
-        }
-        return "(" + format_real(t.point[0]) + "," + format_real(t.point[1]) + "," + format_real(t.point[2]) + ")";
-    case TokenKind::Name:
-        std::snprintf(buf, sizeof buf, "<Entity name: %x %x>", static_cast<unsigned>(t.name[0]),
-                      static_cast<unsigned>(t.name[1]));
-        return buf;
-    case TokenKind::Pickset:
-        std::snprintf(buf, sizeof buf, "<Selection set: %d>", static_cast<int>(t.name[1]));
-        return buf;
+        case TokenKind::String: return "\"" + t.text + "\"";
+        case TokenKind::Real: return format_real(t.real);
+        case TokenKind::Int: return std::to_string(t.integer);
+        case TokenKind::Point:
+            if (t.point2d) {
+                return "(" + format_real(t.point[0]) + "," + format_real(t.point[1]) + ")";
+            }
+            return "(" + format_real(t.point[0]) + "," + format_real(t.point[1]) + "," + format_real(t.point[2]) + ")";
+        case TokenKind::Name:
+            std::snprintf(buf, sizeof buf, "<Entity name: %x %x>", static_cast<unsigned>(t.name[0]),
+                          static_cast<unsigned>(t.name[1]));
+            return buf;
+        case TokenKind::Pickset:
+            std::snprintf(buf, sizeof buf, "<Selection set: %d>", static_cast<int>(t.name[1]));
+            return buf;
     }
     return {};
 }
@@ -197,10 +199,14 @@ std::string normalize_command_name(std::string_view name) {
     // once, in any order.
     bool underscore = false, dot = false, dash = false;
     while (!name.empty()) {
-        if (name.front() == '_' && !underscore) underscore = true;
-        else if (name.front() == '.' && !dot) dot = true;
-        else if (name.front() == '-' && !dash) dash = true;
-        else break;
+        if (name.front() == '_' && !underscore)
+            underscore = true;
+        else if (name.front() == '.' && !dot)
+            dot = true;
+        else if (name.front() == '-' && !dash)
+            dash = true;
+        else
+            break;
         name.remove_prefix(1);
     }
     return upper(name);
@@ -216,7 +222,7 @@ int run_command_tokens(std::vector<Token> tokens, bool interactive) {
     while (!rest.empty()) {
         Token name = rest.front();
         rest.erase(rest.begin());
-        if (name.is_enter()) continue;   // Enter at "Command:" does nothing here
+        if (name.is_enter()) continue;  // Enter at "Command:" does nothing here
         CommandInput in(std::move(rest), interactive);
         rc = run_one(name, in);
         if (rc != RTNORM) return rc;
@@ -256,10 +262,10 @@ std::optional<std::array<double, 3>> token_point(const Token& t, const std::arra
 
 std::optional<double> token_real(const Token& t) {
     switch (t.kind) {
-    case TokenKind::Real: return t.real;
-    case TokenKind::Int: return static_cast<double>(t.integer);
-    case TokenKind::String: return answer_distance(host::trim(t.text));
-    default: return std::nullopt;
+        case TokenKind::Real: return t.real;
+        case TokenKind::Int: return static_cast<double>(t.integer);
+        case TokenKind::String: return answer_distance(host::trim(t.text));
+        default: return std::nullopt;
     }
 }
 
@@ -302,24 +308,24 @@ namespace {
 bool token_from_item(const resbuf* rb, std::vector<host::Token>& out) {
     using host::Token;
     switch (rb->restype) {
-    case RTSTR: out.push_back(Token::str(rb->resval.rstring ? rb->resval.rstring : "")); return true;
-    case RTREAL:
-    case RTANG:
-    case RTORINT: out.push_back(Token::num(rb->resval.rreal)); return true;
-    case RTSHORT: out.push_back(Token::integ(rb->resval.rint)); return true;
-    case RTLONG: out.push_back(Token::integ(rb->resval.rlong)); return true;
-    case RTPOINT: {
-        Token t = Token::pt(rb->resval.rpoint[0], rb->resval.rpoint[1], 0.0);
-        t.point2d = true;
-        out.push_back(t);
-        return true;
-    }
-    case RT3DPOINT:
-        out.push_back(Token::pt(rb->resval.rpoint[0], rb->resval.rpoint[1], rb->resval.rpoint[2]));
-        return true;
-    case RTENAME: out.push_back(Token::ename(rb->resval.rlname[0], rb->resval.rlname[1])); return true;
-    case RTPICKS: out.push_back(Token::pickset(rb->resval.rlname[0], rb->resval.rlname[1])); return true;
-    default: return false;
+        case RTSTR: out.push_back(Token::str(rb->resval.rstring ? rb->resval.rstring : "")); return true;
+        case RTREAL:
+        case RTANG:
+        case RTORINT: out.push_back(Token::num(rb->resval.rreal)); return true;
+        case RTSHORT: out.push_back(Token::integ(rb->resval.rint)); return true;
+        case RTLONG: out.push_back(Token::integ(rb->resval.rlong)); return true;
+        case RTPOINT: {
+            Token t = Token::pt(rb->resval.rpoint[0], rb->resval.rpoint[1], 0.0);
+            t.point2d = true;
+            out.push_back(t);
+            return true;
+        }
+        case RT3DPOINT:
+            out.push_back(Token::pt(rb->resval.rpoint[0], rb->resval.rpoint[1], rb->resval.rpoint[2]));
+            return true;
+        case RTENAME: out.push_back(Token::ename(rb->resval.rlname[0], rb->resval.rlname[1])); return true;
+        case RTPICKS: out.push_back(Token::pickset(rb->resval.rlname[0], rb->resval.rlname[1])); return true;
+        default: return false;
     }
 }
 
@@ -350,33 +356,39 @@ static int command_body(int rtype, va_list ap) {
     for (int type = rtype; type != RTNONE && type != 0; type = va_arg(ap, int)) {
         using host::Token;
         switch (type) {
-        case RTSTR: {
-            const char* s = va_arg(ap, const char*);
-            tokens.push_back(Token::str(s ? s : ""));
-            break;
-        }
-        case RTREAL:
-        case RTANG:
-        case RTORINT: tokens.push_back(Token::num(va_arg(ap, double))); break;
-        case RTSHORT: tokens.push_back(Token::integ(va_arg(ap, int))); break;
-        case RTLONG: tokens.push_back(Token::integ(va_arg(ap, std::int32_t))); break;
-        case RTPOINT:
-        case RT3DPOINT: {
-            const double* p = va_arg(ap, const double*);
-            if (p == nullptr) { ok = false; break; }
-            Token t = Token::pt(p[0], p[1], type == RT3DPOINT ? p[2] : 0.0);
-            t.point2d = type == RTPOINT;
-            tokens.push_back(t);
-            break;
-        }
-        case RTENAME:
-        case RTPICKS: {
-            const std::int32_t* n = va_arg(ap, const std::int32_t*);
-            if (n == nullptr) { ok = false; break; }
-            tokens.push_back(type == RTENAME ? Token::ename(n[0], n[1]) : Token::pickset(n[0], n[1]));
-            break;
-        }
-        default: ok = false; break;
+            case RTSTR: {
+                const char* s = va_arg(ap, const char*);
+                tokens.push_back(Token::str(s ? s : ""));
+                break;
+            }
+            case RTREAL:
+            case RTANG:
+            case RTORINT: tokens.push_back(Token::num(va_arg(ap, double))); break;
+            case RTSHORT: tokens.push_back(Token::integ(va_arg(ap, int))); break;
+            case RTLONG: tokens.push_back(Token::integ(va_arg(ap, std::int32_t))); break;
+            case RTPOINT:
+            case RT3DPOINT: {
+                const double* p = va_arg(ap, const double*);
+                if (p == nullptr) {
+                    ok = false;
+                    break;
+                }
+                Token t = Token::pt(p[0], p[1], type == RT3DPOINT ? p[2] : 0.0);
+                t.point2d = type == RTPOINT;
+                tokens.push_back(t);
+                break;
+            }
+            case RTENAME:
+            case RTPICKS: {
+                const std::int32_t* n = va_arg(ap, const std::int32_t*);
+                if (n == nullptr) {
+                    ok = false;
+                    break;
+                }
+                tokens.push_back(type == RTENAME ? Token::ename(n[0], n[1]) : Token::pickset(n[0], n[1]));
+                break;
+            }
+            default: ok = false; break;
         }
         if (!ok) break;
     }

@@ -29,17 +29,40 @@ struct Token {
     bool point2d = false;
     std::array<std::int32_t, 2> name{0, 0};
 
-    static Token str(std::string s) { Token t; t.text = std::move(s); return t; }
-    static Token num(double v) { Token t; t.kind = TokenKind::Real; t.real = v; return t; }
-    static Token integ(long v) { Token t; t.kind = TokenKind::Int; t.integer = v; return t; }
+    static Token str(std::string s) {
+        Token t;
+        t.text = std::move(s);
+        return t;
+    }
+    static Token num(double v) {
+        Token t;
+        t.kind = TokenKind::Real;
+        t.real = v;
+        return t;
+    }
+    static Token integ(long v) {
+        Token t;
+        t.kind = TokenKind::Int;
+        t.integer = v;
+        return t;
+    }
     static Token pt(double x, double y, double z = 0.0) {
-        Token t; t.kind = TokenKind::Point; t.point = {x, y, z}; return t;
+        Token t;
+        t.kind = TokenKind::Point;
+        t.point = {x, y, z};
+        return t;
     }
     static Token ename(std::int32_t a, std::int32_t b) {
-        Token t; t.kind = TokenKind::Name; t.name = {a, b}; return t;
+        Token t;
+        t.kind = TokenKind::Name;
+        t.name = {a, b};
+        return t;
     }
     static Token pickset(std::int32_t a, std::int32_t b) {
-        Token t; t.kind = TokenKind::Pickset; t.name = {a, b}; return t;
+        Token t;
+        t.kind = TokenKind::Pickset;
+        t.name = {a, b};
+        return t;
     }
     bool is_enter() const { return kind == TokenKind::String && text.empty(); }
 };
@@ -79,7 +102,7 @@ private:
     bool interactive_ = false;
     std::vector<Token> consumed_;
     enum class Source { List, Console, Implied };
-    std::vector<Source> sources_;   // where each consumed answer came from
+    std::vector<Source> sources_;  // where each consumed answer came from
     std::optional<Token> pending_;
     Source pending_source_ = Source::List;
 };

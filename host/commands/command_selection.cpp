@@ -40,27 +40,31 @@ int read_selection(CommandInput& in, const Database& db, EntityList& out) {
         auto t = in.next(removing ? "Remove objects: " : "Select objects: ");
         if (!t) return RTCAN;
         switch (t->kind) {
-        case TokenKind::Pickset: {
-            if (find_selection_set(t->name.data()) == nullptr) return RTERROR;
-            // A set or a name a program passes is taken without a report.
-            if (removing) take_found(out, selection_set_members(t->name.data()), true);
-            else add_unique(out, selection_set_members(t->name.data()));
-            continue;
-        }
-        case TokenKind::Name: {
-            const ObjectId id = db.from_name(t->name.data());
-            if (!selectable(db, id)) return RTERROR;
-            if (removing) take_found(out, {id}, true);
-            else add_unique(out, {id});
-            continue;
-        }
-        case TokenKind::Point: {
-            Vec3 w = ucs_to_wcs(t->point);
-            take_found(out, select_pick(db, {w[0], w[1]}), removing);
-            continue;
-        }
-        case TokenKind::String: break;
-        default: return RTERROR;
+            case TokenKind::Pickset: {
+                if (find_selection_set(t->name.data()) == nullptr) return RTERROR;
+                // A set or a name a program passes is taken without a report.
+                if (removing)
+                    take_found(out, selection_set_members(t->name.data()), true);
+                else
+                    add_unique(out, selection_set_members(t->name.data()));
+                continue;
+            }
+            case TokenKind::Name: {
+                const ObjectId id = db.from_name(t->name.data());
+                if (!selectable(db, id)) return RTERROR;
+                if (removing)
+                    take_found(out, {id}, true);
+                else
+                    add_unique(out, {id});
+                continue;
+            }
+            case TokenKind::Point: {
+                Vec3 w = ucs_to_wcs(t->point);
+                take_found(out, select_pick(db, {w[0], w[1]}), removing);
+                continue;
+            }
+            case TokenKind::String: break;
+            default: return RTERROR;
         }
         if (t->is_enter()) return RTNORM;
         if (token_is(*t, "R") || token_is(*t, "REMOVE")) {
@@ -85,7 +89,8 @@ int read_selection(CommandInput& in, const Database& db, EntityList& out) {
         }
         if (line.kind == SelectionLine::Kind::Invalid || line.kind == SelectionLine::Kind::End) {
             say("*Invalid selection*");
-            if (!ask_again(in, "Expects a point or Window/Crossing/Last/ALL/Previous/H handles/Add/Remove")) return RTERROR;
+            if (!ask_again(in, "Expects a point or Window/Crossing/Last/ALL/Previous/H handles/Add/Remove"))
+                return RTERROR;
             continue;
         }
         EntityList got;
@@ -208,7 +213,7 @@ void add_builtin(std::string_view name, CommandHandler h, bool journaled = true)
 }  // namespace
 
 void register_builtin_commands() {
-    undo_journal();   // commands are undo steps from the first one on
+    undo_journal();  // commands are undo steps from the first one on
     add_builtin("UNDO", cmd_undo, false);
     add_builtin("SELECT", cmd_select);
     add_builtin("ERASE", cmd_erase);

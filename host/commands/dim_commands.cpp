@@ -15,22 +15,21 @@ namespace {
 
 struct DimVar {
     const char* name;
-    int code;   // group code in DIMSTYLE records and in override lists
+    int code;  // group code in DIMSTYLE records and in override lists
 };
 
 // Ordered by group code, the order of override lists.
 const DimVar kDimVars[] = {
-    {"DIMPOST", 3},   {"DIMAPOST", 4},  {"DIMBLK", 5},    {"DIMBLK1", 6},   {"DIMBLK2", 7},
-    {"DIMSCALE", 40}, {"DIMASZ", 41},   {"DIMEXO", 42},   {"DIMDLI", 43},   {"DIMEXE", 44},
-    {"DIMRND", 45},   {"DIMDLE", 46},   {"DIMTP", 47},    {"DIMTM", 48},    {"DIMTOL", 71},
-    {"DIMLIM", 72},   {"DIMTIH", 73},   {"DIMTOH", 74},   {"DIMSE1", 75},   {"DIMSE2", 76},
-    {"DIMTAD", 77},   {"DIMZIN", 78},   {"DIMTXT", 140},  {"DIMCEN", 141},  {"DIMTSZ", 142},
-    {"DIMALTF", 143}, {"DIMLFAC", 144}, {"DIMTVP", 145},  {"DIMTFAC", 146}, {"DIMGAP", 147},
-    {"DIMALT", 170},  {"DIMALTD", 171}, {"DIMTOFL", 172}, {"DIMSAH", 173},  {"DIMTIX", 174},
-    {"DIMSOXD", 175}, {"DIMCLRD", 176}, {"DIMCLRE", 177}, {"DIMCLRT", 178}, {"DIMUNIT", 270},
-    {"DIMDEC", 271},  {"DIMTDEC", 272}, {"DIMALTU", 273}, {"DIMALTTD", 274}, {"DIMAUNIT", 275},
-    {"DIMJUST", 280}, {"DIMSD1", 281},  {"DIMSD2", 282},  {"DIMTOLJ", 283}, {"DIMTZIN", 284},
-    {"DIMALTZ", 285}, {"DIMALTTZ", 286}, {"DIMFIT", 287}, {"DIMUPT", 288},  {"DIMTXSTY", 340},
+    {"DIMPOST", 3},    {"DIMAPOST", 4},   {"DIMBLK", 5},     {"DIMBLK1", 6},    {"DIMBLK2", 7},   {"DIMSCALE", 40},
+    {"DIMASZ", 41},    {"DIMEXO", 42},    {"DIMDLI", 43},    {"DIMEXE", 44},    {"DIMRND", 45},   {"DIMDLE", 46},
+    {"DIMTP", 47},     {"DIMTM", 48},     {"DIMTOL", 71},    {"DIMLIM", 72},    {"DIMTIH", 73},   {"DIMTOH", 74},
+    {"DIMSE1", 75},    {"DIMSE2", 76},    {"DIMTAD", 77},    {"DIMZIN", 78},    {"DIMTXT", 140},  {"DIMCEN", 141},
+    {"DIMTSZ", 142},   {"DIMALTF", 143},  {"DIMLFAC", 144},  {"DIMTVP", 145},   {"DIMTFAC", 146}, {"DIMGAP", 147},
+    {"DIMALT", 170},   {"DIMALTD", 171},  {"DIMTOFL", 172},  {"DIMSAH", 173},   {"DIMTIX", 174},  {"DIMSOXD", 175},
+    {"DIMCLRD", 176},  {"DIMCLRE", 177},  {"DIMCLRT", 178},  {"DIMUNIT", 270},  {"DIMDEC", 271},  {"DIMTDEC", 272},
+    {"DIMALTU", 273},  {"DIMALTTD", 274}, {"DIMAUNIT", 275}, {"DIMJUST", 280},  {"DIMSD1", 281},  {"DIMSD2", 282},
+    {"DIMTOLJ", 283},  {"DIMTZIN", 284},  {"DIMALTZ", 285},  {"DIMALTTZ", 286}, {"DIMFIT", 287},  {"DIMUPT", 288},
+    {"DIMTXSTY", 340},
 };
 
 const DimVar* dim_var_by_name(std::string_view name) {
@@ -54,24 +53,24 @@ std::optional<VarValue> typed_value(const Database& db, const DimVar& v, const s
     auto current = sysvar_get(v.name);
     if (!current) return std::nullopt;
     switch (current->type) {
-    case VarType::Short: {
-        std::int64_t n = 0;
-        if (!dxf::parse_int(text, n) || n < -32768 || n > 32767) return std::nullopt;
-        return VarValue::of_short(static_cast<std::int16_t>(n));
-    }
-    case VarType::Real: {
-        double d = 0.0;
-        if (!dxf::parse_double(text, d)) return std::nullopt;
-        return VarValue::of_real(d);
-    }
-    case VarType::String:
-        if (v.code == 340) {   // a text style by handle
-            const ObjectId id = db.find_by_handle(text);
-            if (!db.valid(id)) return std::nullopt;
-            return VarValue::of_string(db.record_name(id));
+        case VarType::Short: {
+            std::int64_t n = 0;
+            if (!dxf::parse_int(text, n) || n < -32768 || n > 32767) return std::nullopt;
+            return VarValue::of_short(static_cast<std::int16_t>(n));
         }
-        return VarValue::of_string(text);
-    default: return std::nullopt;
+        case VarType::Real: {
+            double d = 0.0;
+            if (!dxf::parse_double(text, d)) return std::nullopt;
+            return VarValue::of_real(d);
+        }
+        case VarType::String:
+            if (v.code == 340) {  // a text style by handle
+                const ObjectId id = db.find_by_handle(text);
+                if (!db.valid(id)) return std::nullopt;
+                return VarValue::of_string(db.record_name(id));
+            }
+            return VarValue::of_string(text);
+        default: return std::nullopt;
     }
 }
 
@@ -139,9 +138,9 @@ bool restore_dimension_style(const Database& db, ObjectId dim) {
 
 std::string value_text(const VarValue& v) {
     switch (v.type) {
-    case VarType::Short: return std::to_string(v.i);
-    case VarType::Real: return real_text(v.r);
-    default: return v.s;
+        case VarType::Short: return std::to_string(v.i);
+        case VarType::Real: return real_text(v.r);
+        default: return v.s;
     }
 }
 
@@ -153,7 +152,7 @@ bool update_dimension(Database& db, ObjectId dim) {
     if (style != 0) base = style_values(db, style);
     dxf::TagList list;
     for (const DimVar& v : kDimVars) {
-        if (v.code == 340 && db.r12()) continue;   // R12 styles have no text style
+        if (v.code == 340 && db.r12()) continue;  // R12 styles have no text style
         if (v.code >= 270 && v.code < 300 && db.r12()) continue;
         auto now = sysvar_get(v.name);
         if (!now) continue;
@@ -181,7 +180,7 @@ bool update_dimension(Database& db, ObjectId dim) {
             if (tags[i].code == 1000 && tags[i].value == "DSTYLE" && i + 1 < last && tags[i + 1].code == 1002) {
                 std::size_t k = i + 2;
                 while (k < last && !(tags[k].code == 1002 && tags[k].value == "}")) ++k;
-                i = k;   // skip the old list through its closing brace
+                i = k;  // skip the old list through its closing brace
                 continue;
             }
             acad.push_back(tags[i]);
@@ -242,19 +241,19 @@ int restore_answer(CommandInput& in, const Database& db) {
 // The new value of one dimension variable, in its own type.
 std::optional<VarValue> dim_variable_value(const Token& t, VarType type) {
     switch (type) {
-    case VarType::Short: {
-        auto n = token_int(t);
-        if (!n || *n < -32768 || *n > 32767) return std::nullopt;
-        return VarValue::of_short(static_cast<std::int16_t>(*n));
-    }
-    case VarType::Real: {
-        auto r = token_real(t);
-        if (!r) return std::nullopt;
-        return VarValue::of_real(*r);
-    }
-    default:
-        if (t.kind != TokenKind::String) return std::nullopt;
-        return VarValue::of_string(t.text == "." ? std::string{} : t.text);   // "." means none
+        case VarType::Short: {
+            auto n = token_int(t);
+            if (!n || *n < -32768 || *n > 32767) return std::nullopt;
+            return VarValue::of_short(static_cast<std::int16_t>(*n));
+        }
+        case VarType::Real: {
+            auto r = token_real(t);
+            if (!r) return std::nullopt;
+            return VarValue::of_real(*r);
+        }
+        default:
+            if (t.kind != TokenKind::String) return std::nullopt;
+            return VarValue::of_string(t.text == "." ? std::string{} : t.text);  // "." means none
     }
 }
 
@@ -280,7 +279,8 @@ int cmd_dimstyle(CommandInput& in) {
         // Restoring a style is the one option offered here.
         auto opt = in.next("Enter a dimension style option [Restore] <Restore>: ");
         if (!opt) return RTCAN;
-        if (opt->is_enter() || token_is(*opt, "RESTORE") || token_is(*opt, "R")) return restore_answer(in, current_drawing());
+        if (opt->is_enter() || token_is(*opt, "RESTORE") || token_is(*opt, "R"))
+            return restore_answer(in, current_drawing());
         if (!ask_again(in, "Invalid option keyword.")) return RTERROR;
     }
 }

@@ -21,7 +21,8 @@ Vec3 de_boor(const std::vector<Vec3>& ctrl, const std::vector<double>& knots, in
     std::size_t span = static_cast<std::size_t>(degree);
     while (span + 1 < ctrl.size() && u >= knots[span + 1]) ++span;
     std::vector<Vec3> d(static_cast<std::size_t>(degree) + 1);
-    for (int j = 0; j <= degree; ++j) d[static_cast<std::size_t>(j)] = ctrl[span - static_cast<std::size_t>(degree) + static_cast<std::size_t>(j)];
+    for (int j = 0; j <= degree; ++j)
+        d[static_cast<std::size_t>(j)] = ctrl[span - static_cast<std::size_t>(degree) + static_cast<std::size_t>(j)];
     for (int r = 1; r <= degree; ++r) {
         for (int j = degree; j >= r; --j) {
             const std::size_t i = span - static_cast<std::size_t>(degree) + static_cast<std::size_t>(j);
@@ -29,7 +30,9 @@ Vec3 de_boor(const std::vector<Vec3>& ctrl, const std::vector<double>& knots, in
             const double a = den == 0.0 ? 0.0 : (u - knots[i]) / den;
             auto& dj = d[static_cast<std::size_t>(j)];
             const auto& dp = d[static_cast<std::size_t>(j) - 1];
-            for (int c = 0; c < 3; ++c) dj[static_cast<std::size_t>(c)] = (1.0 - a) * dp[static_cast<std::size_t>(c)] + a * dj[static_cast<std::size_t>(c)];
+            for (int c = 0; c < 3; ++c)
+                dj[static_cast<std::size_t>(c)] =
+                    (1.0 - a) * dp[static_cast<std::size_t>(c)] + a * dj[static_cast<std::size_t>(c)];
         }
     }
     return d[static_cast<std::size_t>(degree)];
@@ -61,7 +64,7 @@ std::vector<Vec3> spline_fit(const std::vector<Vec3>& frame, int degree, bool cl
     }
     std::vector<Vec3> out;
     for (int s = 0; s <= samples; ++s) {
-        if (closed && s == samples) break;   // the closed polyline returns to its start by itself
+        if (closed && s == samples) break;  // the closed polyline returns to its start by itself
         double u = u0 + (u1 - u0) * s / samples;
         if (!closed && s == samples) u = u1 - 1e-12 * (u1 - u0);
         out.push_back(de_boor(ctrl, knots, degree, u));
@@ -73,7 +76,7 @@ std::vector<Vec3> spline_fit(const std::vector<Vec3>& frame, int degree, bool cl
 bool spline_fit_polyline(Database& db, ObjectId head) {
     dxf::TagList ht = db.tags(head);
     const long flags = dxf::int_or(ht, 70);
-    if ((flags & (16 | 64)) != 0) return false;   // meshes are not fitted
+    if ((flags & (16 | 64)) != 0) return false;  // meshes are not fitted
     const int curve = sysvar_short("SPLINETYPE", 6) == 5 ? 5 : 6;
     const int degree = curve == 5 ? 2 : 3;
     std::vector<ObjectId> verts, fits;
@@ -83,8 +86,10 @@ bool spline_fit_polyline(Database& db, ObjectId head) {
         if (type == "SEQEND") seqend = v;
         if (type != "VERTEX") continue;
         const long vf = dxf::int_or(db.tags(v), 70);
-        if ((flags & 4) != 0 && (vf & 8) != 0) fits.push_back(v);   // fit points of an earlier fit
-        else verts.push_back(v);
+        if ((flags & 4) != 0 && (vf & 8) != 0)
+            fits.push_back(v);  // fit points of an earlier fit
+        else
+            verts.push_back(v);
     }
     if (verts.size() < 2 || seqend == 0) return false;
     std::vector<Vec3> frame;
@@ -97,7 +102,7 @@ bool spline_fit_polyline(Database& db, ObjectId head) {
     for (ObjectId v : verts) {
         dxf::TagList vt = db.tags(v);
         dxf::set_first_value(vt, 70, std::to_string((dxf::int_or(vt, 70) & ~8L) | 16));
-        dxf::remove_tags(vt, 42);   // the frame is straight
+        dxf::remove_tags(vt, 42);  // the frame is straight
         db.replace_tags(v, std::move(vt));
     }
     const dxf::TagList model = db.tags(verts.front());
@@ -109,7 +114,7 @@ bool spline_fit_polyline(Database& db, ObjectId head) {
         vt.push_back({10, real_text(p[0])});
         vt.push_back({20, real_text(p[1])});
         vt.push_back({30, real_text(p[2])});
-        vt.push_back({70, is_3d ? "40" : "8"});   // 3D fit vertices carry 32 too
+        vt.push_back({70, is_3d ? "40" : "8"});  // 3D fit vertices carry 32 too
         const Container c = db.container_of(seqend);
         if (db.add_entity(std::move(vt), c, db.position_of(seqend)) == 0) return false;
     }
@@ -149,7 +154,8 @@ int arc_about(Database& db, const Vec3& centre, const Vec3& start, const Vec3& e
 std::optional<std::pair<Vec3, bool>> circle_through(const Vec3& a, const Vec3& b, const Vec3& c) {
     const double ax = a[0], ay = a[1], bx = b[0], by = b[1], cx = c[0], cy = c[1];
     const double d = 2.0 * (ax * (by - cy) + bx * (cy - ay) + cx * (ay - by));
-    const double scale = std::max({std::fabs(ax), std::fabs(ay), std::fabs(bx), std::fabs(by), std::fabs(cx), std::fabs(cy), 1.0});
+    const double scale =
+        std::max({std::fabs(ax), std::fabs(ay), std::fabs(bx), std::fabs(by), std::fabs(cx), std::fabs(cy), 1.0});
     if (std::fabs(d) <= 1e-12 * scale * scale) return std::nullopt;
     const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
     const double ux = (a2 * (by - cy) + b2 * (cy - ay) + c2 * (ay - by)) / d;
@@ -177,8 +183,8 @@ int cmd_arc(CommandInput& in) {
     if (!first) return rc;
     if (first->keyword == "CENTER") return arc_center_first(in, db);
     const Vec3 start = *first->point;
-    auto second = read_point_or_keyword(in, "Specify second point of arc or [Center/End]: ",
-                                        {{"CENTER", "C"}, {"END", "E"}}, false, rc);
+    auto second = read_point_or_keyword(
+        in, "Specify second point of arc or [Center/End]: ", {{"CENTER", "C"}, {"END", "E"}}, false, rc);
     if (!second) return rc;
     if (second->keyword == "CENTER") {
         auto centre = require_point(in, "Specify center point of arc: ", rc);
@@ -202,8 +208,9 @@ int cmd_arc(CommandInput& in) {
             const auto& [u, ccw] = *c;
             const Vec3& from = ccw ? start : *end;
             const Vec3& to = ccw ? *end : start;
-            return add_arc(db, u, std::hypot(start[0] - u[0], start[1] - u[1]), degrees_of(from[1] - u[1], from[0] - u[0]),
-                           degrees_of(to[1] - u[1], to[0] - u[0]), start[2]);
+            return add_arc(db, u, std::hypot(start[0] - u[0], start[1] - u[1]),
+                           degrees_of(from[1] - u[1], from[0] - u[0]), degrees_of(to[1] - u[1], to[0] - u[0]),
+                           start[2]);
         }
         if (!ask_again(in, "The three points lie in a line: no arc passes through them.")) return RTERROR;
     }

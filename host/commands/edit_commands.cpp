@@ -172,9 +172,8 @@ int displace_selection(CommandInput& in, Place place) {
 }  // namespace
 
 int cmd_move(CommandInput& in) {
-    return displace_selection(in, [](Database& db, ObjectId id, const Similarity& t) {
-        return transform_complex(db, id, t);
-    });
+    return displace_selection(
+        in, [](Database& db, ObjectId id, const Similarity& t) { return transform_complex(db, id, t); });
 }
 
 int cmd_copy(CommandInput& in) {
@@ -230,21 +229,26 @@ int change_property(CommandInput& in, Database& db, const EntityList& ids, const
             if (c && *c >= 0 && *c <= 256) {
                 for (ObjectId id : ids) {
                     dxf::TagList tags = db.tags(id);
-                    if (*c == 256) dxf::remove_tags(tags, 62);
-                    else dxf::set_first_value(tags, 62, std::to_string(*c));
+                    if (*c == 256)
+                        dxf::remove_tags(tags, 62);
+                    else
+                        dxf::set_first_value(tags, 62, std::to_string(*c));
                     db.replace_tags(id, std::move(tags));
                 }
                 return RTNORM;
             }
-            if (!ask_again(in, "Requires a color number from 0 to 256, BYLAYER, BYBLOCK or a color name.")) return RTERROR;
+            if (!ask_again(in, "Requires a color number from 0 to 256, BYLAYER, BYBLOCK or a color name."))
+                return RTERROR;
         } else if (property == "LTYPE") {
             const bool bylayer = token_is(*value, "BYLAYER"), byblock = token_is(*value, "BYBLOCK");
             const ObjectId lt = value->kind == TokenKind::String ? db.find_record("LTYPE", value->text) : 0;
             if (bylayer || byblock || lt != 0) {
                 for (ObjectId id : ids) {
                     dxf::TagList tags = db.tags(id);
-                    if (bylayer) dxf::remove_tags(tags, 6);
-                    else dxf::set_first_value(tags, 6, byblock ? "BYBLOCK" : db.record_name(lt));
+                    if (bylayer)
+                        dxf::remove_tags(tags, 6);
+                    else
+                        dxf::set_first_value(tags, 6, byblock ? "BYBLOCK" : db.record_name(lt));
                     db.replace_tags(id, std::move(tags));
                 }
                 return RTNORM;
@@ -276,7 +280,7 @@ int cmd_change(CommandInput& in) {
         change_to_point(db, ids, *mode->point);
         return RTNORM;
     }
-    if (mode->keyword.empty()) return RTNORM;   // Enter: nothing to change
+    if (mode->keyword.empty()) return RTNORM;  // Enter: nothing to change
     static const std::pair<const char*, const char*> properties[] = {{"COLOR", "C"}, {"LAYER", "LA"}, {"LTYPE", "LT"}};
     for (;;) {
         auto opt = in.next("Enter property to change [Color/LAyer/LType]: ");
@@ -299,7 +303,7 @@ namespace {
 // The parts of one insert, transformed into place, appended to the drawing;
 // false with the reason in `why` when it cannot be exploded.
 bool explode_insert(Database& db, ObjectId id, EntityList& parts, std::string& why) {
-    const dxf::TagList tags = db.tags(id);   // a copy: the drawing grows below
+    const dxf::TagList tags = db.tags(id);  // a copy: the drawing grows below
     const std::string name = dxf::first_value(tags, 2).value_or("");
     const DbBlock* block = db.find_block(name);
     if (block == nullptr) {
@@ -314,7 +318,8 @@ bool explode_insert(Database& db, ObjectId id, EntityList& parts, std::string& w
         const Vec3 at = dxf::point_or(tags, 12);
         t.shift = {at[0] - base[0], at[1] - base[1], at[2] - base[2]};
     } else {
-        const double sx = dxf::real_or(tags, 41, 1.0), sy = dxf::real_or(tags, 42, 1.0), sz = dxf::real_or(tags, 43, 1.0);
+        const double sx = dxf::real_or(tags, 41, 1.0), sy = dxf::real_or(tags, 42, 1.0),
+                     sz = dxf::real_or(tags, 43, 1.0);
         if (std::fabs(sx - sy) > 1e-12 || std::fabs(sx - sz) > 1e-12 || sx <= 0.0) {
             why = "Cannot explode a block inserted with unequal or negative X, Y and Z scales.";
             return false;
@@ -366,7 +371,7 @@ dxf::TagList part_base(const dxf::TagList& from, const char* type) {
 
 // A 2D polyline as lines and arcs in its own coordinate system.
 bool explode_polyline(Database& db, ObjectId id, EntityList& parts) {
-    const dxf::TagList head = db.tags(id);   // a copy: the drawing grows below
+    const dxf::TagList head = db.tags(id);  // a copy: the drawing grows below
     const std::string type = db.type(id);
     struct V {
         double x, y, bulge;
@@ -385,12 +390,12 @@ bool explode_polyline(Database& db, ObjectId id, EntityList& parts) {
             if (head[i].code == 42) verts.back().bulge = v;
         }
     } else {
-        if ((flags & (8 | 16 | 64)) != 0) return false;   // 3D polylines and meshes are not exploded here
+        if ((flags & (8 | 16 | 64)) != 0) return false;  // 3D polylines and meshes are not exploded here
         elevation = dxf::point_or(head, 10)[2];
         for (ObjectId v : db.sub_entities(id)) {
             if (db.type(v) != "VERTEX") continue;
             const dxf::TagList& vt = db.tags(v);
-            if ((dxf::int_or(vt, 70) & 16) != 0) continue;   // spline frame points are not drawn
+            if ((dxf::int_or(vt, 70) & 16) != 0) continue;  // spline frame points are not drawn
             verts.push_back({dxf::real_or(vt, 10), dxf::real_or(vt, 20), dxf::real_or(vt, 42)});
         }
     }
@@ -431,7 +436,10 @@ bool explode_polyline(Database& db, ObjectId id, EntityList& parts) {
         double s = std::atan2(a.y - cy, a.x - cx) * 180.0 / kPi;
         double e = std::atan2(b.y - cy, b.x - cx) * 180.0 / kPi;
         if (a.bulge < 0.0) std::swap(s, e);
-        auto norm = [](double x) { x = std::fmod(x, 360.0); return x < 0.0 ? x + 360.0 : x; };
+        auto norm = [](double x) {
+            x = std::fmod(x, 360.0);
+            return x < 0.0 ? x + 360.0 : x;
+        };
         dxf::TagList t = part_base(head, "ARC");
         set_point(t, 10, {cx, cy, elevation});
         dxf::set_first_value(t, 40, real_text(r));
@@ -453,8 +461,10 @@ int cmd_explode(CommandInput& in) {
         const std::string type = db.type(id);
         bool ok = false;
         std::string why = "Cannot explode that object.";
-        if (type == "INSERT" || type == "DIMENSION") ok = explode_insert(db, id, parts, why);
-        else if (type == "LWPOLYLINE" || type == "POLYLINE") ok = explode_polyline(db, id, parts);
+        if (type == "INSERT" || type == "DIMENSION")
+            ok = explode_insert(db, id, parts, why);
+        else if (type == "LWPOLYLINE" || type == "POLYLINE")
+            ok = explode_polyline(db, id, parts);
         if (!ok) {
             say(why);
             continue;

@@ -62,7 +62,7 @@ bool is_3d_polyline_flags(long flags) { return (flags & (8 | 16 | 64)) != 0; }
 }  // namespace
 
 std::string real_text(double v) {
-    if (v == 0.0) v = 0.0;   // no "-0.0" in files
+    if (v == 0.0) v = 0.0;  // no "-0.0" in files
     return format_real(v);
 }
 
@@ -89,7 +89,7 @@ bool transform_entity(dxf::TagList& tags, const Similarity& t, const Vec3* ocs_n
     const Vec3 n = ocs_normal != nullptr ? *ocs_normal : entity_normal(tags);
     const bool flat = std::fabs(n[0]) < 1e-12 && std::fabs(n[1]) < 1e-12;
     const bool turns = t.rotation != 0.0 || t.scale != 1.0;
-    if (turns && !flat) return false;   // only plan-view entities turn and scale here
+    if (turns && !flat) return false;  // only plan-view entities turn and scale here
     const Frame axes = ocs_frame(n);
     const double sign = n[2] < 0.0 ? -1.0 : 1.0;
     const double degrees = t.rotation * 180.0 / kPi * sign;
@@ -126,7 +126,7 @@ bool transform_entity(dxf::TagList& tags, const Similarity& t, const Vec3* ocs_n
     const PointLayout& points = point_layout(type);
     for (const PointGroup& pc : points.groups) {
         if (type == "VERTEX" && ocs_normal == nullptr) {
-            for_each_point(tags, pc.code, false, world);   // a 3D polyline's vertex
+            for_each_point(tags, pc.code, false, world);  // a 3D polyline's vertex
         } else if (pc.space == PointSpace::Own) {
             for_each_point(tags, pc.code, points.repeats, own);
         } else {

@@ -23,7 +23,7 @@ Vec3 entity_normal(const dxf::TagList& tags);
 // A similarity transform in world coordinates: p' = R(rotation about Z) * s * p + t.
 struct Similarity {
     double scale = 1.0;
-    double rotation = 0.0;   // radians, about world Z
+    double rotation = 0.0;  // radians, about world Z
     Vec3 shift{0.0, 0.0, 0.0};
     Vec3 apply(const Vec3& p) const;
     Vec3 apply_vector(const Vec3& v) const;

@@ -60,7 +60,9 @@ std::optional<std::vector<ObjectId>> layer_answer(CommandInput& in, Database& db
             rc = RTCAN;
             return std::nullopt;
         }
-        std::string name = t->kind != TokenKind::String ? token_text(*t) : t->is_enter() ? sysvar_string("CLAYER") : t->text;
+        std::string name = t->kind != TokenKind::String ? token_text(*t)
+                           : t->is_enter()              ? sysvar_string("CLAYER")
+                                                        : t->text;
         std::vector<ObjectId> ids;
         for (const std::string& part : split_list(name)) {
             for (ObjectId id : layers_named(db, part)) {
@@ -81,7 +83,8 @@ std::vector<std::string> split_list(std::string_view text) {
     std::size_t from = 0;
     for (;;) {
         const std::size_t comma = text.find(',', from);
-        std::string part{trim(text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from))};
+        std::string part{
+            trim(text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from))};
         if (!part.empty()) out.push_back(part);
         if (comma == std::string_view::npos) return out;
         from = comma + 1;
@@ -121,7 +124,8 @@ int new_layers(CommandInput& in, Database& db, bool make) {
         auto name = in.next("Enter name for new layer: ");
         if (!name) return RTCAN;
         if (name->is_enter()) return RTNORM;
-        const std::vector<std::string> names = name->kind == TokenKind::String ? split_list(name->text) : std::vector<std::string>{};
+        const std::vector<std::string> names =
+            name->kind == TokenKind::String ? split_list(name->text) : std::vector<std::string>{};
         std::string bad;
         for (const std::string& n : names) {
             if (db.find_record("LAYER", n) == 0 && !valid_symbol_name(n)) bad = n;
@@ -150,10 +154,14 @@ int set_current(CommandInput& in, Database& db) {
         const std::string shown = name->kind == TokenKind::String ? name->text : token_text(*name);
         const ObjectId id = name->kind == TokenKind::String ? db.find_record("LAYER", name->text) : 0;
         std::string refusal;
-        if (id == 0) refusal = "Layer " + shown + " not found.";
-        else if ((dxf::int_or(db.tags(id), 70) & 1) != 0) refusal = "Cannot make a frozen layer current.";
-        else if (sysvar_set("CLAYER", VarValue::of_string(db.record_name(id))) == SetResult::Ok) return RTNORM;
-        else refusal = "Cannot make layer " + shown + " current.";
+        if (id == 0)
+            refusal = "Layer " + shown + " not found.";
+        else if ((dxf::int_or(db.tags(id), 70) & 1) != 0)
+            refusal = "Cannot make a frozen layer current.";
+        else if (sysvar_set("CLAYER", VarValue::of_string(db.record_name(id))) == SetResult::Ok)
+            return RTNORM;
+        else
+            refusal = "Cannot make layer " + shown + " current.";
         if (!ask_again(in, refusal)) return RTERROR;
     }
 }
@@ -206,7 +214,7 @@ int cmd_layer(CommandInput& in) {
                 auto lt = in.next("Enter a loaded linetype name: ");
                 if (!lt) return RTCAN;
                 if (lt->kind == TokenKind::String) lid = db.find_record("LTYPE", lt->text);
-                if (lid != 0) break;   // the linetype must exist
+                if (lid != 0) break;  // the linetype must exist
                 const std::string shown = lt->kind == TokenKind::String ? lt->text : token_text(*lt);
                 if (!ask_again(in, "Linetype " + shown + " not found.")) return RTERROR;
             }
@@ -222,10 +230,15 @@ int cmd_layer(CommandInput& in) {
             void (*apply)(dxf::TagList&, bool current);
         };
         static const StateOption states[] = {
-            {"ON", "ON", [](dxf::TagList& t, bool) { dxf::set_first_value(t, 62, std::to_string(std::abs(colour_of(t)))); }},
-            {"OFF", "OFF", [](dxf::TagList& t, bool) { dxf::set_first_value(t, 62, std::to_string(-std::abs(colour_of(t)))); }},
+            {"ON", "ON",
+             [](dxf::TagList& t, bool) { dxf::set_first_value(t, 62, std::to_string(std::abs(colour_of(t)))); }},
+            {"OFF", "OFF",
+             [](dxf::TagList& t, bool) { dxf::set_first_value(t, 62, std::to_string(-std::abs(colour_of(t)))); }},
             {"THAW", "T", [](dxf::TagList& t, bool) { set_flag(t, 1, false); }},
-            {"FREEZE", "F", [](dxf::TagList& t, bool current) { if (!current) set_flag(t, 1, true); }},
+            {"FREEZE", "F",
+             [](dxf::TagList& t, bool current) {
+                 if (!current) set_flag(t, 1, true);
+             }},
             {"LOCK", "LO", [](dxf::TagList& t, bool) { set_flag(t, 4, true); }},
             {"UNLOCK", "U", [](dxf::TagList& t, bool) { set_flag(t, 4, false); }},
         };

@@ -32,16 +32,28 @@ int cmd_undo(CommandInput& in) {
         if (t->is_enter()) return undo_count(j, 1);
         if (auto n = token_int(*t)) return undo_count(j, static_cast<int>(*n));
         auto control = [&](const Token& k) -> int {
-            if (token_is(k, "ALL") || token_is(k, "A")) { j.set_control(UndoControl::All); return RTNORM; }
-            if (token_is(k, "ONE") || token_is(k, "O")) { j.set_control(UndoControl::One); return RTNORM; }
-            if (token_is(k, "NONE") || token_is(k, "N")) { j.set_control(UndoControl::None); return RTNORM; }
+            if (token_is(k, "ALL") || token_is(k, "A")) {
+                j.set_control(UndoControl::All);
+                return RTNORM;
+            }
+            if (token_is(k, "ONE") || token_is(k, "O")) {
+                j.set_control(UndoControl::One);
+                return RTNORM;
+            }
+            if (token_is(k, "NONE") || token_is(k, "N")) {
+                j.set_control(UndoControl::None);
+                return RTNORM;
+            }
             return RTERROR;
         };
         if (token_is(*t, "CONTROL") || token_is(*t, "C")) {
             for (;;) {
                 auto k = in.next("Enter an UNDO control option [All/None/One] <All>: ");
                 if (!k) return RTCAN;
-                if (k->is_enter()) { j.set_control(UndoControl::All); return RTNORM; }
+                if (k->is_enter()) {
+                    j.set_control(UndoControl::All);
+                    return RTNORM;
+                }
                 if (control(*k) == RTNORM) return RTNORM;
                 if (!ask_again(in, "Invalid option keyword.")) return RTERROR;
             }
@@ -51,8 +63,14 @@ int cmd_undo(CommandInput& in) {
             for (;;) {
                 auto k = in.next("Enter UNDO Auto mode [ON/OFF] <On>: ");
                 if (!k) return RTCAN;
-                if (k->is_enter() || token_is(*k, "ON")) { j.set_auto(true); return RTNORM; }
-                if (token_is(*k, "OFF")) { j.set_auto(false); return RTNORM; }
+                if (k->is_enter() || token_is(*k, "ON")) {
+                    j.set_auto(true);
+                    return RTNORM;
+                }
+                if (token_is(*k, "OFF")) {
+                    j.set_auto(false);
+                    return RTNORM;
+                }
                 if (!ask_again(in, "Invalid option keyword.")) return RTERROR;
             }
         }

@@ -4,11 +4,11 @@
 #include "host/commands/builtin_commands.h"
 
 #include "ads_types.h"
+#include "host/geom/frame.h"
 #include "host/screen/drawing_views.h"
 #include "host/screen/entity_vectors.h"
 #include "host/sysvars/sysvar_table.h"
 #include "host/units/number_formats.h"
-#include "host/geom/frame.h"
 
 #include <algorithm>
 #include <array>
@@ -138,8 +138,8 @@ int zoom_center(CommandInput& in) {
             set_view({centre, now.height});
             return RTNORM;
         }
-        const bool relative = s->kind == TokenKind::String && !s->text.empty() &&
-                              (s->text.back() == 'X' || s->text.back() == 'x');
+        const bool relative =
+            s->kind == TokenKind::String && !s->text.empty() && (s->text.back() == 'X' || s->text.back() == 'x');
         std::optional<double> height = relative ? zoom_scale_height(*s) : token_real(*s);
         if (height && *height > 0.0) {
             set_view({centre, *height});
@@ -152,14 +152,15 @@ int zoom_center(CommandInput& in) {
 }  // namespace
 
 int cmd_zoom(CommandInput& in) {
-    static const std::pair<const char*, const char*> keywords[] = {
-        {"ALL", "A"}, {"CENTER", "C"}, {"EXTENTS", "E"}, {"PREVIOUS", "P"}, {"SCALE", "S"}, {"WINDOW", "W"}};
+    static const std::pair<const char*, const char*> keywords[] = {{"ALL", "A"},      {"CENTER", "C"}, {"EXTENTS", "E"},
+                                                                   {"PREVIOUS", "P"}, {"SCALE", "S"},  {"WINDOW", "W"}};
     int rc = RTNORM;
     for (;;) {
         auto t = in.next(
-            "Specify corner of window, enter a scale factor (nX or n), or [All/Center/Extents/Previous/Scale/Window]: ");
+            "Specify corner of window, enter a scale factor (nX or n), or "
+            "[All/Center/Extents/Previous/Scale/Window]: ");
         if (!t) return RTCAN;
-        if (t->is_enter()) return RTNORM;   // the view stays
+        if (t->is_enter()) return RTNORM;  // the view stays
         std::string k;
         for (const auto& [word, abbrev] : keywords) {
             if (token_is(*t, word) || token_is(*t, abbrev)) k = word;
@@ -254,9 +255,10 @@ int ucs_zaxis(CommandInput& in) {
     if (!o) return rc;
     for (;;) {
         const Frame now = current_ucs();
-        const Vec3 tip = now.to_local(*o + now.z_axis);   // shown as the answer would be typed
-        auto p = point_or_default(in, "Specify point on positive portion of Z-axis <" + shown_distance(tip.x) + "," +
-                                          shown_distance(tip.y) + "," + shown_distance(tip.z) + ">: ",
+        const Vec3 tip = now.to_local(*o + now.z_axis);  // shown as the answer would be typed
+        auto p = point_or_default(in,
+                                  "Specify point on positive portion of Z-axis <" + shown_distance(tip.x) + "," +
+                                      shown_distance(tip.y) + "," + shown_distance(tip.z) + ">: ",
                                   *o + now.z_axis, rc);
         if (!p) return rc;
         const Vec3 dir = (*p - *o).unit();
@@ -278,7 +280,8 @@ int ucs_3point(CommandInput& in) {
     for (;;) {
         auto px = point_or_default(in, "Specify point on positive portion of X-axis: ", *o + now.x_axis, rc);
         if (!px) return rc;
-        auto py = point_or_default(in, "Specify point on positive-Y portion of the UCS XY plane: ", *o + now.y_axis, rc);
+        auto py =
+            point_or_default(in, "Specify point on positive-Y portion of the UCS XY plane: ", *o + now.y_axis, rc);
         if (!py) return rc;
         const Vec3 x = (*px - *o).unit(), y = *py - *o;
         if (x.length() > 0.0 && x.cross(y).length() > 1e-12 * std::max(1.0, y.length())) {
@@ -343,7 +346,7 @@ int cmd_menu(CommandInput& in) {
     auto name = in.next("Enter menu file name: ");
     if (!name) return RTCAN;
     if (name->kind != TokenKind::String) return RTERROR;
-    if (name->is_enter()) return RTNORM;   // the current menu is loaded again
+    if (name->is_enter()) return RTNORM;  // the current menu is loaded again
     std::string menu = name->text;
     const auto dot = menu.find_last_of('.');
     const auto sep = menu.find_last_of("\\/");
@@ -353,7 +356,7 @@ int cmd_menu(CommandInput& in) {
 }
 
 int cmd_shell(CommandInput& in) {
-    in.next_text("OS Command: ");   // the command line it was given is consumed, never run
+    in.next_text("OS Command: ");  // the command line it was given is consumed, never run
     say("SHELL refused: the host starts no outside program.");
     return RTERROR;
 }

@@ -8,19 +8,19 @@
 #include "host/console/terminal_line.h"
 #include "host/console/transcript.h"
 
+#include <poll.h>
+#include <unistd.h>
 #include <csignal>
 #include <deque>
 #include <fstream>
 #include <iostream>
-#include <poll.h>
-#include <unistd.h>
 
 namespace host {
 namespace {
 
 struct ScriptLine {
     std::string text;
-    std::size_t number = 0;   // in its script, from 1; 0 for a line put in front
+    std::size_t number = 0;  // in its script, from 1; 0 for a line put in front
 };
 
 struct ConsoleState {
@@ -34,9 +34,9 @@ struct ConsoleState {
     // ("" when the line end is still to come); nullopt when the next answer
     // starts a new line.
     std::optional<std::string> rest;
-    std::size_t line_number = 0;   // of the line read last
+    std::size_t line_number = 0;  // of the line read last
     std::string line_text;
-    std::size_t answer_number = 0;   // of the line the last answer began on
+    std::size_t answer_number = 0;  // of the line the last answer began on
     std::string answer_text;
 };
 
@@ -72,7 +72,7 @@ namespace {
 
 struct Fetched {
     std::string text;
-    bool typed = false;   // at a terminal, which has echoed it already
+    bool typed = false;  // at a terminal, which has echoed it already
 };
 
 // The next input line: from the installed source, the script, then the
@@ -145,7 +145,7 @@ std::optional<std::string> answer(std::string_view prompt, Take take) {
     std::string text = take();
     if (echo) console_echo_answer(text, typed);
     if (is_escape(text)) {
-        s.rest.reset();   // the rest of a cancelled line is not taken as answers
+        s.rest.reset();  // the rest of a cancelled line is not taken as answers
         return std::nullopt;
     }
     return text;
@@ -163,8 +163,10 @@ std::string take_word() {
     }
     end = line.find_first_of(" \t", end);
     std::string word = line.substr(0, end);
-    if (end == std::string::npos) s.rest.reset();
-    else s.rest = line.substr(end + 1);
+    if (end == std::string::npos)
+        s.rest.reset();
+    else
+        s.rest = line.substr(end + 1);
     return word;
 }
 
@@ -183,13 +185,17 @@ std::string take_expression() {
         for (; i < line.size(); ++i) {
             const char c = line[i];
             if (in_string) {
-                if (c == '\\') ++i;
-                else if (c == '"') in_string = false;
+                if (c == '\\')
+                    ++i;
+                else if (c == '"')
+                    in_string = false;
                 continue;
             }
             if (c == ';') break;
-            if (c == '"') in_string = true;
-            else if (c == '(') ++depth;
+            if (c == '"')
+                in_string = true;
+            else if (c == '(')
+                ++depth;
             else if (c == ')' && depth > 0 && --depth == 0) {
                 expression += line.substr(0, i + 1);
                 // A space after the expression ends it; the line end does too.

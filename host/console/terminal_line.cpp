@@ -1,10 +1,10 @@
 // Key-by-key reading of a terminal line.
 #include "host/console/terminal_line.h"
 
-#include <cerrno>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace host {
 namespace {
@@ -60,8 +60,7 @@ void skip_sequence(int fd) {
     if (c == 'O') {
         read_byte(fd, c);
     } else if (c == '[') {
-        while (read_byte(fd, c) && !(c >= 0x40 && c <= 0x7E)) {
-        }
+        while (read_byte(fd, c) && !(c >= 0x40 && c <= 0x7E)) {}
     }
 }
 
@@ -80,35 +79,38 @@ TerminalRead read_terminal_line(int fd, int echo_fd, std::string& line, bool (*i
     for (unsigned char c = 0;;) {
         if (!read_byte(fd, c)) return TerminalRead::End;
         switch (c) {
-        case '\r':
-        case '\n': echo(echo_fd, "\n", 1); return TerminalRead::Line;
-        case 0x03: echo(echo_fd, "^C\n", 3); return TerminalRead::Break;
-        case 0x04:
-            if (line.empty()) return TerminalRead::End;
-            break;
-        case 0x08:
-        case 0x7F:
-            if (!line.empty()) {
-                // A multi-byte character goes as a whole.
-                while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0x80) line.pop_back();
-                if (!line.empty()) line.pop_back();
-                echo(echo_fd, "\b \b", 3);
-            }
-            break;
-        case 0x1B:
-            if (!byte_follows(fd)) {
-                echo(echo_fd, "\n", 1);
-                return TerminalRead::Cancel;
-            }
-            skip_sequence(fd);
-            break;
-        case '\t': line += ' '; echo(echo_fd, " ", 1); break;
-        default:
-            if (c >= 0x20) {
-                line += static_cast<char>(c);
-                echo(echo_fd, reinterpret_cast<const char*>(&c), 1);
-            }
-            break;
+            case '\r':
+            case '\n': echo(echo_fd, "\n", 1); return TerminalRead::Line;
+            case 0x03: echo(echo_fd, "^C\n", 3); return TerminalRead::Break;
+            case 0x04:
+                if (line.empty()) return TerminalRead::End;
+                break;
+            case 0x08:
+            case 0x7F:
+                if (!line.empty()) {
+                    // A multi-byte character goes as a whole.
+                    while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0x80) line.pop_back();
+                    if (!line.empty()) line.pop_back();
+                    echo(echo_fd, "\b \b", 3);
+                }
+                break;
+            case 0x1B:
+                if (!byte_follows(fd)) {
+                    echo(echo_fd, "\n", 1);
+                    return TerminalRead::Cancel;
+                }
+                skip_sequence(fd);
+                break;
+            case '\t':
+                line += ' ';
+                echo(echo_fd, " ", 1);
+                break;
+            default:
+                if (c >= 0x20) {
+                    line += static_cast<char>(c);
+                    echo(echo_fd, reinterpret_cast<const char*>(&c), 1);
+                }
+                break;
         }
     }
 }

@@ -10,10 +10,10 @@
 namespace host {
 
 enum class TerminalRead {
-    Line,     // Enter ended the line
-    Cancel,   // the ESC key
-    Break,    // Ctrl-C
-    End,      // end of the input (Ctrl-D on an empty line, or the terminal closed)
+    Line,    // Enter ended the line
+    Cancel,  // the ESC key
+    Break,   // Ctrl-C
+    End,     // end of the input (Ctrl-D on an empty line, or the terminal closed)
 };
 
 // Reads from the terminal `fd` (in non-canonical mode for the time of the

@@ -70,8 +70,10 @@ void Database::set_header_var(std::string_view name, dxf::TagList values) {
             return;
         }
     header_.push_back({std::string{name}, std::move(values)});
-    if (std::none_of(sections_.begin(), sections_.end(), [](const Section& s) { return s.kind == SectionKind::Header; }))
-        sections_.insert(sections_.begin(), Section{"HEADER", SectionKind::Header, {{0, "SECTION"}, {2, "HEADER"}}, {}});
+    if (std::none_of(sections_.begin(), sections_.end(),
+                     [](const Section& s) { return s.kind == SectionKind::Header; }))
+        sections_.insert(sections_.begin(),
+                         Section{"HEADER", SectionKind::Header, {{0, "SECTION"}, {2, "HEADER"}}, {}});
 }
 
 bool Database::remove_header_var(std::string_view name) {
@@ -221,9 +223,7 @@ const std::vector<ObjectId>* Database::container_list(Container c) const {
 
 namespace {
 
-std::uint64_t container_key(Container c) {
-    return static_cast<std::uint64_t>(c.kind) << 32 | c.index;
-}
+std::uint64_t container_key(Container c) { return static_cast<std::uint64_t>(c.kind) << 32 | c.index; }
 
 }  // namespace
 
@@ -365,7 +365,8 @@ DbTable& Database::ensure_table(std::string_view name) {
     std::string key = upper(name);
     for (auto& t : tables_)
         if (t.name == key) return t;
-    if (std::none_of(sections_.begin(), sections_.end(), [](const Section& s) { return s.kind == SectionKind::Tables; })) {
+    if (std::none_of(sections_.begin(), sections_.end(),
+                     [](const Section& s) { return s.kind == SectionKind::Tables; })) {
         auto at = std::find_if(sections_.begin(), sections_.end(), [](const Section& s) {
             return s.kind == SectionKind::Blocks || s.kind == SectionKind::Entities;
         });
@@ -440,7 +441,8 @@ ObjectId Database::add_entity(dxf::TagList tags, Container where, std::optional<
     if (!r12() && is_sub_entity_type(tags[0].value) && pos > 0) {
         const ObjectId before = (*list)[pos - 1];
         const std::string& before_type = objects_[before].tags[0].value;
-        if (is_complex_head_type(before_type)) rule.owner = handle(before);
+        if (is_complex_head_type(before_type))
+            rule.owner = handle(before);
         else if (is_sub_entity_type(before_type))
             if (const auto* owner = dxf::first_tag(objects_[before].tags, 330)) rule.owner = owner->value;
     }
@@ -486,7 +488,10 @@ ObjectId Database::copy_entity(ObjectId id, Container where) {
         dxf::TagList t;
         bool in_app = false;
         for (const auto& tag : objects_[e].tags) {
-            if (tag.code == 102) { in_app = !tag.value.empty() && tag.value[0] == '{'; continue; }
+            if (tag.code == 102) {
+                in_app = !tag.value.empty() && tag.value[0] == '{';
+                continue;
+            }
             if (in_app || tag.code == 360) continue;
             t.push_back(tag);
         }
@@ -516,11 +521,18 @@ bool Database::set_layer(ObjectId id, std::string_view layer) {
         dxf::TagList t = objects_[e].tags;
         bool set = false;
         for (auto& tag : t)
-            if (tag.code == 8) { tag.value = std::string{layer}; set = true; break; }
+            if (tag.code == 8) {
+                tag.value = std::string{layer};
+                set = true;
+                break;
+            }
         if (!set) {
             std::size_t at = 1;
             while (at < t.size() && (t[at].code == 5 || t[at].code == 330 || t[at].code == 100 || t[at].code == 102)) {
-                if (t[at].code == 100) { ++at; break; }
+                if (t[at].code == 100) {
+                    ++at;
+                    break;
+                }
                 ++at;
             }
             t.insert(t.begin() + static_cast<std::ptrdiff_t>(at), dxf::Tag{8, std::string{layer}});
@@ -564,8 +576,10 @@ ObjectId Database::add_block(dxf::TagList begin, dxf::TagList end) {
     const auto* name_tag = dxf::first_tag(begin, 2);
     if (!name_tag || name_tag->value.empty() || find_block(name_tag->value)) return 0;
     std::string name = name_tag->value;
-    if (std::none_of(sections_.begin(), sections_.end(), [](const Section& s) { return s.kind == SectionKind::Blocks; })) {
-        auto at = std::find_if(sections_.begin(), sections_.end(), [](const Section& s) { return s.kind == SectionKind::Entities; });
+    if (std::none_of(sections_.begin(), sections_.end(),
+                     [](const Section& s) { return s.kind == SectionKind::Blocks; })) {
+        auto at = std::find_if(sections_.begin(), sections_.end(),
+                               [](const Section& s) { return s.kind == SectionKind::Entities; });
         sections_.insert(at, Section{"BLOCKS", SectionKind::Blocks, {{0, "SECTION"}, {2, "BLOCKS"}}, {}});
     }
     std::string owner = "0";
@@ -622,6 +636,5 @@ bool Database::remove_block(std::string_view name) {
         if (ObjectId rec = find_record("BLOCK_RECORD", real_name)) remove_object(rec);
     return true;
 }
-
 
 }  // namespace host

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "host/db/load_repairs.h"
-#include "host/text/names.h"
 #include "host/db/observer.h"
 #include "host/dxf/tags.h"
+#include "host/text/names.h"
 
 #include <cstdint>
 #include <deque>
@@ -26,25 +26,25 @@ struct DbObject {
     ObjectKind kind = ObjectKind::Entity;
     dxf::TagList tags;  // the group list as written to the file, "0 TYPE" first
     bool erased = false;
-    bool live = true;   // false once removed (its id is never reused)
+    bool live = true;  // false once removed (its id is never reused)
     Container container;
 };
 
 struct DbTable {
-    std::string name;     // "LAYER", "BLOCK_RECORD", ...
-    dxf::TagList head;    // "0 TABLE" and the table's own groups
+    std::string name;   // "LAYER", "BLOCK_RECORD", ...
+    dxf::TagList head;  // "0 TABLE" and the table's own groups
     std::vector<ObjectId> records;
     dxf::TagList end = {};  // "0 ENDTAB" as read (empty: written plain)
 };
 
 struct DbBlock {
-    ObjectId begin = 0;   // BLOCK entity
-    ObjectId end = 0;     // ENDBLK entity
+    ObjectId begin = 0;  // BLOCK entity
+    ObjectId end = 0;    // ENDBLK entity
     std::vector<ObjectId> contents;
 };
 
 struct HeaderVar {
-    std::string name;     // with the '$'; empty for stray groups before the first name
+    std::string name;  // with the '$'; empty for stray groups before the first name
     dxf::TagList values;
     std::uint32_t source = dxf::kNoSource;  // where its "9 $NAME" was read
 };
@@ -87,13 +87,13 @@ public:
     bool valid(ObjectId id) const { return id > 0 && id < objects_.size() && objects_[id].live; }
     const DbObject* object(ObjectId id) const { return valid(id) ? &objects_[id] : nullptr; }
     const dxf::TagList& tags(ObjectId id) const;
-    std::string type(ObjectId id) const;          // value of group 0
-    std::string handle(ObjectId id) const;        // group 5 (105 for DIMSTYLE), "" if none
-    std::string layer(ObjectId id) const;         // group 8, "0" if absent
+    std::string type(ObjectId id) const;    // value of group 0
+    std::string handle(ObjectId id) const;  // group 5 (105 for DIMSTYLE), "" if none
+    std::string layer(ObjectId id) const;   // group 8, "0" if absent
     bool erased(ObjectId id) const { return valid(id) && objects_[id].erased; }
     bool layer_locked(std::string_view layer) const;
     bool on_locked_layer(ObjectId id) const { return layer_locked(layer(id)); }
-    bool in_paper_space(ObjectId id) const;       // group 67 = 1
+    bool in_paper_space(ObjectId id) const;  // group 67 = 1
     // Lookup by handle; a handle never seen gets a Foreign id so that a
     // pointer group can still be turned into a name and back.
     ObjectId find_by_handle(std::string_view handle) const;
@@ -118,16 +118,16 @@ public:
     // The next entity after id in its container (0 at the end); with id 0,
     // the first entity of the ENTITIES section. Erased entities are skipped.
     ObjectId next_entity(ObjectId id) const;
-    ObjectId last_entity() const;   // the last non-erased entity of ENTITIES
+    ObjectId last_entity() const;  // the last non-erased entity of ENTITIES
     // The sub-entities (VERTEX/ATTRIB ... SEQEND) that follow a POLYLINE or an
     // INSERT with attributes.
     std::vector<ObjectId> sub_entities(ObjectId head) const;
 
     // -- tables ----------------------------------------------------------
     const std::vector<DbTable>& tables() const { return tables_; }
-    const DbTable* table(std::string_view name) const;       // case-insensitive, "BLOCK" = "BLOCK_RECORD"
+    const DbTable* table(std::string_view name) const;  // case-insensitive, "BLOCK" = "BLOCK_RECORD"
     ObjectId find_record(std::string_view table, std::string_view name) const;
-    std::string record_name(ObjectId id) const;               // group 2
+    std::string record_name(ObjectId id) const;  // group 2
 
     // -- mutations (each reports to the observer first) ------------------
     // Adds an entity built from a group list (group 0 first; no handle or
@@ -150,7 +150,7 @@ public:
     // A new block definition (begin: "0 BLOCK" group list, name in group 2);
     // in R13+ drawings its BLOCK_RECORD is made too. Returns the BLOCK id.
     ObjectId add_block(dxf::TagList begin, dxf::TagList end = {});
-    bool remove_block(std::string_view name);   // with its contents and BLOCK_RECORD
+    bool remove_block(std::string_view name);  // with its contents and BLOCK_RECORD
     // Makes a unique name for an anonymous block from a prefix ("*D", "*U").
     std::string unique_anonymous_name(std::string_view prefix) const;
 
@@ -182,8 +182,8 @@ private:
     struct Section {
         std::string name;
         SectionKind kind = SectionKind::Raw;
-        dxf::TagList head;  // "0 SECTION", "2 NAME" (and any stray groups)
-        dxf::TagList raw;   // contents of sections kept verbatim
+        dxf::TagList head;      // "0 SECTION", "2 NAME" (and any stray groups)
+        dxf::TagList raw;       // contents of sections kept verbatim
         dxf::TagList end = {};  // "0 ENDSEC" as read (empty: written plain)
     };
 
@@ -226,7 +226,7 @@ private:
     mutable std::unordered_map<std::uint64_t, std::size_t> stale_from_;  // per container
     std::size_t& stale_from(Container c) const;
     std::uint64_t handseed_ = 1;
-    std::uint64_t loaded_handseed_ = 0;  // the seed as loading found it
+    std::uint64_t loaded_handseed_ = 0;              // the seed as loading found it
     std::unique_ptr<const dxf::SourceText> source_;  // the ASCII text read
     std::string version_ = "AC1009";
     dxf::Format format_ = dxf::Format::Ascii;

@@ -19,8 +19,10 @@ std::vector<dxf::TagList> chunks_of(const dxf::TagList& body, dxf::TagList& stra
     std::vector<dxf::TagList> out;
     for (const auto& t : body) {
         if (t.code == 0) out.emplace_back();
-        if (out.empty()) stray.push_back(t);
-        else out.back().push_back(t);
+        if (out.empty())
+            stray.push_back(t);
+        else
+            out.back().push_back(t);
     }
     return out;
 }
@@ -31,17 +33,18 @@ void DatabaseLoader::load(const dxf::TagFile& file, std::string_view data) {
     db_.format_ = file.format;
     db_.crlf_ = file.crlf;
     db_.one_byte_codes_ = file.one_byte_codes;
-    if (file.repaired_numbers > 0)
-        note(Repair::DecimalComma, file.repaired_numbers);
+    if (file.repaired_numbers > 0) note(Repair::DecimalComma, file.repaired_numbers);
     split_sections(file.tags);
     const auto* ver = db_.header_var("$ACADVER");
-    if (ver && !ver->empty()) db_.version_ = std::string{trim(ver->front().value)};
-    else db_.version_ = "AC1009";
+    if (ver && !ver->empty())
+        db_.version_ = std::string{trim(ver->front().value)};
+    else
+        db_.version_ = "AC1009";
     repair_sequences();
     repair_handles();
     if (db_.format_ == dxf::Format::Ascii)
-        db_.source_ = std::make_unique<const dxf::SourceText>(
-            dxf::SourceText{std::string{data}, file.starts, file.eof_start});
+        db_.source_ =
+            std::make_unique<const dxf::SourceText>(dxf::SourceText{std::string{data}, file.starts, file.eof_start});
 }
 
 Database::Section* DatabaseLoader::section_of(Database::SectionKind kind, const std::string& name) {
@@ -69,8 +72,10 @@ void DatabaseLoader::split_sections(const dxf::TagList& tags) {
             while (i < n && !(tags[i].code == 0 && (tags[i].value == "ENDSEC" || tags[i].value == "SECTION")))
                 body.push_back(tags[i++]);
             dxf::TagList end;
-            if (i < n && tags[i].value == "ENDSEC") end.push_back(tags[i++]);
-            else note(Repair::SectionWithoutEndsec);
+            if (i < n && tags[i].value == "ENDSEC")
+                end.push_back(tags[i++]);
+            else
+                note(Repair::SectionWithoutEndsec);
             add_section(name, std::move(head), body, std::move(end));
         } else if (t.code == 0 && t.value == "ENDSEC") {
             note(Repair::EndsecWithoutSection);
@@ -96,11 +101,16 @@ void DatabaseLoader::add_section(const std::string& name, dxf::TagList head, con
                                  dxf::TagList end) {
     using K = Database::SectionKind;
     K kind = K::Raw;
-    if (name == "HEADER") kind = K::Header;
-    else if (name == "TABLES") kind = K::Tables;
-    else if (name == "BLOCKS") kind = K::Blocks;
-    else if (name == "ENTITIES") kind = K::Entities;
-    else if (name == "OBJECTS") kind = K::Objects;
+    if (name == "HEADER")
+        kind = K::Header;
+    else if (name == "TABLES")
+        kind = K::Tables;
+    else if (name == "BLOCKS")
+        kind = K::Blocks;
+    else if (name == "ENTITIES")
+        kind = K::Entities;
+    else if (name == "OBJECTS")
+        kind = K::Objects;
     if (kind != K::Raw && section_of(kind, name) != nullptr) {
         note(Repair::RepeatedSection, 1, name);
     } else {
@@ -180,14 +190,16 @@ void DatabaseLoader::load_blocks(const dxf::TagList& body) {
             open = &db_.blocks_.back();
             name_block(*open);
         } else if (type == "ENDBLK") {
-            if (open) close_block(*open, std::move(c));
-            else note(Repair::EndblkWithoutBlock);
+            if (open)
+                close_block(*open, std::move(c));
+            else
+                note(Repair::EndblkWithoutBlock);
             open = nullptr;
         } else if (open == nullptr) {
             note(Repair::EntityOutsideBlock);
         } else {
-            ObjectId id = db_.new_object(ObjectKind::Entity, std::move(c),
-                                         Container{ContainerKind::Block, open->begin});
+            ObjectId id =
+                db_.new_object(ObjectKind::Entity, std::move(c), Container{ContainerKind::Block, open->begin});
             open->contents.push_back(id);
         }
     }
@@ -238,8 +250,10 @@ LoadResult Database::open(const std::filesystem::path& path) {
     buf << in.rdbuf();
     if (in.bad()) return {nullptr, "cannot read " + path.string()};
     auto result = load(buf.str());
-    if (!result.db) result.error = path.string() + ": " + result.error;
-    else result.db->path_ = path;
+    if (!result.db)
+        result.error = path.string() + ": " + result.error;
+    else
+        result.db->path_ = path;
     return result;
 }
 

@@ -13,15 +13,17 @@ namespace host {
 void Database::update_handseed() {
     // A seed nothing has moved stays as read (or absent, as it was).
     if (!handling_ || handseed_ == loaded_handseed_) return;
-    bool has_header = std::any_of(sections_.begin(), sections_.end(),
-                                  [](const Section& s) { return s.kind == SectionKind::Header; });
+    bool has_header =
+        std::any_of(sections_.begin(), sections_.end(), [](const Section& s) { return s.kind == SectionKind::Header; });
     if (!has_header) return;
     std::string seed = hex_handle(handseed_);
     for (auto& v : header_)
         if (same_name(v.name, "$HANDSEED")) {
             // Written under the handle code, whatever code the file used.
-            if (v.values.empty()) v.values.push_back({5, seed});
-            else v.values.front() = dxf::Tag{5, seed};
+            if (v.values.empty())
+                v.values.push_back({5, seed});
+            else
+                v.values.front() = dxf::Tag{5, seed};
             return;
         }
     header_.push_back({"$HANDSEED", {{5, seed}}});
@@ -44,8 +46,10 @@ void Database::write_section(dxf::TagList& out, const Section& s) {
             for (const auto& t : tables_) {
                 out.insert(out.end(), t.head.begin(), t.head.end());
                 for (ObjectId id : t.records) put(id);
-                if (t.end.empty()) out.push_back({0, "ENDTAB"});
-                else out.insert(out.end(), t.end.begin(), t.end.end());
+                if (t.end.empty())
+                    out.push_back({0, "ENDTAB"});
+                else
+                    out.insert(out.end(), t.end.begin(), t.end.end());
             }
             break;
         case SectionKind::Blocks:
@@ -61,12 +65,12 @@ void Database::write_section(dxf::TagList& out, const Section& s) {
         case SectionKind::Objects:
             for (ObjectId id : objects_section_) put(id);
             break;
-        case SectionKind::Raw:
-            out.insert(out.end(), s.raw.begin(), s.raw.end());
-            break;
+        case SectionKind::Raw: out.insert(out.end(), s.raw.begin(), s.raw.end()); break;
     }
-    if (s.end.empty()) out.push_back({0, "ENDSEC"});
-    else out.insert(out.end(), s.end.begin(), s.end.end());
+    if (s.end.empty())
+        out.push_back({0, "ENDSEC"});
+    else
+        out.insert(out.end(), s.end.begin(), s.end.end());
 }
 
 dxf::TagList Database::output_tags() {
@@ -98,7 +102,10 @@ std::string first_unwritable(const dxf::TagList& out, dxf::Format format) {
             }
         if (out[head].value == "SECTION")  // header variables: name the variable
             for (std::size_t k = i + 1; k-- > head;)
-                if (out[k].code == 9) { where = out[k].value; break; }
+                if (out[k].code == 9) {
+                    where = out[k].value;
+                    break;
+                }
         return "group " + std::to_string(out[i].code) + " of " + where + " " + why;
     }
     return {};

@@ -31,16 +31,22 @@ std::vector<SubclassPart> polyline_subclasses(int f) {
 
 std::vector<SubclassPart> vertex_subclasses(int f) {
     const char* kind = "AcDb2dVertex";
-    if (f & 128) kind = "AcDbPolyFaceMeshVertex";
-    else if (f & 64) kind = "AcDbPolygonMeshVertex";
-    else if (f & 32) kind = "AcDb3dPolylineVertex";
+    if (f & 128)
+        kind = "AcDbPolyFaceMeshVertex";
+    else if (f & 64)
+        kind = "AcDbPolygonMeshVertex";
+    else if (f & 32)
+        kind = "AcDb3dPolylineVertex";
     return {{"AcDbVertex", {-1}}, {kind, {}}};
 }
 
 std::vector<SubclassPart> dimension_subclasses(int f) {
     std::vector<SubclassPart> l{{"AcDbDimension", {1, 2, 3, 10, 11, 12, 41, 42, 51, 53, 70, 71, 72, 210}}};
     switch (f & 7) {
-        case 0: l.push_back({"AcDbAlignedDimension", {13, 14}}); l.push_back({"AcDbRotatedDimension", {}}); break;
+        case 0:
+            l.push_back({"AcDbAlignedDimension", {13, 14}});
+            l.push_back({"AcDbRotatedDimension", {}});
+            break;
         case 1: l.push_back({"AcDbAlignedDimension", {}}); break;
         case 2: l.push_back({"AcDb2LineAngularDimension", {}}); break;
         case 3: l.push_back({"AcDbDiametricDimension", {}}); break;
@@ -56,8 +62,8 @@ std::vector<EntityKind> make_table() {
     const std::vector<DefaultGroup> circle_defaults{{210, "AcDbCircle", point(210, "0.0", "0.0", "1.0")}};
     const PointLayout text_points{{{10, O}, {11, O}}};
     auto text_kind = [&](std::string_view type, const char* marker, std::vector<int> required, bool sub) {
-        return EntityKind{type, {{"AcDbText", text_codes}, {marker, {}}}, nullptr, text_points, std::move(required),
-                          {}, sub};
+        return EntityKind{type, {{"AcDbText", text_codes}, {marker, {}}}, nullptr, text_points, std::move(required), {},
+                          sub};
     };
     auto plain = [](std::string_view type, std::vector<SubclassPart> subclasses) {
         return EntityKind{type, std::move(subclasses), nullptr, kUnsortedPoints};
@@ -66,18 +72,29 @@ std::vector<EntityKind> make_table() {
         {"LINE", {{"AcDbLine", {}}}, nullptr, {{{10, W}, {11, W}}}, {10, 11}},
         {"POINT", {{"AcDbPoint", {}}}, nullptr, {{{10, W}}}, {10}},
         {"CIRCLE", {{"AcDbCircle", {}}}, nullptr, {{{10, O}}}, {10, 40}, circle_defaults},
-        {"ARC", {{"AcDbCircle", {10, 39, 40, 210}}, {"AcDbArc", {}}}, nullptr, {{{10, O}}}, {10, 40, 50, 51},
+        {"ARC",
+         {{"AcDbCircle", {10, 39, 40, 210}}, {"AcDbArc", {}}},
+         nullptr,
+         {{{10, O}}},
+         {10, 40, 50, 51},
          circle_defaults},
         text_kind("TEXT", "AcDbText", {10, 40, 1}, false),
         text_kind("ATTDEF", "AcDbAttributeDefinition", {}, false),
         text_kind("ATTRIB", "AcDbAttribute", {}, true),
         plain("SHAPE", {{"AcDbShape", {}}}),
-        {"INSERT", {{"AcDbBlockReference", {}}}, nullptr, {{{10, O}}}, {2, 10},
+        {"INSERT",
+         {{"AcDbBlockReference", {}}},
+         nullptr,
+         {{{10, O}}},
+         {2, 10},
          {{41, "AcDbBlockReference", {{41, "1.0"}}},
           {42, "AcDbBlockReference", {{42, "1.0"}}},
           {43, "AcDbBlockReference", {{43, "1.0"}}},
           {50, "AcDbBlockReference", {{50, "0.0"}}}},
-         false, true, "ATTRIB", true},
+         false,
+         true,
+         "ATTRIB",
+         true},
         {"POLYLINE", {}, polyline_subclasses, {}, {}, {}, false, true, "VERTEX"},
         {"VERTEX", {}, vertex_subclasses, {{{10, O}}}, {10}, {{42, nullptr, {{42, "0.0"}}}}, true},
         {"SEQEND", {}, nullptr, {}, {}, {}, true},
@@ -92,8 +109,11 @@ std::vector<EntityKind> make_table() {
         plain("RAY", {{"AcDbRay", {}}}),
         {"LEADER", {{"AcDbLeader", {}}}, nullptr, {{{10, W}, {11, W}}, true}},
         plain("HATCH", {{"AcDbHatch", {}}}),
-        {"DIMENSION", {}, dimension_subclasses,
-         {{{10, W}, {11, O}, {12, O}, {13, W}, {14, W}, {15, W}, {16, O}}}, {10},
+        {"DIMENSION",
+         {},
+         dimension_subclasses,
+         {{{10, W}, {11, O}, {12, O}, {13, W}, {14, W}, {15, W}, {16, O}}},
+         {10},
          {{210, "AcDbDimension", point(210, "0.0", "0.0", "1.0")},
           {1, "AcDbDimension", {{1, ""}}},
           {12, "AcDbDimension", point(12, "0.0", "0.0", "0.0")},

@@ -21,7 +21,7 @@ struct PointGroup {
 
 struct PointLayout {
     std::vector<PointGroup> groups;
-    bool repeats = false;   // the codes repeat (every 10 of a LEADER or SPLINE)
+    bool repeats = false;  // the codes repeat (every 10 of a LEADER or SPLINE)
 };
 
 // A subclass marker (group 100) and the codes that fall under it; the last
@@ -34,8 +34,8 @@ struct SubclassPart {
 // A group a real host returns from entget even when the list lacks it.
 struct DefaultGroup {
     int code;
-    const char* subclass;   // where the group goes in R13+ lists
-    dxf::TagList value;     // the group's tags (three for a point)
+    const char* subclass;  // where the group goes in R13+ lists
+    dxf::TagList value;    // the group's tags (three for a point)
     bool (*applies)(const dxf::TagList&) = nullptr;
 };
 
@@ -45,10 +45,10 @@ struct EntityKind {
     // Kinds whose markers follow their flags (70) give them by this instead.
     std::vector<SubclassPart> (*subclasses_by_flags)(int flags) = nullptr;
     PointLayout points;
-    std::vector<int> required;   // groups entmake cannot do without
+    std::vector<int> required;  // groups entmake cannot do without
     std::vector<DefaultGroup> defaults;
-    bool sub_entity = false;     // VERTEX, ATTRIB, SEQEND: part of a complex entity
-    bool entmake = true;         // whether entmake takes a list of this kind
+    bool sub_entity = false;  // VERTEX, ATTRIB, SEQEND: part of a complex entity
+    bool entmake = true;      // whether entmake takes a list of this kind
     // A complex entity: the kind of the sub-entities that follow it (then a
     // SEQEND), and whether they follow only when group 66 is 1.
     std::string_view followed_by{};

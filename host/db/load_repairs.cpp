@@ -56,14 +56,12 @@ std::string repair_message(const RepairCount& r) {
             return counted(n, "a section without ENDSEC was closed", "sections without ENDSEC were closed");
         case Repair::EndsecWithoutSection:
             return counted(n, "an ENDSEC without SECTION was ignored", "ENDSECs without SECTION were ignored");
-        case Repair::EntitiesOutsideSection:
-            return "entities outside any section were put into the ENTITIES section";
+        case Repair::EntitiesOutsideSection: return "entities outside any section were put into the ENTITIES section";
         case Repair::RepeatedSection:
             return n == 1 ? "a repeated " + d + " section was merged into the first"
                           : std::to_string(n) + " repeated " + d + " sections were merged into the first";
         case Repair::GroupsBeforeFirstTable: return "groups before the first table were dropped";
-        case Repair::RecordsWithoutTableHead:
-            return "records without a TABLE head were put into the " + d + " table";
+        case Repair::RecordsWithoutTableHead: return "records without a TABLE head were put into the " + d + " table";
         case Repair::EndblkWithoutBlock:
             return counted(n, "an ENDBLK without BLOCK was dropped", "ENDBLKs without BLOCK were dropped");
         case Repair::EntityOutsideBlock:
@@ -100,11 +98,14 @@ void DatabaseLoader::name_block(DbBlock& b) {
     const auto* name = dxf::first_tag(tags, 2);
     if (name && !trim(name->value).empty()) return;
     const auto* alt = dxf::first_tag(tags, 3);
-    std::string fresh = (alt && !trim(alt->value).empty()) ? std::string{trim(alt->value)}
-                                                               : db_.unique_anonymous_name("*U");
+    std::string fresh =
+        (alt && !trim(alt->value).empty()) ? std::string{trim(alt->value)} : db_.unique_anonymous_name("*U");
     bool set = false;
     for (auto& t : tags)
-        if (t.code == 2) { t.value = fresh; set = true; }
+        if (t.code == 2) {
+            t.value = fresh;
+            set = true;
+        }
     if (!set) tags.push_back({2, fresh});
     if (!dxf::first_tag(tags, 3)) tags.push_back({3, fresh});
     // An anonymous name needs the anonymous flag.
@@ -173,9 +174,12 @@ void DatabaseLoader::repair_handles() {
     }
     db.handseed_ = max_handle + 1;
     db.loaded_handseed_ = db.handseed_;
-    if (!db.r12()) db.handling_ = true;
-    else if (auto h = db.header_int("$HANDLING")) db.handling_ = *h != 0;
-    else db.handling_ = any_handle;
+    if (!db.r12())
+        db.handling_ = true;
+    else if (auto h = db.header_int("$HANDLING"))
+        db.handling_ = *h != 0;
+    else
+        db.handling_ = any_handle;
 
     int missing = 0, empty = 0, duplicate = 0;
     // Entities keep their handles first: when a handle is used twice, the
@@ -190,7 +194,10 @@ void DatabaseLoader::repair_handles() {
         int code = handle_code(o);
         dxf::Tag* tag = nullptr;
         for (auto& t : o.tags)
-            if (t.code == code) { tag = &t; break; }
+            if (t.code == code) {
+                tag = &t;
+                break;
+            }
         if (!db.handling_) {
             if (tag && !trim(tag->value).empty()) db.register_handle(static_cast<ObjectId>(id));
             continue;

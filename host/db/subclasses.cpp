@@ -68,8 +68,10 @@ dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList
         if (point_x >= 0 && (t.code == point_x + 10 || t.code == point_x + 20)) {
             target = point_target;
             if (target == layout.size()) {
-                if (layout.empty()) rest.push_back(t);
-                else parts.back().push_back(t);
+                if (layout.empty())
+                    rest.push_back(t);
+                else
+                    parts.back().push_back(t);
             } else {
                 parts[target].push_back(t);
             }
@@ -89,8 +91,10 @@ dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList
             point_x = -1;
         }
         if (target == layout.size()) {
-            if (layout.empty()) rest.push_back(t);
-            else parts.back().push_back(t);
+            if (layout.empty())
+                rest.push_back(t);
+            else
+                parts.back().push_back(t);
         } else {
             parts[target].push_back(t);
         }
@@ -104,8 +108,7 @@ dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList
     return out;
 }
 
-dxf::TagList with_record_subclasses(std::string_view table, const dxf::TagList& body,
-                                    const dxf::TagList& head) {
+dxf::TagList with_record_subclasses(std::string_view table, const dxf::TagList& body, const dxf::TagList& head) {
     dxf::TagList out;
     if (body.empty()) return out;
     out.push_back(body[0]);
@@ -135,11 +138,22 @@ dxf::TagList without_r13_groups(const dxf::TagList& tags) {
 
 bool is_common_group(int code) {
     switch (code) {
-        case 6: case 8: case 48: case 60: case 62: case 67: case 284: case 347:
-        case 370: case 380: case 390: case 410: case 420: case 430: case 440:
-            return true;
-        default:
-            return false;
+        case 6:
+        case 8:
+        case 48:
+        case 60:
+        case 62:
+        case 67:
+        case 284:
+        case 347:
+        case 370:
+        case 380:
+        case 390:
+        case 410:
+        case 420:
+        case 430:
+        case 440: return true;
+        default: return false;
     }
 }
 

@@ -19,8 +19,7 @@ bool is_common_group(int code);
 dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList& head);
 
 // The same for a table record of the named table ("LAYER", "BLOCK_RECORD").
-dxf::TagList with_record_subclasses(std::string_view table, const dxf::TagList& body,
-                                    const dxf::TagList& head);
+dxf::TagList with_record_subclasses(std::string_view table, const dxf::TagList& body, const dxf::TagList& head);
 
 // Removes what R12 files never carry: subclass markers, owner pointers and
 // application groups ("102 {..." to "102 }").

@@ -9,8 +9,8 @@ namespace host {
 
 std::string release_name(std::string_view v) {
     static const std::map<std::string_view, const char*> names{
-        {"AC1003", "R2.6"}, {"AC1004", "R9"},    {"AC1006", "R10"},   {"AC1009", "R12"},
-        {"AC1012", "R13"},  {"AC1014", "R14"},   {"AC1015", "R2000"}, {"AC1018", "R2004"},
+        {"AC1003", "R2.6"},  {"AC1004", "R9"},    {"AC1006", "R10"},   {"AC1009", "R12"},
+        {"AC1012", "R13"},   {"AC1014", "R14"},   {"AC1015", "R2000"}, {"AC1018", "R2004"},
         {"AC1021", "R2007"}, {"AC1024", "R2010"}, {"AC1027", "R2013"}, {"AC1032", "R2018"}};
     auto it = names.find(v);
     return it == names.end() ? std::string{"unknown release"} : std::string{it->second};
@@ -30,8 +30,8 @@ std::string drawing_summary(const Database& db) {
         ++kinds[t];
         (db.in_paper_space(id) ? paper : model)++;
     }
-    line("Entities: " + std::to_string(model + paper) + " (model space " + std::to_string(model) +
-         ", paper space " + std::to_string(paper) + ")");
+    line("Entities: " + std::to_string(model + paper) + " (model space " + std::to_string(model) + ", paper space " +
+         std::to_string(paper) + ")");
     for (const auto& [kind, n] : kinds) line("  " + kind + " " + std::to_string(n));
     std::vector<std::string> layers;
     if (const auto* t = db.table("LAYER"))

@@ -15,7 +15,7 @@
 namespace host::dcl {
 namespace {
 
-constexpr int kMaxNesting = 64;        // tiles inside tiles
+constexpr int kMaxNesting = 64;  // tiles inside tiles
 constexpr int kMaxIncludeDepth = 16;
 constexpr int kMaxPrototypeChain = 64;
 constexpr std::size_t kMaxFileSize = 4 * 1024 * 1024;
@@ -26,11 +26,29 @@ constexpr long kMaxTiles = 4096;
 constexpr int kMaxFilesRead = 256;
 
 constexpr std::array kBaseTypes = {
-    "dialog",       "row",          "column",          "boxed_row",          "boxed_column",
-    "radio_row",    "radio_column", "boxed_radio_row", "boxed_radio_column", "concatenation",
-    "paragraph",    "button",       "edit_box",        "image",              "image_button",
-    "list_box",     "popup_list",   "radio_button",    "slider",             "text",
-    "text_part",    "toggle",       "spacer",
+    "dialog",
+    "row",
+    "column",
+    "boxed_row",
+    "boxed_column",
+    "radio_row",
+    "radio_column",
+    "boxed_radio_row",
+    "boxed_radio_column",
+    "concatenation",
+    "paragraph",
+    "button",
+    "edit_box",
+    "image",
+    "image_button",
+    "list_box",
+    "popup_list",
+    "radio_button",
+    "slider",
+    "text",
+    "text_part",
+    "toggle",
+    "spacer",
 };
 
 // The standard prototypes, written in the dialog language itself so that
@@ -201,8 +219,12 @@ class Parser {
 public:
     Parser(std::string_view text, std::string file, Definitions& defs, int include_depth,
            std::set<std::string>& open_files, int& files_read)
-        : lexer_(text, file), file_(std::move(file)), defs_(defs), include_depth_(include_depth),
-          open_files_(open_files), files_read_(files_read) {}
+        : lexer_(text, file),
+          file_(std::move(file)),
+          defs_(defs),
+          include_depth_(include_depth),
+          open_files_(open_files),
+          files_read_(files_read) {}
 
     bool parse(ParseError& error) {
         if (!advance(error)) return false;
@@ -270,8 +292,7 @@ private:
                 continue;
             }
             if (!expect(TokenKind::Equals, "'=' or ';' after '" + name.text + "'", error)) return false;
-            if (tok_.kind != TokenKind::String && tok_.kind != TokenKind::Number &&
-                tok_.kind != TokenKind::Ident) {
+            if (tok_.kind != TokenKind::String && tok_.kind != TokenKind::Number && tok_.kind != TokenKind::Ident) {
                 return fail(error, "expected a value for '" + name.text + "', found " + describe(tok_));
             }
             std::string value = tok_.text;
@@ -371,9 +392,9 @@ std::optional<std::string> base_type_of(const Definitions& defs, std::string_vie
 bool validate(const Definitions& defs, const TileDef& def, ParseError& error) {
     if (!base_type_of(defs, def.type)) {
         const bool known = is_base_type(def.type) || find_def(defs, def.type) != nullptr;
-        error = {def.file, def.line,
-                 known ? "tile \"" + def.type + "\" is defined in terms of itself"
-                       : "unknown tile \"" + def.type + "\""};
+        error = {
+            def.file, def.line,
+            known ? "tile \"" + def.type + "\" is defined in terms of itself" : "unknown tile \"" + def.type + "\""};
         return false;
     }
     for (const TileDef& child : def.children) {
@@ -399,7 +420,7 @@ struct TileCounter {
             if (auto it = known.find(proto); it != known.end()) {
                 n = it->second;
             } else {
-                known[proto] = kMaxTiles + 1;   // while it is being counted
+                known[proto] = kMaxTiles + 1;  // while it is being counted
                 n = known[proto] = count(*proto, depth + 1);
             }
         }
@@ -437,9 +458,7 @@ std::string Tile::attribute(std::string_view name) const {
 
 bool Tile::has_attribute(std::string_view name) const { return attributes.count(std::string(name)) != 0; }
 
-std::string ParseError::to_string() const {
-    return file + ":" + std::to_string(line) + ": " + message;
-}
+std::string ParseError::to_string() const { return file + ":" + std::to_string(line) + ": " + message; }
 
 bool is_base_type(std::string_view type) {
     return std::find(kBaseTypes.begin(), kBaseTypes.end(), type) != kBaseTypes.end();

@@ -27,7 +27,7 @@ struct TileDef {
 // A tile after prototypes were expanded: attributes merged (the tile's own
 // win over its prototype's), children of the prototype followed by its own.
 struct Tile {
-    std::string type;   // a base type: "dialog", "row", "button", ...
+    std::string type;  // a base type: "dialog", "row", "button", ...
     std::map<std::string, std::string> attributes;
     std::vector<Tile> children;
 
@@ -51,8 +51,7 @@ public:
     static std::optional<DclDocument> load_file(const std::string& path, ParseError& error);
     // Reads text as if it were the file `file_name`; includes are looked up
     // relative to that file's folder.
-    static std::optional<DclDocument> load_text(std::string_view text, const std::string& file_name,
-                                                ParseError& error);
+    static std::optional<DclDocument> load_text(std::string_view text, const std::string& file_name, ParseError& error);
 
     bool has_dialog(std::string_view name) const;
     // The expanded tile tree of a dialog defined in the file, or nullopt when

@@ -7,7 +7,6 @@
 
 #include "ads_dialogs.h"
 #include "ads_output.h"
-#include "host_files.h"
 #include "host/api/api_edge.h"
 #include "host/console/line_input.h"
 #include "host/dcl/dcl_parser.h"
@@ -17,6 +16,7 @@
 #include "host/screen/svg_document.h"
 #include "host/slides/slide_file.h"
 #include "host/text/names.h"
+#include "host_files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -190,9 +190,9 @@ void snapshot_list(const Dialog& d, const RuntimeTile& t) {
 }
 
 bool is_container(const std::string& type) {
-    return type == "row" || type == "column" || type == "boxed_row" || type == "boxed_column" ||
-           type == "radio_row" || type == "radio_column" || type == "boxed_radio_row" ||
-           type == "boxed_radio_column" || type == "concatenation" || type == "paragraph";
+    return type == "row" || type == "column" || type == "boxed_row" || type == "boxed_column" || type == "radio_row" ||
+           type == "radio_column" || type == "boxed_radio_row" || type == "boxed_radio_column" ||
+           type == "concatenation" || type == "paragraph";
 }
 
 bool shows_value(const std::string& type) {
@@ -374,8 +374,8 @@ void close_dialog_object(Dialog* d) {
     }
     if (s.image_dialog == d) s.image_dialog = nullptr;
     if (s.list_dialog == d) s.list_dialog = nullptr;
-    s.log.push_back("close " + d->name + " status " + std::to_string(d->status) + " at " + std::to_string(d->x) +
-                    "," + std::to_string(d->y));
+    s.log.push_back("close " + d->name + " status " + std::to_string(d->status) + " at " + std::to_string(d->x) + "," +
+                    std::to_string(d->y));
     auto& v = s.dialogs;
     v.erase(std::remove_if(v.begin(), v.end(), [d](const auto& p) { return p.get() == d; }), v.end());
 }
@@ -436,12 +436,8 @@ std::string image_to_svg(const RecordedImage& image) {
     svg.begin_group("image");
     for (const ImageOp& op : image.ops) {
         switch (op.kind) {
-            case ImageOp::Kind::Fill:
-                svg.rect(op.x1, op.y1, op.x2, op.y2, special_colour_hex(op.colour));
-                break;
-            case ImageOp::Kind::Vector:
-                svg.line(op.x1, op.y1, op.x2, op.y2, op.colour);
-                break;
+            case ImageOp::Kind::Fill: svg.rect(op.x1, op.y1, op.x2, op.y2, special_colour_hex(op.colour)); break;
+            case ImageOp::Kind::Vector: svg.line(op.x1, op.y1, op.x2, op.y2, op.colour); break;
             case ImageOp::Kind::Slide: {
                 std::string error;
                 const auto path = resolve(op.slide);
@@ -451,8 +447,8 @@ std::string image_to_svg(const RecordedImage& image) {
                     break;
                 }
                 // Scaled to fit the rectangle, centred, keeping its proportions.
-                const double scale = std::min(static_cast<double>(op.x2) / slide->width,
-                                              static_cast<double>(op.y2) / slide->height);
+                const double scale =
+                    std::min(static_cast<double>(op.x2) / slide->width, static_cast<double>(op.y2) / slide->height);
                 const double ox = op.x1 + (op.x2 - slide->width * scale) / 2.0;
                 const double oy = op.y1 + (op.y2 - slide->height * scale) / 2.0;
                 const auto px = [&](int x) { return ox + x * scale; };
@@ -515,9 +511,7 @@ static int load_dialog_body(const char* dclfile, int* dcl_id) {
     *dcl_id = id;
     return RTNORM;
 }
-int ads_load_dialog(const char* dclfile, int* dcl_id) {
-    return host::at_api_edge(load_dialog_body, dclfile, dcl_id);
-}
+int ads_load_dialog(const char* dclfile, int* dcl_id) { return host::at_api_edge(load_dialog_body, dclfile, dcl_id); }
 
 static int unload_dialog_body(int dcl_id) {
     // Open dialogs hold their own copy of their tiles, so a file may be
@@ -661,7 +655,7 @@ static int mode_tile_body(ads_hdlg hdlg, const char* key, short mode) {
     switch (mode) {
         case 0: t->enabled = true; return RTNORM;
         case 1: t->enabled = false; return RTNORM;
-        case 2:   // focus, select text, flip highlight: nothing to show headless
+        case 2:  // focus, select text, flip highlight: nothing to show headless
         case 3:
         case 4: return RTNORM;
         default: return RTERROR;

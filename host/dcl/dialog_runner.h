@@ -17,8 +17,8 @@ struct ImageOp {
     Kind kind = Kind::Fill;
     int x1 = 0;
     int y1 = 0;
-    int x2 = 0;   // Fill and Slide: width; Vector: end point
-    int y2 = 0;   // Fill and Slide: height; Vector: end point
+    int x2 = 0;  // Fill and Slide: width; Vector: end point
+    int y2 = 0;  // Fill and Slide: height; Vector: end point
     int colour = 0;
     std::string slide;
 };

@@ -56,7 +56,7 @@ public:
     // named block or, with none named, a filled triangle.
     void arrow(const Vec3& tip, const Vec3& dir, const std::string& block) {
         const double size = v_.asz * v_.factor();
-        if (v_.tsz > 0.0) {   // oblique ticks instead of arrowheads
+        if (v_.tsz > 0.0) {  // oblique ticks instead of arrowheads
             const Vec3 d = (dir + left_of(dir)).unit() * (v_.tsz * v_.factor() * std::numbers::sqrt2 / 2.0);
             line(tip - d, tip + d, v_.clrd);
             return;
@@ -129,7 +129,7 @@ void render_linear(const dxf::TagList& dim, bool aligned, const DimensionVariabl
     Vec3 u = aligned ? Vec3{p2.x - p1.x, p2.y - p1.y, 0.0}.unit()
                      : Vec3{std::cos(dxf::real_or(dim, 50) * std::numbers::pi / 180.0),
                             std::sin(dxf::real_or(dim, 50) * std::numbers::pi / 180.0), 0.0};
-    if (u.length() < 0.5) return;   // coinciding points of an aligned dimension
+    if (u.length() < 0.5) return;  // coinciding points of an aligned dimension
     const Vec3 d1 = base + u * (p1 - base).dot(u);
     const Vec3 d2 = base + u * (p2 - base).dot(u);
     const double length = (d2 - d1).length();

@@ -12,8 +12,8 @@
 namespace host {
 
 struct DimensionPicture {
-    std::vector<dxf::TagList> entities;   // "0 TYPE" first, layer 8, no handle
-    std::optional<double> measurement;    // group 42; none for degenerate dimensions
+    std::vector<dxf::TagList> entities;  // "0 TYPE" first, layer 8, no handle
+    std::optional<double> measurement;   // group 42; none for degenerate dimensions
 };
 
 // Draws a dimension from its group list. Types the renderer does not draw

@@ -17,14 +17,14 @@ bool regenerate_dimension(Database& db, ObjectId dim) {
     if (block == nullptr) {
         name = db.unique_anonymous_name("*D");
         // Flag 1: an anonymous block.
-        const ObjectId begin = db.add_block({{0, "BLOCK"}, {8, "0"}, {2, name}, {70, "1"},
-                                             {10, "0"}, {20, "0"}, {30, "0"}, {3, name}});
+        const ObjectId begin =
+            db.add_block({{0, "BLOCK"}, {8, "0"}, {2, name}, {70, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, name}});
         if (begin == 0) return false;
         block = db.block_of(begin);
         if (block == nullptr) return false;
     }
     const ObjectId begin = block->begin;
-    const std::vector<ObjectId> old = block->contents;   // a copy: removing changes the list
+    const std::vector<ObjectId> old = block->contents;  // a copy: removing changes the list
     for (ObjectId id : old) db.remove_object(id);
     for (const dxf::TagList& e : picture.entities) db.add_entity(e, Container{ContainerKind::Block, begin});
 

@@ -10,12 +10,12 @@
 namespace host {
 
 struct DimensionVariables {
-    double scale = 1.0;   // DIMSCALE; 0 (paper-space scaling) is taken as 1
+    double scale = 1.0;  // DIMSCALE; 0 (paper-space scaling) is taken as 1
     double asz = 0.18, exo = 0.0625, exe = 0.18, gap = 0.09, txt = 0.18;
     double tsz = 0.0, lfac = 1.0, rnd = 0.0, tvp = 0.0, tfac = 1.0, cen = 0.09;
     int tad = 0, tih = 1, toh = 1, zin = 0, dec = 4, unit = 2, aunit = 0;
     int se1 = 0, se2 = 0, sd1 = 0, sd2 = 0, sah = 0, tix = 0, soxd = 0, tofl = 0;
-    int clrd = 0, clre = 0, clrt = 0;   // 0 BYBLOCK, 256 BYLAYER
+    int clrd = 0, clre = 0, clrt = 0;  // 0 BYBLOCK, 256 BYLAYER
     std::string post, blk, blk1, blk2;
 
     // The size factor every length variable is multiplied by.

@@ -10,27 +10,20 @@ bool in(int c, int lo, int hi) { return c >= lo && c <= hi; }
 ValueKind value_kind(int c) {
     if (c == 5 || c == 105) return ValueKind::Handle;
     if (in(c, 0, 9) || c == 100 || c == 101 || c == 102 || c == 999) return ValueKind::String;
-    if (in(c, 10, 59) || in(c, 110, 149) || in(c, 210, 239) || in(c, 460, 469) ||
-        in(c, 1010, 1059))
+    if (in(c, 10, 59) || in(c, 110, 149) || in(c, 210, 239) || in(c, 460, 469) || in(c, 1010, 1059))
         return ValueKind::Double;
-    if (in(c, 60, 79) || in(c, 170, 179) || in(c, 270, 289) || in(c, 370, 389) ||
-        in(c, 400, 409) || in(c, 1060, 1070))
+    if (in(c, 60, 79) || in(c, 170, 179) || in(c, 270, 289) || in(c, 370, 389) || in(c, 400, 409) || in(c, 1060, 1070))
         return ValueKind::Int16;
     if (in(c, 90, 99) || in(c, 420, 429) || in(c, 440, 459) || c == 1071) return ValueKind::Int32;
     if (in(c, 160, 169)) return ValueKind::Int64;
     if (in(c, 290, 299)) return ValueKind::Bool;
     if (in(c, 310, 319) || c == 1004) return ValueKind::Binary;
-    if (in(c, 320, 369) || in(c, 390, 399) || c == 480 || c == 481 || c == 1005)
-        return ValueKind::Handle;
+    if (in(c, 320, 369) || in(c, 390, 399) || c == 480 || c == 481 || c == 1005) return ValueKind::Handle;
     return ValueKind::String;
 }
 
-bool is_point_code(int c) {
-    return in(c, 10, 18) || in(c, 110, 112) || in(c, 210, 213) || in(c, 1010, 1013);
-}
+bool is_point_code(int c) { return in(c, 10, 18) || in(c, 110, 112) || in(c, 210, 213) || in(c, 1010, 1013); }
 
-bool is_pointer_code(int c) {
-    return in(c, 320, 369) || in(c, 390, 399) || c == 480 || c == 481 || c == 1005;
-}
+bool is_pointer_code(int c) { return in(c, 320, 369) || in(c, 390, 399) || c == 480 || c == 481 || c == 1005; }
 
 }  // namespace host::dxf

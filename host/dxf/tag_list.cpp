@@ -40,7 +40,8 @@ std::int64_t int_or(const TagList& tags, int code, std::int64_t fallback) {
 }
 
 Vec3 point_or(const TagList& tags, int code, const Vec3& fallback) {
-    return {real_or(tags, code, fallback.x), real_or(tags, code + 10, fallback.y), real_or(tags, code + 20, fallback.z)};
+    return {real_or(tags, code, fallback.x), real_or(tags, code + 10, fallback.y),
+            real_or(tags, code + 20, fallback.z)};
 }
 
 Vec3 extrusion(const TagList& tags) { return point_or(tags, 210, {0, 0, 1}); }

@@ -18,8 +18,8 @@ namespace {
 constexpr std::string_view kBinarySentinel{"AutoCAD Binary DXF\r\n\x1a\0", 22};
 
 bool is_number_kind(ValueKind k) {
-    return k == ValueKind::Double || k == ValueKind::Int16 || k == ValueKind::Int32 ||
-           k == ValueKind::Int64 || k == ValueKind::Bool;
+    return k == ValueKind::Double || k == ValueKind::Int16 || k == ValueKind::Int32 || k == ValueKind::Int64 ||
+           k == ValueKind::Bool;
 }
 
 std::string at_line(int line) { return "line " + std::to_string(line) + ": "; }
@@ -32,7 +32,10 @@ bool check_number(ValueKind kind, std::string& value, int& repaired) {
         std::string fixed{value};
         bool changed = false;
         for (char& c : fixed)
-            if (c == ',') { c = '.'; changed = true; }
+            if (c == ',') {
+                c = '.';
+                changed = true;
+            }
         if (changed && parse_double(fixed, d)) {
             value = fixed;
             ++repaired;
@@ -97,11 +100,9 @@ ReadResult read_ascii(std::string_view data) {
         } else if (kind == ValueKind::Binary) {
             std::string bytes;
             if (!from_hex(trim(value), bytes))
-                return {std::nullopt, at_line(line_no) + "invalid binary data for group code " +
-                                          std::to_string(c)};
+                return {std::nullopt, at_line(line_no) + "invalid binary data for group code " + std::to_string(c)};
         }
-        if (c == 0 || kind == ValueKind::Handle || kind == ValueKind::Binary)
-            value = std::string{trim(value)};
+        if (c == 0 || kind == ValueKind::Handle || kind == ValueKind::Binary) value = std::string{trim(value)};
         const auto index = static_cast<std::uint32_t>(std::min<std::size_t>(file.tags.size(), kNoSource));
         file.tags.push_back({c, std::move(value), index});
         file.lines.push_back(tag_line);
@@ -147,15 +148,13 @@ ReadResult read_binary(std::string_view data) {
             code = w;
         }
         if (!is_valid_code(code) && code != 999)
-            return {std::nullopt, "byte " + std::to_string(tag_pos) + ": invalid group code " +
-                                      std::to_string(code)};
+            return {std::nullopt, "byte " + std::to_string(tag_pos) + ": invalid group code " + std::to_string(code)};
         std::string value;
         switch (value_kind(code)) {
             case ValueKind::Double: {
                 double d;
                 if (!take(data, pos, d)) return truncated(tag_pos);
-                if (!std::isfinite(d))
-                    return {std::nullopt, "byte " + std::to_string(tag_pos) + ": invalid number"};
+                if (!std::isfinite(d)) return {std::nullopt, "byte " + std::to_string(tag_pos) + ": invalid number"};
                 value = format_double(d);
                 break;
             }
@@ -236,10 +235,14 @@ void write_binary_tag(std::string& out, const Tag& t, bool one_byte_codes) {
         case ValueKind::Int64:
         case ValueKind::Bool:
             if (!parse_int(t.value, i) && parse_double(t.value, d)) i = static_cast<std::int64_t>(d);
-            if (value_kind(t.code) == ValueKind::Int16) put(out, static_cast<std::int16_t>(i));
-            else if (value_kind(t.code) == ValueKind::Int32) put(out, static_cast<std::int32_t>(i));
-            else if (value_kind(t.code) == ValueKind::Int64) put(out, i);
-            else put(out, static_cast<std::uint8_t>(i));
+            if (value_kind(t.code) == ValueKind::Int16)
+                put(out, static_cast<std::int16_t>(i));
+            else if (value_kind(t.code) == ValueKind::Int32)
+                put(out, static_cast<std::int32_t>(i));
+            else if (value_kind(t.code) == ValueKind::Int64)
+                put(out, i);
+            else
+                put(out, static_cast<std::uint8_t>(i));
             return;
         case ValueKind::Binary: {
             std::string bytes;
@@ -249,9 +252,7 @@ void write_binary_tag(std::string& out, const Tag& t, bool one_byte_codes) {
             out += bytes;
             return;
         }
-        default:
-            out += t.value;
-            out.push_back('\0');
+        default: out += t.value; out.push_back('\0');
     }
 }
 
@@ -355,8 +356,7 @@ std::string unwritable_reason(const Tag& t, Format format) {
             return "holds \"" + t.value.substr(0, 40) + "\", which is not a number";
         return {};
     }
-    if (format == Format::Ascii && kind != ValueKind::Binary &&
-        t.value.find_first_of("\r\n") != std::string::npos)
+    if (format == Format::Ascii && kind != ValueKind::Binary && t.value.find_first_of("\r\n") != std::string::npos)
         return "holds a line break";
     return {};
 }
@@ -375,13 +375,14 @@ std::string write_tags(const TagList& tags, Format format, bool crlf, bool one_b
     out.reserve(estimate + 16);
     char code[16];
     const std::string_view src_bytes = source ? std::string_view{source->bytes} : std::string_view{};
-    SourceTag prev;                  // the last tag written from the source
+    SourceTag prev;  // the last tag written from the source
     std::uint32_t prev_index = kNoSource;
     for (std::size_t k = 0; k < tags.size(); ++k) {
         const Tag& t = tags[k];
         SourceTag here = source ? source_tag(*source, t) : SourceTag{};
         if (here.same) {
-            if (k == 0 && t.source == 0) out.append(src_bytes.substr(0, here.begin));  // leading comments
+            if (k == 0 && t.source == 0)
+                out.append(src_bytes.substr(0, here.begin));  // leading comments
             else if (prev_index != kNoSource && t.source == prev_index + 1)
                 out.append(src_bytes.substr(prev.end, here.begin - prev.end));  // comments between
             out.append(src_bytes.substr(here.begin, here.end - here.begin));
@@ -399,8 +400,7 @@ std::string write_tags(const TagList& tags, Format format, bool crlf, bool one_b
     }
     // The end of the file as read (EOF, what follows it) after its last tag.
     if (source && source->eof_start > 0 && prev_index != kNoSource && !tags.empty() &&
-        tags.back().source == prev_index && prev_index + 1 == source->starts.size() &&
-        prev.end <= source->eof_start) {
+        tags.back().source == prev_index && prev_index + 1 == source->starts.size() && prev.end <= source->eof_start) {
         out.append(src_bytes.substr(prev.end));
         return out;
     }

@@ -2,12 +2,12 @@
 // replaced, stale temporaries, mkstemp + write + fsync + rename.
 #include "host/files/atomic_write.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace host {
@@ -79,7 +79,8 @@ bool write_all(int fd, std::string_view data) {
 }
 
 bool mode_is_read_only(const fs::path& target, const struct stat& st) {
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || (::access(target.c_str(), W_OK) != 0 && errno == EACCES);
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+           (::access(target.c_str(), W_OK) != 0 && errno == EACCES);
 }
 
 mode_t current_umask() {
@@ -140,10 +141,19 @@ bool replace_file_atomically(const fs::path& target_in, std::string_view data, s
         } else {
             ::fchmod(fd, 0666 & ~current_umask());
         }
-        if (::fsync(fd) != 0) { ok = false; err = errno; }
+        if (::fsync(fd) != 0) {
+            ok = false;
+            err = errno;
+        }
     }
-    if (::close(fd) != 0 && ok) { ok = false; err = errno; }
-    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) { ok = false; err = errno; }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
     if (!ok) {
         ::unlink(tmp.c_str());
         reason = errno_text(err);

@@ -7,8 +7,7 @@
 namespace host {
 
 inline bool file_mode_writes(const char* mode) {
-    return std::strchr(mode, 'w') != nullptr || std::strchr(mode, 'a') != nullptr ||
-           std::strchr(mode, '+') != nullptr;
+    return std::strchr(mode, 'w') != nullptr || std::strchr(mode, 'a') != nullptr || std::strchr(mode, '+') != nullptr;
 }
 
 inline bool file_mode_valid(const char* mode) {

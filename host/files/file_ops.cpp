@@ -177,7 +177,8 @@ std::optional<fs::path> find_support_file(std::string_view name) {
 
 std::optional<fs::path> find_file(std::string_view name, std::string_view default_ext) {
     std::vector<std::string> names{std::string(name)};
-    if (!default_ext.empty() && !name_has_extension(name)) names.push_back(std::string(name) + std::string(default_ext));
+    if (!default_ext.empty() && !name_has_extension(name))
+        names.push_back(std::string(name) + std::string(default_ext));
     for (const auto& n : names) {
         std::error_code ec;
         if (n.find_first_of("\\/:") != std::string::npos) {

@@ -15,7 +15,7 @@ Frame ocs_frame(const Vec3& normal) {
     if (n.length() == 0.0) return world_frame();
     constexpr double kLimit = 1.0 / 64.0;
     const Vec3 ax = (std::fabs(n.x) < kLimit && std::fabs(n.y) < kLimit) ? Vec3{0, 1, 0}.cross(n).unit()
-                                                                          : Vec3{0, 0, 1}.cross(n).unit();
+                                                                         : Vec3{0, 0, 1}.cross(n).unit();
     return Frame{{0, 0, 0}, ax, n.cross(ax).unit(), n};
 }
 

@@ -9,10 +9,10 @@ using ads_hdlg = void*;
 // What a tile's action callback receives.
 struct ads_callback_packet {
     ads_hdlg dialog;
-    char* tile;     // the full key of the tile
+    char* tile;  // the full key of the tile
     char* value;
     void* client_data;
-    int reason;     // 1 selected, 2 lost focus, 3 slider drag, 4 double click
+    int reason;  // 1 selected, 2 lost focus, 3 slider drag, 4 double click
     long x;
     long y;
 };

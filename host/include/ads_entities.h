@@ -26,7 +26,7 @@ int ads_entmod(const resbuf* ent);
 // A layer that does not exist yet is made.
 int ads_entmake(const resbuf* ent);
 int ads_entdel(const ads_name ent);
-int ads_entnext(const ads_name ent, ads_name result);   // ent null or {0,0}: first entity
+int ads_entnext(const ads_name ent, ads_name result);  // ent null or {0,0}: first entity
 int ads_entlast(ads_name result);
 int ads_entupd(const ads_name ent);
 int ads_handent(const char* handle, ads_name entres);
@@ -37,7 +37,13 @@ resbuf* ads_tblnext(const char* tblname, int rewind);
 int ads_tblobjname(const char* tblname, const char* sym, ads_name result);
 
 // Copies a name (ads_name_set) and tests names (ads_name_equal, ads_name_nil).
-inline void ads_name_set(const ads_name from, ads_name to) { to[0] = from[0]; to[1] = from[1]; }
+inline void ads_name_set(const ads_name from, ads_name to) {
+    to[0] = from[0];
+    to[1] = from[1];
+}
 inline bool ads_name_equal(const ads_name a, const ads_name b) { return a[0] == b[0] && a[1] == b[1]; }
 inline bool ads_name_nil(const ads_name a) { return a[0] == 0 && a[1] == 0; }
-inline void ads_name_clear(ads_name a) { a[0] = 0; a[1] = 0; }
+inline void ads_name_clear(ads_name a) {
+    a[0] = 0;
+    a[1] = 0;
+}

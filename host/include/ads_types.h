@@ -13,17 +13,17 @@ using ads_matrix = ads_real[4][4];
 using ads_name = std::int32_t[2];
 
 // Status codes answered by every call.
-inline constexpr int RTNONE = 5000;   // no result / empty input
-inline constexpr int RTNORM = 5100;   // success
+inline constexpr int RTNONE = 5000;  // no result / empty input
+inline constexpr int RTNORM = 5100;  // success
 inline constexpr int RTERROR = -5001;
-inline constexpr int RTCAN = -5002;   // cancelled (ESC, end of input)
-inline constexpr int RTREJ = -5003;   // request rejected
-inline constexpr int RTFAIL = -5004;  // link failure
-inline constexpr int RTKWORD = -5005; // a keyword was entered
+inline constexpr int RTCAN = -5002;    // cancelled (ESC, end of input)
+inline constexpr int RTREJ = -5003;    // request rejected
+inline constexpr int RTFAIL = -5004;   // link failure
+inline constexpr int RTKWORD = -5005;  // a keyword was entered
 
 // Result types of result-buffer items (besides DXF group codes).
 inline constexpr short RTREAL = 5001;
-inline constexpr short RTPOINT = 5002;    // 2D point
+inline constexpr short RTPOINT = 5002;  // 2D point
 inline constexpr short RTSHORT = 5003;
 inline constexpr short RTANG = 5004;
 inline constexpr short RTSTR = 5005;
@@ -33,11 +33,11 @@ inline constexpr short RTORINT = 5008;
 inline constexpr short RT3DPOINT = 5009;
 inline constexpr short RTLONG = 5010;
 inline constexpr short RTVOID = 5014;
-inline constexpr short RTLB = 5016;       // list begin
-inline constexpr short RTLE = 5017;       // list end
-inline constexpr short RTDOTE = 5018;     // dotted pair
+inline constexpr short RTLB = 5016;    // list begin
+inline constexpr short RTLE = 5017;    // list end
+inline constexpr short RTDOTE = 5018;  // dotted pair
 inline constexpr short RTNIL = 5019;
-inline constexpr short RTDXF0 = 5020;     // group 0 in filter lists
+inline constexpr short RTDXF0 = 5020;  // group 0 in filter lists
 inline constexpr short RTT = 5021;
 inline constexpr short RTRESBUF = 5023;
 

@@ -19,8 +19,8 @@ std::FILE* host_fopen(const char* path, const char* mode);
 // existing file.
 int host_remove(const char* path);
 int host_rename(const char* from, const char* to);
-int host_mkdir(const char* path);   // the parent must exist
-int host_rmdir(const char* path);   // the directory must be empty
+int host_mkdir(const char* path);  // the parent must exist
+int host_rmdir(const char* path);  // the directory must be empty
 
 // 1 when the path names an existing file or directory, else 0.
 int host_exists(const char* path);

@@ -44,16 +44,15 @@ inline constexpr std::uint32_t REG_OPENED_EXISTING_KEY = 2;
 // Key paths use backslashes and are compared case-insensitively. Every
 // change is written to the store at once.
 long RegOpenKeyExA(HKEY key, const char* subkey, std::uint32_t options, std::uint32_t sam, HKEY* result);
-long RegCreateKeyExA(HKEY key, const char* subkey, std::uint32_t reserved, char* key_class,
-                     std::uint32_t options, std::uint32_t sam, void* security, HKEY* result,
-                     std::uint32_t* disposition);
+long RegCreateKeyExA(HKEY key, const char* subkey, std::uint32_t reserved, char* key_class, std::uint32_t options,
+                     std::uint32_t sam, void* security, HKEY* result, std::uint32_t* disposition);
 // With data null only the type and size are answered; a buffer too small
 // answers ERROR_MORE_DATA with the size needed.
-long RegQueryValueExA(HKEY key, const char* name, std::uint32_t* reserved, std::uint32_t* type,
-                      unsigned char* data, std::uint32_t* size);
+long RegQueryValueExA(HKEY key, const char* name, std::uint32_t* reserved, std::uint32_t* type, unsigned char* data,
+                      std::uint32_t* size);
 // REG_SZ data is stored as given: with or without its terminating NUL.
-long RegSetValueExA(HKEY key, const char* name, std::uint32_t reserved, std::uint32_t type,
-                    const unsigned char* data, std::uint32_t size);
+long RegSetValueExA(HKEY key, const char* name, std::uint32_t reserved, std::uint32_t type, const unsigned char* data,
+                    std::uint32_t size);
 long RegDeleteValueA(HKEY key, const char* name);
 // Deletes a key that has no subkeys; a key with subkeys stays (ERROR_ACCESS_DENIED).
 long RegDeleteKeyA(HKEY key, const char* subkey);

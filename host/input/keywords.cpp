@@ -13,7 +13,8 @@ namespace {
 std::string short_form(const std::string& word) {
     std::string out;
     for (char c : word) {
-        if (std::isupper(static_cast<unsigned char>(c)) || (!out.empty() && std::isdigit(static_cast<unsigned char>(c)))) {
+        if (std::isupper(static_cast<unsigned char>(c)) ||
+            (!out.empty() && std::isdigit(static_cast<unsigned char>(c)))) {
             out += c;
         }
     }

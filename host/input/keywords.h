@@ -12,8 +12,8 @@
 namespace host {
 
 struct Keyword {
-    std::string local;    // as shown and typed
-    std::string global;   // as returned to the program
+    std::string local;   // as shown and typed
+    std::string global;  // as returned to the program
 };
 
 std::vector<Keyword> parse_keyword_list(std::string_view list);

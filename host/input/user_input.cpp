@@ -28,7 +28,7 @@ namespace {
 
 using Point = std::array<double, 3>;
 
-constexpr std::size_t kAnswerBuffer = 133;   // callers' result buffers
+constexpr std::size_t kAnswerBuffer = 133;  // callers' result buffers
 
 struct Armed {
     int bits = 0;
@@ -110,8 +110,7 @@ Answer next_answer(const char* prompt, const Armed& armed, const char* refusal) 
 // refuse it with `invalid` (or hand it on as arbitrary input), or another
 // status that ends the prompt.
 template <class Parse>
-int ask(const char* prompt, const Armed& armed, bool numeric_checks, const char* invalid, double& value,
-        Parse parse) {
+int ask(const char* prompt, const Armed& armed, bool numeric_checks, const char* invalid, double& value, Parse parse) {
     while (true) {
         Answer answer = next_answer(prompt, armed, "Requires a value.\n");
         if (answer.status != RTNORM) return answer.status;
@@ -151,33 +150,33 @@ int ask_measure(const ads_point base, const char* prompt, ads_real* result, bool
     if (result == nullptr) return RTERROR;
     Armed armed = take_initget();
     double value = 0;
-    int status = ask(prompt, armed, true,
-                     is_angle ? "Requires valid numeric angle or second point.\n"
-                              : "Requires numeric distance or second point.\n",
-                     value, [&](const std::string& text, double& v) {
-                         if (auto n = is_angle ? read_angle(text) : read_distance(text)) {
-                             v = *n;
-                             return RTNORM;
-                         }
-                         auto p = read_point(text, base);
-                         if (!p) return RTERROR;
-                         Point from = *p;
-                         if (base != nullptr) {
-                             from = {base[0], base[1], base[2]};
-                         } else {
-                             while (true) {
-                                 auto line = host::read_input_word("Second point: ");
-                                 if (!line) return RTCAN;
-                                 if (auto q = read_point(std::string(host::trim(*line)), from.data())) {
-                                     p = q;
-                                     break;
-                                 }
-                                 say("Invalid point.\n");
-                             }
-                         }
-                         v = is_angle ? angle_of(from, *p) : distance(from, *p);
-                         return RTNORM;
-                     });
+    int status = ask(
+        prompt, armed, true,
+        is_angle ? "Requires valid numeric angle or second point.\n" : "Requires numeric distance or second point.\n",
+        value, [&](const std::string& text, double& v) {
+            if (auto n = is_angle ? read_angle(text) : read_distance(text)) {
+                v = *n;
+                return RTNORM;
+            }
+            auto p = read_point(text, base);
+            if (!p) return RTERROR;
+            Point from = *p;
+            if (base != nullptr) {
+                from = {base[0], base[1], base[2]};
+            } else {
+                while (true) {
+                    auto line = host::read_input_word("Second point: ");
+                    if (!line) return RTCAN;
+                    if (auto q = read_point(std::string(host::trim(*line)), from.data())) {
+                        p = q;
+                        break;
+                    }
+                    say("Invalid point.\n");
+                }
+            }
+            v = is_angle ? angle_of(from, *p) : distance(from, *p);
+            return RTNORM;
+        });
     if (status == RTNORM) *result = value;
     return status;
 }
@@ -268,16 +267,17 @@ static int getint_body(const char* prompt, int* result) {
     if (result == nullptr) return RTERROR;
     Armed armed = take_initget();
     double value = 0;
-    int status = ask(prompt, armed, true, "Requires an integer value.\n", value, [](const std::string& text, double& v) {
-        std::size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
-        if (i == text.size() || text.size() > 7 || text.find_first_not_of("0123456789", i) != std::string::npos) {
-            return RTERROR;
-        }
-        long n = std::stol(text);
-        if (n < -32768 || n > 32767) return RTERROR;
-        v = static_cast<double>(n);
-        return RTNORM;
-    });
+    int status =
+        ask(prompt, armed, true, "Requires an integer value.\n", value, [](const std::string& text, double& v) {
+            std::size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
+            if (i == text.size() || text.size() > 7 || text.find_first_not_of("0123456789", i) != std::string::npos) {
+                return RTERROR;
+            }
+            long n = std::stol(text);
+            if (n < -32768 || n > 32767) return RTERROR;
+            v = static_cast<double>(n);
+            return RTNORM;
+        });
     if (status == RTNORM) *result = static_cast<int>(value);
     return status;
 }

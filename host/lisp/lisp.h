@@ -34,14 +34,14 @@ struct LispValue {
     LispKind kind = LispKind::Nil;
     long integer = 0;
     double real = 0.0;
-    std::string text;                   // string contents or symbol name (upper case)
+    std::string text;  // string contents or symbol name (upper case)
     // A cons cell's two halves. Mutable only so that the destructor can
     // take a chain apart without recursion; a value never changes once made.
     mutable LispPtr car;
     mutable LispPtr cdr;
     std::array<std::int32_t, 2> name{0, 0};
-    LispBuiltin builtin;                // a built-in or a module's function
-    std::shared_ptr<LispLambda> lambda; // a defun'd function
+    LispBuiltin builtin;                 // a built-in or a module's function
+    std::shared_ptr<LispLambda> lambda;  // a defun'd function
     // A selection set LISP made itself: freed when no value names it any more.
     std::shared_ptr<const void> set_owner;
 
@@ -61,13 +61,13 @@ LispPtr lisp_int(long v);
 LispPtr lisp_real(double v);
 LispPtr lisp_string(std::string s);
 LispPtr lisp_symbol(std::string_view name);
-LispPtr lisp_list(const std::vector<LispPtr>& items, LispPtr tail = nullptr);   // tail nil by default
+LispPtr lisp_list(const std::vector<LispPtr>& items, LispPtr tail = nullptr);  // tail nil by default
 LispPtr lisp_cons(LispPtr car, LispPtr cdr);
 LispPtr lisp_ename(const std::int32_t name[2], bool pickset = false);
 // A selection set made by LISP (ssget): freed when the last value naming it
 // is released, as a symbol set again releases its old value.
 LispPtr lisp_owned_pickset(const std::int32_t name[2]);
-LispPtr lisp_silent();   // what (princ) returns: prints nothing at the prompt
+LispPtr lisp_silent();  // what (princ) returns: prints nothing at the prompt
 
 // Lists: nil or a cons cell. The items of a list in order (an improper
 // list's last cdr is left out); `limit` stops early on a long list.
@@ -104,8 +104,8 @@ void lisp_define_external(std::string_view name, ExternalCall call);
 void lisp_undefine_external(std::string_view name);
 
 // Conversions between LISP values and result-buffer lists.
-resbuf* lisp_to_resbuf(const std::vector<LispPtr>& values);   // caller releases with ads_relrb
-LispPtr lisp_from_resbuf(const resbuf* list);                  // one value (a list when several)
+resbuf* lisp_to_resbuf(const std::vector<LispPtr>& values);  // caller releases with ads_relrb
+LispPtr lisp_from_resbuf(const resbuf* list);                // one value (a list when several)
 std::vector<LispPtr> lisp_values_from_resbuf(const resbuf* list);
 
 // Forgets every symbol and function (a new session).
@@ -123,7 +123,7 @@ constexpr int kLispMaxLoadDepth = 64;
 // An error inside evaluation; caught at the interpreter's entry points.
 struct LispError {
     std::string message;
-    bool reported = false;   // already printed (a module's ads_fail)
+    bool reported = false;  // already printed (a module's ads_fail)
 };
 
 }  // namespace host

@@ -92,7 +92,7 @@ LispPtr point_value(const double* p, int n = 3) { return lisp_point_value(p, n);
 LispPtr arith(const Args& a, char op) {
     if (a.empty()) return lisp_int(op == '*' ? 1 : 0);
     bool all_int = std::all_of(a.begin(), a.end(), [](const LispPtr& v) { return v->kind == LispKind::Int; });
-    for (const auto& v : a) num(v);   // type check
+    for (const auto& v : a) num(v);  // type check
     if (all_int) {
         long acc = a[0]->integer;
         if (a.size() == 1 && op == '-') return lisp_int(-acc);
@@ -143,10 +143,20 @@ LispPtr compare(const Args& a, int which) {
         bool ok = false;
         if (a[k]->kind == LispKind::String && a[k + 1]->kind == LispKind::String) {
             int c = a[k]->text.compare(a[k + 1]->text);
-            ok = which == 0 ? c == 0 : which == 1 ? c != 0 : which == 2 ? c < 0 : which == 3 ? c > 0 : which == 4 ? c <= 0 : c >= 0;
+            ok = which == 0   ? c == 0
+                 : which == 1 ? c != 0
+                 : which == 2 ? c < 0
+                 : which == 3 ? c > 0
+                 : which == 4 ? c <= 0
+                              : c >= 0;
         } else {
             double x = num(a[k]), y = num(a[k + 1]);
-            ok = which == 0 ? x == y : which == 1 ? x != y : which == 2 ? x < y : which == 3 ? x > y : which == 4 ? x <= y : x >= y;
+            ok = which == 0   ? x == y
+                 : which == 1 ? x != y
+                 : which == 2 ? x < y
+                 : which == 3 ? x > y
+                 : which == 4 ? x <= y
+                              : x >= y;
         }
         if (!ok) return lisp_nil();
     }
@@ -222,7 +232,8 @@ LispPtr lisp_setvar(const Args& a) {
     if (a[1]->kind == LispKind::Int) {
         // As a long, so that a value out of a variable's 16 bits is refused, not cut.
         rb.restype = RTLONG;
-        rb.resval.rlong = static_cast<std::int32_t>(std::clamp<long long>(a[1]->integer, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+        rb.resval.rlong = static_cast<std::int32_t>(std::clamp<long long>(
+            a[1]->integer, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     } else if (a[1]->kind == LispKind::Real) {
         rb.restype = RTREAL;
         rb.resval.rreal = a[1]->real;
@@ -236,7 +247,8 @@ LispPtr lisp_setvar(const Args& a) {
     } else {
         bad("setvar value", a[1]);
     }
-    if (ads_setvar(str(a[0]).c_str(), &rb) != RTNORM) throw LispError{"AutoCAD variable setting rejected: " + str(a[0])};
+    if (ads_setvar(str(a[0]).c_str(), &rb) != RTNORM)
+        throw LispError{"AutoCAD variable setting rejected: " + str(a[0])};
     return a[1];
 }
 
@@ -256,7 +268,8 @@ int& load_depth() {
 struct LoadGuard {
     explicit LoadGuard(const std::string& name) {
         if (load_depth() >= kLispMaxLoadDepth) {
-            throw LispError{"LOAD failed: files nested more than " + std::to_string(kLispMaxLoadDepth) + " deep: \"" + name + "\""};
+            throw LispError{"LOAD failed: files nested more than " + std::to_string(kLispMaxLoadDepth) + " deep: \"" +
+                            name + "\""};
         }
         ++load_depth();
     }
@@ -290,12 +303,19 @@ void register_all() {
     reg("-", [](const Args& a) { return arith(a, '-'); });
     reg("*", [](const Args& a) { return arith(a, '*'); });
     reg("/", [](const Args& a) { return arith(a, '/'); });
-    reg("1+", [](const Args& a) { arity(a, 1, 1); return arith({a[0], lisp_int(1)}, '+'); });
-    reg("1-", [](const Args& a) { arity(a, 1, 1); return arith({a[0], lisp_int(1)}, '-'); });
+    reg("1+", [](const Args& a) {
+        arity(a, 1, 1);
+        return arith({a[0], lisp_int(1)}, '+');
+    });
+    reg("1-", [](const Args& a) {
+        arity(a, 1, 1);
+        return arith({a[0], lisp_int(1)}, '-');
+    });
     reg("ABS", [](const Args& a) {
         arity(a, 1, 1);
         return a[0]->kind == LispKind::Int && a[0]->integer != std::numeric_limits<long>::min()
-                   ? lisp_int(std::labs(a[0]->integer)) : lisp_real(std::fabs(num(a[0])));
+                   ? lisp_int(std::labs(a[0]->integer))
+                   : lisp_real(std::fabs(num(a[0])));
     });
     reg("=", [](const Args& a) { return compare(a, 0); });
     reg("/=", [](const Args& a) { return compare(a, 1); });
@@ -303,13 +323,19 @@ void register_all() {
     reg(">", [](const Args& a) { return compare(a, 3); });
     reg("<=", [](const Args& a) { return compare(a, 4); });
     reg(">=", [](const Args& a) { return compare(a, 5); });
-    reg("NOT", [](const Args& a) { arity(a, 1, 1); return lisp_true(a[0]) ? lisp_nil() : lisp_t(); });
-    reg("NULL", [](const Args& a) { arity(a, 1, 1); return lisp_true(a[0]) ? lisp_nil() : lisp_t(); });
+    reg("NOT", [](const Args& a) {
+        arity(a, 1, 1);
+        return lisp_true(a[0]) ? lisp_nil() : lisp_t();
+    });
+    reg("NULL", [](const Args& a) {
+        arity(a, 1, 1);
+        return lisp_true(a[0]) ? lisp_nil() : lisp_t();
+    });
     reg("EQ", [](const Args& a) {
         arity(a, 2, 2);
-        bool same = a[0].get() == a[1].get() ||
-                    ((a[0]->kind == LispKind::Symbol || is_number(a[0]) || a[0]->kind == LispKind::Nil ||
-                      a[0]->kind == LispKind::T) && lisp_equal(a[0], a[1]));
+        bool same = a[0].get() == a[1].get() || ((a[0]->kind == LispKind::Symbol || is_number(a[0]) ||
+                                                  a[0]->kind == LispKind::Nil || a[0]->kind == LispKind::T) &&
+                                                 lisp_equal(a[0], a[1]));
         return same ? lisp_t() : lisp_nil();
     });
     reg("STRCAT", [](const Args& a) {
@@ -340,11 +366,19 @@ void register_all() {
         arity(a, 1, 2);
         std::string s = str(a[0]);
         bool lower = a.size() == 2 && lisp_true(a[1]);
-        for (auto& c : s) c = static_cast<char>(lower ? std::tolower(static_cast<unsigned char>(c)) : std::toupper(static_cast<unsigned char>(c)));
+        for (auto& c : s)
+            c = static_cast<char>(lower ? std::tolower(static_cast<unsigned char>(c))
+                                        : std::toupper(static_cast<unsigned char>(c)));
         return lisp_string(std::move(s));
     });
-    reg("ITOA", [](const Args& a) { arity(a, 1, 1); return lisp_string(std::to_string(integer(a[0]))); });
-    reg("ATOI", [](const Args& a) { arity(a, 1, 1); return lisp_int(std::strtol(str(a[0]).c_str(), nullptr, 10)); });
+    reg("ITOA", [](const Args& a) {
+        arity(a, 1, 1);
+        return lisp_string(std::to_string(integer(a[0])));
+    });
+    reg("ATOI", [](const Args& a) {
+        arity(a, 1, 1);
+        return lisp_int(std::strtol(str(a[0]).c_str(), nullptr, 10));
+    });
     reg("ATOF", [](const Args& a) {
         arity(a, 1, 1);
         double v = 0;
@@ -398,7 +432,10 @@ void register_all() {
         ads_alert(str(a[0]).c_str());
         return lisp_nil();
     });
-    reg("EVAL", [](const Args& a) { arity(a, 1, 1); return lisp_eval(a[0]); });
+    reg("EVAL", [](const Args& a) {
+        arity(a, 1, 1);
+        return lisp_eval(a[0]);
+    });
     reg("COMMAND", [](const Args& a) {
         if (a.empty()) return lisp_nil();
         const std::size_t before = transcript().size();

@@ -18,14 +18,14 @@
 namespace host {
 namespace {
 
-constexpr int kMaxDepth = kLispMaxDepth;   // deeper recursion is an error, not a crash
+constexpr int kMaxDepth = kLispMaxDepth;  // deeper recursion is an error, not a crash
 
 struct Interpreter {
     std::map<std::string, LispPtr> globals;
     std::map<std::string, LispPtr> builtins;
     std::map<std::string, LispPtr> externals;
     int depth = 0;
-    int entries = 0;              // nested entry points (a module calling back)
+    int entries = 0;  // nested entry points (a module calling back)
     std::uint64_t work_limit = 0;
     std::uint64_t work_used = 0;
 };
@@ -215,7 +215,7 @@ void print_atom(const LispValue& v, bool quote, std::string& out) {
 // level, so nesting costs no stack frames.
 std::string print(const LispPtr& v, bool quote) {
     std::string out;
-    std::vector<const LispValue*> rest;   // per open list: the cell after the item being printed
+    std::vector<const LispValue*> rest;  // per open list: the cell after the item being printed
     const LispValue* x = v.get();
     while (true) {
         while (x->kind == LispKind::Cons) {
@@ -266,7 +266,8 @@ void step() { charge(1); }
 
 // A lambda call: parameters and locals shadow globals until it returns.
 LispPtr apply_lambda(const LispLambda& fn, const std::vector<LispPtr>& args) {
-    if (args.size() != fn.params.size()) throw LispError{args.size() < fn.params.size() ? "too few arguments" : "too many arguments"};
+    if (args.size() != fn.params.size())
+        throw LispError{args.size() < fn.params.size() ? "too few arguments" : "too many arguments"};
     auto& g = interp().globals;
     std::vector<std::pair<std::string, std::optional<LispPtr>>> saved;
     auto bind = [&](const std::string& name, LispPtr value) {
@@ -582,11 +583,11 @@ namespace {
 // Selection sets LISP made, by name: every value naming one shares its owner.
 struct OwnedSets {
     std::map<std::int32_t, std::weak_ptr<const void>> by_name;
-    bool exiting = false;   // the selection state may be gone: nothing to free
+    bool exiting = false;  // the selection state may be gone: nothing to free
 };
 
 OwnedSets& owned_sets() {
-    static auto* sets = new OwnedSets;   // outlives the values that name sets
+    static auto* sets = new OwnedSets;  // outlives the values that name sets
     return *sets;
 }
 

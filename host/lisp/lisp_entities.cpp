@@ -65,14 +65,14 @@ LispPtr ssget(const Args& a) {
         ++k;
     }
     Rb filter;
-    if (k < a.size() && a[k]->kind == LispKind::Nil) ++k;   // no filter
+    if (k < a.size() && a[k]->kind == LispKind::Nil) ++k;  // no filter
     if (k < a.size()) filter.list = groups(a[k++]);
     if (k < a.size()) throw LispError{"too many arguments"};
     std::string why;
     if (!filter_valid(filter.list, &why)) throw LispError{"bad SSGET list value: " + why};
     ads_name ss;
-    int status = ads_ssget(has_mode ? mode.c_str() : nullptr, npts > 0 ? pts[0] : nullptr,
-                           npts > 1 ? pts[1] : nullptr, filter.list, ss);
+    int status = ads_ssget(has_mode ? mode.c_str() : nullptr, npts > 0 ? pts[0] : nullptr, npts > 1 ? pts[1] : nullptr,
+                           filter.list, ss);
     return status == RTNORM ? lisp_owned_pickset(ss) : lisp_nil();
 }
 

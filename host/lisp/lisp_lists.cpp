@@ -104,7 +104,7 @@ LispPtr subst(const LispPtr& with, const LispPtr& old, const LispPtr& tree, int 
         items.push_back(subst(with, old, c->car, depth + 1));
         changed = changed || items.back() != c->car;
     }
-    LispPtr old_tail(tree, c);   // shares ownership with the tree
+    LispPtr old_tail(tree, c);  // shares ownership with the tree
     LispPtr tail = c->kind == LispKind::Nil ? old_tail : subst(with, old, old_tail, depth + 1);
     if (!changed && tail == old_tail) return tree;
     return lisp_list(items, tail);
@@ -205,7 +205,7 @@ bool lisp_equal(const LispPtr& a, const LispPtr& b, double fuzz) {
             case LispKind::Pickset:
                 if (x->name != y->name) return false;
                 break;
-            case LispKind::Function: return false;   // the same function was caught by x == y
+            case LispKind::Function: return false;  // the same function was caught by x == y
             default: break;
         }
     }

@@ -7,10 +7,10 @@
 #include "host/api/resbuf_kinds.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdint>
 
 namespace host {
 namespace {
@@ -156,7 +156,7 @@ struct OpenList {
         if (!dotted) {
             items.push_back(std::move(v));
         } else if (!tail) {
-            tail = std::move(v);   // anything after the cdr of a dotted list is dropped
+            tail = std::move(v);  // anything after the cdr of a dotted list is dropped
         }
     }
 };
@@ -180,7 +180,7 @@ std::vector<LispPtr> lisp_values_from_resbuf(const resbuf* list) {
                 if (open.size() > 1 && !open.back().items.empty()) open.back().dotted = true;
                 break;
             case RTLE:
-                if (open.size() > 1) {   // an unmatched list end is skipped
+                if (open.size() > 1) {  // an unmatched list end is skipped
                     OpenList done = std::move(open.back());
                     open.pop_back();
                     open.back().add(lisp_list(done.items, done.tail));
@@ -189,7 +189,7 @@ std::vector<LispPtr> lisp_values_from_resbuf(const resbuf* list) {
             default: open.back().add(single_value(rb)); break;
         }
     }
-    while (open.size() > 1) {   // lists the callee left open end with the list
+    while (open.size() > 1) {  // lists the callee left open end with the list
         OpenList done = std::move(open.back());
         open.pop_back();
         open.back().add(lisp_list(done.items, done.tail));
@@ -209,7 +209,9 @@ LispPtr lisp_group_list(const resbuf* list) {
     for (const resbuf* rb = list; rb != nullptr; rb = rb->rbnext) {
         LispPtr code = lisp_int(rb->restype);
         switch (rb_kind(rb->restype)) {
-            case RbKind::String: items.push_back(lisp_cons(code, lisp_string(rb->resval.rstring != nullptr ? rb->resval.rstring : ""))); break;
+            case RbKind::String:
+                items.push_back(lisp_cons(code, lisp_string(rb->resval.rstring != nullptr ? rb->resval.rstring : "")));
+                break;
             case RbKind::Real: items.push_back(lisp_cons(code, lisp_real(rb->resval.rreal))); break;
             case RbKind::Point:
                 items.push_back(lisp_list({code, lisp_real(rb->resval.rpoint[0]), lisp_real(rb->resval.rpoint[1]),
@@ -278,7 +280,8 @@ resbuf* group_item(const LispPtr& item) {
         case RbKind::Point: {
             double p[3] = {0.0, 0.0, 0.0};
             auto coords = lisp_items(v, 4);
-            if (coords.size() < 2 || coords.size() > 3 || !std::all_of(coords.begin(), coords.end(), is_number)) return nullptr;
+            if (coords.size() < 2 || coords.size() > 3 || !std::all_of(coords.begin(), coords.end(), is_number))
+                return nullptr;
             for (std::size_t k = 0; k < coords.size(); ++k) p[k] = num(coords[k]);
             rb = ads_newrb(type);
             if (rb != nullptr) std::copy(p, p + 3, rb->resval.rpoint);

@@ -19,16 +19,16 @@ enum class AppKind { Module, External };
 
 struct Application {
     AppKind kind = AppKind::Module;
-    std::string path;              // as given to arxload / xload
+    std::string path;  // as given to arxload / xload
     std::filesystem::path real;
-    void* handle = nullptr;        // dlopen handle
+    void* handle = nullptr;  // dlopen handle
     ModuleEntryPoint entry = nullptr;
     bool unlocked = false;
     // External programs: the child and its two pipe ends.
     int pid = -1;
     int to_child = -1;
     int from_child = -1;
-    std::string unread;            // bytes read from the program past the last line
+    std::string unread;  // bytes read from the program past the last line
     // Modules: the file's identity, so that a link or a copy of a loaded
     // module is known as the same module.
     std::uintmax_t device = 0, inode = 0, size = 0;
@@ -49,7 +49,7 @@ struct CallFrame {
 
 struct AppState {
     std::vector<std::unique_ptr<Application>> list;
-    std::map<std::string, Function> functions;   // by upper-case name
+    std::map<std::string, Function> functions;  // by upper-case name
     Application* current = nullptr;             // whose entry point runs
     std::vector<CallFrame*> frames;
     std::vector<std::string> log;

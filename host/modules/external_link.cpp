@@ -12,6 +12,10 @@
 #include "host/files/path_map.h"
 #include "host/lisp/lisp.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -19,10 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace host {
 namespace fs = std::filesystem;
@@ -115,7 +115,10 @@ std::vector<std::string> serve_call(Application& app, const std::vector<std::str
     if (verb == "HOLD" && f.size() == 3) {
         auto real = map_path(f[1]);
         if (!real) return {"OK", status_field(RTERROR)};
-        if (f[2] == "1") hold_file(*real); else release_file(*real);
+        if (f[2] == "1")
+            hold_file(*real);
+        else
+            release_file(*real);
         return {"OK", status_field(RTNORM)};
     }
     if (verb == "GETSTRING" && f.size() == 3) {
@@ -241,9 +244,8 @@ Reply request(Application& app, const std::vector<std::string>& fields) {
         const double seconds = std::chrono::duration<double>(link_time_limit()).count();
         char limit[32];
         std::snprintf(limit, sizeof limit, "%g", seconds);
-        console_write(reply.end == End::TimedOut
-                          ? app.path + " did not answer within " + limit + " s and was ended.\n"
-                          : app.path + " was ended by a user break.\n");
+        console_write(reply.end == End::TimedOut ? app.path + " did not answer within " + limit + " s and was ended.\n"
+                                                 : app.path + " was ended by a user break.\n");
     }
     return reply;
 }

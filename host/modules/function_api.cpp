@@ -11,8 +11,8 @@
 #include "host/modules/module_loader.h"
 #include "host/text/names.h"
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -39,11 +39,16 @@ resbuf* copy_list(const resbuf* list) {
         if (c == nullptr) break;
         c->resval = rb->resval;
         switch (host::rb_kind(rb->restype)) {
-            case host::RbKind::String: c->resval.rstring = rb->resval.rstring != nullptr ? dup(rb->resval.rstring) : nullptr; break;
+            case host::RbKind::String:
+                c->resval.rstring = rb->resval.rstring != nullptr ? dup(rb->resval.rstring) : nullptr;
+                break;
             case host::RbKind::Binary:
-                c->resval.rbinary.buf = static_cast<char*>(std::malloc(static_cast<std::size_t>(std::max<short>(rb->resval.rbinary.clen, 1))));
-                if (c->resval.rbinary.buf != nullptr && rb->resval.rbinary.buf != nullptr && rb->resval.rbinary.clen > 0) {
-                    std::memcpy(c->resval.rbinary.buf, rb->resval.rbinary.buf, static_cast<std::size_t>(rb->resval.rbinary.clen));
+                c->resval.rbinary.buf = static_cast<char*>(
+                    std::malloc(static_cast<std::size_t>(std::max<short>(rb->resval.rbinary.clen, 1))));
+                if (c->resval.rbinary.buf != nullptr && rb->resval.rbinary.buf != nullptr &&
+                    rb->resval.rbinary.clen > 0) {
+                    std::memcpy(c->resval.rbinary.buf, rb->resval.rbinary.buf,
+                                static_cast<std::size_t>(rb->resval.rbinary.clen));
                 }
                 break;
             default: break;

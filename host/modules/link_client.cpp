@@ -122,7 +122,7 @@ static int link_body(int reply) {
         c.request_open = true;
         if (code == RQQUIT) {
             c.request_open = false;
-            return RTERROR;   // the host ends the program
+            return RTERROR;  // the host ends the program
         }
         if (code != RQSUBR) return code;
         if (f.size() < 3) return RTERROR;
@@ -159,7 +159,7 @@ int ads_undef(const char* sname, short funcno) { return host::at_api_edge(undef_
 
 static int getfuncode_body() { return client().funcode; }
 int ads_getfuncode() { return host::at_api_edge(getfuncode_body); }
-static resbuf* getargs_body() { return client().args; }   // released by the library after the call
+static resbuf* getargs_body() { return client().args; }  // released by the library after the call
 resbuf* ads_getargs() { return host::at_api_edge(getargs_body); }
 
 static int retvoid_body() { return set_result(ads_newrb(RTVOID)); }

@@ -4,16 +4,15 @@
 
 #include "ads_entities.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace host::link {
 namespace {
-
 
 char* dup(const std::string& s) {
     auto* p = static_cast<char*>(std::malloc(s.size() + 1));
@@ -106,7 +105,9 @@ std::vector<std::string> encode_values(const resbuf* list) {
     std::vector<std::string> out;
     for (const resbuf* rb = list; rb != nullptr; rb = rb->rbnext) {
         switch (rb->restype) {
-            case RTSTR: out.push_back("s:" + std::string(rb->resval.rstring != nullptr ? rb->resval.rstring : "")); break;
+            case RTSTR:
+                out.push_back("s:" + std::string(rb->resval.rstring != nullptr ? rb->resval.rstring : ""));
+                break;
             case RTSHORT: out.push_back("h:" + std::to_string(rb->resval.rint)); break;
             case RTLONG: out.push_back("l:" + std::to_string(rb->resval.rlong)); break;
             case RTREAL:
@@ -116,7 +117,9 @@ std::vector<std::string> encode_values(const resbuf* list) {
                 out.push_back("p:" + real_text(rb->resval.rpoint[0]) + "," + real_text(rb->resval.rpoint[1]) + "," +
                               real_text(rb->resval.rpoint[2]));
                 break;
-            case RTPOINT: out.push_back("q:" + real_text(rb->resval.rpoint[0]) + "," + real_text(rb->resval.rpoint[1])); break;
+            case RTPOINT:
+                out.push_back("q:" + real_text(rb->resval.rpoint[0]) + "," + real_text(rb->resval.rpoint[1]));
+                break;
             case RTENAME:
             case RTPICKS:
                 out.push_back(std::string(rb->restype == RTENAME ? "e:" : "k:") + std::to_string(rb->resval.rlname[0]) +

@@ -30,7 +30,7 @@
 
 namespace host::link {
 
-constexpr std::size_t kMaxLine = 1 << 20;   // a longer message is a broken link
+constexpr std::size_t kMaxLine = 1 << 20;  // a longer message is a broken link
 
 std::string escape(const std::string& field);
 std::string unescape(const std::string& field);

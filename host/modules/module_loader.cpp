@@ -15,16 +15,16 @@
 #include "host/registry/registry_store.h"
 #include "host/text/names.h"
 
+#include <dlfcn.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace host {
 namespace fs = std::filesystem;
@@ -136,7 +136,7 @@ int call_registered(const std::string& name, const resbuf* args, resbuf** result
     apps().frames.pop_back();
     if (frame.failed) {
         ads_relrb(frame.result);
-        return RTREJ;   // reported by ads_fail
+        return RTREJ;  // reported by ads_fail
     }
     *result = frame.result;
     return RTNORM;

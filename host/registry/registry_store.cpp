@@ -23,7 +23,7 @@
 #include <system_error>
 
 struct host_registry_key {
-    std::string path;   // full path as written, "HKEY_LOCAL_MACHINE\Software\..."
+    std::string path;  // full path as written, "HKEY_LOCAL_MACHINE\Software\..."
     std::uint32_t access = 0;
 };
 
@@ -33,20 +33,20 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Value {
-    std::string name;    // as first written
+    std::string name;  // as first written
     std::uint32_t type = REG_NONE;
     std::string bytes;
 };
 
 struct Key {
-    std::string path;    // as first written
-    std::map<std::string, Value> values;   // by upper-case name
+    std::string path;                     // as first written
+    std::map<std::string, Value> values;  // by upper-case name
 };
 
 struct Store {
     bool loaded = false;
     fs::path file;
-    std::map<std::string, Key> keys;   // by upper-case path
+    std::map<std::string, Key> keys;  // by upper-case path
     std::string product = "Software\\Autodesk\\AutoCAD\\R14.0\\ACAD-1:409";
     std::set<HKEY> open;
     // The file as read held damaged lines: it is copied aside before the
@@ -85,7 +85,8 @@ std::optional<std::string> unescape(std::string_view text) {
         if (i + 1 < text.size() && text[i + 1] == '\\') {
             out += '\\';
             ++i;
-        } else if (i + 3 < text.size() && text[i + 1] == 'x' && std::isxdigit(static_cast<unsigned char>(text[i + 2])) &&
+        } else if (i + 3 < text.size() && text[i + 1] == 'x' &&
+                   std::isxdigit(static_cast<unsigned char>(text[i + 2])) &&
                    std::isxdigit(static_cast<unsigned char>(text[i + 3]))) {
             out += static_cast<char>(std::stoi(std::string(text.substr(i + 2, 2)), nullptr, 16));
             i += 3;
@@ -171,7 +172,8 @@ void load() {
         v.bytes = *bytes;
         current->values[upper(*name)] = std::move(v);
     }
-    if (reported > 5) console_write(file.string() + ": " + std::to_string(reported) + " damaged registry lines in all\n");
+    if (reported > 5)
+        console_write(file.string() + ": " + std::to_string(reported) + " damaged registry lines in all\n");
 }
 
 // Keeps the damaged file as registry.dat.bad before it is first rewritten.
@@ -301,14 +303,14 @@ void seed_registry() {
     std::string release = product.substr(0, slash);
     std::string current = product.substr(slash + 1) + std::string(1, '\0');
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, release.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) == ERROR_SUCCESS) {
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, release.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS) {
         RegSetValueExA(key, "CurVer", 0, REG_SZ, reinterpret_cast<const unsigned char*>(current.data()),
                        static_cast<std::uint32_t>(current.size()));
         RegCloseKey(key);
     }
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, product.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) == ERROR_SUCCESS) {
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, product.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS) {
         RegCloseKey(key);
     }
 }
@@ -324,7 +326,8 @@ std::vector<DemandLoadApp> demand_load_apps() {
         DemandLoadApp app;
         app.name = name;
         if (auto ctrl = read_value(key.path, "LOADCTRLS"); ctrl && ctrl->size() == 4) {
-            for (int i = 3; i >= 0; --i) app.load_reasons = (app.load_reasons << 8) | static_cast<unsigned char>((*ctrl)[i]);
+            for (int i = 3; i >= 0; --i)
+                app.load_reasons = (app.load_reasons << 8) | static_cast<unsigned char>((*ctrl)[i]);
         }
         std::string reg_path = as_text(read_value(key.path, "REGPATH").value_or(""));
         while (!reg_path.empty() && reg_path.front() == '\\') reg_path.erase(0, 1);

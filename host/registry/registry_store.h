@@ -22,7 +22,7 @@ void seed_registry();
 void reset_registry();
 
 struct DemandLoadApp {
-    std::string name;                   // logical name
+    std::string name;  // logical name
     int load_reasons = 0;
     std::string module;                 // the MODULE value of its Loader key
     std::vector<std::string> commands;  // the values of its Commands key

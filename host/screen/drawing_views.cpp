@@ -21,7 +21,7 @@ struct Reals {
     const dxf::TagList& tags;
     std::optional<double> get(int code) const {
         for (const auto& t : tags) {
-            if (t.code == 1001) break;   // extended data has its own meaning
+            if (t.code == 1001) break;  // extended data has its own meaning
             double v = 0;
             if (t.code == code && dxf::parse_double(t.value, v) && std::isfinite(v)) return v;
         }
@@ -87,10 +87,14 @@ std::optional<SavedView> mview_data(const dxf::TagList& tags) {
     for (++i; i < tags.size() && tags[i].code != 1001; ++i) {
         double v = 0;
         if (!dxf::parse_double(tags[i].value, v) || !std::isfinite(v)) continue;
-        if (tags[i].code == 1010) points.push_back({v, 0, 0});
-        else if (tags[i].code == 1020 && !points.empty()) points.back().y = v;
-        else if (tags[i].code == 1030 && !points.empty()) points.back().z = v;
-        else if (tags[i].code == 1040) reals.push_back(v);
+        if (tags[i].code == 1010)
+            points.push_back({v, 0, 0});
+        else if (tags[i].code == 1020 && !points.empty())
+            points.back().y = v;
+        else if (tags[i].code == 1030 && !points.empty())
+            points.back().z = v;
+        else if (tags[i].code == 1040)
+            reals.push_back(v);
         if (points.size() >= 2 && reals.size() >= 4) break;
     }
     if (points.size() < 2 || reals.size() < 4) return std::nullopt;
@@ -112,7 +116,7 @@ bool frames(const ViewportConfig& vp, double width, double height, const PlanBox
     const double iy = std::min(box.y1, vp.centre.y + half_h) - std::max(box.y0, vp.centre.y - half_h);
     const double box_area = (box.x1 - box.x0) * (box.y1 - box.y0);
     const double view_area = 4 * half_w * half_h;
-    if (!(box_area > 0) || !(view_area > 0)) return true;   // a line or a point: the share of vectors decides
+    if (!(box_area > 0) || !(view_area > 0)) return true;  // a line or a point: the share of vectors decides
     const double common = std::max(0.0, ix) * std::max(0.0, iy);
     return common >= kMinFramedShare * view_area || common >= kMinFramedShare * box_area;
 }
@@ -169,7 +173,8 @@ OpeningViews model_views(const Database& db, double width, double height) {
             vp.centre = {centre->x, centre->y, 0};
             vp.height = size;
         }
-        if (extents && (!saved || !shows_drawing(picture, *extents, vp, width, height))) fit(vp, *extents, width, height);
+        if (extents && (!saved || !shows_drawing(picture, *extents, vp, width, height)))
+            fit(vp, *extents, width, height);
         out.viewports.push_back(vp);
     }
     return out;
@@ -196,7 +201,7 @@ OpeningViews layout_views(const Database& db, double width, double height) {
             sheet_view = view;
             continue;
         }
-        if (g.get_or(68, 1.0) == 0.0 || number < 2 || !view || !usable(view->height)) continue;   // switched off
+        if (g.get_or(68, 1.0) == 0.0 || number < 2 || !view || !usable(view->height)) continue;  // switched off
         const Vec3 c = g.point(10);
         const double w = g.get_or(40, 0.0), h = g.get_or(41, 0.0);
         if (!(w > 0 && h > 0)) continue;
@@ -222,8 +227,8 @@ OpeningViews layout_views(const Database& db, double width, double height) {
         sheet_picture.vectors.push_back(
             {{vp.lower_left[0], vp.lower_left[1], 0}, {vp.upper_right[0], vp.upper_right[1], 0}});
     }
-    const bool shows = sheet_view && usable(sheet_view->height) &&
-                       shows_drawing(sheet_picture, *extents, sheet, width, height);
+    const bool shows =
+        sheet_view && usable(sheet_view->height) && shows_drawing(sheet_picture, *extents, sheet, width, height);
     if (!shows) fit(sheet, *extents, width, height);
     out.viewports.insert(out.viewports.begin(), sheet);
     return out;

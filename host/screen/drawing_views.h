@@ -18,7 +18,7 @@ namespace host {
 
 struct OpeningViews {
     bool paper = false;
-    std::vector<ViewportConfig> viewports;   // the current one first
+    std::vector<ViewportConfig> viewports;  // the current one first
 };
 
 // Views for a screen of width x height pixels.

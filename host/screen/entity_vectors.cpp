@@ -114,7 +114,7 @@ private:
         if (!shown.visible) return std::nullopt;
         const long c = g.integer_or(62, 256);
         if (c == 0) return ctx.byblock_colour;
-        if (c < 0) return std::nullopt;   // an entity colour below 0 hides it, like an off layer
+        if (c < 0) return std::nullopt;  // an entity colour below 0 hides it, like an off layer
         if (c >= 1 && c <= 255) return static_cast<int>(c);
         return shown.colour;
     }
@@ -201,8 +201,8 @@ private:
                     const double theta = 4 * std::atan(bu);
                     const double r = chord / (2 * std::sin(std::fabs(theta) / 2));
                     const double mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2;
-                    const double d = r * std::cos(std::fabs(theta) / 2);   // centre distance from the chord
-                    const double ux = -(b.y - a.y) / chord, uy = (b.x - a.x) / chord;   // left normal
+                    const double d = r * std::cos(std::fabs(theta) / 2);               // centre distance from the chord
+                    const double ux = -(b.y - a.y) / chord, uy = (b.x - a.x) / chord;  // left normal
                     const double side = bu > 0 ? 1.0 : -1.0;
                     const Vec3 c{mx + side * ux * d, my + side * uy * d, a.z};
                     double a0 = std::atan2(a.y - c.y, a.x - c.x);
@@ -245,14 +245,14 @@ private:
 
     void old_polyline(ObjectId id, const Groups& g, int colour, const Context& ctx) {
         const long flags = g.integer_or(70, 0);
-        if (flags & (16 | 64)) return;   // meshes are not shown
+        if (flags & (16 | 64)) return;  // meshes are not shown
         const bool is3d = (flags & 8) != 0;
         std::vector<Vec3> v;
         std::vector<double> bulge;
         for (ObjectId sub : db_.sub_entities(id)) {
             if (db_.type(sub) != "VERTEX") continue;
             Groups vg(db_.tags(sub));
-            if (vg.integer_or(70, 0) & 16) continue;   // spline frame points are not part of the curve
+            if (vg.integer_or(70, 0) & 16) continue;  // spline frame points are not part of the curve
             v.push_back(vg.point(10));
             bulge.push_back(vg.real_or(42, 0.0));
         }
@@ -351,15 +351,23 @@ private:
             double v = 0;
             if (!dxf::parse_double(t.value, v) || !std::isfinite(v)) continue;
             switch (t.code) {
-            case 10: control.push_back({v, 0, 0}); break;
-            case 20: if (!control.empty()) control.back().y = v; break;
-            case 30: if (!control.empty()) control.back().z = v; break;
-            case 11: fit.push_back({v, 0, 0}); break;
-            case 21: if (!fit.empty()) fit.back().y = v; break;
-            case 31: if (!fit.empty()) fit.back().z = v; break;
-            case 40: knots.push_back(v); break;
-            case 41: weights.push_back(v); break;
-            default: break;
+                case 10: control.push_back({v, 0, 0}); break;
+                case 20:
+                    if (!control.empty()) control.back().y = v;
+                    break;
+                case 30:
+                    if (!control.empty()) control.back().z = v;
+                    break;
+                case 11: fit.push_back({v, 0, 0}); break;
+                case 21:
+                    if (!fit.empty()) fit.back().y = v;
+                    break;
+                case 31:
+                    if (!fit.empty()) fit.back().z = v;
+                    break;
+                case 40: knots.push_back(v); break;
+                case 41: weights.push_back(v); break;
+                default: break;
             }
         }
         const bool closed = (g.integer_or(70, 0) & 1) != 0;
@@ -383,8 +391,10 @@ private:
             for (const auto& ring : b.rings) {
                 std::vector<Vec3> pts;
                 for (const Vec3& p : ring) pts.push_back(ctx.xf.apply(f.to_world(p)));
-                if (area.points.empty()) area.points = std::move(pts);
-                else area.other_rings.push_back(std::move(pts));
+                if (area.points.empty())
+                    area.points = std::move(pts);
+                else
+                    area.other_rings.push_back(std::move(pts));
             }
             fill(std::move(area));
             return;
@@ -415,17 +425,29 @@ private:
                 const double ox = c * dc, oy = r * dr;
                 const double cr = std::cos(rot), sr = std::sin(rot);
                 Affine local;
-                local.m[0][0] = cr * sx; local.m[0][1] = -sr * sy; local.m[0][2] = 0;
-                local.m[1][0] = sr * sx; local.m[1][1] = cr * sy;  local.m[1][2] = 0;
-                local.m[2][0] = 0;       local.m[2][1] = 0;        local.m[2][2] = sz;
+                local.m[0][0] = cr * sx;
+                local.m[0][1] = -sr * sy;
+                local.m[0][2] = 0;
+                local.m[1][0] = sr * sx;
+                local.m[1][1] = cr * sy;
+                local.m[1][2] = 0;
+                local.m[2][0] = 0;
+                local.m[2][1] = 0;
+                local.m[2][2] = sz;
                 const Vec3 shift{cr * ox - sr * oy, sr * ox + cr * oy, 0};
                 local.t = Vec3{ins.x, ins.y, ins.z} + shift -
                           Vec3{local.m[0][0] * base.x + local.m[0][1] * base.y,
                                local.m[1][0] * base.x + local.m[1][1] * base.y, sz * base.z};
                 Affine ocs;
-                ocs.m[0][0] = f.x_axis.x; ocs.m[0][1] = f.y_axis.x; ocs.m[0][2] = f.z_axis.x;
-                ocs.m[1][0] = f.x_axis.y; ocs.m[1][1] = f.y_axis.y; ocs.m[1][2] = f.z_axis.y;
-                ocs.m[2][0] = f.x_axis.z; ocs.m[2][1] = f.y_axis.z; ocs.m[2][2] = f.z_axis.z;
+                ocs.m[0][0] = f.x_axis.x;
+                ocs.m[0][1] = f.y_axis.x;
+                ocs.m[0][2] = f.z_axis.x;
+                ocs.m[1][0] = f.x_axis.y;
+                ocs.m[1][1] = f.y_axis.y;
+                ocs.m[1][2] = f.z_axis.y;
+                ocs.m[2][0] = f.x_axis.z;
+                ocs.m[2][1] = f.y_axis.z;
+                ocs.m[2][2] = f.z_axis.z;
                 place(block_picture(*block, colour, layer, ctx.depth + 1), ctx.xf.after(ocs.after(local)),
                       ctx.highlight);
             }
@@ -500,7 +522,7 @@ void Painter::entity(ObjectId id, const Context& ctx) {
             block_contents(*block, inner);
         }
     } else if (type == "TEXT" || type == "ATTRIB") {
-        if (type == "ATTRIB" && (g.integer_or(70, 0) & 1)) return;   // invisible attribute
+        if (type == "ATTRIB" && (g.integer_or(70, 0) & 1)) return;  // invisible attribute
         text_box(g, colour, ctx);
     } else if (type == "MTEXT") {
         mtext_box(g, colour, ctx);
@@ -526,9 +548,12 @@ void Painter::entity(ObjectId id, const Context& ctx) {
         for (std::size_t i = 0; i < g.tags().size(); ++i) {
             const auto& t = g.tags()[i];
             double v = 0;
-            if (t.code == code && dxf::parse_double(t.value, v)) pts.push_back({v, 0, 0});
-            else if (t.code == code + 10 && !pts.empty() && dxf::parse_double(t.value, v)) pts.back().y = v;
-            else if (t.code == code + 20 && !pts.empty() && dxf::parse_double(t.value, v)) pts.back().z = v;
+            if (t.code == code && dxf::parse_double(t.value, v))
+                pts.push_back({v, 0, 0});
+            else if (t.code == code + 10 && !pts.empty() && dxf::parse_double(t.value, v))
+                pts.back().y = v;
+            else if (t.code == code + 20 && !pts.empty() && dxf::parse_double(t.value, v))
+                pts.back().z = v;
         }
         polyline(pts, false, colour, ctx);
     }

@@ -16,7 +16,7 @@ namespace host {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr int kArcSteps = 72;   // per full turn
+constexpr int kArcSteps = 72;  // per full turn
 constexpr std::size_t kMaxCount = 100000;
 
 class Reader {
@@ -60,7 +60,8 @@ private:
     std::size_t i_ = 0;
 };
 
-void arc(std::vector<Vec3>& ring, const Vec3& c, double rx, double ry, const Vec3& axis, double a0, double a1, bool ccw) {
+void arc(std::vector<Vec3>& ring, const Vec3& c, double rx, double ry, const Vec3& axis, double a0, double a1,
+         bool ccw) {
     // Clockwise edges store their angles mirrored in X: the sweep is read
     // counterclockwise and the points mirrored back.
     while (a1 <= a0) a1 += 2 * kPi;
@@ -75,7 +76,7 @@ void arc(std::vector<Vec3>& ring, const Vec3& c, double rx, double ry, const Vec
 
 void polyline_path(Reader& r, std::vector<Vec3>& ring) {
     const bool has_bulge = r.integer(72) != 0;
-    r.integer(73);   // closed: a boundary always is
+    r.integer(73);  // closed: a boundary always is
     const auto count = static_cast<std::size_t>(std::clamp(r.integer(93), 0L, static_cast<long>(kMaxCount)));
     std::vector<Vec3> v;
     std::vector<double> bulge;
@@ -223,7 +224,8 @@ void dashed(const PatternLine& family, const Vec3& origin, const Vec3& dir, doub
             const double len = std::fabs(d);
             if (d >= 0) {
                 const double a = std::max(at, t0), b = std::min(at + len, t1);
-                if (b > a || (len == 0 && at >= t0 && at <= t1)) out.emplace_back(origin + dir * a, origin + dir * std::max(a, b));
+                if (b > a || (len == 0 && at >= t0 && at <= t1))
+                    out.emplace_back(origin + dir * a, origin + dir * std::max(a, b));
             }
             at += len;
         }

@@ -14,7 +14,7 @@ namespace host {
 // turned and scaled): lines through base + k * offset along angle, dashed
 // by the lengths given (positive a dash, negative a gap, zero a dot).
 struct PatternLine {
-    double angle = 0;   // radians
+    double angle = 0;  // radians
     Vec3 base;
     Vec3 offset;
     std::vector<double> dashes;
@@ -22,7 +22,7 @@ struct PatternLine {
 
 struct HatchBoundary {
     bool solid = false;
-    std::vector<std::vector<Vec3>> rings;   // OCS, z = the hatch's elevation
+    std::vector<std::vector<Vec3>> rings;  // OCS, z = the hatch's elevation
     std::vector<PatternLine> pattern;
 };
 

@@ -40,8 +40,8 @@ struct ScreenPicture {
     double width = 0;
     double height = 0;
     std::vector<ScreenFill> fills;
-    std::vector<ScreenSegment> segments;       // the drawing
-    std::vector<ScreenSegment> temporary;      // drawn on top
+    std::vector<ScreenSegment> segments;   // the drawing
+    std::vector<ScreenSegment> temporary;  // drawn on top
 };
 
 struct ScreenState {
@@ -54,7 +54,7 @@ struct ScreenState {
     std::map<short, std::vector<WorldVector>> temporary;
     std::map<ObjectId, EntityLook> looks;
     std::uint32_t looks_serial = 0;
-    bool installing = false;   // the screen itself is setting CVPORT
+    bool installing = false;  // the screen itself is setting CVPORT
 };
 
 ViewportConfig default_tiled() { return ViewportConfig{}; }
@@ -245,10 +245,17 @@ std::vector<std::pair<double, double>> clip_polygon(std::vector<std::pair<double
             return P{a.first + t * (b.first - a.first), y};
         };
     };
-    pts = clip_edge(pts, [](const P& p) { return p.first >= 0; }, at_x(0));
-    if (!pts.empty()) pts = clip_edge(pts, [w](const P& p) { return p.first <= w; }, at_x(w));
-    if (!pts.empty()) pts = clip_edge(pts, [](const P& p) { return p.second >= 0; }, at_y(0));
-    if (!pts.empty()) pts = clip_edge(pts, [h](const P& p) { return p.second <= h; }, at_y(h));
+    pts = clip_edge(
+        pts, [](const P& p) { return p.first >= 0; }, at_x(0));
+    if (!pts.empty())
+        pts = clip_edge(
+            pts, [w](const P& p) { return p.first <= w; }, at_x(w));
+    if (!pts.empty())
+        pts = clip_edge(
+            pts, [](const P& p) { return p.second >= 0; }, at_y(0));
+    if (!pts.empty())
+        pts = clip_edge(
+            pts, [h](const P& p) { return p.second <= h; }, at_y(h));
     return pts;
 }
 
@@ -328,8 +335,8 @@ void compose(ScreenPicture& sheet, const ScreenPicture& inner, double x0, double
 ScreenPicture render_sheet() {
     auto& s = state();
     const ViewportConfig sheet_vp = (!s.paper.empty() && s.paper.front().id == 1) ? s.paper.front()
-                                    : find_viewport(s.paper, 1) ? *find_viewport(s.paper, 1)
-                                                                : default_sheet();
+                                    : find_viewport(s.paper, 1)                   ? *find_viewport(s.paper, 1)
+                                                                                  : default_sheet();
     ScreenPicture sheet = render(sheet_vp, s.screen_width, s.screen_height, true);
     const ViewTransform vt(sheet_vp.centre, sheet_vp.height, sheet_vp.direction, s.screen_width, s.screen_height);
     for (const ViewportConfig& vp : s.paper) {

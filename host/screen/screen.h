@@ -25,8 +25,8 @@ struct ViewportConfig {
     // in paper-space units.
     double lower_left[2] = {0.0, 0.0};
     double upper_right[2] = {1.0, 1.0};
-    Vec3 centre{6.0, 4.5, 0.0};   // view centre, world coordinates
-    double height = 9.0;          // drawing units shown from bottom to top
+    Vec3 centre{6.0, 4.5, 0.0};  // view centre, world coordinates
+    double height = 9.0;         // drawing units shown from bottom to top
     Vec3 direction{0.0, 0.0, 1.0};
 };
 

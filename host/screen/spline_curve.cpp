@@ -24,7 +24,7 @@ bool knots_fit(const std::vector<double>& knots, std::size_t points, int degree)
 
 std::vector<double> clamped_uniform(std::size_t points, int degree) {
     std::vector<double> k;
-    const std::size_t inner = points - static_cast<std::size_t>(degree);   // spans
+    const std::size_t inner = points - static_cast<std::size_t>(degree);  // spans
     for (int i = 0; i <= degree; ++i) k.push_back(0.0);
     for (std::size_t i = 1; i < inner; ++i) k.push_back(static_cast<double>(i));
     for (int i = 0; i <= degree; ++i) k.push_back(static_cast<double>(inner));
@@ -61,8 +61,8 @@ std::vector<Vec3> sample_bspline(int degree, std::vector<double> knots, const st
     degree = std::clamp(degree, 1, static_cast<int>(n) - 1);
     if (!knots_fit(knots, n, degree)) knots = clamped_uniform(n, degree);
     std::vector<Weighted> ctrl(n);
-    const bool weighted = weights.size() == n &&
-                          std::all_of(weights.begin(), weights.end(), [](double w) { return w > 0 && std::isfinite(w); });
+    const bool weighted = weights.size() == n && std::all_of(weights.begin(), weights.end(),
+                                                             [](double w) { return w > 0 && std::isfinite(w); });
     for (std::size_t i = 0; i < n; ++i) ctrl[i] = {control[i], weighted ? weights[i] : 1.0};
 
     const auto p = static_cast<std::size_t>(degree);
@@ -71,7 +71,7 @@ std::vector<Vec3> sample_bspline(int degree, std::vector<double> knots, const st
     std::vector<Vec3> out;
     for (std::size_t span = p; span < n; ++span) {
         const double t0 = knots[span], t1 = knots[span + 1];
-        if (!(t1 > t0)) continue;   // a repeated knot: an empty span
+        if (!(t1 > t0)) continue;  // a repeated knot: an empty span
         const int steps = per_span;
         for (int s = out.empty() ? 0 : 1; s <= steps; ++s) {
             const double t = t0 + (t1 - t0) * s / steps;

@@ -39,9 +39,10 @@ std::string svg_escape(std::string_view text) {
 }
 
 SvgDocument::SvgDocument(double width, double height, std::string_view background_hex) {
-    header_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(width) + "\" height=\"" + num(height) +
-              "\" viewBox=\"0 0 " + num(width) + " " + num(height) + "\">\n";
+    header_ =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+        num(width) + "\" height=\"" + num(height) + "\" viewBox=\"0 0 " + num(width) + " " + num(height) + "\">\n";
     body_ = "<rect x=\"0\" y=\"0\" width=\"" + num(width) + "\" height=\"" + num(height) + "\" fill=\"" +
             std::string(background_hex) + "\"/>\n";
 }
@@ -73,7 +74,8 @@ void SvgDocument::line(double x1, double y1, double x2, double y2, int colour, b
 
 void SvgDocument::polyline(const std::vector<std::pair<double, double>>& points, int colour, bool dashed) {
     if (points.size() < 2) return;
-    if (points.size() == 2) return line(points[0].first, points[0].second, points[1].first, points[1].second, colour, dashed);
+    if (points.size() == 2)
+        return line(points[0].first, points[0].second, points[1].first, points[1].second, colour, dashed);
     body_ += "<polyline points=\"";
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (i != 0) body_ += ' ';
@@ -130,6 +132,8 @@ std::string SvgDocument::finish() {
     return out;
 }
 
-bool SvgDocument::save(const std::string& path, std::string& error) { return write_file_atomically(path, finish(), error); }
+bool SvgDocument::save(const std::string& path, std::string& error) {
+    return write_file_atomically(path, finish(), error);
+}
 
 }  // namespace host

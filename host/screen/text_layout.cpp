@@ -13,10 +13,14 @@ namespace {
 bool percent_code(std::string_view s, std::size_t& i, std::string& out) {
     if (i + 2 >= s.size() || s[i] != '%' || s[i + 1] != '%') return false;
     const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i + 2])));
-    if (c == 'c') out += "\xC3\xB8";          // diameter sign
-    else if (c == 'd') out += "\xC2\xB0";     // degree sign
-    else if (c == 'p') out += "\xC2\xB1";     // plus-minus
-    else if (c == '%') out += '%';
+    if (c == 'c')
+        out += "\xC3\xB8";  // diameter sign
+    else if (c == 'd')
+        out += "\xC2\xB0";  // degree sign
+    else if (c == 'p')
+        out += "\xC2\xB1";  // plus-minus
+    else if (c == '%')
+        out += '%';
     else if (c == 'u' || c == 'o' || c == 'k') {
         // underline, overline, strike: not characters
     } else if (std::isdigit(static_cast<unsigned char>(c))) {
@@ -59,43 +63,61 @@ std::string shown_text(std::string_view s, bool mtext) {
         if (i + 1 >= s.size()) break;
         const char code = s[i + 1];
         switch (code) {
-        case 'P': case 'X': out += '\n'; i += 2; break;
-        case '~': out += ' '; i += 2; break;
-        case '\\': case '{': case '}': out += code; i += 2; break;
-        case 'L': case 'l': case 'O': case 'o': case 'K': case 'k': i += 2; break;
-        case 'U': case 'u':
-            // \U+XXXX: one character.
-            if (i + 2 < s.size() && s[i + 2] == '+') {
-                std::size_t j = i + 3;
-                while (j < s.size() && j < i + 7 && std::isxdigit(static_cast<unsigned char>(s[j]))) ++j;
-                out += '?';
-                i = j;
-            } else {
+            case 'P':
+            case 'X':
+                out += '\n';
                 i += 2;
+                break;
+            case '~':
+                out += ' ';
+                i += 2;
+                break;
+            case '\\':
+            case '{':
+            case '}':
+                out += code;
+                i += 2;
+                break;
+            case 'L':
+            case 'l':
+            case 'O':
+            case 'o':
+            case 'K':
+            case 'k': i += 2; break;
+            case 'U':
+            case 'u':
+                // \U+XXXX: one character.
+                if (i + 2 < s.size() && s[i + 2] == '+') {
+                    std::size_t j = i + 3;
+                    while (j < s.size() && j < i + 7 && std::isxdigit(static_cast<unsigned char>(s[j]))) ++j;
+                    out += '?';
+                    i = j;
+                } else {
+                    i += 2;
+                }
+                break;
+            case 'S': {
+                const std::size_t end = s.find(';', i + 2);
+                const std::string_view body =
+                    s.substr(i + 2, end == std::string_view::npos ? std::string_view::npos : end - i - 2);
+                out += stacked(body);
+                i = end == std::string_view::npos ? s.size() : end + 1;
+                break;
             }
-            break;
-        case 'S': {
-            const std::size_t end = s.find(';', i + 2);
-            const std::string_view body = s.substr(i + 2, end == std::string_view::npos ? std::string_view::npos : end - i - 2);
-            out += stacked(body);
-            i = end == std::string_view::npos ? s.size() : end + 1;
-            break;
-        }
-        default: {
-            // A code with an argument up to ';' (A, C, c, F, f, H, Q, T, W, p ...).
-            const std::size_t end = s.find(';', i + 2);
-            i = end == std::string_view::npos ? s.size() : end + 1;
-            break;
-        }
+            default: {
+                // A code with an argument up to ';' (A, C, c, F, f, H, Q, T, W, p ...).
+                const std::size_t end = s.find(';', i + 2);
+                i = end == std::string_view::npos ? s.size() : end + 1;
+                break;
+            }
         }
     }
     return out;
 }
 
 std::size_t character_count(std::string_view utf8) {
-    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char ch) {
-        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        utf8.begin(), utf8.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
 }
 
 std::size_t TextLines::longest() const {
@@ -107,8 +129,9 @@ TextLines text_lines(std::string_view shown, std::size_t wrap_chars) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t nl = shown.find('\n', start);
-        const std::string_view line = shown.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-        std::vector<std::size_t> words;   // word lengths, in order
+        const std::string_view line =
+            shown.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        std::vector<std::size_t> words;  // word lengths, in order
         std::size_t word = 0;
         bool any = false;
         for (std::size_t k = 0; k <= line.size(); ++k) {

@@ -19,7 +19,7 @@ std::string shown_text(std::string_view raw, bool mtext);
 std::size_t character_count(std::string_view utf8);
 
 struct TextLines {
-    std::vector<std::size_t> lengths;   // characters in each shown line
+    std::vector<std::size_t> lengths;  // characters in each shown line
     std::size_t longest() const;
 };
 // The lines of shown text; with wrap_chars > 0 a line longer than that

@@ -20,8 +20,10 @@ Outline entity_outline(const Database& db, ObjectId id) {
     out.reserve(picture.vectors.size() + picture.fills.size());
     for (const WorldVector& v : picture.vectors) {
         const Pt2 a{v.from.x, v.from.y}, b{v.to.x, v.to.y};
-        if (a == b) out.push_back({a});
-        else out.push_back({a, b});
+        if (a == b)
+            out.push_back({a});
+        else
+            out.push_back({a, b});
     }
     auto ring = [&out](const std::vector<Vec3>& pts) {
         std::vector<Pt2> part;
@@ -55,8 +57,10 @@ bool segment_meets(const Box& b, Pt2 p, Pt2 q) {
             if (qv[i] < 0.0) return false;
         } else {
             const double r = qv[i] / pv[i];
-            if (pv[i] < 0.0) t0 = std::max(t0, r);
-            else t1 = std::min(t1, r);
+            if (pv[i] < 0.0)
+                t0 = std::max(t0, r);
+            else
+                t1 = std::min(t1, r);
             if (t0 > t1) return false;
         }
     }
@@ -98,7 +102,8 @@ double outline_distance(const Outline& o, Pt2 p) {
     double best = std::numeric_limits<double>::infinity();
     for (const auto& part : o) {
         if (part.size() == 1) best = std::min(best, std::hypot(p[0] - part[0][0], p[1] - part[0][1]));
-        for (std::size_t i = 0; i + 1 < part.size(); ++i) best = std::min(best, segment_distance(p, part[i], part[i + 1]));
+        for (std::size_t i = 0; i + 1 < part.size(); ++i)
+            best = std::min(best, segment_distance(p, part[i], part[i + 1]));
     }
     return best;
 }

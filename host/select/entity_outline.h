@@ -12,12 +12,12 @@
 namespace host {
 
 using Pt2 = std::array<double, 2>;
-using Outline = std::vector<std::vector<Pt2>>;   // each part an open polyline (a lone point allowed)
+using Outline = std::vector<std::vector<Pt2>>;  // each part an open polyline (a lone point allowed)
 
 Outline entity_outline(const Database& db, ObjectId id);
 
 struct Box {
-    double x0, y0, x1, y1;   // normalised: x0 <= x1, y0 <= y1
+    double x0, y0, x1, y1;  // normalised: x0 <= x1, y0 <= y1
 };
 Box make_box(Pt2 a, Pt2 b);
 

@@ -1,6 +1,6 @@
 // ads_ssget and the selection-set functions programs call.
-#include "ads_select.h"
 #include "ads_entities.h"
+#include "ads_select.h"
 
 #include "host/api/api_edge.h"
 #include "host/select/selection_filter.h"

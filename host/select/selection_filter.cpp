@@ -33,40 +33,43 @@ bool match_one(std::string_view t, std::string_view p) {
             std::size_t next = pi + 1;
             bool hit = false;
             switch (pc) {
-            case '?': hit = true; break;
-            case '#': hit = std::isdigit(static_cast<unsigned char>(tc)) != 0; break;
-            case '@': hit = std::isalpha(static_cast<unsigned char>(tc)) != 0; break;
-            case '.': hit = std::isalnum(static_cast<unsigned char>(tc)) == 0; break;
-            case '`':
-                if (pi + 1 < p.size()) {
-                    hit = fold(p[pi + 1]) == fold(tc);
-                    next = pi + 2;
-                }
-                break;
-            case '[': {
-                std::size_t k = pi + 1;
-                bool negate = false;
-                if (k < p.size() && p[k] == '~') { negate = true; ++k; }
-                bool in = false;
-                std::size_t start = k;
-                while (k < p.size() && (p[k] != ']' || k == start)) {
-                    if (k + 2 < p.size() && p[k + 1] == '-' && p[k + 2] != ']') {
-                        if (fold(tc) >= fold(p[k]) && fold(tc) <= fold(p[k + 2])) in = true;
-                        k += 3;
-                    } else {
-                        if (fold(p[k]) == fold(tc)) in = true;
+                case '?': hit = true; break;
+                case '#': hit = std::isdigit(static_cast<unsigned char>(tc)) != 0; break;
+                case '@': hit = std::isalpha(static_cast<unsigned char>(tc)) != 0; break;
+                case '.': hit = std::isalnum(static_cast<unsigned char>(tc)) == 0; break;
+                case '`':
+                    if (pi + 1 < p.size()) {
+                        hit = fold(p[pi + 1]) == fold(tc);
+                        next = pi + 2;
+                    }
+                    break;
+                case '[': {
+                    std::size_t k = pi + 1;
+                    bool negate = false;
+                    if (k < p.size() && p[k] == '~') {
+                        negate = true;
                         ++k;
                     }
+                    bool in = false;
+                    std::size_t start = k;
+                    while (k < p.size() && (p[k] != ']' || k == start)) {
+                        if (k + 2 < p.size() && p[k + 1] == '-' && p[k + 2] != ']') {
+                            if (fold(tc) >= fold(p[k]) && fold(tc) <= fold(p[k + 2])) in = true;
+                            k += 3;
+                        } else {
+                            if (fold(p[k]) == fold(tc)) in = true;
+                            ++k;
+                        }
+                    }
+                    if (k >= p.size()) {  // no closing bracket: a literal '['
+                        hit = tc == '[';
+                    } else {
+                        hit = in != negate;
+                        next = k + 1;
+                    }
+                    break;
                 }
-                if (k >= p.size()) {   // no closing bracket: a literal '['
-                    hit = tc == '[';
-                } else {
-                    hit = in != negate;
-                    next = k + 1;
-                }
-                break;
-            }
-            default: hit = fold(pc) == fold(tc); break;
+                default: hit = fold(pc) == fold(tc); break;
             }
             if (hit) {
                 pi = next;
@@ -89,9 +92,14 @@ std::vector<std::string_view> split_alternatives(std::string_view p) {
     std::size_t start = 0;
     bool in_class = false;
     for (std::size_t i = 0; i < p.size(); ++i) {
-        if (p[i] == '`') { ++i; continue; }
-        if (p[i] == '[') in_class = true;
-        else if (p[i] == ']') in_class = false;
+        if (p[i] == '`') {
+            ++i;
+            continue;
+        }
+        if (p[i] == '[')
+            in_class = true;
+        else if (p[i] == ']')
+            in_class = false;
         else if (p[i] == ',' && !in_class) {
             out.push_back(p.substr(start, i - start));
             start = i + 1;
@@ -107,7 +115,7 @@ std::optional<std::string> group_value(const dxf::TagList& e, int code) {
         if (t.code == code) return t.value;
     }
     if (code == 8) return std::string("0");
-    if (code == 62) return std::string("256");   // BYLAYER
+    if (code == 62) return std::string("256");  // BYLAYER
     if (code == 6) return std::string("BYLAYER");
     if (code == 67) return std::string("0");
     return std::nullopt;
@@ -142,23 +150,22 @@ bool item_matches(const resbuf* item, const dxf::TagList& e) {
     auto v = group_value(e, code);
     if (!v) return false;
     switch (dxf::value_kind(code)) {
-    case dxf::ValueKind::String:
-    case dxf::ValueKind::Handle:
-        return item->resval.rstring != nullptr && wildcard_match(*v, item->resval.rstring);
-    case dxf::ValueKind::Double: {
-        double d = 0.0;
-        return dxf::parse_double(*v, d) && std::fabs(d - item->resval.rreal) <= 1e-10;
-    }
-    case dxf::ValueKind::Int16:
-    case dxf::ValueKind::Bool: {
-        std::int64_t n = 0;
-        return dxf::parse_int(*v, n) && n == item->resval.rint;
-    }
-    case dxf::ValueKind::Int32: {
-        std::int64_t n = 0;
-        return dxf::parse_int(*v, n) && n == item->resval.rlong;
-    }
-    default: return false;
+        case dxf::ValueKind::String:
+        case dxf::ValueKind::Handle: return item->resval.rstring != nullptr && wildcard_match(*v, item->resval.rstring);
+        case dxf::ValueKind::Double: {
+            double d = 0.0;
+            return dxf::parse_double(*v, d) && std::fabs(d - item->resval.rreal) <= 1e-10;
+        }
+        case dxf::ValueKind::Int16:
+        case dxf::ValueKind::Bool: {
+            std::int64_t n = 0;
+            return dxf::parse_int(*v, n) && n == item->resval.rint;
+        }
+        case dxf::ValueKind::Int32: {
+            std::int64_t n = 0;
+            return dxf::parse_int(*v, n) && n == item->resval.rlong;
+        }
+        default: return false;
     }
 }
 
@@ -199,13 +206,14 @@ struct Evaluator {
             results.push_back(term(rb));
             if (!ok) return false;
         }
-        if (close != nullptr) ok = false;   // unbalanced
+        if (close != nullptr) ok = false;  // unbalanced
         return combine(results, mode);
     }
 
     bool combine(const std::vector<bool>& r, std::string_view mode) {
         if (mode == "OR") {
-            for (bool b : r) if (b) return true;
+            for (bool b : r)
+                if (b) return true;
             return false;
         }
         if (mode == "XOR") {
@@ -216,7 +224,8 @@ struct Evaluator {
             if (r.size() != 1) ok = false;
             return r.size() == 1 && !r[0];
         }
-        for (bool b : r) if (!b) return false;
+        for (bool b : r)
+            if (!b) return false;
         return true;
     }
 
@@ -228,7 +237,7 @@ struct Evaluator {
             if (op == "<OR") return group(rb, "OR", "OR>");
             if (op == "<XOR") return group(rb, "XOR", "XOR>");
             if (op == "<NOT") return group(rb, "NOT", "NOT>");
-            ok = false;   // relational operators are not supported here
+            ok = false;  // relational operators are not supported here
             return false;
         }
         const resbuf* item = rb;

@@ -2,9 +2,9 @@
 #include "host/select/selection_sets.h"
 
 #include "ads_types.h"
-#include "host/db/entity_kinds.h"
 #include "host/console/console.h"
 #include "host/console/line_input.h"
+#include "host/db/entity_kinds.h"
 #include "host/select/selection_filter.h"
 #include "host/sysvars/sysvar_table.h"
 #include "host/text/names.h"
@@ -20,10 +20,10 @@
 namespace host {
 namespace {
 
-constexpr std::int32_t kSetWord = 0x5353;   // first word of every selection-set name
+constexpr std::int32_t kSetWord = 0x5353;  // first word of every selection-set name
 
 struct SelectState {
-    std::uint32_t serial = 0;   // drawing the implied and previous sets belong to
+    std::uint32_t serial = 0;  // drawing the implied and previous sets belong to
     EntityList implied;
     EntityList previous;
     std::map<std::int32_t, EntityList> sets;
@@ -56,7 +56,7 @@ std::optional<Pt2> parse_pt(std::string_view s) {
     const char* yb = b + comma + 1;
     double y = std::strtod(yb, &end);
     if (end == yb) return std::nullopt;
-    if (*end == ',') {   // a z is allowed and ignored in plan view
+    if (*end == ',') {  // a z is allowed and ignored in plan view
         const char* zb = end + 1;
         std::strtod(zb, &end);
         if (end == zb) return std::nullopt;
@@ -157,7 +157,7 @@ EntityList select_all(const Database& db, const resbuf* filter) {
 }
 
 EntityList select_all_thawed(const Database& db) {
-    std::map<std::string, bool> frozen;   // by layer name, looked up once
+    std::map<std::string, bool> frozen;  // by layer name, looked up once
     EntityList out;
     for (ObjectId id : db.entities()) {
         if (!selectable(db, id)) continue;
@@ -203,7 +203,7 @@ EntityList select_pick(const Database& db, Pt2 p) {
     for (ObjectId id : db.entities()) {
         if (!selectable(db, id) || !in_current_space(db, id)) continue;
         const double d = outline_distance(entity_outline(db, id), p);
-        if (d <= best_d) {   // a later entity wins a tie: it is drawn on top
+        if (d <= best_d) {  // a later entity wins a tie: it is drawn on top
             best_d = d;
             best = id;
         }
@@ -266,20 +266,20 @@ SelectionLine parse_selection_line(std::string_view line) {
 bool apply_selection_line(const Database& db, const SelectionLine& line, EntityList& out) {
     EntityList got;
     switch (line.kind) {
-    case SelectionLine::Kind::All: got = select_all_thawed(db); break;
-    case SelectionLine::Kind::Window: got = select_window(db, line.a, line.b, false); break;
-    case SelectionLine::Kind::Crossing: got = select_window(db, line.a, line.b, true); break;
-    case SelectionLine::Kind::Previous: got = previous_selection(); break;
-    case SelectionLine::Kind::Last: got = select_last(db); break;
-    case SelectionLine::Kind::Point: got = select_pick(db, line.a); break;
-    case SelectionLine::Kind::Handles:
-        for (const std::string& h : line.handles) {
-            ObjectId id = db.find_by_handle(h);
-            if (!selectable(db, id)) return false;
-            got.push_back(id);
-        }
-        break;
-    default: return false;
+        case SelectionLine::Kind::All: got = select_all_thawed(db); break;
+        case SelectionLine::Kind::Window: got = select_window(db, line.a, line.b, false); break;
+        case SelectionLine::Kind::Crossing: got = select_window(db, line.a, line.b, true); break;
+        case SelectionLine::Kind::Previous: got = previous_selection(); break;
+        case SelectionLine::Kind::Last: got = select_last(db); break;
+        case SelectionLine::Kind::Point: got = select_pick(db, line.a); break;
+        case SelectionLine::Kind::Handles:
+            for (const std::string& h : line.handles) {
+                ObjectId id = db.find_by_handle(h);
+                if (!selectable(db, id)) return false;
+                got.push_back(id);
+            }
+            break;
+        default: return false;
     }
     add_unique(out, got);
     return !got.empty();

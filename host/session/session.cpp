@@ -23,7 +23,8 @@ void install_session() {
     current_drawing().set_observer(&journal);
     journal.set_control(UndoControl::All);
     set_sysvar_validator("CLAYER", [](const VarValue& v) { return current_drawing().find_record("LAYER", v.s) != 0; });
-    set_sysvar_validator("TEXTSTYLE", [](const VarValue& v) { return current_drawing().find_record("STYLE", v.s) != 0; });
+    set_sysvar_validator("TEXTSTYLE",
+                         [](const VarValue& v) { return current_drawing().find_record("STYLE", v.s) != 0; });
     set_drawing_seeded_hook(open_own_views);
     set_sysvar_provider("DBMOD", [] { return VarValue::of_short(current_drawing().modified() ? 1 : 0); });
 }

@@ -115,7 +115,8 @@ std::optional<Slide> parse_slide(std::string_view text, const std::string& name,
             for (int i = 0; i < n; ++i) {
                 int x = 0, y = 0;
                 if (!to_int(f[3 + 2 * i], x) || !to_int(f[4 + 2 * i], y) ||
-                    !in_range(x, -kMaxScreenUnits, kMaxScreenUnits) || !in_range(y, -kMaxScreenUnits, kMaxScreenUnits)) {
+                    !in_range(x, -kMaxScreenUnits, kMaxScreenUnits) ||
+                    !in_range(y, -kMaxScreenUnits, kMaxScreenUnits)) {
                     return fail("bad fill corner");
                 }
                 fill.points.emplace_back(x, y);

@@ -2,9 +2,9 @@
 #include "host/sysvars/drawing_sync.h"
 
 #include "host/db/database.h"
-#include "host/text/names.h"
 #include "host/files/path_map.h"
 #include "host/sysvars/sysvar_table.h"
+#include "host/text/names.h"
 
 #include <filesystem>
 
@@ -56,7 +56,7 @@ void set_drawing_seeded_hook(void (*hook)(const Database& db)) { seeded_hook = h
 
 void sysvars_to_drawing(Database& db) {
     DatabaseObserver* observer = db.observer();
-    db.set_observer(nullptr);   // writing the table back is not an edit to undo
+    db.set_observer(nullptr);  // writing the table back is not an edit to undo
     for (const std::string& name : db.header_names()) {
         const dxf::TagList* tags = db.header_var(name);
         if (tags == nullptr || is_view_variable(name)) continue;

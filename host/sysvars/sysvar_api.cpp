@@ -19,26 +19,24 @@ char* dup_string(const std::string& s) {
 
 bool value_from_resbuf(const resbuf* val, host::VarValue& out) {
     switch (val->restype) {
-    case RTSHORT: out = host::VarValue::of_short(val->resval.rint); return true;
-    case RTLONG:
-        if (val->resval.rlong < -32768 || val->resval.rlong > 32767) return false;
-        out = host::VarValue::of_short(static_cast<std::int16_t>(val->resval.rlong));
-        return true;
-    case RTREAL:
-    case RTANG:
-    case RTORINT: out = host::VarValue::of_real(val->resval.rreal); return true;
-    case RTSTR:
-        // A drawing file holds a value on one line.
-        if (val->resval.rstring == nullptr || std::strpbrk(val->resval.rstring, "\r\n") != nullptr) return false;
-        out = host::VarValue::of_string(val->resval.rstring);
-        return true;
-    case RTPOINT:
-        out = host::VarValue::of_point2(val->resval.rpoint[0], val->resval.rpoint[1]);
-        return true;
-    case RT3DPOINT:
-        out = host::VarValue::of_point(val->resval.rpoint[0], val->resval.rpoint[1], val->resval.rpoint[2]);
-        return true;
-    default: return false;
+        case RTSHORT: out = host::VarValue::of_short(val->resval.rint); return true;
+        case RTLONG:
+            if (val->resval.rlong < -32768 || val->resval.rlong > 32767) return false;
+            out = host::VarValue::of_short(static_cast<std::int16_t>(val->resval.rlong));
+            return true;
+        case RTREAL:
+        case RTANG:
+        case RTORINT: out = host::VarValue::of_real(val->resval.rreal); return true;
+        case RTSTR:
+            // A drawing file holds a value on one line.
+            if (val->resval.rstring == nullptr || std::strpbrk(val->resval.rstring, "\r\n") != nullptr) return false;
+            out = host::VarValue::of_string(val->resval.rstring);
+            return true;
+        case RTPOINT: out = host::VarValue::of_point2(val->resval.rpoint[0], val->resval.rpoint[1]); return true;
+        case RT3DPOINT:
+            out = host::VarValue::of_point(val->resval.rpoint[0], val->resval.rpoint[1], val->resval.rpoint[2]);
+            return true;
+        default: return false;
     }
 }
 
@@ -49,26 +47,26 @@ static int getvar_body(const char* sym, resbuf* result) {
     auto v = host::sysvar_get(sym);
     if (!v) return RTERROR;
     switch (v->type) {
-    case host::VarType::Short:
-        result->restype = RTSHORT;
-        result->resval.rint = v->i;
-        break;
-    case host::VarType::Real:
-        result->restype = RTREAL;
-        result->resval.rreal = v->r;
-        break;
-    case host::VarType::String: {
-        char* s = dup_string(v->s);
-        if (s == nullptr) return RTERROR;
-        result->restype = RTSTR;
-        result->resval.rstring = s;
-        break;
-    }
-    case host::VarType::Point2:
-    case host::VarType::Point3:
-        result->restype = v->type == host::VarType::Point2 ? RTPOINT : RT3DPOINT;
-        for (int i = 0; i < 3; ++i) result->resval.rpoint[i] = v->p[static_cast<std::size_t>(i)];
-        break;
+        case host::VarType::Short:
+            result->restype = RTSHORT;
+            result->resval.rint = v->i;
+            break;
+        case host::VarType::Real:
+            result->restype = RTREAL;
+            result->resval.rreal = v->r;
+            break;
+        case host::VarType::String: {
+            char* s = dup_string(v->s);
+            if (s == nullptr) return RTERROR;
+            result->restype = RTSTR;
+            result->resval.rstring = s;
+            break;
+        }
+        case host::VarType::Point2:
+        case host::VarType::Point3:
+            result->restype = v->type == host::VarType::Point2 ? RTPOINT : RT3DPOINT;
+            for (int i = 0; i < 3; ++i) result->resval.rpoint[i] = v->p[static_cast<std::size_t>(i)];
+            break;
     }
     return RTNORM;
 }

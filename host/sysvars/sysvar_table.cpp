@@ -29,7 +29,7 @@ struct VarState {
     SysvarChangeHook hook;
     std::function<double()> clock;
     std::string release = "14.0";
-    std::map<std::string, VarValue> config;   // host settings that outlive a drawing
+    std::map<std::string, VarValue> config;  // host settings that outlive a drawing
 };
 
 VarState& state() {
@@ -42,10 +42,14 @@ enum Flags { RW = 0, RO = 1, HDR = 2 };
 void def(const char* name, VarValue v, int flags) {
     state().vars[name] = Entry{std::move(v), (flags & RO) != 0, (flags & HDR) != 0};
 }
-void def_s(const char* name, int v, int flags = RW) { def(name, VarValue::of_short(static_cast<std::int16_t>(v)), flags); }
+void def_s(const char* name, int v, int flags = RW) {
+    def(name, VarValue::of_short(static_cast<std::int16_t>(v)), flags);
+}
 void def_r(const char* name, double v, int flags = RW) { def(name, VarValue::of_real(v), flags); }
 void def_t(const char* name, const char* v, int flags = RW) { def(name, VarValue::of_string(v), flags); }
-void def_p(const char* name, double a, double b, double c, int flags = RW) { def(name, VarValue::of_point(a, b, c), flags); }
+void def_p(const char* name, double a, double b, double c, int flags = RW) {
+    def(name, VarValue::of_point(a, b, c), flags);
+}
 void def_p2(const char* name, double a, double b, int flags = RW) { def(name, VarValue::of_point2(a, b), flags); }
 
 void seed_defaults() {
@@ -156,8 +160,10 @@ void seed_defaults() {
     def_s("DIMALTTZ", 0, HDR);
     for (const auto& [name, value] : s.config) {
         auto it = s.vars.find(name);
-        if (it != s.vars.end()) it->second.value = value;
-        else s.vars[name] = Entry{value, true, false};
+        if (it != s.vars.end())
+            it->second.value = value;
+        else
+            s.vars[name] = Entry{value, true, false};
     }
 }
 
@@ -187,24 +193,30 @@ bool coerce(VarType want, const VarValue& in, VarValue& out) {
     out = VarValue{};
     out.type = want;
     switch (want) {
-    case VarType::Short:
-        if (in.type != VarType::Short) return false;
-        out.i = in.i;
-        return true;
-    case VarType::Real:
-        if (in.type == VarType::Real) { out.r = in.r; return std::isfinite(in.r); }
-        if (in.type == VarType::Short) { out.r = in.i; return true; }
-        return false;
-    case VarType::String:
-        if (in.type != VarType::String) return false;
-        out.s = in.s;
-        return true;
-    case VarType::Point3:
-    case VarType::Point2:
-        if (in.type != VarType::Point3 && in.type != VarType::Point2) return false;
-        out.p = in.p;
-        if (want == VarType::Point2 || in.type == VarType::Point2) out.p[2] = 0.0;
-        return std::isfinite(out.p[0]) && std::isfinite(out.p[1]) && std::isfinite(out.p[2]);
+        case VarType::Short:
+            if (in.type != VarType::Short) return false;
+            out.i = in.i;
+            return true;
+        case VarType::Real:
+            if (in.type == VarType::Real) {
+                out.r = in.r;
+                return std::isfinite(in.r);
+            }
+            if (in.type == VarType::Short) {
+                out.r = in.i;
+                return true;
+            }
+            return false;
+        case VarType::String:
+            if (in.type != VarType::String) return false;
+            out.s = in.s;
+            return true;
+        case VarType::Point3:
+        case VarType::Point2:
+            if (in.type != VarType::Point3 && in.type != VarType::Point2) return false;
+            out.p = in.p;
+            if (want == VarType::Point2 || in.type == VarType::Point2) out.p[2] = 0.0;
+            return std::isfinite(out.p[0]) && std::isfinite(out.p[1]) && std::isfinite(out.p[2]);
     }
     return false;
 }
@@ -263,24 +275,29 @@ std::optional<VarValue> value_from_tags(const std::vector<HeaderTag>& tags, std:
     if (tags.size() != 1) return std::nullopt;
     const std::string& text = tags.front().value;
     VarType type;
-    if (want) type = *want;
-    else if (is_real_code(first)) type = VarType::Real;
-    else if (is_short_code(first)) type = VarType::Short;
-    else if (is_string_code(first)) type = VarType::String;
-    else return std::nullopt;
+    if (want)
+        type = *want;
+    else if (is_real_code(first))
+        type = VarType::Real;
+    else if (is_short_code(first))
+        type = VarType::Short;
+    else if (is_string_code(first))
+        type = VarType::String;
+    else
+        return std::nullopt;
     VarValue v;
     v.type = type;
     switch (type) {
-    case VarType::Short: {
-        if (parse_short(text, v.i)) return v;
-        return std::nullopt;
-    }
-    case VarType::Real: {
-        if (parse_double(text, v.r)) return v;
-        return std::nullopt;
-    }
-    case VarType::String: v.s = text; return v;
-    default: return std::nullopt;
+        case VarType::Short: {
+            if (parse_short(text, v.i)) return v;
+            return std::nullopt;
+        }
+        case VarType::Real: {
+            if (parse_double(text, v.r)) return v;
+            return std::nullopt;
+        }
+        case VarType::String: v.s = text; return v;
+        default: return std::nullopt;
     }
 }
 
@@ -288,10 +305,10 @@ std::string format_value_for(const VarValue& v, int code) {
     int k = coord_index(code);
     if (k >= 0) return format_real(v.p[static_cast<std::size_t>(k)]);
     switch (v.type) {
-    case VarType::Short: return std::to_string(v.i);
-    case VarType::Real: return format_real(v.r);
-    case VarType::String: return v.s;
-    default: return {};
+        case VarType::Short: return std::to_string(v.i);
+        case VarType::Real: return format_real(v.r);
+        case VarType::String: return v.s;
+        default: return {};
     }
 }
 
@@ -300,11 +317,11 @@ std::string format_value_for(const VarValue& v, int code) {
 bool VarValue::operator==(const VarValue& o) const {
     if (type != o.type) return false;
     switch (type) {
-    case VarType::Short: return i == o.i;
-    case VarType::Real: return r == o.r;
-    case VarType::String: return s == o.s;
-    case VarType::Point3:
-    case VarType::Point2: return p == o.p;
+        case VarType::Short: return i == o.i;
+        case VarType::Real: return r == o.r;
+        case VarType::String: return s == o.s;
+        case VarType::Point3:
+        case VarType::Point2: return p == o.p;
     }
     return false;
 }
@@ -381,8 +398,14 @@ std::array<double, 3> sysvar_point(std::string_view name) {
 }
 
 bool sysvar_exists(std::string_view name) { return find(name) != nullptr; }
-bool sysvar_read_only(std::string_view name) { Entry* e = find(name); return e != nullptr && e->read_only; }
-bool sysvar_in_header(std::string_view name) { Entry* e = find(name); return e != nullptr && e->in_header; }
+bool sysvar_read_only(std::string_view name) {
+    Entry* e = find(name);
+    return e != nullptr && e->read_only;
+}
+bool sysvar_in_header(std::string_view name) {
+    Entry* e = find(name);
+    return e != nullptr && e->in_header;
+}
 
 void sysvar_define(std::string_view name, const VarValue& value, bool read_only, bool in_header) {
     ensure_seeded();
@@ -435,11 +458,11 @@ void set_sysvar_validator(std::string_view name, SysvarValidator validator) {
 void sysvar_load_header_var(std::string_view dollar_name, const std::vector<HeaderTag>& tags) {
     std::string_view name = dollar_name;
     if (!name.empty() && name.front() == '$') name.remove_prefix(1);
-    if (name.empty() || upper(name) == "ACADVER") return;   // the file's version is the DXF writer's business
+    if (name.empty() || upper(name) == "ACADVER") return;  // the file's version is the DXF writer's business
     Entry* e = find(name);
     if (e != nullptr) {
         auto v = value_from_tags(tags, e->value.type);
-        if (!v) return;   // a malformed value keeps the default
+        if (!v) return;  // a malformed value keeps the default
         e->value = *v;
         e->in_header = true;
         return;
@@ -454,7 +477,7 @@ std::vector<HeaderTag> sysvar_header_tags(std::string_view dollar_name, const st
     if (e == nullptr || !e->in_header || upper(name) == "ACADVER") return {};
     if (!read_tags.empty()) {
         auto old = value_from_tags(read_tags, e->value.type);
-        if (old && *old == e->value) return read_tags;   // unchanged: keep the text as read
+        if (old && *old == e->value) return read_tags;  // unchanged: keep the text as read
         if (!old) return {};
         std::vector<HeaderTag> out = read_tags;
         for (auto& t : out) t.value = format_value_for(e->value, t.code);
@@ -462,16 +485,16 @@ std::vector<HeaderTag> sysvar_header_tags(std::string_view dollar_name, const st
     }
     const VarValue& v = e->value;
     switch (v.type) {
-    case VarType::Short: return {{70, std::to_string(v.i)}};
-    case VarType::Real: return {{40, format_real(v.r)}};
-    case VarType::String: {
-        std::string n = upper(name);
-        int code = n == "DIMSTYLE" || n == "CLAYER" ? (n == "CLAYER" ? 8 : 2) : (n == "TEXTSTYLE" || n == "DIMTXSTY" ? 7 : 1);
-        return {{code, v.s}};
-    }
-    case VarType::Point2: return {{10, format_real(v.p[0])}, {20, format_real(v.p[1])}};
-    case VarType::Point3:
-        return {{10, format_real(v.p[0])}, {20, format_real(v.p[1])}, {30, format_real(v.p[2])}};
+        case VarType::Short: return {{70, std::to_string(v.i)}};
+        case VarType::Real: return {{40, format_real(v.r)}};
+        case VarType::String: {
+            std::string n = upper(name);
+            int code = n == "DIMSTYLE" || n == "CLAYER" ? (n == "CLAYER" ? 8 : 2)
+                                                        : (n == "TEXTSTYLE" || n == "DIMTXSTY" ? 7 : 1);
+            return {{code, v.s}};
+        }
+        case VarType::Point2: return {{10, format_real(v.p[0])}, {20, format_real(v.p[1])}};
+        case VarType::Point3: return {{10, format_real(v.p[0])}, {20, format_real(v.p[1])}, {30, format_real(v.p[2])}};
     }
     return {};
 }
@@ -479,7 +502,8 @@ std::vector<HeaderTag> sysvar_header_tags(std::string_view dollar_name, const st
 std::vector<std::string> sysvar_header_names() {
     ensure_seeded();
     std::vector<std::string> out;
-    for (const auto& [k, e] : state().vars) if (e.in_header) out.push_back(k);
+    for (const auto& [k, e] : state().vars)
+        if (e.in_header) out.push_back(k);
     return out;
 }
 

@@ -22,14 +22,35 @@ struct VarValue {
     std::string s;
     std::array<double, 3> p{0.0, 0.0, 0.0};
 
-    static VarValue of_short(std::int16_t v) { VarValue x; x.type = VarType::Short; x.i = v; return x; }
-    static VarValue of_real(double v) { VarValue x; x.type = VarType::Real; x.r = v; return x; }
-    static VarValue of_string(std::string v) { VarValue x; x.type = VarType::String; x.s = std::move(v); return x; }
+    static VarValue of_short(std::int16_t v) {
+        VarValue x;
+        x.type = VarType::Short;
+        x.i = v;
+        return x;
+    }
+    static VarValue of_real(double v) {
+        VarValue x;
+        x.type = VarType::Real;
+        x.r = v;
+        return x;
+    }
+    static VarValue of_string(std::string v) {
+        VarValue x;
+        x.type = VarType::String;
+        x.s = std::move(v);
+        return x;
+    }
     static VarValue of_point(double a, double b, double c = 0.0) {
-        VarValue x; x.type = VarType::Point3; x.p = {a, b, c}; return x;
+        VarValue x;
+        x.type = VarType::Point3;
+        x.p = {a, b, c};
+        return x;
     }
     static VarValue of_point2(double a, double b) {
-        VarValue x; x.type = VarType::Point2; x.p = {a, b, 0.0}; return x;
+        VarValue x;
+        x.type = VarType::Point2;
+        x.p = {a, b, 0.0};
+        return x;
     }
     bool operator==(const VarValue& o) const;
 };

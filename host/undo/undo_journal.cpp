@@ -51,12 +51,12 @@ void UndoJournal::end_step(bool ok) {
 
 void UndoJournal::commit(Step step) {
     switch (control_) {
-    case UndoControl::None: return;   // nothing is kept
-    case UndoControl::One:
-        steps_.clear();
-        if (!step.mark) steps_.push_back(std::move(step));
-        return;
-    case UndoControl::All: steps_.push_back(std::move(step)); return;
+        case UndoControl::None: return;  // nothing is kept
+        case UndoControl::One:
+            steps_.clear();
+            if (!step.mark) steps_.push_back(std::move(step));
+            return;
+        case UndoControl::All: steps_.push_back(std::move(step)); return;
     }
 }
 
@@ -82,7 +82,7 @@ void UndoJournal::restore(std::vector<Record>& records) {
 
 bool UndoJournal::mark() {
     if (control_ != UndoControl::All) return false;
-    if (group_) return false;   // a mark inside a group would split it
+    if (group_) return false;  // a mark inside a group would split it
     Step s;
     s.name = "mark";
     s.mark = true;
@@ -122,7 +122,7 @@ bool UndoJournal::undo_steps(int n) {
     while (n > 0 && !steps_.empty()) {
         Step s = std::move(steps_.back());
         steps_.pop_back();
-        if (s.mark) continue;   // passing a mark consumes it
+        if (s.mark) continue;  // passing a mark consumes it
         restore(s.records);
         --n;
     }
@@ -169,8 +169,10 @@ int UndoJournal::undoctl() const {
     int v = 0;
     if (control_ != UndoControl::None) {
         v |= 1;
-        if (control_ == UndoControl::One) v |= 2;
-        else if (auto_) v |= 4;   // auto means nothing with one step only
+        if (control_ == UndoControl::One)
+            v |= 2;
+        else if (auto_)
+            v |= 4;  // auto means nothing with one step only
         if (group_) v |= 8;
     }
     return v;
@@ -207,12 +209,14 @@ void restore_object(const ObjectSnapshot& s) {
         // changed gets them back in place; moving it out and in again would
         // cost a walk of its container per record.
         const DbObject* o = db.object(s.id);
-        const bool in_place = s.live && o != nullptr && o->kind == s.kind && o->erased == s.erased &&
-                              (s.kind == ObjectKind::Entity || s.kind == ObjectKind::TableRecord ||
-                               s.kind == ObjectKind::Object) &&
-                              o->container == s.container && !s.tags.empty() && db.position_of(s.id) == s.position;
-        if (in_place) db.replace_tags(s.id, s.tags);
-        else db.restore(s);
+        const bool in_place =
+            s.live && o != nullptr && o->kind == s.kind && o->erased == s.erased &&
+            (s.kind == ObjectKind::Entity || s.kind == ObjectKind::TableRecord || s.kind == ObjectKind::Object) &&
+            o->container == s.container && !s.tags.empty() && db.position_of(s.id) == s.position;
+        if (in_place)
+            db.replace_tags(s.id, s.tags);
+        else
+            db.restore(s);
     });
 }
 
@@ -228,7 +232,7 @@ void restore_header(const HeaderSnapshot& s) {
 
 UndoJournal& undo_journal() {
     static UndoJournal* journal = [] {
-        auto* j = new UndoJournal();   // lives for the process; the session's hooks refer to it
+        auto* j = new UndoJournal();  // lives for the process; the session's hooks refer to it
         j->set_restorer({restore_object, restore_block, restore_header});
         return j;
     }();

@@ -56,8 +56,8 @@ public:
 
     // The UNDO command's operations; each answers true when it was done.
     bool mark();
-    bool back();            // to the last mark, consuming it; false with no mark
-    bool undo_steps(int n); // false when nothing is left to undo
+    bool back();             // to the last mark, consuming it; false with no mark
+    bool undo_steps(int n);  // false when nothing is left to undo
     bool group_begin();
     bool group_end();
     void set_control(UndoControl control);

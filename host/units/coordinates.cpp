@@ -7,7 +7,6 @@
 #include "host/api/api_edge.h"
 #include "host/sysvars/sysvar_table.h"
 
-
 namespace host {
 namespace {
 

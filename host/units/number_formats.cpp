@@ -13,7 +13,7 @@
 namespace host {
 namespace {
 
-constexpr double kMaxCount = 9.0e15;   // counts stay exact in a double and an int64
+constexpr double kMaxCount = 9.0e15;  // counts stay exact in a double and an int64
 
 int clamp_prec(int prec) { return prec < 0 ? 0 : (prec > 8 ? 8 : prec); }
 

@@ -15,9 +15,7 @@ namespace {
 // Callers' buffers for formatted numbers hold 64 bytes.
 constexpr std::size_t kTextBuffer = 64;
 
-int current_if(int value, const char* sysvar) {
-    return value < 0 ? host::sysvar_short(sysvar, 0) : value;
-}
+int current_if(int value, const char* sysvar) { return value < 0 ? host::sysvar_short(sysvar, 0) : value; }
 
 // The stacked forms of linear modes 6 and 7 read and print on the console as
 // architectural and fractional.
@@ -69,18 +67,14 @@ static int rtos_body(ads_real val, int unit, int prec, char* str) {
     int p = current_if(prec, "LUPREC");
     return put_text(host::format_distance(val, mode, p, host::sysvar_short("DIMZIN", 0)), str);
 }
-int ads_rtos(ads_real val, int unit, int prec, char* str) {
-    return host::at_api_edge(rtos_body, val, unit, prec, str);
-}
+int ads_rtos(ads_real val, int unit, int prec, char* str) { return host::at_api_edge(rtos_body, val, unit, prec, str); }
 
 static int angtos_body(ads_real v, int unit, int prec, char* str) {
     int mode = current_if(unit, "AUNITS");
     int p = current_if(prec, "AUPREC");
     return put_text(host::format_angle(v, mode, p, host::sysvar_short("DIMZIN", 0)), str);
 }
-int ads_angtos(ads_real v, int unit, int prec, char* str) {
-    return host::at_api_edge(angtos_body, v, unit, prec, str);
-}
+int ads_angtos(ads_real v, int unit, int prec, char* str) { return host::at_api_edge(angtos_body, v, unit, prec, str); }
 
 static int distof_body(const char* str, int unit, ads_real* v) {
     if (str == nullptr || v == nullptr) return RTERROR;

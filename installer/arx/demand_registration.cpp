@@ -19,10 +19,10 @@ constexpr const char* kRoot = "Software\\KORA\\Koravista\\R3.0";
 constexpr const char* kApp = "Koravista30";
 
 constexpr const char* kCommands[] = {
-    "KVABOUT", "KVANG",    "KVASGEO", "KVASDIM", "KVBLOCK",  "KVCEN",    "KVCOLOR",   "KVCOM",  "KVCONTENT",
-    "KVDEMO",  "KVDIM",    "KVFREQQ", "KVHELP",  "KVHOWHELP", "KVLEN",   "KVLENLO",   "KVORIG", "KVPOLY",
-    "KVRESALL", "KVRESCOL", "KVRESTOL", "KVRESVAR", "KVSCALE", "KVSEARCH", "KVSET",   "KVSUPPORT", "KVTIPS",
-    "KVTUTOR", "KVUSER",   "KVVAR",   "KVVER"};
+    "KVABOUT",   "KVANG",     "KVASGEO",  "KVASDIM",  "KVBLOCK",  "KVCEN",     "KVCOLOR", "KVCOM",
+    "KVCONTENT", "KVDEMO",    "KVDIM",    "KVFREQQ",  "KVHELP",   "KVHOWHELP", "KVLEN",   "KVLENLO",
+    "KVORIG",    "KVPOLY",    "KVRESALL", "KVRESCOL", "KVRESTOL", "KVRESVAR",  "KVSCALE", "KVSEARCH",
+    "KVSET",     "KVSUPPORT", "KVTIPS",   "KVTUTOR",  "KVUSER",   "KVVAR",     "KVVER"};
 
 // The last component of the product key with its backslash, or "".
 std::string product_component() {
@@ -96,8 +96,9 @@ int remove_registration() {
     acrxUnregisterApp(kApp);
     const std::string root = kRoot + component;
     const std::string app = root + "\\" + kApp;
-    const std::string keys[] = {app + "\\Commands", app + "\\Groups", app + "\\Loader", app + "\\Name", app, root,
-                                kRoot, "Software\\KORA\\Koravista", "Software\\KORA"};
+    const std::string keys[] = {
+        app + "\\Commands",          app + "\\Groups", app + "\\Loader", app + "\\Name", app, root, kRoot,
+        "Software\\KORA\\Koravista", "Software\\KORA"};
     bool last = false;
     for (const auto& k : keys) last = RegDeleteKeyA(HKEY_LOCAL_MACHINE, k.c_str()) == ERROR_SUCCESS;
     return last ? 1 : 0;

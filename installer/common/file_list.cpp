@@ -20,9 +20,9 @@ namespace {
 // the start-up and alias files, the generated dialog file, the compiled
 // menu and help index). The user's own ACAD.LSP and guide states are never
 // among them.
-constexpr const char* kProductCompanions[] = {
-    "koravix.GID", "kvacad.lsp",  "kvcom.lsp",   "koravix.mnc", "koravix.mnr", "koravix.mns", "koravix.dcl",
-    "koravix.ar",  "koravix.ex",  "koravix.arx", "koravix.exe", "koravix.exp", "kvpxd.exe",   "kvpxw.exe",   "ACADMNU.BAK"};
+constexpr const char* kProductCompanions[] = {"koravix.GID", "kvacad.lsp",  "kvcom.lsp",  "koravix.mnc", "koravix.mnr",
+                                              "koravix.mns", "koravix.dcl", "koravix.ar", "koravix.ex",  "koravix.arx",
+                                              "koravix.exe", "koravix.exp", "kvpxd.exe",  "kvpxw.exe",   "ACADMNU.BAK"};
 
 long measure_file_size(const std::string& path) {
     std::FILE* f = host_fopen(path.c_str(), "rb");
@@ -234,7 +234,7 @@ int copy_listed_files(const std::string& source, const std::string& destination)
     int count = 0;
     for (auto& e : list.entries) {
         if (s.abort) break;
-        int block_counter = step;   // the first block of every file prints
+        int block_counter = step;  // the first block of every file prints
         const std::string from = slash_join(source, e.name);
         std::string to = slash_join(destination, e.name);
         if (e.directory) {
@@ -247,8 +247,8 @@ int copy_listed_files(const std::string& source, const std::string& destination)
             to = slash_join(destination, fallback);
         }
         const std::string second = contains_after_start(e.name, ".bmp") && have_acad ? acad + e.name : std::string();
-        e.copied_size = copy_one_file(from, to, second, e.listed_size, grand_total, copied_total, block_counter,
-                                      step, count);
+        e.copied_size =
+            copy_one_file(from, to, second, e.listed_size, grand_total, copied_total, block_counter, step, count);
     }
     ads_printf("%50s\r", "");
     if (s.abort) return -9;
@@ -314,7 +314,8 @@ int copy_path(const std::string& mode, const std::string& source, const std::str
         // An earlier installation is removed only where this installer
         // recorded one: a directory the user just chose may hold anything.
         std::string found;
-        if (find_install_dir(found) && same_directory(found, destination)) remove_installed_files(same_dir(destination));
+        if (find_install_dir(found) && same_directory(found, destination))
+            remove_installed_files(same_dir(destination));
         copy_listed_files(source, destination);
         result = 1;
     }

@@ -14,9 +14,9 @@ inline constexpr int kMaxListEntries = 249;
 inline constexpr int kMaxListName = 100;
 
 struct FileList {
-    std::vector<FileEntry> entries;   // at most kMaxListEntries
+    std::vector<FileEntry> entries;  // at most kMaxListEntries
     bool found = false;
-    std::string refused_name;         // the first name that may not be joined to a directory
+    std::string refused_name;  // the first name that may not be joined to a directory
 };
 
 // Reads a list; sizes of 1 are measured in the list's directory while the

@@ -18,7 +18,9 @@ namespace kvi {
 
 namespace {
 
-bool quiet_code(int code) { return code == 10 || code == 11 || (code >= 17 && code <= 20) || code == 23 || (code >= 100 && code <= 103); }
+bool quiet_code(int code) {
+    return code == 10 || code == 11 || (code >= 17 && code <= 20) || code == 23 || (code >= 100 && code <= 103);
+}
 
 // The arguments of the call, with the trace line of their presence.
 void trace_args(int code) {
@@ -229,11 +231,11 @@ int kora_browsepath() {
 }
 
 const InstallFunction kFunctions[kFunctionCount] = {
-    {"KORA:setpath", kora_setpath},     {"KORA:setpathu", kora_setpathu},   {"KORA:acadmnu", kora_acadmnu},
-    {"KORA:acadlsp", kora_acadlsp},     {"KORA:findpath", kora_findpath},   {"KORA:acadini", kora_acadini},
-    {"KORA:acadbat", kora_acadbat},     {"KORA:acadpath", kora_acadpath},   {"KORA:GETFREE", kora_getfree},
-    {"KORA:MKDIR", kora_mkdir},         {"KORA:PATHIS", kora_pathis},       {"KORA:PATHSZ", kora_pathsz},
-    {"KORA:CPPATH", kora_cppath},       {"KORA:LOADED", kora_loaded},       {"KORA:setpathn", kora_setpathn},
+    {"KORA:setpath", kora_setpath},       {"KORA:setpathu", kora_setpathu}, {"KORA:acadmnu", kora_acadmnu},
+    {"KORA:acadlsp", kora_acadlsp},       {"KORA:findpath", kora_findpath}, {"KORA:acadini", kora_acadini},
+    {"KORA:acadbat", kora_acadbat},       {"KORA:acadpath", kora_acadpath}, {"KORA:GETFREE", kora_getfree},
+    {"KORA:MKDIR", kora_mkdir},           {"KORA:PATHIS", kora_pathis},     {"KORA:PATHSZ", kora_pathsz},
+    {"KORA:CPPATH", kora_cppath},         {"KORA:LOADED", kora_loaded},     {"KORA:setpathn", kora_setpathn},
     {"KORA:unloadmenu", kora_unloadmenu}, {"KORA:loadkora", kora_loadkora}, {"KORA:settest", kora_settest},
     {"KORA:browsepath", kora_browsepath}};
 
@@ -249,7 +251,8 @@ int define_lisp_functions() {
 }
 
 int undefine_lisp_functions() {
-    for (int i = 0; i < kFunctionCount; ++i) ads_undef(std::string(kFunctions[i].lisp_name).c_str(), static_cast<short>(i));
+    for (int i = 0; i < kFunctionCount; ++i)
+        ads_undef(std::string(kFunctions[i].lisp_name).c_str(), static_cast<short>(i));
     return RTNORM;
 }
 

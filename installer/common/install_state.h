@@ -20,15 +20,15 @@ struct FileEntry {
 };
 
 struct InstallState {
-    int install_mode = 0;        // 1 install, 0 remove
+    int install_mode = 0;  // 1 install, 0 remove
     bool copy_called = false;
     std::string previous_install_dir;
     bool verbose = false;
     bool abort = false;
     bool measure = true;
-    std::string list_path;       // the dir.txt of the last PATHSZ or CPPATH
+    std::string list_path;  // the dir.txt of the last PATHSZ or CPPATH
     int files_not_removed = 0;
-    std::string acad_dir;        // cached, with its trailing backslash
+    std::string acad_dir;  // cached, with its trailing backslash
     std::FILE* trace_file = nullptr;
 };
 
@@ -51,8 +51,8 @@ std::optional<std::string> string_arg(int n);
 // Registration for loading on demand. The external program has none: the
 // defaults answer as the Parts give for it.
 struct RegistrationService {
-    int (*register_demand_load)(const std::string& install_dir) = nullptr;   // default: 2
-    int (*read_registered_install_dir)(std::string& dir) = nullptr;          // default: 0
+    int (*register_demand_load)(const std::string& install_dir) = nullptr;  // default: 2
+    int (*read_registered_install_dir)(std::string& dir) = nullptr;         // default: 0
 };
 void set_registration_service(RegistrationService service);
 int register_demand_load(const std::string& install_dir);

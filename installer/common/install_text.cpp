@@ -105,7 +105,9 @@ bool write_whole_file(const std::string& path, const std::string& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
-bool file_exists(const std::string& path) { return host_exists(path.c_str()) == 1 && host_is_directory(path.c_str()) == 0; }
+bool file_exists(const std::string& path) {
+    return host_exists(path.c_str()) == 1 && host_is_directory(path.c_str()) == 0;
+}
 
 std::optional<TextLines> read_text_lines(const std::string& path) {
     std::string bytes;

@@ -38,7 +38,7 @@ bool is_safe_list_name(std::string_view name);
 // line without one), so that a file written back from its lines is the
 // same bytes.
 struct TextLine {
-    std::string text;   // without the line end
+    std::string text;  // without the line end
     std::string end;
 };
 using TextLines = std::vector<TextLine>;

@@ -26,7 +26,7 @@ int pop_number(const std::string& text) {
     long n = 0;
     int digits = 0;
     while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && digits < 31) {
-        if (n <= 1000) n = n * 10 + (text[i] - '0');   // bounded: large numbers only need to stay large
+        if (n <= 1000) n = n * 10 + (text[i] - '0');  // bounded: large numbers only need to stay large
         ++i;
         ++digits;
     }
@@ -83,7 +83,7 @@ int choose_pop_number(const PopSlots& slots) {
     for (int n = 16; n >= 0; --n) {
         if (slots[static_cast<std::size_t>(n)] >= 0) return n + 1;
     }
-    return 1;   // a menu without pull-downs: the product's is the first
+    return 1;  // a menu without pull-downs: the product's is the first
 }
 
 int append_menu_template(const std::string& dir, const std::string& menu_file, const PopSlots& slots) {

@@ -19,12 +19,12 @@ constexpr const char* kBlockMarker = ";;; Koravista";
 constexpr const char* kAliasStart = ";:: Koravista V3.0.5 Start";
 constexpr const char* kAliasEnd = ";:: Koravista V3.0.5 End";
 
-constexpr const char* kAliasKeys[] = {
-    "._KVABOUT ", "._KVANG ",    "._KVASDIM ",  "._KVASGEO ", "._KVBLOCK ",   "._KVCOLOR ", "._KVCEN ",
-    "._KVCOM ",   "._KVCONTENT ", "._KVDEMO ",  "._KVDIM ",   "._KVFREQQ ",   "._KVHELP ",  "._KVHOWHELP ",
-    "._KVLEN ",   "._KVLENLO ",  "._KVORIG ",   "._KVPOLY ",  "._KVRESALL ",  "._KVRESCOL ", "._KVRESTOL ",
-    "._KVRESVAR ", "._KVSCALE ", "._KVSEARCH ", "._KVSET ",   "._KVSUPPORT ", "._KVTIPS ",  "._KVTUTOR ",
-    "._KVUSER ",  "._KVVAR "};
+constexpr const char* kAliasKeys[] = {"._KVABOUT ",   "._KVANG ",    "._KVASDIM ", "._KVASGEO ",   "._KVBLOCK ",
+                                      "._KVCOLOR ",   "._KVCEN ",    "._KVCOM ",   "._KVCONTENT ", "._KVDEMO ",
+                                      "._KVDIM ",     "._KVFREQQ ",  "._KVHELP ",  "._KVHOWHELP ", "._KVLEN ",
+                                      "._KVLENLO ",   "._KVORIG ",   "._KVPOLY ",  "._KVRESALL ",  "._KVRESCOL ",
+                                      "._KVRESTOL ",  "._KVRESVAR ", "._KVSCALE ", "._KVSEARCH ",  "._KVSET ",
+                                      "._KVSUPPORT ", "._KVTIPS ",   "._KVTUTOR ", "._KVUSER ",    "._KVVAR "};
 
 std::string line_end_of(const TextLines& lines) {
     for (const auto& l : lines) {
@@ -75,7 +75,8 @@ int add_acad_lsp_block(const std::string& acad_lsp, const std::string& dir, cons
     std::string target = join_install_path(dir, "ACAD.LSP");
     std::string found;
     char search[512];
-    if (ads_findfile("ACAD.LSP", search) != RTNORM && !acad_dir.empty()) target = join_install_path(acad_dir, "ACAD.LSP");
+    if (ads_findfile("ACAD.LSP", search) != RTNORM && !acad_dir.empty())
+        target = join_install_path(acad_dir, "ACAD.LSP");
     return write_text_lines(target, substituted(*tmpl, dir)) ? 2 : -2;
 }
 

@@ -7,8 +7,7 @@
 
 namespace kv {
 
-void define_construction(ObjectRef object, std::int32_t code,
-                         std::initializer_list<ObjectRef> parents) {
+void define_construction(ObjectRef object, std::int32_t code, std::initializer_list<ObjectRef> parents) {
     std::array<ObjectRef, 8> list{};
     std::int32_t n = 0;
     for (const ObjectRef& p : parents) {
@@ -19,8 +18,7 @@ void define_construction(ObjectRef object, std::int32_t code,
 }
 
 double turning_angle(const ValueRecord& r) {
-    const double own =
-        value_record_state().display_kind == DISPLAY_MODEL ? r.secondary_value : r.value;
+    const double own = value_record_state().display_kind == DISPLAY_MODEL ? r.secondary_value : r.value;
     const double a = r.angle_bias + own;
     return r.sign < 0 ? -a : a;
 }

@@ -11,8 +11,7 @@
 namespace kv {
 
 // The construction with its parents, parent 1 first.
-void define_construction(ObjectRef object, std::int32_t code,
-                         std::initializer_list<ObjectRef> parents);
+void define_construction(ObjectRef object, std::int32_t code, std::initializer_list<ObjectRef> parents);
 
 // Degrees, right-handed: the item's bias plus the number geometry reads
 // while the display kind is in force, negated for a negative sign.

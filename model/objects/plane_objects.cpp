@@ -12,10 +12,10 @@
 #include "foundation/geometry/plane_geometry.h"
 #include "model/dependency_levels.h"
 #include "model/evaluation.h"
-#include "model/objects/construction_helpers.h"
 #include "model/members.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
+#include "model/objects/construction_helpers.h"
 #include "model/value_records.h"
 #include "model/value_tables.h"
 
@@ -41,8 +41,7 @@ PlaneValue saved_plane(ObjectRef plane) {
 
 PlaneValue offset_plane_value(ObjectRef self) {
     const PlaneValue base = eval_plane(get_member(1, self));
-    const double d =
-        effective_value(eval_value(get_member(2, self)), value_record_state().display_kind);
+    const double d = effective_value(eval_value(get_member(2, self)), value_record_state().display_kind);
     return axis_shift_along(base, d);
 }
 
@@ -54,8 +53,7 @@ PlaneValue turned_plane_value(ObjectRef self) {
     const std::int32_t t = object_type(third);
     const std::int32_t u = object_type(fourth);
     if (t == PLANE && u == PLANE) {
-        Axis turned = rotate_axis_about_axis_projected(base, a, eval_plane(third),
-                                                       eval_plane(fourth));
+        Axis turned = rotate_axis_about_axis_projected(base, a, eval_plane(third), eval_plane(fourth));
         turned.direction = vec_normalize(turned.direction);
         return turned;
     }
@@ -77,8 +75,7 @@ PlaneValue two_point_plane_value(ObjectRef self) {
     const Vec3 a = eval_point(get_member(1, self));
     const Vec3 b = eval_point(get_member(2, self));
     r.point = a;
-    if (std::fabs(signed_plane_distance(b, r.point, r.direction)) <=
-        geometry_tolerances().lo_length) {
+    if (std::fabs(signed_plane_distance(b, r.point, r.direction)) <= geometry_tolerances().lo_length) {
         return r;
     }
     const Vec3 u = vec_normalize(vec_sub(b, a));
@@ -96,16 +93,14 @@ PlaneValue carried_plane_value(ObjectRef self) {
             Vec3 was = vec_zero();
             get_saved_point(&carrier, &was);
             const double s = signed_plane_distance(was, saved.point, saved.direction);
-            return make_axis(vec_sub(eval_point(carrier), vec_scale(current.direction, s)),
-                             current.direction);
+            return make_axis(vec_sub(eval_point(carrier), vec_scale(current.direction, s)), current.direction);
         }
         case CURVES:
             // The chain store is not kept yet, so a chain never moves: the
             // plane keeps its place.
             eval_curves(carrier);
             return current;
-        default:
-            return saved;
+        default: return saved;
     }
 }
 
@@ -122,9 +117,7 @@ constexpr std::array<PlaneConstruction, 5> kPlaneConstructions{{
     {PLANE_CARRIED, carried_plane_value},
 }};
 
-bool is_offset_plane(ObjectRef ref) {
-    return object_type(ref) == PLANE && object_construction(ref) == PLANE_OFFSET;
-}
+bool is_offset_plane(ObjectRef ref) { return object_type(ref) == PLANE && object_construction(ref) == PLANE_OFFSET; }
 
 }  // namespace
 
@@ -160,8 +153,7 @@ int define_offset_plane(std::int32_t mode, ObjectRef plane, ObjectRef base, Obje
     return 1;
 }
 
-void define_angle_plane(ObjectRef plane, ObjectRef base, ObjectRef value, ObjectRef third,
-                        ObjectRef fourth) {
+void define_angle_plane(ObjectRef plane, ObjectRef base, ObjectRef value, ObjectRef third, ObjectRef fourth) {
     define_construction(plane, PLANE_TURNED, {base, value, third, fourth});
 }
 

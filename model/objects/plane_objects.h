@@ -23,8 +23,7 @@ ObjectRef create_plane(std::int32_t model, PlaneValue value);
 int define_offset_plane(std::int32_t mode, ObjectRef plane, ObjectRef base, ObjectRef value);
 // 1 when B lies on the parent chain of offset planes that starts at A.
 int on_offset_chain(ObjectRef a, ObjectRef b);
-void define_angle_plane(ObjectRef plane, ObjectRef base, ObjectRef value, ObjectRef third,
-                        ObjectRef fourth);
+void define_angle_plane(ObjectRef plane, ObjectRef base, ObjectRef value, ObjectRef third, ObjectRef fourth);
 void define_plane_through_point(ObjectRef plane, ObjectRef point);
 void define_carried_plane(ObjectRef plane, ObjectRef carrier);
 void define_two_point_plane(ObjectRef plane, ObjectRef point1, ObjectRef point2);

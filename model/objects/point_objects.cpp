@@ -13,10 +13,10 @@
 #include "foundation/geometry/line_plane_helpers.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "model/evaluation.h"
-#include "model/objects/construction_helpers.h"
 #include "model/members.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
+#include "model/objects/construction_helpers.h"
 #include "model/services/plane_chain_services.h"
 #include "model/solver_warnings.h"
 #include "model/value_records.h"
@@ -79,8 +79,7 @@ PlaneValue side_plane(const CylinderRecord& a, const CylinderRecord& b) {
     return make_axis(a.axis.point, vec_cross(a.axis.direction, towards));
 }
 
-Vec3 meet_plane_two_cylinders(ObjectRef self, ObjectRef plane, ObjectRef a, ObjectRef b,
-                              bool* ok) {
+Vec3 meet_plane_two_cylinders(ObjectRef self, ObjectRef plane, ObjectRef a, ObjectRef b, bool* ok) {
     const PlaneValue old_side = side_plane(saved_cylinder_of(a), saved_cylinder_of(b));
     const Vec3 was = saved_point(self);
     const double s = signed_plane_distance(was, old_side.point, old_side.direction);
@@ -111,15 +110,13 @@ Vec3 meet_plane_cylinder(ObjectRef self, ObjectRef plane, ObjectRef c) {
     const ValueRecord r = eval_value(plane_chain_services().cylinder_radius_value(c));
     if (r.sign < 0) {
         const ObjectRef base = get_member(1, c);
-        if (object_type(base) == CYLINDER &&
-            std::fabs(eval_cylinder(base).radius1) < r.secondary_value) {
+        if (object_type(base) == CYLINDER && std::fabs(eval_cylinder(base).radius1) < r.secondary_value) {
             t = -t;
         }
         if (r.sign == -2) t = -t;
     }
     const PlaneValue a = eval_plane(plane);
-    return project_point_to_plane(offset_point(cylinder.axis.point, vec_normalize(radial), t),
-                                  a.point, a.direction);
+    return project_point_to_plane(offset_point(cylinder.axis.point, vec_normalize(radial), t), a.point, a.direction);
 }
 
 Vec3 meet_three_surfaces(ObjectRef self) {
@@ -146,8 +143,7 @@ Vec3 meet_three_surfaces(ObjectRef self) {
             const PlaneValue b = eval_plane(planes[1]);
             const PlaneValue c = eval_plane(planes[2]);
             std::int32_t found = 0;
-            if (vectors_parallel_exact(a.direction, b.direction) ||
-                vectors_parallel_exact(a.direction, c.direction) ||
+            if (vectors_parallel_exact(a.direction, b.direction) || vectors_parallel_exact(a.direction, c.direction) ||
                 vectors_parallel_exact(b.direction, c.direction)) {
                 found = 0;
             } else {
@@ -185,8 +181,7 @@ Vec3 meet_three_surfaces(ObjectRef self) {
 }
 
 Vec3 point_at_line_parameter(ObjectRef self) {
-    return line_point_at_parameter(eval_line(get_member(1, self)),
-                                   get_point_scalar(kLineParameter, self));
+    return line_point_at_parameter(eval_line(get_member(1, self)), get_point_scalar(kLineParameter, self));
 }
 
 Vec3 point_tangent_to_cylinder(ObjectRef self) {
@@ -195,9 +190,8 @@ Vec3 point_tangent_to_cylinder(ObjectRef self) {
     const ObjectRef c = get_member(3, self);
     const PlaneValue old1 = saved_plane_of(p1);
     const PlaneValue old2 = saved_plane_of(p2);
-    const double s =
-        signed_plane_distance(saved_point(self), saved_cylinder_of(c).axis.point,
-                              vec_cross(old1.direction, old2.direction));
+    const double s = signed_plane_distance(saved_point(self), saved_cylinder_of(c).axis.point,
+                                           vec_cross(old1.direction, old2.direction));
     const PlaneValue a = eval_plane(p1);
     const PlaneValue b = eval_plane(p2);
     const double angle = turning_angle(eval_value(get_member(2, self)));
@@ -210,8 +204,7 @@ Vec3 point_tangent_to_cylinder(ObjectRef self) {
         return three_plane_intersection(a, tangent, b, &found);
     };
     Vec3 result = meet(cylinder.radius1);
-    const double side = signed_plane_distance(result, cylinder.axis.point,
-                                              vec_cross(a.direction, b.direction));
+    const double side = signed_plane_distance(result, cylinder.axis.point, vec_cross(a.direction, b.direction));
     if (found == 1 && side * s < 0.0) result = meet(-cylinder.radius1);
     // Dependent planes give a direction, not a point: the point stays.
     if (found == 0) {
@@ -261,11 +254,10 @@ void define_point_on_line(ObjectRef point, ObjectRef line) {
     set_point_scalar(kLineParameter, point, line_parameter_of_point(value, stored_point(point)));
 }
 
-void define_point_on_cylinder(ObjectRef point, ObjectRef plane1, ObjectRef value,
-                              ObjectRef cylinder, ObjectRef plane2) {
-    if (object_type(point) != POINT || object_type(plane1) != PLANE ||
-        object_type(value) != DIMENSION || object_type(cylinder) != CYLINDER ||
-        object_type(plane2) != PLANE) {
+void define_point_on_cylinder(ObjectRef point, ObjectRef plane1, ObjectRef value, ObjectRef cylinder,
+                              ObjectRef plane2) {
+    if (object_type(point) != POINT || object_type(plane1) != PLANE || object_type(value) != DIMENSION ||
+        object_type(cylinder) != CYLINDER || object_type(plane2) != PLANE) {
         return;
     }
     define_construction(point, POINT_TANGENT_CYLINDER, {plane1, value, cylinder, plane2});

@@ -33,8 +33,7 @@ void point_surfaces(ObjectRef point, ObjectRef* s1, ObjectRef* s2, ObjectRef* s3
 void define_point_3_surfaces(ObjectRef point, ObjectRef s1, ObjectRef s2, ObjectRef s3);
 // Keeps the point's parameter along the line's current value.
 void define_point_on_line(ObjectRef point, ObjectRef line);
-void define_point_on_cylinder(ObjectRef point, ObjectRef plane1, ObjectRef value,
-                              ObjectRef cylinder, ObjectRef plane2);
+void define_point_on_cylinder(ObjectRef point, ObjectRef plane1, ObjectRef value, ObjectRef cylinder, ObjectRef plane2);
 
 Vec3 evaluate_point_construction(ObjectRef point);
 

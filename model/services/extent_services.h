@@ -12,8 +12,8 @@ struct ExtentServices {
     // Switches the prefilter off and zeroes its counters.
     void (*reset_extent_prefilter)() = [] {};
     // The frames of the part origin (axis a, axis b, UCS XY plane).
-    void (*set_extent_frames)(const Axis& a, const Axis& b, const PlaneValue& plane) =
-        [](const Axis&, const Axis&, const PlaneValue&) {};
+    void (*set_extent_frames)(const Axis& a, const Axis& b, const PlaneValue& plane) = [](const Axis&, const Axis&,
+                                                                                          const PlaneValue&) {};
 };
 ExtentServices& extent_services();
 

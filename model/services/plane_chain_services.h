@@ -20,9 +20,7 @@ struct PlaneChainServices {
     ObjectRef (*cylinder_radius_value)(ObjectRef cylinder) = [](ObjectRef) { return ObjectRef{}; };
     // The three surfaces a point is defined on (null references: none known).
     void (*point_surfaces)(ObjectRef point, ObjectRef* s1, ObjectRef* s2, ObjectRef* s3) =
-        [](ObjectRef, ObjectRef* s1, ObjectRef* s2, ObjectRef* s3) {
-            *s1 = *s2 = *s3 = ObjectRef{};
-        };
+        [](ObjectRef, ObjectRef* s1, ObjectRef* s2, ObjectRef* s3) { *s1 = *s2 = *s3 = ObjectRef{}; };
 };
 PlaneChainServices& plane_chain_services();
 

@@ -162,8 +162,8 @@ TEST_P(E2e, Case) {
     const fs::path expected_drawing = folder / "saved.txt";
     ASSERT_TRUE(fs::exists(expected) || fs::exists(expected_drawing)) << "nothing to check in " << folder;
 
-    const auto run = runner.run(
-        {"--batch", "--script", (folder / "script.scr").string(), "-o", saved.string(), opened.string()});
+    const auto run =
+        runner.run({"--batch", "--script", (folder / "script.scr").string(), "-o", saved.string(), opened.string()});
     int status = 0;
     if (fs::exists(folder / "status")) status = std::stoi(kvtest::read_text(folder / "status"));
     EXPECT_EQ(run.status, status) << run.output;
@@ -178,7 +178,8 @@ TEST_P(E2e, Case) {
 
 std::string case_name(const ::testing::TestParamInfo<std::string>& info) {
     std::string name = info.param;
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 }
 

@@ -26,8 +26,8 @@ namespace {
 constexpr std::uint64_t kWorkLimit = 200000;
 
 void make_sandbox() {
-    std::cout.setstate(std::ios::badbit);   // the console prints nowhere
-    (void)host::lisp_function("CAR");       // the built-ins are in place
+    std::cout.setstate(std::ios::badbit);  // the console prints nowhere
+    (void)host::lisp_function("CAR");      // the built-ins are in place
     for (const char* name : {"LOAD", "ARXLOAD", "ARXUNLOAD", "XLOAD", "XUNLOAD", "COMMAND", "FINDFILE"}) {
         host::lisp_register_builtin(name, [name](const std::vector<host::LispPtr>&) -> host::LispPtr {
             throw host::LispError{std::string(name) + " is not available here"};

@@ -4,12 +4,12 @@
 // the start-up files and menu carry the product's block, KORAPATH.DAT and
 // the registry name the install folder, and removal gives back the host's
 // files byte for byte.
-#include "host/console/transcript.h"
 #include "host/app/kvhost_app.h"
+#include "host/console/transcript.h"
 #include "host/modules/module_loader.h"
 #include "host_registry.h"
-#include "tests/support/temp_dir.h"
 #include "tests/installer/installer_fixture.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,8 @@ protected:
         for (const auto& f : std::filesystem::directory_iterator(support)) {
             write("C:\\SETUP\\" + f.path().filename().string(), file_text(f.path()));
         }
-        write("C:\\SETUP\\SAMPLES\\BRACKET.DXF", file_text(std::filesystem::path(KV_SOURCE_DIR) / "samples" / "bracket.dxf"));
+        write("C:\\SETUP\\SAMPLES\\BRACKET.DXF",
+              file_text(std::filesystem::path(KV_SOURCE_DIR) / "samples" / "bracket.dxf"));
     }
 
     void load_installer(bool external) {
@@ -74,24 +75,27 @@ protected:
     }
 
     void expect_installed(bool registered) {
-        for (const char* f : {"C:\\KORAVIX\\LSP.TXT", "C:\\KORAVIX\\KVACAD.TXT", "C:\\KORAVIX\\MNU.TXT",
-                              "C:\\KORAVIX\\dir.txt", "C:\\KORAVIX\\KVREMOVE.LSP", "C:\\KORAVIX\\SAMPLES\\BRACKET.DXF",
-                              "C:\\KORAVIX\\KVACAD.LSP"}) {
+        for (const char* f :
+             {"C:\\KORAVIX\\LSP.TXT", "C:\\KORAVIX\\KVACAD.TXT", "C:\\KORAVIX\\MNU.TXT", "C:\\KORAVIX\\dir.txt",
+              "C:\\KORAVIX\\KVREMOVE.LSP", "C:\\KORAVIX\\SAMPLES\\BRACKET.DXF", "C:\\KORAVIX\\KVACAD.LSP"}) {
             EXPECT_TRUE(exists(f)) << f;
         }
         // The module is not part of this distribution: listed, skipped.
         EXPECT_FALSE(exists("C:\\KORAVIX\\KORAVIX.ARX"));
         EXPECT_TRUE(printed_containing("the module file is not in this distribution"));
 
-        const std::string block = ";;; Koravista: the lines from here to the closing Koravista line belong to the "
-                                  "product.\r\n(setq kora-startup \"C:/KORAVIX/KVACAD.LSP\")\r\n"
-                                  "(if (findfile kora-startup) (load kora-startup))\r\n;;; Koravista end\r\n";
+        const std::string block =
+            ";;; Koravista: the lines from here to the closing Koravista line belong to the "
+            "product.\r\n(setq kora-startup \"C:/KORAVIX/KVACAD.LSP\")\r\n"
+            "(if (findfile kora-startup) (load kora-startup))\r\n;;; Koravista end\r\n";
         EXPECT_EQ(read("C:\\ACAD\\SUPPORT\\ACAD.LSP"), block + kUserLsp);
-        EXPECT_EQ(read("C:\\ACAD\\SUPPORT\\ACAD.MNU"), kUserMenu + file_text(real("C:\\SETUP\\MNU.TXT")).replace(0, 7, "***POP9"));
+        EXPECT_EQ(read("C:\\ACAD\\SUPPORT\\ACAD.MNU"),
+                  kUserMenu + file_text(real("C:\\SETUP\\MNU.TXT")).replace(0, 7, "***POP9"));
         EXPECT_EQ(read("C:\\ACAD\\SUPPORT\\ACAD.INI"),
                   "[General]\r\nACAD=C:\\KORAVIX;C:\\ACAD\\SUPPORT;C:\\ACAD\\FONTS\r\nMenu=acad\r\n");
         EXPECT_EQ(read("C:\\ACAD\\SUPPORT\\KORAPATH.DAT"), "C:\\KORAVIX\n");
-        const auto module = registry_string(std::string("Software\\KORA\\Koravista\\R3.0\\ACAD-1:409\\Koravista30\\Loader"), "MODULE");
+        const auto module =
+            registry_string(std::string("Software\\KORA\\Koravista\\R3.0\\ACAD-1:409\\Koravista30\\Loader"), "MODULE");
         if (registered) {
             ASSERT_TRUE(module.has_value());
             EXPECT_EQ(*module, std::string("C:\\KORAVIX\\KORAVIX.ARX") + '\0');
@@ -155,7 +159,8 @@ TEST_F(InstallFlow, LoadCommandKeepsTheModulePathOneString) {
     load_installer(false);
     // A quote in the path cannot end the string early and add code of its own.
     eval("(KORA:loadkora \"C:\\\\A\\\") (setq hacked 1) (princ \\\"\\\\KORAVIX.ARX\")");
-    EXPECT_TRUE(printed_containing("koravix_path:(arxload \"C:\\\\A\\\") (setq hacked 1) (princ \\\"\\\\KORAVIX.ARX\")"));
+    EXPECT_TRUE(
+        printed_containing("koravix_path:(arxload \"C:\\\\A\\\") (setq hacked 1) (princ \\\"\\\\KORAVIX.ARX\")"));
     EXPECT_TRUE(printed_containing("ARXLOAD failed"));
     EXPECT_EQ(eval("hacked"), "nil");
 }

@@ -24,8 +24,11 @@ TEST(InstallPaths, JoinsCutsAndLispForms) {
         const char* name;
         const char* joined;
     };
-    const Case joins[] = {{"c:\\acad\\", "", "C:\\ACAD"}, {"", "x.dat", "X.DAT"}, {"c:\\a", "b.txt", "C:\\A\\B.TXT"},
-                          {"c:\\a\\", "b.txt", "C:\\A\\B.TXT"}, {"C:\\", "", "C:"}};
+    const Case joins[] = {{"c:\\acad\\", "", "C:\\ACAD"},
+                          {"", "x.dat", "X.DAT"},
+                          {"c:\\a", "b.txt", "C:\\A\\B.TXT"},
+                          {"c:\\a\\", "b.txt", "C:\\A\\B.TXT"},
+                          {"C:\\", "", "C:"}};
     for (const auto& c : joins) EXPECT_EQ(join_install_path(c.dir, c.name), c.joined) << c.dir << " + " << c.name;
 
     // The folder of a path is cut at its last separator, not before a dot
@@ -42,10 +45,12 @@ TEST(InstallPaths, JoinsCutsAndLispForms) {
 }
 
 TEST(InstallPaths, ListNamesThatMayBeJoined) {
-    const std::pair<const char*, bool> cases[] = {
-        {"KORAVIX.DCL", true},  {"SAMPLES\\CRANK.DWG", true}, {"SAMPLES\\", true},    {"..\\..\\x", false},
-        {"C:\\WINDOWS\\x", false}, {"\\x", false},              {"/etc/passwd", false}, {"a\\..\\..\\b", false},
-        {"a/../b", false},      {"c:x", false},               {". .\\x", false},      {"..foo", true}};
+    const std::pair<const char*, bool> cases[] = {{"KORAVIX.DCL", true},     {"SAMPLES\\CRANK.DWG", true},
+                                                  {"SAMPLES\\", true},       {"..\\..\\x", false},
+                                                  {"C:\\WINDOWS\\x", false}, {"\\x", false},
+                                                  {"/etc/passwd", false},    {"a\\..\\..\\b", false},
+                                                  {"a/../b", false},         {"c:x", false},
+                                                  {". .\\x", false},         {"..foo", true}};
     for (const auto& [name, safe] : cases) EXPECT_EQ(is_safe_list_name(name), safe) << name;
 }
 
@@ -109,13 +114,13 @@ TEST_F(InstallerTest, AcadLspBlockComesOutAndTheFileGoesOnlyWhenNothingElseIsLef
     const std::string block = ";;; Koravista start\r\n(load \"x\")\r\n;;; Koravista end\r\n";
     struct Case {
         std::string before;
-        std::optional<std::string> after;   // nullopt: the file is deleted
+        std::optional<std::string> after;  // nullopt: the file is deleted
     };
     const Case cases[] = {
         {block, std::nullopt},
         {"(a)\n" + block, "(a)\n"},
         {block + "(user)\n(more)", "(user)\n(more)"},
-        {"\r\n" + block + "\r\n", "\r\n\r\n"},   // blank user lines are lines too
+        {"\r\n" + block + "\r\n", "\r\n\r\n"},  // blank user lines are lines too
         {"(nothing of ours)\n", "(nothing of ours)\n"},
     };
     for (const auto& c : cases) {
@@ -142,7 +147,8 @@ TEST_F(InstallerTest, PullDownNumberAndBlockRemoval) {
     EXPECT_EQ(choose_pop_number(slots_with({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})), -1);
 
     // A product block at pull-down 9 frees 9; an absurd number is bounded.
-    write("C:\\ACAD\\ACAD.MNU", "***POP1\n[File]\n***POP99999999999999999999999\n[x]\n***POP9\n**KORAVISTA\n[a]\n[About Koravista]\n");
+    write("C:\\ACAD\\ACAD.MNU",
+          "***POP1\n[File]\n***POP99999999999999999999999\n[x]\n***POP9\n**KORAVISTA\n[a]\n[About Koravista]\n");
     PopSlots slots;
     slots.fill(-1);
     EXPECT_EQ(remove_menu_block("C:\\ACAD\\ACAD.MNU", slots), 99);

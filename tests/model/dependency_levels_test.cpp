@@ -18,8 +18,10 @@ protected:
     }
     static void recompute(bool remembered) {
         reset_level_walks();
-        if (remembered) compute_object_levels();
-        else compute_object_levels_literal();
+        if (remembered)
+            compute_object_levels();
+        else
+            compute_object_levels_literal();
     }
 };
 
@@ -127,9 +129,12 @@ TEST_F(LevelsTest, RememberedWalkEqualsThePlainWalkOnRandomGraphs) {
             std::vector<ObjectRef> list{ObjectRef{}};
             for (int m = 0; m < members; ++m) {
                 const unsigned pick = rng() % 10;
-                if (pick == 0) list.push_back(ObjectRef{1, 900, 0, 0, 0});  // absent
-                else if (pick == 1) list.push_back(o);                       // itself
-                else list.push_back(objects[rng() % objects.size()]);
+                if (pick == 0)
+                    list.push_back(ObjectRef{1, 900, 0, 0, 0});  // absent
+                else if (pick == 1)
+                    list.push_back(o);  // itself
+                else
+                    list.push_back(objects[rng() % objects.size()]);
             }
             set_object_definition(o, -2006, members, list.data());
             if (rng() % 5 == 0) set_object_construction(o, CONSTRUCTION_UNDEFINED);

@@ -56,8 +56,8 @@ TEST_F(EntityTableTest, IndexCheckAndGrowthByAThousand) {
         std::int32_t index;
         int ok;
     };
-    for (const Case& c : {Case{9901, 0, 0}, Case{9902, 1, 1}, Case{-102, 1001, 1},
-                          Case{9915, 1002, 0}, Case{3101, -1, 0}}) {
+    for (const Case& c :
+         {Case{9901, 0, 0}, Case{9902, 1, 1}, Case{-102, 1001, 1}, Case{9915, 1002, 0}, Case{3101, -1, 0}}) {
         EXPECT_EQ(entity_index_ok(c.site, c.index), c.ok) << c.site << " " << c.index;
     }
     EXPECT_EQ(find_entity(name(700)), 700);
@@ -172,10 +172,9 @@ TEST_F(EntityTableTest, HideLayerSendsEachNameAsOneToken) {
     register_entity_layer(e, "walls");
     EXPECT_EQ(hide_unflagged_layers(), 1);
     using Call = std::pair<std::string, std::string>;
-    EXPECT_EQ(layer_commands, (std::vector<Call>{{"_ON", "X _ERASE _ALL"},
-                                                 {"_OFF", "X _ERASE _ALL"},
-                                                 {"_ON", "walls"},
-                                                 {"_OFF", "walls"}}));
+    EXPECT_EQ(
+        layer_commands,
+        (std::vector<Call>{{"_ON", "X _ERASE _ALL"}, {"_OFF", "X _ERASE _ALL"}, {"_ON", "walls"}, {"_OFF", "walls"}}));
     EXPECT_EQ(hide_layer(4), 0);
     layer_commands.clear();
     reset_all();

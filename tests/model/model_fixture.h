@@ -45,8 +45,7 @@ inline ObjectRef make_object(std::int32_t type, std::int32_t model = 1) {
 inline int define(ObjectRef object, std::int32_t code, std::initializer_list<ObjectRef> parents) {
     std::vector<ObjectRef> list{ObjectRef{}};
     list.insert(list.end(), parents.begin(), parents.end());
-    return set_object_definition(object, code, static_cast<std::int32_t>(parents.size()),
-                                 list.data());
+    return set_object_definition(object, code, static_cast<std::int32_t>(parents.size()), list.data());
 }
 
 }  // namespace kv::test

@@ -239,9 +239,9 @@ TEST_F(RegistryTest, TypeNamesAndNewObjectNames) {
         std::int32_t serial;
         const char* name;
     };
-    for (const Case& c : {Case{LINE, 12, "lin12"}, Case{PART_FEATURE, 3, "PART_FEATURE_3"},
-                          Case{302, 7, "name_id_24_7"}, Case{POINT, 1, "pt1"},
-                          Case{DIMENSION, 40, "d40"}, Case{306, 2, "name_id_0_2"}}) {
+    for (const Case& c :
+         {Case{LINE, 12, "lin12"}, Case{PART_FEATURE, 3, "PART_FEATURE_3"}, Case{302, 7, "name_id_24_7"},
+          Case{POINT, 1, "pt1"}, Case{DIMENSION, 40, "d40"}, Case{306, 2, "name_id_0_2"}}) {
         EXPECT_STREQ(make_name_record(ObjectRef{1, c.serial, 0, 0, 0}, c.type).name, c.name);
     }
     EXPECT_EQ(object_type_name(DIMENSION), "DIMENSION");

@@ -62,9 +62,8 @@ TEST(ValueRecords, SetValueByModeWritesWhatItReports) {
         double wanted;
         std::int32_t changed;
     };
-    for (const Case& c : {Case{TOL_DEFAULT, 1.0, -5.0, 1}, Case{TOL_DEFAULT, 5.0, 5.0, 0},
-                          Case{TOL_NONE, 1.0, 2.0, 1}, Case{TOL_LIMITS, 2.0, -2.0, 0},
-                          Case{TOL_DEVIATIONS, 2.0, 3.0, 1}}) {
+    for (const Case& c : {Case{TOL_DEFAULT, 1.0, -5.0, 1}, Case{TOL_DEFAULT, 5.0, 5.0, 0}, Case{TOL_NONE, 1.0, 2.0, 1},
+                          Case{TOL_LIMITS, 2.0, -2.0, 0}, Case{TOL_DEVIATIONS, 2.0, 3.0, 1}}) {
         ValueRecord r = default_value_record();
         r.tolerance_mode = c.mode;
         r.value = c.start;

@@ -35,8 +35,8 @@ Groups entity_head(const char* type, const char* handle, const char* layer) {
 
 Groups line(const char* handle, const char* layer, double x0, double y0, double x1, double y1) {
     Groups g = entity_head("LINE", handle, layer);
-    g.insert(g.end(), {{10, number(x0)}, {20, number(y0)}, {30, "0.0"},
-                       {11, number(x1)}, {21, number(y1)}, {31, "0.0"}});
+    g.insert(g.end(),
+             {{10, number(x0)}, {20, number(y0)}, {30, "0.0"}, {11, number(x1)}, {21, number(y1)}, {31, "0.0"}});
     return g;
 }
 

@@ -2,10 +2,10 @@
 // and output go through files in the test's folder.
 #include "tests/support/kvhost_runner.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <cerrno>
 
 #include <filesystem>
 

@@ -38,20 +38,13 @@ TEST(ModuleSetup, EverySlotWithAProviderIsInstalled) {
     // listed; each joins this table when its provider is installed.
     const Row rows[] = {
         {"unit_system", [] { return at_default(unit_services(), &UnitServices::unit_system); }},
-        {"display_precision",
-         [] { return at_default(unit_services(), &UnitServices::display_precision); }},
-        {"current_dimlfac",
-         [] { return at_default(unit_services(), &UnitServices::current_dimlfac); }},
-        {"apply_aliases",
-         [] { return at_default(message_services(), &MessageServices::apply_aliases); }},
+        {"display_precision", [] { return at_default(unit_services(), &UnitServices::display_precision); }},
+        {"current_dimlfac", [] { return at_default(unit_services(), &UnitServices::current_dimlfac); }},
+        {"apply_aliases", [] { return at_default(message_services(), &MessageServices::apply_aliases); }},
         {"set_current_dimension",
-         [] {
-             return at_default(dimension_services(), &DimensionServices::set_current_dimension);
-         }},
-        {"set_model_loaded",
-         [] { return at_default(command_services(), &CommandServices::set_model_loaded); }},
-        {"reset_write_back",
-         [] { return at_default(command_services(), &CommandServices::reset_write_back); }},
+         [] { return at_default(dimension_services(), &DimensionServices::set_current_dimension); }},
+        {"set_model_loaded", [] { return at_default(command_services(), &CommandServices::set_model_loaded); }},
+        {"reset_write_back", [] { return at_default(command_services(), &CommandServices::reset_write_back); }},
     };
     // The comparison itself must see an uninstalled slot as one.
     unit_services() = UnitServices{};

@@ -117,9 +117,7 @@ TEST_F(AdsTools, ReportShowsALeakingSite) {
 }
 
 // A list with the bounds extended data of the host behind a layer group.
-resbuf* bounds_list() {
-    return ads_buildlist(8, "0", 62, 3, -3, 1001, "ACAD", 1000, "ASC_BOUNDS", 1040, 2.5, 0);
-}
+resbuf* bounds_list() { return ads_buildlist(8, "0", 62, 3, -3, 1001, "ACAD", 1000, "ASC_BOUNDS", 1040, 2.5, 0); }
 
 TEST_F(AdsTools, EntmodStripsBoundsOnlyOnRelease14WithPositiveSite) {
     struct Case {

@@ -94,9 +94,7 @@ protected:
         }
         return lines;
     }
-    static std::string complete_file() {
-        return std::string("KVTEXT 1\n") + kExpectedComments + message_lines();
-    }
+    static std::string complete_file() { return std::string("KVTEXT 1\n") + kExpectedComments + message_lines(); }
     static std::string text_of(int n) {
         std::string out;
         get_message(-n, out);

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <cstdlib>
 #include <string>
 
 #include "ads_sysvars.h"
@@ -56,8 +56,7 @@ protected:
     }
     static void set_string(const char* key_path, const char* name, const char* value) {
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key_path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                  nullptr),
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key_path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
         RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const unsigned char*>(value),
                        static_cast<std::uint32_t>(std::strlen(value) + 1));

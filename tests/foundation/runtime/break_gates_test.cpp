@@ -12,8 +12,8 @@
 #include "foundation/runtime/console_output.h"
 #include "foundation/runtime/host_release.h"
 #include "foundation/runtime/run_flags.h"
-#include "host/registry/registry_store.h"
 #include "host/files/path_map.h"
+#include "host/registry/registry_store.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {

@@ -122,9 +122,8 @@ TEST_F(HostReleaseTest, BannerByModeAndErrorLevel) {
         bool prints;
     };
     const Step steps[] = {
-        {0, 1, false}, {0, 2, false}, {0, 3, true},
-        {2, 1, true},  {2, 1, false}, {2, 2, true}, {2, 2, true},
-        {0, 1, false}, {2, 1, true},  // back at level 0 the once flag re-arms
+        {0, 1, false}, {0, 2, false}, {0, 3, true},  {2, 1, true}, {2, 1, false},
+        {2, 2, true},  {2, 2, true},  {0, 1, false}, {2, 1, true},  // back at level 0 the once flag re-arms
     };
     for (const Step& s : steps) {
         set_kverror_level(s.level);

@@ -67,8 +67,8 @@ TEST_F(IndexedTableTest, FreedSlotsWaitUntilEverySlotWasHandedOut) {
 
 TEST_F(IndexedTableTest, GrowthToAFarSlotAddsAStepBeyondIt) {
     IndexedTable<Entry> table(kSites, 10);
-    EXPECT_TRUE(table.ensure_capacity(5));    // creates
-    EXPECT_FALSE(table.ensure_capacity(9));   // room already
+    EXPECT_TRUE(table.ensure_capacity(5));   // creates
+    EXPECT_FALSE(table.ensure_capacity(9));  // room already
     EXPECT_TRUE(table.ensure_capacity(35));
     EXPECT_EQ(table.capacity(), 45);
 }

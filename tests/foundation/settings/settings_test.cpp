@@ -194,8 +194,8 @@ TEST_F(SettingsTest, AccessWordsComeFromTheirFileAndAreWiped) {
         int accepted;
     };
     write_file("C:\\KORA\\kvaccess.dat", "sixlet fivel\n");
-    const Case cases[] = {{"sixlet", 1}, {"fivel", 1}, {"Sixlet", 0}, {"sixle", 0},
-                          {"sixlett", 0}, {"", 0},     {"five", 0}};
+    const Case cases[] = {{"sixlet", 1},  {"fivel", 1}, {"Sixlet", 0}, {"sixle", 0},
+                          {"sixlett", 0}, {"", 0},      {"five", 0}};
     for (const auto& c : cases) {
         std::string answer = c.answer;
         EXPECT_EQ(check_access_answer(answer), c.accepted) << c.answer;

@@ -21,10 +21,10 @@ TEST_F(ApiTest, EntgetPutsNameAndTypeFirstAndFillsTheHostDefaults) {
         std::size_t index;
         std::vector<int> filled;
     } cases[] = {
-        {1, {210}},                // CIRCLE
-        {2, {41, 42, 43, 50}},     // INSERT
-        {3, {210}},                // ARC
-        {5, {1, 12, 16, 210}},     // DIMENSION (aligned: no 50)
+        {1, {210}},             // CIRCLE
+        {2, {41, 42, 43, 50}},  // INSERT
+        {3, {210}},             // ARC
+        {5, {1, 12, 16, 210}},  // DIMENSION (aligned: no 50)
     };
     for (const auto& c : cases) {
         ads_name e;
@@ -50,8 +50,8 @@ TEST_F(ApiTest, EntgetPutsNameAndTypeFirstAndFillsTheHostDefaults) {
 
 TEST_F(ApiTest, LinearDimensionGetsRotationDefault) {
     ads_name e;
-    ASSERT_EQ(ads_entmake(List{ads_buildlist(RTDXF0, "DIMENSION", 10, std::array<double, 3>{0, 0, 0}.data(), 70, 32,
-                                             13, std::array<double, 3>{0, 0, 0}.data(), 14,
+    ASSERT_EQ(ads_entmake(List{ads_buildlist(RTDXF0, "DIMENSION", 10, std::array<double, 3>{0, 0, 0}.data(), 70, 32, 13,
+                                             std::array<double, 3>{0, 0, 0}.data(), 14,
                                              std::array<double, 3>{1, 0, 0}.data(), 0)}
                               .get()),
               RTNORM);
@@ -141,7 +141,8 @@ TEST_F(ApiTest, EntmodRefusesATypeChangeAndBadNames) {
 }
 
 TEST_F(ApiTest, LayerRecordsAndColoursAreRefusedAsTheHostCommandsRefuseThem) {
-    ASSERT_EQ(ads_entmake(List{ads_buildlist(RTDXF0, "LAYER", 2, "KVA", 70, 0, 62, 7, 6, "CONTINUOUS", 0)}.get()), RTNORM);
+    ASSERT_EQ(ads_entmake(List{ads_buildlist(RTDXF0, "LAYER", 2, "KVA", 70, 0, 62, 7, 6, "CONTINUOUS", 0)}.get()),
+              RTNORM);
     ads_name zero, kva, line;
     ASSERT_EQ(ads_tblobjname("LAYER", "0", zero), RTNORM);
     ASSERT_EQ(ads_tblobjname("LAYER", "KVA", kva), RTNORM);
@@ -367,8 +368,9 @@ assert len(doc.audit().errors) == 0, [str(e) for e in doc.audit().errors]
 print("ok")
 )";
     // matplotlib, which ezdxf loads, keeps its cache in the test's folder, not in the home.
-    std::string cmd = "MPLCONFIGDIR=" + (dir / "mpl").string() + " /usr/bin/python3 " + (dir / "check.py").string() + " " + (dir / "edited.dxf").string() + " " +
-                      arc_handle + " > " + (dir / "out.txt").string() + " 2>&1";
+    std::string cmd = "MPLCONFIGDIR=" + (dir / "mpl").string() + " /usr/bin/python3 " + (dir / "check.py").string() +
+                      " " + (dir / "edited.dxf").string() + " " + arc_handle + " > " + (dir / "out.txt").string() +
+                      " 2>&1";
     int rc = std::system(cmd.c_str());
     std::ifstream out(dir / "out.txt");
     std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());

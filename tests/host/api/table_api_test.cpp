@@ -67,8 +67,8 @@ TEST_F(ApiTest, RegappRegistersOnce) {
 TEST(ResultBuffers, BuildlistAndRelrbOwnTheirStrings) {
     ads_point p{1, 2, 3};
     ads_name n{1, 2};
-    List l{ads_buildlist(RTSTR, "text", RTREAL, 1.5, RT3DPOINT, p, RTSHORT, 7, RTLONG, 70000, RTENAME, n, 1, "dxf",
-                         330, n, 40, 2.5, 0)};
+    List l{ads_buildlist(RTSTR, "text", RTREAL, 1.5, RT3DPOINT, p, RTSHORT, 7, RTLONG, 70000, RTENAME, n, 1, "dxf", 330,
+                         n, 40, 2.5, 0)};
     ASSERT_TRUE(l);
     const resbuf* rb = l.get();
     EXPECT_STREQ(rb->resval.rstring, "text");

@@ -32,65 +32,84 @@ protected:
 TEST_F(Kvhost, ScriptLoadsTheModuleCallsItAndAnswersItsPrompts) {
     const std::string m = KV_EXAMPLE_MODULE;
     const std::string file = fs::path(m).filename().string();
-    std::string s = script("(arxload \"" + m + "\")\n"
+    std::string s = script("(arxload \"" + m +
+                           "\")\n"
                            "(kvex-add 2 3)\n"
                            "(setq p (kvex-describe \"bolt\" '(0.0 0.0 0.0)))\n"
                            "kvexask\n"
                            "-1\n"
                            "4\n"
                            "\n"
-                           "(arxunload \"" + file + "\")\n"
+                           "(arxunload \"" +
+                           file +
+                           "\")\n"
                            "(kvex-add 1)\n"
                            "nosuchcommand\n"
                            "QUIT\n"
                            "(princ \"never read\")\n");
     kvtest::KvhostRun r = kvhost({"--batch", "--script", s});
-    EXPECT_EQ(r.status, 1);   // two lines failed, and the batch says which
-    const std::string expected =
-        "Command: (arxload \"" + m + "\")\n"
-        "Example module loaded\n"
-        "\"" + m + "\"\n"
-        "Command: (kvex-add 2 3)\n"
-        "5\n"
-        "Command: (setq p (kvex-describe \"bolt\" '(0.0 0.0 0.0)))\n"
-        "(\"BOLT\" 4 (1.0 1.0 1.0))\n"
-        "Command: kvexask\n"
-        "\n"
-        "Number of holes: -1\n"
-        "Value must be positive.\n"
-        "\n"
-        "Number of holes: 4\n"
-        "\n"
-        "Depth [Through/Blind] <Through>: \n"
-        "\n"
-        "4 holes, Through\n"
-        "Command: (arxunload \"" + file + "\")\n"
-        "Example module unloaded\n"
-        "\"" + file + "\"\n"
-        "Command: (kvex-add 1)\n"
-        "; error: no function definition: KVEX-ADD\n"
-        "Command: nosuchcommand\n"
-        "Unknown command \"NOSUCHCOMMAND\".\n"
-        "Command: QUIT\n"
-        "kvhost: " + s + ":9: failed: (kvex-add 1)\n"
-        "kvhost: " + s + ":10: failed: nosuchcommand\n";
+    EXPECT_EQ(r.status, 1);  // two lines failed, and the batch says which
+    const std::string expected = "Command: (arxload \"" + m +
+                                 "\")\n"
+                                 "Example module loaded\n"
+                                 "\"" +
+                                 m +
+                                 "\"\n"
+                                 "Command: (kvex-add 2 3)\n"
+                                 "5\n"
+                                 "Command: (setq p (kvex-describe \"bolt\" '(0.0 0.0 0.0)))\n"
+                                 "(\"BOLT\" 4 (1.0 1.0 1.0))\n"
+                                 "Command: kvexask\n"
+                                 "\n"
+                                 "Number of holes: -1\n"
+                                 "Value must be positive.\n"
+                                 "\n"
+                                 "Number of holes: 4\n"
+                                 "\n"
+                                 "Depth [Through/Blind] <Through>: \n"
+                                 "\n"
+                                 "4 holes, Through\n"
+                                 "Command: (arxunload \"" +
+                                 file +
+                                 "\")\n"
+                                 "Example module unloaded\n"
+                                 "\"" +
+                                 file +
+                                 "\"\n"
+                                 "Command: (kvex-add 1)\n"
+                                 "; error: no function definition: KVEX-ADD\n"
+                                 "Command: nosuchcommand\n"
+                                 "Unknown command \"NOSUCHCOMMAND\".\n"
+                                 "Command: QUIT\n"
+                                 "kvhost: " +
+                                 s +
+                                 ":9: failed: (kvex-add 1)\n"
+                                 "kvhost: " +
+                                 s + ":10: failed: nosuchcommand\n";
     EXPECT_EQ(r.output, expected);
 }
 
 TEST_F(Kvhost, ScriptStartsAnExternalProgramAndCallsIt) {
     const std::string prog = KV_EXAMPLE_PROGRAM;
-    std::string s = script("(xload \"" + prog + "\")\n"
+    std::string s = script("(xload \"" + prog +
+                           "\")\n"
                            "(kvext-twice 21)\n"
-                           "(xunload \"" + prog + "\")\n"
+                           "(xunload \"" +
+                           prog +
+                           "\")\n"
                            "(kvext-twice 1)\n");
     kvtest::KvhostRun r = kvhost({"--batch", "--script", s});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output, "Command: (xload \"" + prog + "\")\n\"" + prog + "\"\n"
-                     "Command: (kvext-twice 21)\n42\n"
-                     "Command: (xunload \"" + prog + "\")\n\"" + prog + "\"\n"
-                     "Command: (kvext-twice 1)\n; error: no function definition: KVEXT-TWICE\n"
-                     "Command: \n"
-                     "kvhost: " + s + ":4: failed: (kvext-twice 1)\n");
+    EXPECT_EQ(r.output, "Command: (xload \"" + prog + "\")\n\"" + prog +
+                            "\"\n"
+                            "Command: (kvext-twice 21)\n42\n"
+                            "Command: (xunload \"" +
+                            prog + "\")\n\"" + prog +
+                            "\"\n"
+                            "Command: (kvext-twice 1)\n; error: no function definition: KVEXT-TWICE\n"
+                            "Command: \n"
+                            "kvhost: " +
+                            s + ":4: failed: (kvext-twice 1)\n");
 }
 
 TEST_F(Kvhost, OpensFindsBesideTheDrawingRunsTheStartupFileAndSaves) {
@@ -100,12 +119,13 @@ TEST_F(Kvhost, OpensFindsBesideTheDrawingRunsTheStartupFileAndSaves) {
     fs::create_directories(dir_ / "root" / "C" / "ACAD" / "SUPPORT");
     std::ofstream(dir_ / "root" / "C" / "ACAD" / "SUPPORT" / "acad.lsp") << "(princ \"start-up file ran\\n\")(princ)\n";
     fs::path out = dir_ / "work" / "out.dxf";
-    std::string s = script("(findfile \"kvset.dat\")\n"
-                           "SAVEAS C:\\COPY.DXF\n");
+    std::string s = script(
+        "(findfile \"kvset.dat\")\n"
+        "SAVEAS C:\\COPY.DXF\n");
     kvtest::KvhostRun r = kvhost({"--batch", "--script", s, "-o", out.string(), in.string()});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output.find("start-up file ran\n"), 0u) << r.output;
-    EXPECT_NE(r.output.find("\"Z:\\\\KVSET.DAT\"\n"), std::string::npos) << r.output;   // the drawing's folder
+    EXPECT_NE(r.output.find("\"Z:\\\\KVSET.DAT\"\n"), std::string::npos) << r.output;  // the drawing's folder
     ASSERT_TRUE(fs::exists(out));
     ASSERT_TRUE(fs::exists(dir_ / "root" / "C" / "COPY.DXF"));
     std::ifstream saved(out);
@@ -118,10 +138,14 @@ TEST_F(Kvhost, OpenAsksBeforeDroppingChangesAndSavesThemOnNo) {
     fs::path a = dir_ / "work" / "a.dxf";
     fs::path b = dir_ / "work" / "b.dxf";
     std::ofstream(a) << kLineDxf;
-    std::ofstream(b) << "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n1.0\n20\n1.0\n30\n0.0\n40\n2.0\n0\nENDSEC\n0\nEOF\n";
-    std::string s = script("(command \"_.ERASE\" (entlast) \"\")\n"
-                           "OPEN\n_N\n" + b.string() + "\n"
-                           "(cdr (assoc 0 (entget (entlast))))\n");
+    std::ofstream(b)
+        << "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n1.0\n20\n1.0\n30\n0.0\n40\n2.0\n0\nENDSEC\n0\nEOF\n";
+    std::string s = script(
+        "(command \"_.ERASE\" (entlast) \"\")\n"
+        "OPEN\n_N\n" +
+        b.string() +
+        "\n"
+        "(cdr (assoc 0 (entget (entlast))))\n");
     kvtest::KvhostRun r = kvhost({"--batch", "--script", s, a.string()});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.output.find("Really want to discard all changes to drawing? <N>: _N\n"), std::string::npos) << r.output;
@@ -130,7 +154,7 @@ TEST_F(Kvhost, OpenAsksBeforeDroppingChangesAndSavesThemOnNo) {
     std::ifstream saved(a);
     std::stringstream text;
     text << saved.rdbuf();
-    EXPECT_EQ(text.str().find("LINE"), std::string::npos);   // the erase was saved before the switch
+    EXPECT_EQ(text.str().find("LINE"), std::string::npos);  // the erase was saved before the switch
 }
 
 TEST_F(Kvhost, FailuresEndWithAMessageAndAStatus) {
@@ -180,16 +204,18 @@ TEST_F(Kvhost, FileCommandsShareOnePathRuleAndDrawingFoldersRunNothing) {
     std::ofstream(dir_ / "work" / "sub" / "acad.lsp") << "(princ \"planted file ran\\n\")(princ)\n";
     fs::create_directories(dir_ / "root" / "C" / "ACAD" / "SUPPORT");
     std::ofstream(dir_ / "root" / "C" / "ACAD" / "SUPPORT" / "acad.lsp") << "(princ \"support file ran\\n\")(princ)\n";
-    std::string s = script("SAVEAS\n\"with space\"\n"
-                           "(getvar \"DWGNAME\")\n"
-                           "MSLIDE\nview\n"
-                           "SVGOUT\nC:\\Screen\n"
-                           "SLIDESVG\nview\nc:/slide\n"
-                           "(findfile \"view.sld\")\n"
-                           "SAVEAS\nc:\\moved\n"
-                           "(getvar \"DWGNAME\")\n"
-                           "(getvar \"DWGPREFIX\")\n"
-                           "SVGOUT\n" + (dir_ / "work" / "native").string() + "\n");
+    std::string s = script(
+        "SAVEAS\n\"with space\"\n"
+        "(getvar \"DWGNAME\")\n"
+        "MSLIDE\nview\n"
+        "SVGOUT\nC:\\Screen\n"
+        "SLIDESVG\nview\nc:/slide\n"
+        "(findfile \"view.sld\")\n"
+        "SAVEAS\nc:\\moved\n"
+        "(getvar \"DWGNAME\")\n"
+        "(getvar \"DWGPREFIX\")\n"
+        "SVGOUT\n" +
+        (dir_ / "work" / "native").string() + "\n");
     kvtest::KvhostRun r = kvhost({"--batch", "--script", s, in.string()});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output.find("planted file ran"), std::string::npos) << r.output;
@@ -221,8 +247,8 @@ TEST_F(Kvhost, UnsavedChangesAreNeverDroppedSilently) {
         const char* name;
         std::string script;
         int status;
-        const char* said;       // in the output
-        bool drawing_changed;   // part.dxf lost its line
+        const char* said;      // in the output
+        bool drawing_changed;  // part.dxf lost its line
     };
     const Case cases[] = {
         {"end of script", erase, 1, "unsaved changes, which were not saved", false},
@@ -249,7 +275,8 @@ TEST_F(Kvhost, TheOutputIsCheckedAtStartAndReadOnlyFilesAreReplacedOnlyWhenAsked
     const std::string erase = "(command \"_.ERASE\" (entlast) \"\")\n";
     // An -o that cannot be written ends the run before any work is done.
     for (const fs::path& out : {dir_ / "missing" / "out.dxf", dir_ / "work"}) {
-        kvtest::KvhostRun r = kvhost({"--batch", "--script", script("(princ \"ran\")\n"), "-o", out.string(), in.string()});
+        kvtest::KvhostRun r =
+            kvhost({"--batch", "--script", script("(princ \"ran\")\n"), "-o", out.string(), in.string()});
         EXPECT_EQ(r.status, 1) << r.output;
         EXPECT_NE(r.output.find("kvhost: cannot save to " + out.string() + ": "), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("ran"), std::string::npos) << r.output;
@@ -258,7 +285,10 @@ TEST_F(Kvhost, TheOutputIsCheckedAtStartAndReadOnlyFilesAreReplacedOnlyWhenAsked
     fs::permissions(in, fs::perms::owner_read | fs::perms::group_read);
     kvtest::KvhostRun r = kvhost({"--batch", "--script", script(erase + "SAVE\nN\nQUIT Y\n"), in.string()});
     EXPECT_NE(r.output.find("The file is read-only. Replace it? <N>: N\n"
-                            "Cannot save " + in.string() + ": the file is read-only\n"), std::string::npos) << r.output;
+                            "Cannot save " +
+                            in.string() + ": the file is read-only\n"),
+              std::string::npos)
+        << r.output;
     EXPECT_EQ(r.output.find("cannot save " + in.string()), std::string::npos) << r.output;
     EXPECT_NE(kvtest::read_text(in).find("LINE"), std::string::npos);
     r = kvhost({"--batch", "--script", script(erase + "SAVE\nY\n"), in.string()});
@@ -270,7 +300,8 @@ TEST_F(Kvhost, TheOutputIsCheckedAtStartAndReadOnlyFilesAreReplacedOnlyWhenAsked
     fs::permissions(out, fs::perms::owner_read);
     r = kvhost({"--batch", "--script", script(erase), "-o", out.string(), in.string()});
     EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_NE(r.output.find("kvhost: cannot save " + out.string() + ": the file is read-only"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("kvhost: cannot save " + out.string() + ": the file is read-only"), std::string::npos)
+        << r.output;
     EXPECT_EQ(kvtest::read_text(out), kLineDxf);
 }
 
@@ -293,7 +324,8 @@ TEST_F(Kvhost, ValuesADrawingCannotHoldAreRefusedWhereTheyEnter) {
         {"(setq e (entget (entlast)))\n(entmod (append e '((62 . -32768))))\n", "\nnil\n"},
         {"(command \"COPY\" \"ALL\" \"\" (list -1e308 0) (list 1e308 0))\n", "nothing was changed"},
         {"(command \"MOVE\" \"ALL\" \"\" (list 0 0) (list 1e308 1e308))\n"
-         "(command \"MOVE\" \"ALL\" \"\" (list 0 0) (list 1e308 1e308))\n", "nothing was changed"},
+         "(command \"MOVE\" \"ALL\" \"\" (list 0 0) (list 1e308 1e308))\n",
+         "nothing was changed"},
     };
     fs::path in = runner_.write("part.dxf", kLineDxf);
     fs::path out = dir_ / "work" / "out.dxf";

@@ -28,9 +28,9 @@ protected:
 TEST_F(KvhostCli, ListsTheSampleDrawing) {
     KvhostRun r = kvhost({"--list", sample_});
     EXPECT_EQ(r.status, 0) << r.output;
-    for (const char* line : {"Version: AC1009 (R12), ASCII DXF", "Entities: 10 (model space 10, paper space 0)",
-                             "  DIMENSION 3", "  LINE 4", "  ARC 2", "  CIRCLE 1", "Layers: 5", "  DEFPOINTS",
-                             "Blocks: 3", "  *D1 (9 entities)"})
+    for (const char* line :
+         {"Version: AC1009 (R12), ASCII DXF", "Entities: 10 (model space 10, paper space 0)", "  DIMENSION 3",
+          "  LINE 4", "  ARC 2", "  CIRCLE 1", "Layers: 5", "  DEFPOINTS", "Blocks: 3", "  *D1 (9 entities)"})
         EXPECT_NE(r.output.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << r.output;
 }
 
@@ -66,6 +66,4 @@ TEST_F(KvhostCli, AFailedSaveLeavesNothingHalfWritten) {
     EXPECT_EQ(entries, 1u);
 }
 
-TEST_F(KvhostCli, RejectsBadArguments) {
-    EXPECT_NE(kvhost({"--bogus", sample_}).status, 0);
-}
+TEST_F(KvhostCli, RejectsBadArguments) { EXPECT_NE(kvhost({"--bogus", sample_}).status, 0); }

@@ -14,9 +14,7 @@ using namespace kvtest;
 
 class CommandLineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        load_current(r12_drawing({line("20", "0", 0, 0, 10, 0), circle("21", "WALLS", 5, 5, 1)}));
-    }
+    void SetUp() override { load_current(r12_drawing({line("20", "0", 0, 0, 10, 0), circle("21", "WALLS", 5, 5, 1)})); }
     void TearDown() override { host::set_input_source({}); }
 };
 
@@ -72,8 +70,8 @@ TEST_F(CommandLineTest, TypedArgumentsOfEveryKindReachTheCommand) {
     });
     ads_point p{1.5, 2.5, 3.5};
     ads_name n{7, 9};
-    EXPECT_EQ(ads_command(RTSTR, "PROBE", RTSHORT, 6, RTREAL, 0.25, RT3DPOINT, p, RTPOINT, p, RTENAME, n,
-                          RTLONG, static_cast<std::int32_t>(70000), RTSTR, "", RTNONE),
+    EXPECT_EQ(ads_command(RTSTR, "PROBE", RTSHORT, 6, RTREAL, 0.25, RT3DPOINT, p, RTPOINT, p, RTENAME, n, RTLONG,
+                          static_cast<std::int32_t>(70000), RTSTR, "", RTNONE),
               RTNORM);
     ASSERT_EQ(seen.size(), 6u);
     EXPECT_EQ(seen[0].kind, host::TokenKind::Int);
@@ -84,8 +82,7 @@ TEST_F(CommandLineTest, TypedArgumentsOfEveryKindReachTheCommand) {
     EXPECT_EQ(seen[3].point[2], 0.0);
     EXPECT_EQ(seen[4].name[1], 9);
     EXPECT_EQ(seen[5].integer, 70000);
-    EXPECT_EQ(host::transcript().back(),
-              "Command: PROBE 6 0.25 (1.5,2.5,3.5) (1.5,2.5) <Entity name: 7 9> 70000 \"\"");
+    EXPECT_EQ(host::transcript().back(), "Command: PROBE 6 0.25 (1.5,2.5,3.5) (1.5,2.5) <Entity name: 7 9> 70000 \"\"");
     // A type the command line does not take refuses the whole call.
     EXPECT_EQ(ads_command(RTSTR, "PROBE", RTLB, RTNONE), RTERROR);
 }
@@ -140,9 +137,11 @@ TEST(TokenPoint, ParsesAbsoluteAndRelativeText) {
         bool ok;
         std::array<double, 3> p;
     } cases[] = {
-        {"4,5", true, {4, 5, 0}},      {"4,5,6", true, {4, 5, 6}},   {"@1,1", true, {2, 3, 3}},
-        {" -1.5 , 2e1", true, {-1.5, 20, 0}}, {"4", false, {}},       {"4,5,6,7", false, {}},
-        {"a,b", false, {}},            {"", false, {}},              {"4,,5", false, {}},
+        {"4,5", true, {4, 5, 0}},  {"4,5,6", true, {4, 5, 6}},
+        {"@1,1", true, {2, 3, 3}}, {" -1.5 , 2e1", true, {-1.5, 20, 0}},
+        {"4", false, {}},          {"4,5,6,7", false, {}},
+        {"a,b", false, {}},        {"", false, {}},
+        {"4,,5", false, {}},
     };
     for (const Case& c : cases) {
         auto p = host::token_point(host::Token::str(c.text), last);

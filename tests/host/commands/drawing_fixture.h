@@ -27,24 +27,59 @@ namespace kvtest {
 // list starting with 0 TYPE; handles are given by the caller or repaired).
 inline std::string r12_drawing(const std::vector<Groups>& entities, const std::vector<Groups>& blocks = {}) {
     std::string s;
-    append_groups(s, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {9, "$CLAYER"}, {8, "0"},
-            {9, "$DIMSCALE"}, {40, "1.0"}, {9, "$DIMASZ"}, {40, "0.18"}, {9, "$LUNITS"}, {70, "2"},
-            {9, "$HANDLING"}, {70, "1"}, {9, "$HANDSEED"}, {5, "1000"}, {0, "ENDSEC"}});
+    append_groups(s, {{0, "SECTION"},
+                      {2, "HEADER"},
+                      {9, "$ACADVER"},
+                      {1, "AC1009"},
+                      {9, "$CLAYER"},
+                      {8, "0"},
+                      {9, "$DIMSCALE"},
+                      {40, "1.0"},
+                      {9, "$DIMASZ"},
+                      {40, "0.18"},
+                      {9, "$LUNITS"},
+                      {70, "2"},
+                      {9, "$HANDLING"},
+                      {70, "1"},
+                      {9, "$HANDSEED"},
+                      {5, "1000"},
+                      {0, "ENDSEC"}});
     append_groups(s, {{0, "SECTION"}, {2, "TABLES"}});
-    append_groups(s, {{0, "TABLE"}, {2, "LTYPE"}, {70, "2"},
-            {0, "LTYPE"}, {2, "CONTINUOUS"}, {70, "0"}, {3, "Solid line"}, {72, "65"}, {73, "0"}, {40, "0.0"},
-            {0, "LTYPE"}, {2, "DASHED"}, {70, "0"}, {3, "__ __"}, {72, "65"}, {73, "2"}, {40, "0.75"},
-            {49, "0.5"}, {49, "-0.25"}, {0, "ENDTAB"}});
-    append_groups(s, {{0, "TABLE"}, {2, "LAYER"}, {70, "4"},
-            {0, "LAYER"}, {2, "0"}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"},
-            {0, "LAYER"}, {2, "WALLS"}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"},
-            {0, "LAYER"}, {2, "LOCKED"}, {70, "4"}, {62, "3"}, {6, "CONTINUOUS"},
-            {0, "LAYER"}, {2, "OFFLAYER"}, {70, "0"}, {62, "-5"}, {6, "CONTINUOUS"}, {0, "ENDTAB"}});
-    append_groups(s, {{0, "TABLE"}, {2, "STYLE"}, {70, "1"}, {0, "STYLE"}, {2, "STANDARD"}, {70, "0"}, {40, "0.0"},
-            {41, "1.0"}, {50, "0.0"}, {71, "0"}, {42, "0.2"}, {3, "txt"}, {4, ""}, {0, "ENDTAB"}});
+    append_groups(
+        s, {{0, "TABLE"}, {2, "LTYPE"}, {70, "2"},    {0, "LTYPE"}, {2, "CONTINUOUS"}, {70, "0"},    {3, "Solid line"},
+            {72, "65"},   {73, "0"},    {40, "0.0"},  {0, "LTYPE"}, {2, "DASHED"},     {70, "0"},    {3, "__ __"},
+            {72, "65"},   {73, "2"},    {40, "0.75"}, {49, "0.5"},  {49, "-0.25"},     {0, "ENDTAB"}});
+    append_groups(
+        s, {{0, "TABLE"},      {2, "LAYER"},      {70, "4"},     {0, "LAYER"}, {2, "0"},          {70, "0"},
+            {62, "7"},         {6, "CONTINUOUS"}, {0, "LAYER"},  {2, "WALLS"}, {70, "0"},         {62, "1"},
+            {6, "CONTINUOUS"}, {0, "LAYER"},      {2, "LOCKED"}, {70, "4"},    {62, "3"},         {6, "CONTINUOUS"},
+            {0, "LAYER"},      {2, "OFFLAYER"},   {70, "0"},     {62, "-5"},   {6, "CONTINUOUS"}, {0, "ENDTAB"}});
+    append_groups(s, {{0, "TABLE"},
+                      {2, "STYLE"},
+                      {70, "1"},
+                      {0, "STYLE"},
+                      {2, "STANDARD"},
+                      {70, "0"},
+                      {40, "0.0"},
+                      {41, "1.0"},
+                      {50, "0.0"},
+                      {71, "0"},
+                      {42, "0.2"},
+                      {3, "txt"},
+                      {4, ""},
+                      {0, "ENDTAB"}});
     append_groups(s, {{0, "TABLE"}, {2, "APPID"}, {70, "1"}, {0, "APPID"}, {2, "ACAD"}, {70, "0"}, {0, "ENDTAB"}});
-    append_groups(s, {{0, "TABLE"}, {2, "DIMSTYLE"}, {70, "1"}, {0, "DIMSTYLE"}, {2, "STANDARD"}, {70, "0"},
-            {40, "1.0"}, {41, "0.18"}, {42, "0.0625"}, {140, "0.18"}, {0, "ENDTAB"}});
+    append_groups(s, {{0, "TABLE"},
+                      {2, "DIMSTYLE"},
+                      {70, "1"},
+                      {0, "DIMSTYLE"},
+                      {2, "STANDARD"},
+                      {70, "0"},
+                      {40, "1.0"},
+                      {41, "0.18"},
+                      {42, "0.0625"},
+                      {140, "0.18"},
+                      {0, "ENDTAB"}});
     append_groups(s, {{0, "ENDSEC"}});
     append_groups(s, {{0, "SECTION"}, {2, "BLOCKS"}});
     for (const auto& b : blocks) append_groups(s, b);
@@ -112,7 +147,7 @@ inline ::testing::AssertionResult same_drawing(const std::string& a, const std::
     for (std::size_t i = 0; i < std::max(la.size(), lb.size()); ++i) {
         const std::string x = i < la.size() ? la[i] : "<end>";
         const std::string y = i < lb.size() ? lb[i] : "<end>";
-        if (i > 0 && la[i - 1] == "$HANDSEED") continue;   // the group code line follows the name
+        if (i > 0 && la[i - 1] == "$HANDSEED") continue;  // the group code line follows the name
         if (i > 1 && la[i - 2] == "$HANDSEED") continue;
         if (x != y) {
             return ::testing::AssertionFailure() << "line " << i + 1 << ": \"" << x << "\" vs \"" << y << "\""

@@ -12,14 +12,19 @@ namespace {
 using namespace kvtest;
 
 Groups lwpoly(const char* handle, std::vector<std::array<double, 3>> pts, bool closed = false) {
-    Groups g{{0, "POLYLINE"}, {5, handle}, {8, "0"}, {66, "1"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
-             {70, closed ? "1" : "0"}};
+    Groups g{{0, "POLYLINE"}, {5, handle}, {8, "0"},    {66, "1"},
+             {10, "0.0"},     {20, "0.0"}, {30, "0.0"}, {70, closed ? "1" : "0"}};
     int h = std::stoi(handle, nullptr, 16);
     for (const auto& p : pts) {
         char hv[16];
         std::snprintf(hv, sizeof hv, "%X", ++h);
-        g.insert(g.end(), {{0, "VERTEX"}, {5, hv}, {8, "0"}, {10, std::to_string(p[0])},
-                           {20, std::to_string(p[1])}, {30, "0.0"}, {42, std::to_string(p[2])}});
+        g.insert(g.end(), {{0, "VERTEX"},
+                           {5, hv},
+                           {8, "0"},
+                           {10, std::to_string(p[0])},
+                           {20, std::to_string(p[1])},
+                           {30, "0.0"},
+                           {42, std::to_string(p[2])}});
     }
     char hs[16];
     std::snprintf(hs, sizeof hs, "%X", ++h);
@@ -28,30 +33,41 @@ Groups lwpoly(const char* handle, std::vector<std::array<double, 3>> pts, bool c
 }
 
 Groups square_block() {
-    return {{0, "BLOCK"}, {8, "0"}, {2, "SQ"}, {70, "0"}, {10, "1.0"}, {20, "1.0"}, {30, "0.0"}, {3, "SQ"},
-            {0, "LINE"}, {5, "90"}, {8, "0"}, {62, "2"}, {10, "1.0"}, {20, "1.0"}, {30, "0.0"}, {11, "3.0"},
-            {21, "1.0"}, {31, "0.0"},
-            {0, "CIRCLE"}, {5, "91"}, {8, "0"}, {10, "2.0"}, {20, "2.0"}, {30, "0.0"}, {40, "0.5"},
-            {0, "ENDBLK"}, {5, "92"}, {8, "0"}};
+    return {{0, "BLOCK"}, {8, "0"},    {2, "SQ"},   {70, "0"},   {10, "1.0"},   {20, "1.0"}, {30, "0.0"},
+            {3, "SQ"},    {0, "LINE"}, {5, "90"},   {8, "0"},    {62, "2"},     {10, "1.0"}, {20, "1.0"},
+            {30, "0.0"},  {11, "3.0"}, {21, "1.0"}, {31, "0.0"}, {0, "CIRCLE"}, {5, "91"},   {8, "0"},
+            {10, "2.0"},  {20, "2.0"}, {30, "0.0"}, {40, "0.5"}, {0, "ENDBLK"}, {5, "92"},   {8, "0"}};
 }
 
 class EditCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Groups ins{{0, "INSERT"}, {5, "30"}, {8, "WALLS"}, {2, "SQ"}, {10, "10.0"}, {20, "0.0"}, {30, "0.0"},
-                   {41, "2.0"}, {42, "2.0"}, {43, "2.0"}, {50, "90.0"}};
-        Groups dim{{0, "DIMENSION"}, {5, "40"}, {8, "0"}, {2, "*D1"}, {10, "0.0"}, {20, "3.0"}, {30, "0.0"},
-                   {11, "5.0"}, {21, "3.2"}, {31, "0.0"}, {70, "0"}, {1, ""}, {13, "0.0"}, {23, "0.0"},
-                   {33, "0.0"}, {14, "10.0"}, {24, "0.0"}, {34, "0.0"}};
-        Groups dimblock{{0, "BLOCK"}, {8, "0"}, {2, "*D1"}, {70, "1"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
-                        {3, "*D1"}, {0, "ENDBLK"}, {5, "93"}, {8, "0"}};
+        Groups ins{{0, "INSERT"}, {5, "30"},   {8, "WALLS"}, {2, "SQ"},   {10, "10.0"}, {20, "0.0"},
+                   {30, "0.0"},   {41, "2.0"}, {42, "2.0"},  {43, "2.0"}, {50, "90.0"}};
+        Groups dim{{0, "DIMENSION"}, {5, "40"},   {8, "0"},    {2, "*D1"},   {10, "0.0"}, {20, "3.0"},
+                   {30, "0.0"},      {11, "5.0"}, {21, "3.2"}, {31, "0.0"},  {70, "0"},   {1, ""},
+                   {13, "0.0"},      {23, "0.0"}, {33, "0.0"}, {14, "10.0"}, {24, "0.0"}, {34, "0.0"}};
+        Groups dimblock{{0, "BLOCK"}, {8, "0"},   {2, "*D1"},    {70, "1"}, {10, "0.0"}, {20, "0.0"},
+                        {30, "0.0"},  {3, "*D1"}, {0, "ENDBLK"}, {5, "93"}, {8, "0"}};
         Groups sb = square_block();
-        load_current(r12_drawing(
-            {line("20", "0", 0, 0, 10, 0), circle("21", "WALLS", 5, 5, 1), line("22", "LOCKED", 0, 1, 10, 1),
-             {{0, "LINE"}, {5, "23"}, {8, "0"}, {6, "DASHED"}, {62, "4"}, {10, "0.0"}, {20, "2.0"}, {30, "0.0"},
-              {11, "4.0"}, {21, "2.0"}, {31, "0.0"}},
-             ins, dim, lwpoly("50", {{0, 0, 0}, {4, 0, 1}, {4, 4, 0}, {0, 4, 0}})},
-            {sb, dimblock}));
+        load_current(r12_drawing({line("20", "0", 0, 0, 10, 0),
+                                  circle("21", "WALLS", 5, 5, 1),
+                                  line("22", "LOCKED", 0, 1, 10, 1),
+                                  {{0, "LINE"},
+                                   {5, "23"},
+                                   {8, "0"},
+                                   {6, "DASHED"},
+                                   {62, "4"},
+                                   {10, "0.0"},
+                                   {20, "2.0"},
+                                   {30, "0.0"},
+                                   {11, "4.0"},
+                                   {21, "2.0"},
+                                   {31, "0.0"}},
+                                  ins,
+                                  dim,
+                                  lwpoly("50", {{0, 0, 0}, {4, 0, 1}, {4, 4, 0}, {0, 4, 0}})},
+                                 {sb, dimblock}));
     }
 
     static host::EntityList previous() { return host::previous_selection(); }
@@ -84,7 +100,9 @@ TEST_F(EditCommandsTest, LayerSequences) {
         EXPECT_GT(std::stoi(value(l, 62)), 0) << name;
     }
     // Colour of an off layer keeps it off; lock sets bit 4.
-    ASSERT_EQ(run({S("_.LAYER"), S("_OFF"), S("WALLS"), S("_COLOR"), S("2"), S("WALLS"), S("_LOCK"), S("WALLS"), S("")}), RTNORM);
+    ASSERT_EQ(
+        run({S("_.LAYER"), S("_OFF"), S("WALLS"), S("_COLOR"), S("2"), S("WALLS"), S("_LOCK"), S("WALLS"), S("")}),
+        RTNORM);
     EXPECT_EQ(value(db().find_record("LAYER", "WALLS"), 62), "-2");
     EXPECT_TRUE(db().layer_locked("WALLS"));
     // Wildcards apply only when no layer has the literal name.
@@ -144,8 +162,8 @@ TEST_F(EditCommandsTest, EraseMoveAndCopy) {
 
     ASSERT_EQ(run({S("_.ERASE"), set_of({"20", "22"}), S("")}), RTNORM);
     EXPECT_TRUE(db().erased(l));
-    EXPECT_FALSE(db().erased(by_handle("22")));   // locked layer
-    EXPECT_EQ(previous(), host::EntityList{});    // the erased line is gone from it
+    EXPECT_FALSE(db().erased(by_handle("22")));  // locked layer
+    EXPECT_EQ(previous(), host::EntityList{});   // the erased line is gone from it
     // A point that is not a point refuses the move.
     EXPECT_EQ(run({S("_.MOVE"), set_of({"21"}), S(""), S("here"), P(1, 1, 0)}), RTERROR);
     EXPECT_DOUBLE_EQ(real(by_handle("21"), 10), 5.0);
@@ -191,7 +209,7 @@ TEST_F(EditCommandsTest, PolylineVerticesMoveWithTheirPolyline) {
 
 TEST_F(EditCommandsTest, ExplodeInsertOneLevel) {
     const std::size_t count = db().entities().size();
-    ASSERT_EQ(run({S("_.EXPLODE"), set_of({"30"})}), RTNORM);   // the selection closes at the end of the list
+    ASSERT_EQ(run({S("_.EXPLODE"), set_of({"30"})}), RTNORM);  // the selection closes at the end of the list
     EXPECT_FALSE(db().valid(by_handle("30")));
     auto parts = previous();
     ASSERT_EQ(parts.size(), 2u);
@@ -214,7 +232,7 @@ TEST_F(EditCommandsTest, ExplodePolylineIntoLinesAndArcs) {
     auto parts = previous();
     ASSERT_EQ(parts.size(), 3u);
     EXPECT_EQ(db().type(parts[0]), "LINE");
-    EXPECT_EQ(db().type(parts[1]), "ARC");   // bulge 1 from (4,0) to (4,4): a half circle
+    EXPECT_EQ(db().type(parts[1]), "ARC");  // bulge 1 from (4,0) to (4,4): a half circle
     EXPECT_NEAR(real(parts[1], 10), 4.0, 1e-9);
     EXPECT_NEAR(real(parts[1], 20), 2.0, 1e-9);
     EXPECT_NEAR(real(parts[1], 40), 2.0, 1e-9);
@@ -227,7 +245,7 @@ TEST_F(EditCommandsTest, BlockNewAndRedefinitionThenInsert) {
     const host::DbBlock* b = db().find_block("PART");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->contents.size(), 2u);
-    EXPECT_FALSE(db().valid(by_handle("20")));   // sources removed
+    EXPECT_FALSE(db().valid(by_handle("20")));  // sources removed
     // Redefinition needs YES; anything else refuses.
     EXPECT_EQ(run({S("_.BLOCK"), S("PART"), S("N"), P(0, 0, 0), set_of({"23"}), S("")}), RTERROR);
     ASSERT_EQ(run({S("_.BLOCK"), S("PART"), S("YES"), P(1, 1, 0), set_of({"23"}), S("")}), RTNORM);
@@ -257,7 +275,7 @@ TEST_F(EditCommandsTest, ArcThroughThreePointsAndPeditSpline) {
     // Clockwise through the same points: the same arc, start and end swapped.
     ASSERT_EQ(run({S("_.ARC"), P(-1, 0), P(0, 1), P(1, 0)}), RTNORM);
     EXPECT_NEAR(real(live_of_type("ARC")[1], 50), 0.0, 1e-9);
-    EXPECT_EQ(run({S("_.ARC"), P(0, 0), P(1, 1), P(2, 2)}), RTERROR);   // in a line
+    EXPECT_EQ(run({S("_.ARC"), P(0, 0), P(1, 1), P(2, 2)}), RTERROR);  // in a line
 
     host::sysvar_put("SPLINETYPE", host::VarValue::of_short(5));
     ASSERT_EQ(run({S("_.PEDIT"), E(by_handle("50")), S("_S"), S("")}), RTNORM);
@@ -276,7 +294,7 @@ TEST_F(EditCommandsTest, ArcThroughThreePointsAndPeditSpline) {
     // Fitting again starts from the frame: the fit points are replaced, not added.
     ASSERT_EQ(run({S("_.PEDIT"), E(pl), S("_S"), S("")}), RTNORM);
     EXPECT_EQ(db().sub_entities(pl).size(), 4u + 25u + 1u);
-    EXPECT_EQ(run({S("_.PEDIT"), E(by_handle("20")), S("_S"), S("")}), RTERROR);   // not a polyline
+    EXPECT_EQ(run({S("_.PEDIT"), E(by_handle("20")), S("_S"), S("")}), RTERROR);  // not a polyline
 }
 
 TEST_F(EditCommandsTest, ZoomCentreAndUcsWorldPrevious) {
@@ -312,8 +330,8 @@ TEST_F(EditCommandsTest, SelectSetsPreviousAndImpliedSets) {
 
 TEST_F(EditCommandsTest, DimUpdateRecordsOverridesAndStyle) {
     ASSERT_EQ(ads_command(RTSTR, "_.DIMSTYLE", RTSTR, "_RESTORE", RTSTR, "STANDARD", RTNONE), RTNORM);
-    ASSERT_EQ(run({S("_.DIM"), S("_DIMASZ"), host::Token::num(0.25), S("_DIMDEC"), host::Token::integ(2),
-                   S("_DIMBLK1"), S("."), S("_UPDATE"), E(by_handle("40")), S(""), S("_EXIT")}),
+    ASSERT_EQ(run({S("_.DIM"), S("_DIMASZ"), host::Token::num(0.25), S("_DIMDEC"), host::Token::integ(2), S("_DIMBLK1"),
+                   S("."), S("_UPDATE"), E(by_handle("40")), S(""), S("_EXIT")}),
               RTNORM);
     const host::ObjectId d = by_handle("40");
     EXPECT_EQ(value(d, 3), "STANDARD");
@@ -321,15 +339,19 @@ TEST_F(EditCommandsTest, DimUpdateRecordsOverridesAndStyle) {
     std::vector<std::pair<int, std::string>> xdata;
     bool in_acad = false;
     for (const auto& t : db().tags(d)) {
-        if (t.code == 1001) in_acad = t.value == "ACAD";
-        else if (in_acad) xdata.emplace_back(t.code, t.value);
+        if (t.code == 1001)
+            in_acad = t.value == "ACAD";
+        else if (in_acad)
+            xdata.emplace_back(t.code, t.value);
     }
     const std::vector<std::pair<int, std::string>> want{
         {1000, "DSTYLE"}, {1002, "{"}, {1070, "41"}, {1040, "0.25"}, {1002, "}"}};
     EXPECT_EQ(xdata, want);
     // Restoring the dimension's style brings its override back after a change.
     host::sysvar_put("DIMASZ", host::VarValue::of_real(1.0));
-    ASSERT_EQ(ads_command(RTSTR, "_.DIMSTYLE", RTSTR, "_RESTORE", RTSTR, "", RTENAME, std::array<std::int32_t, 2>{}.data(), RTNONE), RTERROR);
+    ASSERT_EQ(ads_command(RTSTR, "_.DIMSTYLE", RTSTR, "_RESTORE", RTSTR, "", RTENAME,
+                          std::array<std::int32_t, 2>{}.data(), RTNONE),
+              RTERROR);
     ads_name dn;
     name_of(d, dn);
     ASSERT_EQ(ads_command(RTSTR, "_.DIMSTYLE", RTSTR, "_RESTORE", RTSTR, "", RTENAME, dn, RTNONE), RTNORM);

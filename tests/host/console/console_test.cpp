@@ -6,17 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <filesystem>
-#include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <string>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -39,7 +39,9 @@ struct Pty {
         ::close(keyboard);
         ::close(terminal);
     }
-    void type(const std::string& keys) const { ASSERT_EQ(::write(keyboard, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+    void type(const std::string& keys) const {
+        ASSERT_EQ(::write(keyboard, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
 };
 
 TEST(TerminalLine, KeysBecomeTheAnswerOrEndIt) {
@@ -50,9 +52,11 @@ TEST(TerminalLine, KeysBecomeTheAnswerOrEndIt) {
     };
     const Case cases[] = {
         {"ZOOM\r", TerminalRead::Line, "ZOOM"},
-        {"(+ 1 2)\x1b[D\x1b[D\x1b[C\r", TerminalRead::Line, "(+ 1 2)"},   // arrows dropped
-        {"\x1b[A\x1bOP12\x1b[3~\r", TerminalRead::Line, "12"},              // up, F1, Delete dropped
-        {"abx\x7f" "c\r", TerminalRead::Line, "abc"},                        // Backspace
+        {"(+ 1 2)\x1b[D\x1b[D\x1b[C\r", TerminalRead::Line, "(+ 1 2)"},  // arrows dropped
+        {"\x1b[A\x1bOP12\x1b[3~\r", TerminalRead::Line, "12"},           // up, F1, Delete dropped
+        {"abx\x7f"
+         "c\r",
+         TerminalRead::Line, "abc"},  // Backspace
         {"half typed\x03", TerminalRead::Break, "half typed"},
         {"\x04", TerminalRead::End, ""},
     };
@@ -67,7 +71,7 @@ TEST(TerminalLine, KeysBecomeTheAnswerOrEndIt) {
 
 TEST(TerminalLine, TheEscKeyCancelsWithoutWaitingForEnter) {
     Pty pty;
-    pty.type("10,10\x1b");   // nothing follows the ESC
+    pty.type("10,10\x1b");  // nothing follows the ESC
     std::string line;
     EXPECT_EQ(host::read_terminal_line(pty.terminal, pty.terminal, line), TerminalRead::Cancel);
 }
@@ -101,7 +105,9 @@ protected:
         ::close(keyboard_);
         std::filesystem::remove_all(dir_);
     }
-    void type(const std::string& keys) { ASSERT_EQ(::write(keyboard_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+    void type(const std::string& keys) {
+        ASSERT_EQ(::write(keyboard_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
     // Output up to and including `expected`; all output so far when kvhost
     // stays silent for a long while before it appears.
     std::string until(const std::string& expected) {
@@ -128,18 +134,18 @@ protected:
     int keyboard_ = -1;
     pid_t pid_ = -1;
     std::string seen_;
-    bool closed_ = false;   // kvhost closed the terminal (it ended)
+    bool closed_ = false;  // kvhost closed the terminal (it ended)
 };
 
 TEST_F(KvhostAtTerminal, EscAndCtrlCCancelThePromptAndArrowsAreIgnored) {
     ASSERT_NE(until("Command: ").find("Command: "), std::string::npos);
     type("ZOOM\r");
     ASSERT_NE(until("Window]: ").find("Window]: "), std::string::npos);
-    type("\x1b");   // the ESC key alone, no Enter
+    type("\x1b");  // the ESC key alone, no Enter
     EXPECT_NE(until("*Cancel*").find("*Cancel*"), std::string::npos);
     type("LAYER\r");
     ASSERT_NE(until("Unlock]: ").find("Unlock]: "), std::string::npos);
-    type("N\x03");   // Ctrl-C while the prompt waits
+    type("N\x03");  // Ctrl-C while the prompt waits
     EXPECT_NE(until("*Cancel*").find("*Cancel*"), std::string::npos);
     type("(+ 1 2)\x1b[A\x1b[D\r");
     const std::string sum = until("3\r\n");

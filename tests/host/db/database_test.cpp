@@ -8,8 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <variant>
 
 using namespace host;
@@ -150,14 +150,15 @@ TEST(Database, EachRepairIsReportedOnceWithItsCount) {
         {"blocks without names",
          sec + "BLOCKS\n0\nBLOCK\n8\n0\n0\nENDBLK\n0\nBLOCK\n8\n0\n0\nENDBLK\n0\nENDSEC\n0\nEOF\n",
          Repair::UnnamedBlock, 2},
-        {"block without ENDBLK", sec + "BLOCKS\n0\nBLOCK\n2\nB\n8\n0\n0\nENDSEC\n0\nEOF\n",
-         Repair::BlockWithoutEndblk, 1},
+        {"block without ENDBLK", sec + "BLOCKS\n0\nBLOCK\n2\nB\n8\n0\n0\nENDSEC\n0\nEOF\n", Repair::BlockWithoutEndblk,
+         1},
         {"entity outside a block", sec + "BLOCKS\n0\nLINE\n8\n0\n0\nENDSEC\n0\nEOF\n", Repair::EntityOutsideBlock, 1},
         {"missing SEQENDs",
          sec + "ENTITIES\n0\nPOLYLINE\n8\n0\n0\nVERTEX\n8\n0\n0\nPOLYLINE\n8\n0\n0\nVERTEX\n8\n0\n0\nENDSEC\n0\nEOF\n",
          Repair::MissingSeqend, 2},
-        {"missing handles", sec + "HEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n" + sec +
-                                "ENTITIES\n0\nLINE\n8\n0\n0\nLINE\n8\n0\n0\nLINE\n8\n0\n0\nENDSEC\n0\nEOF\n",
+        {"missing handles",
+         sec + "HEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n" + sec +
+             "ENTITIES\n0\nLINE\n8\n0\n0\nLINE\n8\n0\n0\nLINE\n8\n0\n0\nENDSEC\n0\nEOF\n",
          Repair::MissingHandle, 3},
     };
     for (const auto& c : cases) {
@@ -199,8 +200,8 @@ TEST(Database, NewHandlesFollowHandseedAndR12HandlingOffGivesNone) {
 
 TEST(Database, R2000EntitiesGetOwnerAndSubclassMarkers) {
     auto db = Database::create_empty("AC1015");
-    ObjectId id = db->add_entity({{0, "ARC"}, {8, "0"}, {10, "1.0"}, {20, "2.0"}, {30, "0.0"}, {40, "3.0"},
-                                  {50, "0.0"}, {51, "90.0"}});
+    ObjectId id = db->add_entity(
+        {{0, "ARC"}, {8, "0"}, {10, "1.0"}, {20, "2.0"}, {30, "0.0"}, {40, "3.0"}, {50, "0.0"}, {51, "90.0"}});
     const auto& t = db->tags(id);
     std::vector<int> codes;
     for (const auto& tag : t) codes.push_back(tag.code);
@@ -349,20 +350,24 @@ TEST(Database, AHeaderVariableIsWrittenUnderItsOwnCode) {
 }
 
 TEST(Database, AnUnchangedDrawingIsWrittenAsItWasRead) {
-    const std::string body = "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n2A\n8\n0\n10\n0.0\n20\n0.0\n11\n1.0\n21\n1.0\n0\nENDSEC\n";
+    const std::string body =
+        "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n2A\n8\n0\n10\n0.0\n20\n0.0\n11\n1.0\n21\n1.0\n0\nENDSEC\n";
     const std::string header = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n9\n$HANDSEED\n5\n30\n0\nENDSEC\n";
     struct Case {
         const char* what;
         std::string text;
     } cases[] = {
-        {"comments before, inside and after", "999\nmade by hand\n" + header + "999\nnote\n" + body + "999\nend\n0\nEOF\n"},
+        {"comments before, inside and after",
+         "999\nmade by hand\n" + header + "999\nnote\n" + body + "999\nend\n0\nEOF\n"},
         {"unpadded codes", header + body + "0\nEOF\n"},
-        {"over-padded codes", "  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n   5\n2B\n   8\n0\n  10\n1.0\n  20\n2.0\n  40\n3.0\n"
-                              "  0\nENDSEC\n  0\nEOF\n"},
+        {"over-padded codes",
+         "  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n   5\n2B\n   8\n0\n  10\n1.0\n  20\n2.0\n  40\n3.0\n"
+         "  0\nENDSEC\n  0\nEOF\n"},
         {"an end-of-file mark after EOF", header + body + "0\nEOF\n\x1a"},
         {"no $HANDSEED", "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n" + body + "0\nEOF\n"},
-        {"CRLF and a byte order mark", "\xEF\xBB\xBF  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nPOINT\r\n  5\r\n2C\r\n"
-                                       "  8\r\n0\r\n 10\r\n1\r\n 20\r\n2\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n"},
+        {"CRLF and a byte order mark",
+         "\xEF\xBB\xBF  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nPOINT\r\n  5\r\n2C\r\n"
+         "  8\r\n0\r\n 10\r\n1\r\n 20\r\n2\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

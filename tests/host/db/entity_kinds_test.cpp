@@ -25,16 +25,19 @@ TEST(EntityKinds, PointGroupsAndTheirCoordinateSystems) {
         PointSpace space;
     };
     const Case cases[] = {
-        {"ARC", 10, PointSpace::Own},       {"CIRCLE", 10, PointSpace::Own},   {"TEXT", 11, PointSpace::Own},
-        {"INSERT", 10, PointSpace::Own},    {"DIMENSION", 11, PointSpace::Own}, {"DIMENSION", 12, PointSpace::Own},
-        {"DIMENSION", 16, PointSpace::Own}, {"DIMENSION", 10, PointSpace::World}, {"DIMENSION", 13, PointSpace::World},
-        {"LINE", 11, PointSpace::World},    {"ELLIPSE", 10, PointSpace::World}, {"MTEXT", 10, PointSpace::World},
-        {"LEADER", 10, PointSpace::World},  {"SOLID", 13, PointSpace::Own},    {"3DFACE", 13, PointSpace::World},
-        {"UNKNOWNKIND", 12, PointSpace::World},
+        {"ARC", 10, PointSpace::Own},         {"CIRCLE", 10, PointSpace::Own},
+        {"TEXT", 11, PointSpace::Own},        {"INSERT", 10, PointSpace::Own},
+        {"DIMENSION", 11, PointSpace::Own},   {"DIMENSION", 12, PointSpace::Own},
+        {"DIMENSION", 16, PointSpace::Own},   {"DIMENSION", 10, PointSpace::World},
+        {"DIMENSION", 13, PointSpace::World}, {"LINE", 11, PointSpace::World},
+        {"ELLIPSE", 10, PointSpace::World},   {"MTEXT", 10, PointSpace::World},
+        {"LEADER", 10, PointSpace::World},    {"SOLID", 13, PointSpace::Own},
+        {"3DFACE", 13, PointSpace::World},    {"UNKNOWNKIND", 12, PointSpace::World},
     };
     for (const Case& c : cases) {
         const auto& groups = host::point_layout(c.type).groups;
-        auto it = std::find_if(groups.begin(), groups.end(), [&](const host::PointGroup& g) { return g.code == c.code; });
+        auto it =
+            std::find_if(groups.begin(), groups.end(), [&](const host::PointGroup& g) { return g.code == c.code; });
         ASSERT_NE(it, groups.end()) << c.type << " " << c.code;
         EXPECT_EQ(it->space, c.space) << c.type << " " << c.code;
     }
@@ -60,7 +63,7 @@ TEST(EntityKinds, EveryDefaultSitsUnderAMarkerOfItsKind) {
         ASSERT_NE(k, nullptr) << type;
         ASSERT_FALSE(k->defaults.empty()) << type;
         for (const auto& d : k->defaults) {
-            if (d.subclass == nullptr) continue;   // VERTEX bulge: placed by code order alone
+            if (d.subclass == nullptr) continue;  // VERTEX bulge: placed by code order alone
             // A linear dimension (flags 0) writes every DIMENSION marker a default names.
             const std::string markers = markers_of({{0, type}, {70, "0"}});
             EXPECT_NE(markers.find(d.subclass), std::string::npos) << type << " " << d.code;

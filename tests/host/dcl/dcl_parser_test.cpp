@@ -64,8 +64,8 @@ TEST(DclParser, StandardButtonsAndPrototypesExpand) {
     ASSERT_EQ(tile->children.size(), 2u);
     const Tile& wide = tile->children[0];
     EXPECT_EQ(wide.type, "button");
-    EXPECT_EQ(wide.attribute("label"), "Own");     // own attribute wins
-    EXPECT_EQ(wide.attribute("width"), "30");      // inherited
+    EXPECT_EQ(wide.attribute("label"), "Own");  // own attribute wins
+    EXPECT_EQ(wide.attribute("width"), "30");   // inherited
     const Tile& buttons = tile->children[1];
     EXPECT_EQ(buttons.type, "row");
     std::vector<std::string> keys;
@@ -122,10 +122,11 @@ TEST(DclParser, ExplosiveFilesAreRefusedAtTheirLine) {
     }
     // A dialog that shares its parts many times but stays small still loads.
     ParseError error;
-    const auto doc = DclDocument::load_text("p0 : button { key = \"b\"; }\n"
-                                            "p1 : row { p0; p0; }\np2 : row { p1; p1; }\n"
-                                            "d : dialog { p2; p2; ok_cancel; }\n",
-                                            "/shared.dcl", error);
+    const auto doc = DclDocument::load_text(
+        "p0 : button { key = \"b\"; }\n"
+        "p1 : row { p0; p0; }\np2 : row { p1; p1; }\n"
+        "d : dialog { p2; p2; ok_cancel; }\n",
+        "/shared.dcl", error);
     ASSERT_TRUE(doc.has_value()) << error.to_string();
     EXPECT_EQ(doc->instantiate("d")->children.size(), 3u);
 }

@@ -88,7 +88,7 @@ TEST(DialogLoading, MissingFileAndUnknownDialogAreRefused) {
     ads_hdlg h = reinterpret_cast<ads_hdlg>(1);
     EXPECT_EQ(ads_new_dialog("no_such_dialog", id, nullptr, &h), RTERROR);
     EXPECT_EQ(h, nullptr);
-    EXPECT_EQ(ads_new_dialog("not_a_dialog", id, nullptr, &h), RTERROR);   // a button, not a dialog
+    EXPECT_EQ(ads_new_dialog("not_a_dialog", id, nullptr, &h), RTERROR);  // a button, not a dialog
     EXPECT_EQ(ads_unload_dialog(id), RTNORM);
     EXPECT_EQ(ads_new_dialog("sample_settings", id, nullptr, &h), RTERROR);  // file gone
     EXPECT_EQ(ads_unload_dialog(id), RTERROR);
@@ -99,10 +99,10 @@ TEST(DialogLoading, PlainNameIsSearchedOnTheSupportPath) {
     mount_drive('K', std::string(KV_SOURCE_DIR) + "/tests/host/dcl/fixtures");
     set_support_path({"K:\\"});
     int id = -1;
-    EXPECT_EQ(ads_load_dialog("SAMPLE.DCL", &id), RTNORM) << last_load_error();   // found whatever its case
+    EXPECT_EQ(ads_load_dialog("SAMPLE.DCL", &id), RTNORM) << last_load_error();  // found whatever its case
     EXPECT_GT(id, 0);
     set_support_path({});
-    EXPECT_EQ(ads_load_dialog("sample.dcl", &id), RTERROR);   // not looked for in the working folder
+    EXPECT_EQ(ads_load_dialog("sample.dcl", &id), RTERROR);  // not looked for in the working folder
     mount_drive('K', {});
 }
 
@@ -123,13 +123,13 @@ TEST_F(DialogRunner, TileValuesModesAndAttributes) {
     EXPECT_EQ(ads_set_tile(h, "length", "12.75"), RTNORM);
     char small[4];
     EXPECT_EQ(ads_get_tile(h, "length", small, sizeof small), RTNORM);
-    EXPECT_STREQ(small, "12.");                     // cut to the buffer, always terminated
+    EXPECT_STREQ(small, "12.");  // cut to the buffer, always terminated
     EXPECT_EQ(ads_set_tile(h, "nope", "1"), RTERROR);
     EXPECT_EQ(tile_value(h, "nope"), "<error>");
 
     char attr[11];
     EXPECT_EQ(ads_get_attr_string(h, "more_options", "key", attr, sizeof attr), RTNORM);
-    EXPECT_STREQ(attr, "more_optio");               // a ten-character buffer gets ten characters
+    EXPECT_STREQ(attr, "more_optio");  // a ten-character buffer gets ten characters
     EXPECT_EQ(ads_get_attr_string(h, "length", "label", attr, sizeof attr), RTNORM);
     EXPECT_STREQ(attr, "Length:");
     EXPECT_EQ(ads_get_attr_string(h, "length", "no_attr", attr, sizeof attr), RTERROR);
@@ -144,8 +144,7 @@ TEST_F(DialogRunner, TileValuesModesAndAttributes) {
         seen.nested_value = tile_value(p->dialog, "length");
         ads_mode_tile(p->dialog, "accept", 0);
     });
-    answer({"length=3", "press length", "mode_b=1", "show", "accept", "press accept", "press more_options",
-            "accept"});
+    answer({"length=3", "press length", "mode_b=1", "show", "accept", "press accept", "press more_options", "accept"});
     int status = -5;
     ASSERT_EQ(ads_start_dialog(h, &status), RTNORM);
     EXPECT_EQ(status, DLGOK);
@@ -176,10 +175,9 @@ TEST_F(DialogRunner, NestedDialogAcceptedWhileOuterIsCancelled) {
     EXPECT_EQ(status, DLGCANCEL);
     EXPECT_EQ(seen.nested_status, DLGOK);
     EXPECT_EQ(seen.nested_value, "7.5");
-    EXPECT_EQ(seen.events, (std::vector<std::string>{"length=7.5 reason 1", "more_options= reason 1",
-                                                     "inner_value=abc reason 1"}));
-    EXPECT_EQ(dialog_log(), (std::vector<std::string>{"open sample_settings at 40,30",
-                                                      "open sample_nested at 200,150",
+    EXPECT_EQ(seen.events,
+              (std::vector<std::string>{"length=7.5 reason 1", "more_options= reason 1", "inner_value=abc reason 1"}));
+    EXPECT_EQ(dialog_log(), (std::vector<std::string>{"open sample_settings at 40,30", "open sample_nested at 200,150",
                                                       "close sample_nested status 1 at 200,150",
                                                       "close sample_settings status 0 at 40,30"}));
     // The handle is dead once its dialog ended.
@@ -189,9 +187,8 @@ TEST_F(DialogRunner, NestedDialogAcceptedWhileOuterIsCancelled) {
 TEST_F(DialogRunner, CallbackEndsDialogWithItsOwnStatusAndPosition) {
     ads_hdlg h = open("sample_settings", 15, 25);
     static int x = 0, y = 0;
-    ads_action_tile(h, "more_options", [](ads_callback_packet* p) {
-        ads_done_positioned_dialog(p->dialog, 5, &x, &y);
-    });
+    ads_action_tile(h, "more_options",
+                    [](ads_callback_packet* p) { ads_done_positioned_dialog(p->dialog, 5, &x, &y); });
     answer({"press more_options", "show"});
     int status = -5;
     ads_start_dialog(h, &status);
@@ -203,7 +200,7 @@ TEST_F(DialogRunner, CallbackEndsDialogWithItsOwnStatusAndPosition) {
 TEST_F(DialogRunner, CancelLeavesEvenWhenItsActionTakesNoStepAndAcceptMayBeRefused) {
     ads_hdlg h = open("sample_settings");
     ads_action_tile(h, "cancel", record);
-    ads_action_tile(h, "accept", record);   // an accept action that does not close
+    ads_action_tile(h, "accept", record);  // an accept action that does not close
     answer({"accept", "cancel"});
     int status = -5;
     ads_start_dialog(h, &status);
@@ -214,7 +211,7 @@ TEST_F(DialogRunner, CancelLeavesEvenWhenItsActionTakesNoStepAndAcceptMayBeRefus
 TEST_F(DialogRunner, EndOfInputCancelsAndTermDialogEndsAll) {
     ads_hdlg h = open("sample_settings");
     int status = -5;
-    ads_start_dialog(h, &status);      // no lines at all
+    ads_start_dialog(h, &status);  // no lines at all
     EXPECT_EQ(status, DLGCANCEL);
 
     h = open("sample_settings");
@@ -232,22 +229,21 @@ TEST_F(DialogRunner, EndOfInputCancelsAndTermDialogEndsAll) {
 
 TEST_F(DialogRunner, ListTilesAreFilledChangedAndRecorded) {
     ads_hdlg h = open("sample_settings");
-    ASSERT_EQ(ads_start_list(h, "names", 2, 0), RTNORM);   // append to the file's list
+    ASSERT_EQ(ads_start_list(h, "names", 2, 0), RTNORM);  // append to the file's list
     ads_add_list("third");
     ads_end_list();
-    ASSERT_EQ(ads_start_list(h, "names", 1, 1), RTNORM);   // change from item 1 on
+    ASSERT_EQ(ads_start_list(h, "names", 1, 1), RTNORM);  // change from item 1 on
     ads_add_list("SECOND");
     ads_add_list("THIRD");
     EXPECT_EQ(ads_add_list("beyond the end"), RTERROR);
     ads_end_list();
-    EXPECT_EQ(ads_start_list(h, "names", 1, 3), RTERROR);  // no item 3
-    EXPECT_EQ(ads_start_list(h, "length", 3, 0), RTERROR); // not a list
+    EXPECT_EQ(ads_start_list(h, "names", 1, 3), RTERROR);   // no item 3
+    EXPECT_EQ(ads_start_list(h, "length", 3, 0), RTERROR);  // not a list
     EXPECT_EQ(ads_add_list("nowhere"), RTERROR);
-    EXPECT_EQ((recorded_list("sample_settings", "names")),
-              (std::vector<std::string>{"first", "SECOND", "THIRD"}));
+    EXPECT_EQ((recorded_list("sample_settings", "names")), (std::vector<std::string>{"first", "SECOND", "THIRD"}));
 
     ads_action_tile(h, "names", [](ads_callback_packet* p) {
-        ads_start_list(p->dialog, "names", 3, 0);           // new list from a callback
+        ads_start_list(p->dialog, "names", 3, 0);  // new list from a callback
         ads_add_list("only");
         ads_end_list();
     });
@@ -270,11 +266,11 @@ TEST_F(DialogRunner, ImageTilesRecordDrawingAndWriteSvg) {
     ads_hdlg h = open("sample_settings");
     short cx = 0, cy = 0;
     ASSERT_EQ(ads_dimensions_tile(h, "preview", &cx, &cy), RTNORM);
-    EXPECT_EQ(cx, 160);    // 20 characters
-    EXPECT_EQ(cy, 80);     // width over an aspect ratio of 2
-    EXPECT_EQ(ads_fill_image(0, 0, cx, cy, 0), RTERROR);   // no image open
+    EXPECT_EQ(cx, 160);                                   // 20 characters
+    EXPECT_EQ(cy, 80);                                    // width over an aspect ratio of 2
+    EXPECT_EQ(ads_fill_image(0, 0, cx, cy, 0), RTERROR);  // no image open
     ASSERT_EQ(ads_start_image(h, "preview"), RTNORM);
-    ads_vector_image(0, 0, 10, 10, 3);                      // covered by the next fill
+    ads_vector_image(0, 0, 10, 10, 3);  // covered by the next fill
     ads_fill_image(0, 0, cx, cy, 0);
     ads_fill_image(4, 4, cx - 8, cy - 8, 5);
     ads_slide_image(0, 0, cx, cy, slide_path.c_str());
@@ -285,7 +281,7 @@ TEST_F(DialogRunner, ImageTilesRecordDrawingAndWriteSvg) {
     EXPECT_EQ(ads_slide_image(0, 0, cx, cy, bad_path.c_str()), RTERROR);
     EXPECT_EQ(ads_slide_image(0, 0, cx, cy, "/nonexistent/none.sld"), RTERROR);
     ASSERT_EQ(ads_end_image(), RTNORM);
-    EXPECT_EQ(ads_start_image(h, "length"), RTERROR);       // not an image tile
+    EXPECT_EQ(ads_start_image(h, "length"), RTERROR);  // not an image tile
 
     const auto image = recorded_image("sample_settings", "preview");
     ASSERT_TRUE(image.has_value());

@@ -126,7 +126,10 @@ bool all_finite(const std::vector<dxf::TagList>& entities) {
 
 TEST(DimensionBlock, DegenerateDimensionsGiveOnlyTheirDefpoints) {
     const DimensionVariables v;
-    const struct { const char* what; dxf::TagList dim; } cases[] = {
+    const struct {
+        const char* what;
+        dxf::TagList dim;
+    } cases[] = {
         {"zero length rotated", linear(0, {0, 2, 0}, {1, 1, 0}, {1, 1, 0})},
         {"zero length aligned", linear(1, {0, 2, 0}, {1, 1, 0}, {1, 1, 0})},
         {"measured across its direction", linear(0, {0, 2, 0}, {1, 0, 0}, {1, 5, 0})},
@@ -175,13 +178,18 @@ TEST(DimensionBlock, NamedArrowBlocksAreInserted) {
 
 TEST(DimensionText, ValueFormattingAndUserText) {
     DimensionVariables v;
-    const struct { double value; double lfac; double rnd; int dec; int zin; const char* post; const char* want; } cases[] = {
-        {10.0, 1.0, 0.0, 4, 0, "", "10.0000"},
-        {10.0, 1.0, 0.0, 4, 8, "", "10"},
-        {0.5, 1.0, 0.0, 2, 4, "", ".50"},
-        {7.3, 2.0, 0.0, 1, 0, "", "14.6"},
-        {7.3, 1.0, 0.25, 2, 0, "", "7.25"},
-        {3.0, 1.0, 0.0, 1, 0, " mm", "3.0 mm"},
+    const struct {
+        double value;
+        double lfac;
+        double rnd;
+        int dec;
+        int zin;
+        const char* post;
+        const char* want;
+    } cases[] = {
+        {10.0, 1.0, 0.0, 4, 0, "", "10.0000"}, {10.0, 1.0, 0.0, 4, 8, "", "10"},
+        {0.5, 1.0, 0.0, 2, 4, "", ".50"},      {7.3, 2.0, 0.0, 1, 0, "", "14.6"},
+        {7.3, 1.0, 0.25, 2, 0, "", "7.25"},    {3.0, 1.0, 0.0, 1, 0, " mm", "3.0 mm"},
         {3.0, 1.0, 0.0, 1, 0, "R<>", "R3.0"},
     };
     for (const auto& c : cases) {

@@ -1,8 +1,8 @@
 // Regenerating a dimension's block in a drawing: made when missing, replaced
 // in place when present, undone to the old bytes, and every dimension of a
 // release 12 corpus drawing that has no dimension blocks drawn.
-#include "ads.h"
 #include "host/dimensions/dimension_update.h"
+#include "ads.h"
 #include "host/dxf/tag_list.h"
 #include "host/session/session.h"
 #include "host/undo/undo_journal.h"
@@ -16,9 +16,9 @@ namespace host {
 namespace {
 
 dxf::TagList rotated(double x2) {
-    return {{0, "DIMENSION"}, {8, "0"}, {10, "3"}, {20, "2"}, {30, "0"}, {11, "5"}, {21, "2"}, {31, "0"},
-            {70, "32"}, {1, ""}, {13, "0"}, {23, "0"}, {33, "0"}, {14, dxf::format_double(x2)}, {24, "0"}, {34, "0"},
-            {50, "0"}};
+    return {{0, "DIMENSION"}, {8, "0"},   {10, "3"}, {20, "2"}, {30, "0"}, {11, "5"}, {21, "2"},
+            {31, "0"},        {70, "32"}, {1, ""},   {13, "0"}, {23, "0"}, {33, "0"}, {14, dxf::format_double(x2)},
+            {24, "0"},        {34, "0"},  {50, "0"}};
 }
 
 // The drawing's bytes without the handle seed, which an undo leaves as it

@@ -22,7 +22,7 @@ TEST(TagList, TypedFirstGroupReads) {
     EXPECT_FALSE(host::dxf::first_value(tags, 41));
     EXPECT_TRUE(host::dxf::has_tag(tags, 8));
     EXPECT_FALSE(host::dxf::has_tag(tags, 62));
-    EXPECT_EQ(host::dxf::real_or(tags, 40, -1), 2.5);   // "x" is passed over
+    EXPECT_EQ(host::dxf::real_or(tags, 40, -1), 2.5);  // "x" is passed over
     EXPECT_EQ(host::dxf::real_or(tags, 41, -1), -1);
     EXPECT_EQ(host::dxf::int_or(tags, 70), 3);
     EXPECT_FALSE(host::dxf::first_int(tags, 40));

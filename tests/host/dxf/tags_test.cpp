@@ -19,8 +19,9 @@ TagList read_ok(const std::string& text) {
 }  // namespace
 
 TEST(DxfTags, ReadsAsciiWithCommentsCrlfAndStopsAtEof) {
-    auto r = read_tags("999\r\nmade by hand\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n0\r\nLINE\r\n 10\r\n1.5\r\n"
-                       "  0\r\nENDSEC\r\n  0\r\nEOF\r\nignore\r\nthis\r\n");
+    auto r = read_tags(
+        "999\r\nmade by hand\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n0\r\nLINE\r\n 10\r\n1.5\r\n"
+        "  0\r\nENDSEC\r\n  0\r\nEOF\r\nignore\r\nthis\r\n");
     ASSERT_TRUE(r.file) << r.error;
     EXPECT_TRUE(r.file->crlf);
     TagList expected{{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "1.5"}, {0, "ENDSEC"}};
@@ -33,7 +34,8 @@ TEST(DxfTags, KeepsStringValuesVerbatimAndNumbersAsWritten) {
     ASSERT_EQ(tags.size(), 2u);
     EXPECT_EQ(tags[0].value, "  leading and trailing  ");
     EXPECT_EQ(tags[1].value, "1.50000000");
-    EXPECT_EQ(write_tags(tags, Format::Ascii, false, false), "  1\n  leading and trailing  \n 40\n1.50000000\n  0\nEOF\n");
+    EXPECT_EQ(write_tags(tags, Format::Ascii, false, false),
+              "  1\n  leading and trailing  \n 40\n1.50000000\n  0\nEOF\n");
 }
 
 TEST(DxfTags, StrayCarriageReturnsDoNotSurviveIntoValues) {
@@ -71,10 +73,21 @@ TEST(DxfTags, RefusesBrokenFilesNamingTheLine) {
 }
 
 TEST(DxfTags, BinaryRoundTripIsExact) {
-    TagList tags{{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"},   {5, "1F"},   {8, "Layer 1"},
-                 {10, "0.1"},    {20, "-3.0000000000000004"},     {70, "-2"},  {90, "123456"},
-                 {160, "9007199254740993"},               {290, "1"},  {310, "00FF10"},
-                 {1071, "7"},    {1002, "{"},             {0, "ENDSEC"}};
+    TagList tags{{0, "SECTION"},
+                 {2, "ENTITIES"},
+                 {0, "LINE"},
+                 {5, "1F"},
+                 {8, "Layer 1"},
+                 {10, "0.1"},
+                 {20, "-3.0000000000000004"},
+                 {70, "-2"},
+                 {90, "123456"},
+                 {160, "9007199254740993"},
+                 {290, "1"},
+                 {310, "00FF10"},
+                 {1071, "7"},
+                 {1002, "{"},
+                 {0, "ENDSEC"}};
     for (bool one_byte : {false, true}) {
         std::string bytes = write_tags(tags, Format::Binary, false, one_byte);
         auto r = read_tags(bytes);
@@ -89,8 +102,8 @@ TEST(DxfTags, BinaryRoundTripIsExact) {
 }
 
 TEST(DxfTags, TruncatedBinaryIsRefusedAtEveryLength) {
-    TagList tags{{0, "SECTION"}, {2, "ENTITIES"}, {0, "CIRCLE"}, {10, "1.0"}, {40, "2.0"}, {310, "0A0B"},
-                 {0, "ENDSEC"}};
+    TagList tags{{0, "SECTION"}, {2, "ENTITIES"}, {0, "CIRCLE"}, {10, "1.0"},
+                 {40, "2.0"},    {310, "0A0B"},   {0, "ENDSEC"}};
     std::string bytes = write_tags(tags, Format::Binary, false, false);
     std::size_t end_of_data = bytes.size() - 6;  // before the final "0 EOF"
     for (std::size_t n = 23; n < end_of_data; ++n) {

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -48,7 +48,7 @@ protected:
 TEST_F(PathLayer, CaseAndSlashesNameTheSameFile) {
     ASSERT_EQ(host_mkdir("C:\\KORA"), 0);
     write("C:\\KORA\\KVSET.DAT", "one\r\ntwo\n");
-    EXPECT_EQ(read("c:/kora/kvset.dat"), "one\r\ntwo\n");   // line ends kept as written
+    EXPECT_EQ(read("c:/kora/kvset.dat"), "one\r\ntwo\n");  // line ends kept as written
     EXPECT_EQ(read("C:\\Kora\\.\\KvSet.Dat"), "one\r\ntwo\n");
     EXPECT_EQ(host_file_size("c:\\kora\\kvset.dat"), 9);
     // Writing under another spelling replaces the same file rather than making a twin.
@@ -63,7 +63,8 @@ TEST_F(PathLayer, CaseAndSlashesNameTheSameFile) {
 }
 
 TEST_F(PathLayer, DotDotNeverLeavesTheRoot) {
-    for (const char* p : {"C:\\..\\..\\..\\escape.txt", "c:/../../escape.txt", "\\..\\escape.txt", "..\\..\\escape.txt"}) {
+    for (const char* p :
+         {"C:\\..\\..\\..\\escape.txt", "c:/../../escape.txt", "\\..\\escape.txt", "..\\..\\escape.txt"}) {
         auto real = host::map_path(p);
         ASSERT_TRUE(real) << p;
         EXPECT_EQ(real->lexically_normal(), (dir_ / "C" / "escape.txt").lexically_normal()) << p;
@@ -78,12 +79,12 @@ TEST_F(PathLayer, DotDotNeverLeavesTheRoot) {
 
 TEST_F(PathLayer, FileOperationsFollowWindowsRules) {
     EXPECT_EQ(host_mkdir("C:\\D1"), 0);
-    EXPECT_EQ(host_mkdir("c:\\d1"), -1);            // exists already
-    EXPECT_EQ(host_mkdir("C:\\NO\\SUCH"), -1);      // parent missing
+    EXPECT_EQ(host_mkdir("c:\\d1"), -1);        // exists already
+    EXPECT_EQ(host_mkdir("C:\\NO\\SUCH"), -1);  // parent missing
     EXPECT_EQ(host_is_directory("c:\\D1"), 1);
     write("C:\\D1\\a.txt", "a");
     write("C:\\D1\\b.txt", "b");
-    EXPECT_EQ(host_rmdir("C:\\D1"), -1);            // not empty
+    EXPECT_EQ(host_rmdir("C:\\D1"), -1);                           // not empty
     EXPECT_EQ(host_rename("C:\\D1\\a.txt", "C:\\D1\\B.TXT"), -1);  // never overwrites
     EXPECT_EQ(read("C:\\D1\\b.txt"), "b");
     EXPECT_EQ(host_rename("C:\\D1\\a.txt", "C:\\D1\\c.txt"), 0);
@@ -94,7 +95,7 @@ TEST_F(PathLayer, FileOperationsFollowWindowsRules) {
     std::fputs("z", f);
     std::fclose(f);
     EXPECT_EQ(read("C:\\D1\\c.txt"), "az");
-    EXPECT_EQ(host_remove("C:\\D1"), -1);           // remove takes files only
+    EXPECT_EQ(host_remove("C:\\D1"), -1);  // remove takes files only
     EXPECT_EQ(host_remove("C:\\D1\\b.txt"), 0);
     EXPECT_EQ(host_remove("C:\\D1\\b.txt"), -1);
     EXPECT_EQ(host_file_size("C:\\D1\\b.txt"), -1);
@@ -113,7 +114,7 @@ TEST_F(PathLayer, FileInUseCannotBeWrittenRemovedOrRenamed) {
     EXPECT_EQ(host_fopen("C:\\koravix.arx", "r+"), nullptr);
     EXPECT_EQ(host_remove("C:\\koravix.arx"), -1);
     EXPECT_EQ(host_rename("C:\\koravix.arx", "C:\\other.arx"), -1);
-    EXPECT_EQ(read("C:\\koravix.arx"), "module");   // reading is still allowed
+    EXPECT_EQ(read("C:\\koravix.arx"), "module");  // reading is still allowed
     host_set_file_in_use("C:\\koravix.arx", 0);
     EXPECT_EQ(host_remove("C:\\koravix.arx"), 0);
 }
@@ -166,14 +167,14 @@ TEST_F(PathLayer, TypedFileNamesFollowOneRule) {
         fs::path expected;
     };
     const Case cases[] = {
-        {"C:\\x.dxf", ".dxf", c / "x.dxf"},                    // drive C: exists even on a fresh root
-        {"c:/Saved", ".dxf", c / "Saved.dxf"},                  // any case, either slash
-        {"\"with space\"", ".dxf", dwg / "with space.dxf"},     // quotes go, relative to the drawing
+        {"C:\\x.dxf", ".dxf", c / "x.dxf"},                  // drive C: exists even on a fresh root
+        {"c:/Saved", ".dxf", c / "Saved.dxf"},               // any case, either slash
+        {"\"with space\"", ".dxf", dwg / "with space.dxf"},  // quotes go, relative to the drawing
         {"  sa6  ", ".dxf", dwg / "sa6.dxf"},
-        {"sub\\pic", ".sld", dwg / "Sub" / "pic.sld"},          // a Windows relative name, found in any case
+        {"sub\\pic", ".sld", dwg / "Sub" / "pic.sld"},  // a Windows relative name, found in any case
         {"Sub/../out.svg", ".svg", dwg / "out.svg"},
-        {"/tmp/kv_native/x", ".svg", fs::path("/tmp/kv_native/x.svg")},   // native absolute as it is
-        {"C:\\dir.v\\x", ".dxf", c / "dir.v" / "x.dxf"},          // a dot in a folder is no extension
+        {"/tmp/kv_native/x", ".svg", fs::path("/tmp/kv_native/x.svg")},  // native absolute as it is
+        {"C:\\dir.v\\x", ".dxf", c / "dir.v" / "x.dxf"},                 // a dot in a folder is no extension
         {"plain.txt", ".dxf", dwg / "plain.txt"},
     };
     for (const Case& k : cases) {
@@ -195,7 +196,7 @@ TEST_F(PathLayer, FilesAreFoundByTheSameRuleAndStartUpCodeOnlyInSupport) {
     std::ofstream(dwg / "acad.lsp") << "(princ)";
     std::ofstream(dwg / "lib" / "tool.lsp") << "(princ)";
     host::serve_drawing_folder(dwg);
-    EXPECT_EQ(host::find_file("acad.lsp"), dwg / "acad.lsp");            // data beside the drawing
+    EXPECT_EQ(host::find_file("acad.lsp"), dwg / "acad.lsp");  // data beside the drawing
     EXPECT_EQ(host::find_file("lib/tool", ".lsp"), dwg / "lib" / "tool.lsp");
     EXPECT_EQ(host::find_file((dwg / "lib" / "tool.lsp").string()), dwg / "lib" / "tool.lsp");
     char result[512];

@@ -27,7 +27,7 @@ TEST(OcsFrame, AxesForATableOfNormals) {
     struct Case {
         const char* name;
         Vec3 normal;
-        Vec3 x;   // the expected X axis; Z is the unit normal (or +Z)
+        Vec3 x;  // the expected X axis; Z is the unit normal (or +Z)
         Vec3 z;
     };
     // Near the Z axis the X axis is world Y x N, elsewhere world Z x N.
@@ -76,8 +76,8 @@ TEST(UcsFrame, FromDirectionsAndDegenerateCases) {
     expect_near(turned.z_axis, {0, 0, 1}, "z");
     expect_near(turned.origin, {1, 2, 3}, "origin");
     // No X direction, or Y along X: the world axes at the given origin.
-    for (const Frame& f : {host::ucs_frame({4, 5, 6}, {0, 0, 0}, {0, 1, 0}),
-                           host::ucs_frame({4, 5, 6}, {0, 1, 0}, {0, 3, 0})}) {
+    for (const Frame& f :
+         {host::ucs_frame({4, 5, 6}, {0, 0, 0}, {0, 1, 0}), host::ucs_frame({4, 5, 6}, {0, 1, 0}, {0, 3, 0})}) {
         expect_near(f.x_axis, {1, 0, 0}, "degenerate x");
         expect_near(f.z_axis, {0, 0, 1}, "degenerate z");
         expect_near(f.origin, {4, 5, 6}, "degenerate origin");

@@ -8,9 +8,8 @@ namespace {
 TEST(Keywords, AbbreviationsWholeWordsAndLongerStarts) {
     auto kw = host::parse_keyword_list("Undo Redo eXit LType LAyer");
     const std::pair<const char*, const char*> cases[] = {
-        {"u", "Undo"},   {"UNDO", "Undo"}, {"und", "Undo"},  {"x", "eXit"},   {"exit", "eXit"},
-        {"EXI", "eXit"}, {"lt", "LType"},  {"ltyp", "LType"}, {"la", "LAyer"}, {"layer", "LAyer"},
-        {" r ", "Redo"},
+        {"u", "Undo"},   {"UNDO", "Undo"},  {"und", "Undo"}, {"x", "eXit"},      {"exit", "eXit"}, {"EXI", "eXit"},
+        {"lt", "LType"}, {"ltyp", "LType"}, {"la", "LAyer"}, {"layer", "LAyer"}, {" r ", "Redo"},
     };
     for (const auto& [answer, word] : cases) {
         auto m = host::match_keyword(kw, answer);
@@ -29,7 +28,7 @@ TEST(Keywords, GlobalNamesAfterTheUnderscore) {
     auto m = host::match_keyword(kw, "r");
     ASSERT_TRUE(m);
     EXPECT_EQ(m->global, "Undo");
-    m = host::match_keyword(kw, "_redo");   // a global name typed with its prefix
+    m = host::match_keyword(kw, "_redo");  // a global name typed with its prefix
     ASSERT_TRUE(m);
     EXPECT_EQ(m->local, "Wiederholen");
 }

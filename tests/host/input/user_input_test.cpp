@@ -44,7 +44,7 @@ TEST_F(Input, KeywordsAndArbitraryInput) {
     ASSERT_EQ(ads_getreal("Value: ", &v), RTNORM);
     EXPECT_DOUBLE_EQ(v, 1.5);
     ads_initget(128, "Undo");
-    ASSERT_EQ(ads_getreal("Value: ", &v), RTKWORD);   // a space ends arbitrary input too
+    ASSERT_EQ(ads_getreal("Value: ", &v), RTKWORD);  // a space ends arbitrary input too
     ASSERT_EQ(ads_getinput(buf), RTNORM);
     EXPECT_STREQ(buf, "hello");
 }
@@ -67,7 +67,7 @@ TEST_F(Input, InitgetBitsRefuseAndAskAgain) {
     EXPECT_EQ(ads_getint("Count: ", &n), RTCAN);
     answers({"ESC"});
     EXPECT_EQ(ads_getint("Count: ", &n), RTCAN);
-    answers({"40000", "7"});   // outside a 16-bit integer
+    answers({"40000", "7"});  // outside a 16-bit integer
     ASSERT_EQ(ads_getint("Count: ", &n), RTNORM);
     EXPECT_EQ(n, 7);
 }
@@ -78,7 +78,7 @@ TEST_F(Input, PointsDistancesAndAngles) {
     ASSERT_EQ(ads_getpoint(nullptr, "Point: ", p), RTNORM);
     EXPECT_DOUBLE_EQ(p[0], 3);
     EXPECT_DOUBLE_EQ(p[1], 4);
-    ASSERT_EQ(ads_getpoint(base, "Point: ", p), RTNORM);   // relative to the base
+    ASSERT_EQ(ads_getpoint(base, "Point: ", p), RTNORM);  // relative to the base
     EXPECT_DOUBLE_EQ(p[0], 3);
     EXPECT_DOUBLE_EQ(p[1], 4);
     ASSERT_EQ(ads_getcorner(base, "Corner: ", p), RTNORM);
@@ -91,9 +91,9 @@ TEST_F(Input, PointsDistancesAndAngles) {
     answers({"2.5", "4,5", "0,0", "3,4"});
     ASSERT_EQ(ads_getdist(nullptr, "Distance: ", &d), RTNORM);
     EXPECT_DOUBLE_EQ(d, 2.5);
-    ASSERT_EQ(ads_getdist(base, "Distance: ", &d), RTNORM);   // from the base
+    ASSERT_EQ(ads_getdist(base, "Distance: ", &d), RTNORM);  // from the base
     EXPECT_DOUBLE_EQ(d, 5);
-    ASSERT_EQ(ads_getdist(nullptr, "Distance: ", &d), RTNORM);   // two points
+    ASSERT_EQ(ads_getdist(nullptr, "Distance: ", &d), RTNORM);  // two points
     EXPECT_DOUBLE_EQ(d, 5);
 
     double a = 0;
@@ -104,7 +104,7 @@ TEST_F(Input, PointsDistancesAndAngles) {
     EXPECT_NEAR(a, std::numbers::pi / 2, 1e-12);
     ASSERT_EQ(ads_getangle(nullptr, "Angle: ", &a), RTNORM);
     EXPECT_NEAR(a, 45.5 * std::numbers::pi / 180, 1e-12);
-    ASSERT_EQ(ads_getangle(nullptr, "Angle: ", &a), RTNORM);   // two points, in [0, 2pi)
+    ASSERT_EQ(ads_getangle(nullptr, "Angle: ", &a), RTNORM);  // two points, in [0, 2pi)
     EXPECT_NEAR(a, 1.5 * std::numbers::pi, 1e-12);
 
     // A distance in the current units: architectural, typed with a dash
@@ -125,11 +125,11 @@ TEST_F(Input, StringsAndKeywordPrompts) {
     answers({"two words", "two words", std::string(300, 'x'), "", "lay", "nothing", "u"});
     ASSERT_EQ(ads_getstring(1, "Text: ", buf), RTNORM);
     EXPECT_STREQ(buf, "two words");
-    ASSERT_EQ(ads_getstring(0, "Name: ", buf), RTNORM);   // a blank ends the answer
+    ASSERT_EQ(ads_getstring(0, "Name: ", buf), RTNORM);  // a blank ends the answer
     EXPECT_STREQ(buf, "two");
-    ASSERT_EQ(ads_getstring(1, "Text: ", buf), RTNORM);   // and the rest answers the next prompt
+    ASSERT_EQ(ads_getstring(1, "Text: ", buf), RTNORM);  // and the rest answers the next prompt
     EXPECT_STREQ(buf, "words");
-    ASSERT_EQ(ads_getstring(1, "Text: ", buf), RTNORM);   // cut to the buffer
+    ASSERT_EQ(ads_getstring(1, "Text: ", buf), RTNORM);  // cut to the buffer
     EXPECT_EQ(std::string(buf).size(), 132u);
     ads_initget(0, "Undo LAyer");
     EXPECT_EQ(ads_getkword("Option: ", buf), RTNONE);
@@ -137,7 +137,7 @@ TEST_F(Input, StringsAndKeywordPrompts) {
     ASSERT_EQ(ads_getkword("Option: ", buf), RTNORM);
     EXPECT_STREQ(buf, "LAyer");
     ads_initget(0, "Undo LAyer");
-    ASSERT_EQ(ads_getkword("Option: ", buf), RTNORM);   // "nothing" refused, then "u"
+    ASSERT_EQ(ads_getkword("Option: ", buf), RTNORM);  // "nothing" refused, then "u"
     EXPECT_STREQ(buf, "Undo");
     EXPECT_EQ(count("Invalid option keyword."), 1);
 }
@@ -150,7 +150,7 @@ TEST_F(Input, EntselSetsErrnoForAnEmptyAnswer) {
     resbuf rb{};
     ASSERT_EQ(ads_getvar("ERRNO", &rb), RTNORM);
     EXPECT_EQ(rb.resval.rint, 52);
-    EXPECT_EQ(ads_entsel("Pick: ", e, p), RTCAN);   // end of input
+    EXPECT_EQ(ads_entsel("Pick: ", e, p), RTCAN);  // end of input
 }
 
 TEST_F(Input, EntselPicksByPointOrHandleAndSetsErrnoOnAMiss) {
@@ -183,9 +183,9 @@ TEST_F(Input, UserBreakComesFromAnEscLine) {
     EXPECT_EQ(ads_usrbrk(), 0);
     answers({"ESC", "5"});
     EXPECT_EQ(ads_usrbrk(), 1);
-    EXPECT_EQ(ads_usrbrk(), 0);    // reported once
+    EXPECT_EQ(ads_usrbrk(), 0);  // reported once
     int n = 0;
-    ASSERT_EQ(ads_getint("N: ", &n), RTNORM);   // the next answer is untouched
+    ASSERT_EQ(ads_getint("N: ", &n), RTNORM);  // the next answer is untouched
     EXPECT_EQ(n, 5);
 }
 
@@ -210,7 +210,7 @@ TEST_F(Input, ColourDialogAsksOnTheConsole) {
     EXPECT_EQ(result->restype, RTSHORT);
     EXPECT_EQ(result->resval.rint, 12);
     ads_relrb(result);
-    answers({""});   // Enter keeps the current colour
+    answers({""});  // Enter keeps the current colour
     ASSERT_EQ(ads_invoke(args, &result), RTNORM);
     EXPECT_EQ(result->resval.rint, 7);
     ads_relrb(result);

@@ -13,7 +13,7 @@ namespace kvtest {
 
 struct LispCase {
     const char* text;
-    const char* shown;   // the value as prin1 prints it, or "; error: ..."
+    const char* shown;  // the value as prin1 prints it, or "; error: ..."
 };
 
 // The value's printed form, or the error line when evaluation failed.

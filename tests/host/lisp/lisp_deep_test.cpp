@@ -2,15 +2,15 @@
 // freeing, comparing and handing such values to a module work or fail with
 // a message, never by exhausting the stack; so do a file that loads itself
 // and a selection filter nested a million deep.
-#include "tests/host/commands/drawing_fixture.h"
 #include "host/lisp/lisp_internal.h"
+#include "tests/host/commands/drawing_fixture.h"
 #include "tests/host/lisp/lisp_cases.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST_F(LispDeep, DeepValuesTravelToAModuleAndBack) {
     std::size_t n = 0;
     const resbuf* last = nullptr;
     for (const resbuf* r = rb; r != nullptr; r = r->rbnext, ++n) last = r;
-    EXPECT_EQ(n, 2000002u);   // a million RTLB and RTLE, the nil inside, 7
+    EXPECT_EQ(n, 2000002u);  // a million RTLB and RTLE, the nil inside, 7
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->restype, RTSHORT);
     auto back = host::lisp_values_from_resbuf(rb);
@@ -69,7 +69,7 @@ TEST_F(LispDeep, SelfLoadingFileStopsAtTheBound) {
     EXPECT_EQ(shown("(load \"" + file + "\")"),
               "; error: LOAD failed: files nested more than 64 deep: \"" + file + "\"");
     EXPECT_EQ(shown("n"), "64");
-    EXPECT_EQ(host::lisp_load(file), std::nullopt);   // the start-up path reports the same way
+    EXPECT_EQ(host::lisp_load(file), std::nullopt);  // the start-up path reports the same way
     std::filesystem::remove_all(dir);
 }
 
@@ -99,15 +99,16 @@ TEST_F(LispDeep, DeepFilterNestingIsRefused) {
         return head;
     };
     ads_name ss;
-    resbuf* shallow = build(3);   // not not not ARC: the line
+    resbuf* shallow = build(3);  // not not not ARC: the line
     EXPECT_EQ(ads_ssget("X", nullptr, nullptr, shallow, ss), RTNORM);
     ads_relrb(shallow);
     resbuf* deep = build(1000000);
     EXPECT_EQ(ads_ssget("X", nullptr, nullptr, deep, ss), RTERROR);
     ads_relrb(deep);
-    EXPECT_EQ(shown("(progn (setq f '((0 . \"ARC\"))) (repeat 300 (setq f (append '((-4 . \"<NOT\")) f '((-4 . \"NOT>\"))))) "
-                    "(ssget \"X\" f))"),
-              "; error: bad SSGET list value: -4 groups nested more than 256 deep");
+    EXPECT_EQ(
+        shown("(progn (setq f '((0 . \"ARC\"))) (repeat 300 (setq f (append '((-4 . \"<NOT\")) f '((-4 . \"NOT>\"))))) "
+              "(ssget \"X\" f))"),
+        "; error: bad SSGET list value: -4 groups nested more than 256 deep");
 }
 
 }  // namespace

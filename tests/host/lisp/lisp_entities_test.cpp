@@ -17,8 +17,8 @@ class LispEntities : public kvtest::LispTest {
 protected:
     void SetUp() override {
         LispTest::SetUp();
-        kvtest::load_current(kvtest::r12_drawing(
-            {kvtest::line("20", "0", 0, 0, 10, 0), kvtest::circle("21", "WALLS", 5, 5, 1)}));
+        kvtest::load_current(
+            kvtest::r12_drawing({kvtest::line("20", "0", 0, 0, 10, 0), kvtest::circle("21", "WALLS", 5, 5, 1)}));
     }
 };
 
@@ -29,7 +29,8 @@ TEST_F(LispEntities, ReadAndChangeEntities) {
         {"(handent 20)", "; error: bad argument type: stringp: 20"},
         {"(cdr (assoc 0 (entget (handent \"21\"))))", "\"CIRCLE\""},
         {"(progn (setq ed (entget (handent \"20\"))) (setq ed (subst '(8 . \"WALLS\") (assoc 8 ed) ed)) "
-         "(equal (entmod ed) ed))", "T"},
+         "(equal (entmod ed) ed))",
+         "T"},
         {"(cdr (assoc 8 (entget (handent \"20\"))))", "\"WALLS\""},
         {"(progn (entmod (list (assoc -1 ed) '(10 2 3 0))) (cdr (assoc 10 (entget (handent \"20\")))))",
          "(2.0 3.0 0.0)"},
@@ -46,7 +47,8 @@ TEST_F(LispEntities, ReadAndChangeEntities) {
 TEST_F(LispEntities, MakeAndDeleteEntities) {
     const LispCase cases[] = {
         {"(progn (entmake '((0 . \"LINE\") (8 . \"NEWL\") (10 1.0 2.0 0.0) (11 3 4 0))) "
-         "(cdr (assoc 11 (entget (entlast)))))", "(3.0 4.0 0.0)"},
+         "(cdr (assoc 11 (entget (entlast)))))",
+         "(3.0 4.0 0.0)"},
         {"(cdr (assoc 2 (tblsearch \"LAYER\" \"NEWL\")))", "\"NEWL\""},
         {"(entmake '((0 . \"NOSUCH\")))", "nil"},
         {"(entmake '((0 . \"CIRCLE\") (40 . \"big\")))", "; error: bad DXF group: (40 . \"big\")"},
@@ -106,8 +108,8 @@ TEST_F(LispEntities, ASelectionSetGoesWithTheLastValueNamingIt) {
     using kvtest::eval;
     host::reset_selections();
     eval("(repeat 200 (setq ss (ssget \"X\")))");
-    EXPECT_EQ(host::open_selection_sets(), 1u);   // each (setq) released the set before
-    eval("(setq kept (ssadd (ssname ss 0) ss))");    // another value naming the same set
+    EXPECT_EQ(host::open_selection_sets(), 1u);    // each (setq) released the set before
+    eval("(setq kept (ssadd (ssname ss 0) ss))");  // another value naming the same set
     eval("(setq ss nil)");
     EXPECT_EQ(host::open_selection_sets(), 1u);
     EXPECT_EQ(eval("(sslength kept)"), "2");

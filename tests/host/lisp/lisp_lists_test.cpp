@@ -103,18 +103,12 @@ TEST_F(LispLists, FunctionsAsValues) {
 
 TEST_F(LispLists, TypesOfValues) {
     const LispCase cases[] = {
-        {"(type 1)", "INT"},
-        {"(type 1.5)", "REAL"},
-        {"(type \"s\")", "STR"},
-        {"(type 'a)", "SYM"},
-        {"(type '(1 . 2))", "LIST"},
-        {"(type nil)", "nil"},
-        {"(type car)", "SUBR"},
-        {"(progn (defun f0 () 1) (type f0))", "USUBR"},
-        {"(listp nil)", "T"},
-        {"(listp \"x\")", "nil"},
-        {"(atom '(1))", "nil"},
-        {"(atom 'a)", "T"},
+        {"(type 1)", "INT"},         {"(type 1.5)", "REAL"},
+        {"(type \"s\")", "STR"},     {"(type 'a)", "SYM"},
+        {"(type '(1 . 2))", "LIST"}, {"(type nil)", "nil"},
+        {"(type car)", "SUBR"},      {"(progn (defun f0 () 1) (type f0))", "USUBR"},
+        {"(listp nil)", "T"},        {"(listp \"x\")", "nil"},
+        {"(atom '(1))", "nil"},      {"(atom 'a)", "T"},
         {"(numberp 2.0)", "T"},
     };
     expect_cases(cases);

@@ -1,19 +1,19 @@
 // The command-line LISP: evaluation rules, dynamic scope of defun locals,
 // errors that are reported instead of crashing, host functions, load, and
 // the conversion of values to result buffers and back.
+#include "host/lisp/lisp.h"
 #include "ads.h"
 #include "host/console/console.h"
 #include "host/console/transcript.h"
 #include "host/files/path_map.h"
-#include "host/lisp/lisp.h"
 #include "host/sysvars/sysvar_table.h"
 #include "tests/host/lisp/lisp_session.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <unistd.h>
+#include <fstream>
 
 namespace {
 
@@ -23,9 +23,7 @@ std::string last_line() { return host::transcript().empty() ? "" : host::transcr
 
 class Lisp : public ::testing::Test {
 protected:
-    void SetUp() override {
-        kvtest::start_lisp_session();
-    }
+    void SetUp() override { kvtest::start_lisp_session(); }
 };
 
 TEST_F(Lisp, EvaluatesExpressions) {
@@ -57,7 +55,7 @@ TEST_F(Lisp, EvaluatesExpressions) {
         {"(progn (setq i 0 s 0) (while (< i 5) (setq s (+ s i) i (1+ i))) s)", "10"},
         {"(rtos 14.75 4 2)", "\"1'-2 3/4\\\"\""},
         {"(distof \"1'-6\\\"\" 4)", "18.0"},
-        {"(angtos (/ pi 4) 0 2)", "<error>"},   // pi is not predefined here: (/ nil 4)
+        {"(angtos (/ pi 4) 0 2)", "<error>"},  // pi is not predefined here: (/ nil 4)
         {"(angtos 0.785398163397448 0 2)", "\"45.00\""},
         {"(itoa (atoi \"42\"))", "\"42\""},
         {"(equal '(1 (2 \"x\")) '(1 (2 \"x\")))", "T"},
@@ -98,8 +96,8 @@ TEST_F(Lisp, BadInputIsAnErrorNotACrash) {
         EXPECT_EQ(last_line(), std::string("; error: ") + message) << text;
     }
     std::string deep(100000, '(');
-    EXPECT_EQ(eval(deep), "<error>");   // nesting beyond the reader's limit
-    EXPECT_EQ(eval("(* 9223372036854775807 2)"), "1.84467e+19");   // overflow goes to reals
+    EXPECT_EQ(eval(deep), "<error>");                             // nesting beyond the reader's limit
+    EXPECT_EQ(eval("(* 9223372036854775807 2)"), "1.84467e+19");  // overflow goes to reals
 }
 
 TEST_F(Lisp, HostFunctions) {
@@ -109,7 +107,7 @@ TEST_F(Lisp, HostFunctions) {
     EXPECT_EQ(eval("(princ \"shown\")"), "\"shown\"");
     host::console_write("\n");
     EXPECT_EQ(last_line(), "shown");
-    EXPECT_EQ(eval("(princ)"), "");   // prints nothing at the prompt
+    EXPECT_EQ(eval("(princ)"), "");  // prints nothing at the prompt
     host::console_add_script_lines({"answer text", "17"});
     EXPECT_EQ(eval("(getstring T \"Say: \")"), "\"answer text\"");
     EXPECT_EQ(eval("(getint \"N: \")"), "17");
@@ -120,7 +118,8 @@ TEST_F(Lisp, LoadRunsAFileFoundOnTheSearchPath) {
     std::filesystem::create_directories(dir / "C" / "SUPPORT");
     host::set_root(dir.path());
     host::set_support_path({"C:\\SUPPORT"});
-    std::ofstream(dir / "C" / "SUPPORT" / "Aliases.lsp") << "(defun c:zz () (princ \"zz ran\") (princ))\n(setq loaded 1)\n";
+    std::ofstream(dir / "C" / "SUPPORT" / "Aliases.lsp")
+        << "(defun c:zz () (princ \"zz ran\") (princ))\n(setq loaded 1)\n";
     EXPECT_EQ(eval("(load \"aliases\")"), "1");
     EXPECT_TRUE(host::lisp_function("C:ZZ"));
     EXPECT_EQ(eval("(load \"missing\")"), "<error>");
@@ -136,8 +135,8 @@ TEST_F(Lisp, ValuesTravelAsResultBuffersAndBack) {
     resbuf* rb = host::lisp_to_resbuf(items);
     std::vector<short> types;
     for (const resbuf* r = rb; r != nullptr; r = r->rbnext) types.push_back(r->restype);
-    const std::vector<short> expected = {RTSHORT, RTREAL, RTSTR, RT3DPOINT, RTPOINT, RTLB, RTSTR, RTLB, RTSTR,
-                                         RTDOTE, RTSHORT, RTLE, RTLE, RTNIL, RTT, RTLONG};
+    const std::vector<short> expected = {RTSHORT, RTREAL, RTSTR,   RT3DPOINT, RTPOINT, RTLB,  RTSTR, RTLB,
+                                         RTSTR,   RTDOTE, RTSHORT, RTLE,      RTLE,    RTNIL, RTT,   RTLONG};
     EXPECT_EQ(types, expected);
     auto back = host::lisp_values_from_resbuf(rb);
     ads_relrb(rb);

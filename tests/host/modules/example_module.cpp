@@ -49,8 +49,8 @@ int describe() {
     }
     ads_point moved;
     for (int i = 0; i < 3; ++i) moved[i] = rb->rbnext->resval.rpoint[i] + 1.0;
-    resbuf* out = ads_buildlist(RTLB, RTSTR, upper, RTSHORT, static_cast<int>(std::strlen(upper)), RT3DPOINT, moved,
-                                RTLE, 0);
+    resbuf* out =
+        ads_buildlist(RTLB, RTSTR, upper, RTSHORT, static_cast<int>(std::strlen(upper)), RT3DPOINT, moved, RTLE, 0);
     ads_retlist(out);
     ads_relrb(out);
     return RTNORM;

@@ -1,25 +1,25 @@
 // Loading the example module and the example external program: functions
 // registered, called with arguments, results and failures, prompts answered,
 // unloading, and the link pipe's request/reply.
+#include "host/modules/module_loader.h"
 #include "ads.h"
 #include "host/app/kvhost_app.h"
 #include "host/console/console.h"
 #include "host/console/transcript.h"
 #include "host/files/path_map.h"
 #include "host/lisp/lisp.h"
-#include "host/modules/module_loader.h"
 #include "host/registry/registry_store.h"
-#include "host_registry.h"
 #include "host/sysvars/sysvar_table.h"
+#include "host_registry.h"
 #include "tests/host/lisp/lisp_session.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -41,9 +41,7 @@ protected:
         kvtest::start_lisp_session();
         host::set_root(dir_.path());
     }
-    void TearDown() override {
-        host::unload_all_applications();
-    }
+    void TearDown() override { host::unload_all_applications(); }
     kvtest::TempDir dir_;
 };
 
@@ -51,15 +49,15 @@ TEST_F(Modules, ExampleModuleLoadsAnswersAndUnloads) {
     const std::string path = KV_EXAMPLE_MODULE;
     ASSERT_EQ(eval("(arxload \"" + path + "\")"), "\"" + path + "\"");
     EXPECT_TRUE(printed("Example module loaded"));
-    EXPECT_TRUE(host::file_held(path));   // a loaded module is in use
+    EXPECT_TRUE(host::file_held(path));  // a loaded module is in use
     EXPECT_EQ(host::module_log(), std::vector<std::string>{"unlock " + path});
 
     EXPECT_EQ(eval("(kvex-add 1 2 3)"), "6");
     EXPECT_EQ(eval("(kvex-add 1 2.5)"), "3.5");
-    EXPECT_EQ(eval("(kvex-add 40000 1)"), "40001");   // a long travels as RTLONG
+    EXPECT_EQ(eval("(kvex-add 40000 1)"), "40001");  // a long travels as RTLONG
     EXPECT_EQ(eval("(kvex-describe \"abc\" '(1.0 2.0 3.0))"), "(\"ABC\" 3 (2.0 3.0 4.0))");
     EXPECT_EQ(eval("(kvex-add \"x\")"), "<error>");
-    EXPECT_EQ(printed_count("; error: kvex-add takes numbers"), 1);   // reported once, by the module
+    EXPECT_EQ(printed_count("; error: kvex-add takes numbers"), 1);  // reported once, by the module
     // A module's release of its argument list is counted and harmless.
     const int releases = host::host_owned_release_count();
     EXPECT_EQ(eval("(kvex-count \"a\" 2 3.0)"), "3");
@@ -108,12 +106,12 @@ TEST_F(Modules, ExternalProgramRegistersOverThePipeAndAnswers) {
     ASSERT_EQ(eval("(xload \"" + path + "\")"), "\"" + path + "\"");
     ASSERT_TRUE(host::lisp_function("kvext-twice"));
     ASSERT_TRUE(host::lisp_function("kvext-where"));
-    EXPECT_EQ(eval("(kvext-twice 21)"), "42");   // answered by a handler inside ads_link
-    EXPECT_EQ(eval("(kvext-where)"), "(\"C:\\\\SUPPORT\\\\KVSET.DAT\" 4)");   // calls back into the host
+    EXPECT_EQ(eval("(kvext-twice 21)"), "42");                               // answered by a handler inside ads_link
+    EXPECT_EQ(eval("(kvext-where)"), "(\"C:\\\\SUPPORT\\\\KVSET.DAT\" 4)");  // calls back into the host
     EXPECT_TRUE(printed("kvext-where asked"));
     EXPECT_EQ(eval("(kvext-twice \"x\")"), "<error>");
     EXPECT_TRUE(printed("; error: kvext-twice takes an integer"));
-    EXPECT_EQ(eval("(kvext-twice 5)"), "10");   // the link survives a failed call
+    EXPECT_EQ(eval("(kvext-twice 5)"), "10");  // the link survives a failed call
 
     EXPECT_EQ(eval("(xunload \"" + path + "\")"), "\"" + path + "\"");
     EXPECT_FALSE(host::lisp_function("kvext-twice"));
@@ -128,20 +126,22 @@ TEST_F(Modules, RegisteredModuleLoadsOnItsCommandAndAtStart) {
     const std::string value = path + std::string(1, '\0');
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\KORA\\Test\\Example\\Loader", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
     RegSetValueExA(key, "MODULE", 0, REG_SZ, reinterpret_cast<const unsigned char*>(value.data()),
                    static_cast<std::uint32_t>(value.size()));
     RegCloseKey(key);
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\KORA\\Test\\Example\\Commands", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
     RegSetValueExA(key, "KORA_KVEXASK", 0, REG_SZ, reinterpret_cast<const unsigned char*>("KVEXASK"), 7);
     RegCloseKey(key);
     ASSERT_EQ(acrxRegisterApp(kLoadOnCommand, "Example", "Software\\KORA\\Test", 2), 1);
 
-    host::load_startup_applications();   // not registered for start-up
+    host::load_startup_applications();  // not registered for start-up
     EXPECT_TRUE(host::loaded_applications().empty());
     host::console_add_script_lines({"2", ""});
-    host::run_command_prompt_line("KVEXASK");   // unknown until the module is loaded for it
+    host::run_command_prompt_line("KVEXASK");  // unknown until the module is loaded for it
     EXPECT_TRUE(printed("2 holes, Through"));
     EXPECT_EQ(host::loaded_applications(), std::vector<std::string>{path});
 
@@ -228,8 +228,8 @@ TEST_F(Modules, TheSameModuleUnderAnotherPathIsAlreadyLoaded) {
     ASSERT_EQ(eval("(arxload \"" + path + "\")"), "\"" + path + "\"");
     for (const auto& other : {link, copy}) {
         EXPECT_EQ(eval("(arxload \"" + other.string() + "\")"), "<error>") << other;
-        EXPECT_EQ(host::transcript().back(),
-                  "; error: ARXLOAD failed: " + other.string() + " is already loaded") << other;
+        EXPECT_EQ(host::transcript().back(), "; error: ARXLOAD failed: " + other.string() + " is already loaded")
+            << other;
     }
     EXPECT_EQ(printed_count("Example module loaded"), 1);
     EXPECT_EQ(host::loaded_applications().size(), 1u);

@@ -10,13 +10,13 @@
 
 #include "host/console/transcript.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -32,9 +32,7 @@ protected:
         host::set_product_key("Software\\Autodesk\\AutoCAD\\R14.0\\ACAD-1:409");
         host::seed_registry();
     }
-    void TearDown() override {
-        host::reset_registry();
-    }
+    void TearDown() override { host::reset_registry(); }
 
     static HKEY create(const char* path) {
         HKEY key = nullptr;
@@ -57,7 +55,7 @@ TEST_F(Registry, ValuesKeepTheirBytesAcrossAReload) {
     EXPECT_EQ(RegSetValueExA(key, "Bad", 0, REG_DWORD, dword, 3), ERROR_INVALID_PARAMETER);
     RegCloseKey(key);
 
-    host::reset_registry();   // read everything back from the file
+    host::reset_registry();  // read everything back from the file
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "software\\kora\\TEST", 0, KEY_READ, &key), ERROR_SUCCESS);
     char buf[64];
     std::memset(buf, 'x', sizeof buf);
@@ -66,7 +64,7 @@ TEST_F(Registry, ValuesKeepTheirBytesAcrossAReload) {
               ERROR_SUCCESS);
     EXPECT_EQ(type, REG_SZ);
     EXPECT_EQ(size, 14u);
-    EXPECT_STREQ(buf, "KORA_Koravista");   // terminated although stored without NUL
+    EXPECT_STREQ(buf, "KORA_Koravista");  // terminated although stored without NUL
     size = sizeof buf;
     ASSERT_EQ(RegQueryValueExA(key, "WithNul", nullptr, &type, reinterpret_cast<unsigned char*>(buf), &size),
               ERROR_SUCCESS);
@@ -88,7 +86,7 @@ TEST_F(Registry, ValuesKeepTheirBytesAcrossAReload) {
     // Opened for reading only: no changes.
     EXPECT_EQ(RegSetValueExA(key, "Other", 0, REG_SZ, bytes("x"), 2), ERROR_ACCESS_DENIED);
     RegCloseKey(key);
-    EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);   // closed twice
+    EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);  // closed twice
 }
 
 TEST_F(Registry, KeysWithSubkeysStayAndMissingKeysAreNotFound) {
@@ -98,10 +96,10 @@ TEST_F(Registry, KeysWithSubkeysStayAndMissingKeysAreNotFound) {
     EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\KORA\\Nothing", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(key, nullptr);
     EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\KORA\\Koravista"), ERROR_ACCESS_DENIED);
-    for (const char* k : {"Software\\KORA\\Koravista\\R3.0\\ACAD-1:409\\Koravista30\\Loader",
-                          "Software\\KORA\\Koravista\\R3.0\\ACAD-1:409\\Koravista30",
-                          "Software\\KORA\\Koravista\\R3.0\\ACAD-1:409", "Software\\KORA\\Koravista\\R3.0",
-                          "Software\\KORA\\Koravista"}) {
+    for (const char* k :
+         {"Software\\KORA\\Koravista\\R3.0\\ACAD-1:409\\Koravista30\\Loader",
+          "Software\\KORA\\Koravista\\R3.0\\ACAD-1:409\\Koravista30", "Software\\KORA\\Koravista\\R3.0\\ACAD-1:409",
+          "Software\\KORA\\Koravista\\R3.0", "Software\\KORA\\Koravista"}) {
         EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, k), ERROR_SUCCESS) << k;
     }
     // Another product's key keeps the common parent.
@@ -176,7 +174,7 @@ TEST_F(Registry, DamagedLinesAreReportedAndKeptAsideAndUnchangedValuesWriteNothi
     const ino_t before = inode_of(file);
 
     host::reset_registry();
-    host::seed_registry();   // the same values again
+    host::seed_registry();  // the same values again
     EXPECT_EQ(inode_of(file), before);
     EXPECT_EQ(file_text(file), damaged);
     const auto& t = host::transcript();
@@ -185,7 +183,7 @@ TEST_F(Registry, DamagedLinesAreReportedAndKeptAsideAndUnchangedValuesWriteNothi
 
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\KORA\\Test", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExA(key, "Good", 0, REG_SZ, bytes("yes"), 3), ERROR_SUCCESS);
-    EXPECT_EQ(inode_of(file), before);   // the same value: nothing written
+    EXPECT_EQ(inode_of(file), before);  // the same value: nothing written
     ASSERT_EQ(RegSetValueExA(key, "Good", 0, REG_SZ, bytes("no"), 2), ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(file_text(dir_ / "registry.dat.bad"), damaged);

@@ -35,16 +35,41 @@ std::string line(double x1, double y1, double x2, double y2, bool paper = false)
 
 // An *ACTIVE viewport record: view centre (display coordinates), height, target.
 std::string active_vport(double cx, double cy, double height, double tx = 0, double ty = 0) {
-    return groups({{0, "VPORT"}, {2, "*ACTIVE"}, {70, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"},
-                   {12, num(cx)}, {22, num(cy)}, {16, "0"}, {26, "0"}, {36, "1"}, {17, num(tx)}, {27, num(ty)},
-                   {37, "0"}, {40, num(height)}, {41, "1.3333"}});
+    return groups({{0, "VPORT"},
+                   {2, "*ACTIVE"},
+                   {70, "0"},
+                   {10, "0"},
+                   {20, "0"},
+                   {11, "1"},
+                   {21, "1"},
+                   {12, num(cx)},
+                   {22, num(cy)},
+                   {16, "0"},
+                   {26, "0"},
+                   {36, "1"},
+                   {17, num(tx)},
+                   {27, num(ty)},
+                   {37, "0"},
+                   {40, num(height)},
+                   {41, "1.3333"}});
 }
 
 std::string drawing(const std::string& header, const std::string& vports, const std::string& entities) {
     return groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}}) + header +
            groups({{0, "ENDSEC"}, {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "VPORT"}, {70, "1"}}) + vports +
-           groups({{0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}, {70, "1"}, {0, "LAYER"}, {2, "0"}, {70, "0"},
-                   {62, "7"}, {6, "CONTINUOUS"}, {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}}) +
+           groups({{0, "ENDTAB"},
+                   {0, "TABLE"},
+                   {2, "LAYER"},
+                   {70, "1"},
+                   {0, "LAYER"},
+                   {2, "0"},
+                   {70, "0"},
+                   {62, "7"},
+                   {6, "CONTINUOUS"},
+                   {0, "ENDTAB"},
+                   {0, "ENDSEC"},
+                   {0, "SECTION"},
+                   {2, "ENTITIES"}}) +
            entities + groups({{0, "ENDSEC"}, {0, "EOF"}});
 }
 
@@ -87,8 +112,8 @@ TEST_F(OpeningView, SavedViewOrExtents) {
         {"a saved view that shows next to nothing", active_vport(0, 0, 10), mostly_far, 50, 0, 102 * 0.75 * 1.05},
         {"a saved view that catches a corner of the drawing", active_vport(150, 150, 120),
          line(0, 0, 100, 0) + line(100, 0, 100, 100) + line(100, 100, 0, 100) + line(0, 100, 0, 0), 50, 50, 105},
-        {"a saved view inside the drawing", active_vport(50, 50, 30),
-         line(0, 0, 100, 100) + line(0, 100, 100, 0), 50, 50, 30},
+        {"a saved view inside the drawing", active_vport(50, 50, 30), line(0, 0, 100, 100) + line(0, 100, 100, 0), 50,
+         50, 30},
         {"a saved view with no height", active_vport(6, 4.5, 0), line(1000, 1000, 1100, 1000), 1050, 1000, fitted},
     };
     for (const Case& c : cases) {
@@ -124,14 +149,24 @@ TEST_F(OpeningView, LayoutShowsTheSheetAndTheModelThroughItsViewports) {
     // 480. Viewport 2 (in the R12 form, its view in extended data) covers
     // (5,2)-(15,12) of the sheet and shows model space around (500,500),
     // 100 high: 2.4 pixels a unit.
-    const std::string sheet = groups({{0, "VIEWPORT"}, {8, "0"}, {67, "1"}, {10, "10"}, {20, "7"}, {30, "0"},
-                                      {40, "30"}, {41, "20"}, {68, "1"}, {69, "1"}, {12, "10"}, {22, "7"},
+    const std::string sheet = groups({{0, "VIEWPORT"},
+                                      {8, "0"},
+                                      {67, "1"},
+                                      {10, "10"},
+                                      {20, "7"},
+                                      {30, "0"},
+                                      {40, "30"},
+                                      {41, "20"},
+                                      {68, "1"},
+                                      {69, "1"},
+                                      {12, "10"},
+                                      {22, "7"},
                                       {45, "20"}});
-    const std::string floating =
-        groups({{0, "VIEWPORT"}, {8, "0"}, {67, "1"}, {10, "10"}, {20, "7"}, {30, "0"}, {40, "10"}, {41, "10"},
-                {68, "2"}, {69, "2"}, {1001, "ACAD"}, {1000, "MVIEW"}, {1002, "{"}, {1070, "16"}, {1010, "0"},
-                {1020, "0"}, {1030, "0"}, {1010, "0"}, {1020, "0"}, {1030, "1"}, {1040, "0"}, {1040, "100"},
-                {1040, "500"}, {1040, "500"}, {1040, "50"}, {1002, "}"}});
+    const std::string floating = groups(
+        {{0, "VIEWPORT"}, {8, "0"},      {67, "1"},     {10, "10"},     {20, "7"},       {30, "0"},   {40, "10"},
+         {41, "10"},      {68, "2"},     {69, "2"},     {1001, "ACAD"}, {1000, "MVIEW"}, {1002, "{"}, {1070, "16"},
+         {1010, "0"},     {1020, "0"},   {1030, "0"},   {1010, "0"},    {1020, "0"},     {1030, "1"}, {1040, "0"},
+         {1040, "100"},   {1040, "500"}, {1040, "500"}, {1040, "50"},   {1002, "}"}});
     ASSERT_TRUE(open_text(drawing(groups({{9, "$TILEMODE"}, {70, "0"}}), active_vport(6, 4.5, 9),
                                   line(0, 0, 20, 0, true) + sheet + floating + line(480, 500, 520, 500))));
     EXPECT_EQ(sysvar_short("TILEMODE", 1), 0);
@@ -156,9 +191,9 @@ TEST(OpeningViewCorpus, EveryDrawingWithSomethingToDrawShowsIt) {
     for (const auto& entry : fs::directory_iterator(corpus)) {
         if (entry.path().extension() != ".dxf") continue;
         auto loaded = Database::open(entry.path());
-        if (!loaded.db) continue;   // the reader's own tests cover refusals
-        const bool model = !draw_drawing(*loaded.db, false).vectors.empty() ||
-                           !draw_drawing(*loaded.db, false).fills.empty();
+        if (!loaded.db) continue;  // the reader's own tests cover refusals
+        const bool model =
+            !draw_drawing(*loaded.db, false).vectors.empty() || !draw_drawing(*loaded.db, false).fills.empty();
         reset_screen();
         use_session_drawing(std::move(loaded.db));
         const slides::Slide slide = make_slide();

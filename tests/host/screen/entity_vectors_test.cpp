@@ -32,11 +32,11 @@ TEST(EntityVectors, LayersDecideColourAndVisibility) {
                     "0\nLINE\n8\nRED\n62\n5\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"});
     const WorldPicture pic = draw_drawing(*db, false);
     ASSERT_EQ(pic.vectors.size(), 2u);
-    EXPECT_EQ(pic.vectors[0].colour, 1);   // BYLAYER on RED
+    EXPECT_EQ(pic.vectors[0].colour, 1);  // BYLAYER on RED
     expect_near(pic.vectors[0].from, {1, 1, 0}, "from");
     expect_near(pic.vectors[0].to, {9, 1, 0}, "to");
-    EXPECT_EQ(pic.vectors[1].colour, 5);   // its own colour
-    EXPECT_TRUE(draw_drawing(*db, true).vectors.empty());   // nothing in paper space
+    EXPECT_EQ(pic.vectors[1].colour, 5);                   // its own colour
+    EXPECT_TRUE(draw_drawing(*db, true).vectors.empty());  // nothing in paper space
 }
 
 TEST(EntityVectors, InsertPlacesBlockScaledRotatedAndColouredByBlock) {
@@ -80,8 +80,9 @@ TEST(EntityVectors, ArcInItsOwnCoordinateSystemAndBulgedPolyline) {
 }
 
 TEST(EntityVectors, TextShowsAsItsBoxAndSolidAsAFill) {
-    auto db = load({"0\nTEXT\n8\n0\n10\n1\n20\n1\n30\n0\n40\n2\n1\nABC\n50\n0\n",
-                    "0\nSOLID\n8\nRED\n10\n0\n20\n0\n30\n0\n11\n4\n21\n0\n31\n0\n12\n0\n22\n3\n32\n0\n13\n4\n23\n3\n33\n0\n"});
+    auto db = load(
+        {"0\nTEXT\n8\n0\n10\n1\n20\n1\n30\n0\n40\n2\n1\nABC\n50\n0\n",
+         "0\nSOLID\n8\nRED\n10\n0\n20\n0\n30\n0\n11\n4\n21\n0\n31\n0\n12\n0\n22\n3\n32\n0\n13\n4\n23\n3\n33\n0\n"});
     const WorldPicture pic = draw_drawing(*db, false);
     ASSERT_EQ(pic.vectors.size(), 4u);
     expect_near(pic.vectors[1].from, {7, 1, 0}, "three characters of height 2 are 6 wide");
@@ -110,17 +111,20 @@ TEST(EntityVectors, BlockThatInsertsItselfStops) {
         "0\nENDSEC\n0\nEOF\n");
     ASSERT_TRUE(result.db) << result.error;
     const WorldPicture pic = draw_drawing(*result.db, false);
-    EXPECT_EQ(pic.vectors.size(), 16u);   // one line per nesting level, then it stops
+    EXPECT_EQ(pic.vectors.size(), 16u);  // one line per nesting level, then it stops
 }
 
 // Blocks L1..Ltop, each a 100 x 100 array of the level below; L0 is one line.
 std::string nested_arrays(int top) {
-    std::string blocks = "0\nSECTION\n2\nBLOCKS\n"
-                         "0\nBLOCK\n8\n0\n2\nL0\n70\n0\n10\n0\n20\n0\n30\n0\n"
-                         "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n0\nENDBLK\n8\n0\n";
+    std::string blocks =
+        "0\nSECTION\n2\nBLOCKS\n"
+        "0\nBLOCK\n8\n0\n2\nL0\n70\n0\n10\n0\n20\n0\n30\n0\n"
+        "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n0\nENDBLK\n8\n0\n";
     for (int level = 1; level <= top; ++level) {
-        blocks += "0\nBLOCK\n8\n0\n2\nL" + std::to_string(level) + "\n70\n0\n10\n0\n20\n0\n30\n0\n"
-                  "0\nINSERT\n8\n0\n2\nL" + std::to_string(level - 1) +
+        blocks += "0\nBLOCK\n8\n0\n2\nL" + std::to_string(level) +
+                  "\n70\n0\n10\n0\n20\n0\n30\n0\n"
+                  "0\nINSERT\n8\n0\n2\nL" +
+                  std::to_string(level - 1) +
                   "\n10\n0\n20\n0\n30\n0\n70\n100\n71\n100\n44\n1\n45\n1\n0\nENDBLK\n8\n0\n";
     }
     return blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nL" + std::to_string(top) +
@@ -148,10 +152,11 @@ TEST(EntityVectors, CorpusDrawingsAreShown) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".dxf") continue;
         auto result = Database::open(entry.path());
-        if (!result.db) continue;   // refusing a damaged file is the reader's business
+        if (!result.db) continue;  // refusing a damaged file is the reader's business
         bool has_line = false;
         for (ObjectId id : result.db->entities()) {
-            if (result.db->type(id) == "LINE" && !result.db->in_paper_space(id) && !result.db->erased(id)) has_line = true;
+            if (result.db->type(id) == "LINE" && !result.db->in_paper_space(id) && !result.db->erased(id))
+                has_line = true;
         }
         for (bool paper : {false, true}) {
             const WorldPicture pic = draw_drawing(*result.db, paper);

@@ -8,8 +8,8 @@
 #include "host/screen/screen.h"
 #include "host/sysvars/sysvar_table.h"
 #include "screen_drawing.h"
-#include "tiny_dxf.h"
 #include "tests/support/temp_dir.h"
+#include "tiny_dxf.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +29,7 @@ protected:
         sysvars_reset();
         ASSERT_TRUE(kvtest::show_drawing({kvtest::line_entity("RED", 1, 1, 9, 1)}));
     }
-    void TearDown() override {
-        kvtest::hide_drawing();
-    }
+    void TearDown() override { kvtest::hide_drawing(); }
     kvtest::TempDir root_;
 };
 
@@ -44,13 +42,14 @@ TEST_F(ScreenCommands, MslideWritesTheDrawingAndTemporaryVectors) {
     std::string error;
     const auto slide = slides::read_slide(slide_path.string(), error);
     ASSERT_TRUE(slide.has_value()) << error;
-    EXPECT_EQ(slide->vectors, (std::vector<slides::SlideVector>{
-                                  {10, 10, 90, 10, 1}, {0, 0, 100, 100, 2}, {0, 50, 100, 50, 3}}));
+    EXPECT_EQ(slide->vectors,
+              (std::vector<slides::SlideVector>{{10, 10, 90, 10, 1}, {0, 0, 100, 100, 2}, {0, 50, 100, 50, 3}}));
 
     // The same vectors in the SVG, y turned downwards.
     const fs::path svg_path = root_ / "undo1.svg";
-    ASSERT_EQ(run_command_tokens({Token::str("SLIDESVG"), Token::str(slide_path.string()), Token::str(svg_path.string())}),
-              RTNORM);
+    ASSERT_EQ(
+        run_command_tokens({Token::str("SLIDESVG"), Token::str(slide_path.string()), Token::str(svg_path.string())}),
+        RTNORM);
     std::ifstream in(svg_path);
     const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (const char* line : {"<line x1=\"10\" y1=\"90\" x2=\"90\" y2=\"90\" stroke=\"#ff0000\"/>",

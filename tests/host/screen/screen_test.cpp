@@ -13,16 +13,16 @@
 namespace host {
 namespace {
 
-using slides::SlideVector;
 using kvtest::dxf_of;
 using kvtest::line_entity;
+using slides::SlideVector;
 
 class Screen : public ::testing::Test {
 protected:
     void SetUp() override {
         sysvars_reset();
-        ASSERT_TRUE(kvtest::show_drawing({line_entity("RED", 1, 1, 9, 1), line_entity("OFF", 0, 0, 5, 5),
-                                           line_entity("0", 2, 2, 2, 8)}));
+        ASSERT_TRUE(kvtest::show_drawing(
+            {line_entity("RED", 1, 1, 9, 1), line_entity("OFF", 0, 0, 5, 5), line_entity("0", 2, 2, 2, 8)}));
     }
     void TearDown() override {
         kvtest::hide_drawing();
@@ -36,12 +36,12 @@ protected:
 TEST_F(Screen, SlideHoldsExactlyTheDrawingAndTheTemporaryVectors) {
     const ads_point a{0, 0, 0}, b{10, 10, 0}, c{5, -20, 0}, d{5, 30, 0};
     ASSERT_EQ(ads_grdraw(a, b, 2, 0), RTNORM);
-    ASSERT_EQ(ads_grdraw(c, d, 4, 1), RTNORM);   // runs off screen: cut at the edges
+    ASSERT_EQ(ads_grdraw(c, d, 4, 1), RTNORM);  // runs off screen: cut at the edges
     const slides::Slide slide = make_slide();
     EXPECT_EQ(slide.width, 100);
     EXPECT_EQ(slide.height, 100);
     EXPECT_EQ(slide.vectors, (std::vector<SlideVector>{
-                                 {10, 10, 90, 10, 1},   // RED line; the line on the OFF layer is not shown
+                                 {10, 10, 90, 10, 1},  // RED line; the line on the OFF layer is not shown
                                  {20, 20, 20, 80, 7},
                                  {0, 0, 100, 100, 2},
                                  {50, 0, 50, 100, 4},
@@ -76,10 +76,9 @@ TEST_F(Screen, RedrawClearsTemporaryVectorsAndUndrawnEntitiesButKeepsHighlights)
 }
 
 TEST_F(Screen, GrvecsTakesColoursAndAMatrixAndRefusesAMalformedList) {
-    resbuf* list = ads_buildlist(RTSHORT, 3, RTPOINT, std::array<double, 3>{0, 0, 0}.data(), RT3DPOINT,
-                                 std::array<double, 3>{1, 0, 0}.data(), RTSHORT, -5, RTPOINT,
-                                 std::array<double, 3>{0, 1, 0}.data(), RTPOINT, std::array<double, 3>{1, 1, 0}.data(),
-                                 0);
+    resbuf* list = ads_buildlist(
+        RTSHORT, 3, RTPOINT, std::array<double, 3>{0, 0, 0}.data(), RT3DPOINT, std::array<double, 3>{1, 0, 0}.data(),
+        RTSHORT, -5, RTPOINT, std::array<double, 3>{0, 1, 0}.data(), RTPOINT, std::array<double, 3>{1, 1, 0}.data(), 0);
     ASSERT_NE(list, nullptr);
     // Scale by 2 and move by (1,1).
     ads_matrix m = {{2, 0, 0, 1}, {0, 2, 0, 1}, {0, 0, 1, 0}, {0, 0, 0, 1}};
@@ -131,14 +130,14 @@ TEST_F(Screen, SeveralViewportsCurrentFirstEachWithItsOwnView) {
 
     // Set as a module sets it: the view variables follow at once.
     ASSERT_EQ(sysvar_set("CVPORT", VarValue::of_short(3)), SetResult::Ok);
-    EXPECT_EQ(sysvar_set("CVPORT", VarValue::of_short(9)), SetResult::Invalid);   // no such viewport
+    EXPECT_EQ(sysvar_set("CVPORT", VarValue::of_short(9)), SetResult::Invalid);  // no such viewport
     EXPECT_EQ(ids(), (std::vector<short>{3, 2}));
-    EXPECT_EQ(sysvar_point("VIEWCTR")[0], 100.0);   // the view of viewport 3 is now the current one
+    EXPECT_EQ(sysvar_point("VIEWCTR")[0], 100.0);  // the view of viewport 3 is now the current one
     EXPECT_EQ(sysvar_real("VIEWSIZE"), 50.0);
-    EXPECT_TRUE(make_slide().vectors.empty());      // nothing of the drawing near (100,100), no vectors here
-    EXPECT_EQ(temporary_vectors(2).size(), 1u);     // those stay with viewport 2
+    EXPECT_TRUE(make_slide().vectors.empty());   // nothing of the drawing near (100,100), no vectors here
+    EXPECT_EQ(temporary_vectors(2).size(), 1u);  // those stay with viewport 2
 
-    sysvar_put("VIEWCTR", VarValue::of_point(5, 5, 0));   // a zoom in viewport 3
+    sysvar_put("VIEWCTR", VarValue::of_point(5, 5, 0));  // a zoom in viewport 3
     ASSERT_EQ(sysvar_set("CVPORT", VarValue::of_short(2)), SetResult::Ok);
     EXPECT_EQ(sysvar_point("VIEWCTR")[0], 5.0);
     EXPECT_EQ(sysvar_real("VIEWSIZE"), 10.0);
@@ -146,7 +145,7 @@ TEST_F(Screen, SeveralViewportsCurrentFirstEachWithItsOwnView) {
     sysvar_put("CVPORT", VarValue::of_short(3));
     active_viewports();
     EXPECT_EQ(sysvar_real("VIEWSIZE"), 50.0);
-    EXPECT_EQ(sysvar_point("VIEWCTR")[0], 5.0);     // its zoom was kept
+    EXPECT_EQ(sysvar_point("VIEWCTR")[0], 5.0);  // its zoom was kept
     EXPECT_FALSE(make_slide().vectors.empty());
 }
 
@@ -157,11 +156,11 @@ TEST_F(Screen, PaperSpaceShowsModelThroughFloatingViewports) {
     sheet.height = 100;
     ViewportConfig floating;
     floating.id = 2;
-    floating.lower_left[0] = 0;   // the left half of the sheet
+    floating.lower_left[0] = 0;  // the left half of the sheet
     floating.lower_left[1] = 0;
     floating.upper_right[0] = 50;
     floating.upper_right[1] = 100;
-    floating.centre = {2.5, 5, 0};   // ten pixels a unit, model 0,0 at the corner
+    floating.centre = {2.5, 5, 0};  // ten pixels a unit, model 0,0 at the corner
     floating.height = 10;
     set_paper_viewports({sheet, floating}, 100, 100);
     EXPECT_EQ(sysvar_short("TILEMODE"), 0);

@@ -80,8 +80,14 @@ TEST(TextLayout, FormatCodesAreReadAndLinesWrapAtTheReferenceWidth) {
         bool mtext;
         const char* shown;
     } cases[] = {
-        {"\\A1;%%c70", true, "\xC3\xB8" "70"},
-        {"\xC3\xB8" "35\\~H6", true, "\xC3\xB8" "35 H6"},
+        {"\\A1;%%c70", true,
+         "\xC3\xB8"
+         "70"},
+        {"\xC3\xB8"
+         "35\\~H6",
+         true,
+         "\xC3\xB8"
+         "35 H6"},
         {"{\\H2.5x;\\fArial|b1;Bold} text\\Pnext", true, "Bold text\nnext"},
         {"10\\S+0.2^-0.1;", true, "10+0.2"},
         {"a\\\\b\\{c\\}", true, "a\\b{c}"},
@@ -90,7 +96,9 @@ TEST(TextLayout, FormatCodesAreReadAndLinesWrapAtTheReferenceWidth) {
     };
     for (const Case& c : cases) EXPECT_EQ(shown_text(c.raw, c.mtext), c.shown) << c.raw;
 
-    EXPECT_EQ(character_count("\xC3\xB8" "70"), 3u);
+    EXPECT_EQ(character_count("\xC3\xB8"
+                              "70"),
+              3u);
     EXPECT_EQ(text_lines("ONE TWO THREE", 8).lengths, (std::vector<std::size_t>{7, 5}));
     EXPECT_EQ(text_lines("ONE TWO THREE", 0).lengths, (std::vector<std::size_t>{13}));
     EXPECT_EQ(text_lines("LONGWORD x\nab", 4).lengths, (std::vector<std::size_t>{8, 1, 2}));
@@ -105,7 +113,9 @@ TEST(TextBoxes, MeasuredOnTheTextAsShown) {
         {"dimension text with its codes: three characters",
          "0\nMTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n2.5\n41\n0\n71\n1\n1\n\\A1;%%c70\n", 7.5, 2.5},
         {"a reference width wraps; it is not the box",
-         "0\nMTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n2.5\n41\n100\n71\n1\n1\n\xC3\xB8" "35\\~H6\n", 15, 2.5},
+         "0\nMTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n2.5\n41\n100\n71\n1\n1\n\xC3\xB8"
+         "35\\~H6\n",
+         15, 2.5},
         {"two wrapped lines, the second 5/3 of the height below the first",
          "0\nMTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n41\n8\n71\n1\n1\nONE TWO THREE\n", 7, 1 + 5.0 / 3.0},
         {"TEXT special characters", "0\nTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n2\n1\n%%c70\n", 6, 2},
@@ -139,10 +149,13 @@ TEST(TextBoxes, MtextHangsFromItsAttachmentAndTurnsByItsOwnGroups) {
 
 TEST(Hatches, BoundariesAreDrawnAndSolidFillsFilled) {
     // A solid square 0..10 with a square hole 4..6, both polyline paths.
-    const std::string square = "92\n2\n72\n0\n73\n1\n93\n4\n10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n10\n10\n0\n20\n10\n97\n0\n";
-    const std::string hole = "92\n2\n72\n0\n73\n1\n93\n4\n10\n4\n20\n4\n10\n6\n20\n4\n10\n6\n20\n6\n10\n4\n20\n6\n97\n0\n";
-    const WorldPicture solid = picture_of("0\nHATCH\n8\nRED\n10\n0\n20\n0\n30\n0\n210\n0\n220\n0\n230\n1\n2\nSOLID\n70\n1\n71\n0\n91\n2\n" +
-                                          square + hole + "75\n0\n76\n1\n98\n0\n");
+    const std::string square =
+        "92\n2\n72\n0\n73\n1\n93\n4\n10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n10\n10\n0\n20\n10\n97\n0\n";
+    const std::string hole =
+        "92\n2\n72\n0\n73\n1\n93\n4\n10\n4\n20\n4\n10\n6\n20\n4\n10\n6\n20\n6\n10\n4\n20\n6\n97\n0\n";
+    const WorldPicture solid =
+        picture_of("0\nHATCH\n8\nRED\n10\n0\n20\n0\n30\n0\n210\n0\n220\n0\n230\n1\n2\nSOLID\n70\n1\n71\n0\n91\n2\n" +
+                   square + hole + "75\n0\n76\n1\n98\n0\n");
     ASSERT_EQ(solid.fills.size(), 1u);
     EXPECT_EQ(solid.fills[0].colour, 1);
     EXPECT_EQ(solid.fills[0].points.size(), 4u);
@@ -177,7 +190,7 @@ TEST(Hatches, PatternLinesFillTheAreaButNotItsIslands) {
     double length = 0;
     std::size_t strokes = 0;
     for (const WorldVector& v : solid_lines.vectors) {
-        if (std::fabs(v.from.y - v.to.y) > 1e-12 || std::fmod(v.from.y, 1.0) != 0.5) continue;   // boundary edges
+        if (std::fabs(v.from.y - v.to.y) > 1e-12 || std::fmod(v.from.y, 1.0) != 0.5) continue;  // boundary edges
         length += std::fabs(v.to.x - v.from.x);
         ++strokes;
     }

@@ -4,6 +4,7 @@
 // inside a command, and the exit status naming the failed lines.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -12,7 +13,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -21,7 +21,7 @@ namespace {
 
 struct Outcome {
     int status = -1;
-    std::string output;   // stdout and stderr
+    std::string output;  // stdout and stderr
 };
 
 class Script : public ::testing::Test {
@@ -88,28 +88,30 @@ protected:
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(Script, ASpaceOrALineEndEndsAnAnswer) {
-    Outcome r = run("LAYER N NEWL1 \n"
-                    "ZOOM C 0,0 100\n"
-                    "(getvar \"VIEWSIZE\")\n"
-                    "-LAYER S NEWL1 \n"
-                    "LAYER N A\n"
-                    "\n");
+    Outcome r =
+        run("LAYER N NEWL1 \n"
+            "ZOOM C 0,0 100\n"
+            "(getvar \"VIEWSIZE\")\n"
+            "-LAYER S NEWL1 \n"
+            "LAYER N A\n"
+            "\n");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(has(r.output, "Command: (getvar \"VIEWSIZE\")\n100.0\n")) << r.output;
     EXPECT_TRUE(has_layer("NEWL1"));
-    EXPECT_TRUE(has_layer("A"));   // the empty line ended LAYER
+    EXPECT_TRUE(has_layer("A"));  // the empty line ended LAYER
     EXPECT_EQ(header_value("$CLAYER"), "NEWL1");
     EXPECT_FALSE(has(r.output, "Unknown command"));
 }
 
 TEST_F(Script, PointsAndDistancesInTheCurrentUnits) {
-    Outcome r = run("(setvar \"LUNITS\" 4)\n"
-                    "ZOOM C 1'6\",2' 1'-6\"\n"
-                    "(getvar \"VIEWSIZE\")\n"
-                    "ZOOM C @5,5 18\"\n"
-                    "(getvar \"VIEWCTR\")\n"
-                    "ZOOM C 10<0 2'\n"
-                    "(getvar \"VIEWCTR\")\n");
+    Outcome r =
+        run("(setvar \"LUNITS\" 4)\n"
+            "ZOOM C 1'6\",2' 1'-6\"\n"
+            "(getvar \"VIEWSIZE\")\n"
+            "ZOOM C @5,5 18\"\n"
+            "(getvar \"VIEWCTR\")\n"
+            "ZOOM C 10<0 2'\n"
+            "(getvar \"VIEWCTR\")\n");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(has(r.output, "Command: (getvar \"VIEWSIZE\")\n18.0\n")) << r.output;
     EXPECT_TRUE(has(r.output, "Command: (getvar \"VIEWCTR\")\n(23.0 29.0 0.0)\n")) << r.output;
@@ -117,13 +119,14 @@ TEST_F(Script, PointsAndDistancesInTheCurrentUnits) {
 }
 
 TEST_F(Script, LispSpanningLinesIsOneExpression) {
-    Outcome r = run("(setq total\n"
-                    "  (+ 1   ; a comment with a ) in it\n"
-                    "     \"no ) here\"))\n"
-                    "(defun c:twice (/ n)\n"
-                    "  (setq n 21)\n"
-                    "  (* n 2))\n"
-                    "(c:twice)\n");
+    Outcome r =
+        run("(setq total\n"
+            "  (+ 1   ; a comment with a ) in it\n"
+            "     \"no ) here\"))\n"
+            "(defun c:twice (/ n)\n"
+            "  (setq n 21)\n"
+            "  (* n 2))\n"
+            "(c:twice)\n");
     // The string makes the sum fail, once, as one expression.
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), ';'), 1) << r.output;
     EXPECT_TRUE(has(r.output, "\n42\n")) << r.output;
@@ -133,9 +136,10 @@ TEST_F(Script, LispSpanningLinesIsOneExpression) {
 }
 
 TEST_F(Script, LeftoverWordsAreReportedAndFailedLinesNamed) {
-    Outcome r = run("LAYER N L1  extra words\n"
-                    "(princ \"ok\")\n"
-                    "NOSUCH\n");
+    Outcome r =
+        run("LAYER N L1  extra words\n"
+            "(princ \"ok\")\n"
+            "NOSUCH\n");
     EXPECT_TRUE(has_layer("L1"));
     EXPECT_TRUE(has(r.output, "Unknown command \"EXTRA\".")) << r.output;
     EXPECT_TRUE(has(r.output, "Unknown command \"WORDS\".")) << r.output;

@@ -20,14 +20,18 @@ TEST(Wildcard, Patterns) {
         const char* pattern;
         bool match;
     } cases[] = {
-        {"WALLS", "WALLS", true},     {"walls", "WALLS", true},       {"WALLS", "W*", true},
-        {"WALLS", "*S", true},        {"WALLS", "W?LLS", true},       {"WALLS", "W?LS", false},
-        {"LAYER7", "LAYER#", true},   {"LAYERX", "LAYER#", false},    {"A1", "@#", true},
-        {"A-1", "A.1", true},         {"AB1", "A.1", false},          {"WALLS", "~W*", false},
-        {"DOORS", "~W*", true},       {"DOORS", "W*,D*", true},       {"B", "[ABC]", true},
-        {"D", "[A-C]", false},        {"D", "[~A-C]", true},          {"A*B", "A`*B", true},
-        {"AXB", "A`*B", false},       {"", "*", true},                {"", "?", false},
-        {"X _ERASE _ALL", "X*", true}, {"ABC", "A*C*", true},         {"ABD", "A*C", false},
+        {"WALLS", "WALLS", true},   {"walls", "WALLS", true},
+        {"WALLS", "W*", true},      {"WALLS", "*S", true},
+        {"WALLS", "W?LLS", true},   {"WALLS", "W?LS", false},
+        {"LAYER7", "LAYER#", true}, {"LAYERX", "LAYER#", false},
+        {"A1", "@#", true},         {"A-1", "A.1", true},
+        {"AB1", "A.1", false},      {"WALLS", "~W*", false},
+        {"DOORS", "~W*", true},     {"DOORS", "W*,D*", true},
+        {"B", "[ABC]", true},       {"D", "[A-C]", false},
+        {"D", "[~A-C]", true},      {"A*B", "A`*B", true},
+        {"AXB", "A`*B", false},     {"", "*", true},
+        {"", "?", false},           {"X _ERASE _ALL", "X*", true},
+        {"ABC", "A*C*", true},      {"ABD", "A*C", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(host::wildcard_match(c.text, c.pattern), c.match) << c.text << " ~ " << c.pattern;
@@ -50,8 +54,10 @@ struct Filter {
         return add(rb);
     }
     Filter& add(resbuf* rb) {
-        if (tail) tail->rbnext = rb;
-        else head = rb;
+        if (tail)
+            tail->rbnext = rb;
+        else
+            head = rb;
         tail = rb;
         return *this;
     }
@@ -80,7 +86,7 @@ protected:
         paper.insert(paper.begin() + 2, {67, "1"});
         load_current(r12_drawing({line("20", "0", 0, 0, 10, 0), circle("21", "WALLS", 5, 5, 1),
                                   line("22", "LOCKED", 0, 3, 3, 3), red_line, paper}));
-        host::sysvar_put("VIEWSIZE", host::VarValue::of_real(48.0));   // aperture 3 * 48 / 480 = 0.3
+        host::sysvar_put("VIEWSIZE", host::VarValue::of_real(48.0));  // aperture 3 * 48 / 480 = 0.3
     }
     void TearDown() override { host::set_input_source({}); }
 
@@ -122,7 +128,7 @@ TEST_F(SelectionTest, AllWithFilterOnTypeLayerAndColour) {
         EXPECT_EQ(handles(ss), (V{"20", "23", "24"}));
     }
     {
-        Filter f;   // colour 256 is BYLAYER: entities without group 62
+        Filter f;  // colour 256 is BYLAYER: entities without group 62
         f.shrt(62, 256).str(0, "LINE");
         ASSERT_EQ(ads_ssget("X", nullptr, nullptr, f.head, ss), RTNORM);
         EXPECT_EQ(handles(ss), (V{"20", "22", "24"}));
@@ -136,11 +142,11 @@ TEST_F(SelectionTest, AllWithFilterOnTypeLayerAndColour) {
     {
         Filter f;
         f.str(0, "ARC");
-        EXPECT_EQ(ads_ssget("X", nullptr, nullptr, f.head, ss), RTERROR);   // nothing matches
+        EXPECT_EQ(ads_ssget("X", nullptr, nullptr, f.head, ss), RTERROR);  // nothing matches
     }
     {
         Filter f;
-        f.str(-4, "<OR").str(8, "WALLS");   // unbalanced
+        f.str(-4, "<OR").str(8, "WALLS");  // unbalanced
         EXPECT_EQ(ads_ssget("X", nullptr, nullptr, f.head, ss), RTERROR);
     }
 }
@@ -150,11 +156,11 @@ TEST_F(SelectionTest, WindowCrossingPickAndLast) {
     ads_name ss;
     ads_point a{-1, -1, 0}, b{11, 4, 0};
     ASSERT_EQ(ads_ssget("W", a, b, nullptr, ss), RTNORM);
-    EXPECT_EQ(handles(ss), (V{"20", "22"}));   // the circle reaches y 6; paper space is not shown
+    EXPECT_EQ(handles(ss), (V{"20", "22"}));  // the circle reaches y 6; paper space is not shown
     ads_point c1{4.5, 3.5, 0}, c2{5.5, 4.2, 0};
     ASSERT_EQ(ads_ssget("C", c1, c2, nullptr, ss), RTNORM);
     EXPECT_EQ(handles(ss), (V{"21"}));
-    ads_point inside{4.6, 4.6, 0};   // inside the circle but far from its curve: no crossing
+    ads_point inside{4.6, 4.6, 0};  // inside the circle but far from its curve: no crossing
     EXPECT_EQ(ads_ssget("C", inside, inside, nullptr, ss), RTERROR);
     ads_point near{5.0, 0.2, 0};
     ASSERT_EQ(ads_ssget(nullptr, near, nullptr, nullptr, ss), RTNORM);
@@ -186,14 +192,14 @@ TEST_F(SelectionTest, NamedSetFunctions) {
     ads_name ss, e20, e21, e99{12345, 99};
     name_of(by_handle("20"), e20);
     name_of(by_handle("21"), e21);
-    ASSERT_EQ(ads_ssadd(nullptr, nullptr, ss), RTNORM);   // an empty set
+    ASSERT_EQ(ads_ssadd(nullptr, nullptr, ss), RTNORM);  // an empty set
     std::int32_t n = -1;
     ASSERT_EQ(ads_sslength(ss, &n), RTNORM);
     EXPECT_EQ(n, 0);
     ads_name same;
     ASSERT_EQ(ads_ssadd(e20, ss, same), RTNORM);
     EXPECT_TRUE(ads_name_equal(ss, same));
-    ASSERT_EQ(ads_ssadd(e20, ss, same), RTNORM);   // no duplicates
+    ASSERT_EQ(ads_ssadd(e20, ss, same), RTNORM);  // no duplicates
     ASSERT_EQ(ads_ssadd(e21, ss, same), RTNORM);
     EXPECT_EQ(handles(ss), (std::vector<std::string>{"20", "21"}));
     EXPECT_EQ(ads_ssadd(e99, ss, same), RTERROR);
@@ -205,7 +211,7 @@ TEST_F(SelectionTest, NamedSetFunctions) {
     EXPECT_EQ(ads_ssname(ss, 1, out), RTERROR);
     EXPECT_EQ(ads_ssname(ss, -1, out), RTERROR);
     EXPECT_EQ(ads_ssfree(ss), RTNORM);
-    EXPECT_EQ(ads_ssfree(ss), RTERROR);   // a freed set is no set
+    EXPECT_EQ(ads_ssfree(ss), RTERROR);  // a freed set is no set
     EXPECT_EQ(ads_sslength(ss, &n), RTERROR);
     EXPECT_EQ(ads_ssadd(e20, ss, same), RTERROR);
 }
@@ -237,17 +243,21 @@ protected:
     void SetUp() override {
         const std::vector<Groups> blocks = {
             {{0, "BLOCK"}, {8, "0"}, {2, "BIG"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "BIG"}},
-            line("30", "0", -1, -1, 81, -1), line("31", "0", 81, -1, 81, 51), line("32", "0", 81, 51, -1, 51),
+            line("30", "0", -1, -1, 81, -1),
+            line("31", "0", 81, -1, 81, 51),
+            line("32", "0", 81, 51, -1, 51),
             line("33", "0", -1, 51, -1, -1),
             {{0, "ENDBLK"}, {8, "0"}},
             {{0, "BLOCK"}, {8, "0"}, {2, "*D1"}, {70, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "*D1"}},
-            line("34", "0", 0, -12, 80, -12), line("35", "0", 0, -1, 0, -13), line("36", "0", 80, -1, 80, -13),
+            line("34", "0", 0, -12, 80, -12),
+            line("35", "0", 0, -1, 0, -13),
+            line("36", "0", 80, -1, 80, -13),
             {{0, "ENDBLK"}, {8, "0"}},
         };
         const Groups insert{{0, "INSERT"}, {5, "40"}, {8, "0"}, {2, "BIG"}, {10, "200"}, {20, "200"}, {30, "0"}};
-        const Groups dim{{0, "DIMENSION"}, {5, "41"}, {8, "0"}, {2, "*D1"}, {10, "80"}, {20, "-12"}, {30, "0"},
-                         {11, "37.5"}, {21, "-11.4"}, {31, "0"}, {70, "0"}, {13, "0"}, {23, "0"}, {33, "0"},
-                         {14, "80"}, {24, "0"}, {34, "0"}};
+        const Groups dim{{0, "DIMENSION"}, {5, "41"},    {8, "0"},      {2, "*D1"}, {10, "80"}, {20, "-12"},
+                         {30, "0"},        {11, "37.5"}, {21, "-11.4"}, {31, "0"},  {70, "0"},  {13, "0"},
+                         {23, "0"},        {33, "0"},    {14, "80"},    {24, "0"},  {34, "0"}};
         const Groups text{{0, "TEXT"}, {5, "42"}, {8, "0"}, {10, "0"}, {20, "100"}, {30, "0"}, {40, "2"}, {1, "ABCD"}};
         std::string dxf = r12_drawing({line("38", "0", 0, 0, 80, 0), insert, dim, text,
                                        circle("43", "WALLS", 40, 25, 5), line("44", "LOCKED", 0, 50, 80, 50)},
@@ -260,26 +270,27 @@ protected:
 
     static std::vector<std::string> window(double x0, double y0, double x1, double y1, bool crossing) {
         std::vector<std::string> out;
-        for (host::ObjectId id : host::select_window(db(), {x0, y0}, {x1, y1}, crossing)) out.push_back(db().handle(id));
+        for (host::ObjectId id : host::select_window(db(), {x0, y0}, {x1, y1}, crossing))
+            out.push_back(db().handle(id));
         return out;
     }
 };
 
 TEST_F(SelectionOnGraphics, WindowTakesWhatLiesWhollyInsideCrossingWhatItTouches) {
     using V = std::vector<std::string>;
-    EXPECT_EQ(window(190, 190, 210, 210, false), V{});            // only the insertion point
-    EXPECT_EQ(window(190, 190, 290, 260, false), V{"40"});        // the whole block
-    EXPECT_EQ(window(190, 190, 210, 210, true), V{"40"});         // touches its corner
-    EXPECT_EQ(window(30, -1, 40, 1, true), V{"38"});              // not the dimension's definition points
-    EXPECT_EQ(window(30, -13, 40, -11, true), V{"41"});           // its dimension line
-    EXPECT_EQ(window(-1, -14, 81, -0.5, false), V{"41"});         // all of the dimension's block
-    EXPECT_EQ(window(-1, 99, 4, 103, false), V{});                // the text's box is 8 wide
+    EXPECT_EQ(window(190, 190, 210, 210, false), V{});      // only the insertion point
+    EXPECT_EQ(window(190, 190, 290, 260, false), V{"40"});  // the whole block
+    EXPECT_EQ(window(190, 190, 210, 210, true), V{"40"});   // touches its corner
+    EXPECT_EQ(window(30, -1, 40, 1, true), V{"38"});        // not the dimension's definition points
+    EXPECT_EQ(window(30, -13, 40, -11, true), V{"41"});     // its dimension line
+    EXPECT_EQ(window(-1, -14, 81, -0.5, false), V{"41"});   // all of the dimension's block
+    EXPECT_EQ(window(-1, 99, 4, 103, false), V{});          // the text's box is 8 wide
     EXPECT_EQ(window(-1, 99, 9, 103, false), V{"42"});
-    EXPECT_EQ(window(34, 19, 46, 31, false), V{});                // a frozen circle is not seen
+    EXPECT_EQ(window(34, 19, 46, 31, false), V{});  // a frozen circle is not seen
 }
 
 TEST_F(SelectionOnGraphics, AllLeavesOutFrozenLayersAndEditsLeaveLockedOnes) {
-    EXPECT_EQ(host::select_all(db(), nullptr).size(), 6u);   // ssget "X" takes every one
+    EXPECT_EQ(host::select_all(db(), nullptr).size(), 6u);  // ssget "X" takes every one
     ASSERT_EQ(run({S("ERASE"), S("ALL"), S("")}), RTNORM);
     const auto& said = host::transcript();
     EXPECT_NE(std::find(said.begin(), said.end(), "5 found"), said.end());
@@ -288,12 +299,11 @@ TEST_F(SelectionOnGraphics, AllLeavesOutFrozenLayersAndEditsLeaveLockedOnes) {
     for (host::ObjectId id : db().entities()) {
         if (host::selectable(db(), id)) left.push_back(db().handle(id));
     }
-    EXPECT_EQ(left, (std::vector<std::string>{"43", "44"}));   // the frozen circle and the locked line
+    EXPECT_EQ(left, (std::vector<std::string>{"43", "44"}));  // the frozen circle and the locked line
 }
 
 TEST_F(SelectionOnGraphics, EachAnswerReportsWhatItFound) {
-    ASSERT_EQ(run({S("SELECT"), S("W"), P(-2, -2, 0), P(82, 1, 0), S("C"), P(30, -1, 0), P(40, 1, 0), S("")}),
-              RTNORM);
+    ASSERT_EQ(run({S("SELECT"), S("W"), P(-2, -2, 0), P(82, 1, 0), S("C"), P(30, -1, 0), P(40, 1, 0), S("")}), RTNORM);
     const auto& said = host::transcript();
     EXPECT_NE(std::find(said.begin(), said.end(), "1 found"), said.end());
     EXPECT_NE(std::find(said.begin(), said.end(), "1 found (1 duplicate)"), said.end());
@@ -305,10 +315,21 @@ TEST(SelectionLine, Grammar) {
         const char* line;
         K kind;
     } cases[] = {
-        {"", K::End},          {"   ", K::End},            {"ALL", K::All},        {"_all", K::All},
-        {"P", K::Previous},    {"L", K::Last},             {"W 0,0 1,1", K::Window}, {"C 0,0,0 1,1", K::Crossing},
-        {"W 0,0", K::Invalid}, {"H 1F 2A", K::Handles},    {"H", K::Invalid},      {"3,4", K::Point},
-        {"3", K::Invalid},     {"ALL extra", K::Invalid},  {"X _ERASE _ALL", K::Invalid},
+        {"", K::End},
+        {"   ", K::End},
+        {"ALL", K::All},
+        {"_all", K::All},
+        {"P", K::Previous},
+        {"L", K::Last},
+        {"W 0,0 1,1", K::Window},
+        {"C 0,0,0 1,1", K::Crossing},
+        {"W 0,0", K::Invalid},
+        {"H 1F 2A", K::Handles},
+        {"H", K::Invalid},
+        {"3,4", K::Point},
+        {"3", K::Invalid},
+        {"ALL extra", K::Invalid},
+        {"X _ERASE _ALL", K::Invalid},
     };
     for (const Case& c : cases) EXPECT_EQ(host::parse_selection_line(c.line).kind, c.kind) << c.line;
 }

@@ -37,7 +37,7 @@ TEST(Session, SwitchingDrawingsForgetsSelectionSetsJournalAndVariables) {
     EXPECT_EQ(ads_sslength(all, &n), RTERROR);
     EXPECT_EQ(host::undo_journal().step_count(), 0u);
     EXPECT_EQ(host::sysvar_string("CLAYER"), "0");
-    EXPECT_EQ(ads_command(RTSTR, "_.UNDO", RTSTR, "1", RTNONE), RTERROR);   // nothing of the old drawing to undo
+    EXPECT_EQ(ads_command(RTSTR, "_.UNDO", RTSTR, "1", RTNONE), RTERROR);  // nothing of the old drawing to undo
 
     // The journal still follows the new drawing: an edit in it is one step.
     ASSERT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, "AFTER", RTSTR, "", RTNONE), RTNORM);

@@ -69,7 +69,8 @@ TEST(SlideFile, MalformedTextIsRefusedWithItsLine) {
 
 TEST(SlideFile, CommentsAndWindowsLineEndsAreAccepted) {
     std::string error;
-    const auto s = parse_slide("# made by hand\r\nKORAVISTA-SLIDE 1\r\nsize 4 4\r\n\r\nv 0 0 4 4 2\r\nend\r\n", "c.sld", error);
+    const auto s =
+        parse_slide("# made by hand\r\nKORAVISTA-SLIDE 1\r\nsize 4 4\r\n\r\nv 0 0 4 4 2\r\nend\r\n", "c.sld", error);
     ASSERT_TRUE(s.has_value()) << error;
     ASSERT_EQ(s->vectors.size(), 1u);
     EXPECT_EQ(s->vectors[0].colour, 2);

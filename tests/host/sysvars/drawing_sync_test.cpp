@@ -15,11 +15,11 @@ TEST(DrawingSync, HeaderSeedsTheTableAndChangesGoBack) {
     v.resval.rreal = 0.25;
     ASSERT_EQ(ads_setvar("DIMASZ", &v), RTNORM);
     v.resval.rreal = 3.0;
-    ASSERT_EQ(ads_setvar("DIMTXT", &v), RTNORM);   // not in this header: stays out of it
+    ASSERT_EQ(ads_setvar("DIMTXT", &v), RTNORM);  // not in this header: stays out of it
     host::sysvars_to_drawing(db());
     const std::string saved = db().to_bytes();
     EXPECT_NE(saved.find("$DIMASZ\n 40\n0.25\n"), std::string::npos);
-    EXPECT_NE(saved.find("$DIMSCALE\n40\n1.0\n"), std::string::npos);    // unchanged text as read
+    EXPECT_NE(saved.find("$DIMSCALE\n40\n1.0\n"), std::string::npos);  // unchanged text as read
     EXPECT_EQ(saved.find("$DIMTXT"), std::string::npos);
     // Written back, the value survives a reload of the saved drawing.
     load_current(saved);
@@ -36,7 +36,7 @@ TEST(DrawingSync, HostSettingsOutliveTheDrawing) {
     resbuf v{};
     v.restype = RTSTR;
     v.resval.rstring = const_cast<char*>("x");
-    EXPECT_EQ(ads_setvar("PLATFORM", &v), RTERROR);   // still read-only for programs
+    EXPECT_EQ(ads_setvar("PLATFORM", &v), RTERROR);  // still read-only for programs
     host::set_host_release("14.0");
 }
 

@@ -1,7 +1,7 @@
 // System variables: types, read-only refusals, release and clock
 // configuration, the change hook and the header exchange.
-#include "ads_sysvars.h"
 #include "ads_entities.h"
+#include "ads_sysvars.h"
 #include "host/session/session.h"
 #include "host/sysvars/drawing_sync.h"
 #include "host/sysvars/sysvar_table.h"
@@ -16,7 +16,7 @@ namespace {
 class SysvarTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host::install_session();   // the session's own hooks first; cases replace them
+        host::install_session();  // the session's own hooks first; cases replace them
         host::set_host_release("14.0");
         host::sysvars_reset();
         host::set_date_clock({});
@@ -56,12 +56,24 @@ TEST_F(SysvarTest, WrongTypeOrReadOnlyIsRefusedAndChangesNothing) {
         const char* name;
         resbuf value;
     };
-    resbuf real_for_short{}; real_for_short.restype = RTREAL; real_for_short.resval.rreal = 3.0;
-    resbuf str_for_real{}; str_for_real.restype = RTSTR; str_for_real.resval.rstring = const_cast<char*>("2");
-    resbuf short_for_str{}; short_for_str.restype = RTSHORT; short_for_str.resval.rint = 1;
-    resbuf short_for_ro{}; short_for_ro.restype = RTSHORT; short_for_ro.resval.rint = 0;
-    resbuf str_for_ro{}; str_for_ro.restype = RTSTR; str_for_ro.resval.rstring = const_cast<char*>("12");
-    resbuf real_for_ro{}; real_for_ro.restype = RTREAL; real_for_ro.resval.rreal = 1.0;
+    resbuf real_for_short{};
+    real_for_short.restype = RTREAL;
+    real_for_short.resval.rreal = 3.0;
+    resbuf str_for_real{};
+    str_for_real.restype = RTSTR;
+    str_for_real.resval.rstring = const_cast<char*>("2");
+    resbuf short_for_str{};
+    short_for_str.restype = RTSHORT;
+    short_for_str.resval.rint = 1;
+    resbuf short_for_ro{};
+    short_for_ro.restype = RTSHORT;
+    short_for_ro.resval.rint = 0;
+    resbuf str_for_ro{};
+    str_for_ro.restype = RTSTR;
+    str_for_ro.resval.rstring = const_cast<char*>("12");
+    resbuf real_for_ro{};
+    real_for_ro.restype = RTREAL;
+    real_for_ro.resval.rreal = 1.0;
     const Case cases[] = {
         {"LUNITS", real_for_short}, {"DIMSCALE", str_for_real}, {"DIMPOST", short_for_str},
         {"UNDOCTL", short_for_ro},  {"ACADVER", str_for_ro},    {"DATE", real_for_ro},
@@ -85,7 +97,9 @@ TEST_F(SysvarTest, SetsConvertIntegersToRealsAndPointsTo3D) {
     ASSERT_EQ(ads_setvar("DIMSCALE", &rb), RTNORM);
     EXPECT_DOUBLE_EQ(host::sysvar_real("DIMSCALE"), 3.0);
     rb.restype = RTPOINT;
-    rb.resval.rpoint[0] = 1; rb.resval.rpoint[1] = 2; rb.resval.rpoint[2] = 99;
+    rb.resval.rpoint[0] = 1;
+    rb.resval.rpoint[1] = 2;
+    rb.resval.rpoint[2] = 99;
     ASSERT_EQ(ads_setvar("LIMMIN", &rb), RTNORM);
     EXPECT_EQ(host::sysvar_point("LIMMIN")[2], 0.0);
     rb.restype = RTSTR;
@@ -107,20 +121,19 @@ TEST_F(SysvarTest, ReleaseAndClockAreConfigurable) {
     EXPECT_DOUBLE_EQ(rb.resval.rreal, 2451545.25);
     host::set_date_clock({});
     ASSERT_EQ(ads_getvar("DATE", &rb), RTNORM);
-    EXPECT_GT(rb.resval.rreal, 2451545.0);   // the system clock is after 2000
+    EXPECT_GT(rb.resval.rreal, 2451545.0);  // the system clock is after 2000
 }
 
 TEST_F(SysvarTest, ChangeHookSeesOldValueOnlyOnRealChanges) {
     std::vector<std::string> seen;
-    host::set_sysvar_change_hook([&](const std::string& n, const host::VarValue& old) {
-        seen.push_back(n + "=" + std::to_string(old.i));
-    });
+    host::set_sysvar_change_hook(
+        [&](const std::string& n, const host::VarValue& old) { seen.push_back(n + "=" + std::to_string(old.i)); });
     resbuf rb{};
     rb.restype = RTSHORT;
     rb.resval.rint = 0;
     ASSERT_EQ(ads_setvar("CMDECHO", &rb), RTNORM);
-    ASSERT_EQ(ads_setvar("CMDECHO", &rb), RTNORM);   // same value: nothing to journal
-    host::sysvar_put("OSMODE", host::VarValue::of_short(4));   // host-internal: not journaled
+    ASSERT_EQ(ads_setvar("CMDECHO", &rb), RTNORM);            // same value: nothing to journal
+    host::sysvar_put("OSMODE", host::VarValue::of_short(4));  // host-internal: not journaled
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], "CMDECHO=1");
 }

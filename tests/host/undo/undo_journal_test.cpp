@@ -16,13 +16,12 @@ using namespace kvtest;
 class UndoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Groups sq{{0, "BLOCK"}, {8, "0"}, {2, "SQ"}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {3, "SQ"},
-                  {0, "LINE"}, {5, "90"}, {8, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {11, "1.0"},
-                  {21, "0.0"}, {31, "0.0"}, {0, "ENDBLK"}, {5, "92"}, {8, "0"}};
+        Groups sq{{0, "BLOCK"}, {8, "0"},    {2, "SQ"},   {70, "0"},     {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
+                  {3, "SQ"},    {0, "LINE"}, {5, "90"},   {8, "0"},      {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
+                  {11, "1.0"},  {21, "0.0"}, {31, "0.0"}, {0, "ENDBLK"}, {5, "92"},   {8, "0"}};
         Groups ins{{0, "INSERT"}, {5, "30"}, {8, "0"}, {2, "SQ"}, {10, "4.0"}, {20, "4.0"}, {30, "0.0"}};
-        load_current(r12_drawing({line("20", "0", 0, 0, 10, 0), circle("21", "WALLS", 5, 5, 1),
-                                  line("22", "0", 0, 3, 3, 3), ins},
-                                 {sq}));
+        load_current(r12_drawing(
+            {line("20", "0", 0, 0, 10, 0), circle("21", "WALLS", 5, 5, 1), line("22", "0", 0, 3, 3, 3), ins}, {sq}));
         original_ = db().to_bytes();
     }
 
@@ -39,7 +38,7 @@ TEST_F(UndoTest, BackWithoutMarkAndStepWithEmptyJournalAreRefused) {
     EXPECT_EQ(db().to_bytes(), original_);
     // With one step done, "1" takes it back and a second "1" is refused.
     ASSERT_EQ(ads_command(RTSTR, "_.ERASE", RTSTR, "L", RTSTR, "", RTNONE), RTNORM);
-    EXPECT_EQ(undo("_BACK"), RTERROR);   // still no mark: nothing is undone
+    EXPECT_EQ(undo("_BACK"), RTERROR);  // still no mark: nothing is undone
     EXPECT_TRUE(db().erased(by_handle("30")));
     EXPECT_EQ(undo("1"), RTNORM);
     EXPECT_FALSE(db().erased(by_handle("30")));
@@ -56,9 +55,8 @@ TEST_F(UndoTest, ModelCommandLikeEditIsTakenBackToTheOriginal) {
     echo.resval.rint = 0;
     ASSERT_EQ(ads_setvar("CMDECHO", &echo), RTNORM);
     ASSERT_EQ(ads_command(RTSTR, "_.UNDO", RTSTR, "_CONTROL", RTSTR, "_ALL", RTNONE), RTNORM);
-    ASSERT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, "KORA_CHECK", RTSTR, "_COLOR", RTSHORT, 1,
-                          RTSTR, "KORA_CHECK", RTSTR, "_LTYPE", RTSTR, "CONTINUOUS", RTSTR, "KORA_CHECK", RTSTR, "",
-                          RTNONE),
+    ASSERT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, "KORA_CHECK", RTSTR, "_COLOR", RTSHORT, 1, RTSTR,
+                          "KORA_CHECK", RTSTR, "_LTYPE", RTSTR, "CONTINUOUS", RTSTR, "KORA_CHECK", RTSTR, "", RTNONE),
               RTNORM);
     ASSERT_EQ(undo("_MARK"), RTNORM);
     const std::string at_mark = db().to_bytes();
@@ -87,10 +85,10 @@ TEST_F(UndoTest, ModelCommandLikeEditIsTakenBackToTheOriginal) {
     ASSERT_EQ(ads_entdel(circle_name), RTNORM);
     ads_name ss;
     ASSERT_EQ(ads_ssadd(line_name, nullptr, ss), RTNORM);
-    ASSERT_EQ(ads_command(RTSTR, "_.CHANGE", RTPICKS, ss, RTSTR, "", RTSTR, "_PROPERTIES", RTSTR, "_COLOR",
-                          RTSTR, "_BYLAYER", RTSTR, "_LTYPE", RTSTR, "_BYLAYER", RTSTR, "_LAYER", RTSTR, "KORA_CHECK",
-                          RTSTR, "", RTNONE),
-              RTNORM);
+    ASSERT_EQ(
+        ads_command(RTSTR, "_.CHANGE", RTPICKS, ss, RTSTR, "", RTSTR, "_PROPERTIES", RTSTR, "_COLOR", RTSTR, "_BYLAYER",
+                    RTSTR, "_LTYPE", RTSTR, "_BYLAYER", RTSTR, "_LAYER", RTSTR, "KORA_CHECK", RTSTR, "", RTNONE),
+        RTNORM);
     ads_ssfree(ss);
     ads_name last;
     ASSERT_EQ(ads_entlast(last), RTNORM);
@@ -154,7 +152,7 @@ TEST_F(UndoTest, ControlModes) {
     ASSERT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, "O1", RTSTR, "", RTNONE), RTNORM);
     ASSERT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, "O2", RTSTR, "", RTNONE), RTNORM);
     ASSERT_EQ(undo("1"), RTNORM);
-    EXPECT_TRUE(layer_exists("O1"));   // only the last command can be undone
+    EXPECT_TRUE(layer_exists("O1"));  // only the last command can be undone
     EXPECT_FALSE(layer_exists("O2"));
     EXPECT_EQ(undo("1"), RTERROR);
 
@@ -165,12 +163,12 @@ TEST_F(UndoTest, ControlModes) {
     EXPECT_EQ(undo("_BEGIN"), RTERROR);
     EXPECT_TRUE(layer_exists("N1"));
     // A refused command still leaves nothing behind with undo switched off.
-    EXPECT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, "N2", RTSTR, "_SET", RTSTR, "MISSING", RTSTR, "",
-                          RTNONE),
-              RTERROR);
+    EXPECT_EQ(
+        ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, "N2", RTSTR, "_SET", RTSTR, "MISSING", RTSTR, "", RTNONE),
+        RTERROR);
     EXPECT_FALSE(layer_exists("N2"));
 
-    ASSERT_EQ(undo("_ALL"), RTNORM);   // the bracket's way when UNDOCTL was 0
+    ASSERT_EQ(undo("_ALL"), RTNORM);  // the bracket's way when UNDOCTL was 0
     EXPECT_EQ(undoctl(), 5);
     EXPECT_EQ(undo("_BOGUS"), RTERROR);
 }

@@ -1,9 +1,9 @@
 // ads_trans: world <-> object system round trips for many extrusion
 // directions (both sides of the arbitrary-axis threshold), the UCS from its
 // system variables, and displacements that ignore the origin.
+#include "host/units/coordinates.h"
 #include "ads.h"
 #include "host/sysvars/sysvar_table.h"
-#include "host/units/coordinates.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +30,19 @@ resbuf normal(double x, double y, double z) {
 TEST(Trans, WorldObjectWorldRoundTrips) {
     const double t = 1.0 / 64.0;
     const double normals[][3] = {
-        {0, 0, 1},         {0, 0, -1},         {1, 0, 0},           {0, 1, 0},       {-1, 0, 0},
-        {1, 1, 1},         {t * 0.999, 0, 1},  {t * 1.01, 0, 1},   {0, t * 0.999, 1}, {0, t, 1},
-        {t * 0.5, -t * 0.5, -1}, {3, -4, 0.001}, {1e-9, 1e-9, 5},
+        {0, 0, 1},
+        {0, 0, -1},
+        {1, 0, 0},
+        {0, 1, 0},
+        {-1, 0, 0},
+        {1, 1, 1},
+        {t * 0.999, 0, 1},
+        {t * 1.01, 0, 1},
+        {0, t * 0.999, 1},
+        {0, t, 1},
+        {t * 0.5, -t * 0.5, -1},
+        {3, -4, 0.001},
+        {1e-9, 1e-9, 5},
     };
     const ads_point pt = {12.5, -3.25, 7.0};
     resbuf world = code(0);
@@ -83,7 +93,7 @@ TEST(Trans, UcsFromItsVariablesAndDisplacements) {
     ASSERT_EQ(ads_trans(origin, &ucs, &world, 0, r), RTNORM);
     EXPECT_NEAR(r[0], 10, 1e-12);
     EXPECT_NEAR(r[1], 20, 1e-12);
-    ASSERT_EQ(ads_trans(origin, &ucs, &world, 1, r), RTNORM);   // a zero displacement stays zero
+    ASSERT_EQ(ads_trans(origin, &ucs, &world, 1, r), RTNORM);  // a zero displacement stays zero
     EXPECT_NEAR(std::fabs(r[0]) + std::fabs(r[1]) + std::fabs(r[2]), 0.0, 1e-15);
     ads_point p = {1, 0, 0};
     ASSERT_EQ(ads_trans(p, &ucs, &world, 0, r), RTNORM);

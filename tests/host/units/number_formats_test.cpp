@@ -29,7 +29,7 @@ TEST(NumberFormats, Distances) {
         {1000.0, 1, 0, 0, "1E+03"},
         {12.5, 2, 4, 0, "12.5000"},
         {-12.6, 2, 0, 0, "-13"},
-        {-0.00001, 2, 2, 0, "0.00"},      // no negative zero
+        {-0.00001, 2, 2, 0, "0.00"},  // no negative zero
         {0.5, 2, 4, 4, ".5000"},
         {-0.5, 2, 4, 12, "-.5"},
         {3.0, 2, 8, 8, "3"},
@@ -48,7 +48,7 @@ TEST(NumberFormats, Distances) {
         {12.75, 4, 2, 0, "1'-0 3/4\""},
         {0.75, 4, 2, 0, "3/4\""},
         {0.0, 4, 2, 0, "0\""},
-        {11.999, 4, 3, 0, "1'"},          // the rounding carries into the feet
+        {11.999, 4, 3, 0, "1'"},  // the rounding carries into the feet
         {-30.5, 4, 8, 1, "-2'-6 1/2\""},
         {1.0 / 256.0, 4, 8, 0, "1/256\""},
         {14.75, 5, 2, 0, "14 3/4"},
@@ -65,7 +65,7 @@ TEST(NumberFormats, Distances) {
     EXPECT_FALSE(host::format_distance(1.0, 0, 2, 0));
     EXPECT_FALSE(host::format_distance(1.0, 6, 2, 0));
     EXPECT_FALSE(host::format_distance(NAN, 2, 2, 0));
-    EXPECT_FALSE(host::format_distance(1e300, 4, 8, 0));   // too large for a fraction count
+    EXPECT_FALSE(host::format_distance(1e300, 4, 8, 0));  // too large for a fraction count
 }
 
 struct AngCase {
@@ -96,7 +96,7 @@ TEST(NumberFormats, Angles) {
         {90.0, 4, 4, "N"},
         {180.0, 4, 0, "W"},
         {270.0, 4, 8, "S"},
-        {89.9999999, 4, 2, "N"},          // rounds onto the cardinal direction
+        {89.9999999, 4, 2, "N"},  // rounds onto the cardinal direction
     };
     for (const auto& c : cases) {
         auto text = host::format_angle(c.degrees * kDeg, c.mode, c.prec, 0);
@@ -110,10 +110,9 @@ TEST(NumberFormats, Angles) {
 
 TEST(NumberFormats, ParsesTheHostsDistanceForms) {
     const std::pair<const char*, double> ok[] = {
-        {"1'-2 3/4\"", 14.75}, {"1'2-3/4\"", 14.75}, {"1'2.75\"", 14.75}, {"1'", 12.0},
-        {"-1'-6\"", -18.0},    {"14\"", 14.0},        {"3/4", 0.75},      {"14 3/4", 14.75},
-        {" 2.5 ", 2.5},        {"1.25E+01", 12.5},    {"+.5", 0.5},       {"1'-0 3/4\"", 12.75},
-        {"2'-3", 27.0},
+        {"1'-2 3/4\"", 14.75}, {"1'2-3/4\"", 14.75},  {"1'2.75\"", 14.75}, {"1'", 12.0},   {"-1'-6\"", -18.0},
+        {"14\"", 14.0},        {"3/4", 0.75},         {"14 3/4", 14.75},   {" 2.5 ", 2.5}, {"1.25E+01", 12.5},
+        {"+.5", 0.5},          {"1'-0 3/4\"", 12.75}, {"2'-3", 27.0},
     };
     for (const auto& [text, value] : ok) {
         auto v = host::parse_distance(text, 4);
@@ -127,11 +126,20 @@ TEST(NumberFormats, ParsesTheHostsDistanceForms) {
 
 TEST(NumberFormats, ParsesTheHostsAngleForms) {
     const std::tuple<const char*, int, double> ok[] = {
-        {"45d30'15\"", 0, 45.504166666666667}, {"45d", 0, 45.0},      {"45d30'", 0, 45.5},
-        {"N45d30'E", 0, 44.5},                 {"N45d30'W", 4, 135.5}, {"S10dW", 0, 260.0},
-        {"S10dE", 0, 280.0},                   {"E", 4, 0.0},          {"n", 4, 90.0},
-        {"100g", 0, 90.0},                     {"100", 2, 90.0},       {"-90", 0, 270.0},
-        {"45", 1, 45.0},                       {"45", 4, 45.0},
+        {"45d30'15\"", 0, 45.504166666666667},
+        {"45d", 0, 45.0},
+        {"45d30'", 0, 45.5},
+        {"N45d30'E", 0, 44.5},
+        {"N45d30'W", 4, 135.5},
+        {"S10dW", 0, 260.0},
+        {"S10dE", 0, 280.0},
+        {"E", 4, 0.0},
+        {"n", 4, 90.0},
+        {"100g", 0, 90.0},
+        {"100", 2, 90.0},
+        {"-90", 0, 270.0},
+        {"45", 1, 45.0},
+        {"45", 4, 45.0},
     };
     for (const auto& [text, mode, degrees] : ok) {
         auto v = host::parse_angle(text, mode);
@@ -150,8 +158,14 @@ TEST(NumberFormats, ParsesTheHostsAngleForms) {
 // Text -> value -> text gives back the text at the precision it was written in.
 TEST(NumberFormats, RoundTripIsExactAtThePrecision) {
     const std::tuple<const char*, int, int> distances[] = {
-        {"1.2346E+02", 1, 4}, {"-0.00012346", 2, 8}, {"123", 2, 0},        {"1'-2.75\"", 3, 2},
-        {"-3'-0.12345678\"", 3, 8}, {"1'-2 3/4\"", 4, 2}, {"7'-11 255/256\"", 4, 8}, {"5 1/8", 5, 3},
+        {"1.2346E+02", 1, 4},
+        {"-0.00012346", 2, 8},
+        {"123", 2, 0},
+        {"1'-2.75\"", 3, 2},
+        {"-3'-0.12345678\"", 3, 8},
+        {"1'-2 3/4\"", 4, 2},
+        {"7'-11 255/256\"", 4, 8},
+        {"5 1/8", 5, 3},
     };
     for (const auto& [text, mode, prec] : distances) {
         auto v = host::parse_distance(text, mode);
@@ -159,7 +173,7 @@ TEST(NumberFormats, RoundTripIsExactAtThePrecision) {
         EXPECT_EQ(host::format_distance(*v, mode, prec, 0), text);
     }
     const std::tuple<const char*, int, int> angles[] = {
-        {"45.12345678", 0, 8}, {"45d30'15\"", 1, 4}, {"123d4'5.6789\"", 1, 8}, {"50.5000g", 2, 4},
+        {"45.12345678", 0, 8}, {"45d30'15\"", 1, 4},   {"123d4'5.6789\"", 1, 8}, {"50.5000g", 2, 4},
         {"1.23456789r", 3, 8}, {"N45d30'15\"E", 4, 4}, {"S0d0'0.0001\"W", 4, 8},
     };
     for (const auto& [text, mode, prec] : angles) {
@@ -190,7 +204,7 @@ TEST(NumberFormats, AdsCallsUseTheCurrentUnits) {
     EXPECT_EQ(ads_distof("nonsense", -1, &v), RTERROR);
     ASSERT_EQ(ads_angtof("45d30'", -1, &v), RTNORM);
     EXPECT_NEAR(v, 45.5 * kDeg, 1e-15);
-    EXPECT_EQ(ads_rtos(1e70, 2, 8, text), RTERROR);   // does not fit the caller's buffer
+    EXPECT_EQ(ads_rtos(1e70, 2, 8, text), RTERROR);  // does not fit the caller's buffer
     EXPECT_EQ(ads_rtos(1.0, 9, 2, text), RTERROR);
     host::sysvars_reset();
 }

@@ -24,14 +24,16 @@ const PlaneCase kPlaneCases[] = {
          define_offset_plane(0, p, plane_at(make_vec(0, 1, 0), X), value_item(5.0));
          return p;
      },
-     {5, 1, 0}, X},
+     {5, 1, 0},
+     X},
     {"offset by a negative item goes against the normal",
      [] {
          ObjectRef p = plane_at(O, Y);
          define_offset_plane(0, p, plane_at(O, X), value_item(5.0, -1));
          return p;
      },
-     {-5, 0, 0}, X},
+     {-5, 0, 0},
+     X},
     {"turned 90 degrees about the meeting line of two planes",
      [] {
          ObjectRef p = plane_at(O, Y);
@@ -39,7 +41,8 @@ const PlaneCase kPlaneCases[] = {
                             plane_at(make_vec(0, 4, 0), Y));
          return p;
      },
-     {3, 4, 0}, Y},
+     {3, 4, 0},
+     Y},
     {"turned 0 degrees keeps the base normal",
      [] {
          ObjectRef p = plane_at(O, Y);
@@ -47,7 +50,8 @@ const PlaneCase kPlaneCases[] = {
                             plane_at(make_vec(0, 4, 0), Y));
          return p;
      },
-     {3, 4, 0}, X},
+     {3, 4, 0},
+     X},
     {"turned 180 degrees reverses the base normal",
      [] {
          ObjectRef p = plane_at(O, Y);
@@ -55,57 +59,64 @@ const PlaneCase kPlaneCases[] = {
                             plane_at(make_vec(0, 4, 0), Y));
          return p;
      },
-     {3, 4, 0}, {-1, 0, 0}},
+     {3, 4, 0},
+     {-1, 0, 0}},
     {"turned about an axis through a point",
      [] {
          ObjectRef p = plane_at(O, Y);
-         define_angle_plane(p, plane_at(O, X), value_item(90.0), point_at(make_vec(1, 2, 0)),
-                            plane_at(O, Z));
+         define_angle_plane(p, plane_at(O, X), value_item(90.0), point_at(make_vec(1, 2, 0)), plane_at(O, Z));
          return p;
      },
-     {1, 2, 0}, Y},
+     {1, 2, 0},
+     Y},
     {"turned with unusable parents keeps its value",
      [] {
          ObjectRef p = plane_at(make_vec(7, 0, 0), Y);
          define_angle_plane(p, plane_at(O, X), value_item(90.0), value_item(1.0), plane_at(O, Z));
          return p;
      },
-     {7, 0, 0}, Y},
+     {7, 0, 0},
+     Y},
     {"through a point keeps its normal",
      [] {
          ObjectRef p = plane_at(O, Y);
          define_plane_through_point(p, point_at(make_vec(2, 3, 4)));
          return p;
      },
-     {2, 3, 4}, Y},
+     {2, 3, 4},
+     Y},
     {"through two points on the plane is not turned",
      [] {
          ObjectRef p = plane_at(O, X);
          define_two_point_plane(p, point_at(make_vec(2, 0, 0)), point_at(make_vec(2, 5, 0)));
          return p;
      },
-     {2, 0, 0}, X},
+     {2, 0, 0},
+     X},
     {"through two points turns as little as possible",
      [] {
          ObjectRef p = plane_at(O, X);
          define_two_point_plane(p, point_at(make_vec(0, 0, 0)), point_at(make_vec(1, 1, 0)));
          return p;
      },
-     {0, 0, 0}, {std::sqrt(0.5), -std::sqrt(0.5), 0}},
+     {0, 0, 0},
+     {std::sqrt(0.5), -std::sqrt(0.5), 0}},
     {"through two points along the old normal keeps it",
      [] {
          ObjectRef p = plane_at(O, X);
          define_two_point_plane(p, point_at(make_vec(1, 0, 0)), point_at(make_vec(4, 0, 0)));
          return p;
      },
-     {1, 0, 0}, X},
+     {1, 0, 0},
+     X},
     {"a code of another type keeps the stored plane",
      [] {
          ObjectRef p = plane_at(make_vec(1, 1, 1), Z);
          set_object_code(p, -2008, 0);
          return p;
      },
-     {1, 1, 1}, Z},
+     {1, 1, 1},
+     Z},
 };
 
 TEST_F(PlaneObjects, EachConstructionCodeFromItsParents) {

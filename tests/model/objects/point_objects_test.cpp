@@ -37,20 +37,20 @@ const PointCase kPointCases[] = {
     {"three planes meet",
      [] {
          ObjectRef p = create_point(1, O);
-         define_point_3_surfaces(p, plane_at(make_vec(2, 0, 0), X), plane_at(make_vec(0, 3, 0), Y),
-                                 plane_at(O, Z));
+         define_point_3_surfaces(p, plane_at(make_vec(2, 0, 0), X), plane_at(make_vec(0, 3, 0), Y), plane_at(O, Z));
          return p;
      },
-     {2, 3, 0}, 0},
+     {2, 3, 0},
+     0},
     {"three planes with two parallel do not meet",
      [] {
          ObjectRef p = create_point(1, make_vec(1, 1, 0));
          set_point(&p, &O);  // current differs from saved: the saved one is kept
-         define_point_3_surfaces(p, plane_at(make_vec(2, 0, 0), X), plane_at(make_vec(5, 0, 0), X),
-                                 plane_at(O, Z));
+         define_point_3_surfaces(p, plane_at(make_vec(2, 0, 0), X), plane_at(make_vec(5, 0, 0), X), plane_at(O, Z));
          return p;
      },
-     {1, 1, 0}, WARN_THREE_PLANES},
+     {1, 1, 0},
+     WARN_THREE_PLANES},
     {"a repeated plane leaves the foot on the meeting line of two",
      [] {
          ObjectRef p = create_point(1, make_vec(1, 1, 7));
@@ -58,21 +58,24 @@ const PointCase kPointCases[] = {
          define_point_3_surfaces(p, a, a, plane_at(make_vec(0, 3, 0), Y));
          return p;
      },
-     {2, 3, 7}, 0},
+     {2, 3, 7},
+     0},
     {"two parallel planes do not meet",
      [] {
          ObjectRef p = create_point(1, make_vec(1, 1, 0));
          define_point_3_surfaces(p, plane_at(O, X), plane_at(make_vec(4, 0, 0), X), ObjectRef{});
          return p;
      },
-     {1, 1, 0}, WARN_TWO_PLANES},
+     {1, 1, 0},
+     WARN_TWO_PLANES},
     {"one plane projects the point",
      [] {
          ObjectRef p = create_point(1, make_vec(1, 1, 0));
          define_point_3_surfaces(p, plane_at(make_vec(4, 0, 0), X), ObjectRef{}, ObjectRef{});
          return p;
      },
-     {4, 1, 0}, 0},
+     {4, 1, 0},
+     0},
     {"two planes and a cylinder keep the saved root",
      [] {
          ObjectRef p = create_point(1, make_vec(-3, 0, 0));
@@ -82,31 +85,32 @@ const PointCase kPointCases[] = {
          define_point_3_surfaces(p, plane_at(O, Y), plane_at(O, Z), c);
          return p;
      },
-     {-5, 0, 0}, 0},
+     {-5, 0, 0},
+     0},
     {"a line that misses the cylinder",
      [] {
          ObjectRef p = create_point(1, make_vec(0, 3, 0));
-         define_point_3_surfaces(p, plane_at(make_vec(0, 9, 0), Y), plane_at(O, Z),
-                                 cylinder_at(O, 3.0));
+         define_point_3_surfaces(p, plane_at(make_vec(0, 9, 0), Y), plane_at(O, Z), cylinder_at(O, 3.0));
          return p;
      },
-     {0, 3, 0}, WARN_TWO_PLANES_CYLINDER},
+     {0, 3, 0},
+     WARN_TWO_PLANES_CYLINDER},
     {"a plane and two cylinders keep the saved side",
      [] {
          ObjectRef p = create_point(1, make_vec(3, -4, 0));
-         define_point_3_surfaces(p, plane_at(O, Z), cylinder_at(O, 5.0),
-                                 cylinder_at(make_vec(6, 0, 0), 5.0));
+         define_point_3_surfaces(p, plane_at(O, Z), cylinder_at(O, 5.0), cylinder_at(make_vec(6, 0, 0), 5.0));
          return p;
      },
-     {3, -4, 0}, 0},
+     {3, -4, 0},
+     0},
     {"two circles apart do not meet",
      [] {
          ObjectRef p = create_point(1, make_vec(3, 4, 0));
-         define_point_3_surfaces(p, plane_at(O, Z), cylinder_at(O, 1.0),
-                                 cylinder_at(make_vec(6, 0, 0), 1.0));
+         define_point_3_surfaces(p, plane_at(O, Z), cylinder_at(O, 1.0), cylinder_at(make_vec(6, 0, 0), 1.0));
          return p;
      },
-     {3, 4, 0}, WARN_PLANE_TWO_CYLINDERS},
+     {3, 4, 0},
+     WARN_PLANE_TWO_CYLINDERS},
     {"a plane and a cylinder keep the radial direction",
      [] {
          ObjectRef p = create_point(1, make_vec(0, 2, 0));
@@ -116,7 +120,8 @@ const PointCase kPointCases[] = {
          define_point_3_surfaces(p, plane_at(O, Z), c, ObjectRef{});
          return p;
      },
-     {0, 4, 0}, 0},
+     {0, 4, 0},
+     0},
     {"a point along a line keeps its fraction",
      [] {
          ObjectRef line = line_between(O, make_vec(10, 0, 0));
@@ -126,7 +131,8 @@ const PointCase kPointCases[] = {
          set_line(&line, &longer);
          return p;
      },
-     {5, 0, 0}, 0},
+     {5, 0, 0},
+     0},
     {"tangent to a cylinder between two planes",
      [] {
          // Plane 1 (normal X) turned 90 degrees gives the tangent plane
@@ -139,15 +145,16 @@ const PointCase kPointCases[] = {
          define_point_on_cylinder(p, plane_at(O, X), value_item(90.0), c, plane_at(O, Z));
          return p;
      },
-     {0, 3, 0}, 0},
+     {0, 3, 0},
+     0},
     {"tangent on the saved side of the cylinder",
      [] {
          ObjectRef p = create_point(1, make_vec(0, -2, 0));
-         define_point_on_cylinder(p, plane_at(O, X), value_item(90.0), cylinder_at(O, 2.0),
-                                  plane_at(O, Z));
+         define_point_on_cylinder(p, plane_at(O, X), value_item(90.0), cylinder_at(O, 2.0), plane_at(O, Z));
          return p;
      },
-     {0, -2, 0}, 0},
+     {0, -2, 0},
+     0},
     {"a tangent plane parallel to a plane meets nothing",
      [] {
          ObjectRef p = create_point(1, make_vec(2, 1, 0));
@@ -155,14 +162,16 @@ const PointCase kPointCases[] = {
                                   plane_at(make_vec(0, 1, 0), Y));
          return p;
      },
-     {2, 1, 0}, WARN_THREE_PLANES},
+     {2, 1, 0},
+     WARN_THREE_PLANES},
     {"a code of another type keeps the stored point",
      [] {
          ObjectRef p = create_point(1, make_vec(1, 2, 3));
          set_object_code(p, PLANE_OFFSET, 0);
          return p;
      },
-     {1, 2, 3}, 0},
+     {1, 2, 3},
+     0},
 };
 
 TEST_F(PointObjects, EachConstructionCodeFromItsParents) {
