@@ -17,6 +17,7 @@
 #include "host/registry/registry_store.h"
 #include "host_files.h"
 #include "host_registry.h"
+#include "tests/foundation/module_home.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {
@@ -27,12 +28,7 @@ constexpr const char* kFile = "C:\\KORA\\kvset.dat";
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host::set_root(root_.path());
-        host::reset_registry();
-        set_registry("Software\\Autodesk\\Autocad\\R14.0", "CurVer", "ACAD-1:409");
-        set_registry("Software\\KORA\\Koravista\\R3.0\\ACAD-1:409\\Koravista30\\Loader", "MODULE",
-                     "C:\\KORA\\koravix.arx");
-        host_mkdir("C:\\KORA");
+        kvtest::install_module_home(root_.path());
         reset_search_paths();
         reset_geometry_tolerances();
         reset_layers();
@@ -45,13 +41,6 @@ protected:
         reset_options_timing();
         reset_geometry_tolerances();
         reset_search_paths();
-    }
-    static void set_registry(const char* key_path, const char* name, const char* value) {
-        HKEY key = nullptr;
-        RegCreateKeyExA(HKEY_LOCAL_MACHINE, key_path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const unsigned char*>(value),
-                       static_cast<std::uint32_t>(std::strlen(value) + 1));
-        RegCloseKey(key);
     }
     static void write_file(const char* path, const std::string& bytes) {
         std::FILE* f = host_fopen(path, "wb");
