@@ -35,11 +35,11 @@ TEST(DclParser, SyntaxErrorsNameTheLine) {
     };
     for (const BadCase& c : cases) {
         ParseError error;
-        const auto doc = DclDocument::load_text(c.text, "/tmp/case.dcl", error);
+        const auto doc = DclDocument::load_text(c.text, "/fixtures/case.dcl", error);
         EXPECT_FALSE(doc.has_value()) << c.text;
         EXPECT_EQ(error.line, c.line) << c.text << " -> " << error.to_string();
         EXPECT_NE(error.message.find(c.message_part), std::string::npos) << c.text << " -> " << error.to_string();
-        EXPECT_EQ(error.file, "/tmp/case.dcl");
+        EXPECT_EQ(error.file, "/fixtures/case.dcl");
     }
 }
 

@@ -173,7 +173,7 @@ TEST_F(PathLayer, TypedFileNamesFollowOneRule) {
         {"  sa6  ", ".dxf", dwg / "sa6.dxf"},
         {"sub\\pic", ".sld", dwg / "Sub" / "pic.sld"},  // a Windows relative name, found in any case
         {"Sub/../out.svg", ".svg", dwg / "out.svg"},
-        {"/tmp/kv_native/x", ".svg", fs::path("/tmp/kv_native/x.svg")},  // native absolute as it is
+        {"/srv/kv_native/x", ".svg", fs::path("/srv/kv_native/x.svg")},  // native absolute as it is
         {"C:\\dir.v\\x", ".dxf", c / "dir.v" / "x.dxf"},                 // a dot in a folder is no extension
         {"plain.txt", ".dxf", dwg / "plain.txt"},
     };
