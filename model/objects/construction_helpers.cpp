@@ -4,6 +4,7 @@
 #include <array>
 
 #include "model/object_registry.h"
+#include "model/value_tables.h"
 
 namespace kv {
 
@@ -21,6 +22,36 @@ double turning_angle(const ValueRecord& r) {
     const double own = value_record_state().display_kind == DISPLAY_MODEL ? r.secondary_value : r.value;
     const double a = r.angle_bias + own;
     return r.sign < 0 ? -a : a;
+}
+
+Vec3 stored_point(ObjectRef p) {
+    Vec3 out = vec_zero();
+    get_point(&p, &out);
+    return out;
+}
+
+Vec3 saved_point(ObjectRef p) {
+    Vec3 out = vec_zero();
+    get_saved_point(&p, &out);
+    return out;
+}
+
+PlaneValue stored_plane(ObjectRef p) {
+    PlaneValue out = axis_default();
+    get_plane(&p, &out);
+    return out;
+}
+
+PlaneValue saved_plane(ObjectRef p) {
+    PlaneValue out = axis_default();
+    get_saved_plane(&p, &out);
+    return out;
+}
+
+CylinderRecord saved_cylinder(ObjectRef c) {
+    CylinderRecord out = empty_cylinder_record();
+    get_saved_cylinder(&c, &out);
+    return out;
 }
 
 }  // namespace kv

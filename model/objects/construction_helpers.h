@@ -1,10 +1,14 @@
 // What the object types' constructions share: writing a construction with
-// its parents in order, and the turning angle an angle value item gives.
+// its parents in order, the turning angle an angle value item gives, and
+// reading an object's stored or saved value with the type's default.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 
+#include "foundation/geometry/axes.h"
+#include "foundation/geometry/cylinders.h"
+#include "foundation/geometry/vectors.h"
 #include "model/object_ref.h"
 #include "model/value_records.h"
 
@@ -16,5 +20,13 @@ void define_construction(ObjectRef object, std::int32_t code, std::initializer_l
 // Degrees, right-handed: the item's bias plus the number geometry reads
 // while the display kind is in force, negated for a negative sign.
 double turning_angle(const ValueRecord& r);
+
+// The value kept for the object now, or saved before the current pass; the
+// type's default when there is none.
+Vec3 stored_point(ObjectRef p);
+Vec3 saved_point(ObjectRef p);
+PlaneValue stored_plane(ObjectRef p);
+PlaneValue saved_plane(ObjectRef p);
+CylinderRecord saved_cylinder(ObjectRef c);
 
 }  // namespace kv

@@ -27,18 +27,6 @@ namespace {
 constexpr std::int32_t kLongestOffsetChain = 300;
 constexpr SiteId kOffsetChainBreakSite = 7004;
 
-PlaneValue stored_plane(ObjectRef plane) {
-    PlaneValue out = axis_default();
-    get_plane(&plane, &out);
-    return out;
-}
-
-PlaneValue saved_plane(ObjectRef plane) {
-    PlaneValue out = axis_default();
-    get_saved_plane(&plane, &out);
-    return out;
-}
-
 PlaneValue offset_plane_value(ObjectRef self) {
     const PlaneValue base = eval_plane(get_member(1, self));
     const double d = effective_value(eval_value(get_member(2, self)), value_record_state().display_kind);

@@ -28,30 +28,6 @@ namespace {
 
 constexpr std::int32_t kLineParameter = 1;
 
-Vec3 stored_point(ObjectRef p) {
-    Vec3 out = vec_zero();
-    get_point(&p, &out);
-    return out;
-}
-
-Vec3 saved_point(ObjectRef p) {
-    Vec3 out = vec_zero();
-    get_saved_point(&p, &out);
-    return out;
-}
-
-PlaneValue saved_plane_of(ObjectRef p) {
-    PlaneValue out = axis_default();
-    get_saved_plane(&p, &out);
-    return out;
-}
-
-CylinderRecord saved_cylinder_of(ObjectRef c) {
-    CylinderRecord out = empty_cylinder_record();
-    get_saved_cylinder(&c, &out);
-    return out;
-}
-
 bool same(ObjectRef a, ObjectRef b) { return a.serial != 0 && a.serial == b.serial; }
 
 // Which of two meeting points the saved point was: the root keeps its index.
@@ -68,9 +44,9 @@ Vec3 meet_two_planes_cylinder(ObjectRef self, ObjectRef a, ObjectRef b, ObjectRe
     }
     *ok = true;
     if (n == 1) return h1;
-    const LineValue old_line = plane_intersection_line(saved_plane_of(a), saved_plane_of(b));
+    const LineValue old_line = plane_intersection_line(saved_plane(a), saved_plane(b));
     Vec3 s1, s2;
-    if (line_cylinder_intersection(old_line, saved_cylinder_of(c), s1, s2) != 2) return was;
+    if (line_cylinder_intersection(old_line, saved_cylinder(c), s1, s2) != 2) return was;
     return point_distance(was, s2) <= point_distance(was, s1) ? h2 : h1;
 }
 
@@ -80,7 +56,7 @@ PlaneValue side_plane(const CylinderRecord& a, const CylinderRecord& b) {
 }
 
 Vec3 meet_plane_two_cylinders(ObjectRef self, ObjectRef plane, ObjectRef a, ObjectRef b, bool* ok) {
-    const PlaneValue old_side = side_plane(saved_cylinder_of(a), saved_cylinder_of(b));
+    const PlaneValue old_side = side_plane(saved_cylinder(a), saved_cylinder(b));
     const Vec3 was = saved_point(self);
     const double s = signed_plane_distance(was, old_side.point, old_side.direction);
     const CylinderRecord ca = eval_cylinder(a);
@@ -101,7 +77,7 @@ Vec3 meet_plane_two_cylinders(ObjectRef self, ObjectRef plane, ObjectRef a, Obje
 }
 
 Vec3 meet_plane_cylinder(ObjectRef self, ObjectRef plane, ObjectRef c) {
-    const CylinderRecord old_cylinder = saved_cylinder_of(c);
+    const CylinderRecord old_cylinder = saved_cylinder(c);
     const Vec3 axis = vec_normalize(old_cylinder.axis.direction);
     const Vec3 out = vec_sub(saved_point(self), old_cylinder.axis.point);
     const Vec3 radial = vec_sub(out, vec_scale(axis, vec_dot(out, axis)));
@@ -188,9 +164,9 @@ Vec3 point_tangent_to_cylinder(ObjectRef self) {
     const ObjectRef p1 = get_member(1, self);
     const ObjectRef p2 = get_member(4, self);
     const ObjectRef c = get_member(3, self);
-    const PlaneValue old1 = saved_plane_of(p1);
-    const PlaneValue old2 = saved_plane_of(p2);
-    const double s = signed_plane_distance(saved_point(self), saved_cylinder_of(c).axis.point,
+    const PlaneValue old1 = saved_plane(p1);
+    const PlaneValue old2 = saved_plane(p2);
+    const double s = signed_plane_distance(saved_point(self), saved_cylinder(c).axis.point,
                                            vec_cross(old1.direction, old2.direction));
     const PlaneValue a = eval_plane(p1);
     const PlaneValue b = eval_plane(p2);
