@@ -7,12 +7,24 @@
 #include "commands/command_layer_state.h"
 #include "commands/text/command_aliases.h"
 #include "foundation/messages/message_services.h"
+#include "foundation/settings/setting_services.h"
 #include "model/services/command_services.h"
 
 namespace kv {
+namespace {
+
+std::string variables_menu() { return variables_menu_text(); }
+std::string commands_menu() { return commands_menu_text(); }
+int keyword_matches_text(const char* typed, const char* name) { return keyword_matches(typed, name); }
+
+}  // namespace
 
 void install_commands_services() {
     message_services().apply_aliases = apply_aliases;
+    SettingServices& settings = setting_services();
+    settings.variables_menu_text = variables_menu;
+    settings.commands_menu_text = commands_menu;
+    settings.keyword_matches = keyword_matches_text;
     CommandServices& model = command_services();
     model.set_model_loaded = set_model_loaded;
     model.reset_write_back = reset_write_back;

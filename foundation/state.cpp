@@ -4,6 +4,7 @@
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/layers.h"
+#include "foundation/host_layer/pending_selection.h"
 #include "foundation/messages/messages.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/break_gates.h"
@@ -28,6 +29,7 @@ void reset_foundation_state() {
     reset_geometry_tolerances();
     reset_ads_tools();
     reset_layers();
+    reset_pending_selection();
     reset_settings_state();
 }
 

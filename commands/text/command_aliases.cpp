@@ -1,11 +1,10 @@
 // Alias table, alias application and the keyword menus of the command layer.
 #include "commands/text/command_aliases.h"
 
+#include "foundation/settings/setting_services.h"
+
 namespace kv {
 namespace {
-
-constexpr std::string_view kVariablesMenu = "/kvasGeo/kvasDim/kvBlock/kvPoly/kvUser/kvLen/kvAng/kvSCale/? ";
-constexpr std::string_view kCommandsMenu = "/kvDim/kvSet/kvOrig/kvColor/kvAbout/kvVar/? ";
 
 struct AliasState {
     std::vector<CommandAlias> aliases;

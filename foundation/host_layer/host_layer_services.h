@@ -1,7 +1,8 @@
-// What the host interface layer asks of later layers: the entity table, the
+// What the host interface layer asks of other units: the entity table, the
 // colour layers of entity records, entity kinds, the end-of-command
-// write-back and the database class listing. The drawing and command layers
-// install their answers; until then the defaults answer as an empty drawing.
+// write-back, the database class listing and the part-origin colour. Their
+// owners install their answers; until then the defaults answer as an empty
+// drawing with the default colours would.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,8 @@ struct HostLayerUpServices {
     void (*print_entity_class)(const ads_name entity) = [](const ads_name) {};
     // 1 when system-variable strings are released once read.
     int (*getvar_strings_released)() = [] { return 1; };
+    // The display colour of the part origin (the colour table's slot 3).
+    std::int32_t (*part_origin_colour)() = [] { return std::int32_t{6}; };
 };
 HostLayerUpServices& host_layer_up_services();
 

@@ -11,6 +11,7 @@
 #include "foundation/messages/messages.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/options_timing.h"
+#include "foundation/settings/setting_services.h"
 #include "foundation/text/path_text.h"
 #include "foundation/units/units.h"
 #include "host/include/host_files.h"
@@ -223,6 +224,14 @@ void write_settings_file() {
     std::fclose(file);
 }
 
+void reset_settings_file(int what) {
+    if (what < 1 || what > 3) return;
+    read_settings_file();
+    reset_settings(what);
+    apply_settings();
+    write_settings_file();
+}
+
 int settings_differ() {
     reset_settings(3);
     const WorkingSettings& w = g_state.working;
@@ -282,7 +291,13 @@ int check_access_answer(std::string& answer) {
     return (first | second) != 0 ? 1 : 0;
 }
 
+SettingServices& setting_services() {
+    static SettingServices services;
+    return services;
+}
+
 void reset_settings_state() {
+    wipe(g_state.access_answer);
     g_state = SettingsState{};
     start_active();
 }

@@ -48,11 +48,14 @@ struct SettingsState {
     std::int32_t dimdec_value = 0;
     std::int32_t prompt_status = 0;
     std::int32_t changed = 0;
+    // The answer to the access prompt until check_access_answer wipes it.
+    std::string access_answer;
 };
 SettingsState& settings_state();
 
 inline constexpr std::size_t kMaxSettingComments = 50;
 inline constexpr int kSettingCommentChars = 100;
+inline constexpr std::size_t kAccessAnswerChars = 111;
 
 void reset_settings(int what);
 void reset_tolerances();
@@ -62,6 +65,9 @@ void reset_flags();
 void read_settings_file();
 void apply_settings();
 void write_settings_file();
+// For 1 (tolerances), 2 (switches and sizes) or 3 (both): reads kvset.dat,
+// resets that part of the working copy, applies it and writes the file.
+void reset_settings_file(int what);
 // 1 and message 55 when the active copy differs from the defaults.
 int settings_differ();
 // The text after "//" up to a "$" or the line end, cut after `limit`.

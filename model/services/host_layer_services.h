@@ -1,15 +1,16 @@
 // What the model asks of the host interface layer's layer helpers: whether a
 // layer is on, centre-line linetypes, a layer's linetype, and sending the
 // LAYER command. The model installs the helpers of foundation/host_layer
-// here once they are built; until then the defaults answer as a drawing
-// without such layers would.
+// here; the defaults answer as a drawing without such layers would, so that
+// tests can put their own answers in.
 #pragma once
 
 #include <string>
 
 namespace kv {
 
-// Sends "_.LAYER" <option> <name> "" through the host's command interface.
+// Sends "_.LAYER" <option> <name> "" through the host's command interface;
+// RTERROR without sending for a name that is no symbol name.
 int send_layer_command_to_host(const char* option, const char* name);
 
 struct HostLayerServices {

@@ -9,8 +9,21 @@
 
 namespace kv {
 
+namespace {
+
+int linetype_of_layer(const char* layer, std::string* linetype) {
+    char buffer[kNameBufferSize];
+    if (layer_linetype(layer, buffer) != 1) return 0;
+    *linetype = buffer;
+    return 1;
+}
+
+}  // namespace
+
 int send_layer_command_to_host(const char* option, const char* name) {
-    // Each argument is one token: a layer name is never split or re-read.
+    // Each argument is one token: a layer name is never split or re-read,
+    // and one that is no symbol name is not sent at all.
+    if (valid_symbol_name(name) == 0) return RTERROR;
     return ads_command(RTSTR, "_.LAYER", RTSTR, option, RTSTR, name, RTSTR, "", RTNONE);
 }
 
@@ -50,10 +63,13 @@ ExtentServices& extent_services() {
 }
 
 void install_model_services() {
-    // The object types' evaluators go into the evaluation hook. The host
-    // interface layer's layer helpers, the plane chains, cylinders, extents
-    // and the CURVES store are installed here as they are built.
-    host_layer_services().is_centerline_linetype = is_centerline_linetype;
+    // The object types' evaluators go into the evaluation hook. The plane
+    // chains, cylinders, extents and the CURVES store are installed here as
+    // they are built.
+    HostLayerServices& layers = host_layer_services();
+    layers.layer_is_on = layer_is_on;
+    layers.is_centerline_linetype = is_centerline_linetype;
+    layers.layer_linetype = linetype_of_layer;
     install_plane_objects();
     install_point_objects();
 }

@@ -14,6 +14,7 @@
 #include "foundation/messages/message_services.h"
 #include "foundation/runtime/memory.h"
 #include "foundation/runtime/run_flags.h"
+#include "foundation/settings/setting_services.h"
 #include "foundation/units/unit_services.h"
 #include "foundation/units/units.h"
 #include "model/entity_table.h"
@@ -33,9 +34,10 @@ TEST(ModuleSetup, EverySlotWithAProviderIsInstalled) {
         const char* slot;
         bool (*left_at_default)();
     };
-    // Slots whose providers are not built yet (host-layer helpers, pick
-    // loop, dimension variables, loader, plane chains, extents) are not
-    // listed; each joins this table when its provider is installed.
+    // Slots whose providers are not built yet (the commands and the colour
+    // reset of the setting prompts, the part-origin colour, pick loop,
+    // dimension variables, loader, plane chains, extents) are not listed;
+    // each joins this table when its provider is installed.
     const Row rows[] = {
         {"unit_system", [] { return at_default(unit_services(), &UnitServices::unit_system); }},
         {"display_precision", [] { return at_default(unit_services(), &UnitServices::display_precision); }},
@@ -45,10 +47,16 @@ TEST(ModuleSetup, EverySlotWithAProviderIsInstalled) {
          [] { return at_default(dimension_services(), &DimensionServices::set_current_dimension); }},
         {"set_model_loaded", [] { return at_default(command_services(), &CommandServices::set_model_loaded); }},
         {"reset_write_back", [] { return at_default(command_services(), &CommandServices::reset_write_back); }},
+        {"layer_is_on", [] { return at_default(host_layer_services(), &HostLayerServices::layer_is_on); }},
+        {"layer_linetype", [] { return at_default(host_layer_services(), &HostLayerServices::layer_linetype); }},
+        {"variables_menu_text", [] { return at_default(setting_services(), &SettingServices::variables_menu_text); }},
+        {"commands_menu_text", [] { return at_default(setting_services(), &SettingServices::commands_menu_text); }},
+        {"keyword_matches", [] { return at_default(setting_services(), &SettingServices::keyword_matches); }},
     };
     // The comparison itself must see an uninstalled slot as one.
     unit_services() = UnitServices{};
     message_services() = MessageServices{};
+    setting_services() = SettingServices{};
     uninstall_model_services();
     for (const Row& row : rows) EXPECT_TRUE(row.left_at_default()) << row.slot;
 

@@ -43,20 +43,9 @@ protected:
         reset_search_paths();
     }
     static void write_file(const char* path, const std::string& bytes) {
-        std::FILE* f = host_fopen(path, "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        ASSERT_TRUE(kvtest::write_host_file(path, bytes));
     }
-    static std::string read_file(const char* path) {
-        std::string out;
-        if (std::FILE* f = host_fopen(path, "rb")) {
-            char buf[512];
-            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-            std::fclose(f);
-        }
-        return out;
-    }
+    static std::string read_file(const char* path) { return kvtest::read_host_file(path); }
 
     kvtest::TempDir root_{"SettingsTest"};
 };

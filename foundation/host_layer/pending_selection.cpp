@@ -1,0 +1,24 @@
+// The implied selection taken at the start of a model command.
+#include "foundation/host_layer/pending_selection.h"
+
+#include "host/include/ads_select.h"
+
+namespace kv {
+namespace {
+
+PendingSelection g_pending;
+
+}  // namespace
+
+PendingSelection& pending_selection() { return g_pending; }
+
+// The set is not freed here: the selection of drawing objects frees it when
+// it uses it, and a name freed twice could by then belong to another set.
+void select_implied() {
+    if (g_pending.implied_selection_enabled != 1) return;
+    g_pending.have_pending_selection = ads_ssget("I", nullptr, nullptr, nullptr, g_pending.set) == RTNORM ? 1 : 0;
+}
+
+void reset_pending_selection() { g_pending = PendingSelection{}; }
+
+}  // namespace kv

@@ -1,0 +1,32 @@
+// What the setting prompts ask of other units: the two keyword menus with the
+// user's aliases and the matching of a typed keyword (command layer), running
+// a command of the commands menu (command layer), and the reset of the
+// display colours. Each owner installs its answer at the module's
+// initialisation; until then the defaults answer with the built-in names and
+// run or reset nothing.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+namespace kv {
+
+inline constexpr const char* kVariablesMenu = "/kvasGeo/kvasDim/kvBlock/kvPoly/kvUser/kvLen/kvAng/kvSCale/? ";
+inline constexpr const char* kCommandsMenu = "/kvDim/kvSet/kvOrig/kvColor/kvAbout/kvVar/? ";
+
+struct SettingServices {
+    // The menu texts as the command layer keeps them, aliases applied.
+    std::string (*variables_menu_text)() = [] { return std::string(kVariablesMenu); };
+    std::string (*commands_menu_text)() = [] { return std::string(kCommandsMenu); };
+    // 0 when the typed keyword names the built-in name (or its alias).
+    int (*keyword_matches)(const char* typed, const char* name) = [](const char* typed, const char* name) {
+        return std::strcmp(typed, name);
+    };
+    // Runs KVDIM, KVSET, KVORIG, KVCOLOR, KVABOUT or KVVAR for 1 to 6.
+    void (*run_command)(int choice) = [](int) {};
+    // Sets the display colours back to their defaults and writes their file.
+    void (*reset_colours)() = [] {};
+};
+SettingServices& setting_services();
+
+}  // namespace kv
