@@ -1,6 +1,7 @@
 // The foundation's reset: one line per unit that keeps state.
 #include "foundation/state.h"
 
+#include "foundation/colours/colours.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/layers.h"
@@ -29,6 +30,7 @@ void reset_foundation_state() {
     reset_ads_tools();
     reset_layers();
     reset_settings_state();
+    reset_colour_state();
 }
 
 }  // namespace kv
