@@ -3,6 +3,8 @@
 
 #include "foundation/colours/colours.h"
 #include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/graphics/stroke_font.h"
+#include "foundation/graphics/temporary_graphics.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/messages/messages.h"
@@ -31,6 +33,8 @@ void reset_foundation_state() {
     reset_layers();
     reset_settings_state();
     reset_colour_state();
+    reset_temp_graphics();
+    reset_text_state();
 }
 
 }  // namespace kv
