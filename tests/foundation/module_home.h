@@ -1,11 +1,16 @@
 // The host as the module finds it after installation: a file root of the
 // test's own, the host's product key and the module's loader key in the
-// registry, and the module's folder C:\KORA.
+// registry, and the module's folder C:\KORA; files under that root read and
+// written by their Windows names.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "host/files/path_map.h"
 #include "host/registry/registry_store.h"
@@ -29,6 +34,24 @@ inline void install_module_home(const std::filesystem::path& root) {
     set_registry_string("Software\\KORA\\Koravista\\R3.0\\ACAD-1:409\\Koravista30\\Loader", "MODULE",
                         "C:\\KORA\\koravix.arx");
     host_mkdir("C:\\KORA");
+}
+
+inline void write_file(const char* path, const std::string& bytes) {
+    std::FILE* f = host_fopen(path, "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+// The file's bytes; empty when it cannot be read.
+inline std::string read_file(const char* path) {
+    std::string out;
+    if (std::FILE* f = host_fopen(path, "rb")) {
+        char buf[512];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+        std::fclose(f);
+    }
+    return out;
 }
 
 }  // namespace kvtest

@@ -23,6 +23,9 @@
 namespace kv {
 namespace {
 
+using kvtest::read_file;
+using kvtest::write_file;
+
 using Slots = std::array<int, kColourSlots>;
 
 constexpr const char* kFile = "C:\\KORA\\kvcolor.dat";
@@ -74,21 +77,6 @@ protected:
         host::sysvar_put("ACADVER", host::VarValue::of_string(acadver));
         host::sysvar_put("PLATFORM", host::VarValue::of_string("Microsoft Windows NT Version 4.00 (x86)"));
         reset_host_release();
-    }
-    static void write_file(const char* path, const std::string& bytes) {
-        std::FILE* f = host_fopen(path, "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-    static std::string read_file(const char* path) {
-        std::string out;
-        if (std::FILE* f = host_fopen(path, "rb")) {
-            char buf[512];
-            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-            std::fclose(f);
-        }
-        return out;
     }
     static bool file_exists(const char* path) {
         std::FILE* f = host_fopen(path, "rb");

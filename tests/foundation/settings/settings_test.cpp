@@ -23,6 +23,9 @@
 namespace kv {
 namespace {
 
+using kvtest::read_file;
+using kvtest::write_file;
+
 constexpr const char* kFile = "C:\\KORA\\kvset.dat";
 
 class SettingsTest : public ::testing::Test {
@@ -41,21 +44,6 @@ protected:
         reset_options_timing();
         reset_geometry_tolerances();
         reset_search_paths();
-    }
-    static void write_file(const char* path, const std::string& bytes) {
-        std::FILE* f = host_fopen(path, "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-    static std::string read_file(const char* path) {
-        std::string out;
-        if (std::FILE* f = host_fopen(path, "rb")) {
-            char buf[512];
-            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-            std::fclose(f);
-        }
-        return out;
     }
 
     kvtest::TempDir root_{"SettingsTest"};
