@@ -67,10 +67,11 @@ void in_each_viewport(Draw draw) {
     set_cvport(first_viewport());
 }
 
-void grdraw_ucs(Vec3 from, Vec3 to) {
+// One temporary vector between two UCS points in the current viewport.
+void grdraw(Vec3 from, Vec3 to) {
     const ads_point a{from.x, from.y, from.z};
     const ads_point b{to.x, to.y, to.z};
-    in_each_viewport([&] { ads_grdraw(a, b, g_state.draw_colour, 0); });
+    ads_grdraw(a, b, g_state.draw_colour, 0);
 }
 
 // The viewport ids of the host's list, in its order (the current one first).
@@ -136,7 +137,7 @@ void move_to(Vec3 p) { g_state.pen = wcs_to_ucs(p); }
 
 void draw_to(Vec3 p) {
     const Vec3 q = wcs_to_ucs(p);
-    grdraw_ucs(g_state.pen, q);
+    in_each_viewport([&] { grdraw(g_state.pen, q); });
     g_state.pen = q;
 }
 
@@ -208,11 +209,7 @@ void redraw_all(int mode) {
     if (g_state.viewport_count == 0) record_viewports();
     if (repeat_in_viewports()) {
         if (mode == 1) {
-            for (std::int32_t i = 1; i <= g_state.viewport_count; ++i) {
-                set_cvport(g_state.viewport_ids[i]);
-                ads_redraw(nullptr, 1);
-            }
-            set_cvport(first_viewport());
+            in_each_viewport([] { ads_redraw(nullptr, 1); });
         } else {
             ads_command(RTSTR, "_.REDRAWALL", RTNONE);
         }
@@ -239,7 +236,9 @@ void draw_arc(const ArcRecord& arc) {
 
 void draw_polyline_points(int n, Vec3* points) {
     for (int i = 0; i < n; ++i) points[i] = wcs_to_ucs(points[i]);
-    for (int i = 1; i < n; ++i) grdraw_ucs(points[i - 1], points[i]);
+    in_each_viewport([&] {
+        for (int i = 1; i < n; ++i) grdraw(points[i - 1], points[i]);
+    });
 }
 
 void draw_curve_polygon(const CurveRecord& curve) {

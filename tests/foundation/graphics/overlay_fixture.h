@@ -69,17 +69,19 @@ protected:
         host::use_session_drawing(std::move(loaded.db));
         host::reset_screen();
         show_viewports({2});
-        reset_overlay();
+        reset_overlay_state();
         // The view along -Z: across the screen is +X, up it is +Y.
         kv::set_view_directions({0.0, 0.0, 1.0});
     }
     void TearDown() override {
-        reset_overlay();
+        reset_overlay_state();
         host::reset_screen();
         host::use_session_drawing(nullptr);
         host::sysvars_reset();
     }
-    static void reset_overlay() {
+
+public:
+    static void reset_overlay_state() {
         kv::reset_temp_graphics();
         kv::reset_text_state();
         kv::reset_graphics_services();
@@ -87,6 +89,8 @@ protected:
         kv::reset_settings_state();
         kv::reset_ads_tools();
     }
+
+protected:
     // Tiled viewports side by side, the first current.
     static void show_viewports(const std::vector<short>& ids) {
         std::vector<host::ViewportConfig> viewports;
