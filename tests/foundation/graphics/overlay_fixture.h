@@ -63,11 +63,7 @@ inline Strokes strokes_of_colour(const Strokes& all, int colour) {
 class OverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto loaded = host::Database::load(entities_drawing({}));
-        ASSERT_TRUE(loaded.db) << loaded.error;
-        host::install_session();
-        host::use_session_drawing(std::move(loaded.db));
-        host::reset_screen();
+        open_drawing(entities_drawing({}));
         show_viewports({2});
         reset_overlay_state();
         // The view along -Z: across the screen is +X, up it is +Y.
@@ -80,7 +76,14 @@ protected:
         host::sysvars_reset();
     }
 
-public:
+    // The drawing of a DXF text as the session's, on a cleared screen.
+    static void open_drawing(const std::string& dxf) {
+        auto loaded = host::Database::load(dxf);
+        ASSERT_TRUE(loaded.db) << loaded.error;
+        host::install_session();
+        host::use_session_drawing(std::move(loaded.db));
+        host::reset_screen();
+    }
     static void reset_overlay_state() {
         kv::reset_temp_graphics();
         kv::reset_text_state();
@@ -89,8 +92,6 @@ public:
         kv::reset_settings_state();
         kv::reset_ads_tools();
     }
-
-protected:
     // Tiled viewports side by side, the first current.
     static void show_viewports(const std::vector<short>& ids) {
         std::vector<host::ViewportConfig> viewports;

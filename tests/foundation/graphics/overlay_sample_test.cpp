@@ -39,20 +39,16 @@ void draw_bracket_overlay() {
     draw_text({-8, 56, 0}, "STEP 1/3");
 }
 
-TEST(OverlaySample, LabelledOverlayOverTheBracket) {
-    auto loaded = host::Database::load(read_text(std::string(KV_SOURCE_DIR) + "/samples/bracket.dxf"));
-    ASSERT_TRUE(loaded.db) << loaded.error;
-    host::install_session();
-    host::use_session_drawing(std::move(loaded.db));
-    host::reset_screen();
+using OverlaySample = kvtest::OverlayTest;
+
+TEST_F(OverlaySample, LabelledOverlayOverTheBracket) {
+    open_drawing(read_text(std::string(KV_SOURCE_DIR) + "/samples/bracket.dxf"));
     host::ViewportConfig view;
     view.centre = {44, 20, 0};
     view.height = 90;
     host::set_tiled_viewports({view}, 640, 480);
-    kvtest::OverlayTest::reset_overlay_state();
     set_default_colours(0);  // the dark scheme
     apply_colours();
-    set_view_directions({0, 0, 1});
     set_marker_scale(view_scale());
 
     draw_bracket_overlay();
@@ -62,15 +58,12 @@ TEST(OverlaySample, LabelledOverlayOverTheBracket) {
     const std::string path = (dir.path() / "overlay.svg").string();
     ASSERT_TRUE(host::write_screen_svg(path, error)) << error;
     const std::string svg = read_text(path);
-    // The labels' background lines and strokes are there in their colours.
+    // Every label brings its box of background lines along.
     EXPECT_GT(host::temporary_vectors(2).size(), 300u);
     EXPECT_NE(svg.find("<line"), std::string::npos);
     if (const char* folder = std::getenv("KV_WRITE_SAMPLES")) {
         ASSERT_TRUE(host::write_screen_svg(std::string(folder) + "/overlay.svg", error)) << error;
     }
-    kvtest::OverlayTest::reset_overlay_state();
-    host::reset_screen();
-    host::use_session_drawing(nullptr);
 }
 
 }  // namespace

@@ -10,11 +10,7 @@
 namespace kv {
 namespace {
 
-using kvtest::OverlayTest;
-using kvtest::Stroke;
-using kvtest::Strokes;
-using kvtest::strokes_in;
-using kvtest::strokes_of_colour;
+using namespace kvtest;
 
 constexpr int kInk = 2;  // the text colour of these tests; the background is 0
 

@@ -13,11 +13,7 @@
 namespace kv {
 namespace {
 
-using kvtest::OverlayTest;
-using kvtest::Stroke;
-using kvtest::Strokes;
-using kvtest::strokes_in;
-using kvtest::strokes_of_colour;
+using namespace kvtest;
 
 TEST(DrawColour, NamedCodesAndNumbers) {
     struct Case {
