@@ -1,7 +1,10 @@
 // The foundation's reset: one line per unit that keeps state.
 #include "foundation/state.h"
 
+#include "foundation/colours/colours.h"
 #include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/graphics/stroke_font.h"
+#include "foundation/graphics/temporary_graphics.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/host_layer/pending_selection.h"
@@ -31,6 +34,9 @@ void reset_foundation_state() {
     reset_layers();
     reset_pending_selection();
     reset_settings_state();
+    reset_colour_state();
+    reset_temp_graphics();
+    reset_text_state();
 }
 
 }  // namespace kv

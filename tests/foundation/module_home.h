@@ -4,6 +4,8 @@
 // writes the tests of the module's files use there.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
