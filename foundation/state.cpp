@@ -1,6 +1,10 @@
 // The foundation's reset: one line per unit that keeps state.
 #include "foundation/state.h"
 
+#include "foundation/dialogs/about_dialog.h"
+#include "foundation/dialogs/dialog_file.h"
+#include "foundation/dialogs/dialog_helpers.h"
+#include "foundation/dialogs/guide.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/layers.h"
@@ -29,6 +33,10 @@ void reset_foundation_state() {
     reset_ads_tools();
     reset_layers();
     reset_settings_state();
+    reset_dialog_file();
+    reset_dialog_helpers();
+    reset_about_dialog();
+    reset_guides();
 }
 
 }  // namespace kv
