@@ -1,11 +1,15 @@
 // The foundation's reset: one line per unit that keeps state.
 #include "foundation/state.h"
 
+#include "foundation/colours/colours.h"
 #include "foundation/dialogs/about_dialog.h"
+#include "foundation/dialogs/colour_dialog.h"
 #include "foundation/dialogs/dialog_file.h"
 #include "foundation/dialogs/dialog_helpers.h"
 #include "foundation/dialogs/guide.h"
 #include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/graphics/stroke_font.h"
+#include "foundation/graphics/temporary_graphics.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/messages/messages.h"
@@ -33,9 +37,13 @@ void reset_foundation_state() {
     reset_ads_tools();
     reset_layers();
     reset_settings_state();
+    reset_colour_state();
+    reset_temp_graphics();
+    reset_text_state();
     reset_dialog_file();
     reset_dialog_helpers();
     reset_about_dialog();
+    reset_colour_dialog();
     reset_guides();
 }
 

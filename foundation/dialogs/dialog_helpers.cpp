@@ -6,6 +6,7 @@
 
 #include "ads_entities.h"
 #include "ads_output.h"
+#include "foundation/colours/colours.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/messages/messages.h"
 #include "foundation/paths/search_paths.h"
@@ -127,7 +128,11 @@ void forget_dialog_position() {
     helper_state().y = -1;
 }
 
-int tile_background_colour() { return 0; }
+int tile_background_colour() {
+    // Before the colour file is first loaded the slot holds a drawing code.
+    const int colour = background_colour();
+    return colour < 0 ? 0 : colour;
+}
 
 void set_colour_swatch(ads_hdlg dialog, const char* key, int colour) {
     short width = 0;

@@ -28,7 +28,8 @@ int close_dialog(int status, DialogSession& session);
 void dialog_position(int& x, int& y);
 void forget_dialog_position();
 
-// The colour image tiles are drawn on (the colour table's background).
+// The colour image tiles are drawn on: the colour table's background, 0
+// before the colour file was first loaded.
 int tile_background_colour();
 // Paints the tile in the background colour with a swatch of the colour
 // inside a 4-pixel margin.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "foundation/colours/colours.h"
 #include "foundation/dialogs/about_dialog.h"
 #include "foundation/dialogs/dialog_helpers.h"
 #include "foundation/messages/messages.h"
@@ -309,6 +310,7 @@ void write_guide_file() {
 
 int guide_dialog() {
     GuideState& state = guide_state();
+    load_colour_file();
     read_settings_file();
     show_guide_popup(0, "");
     state.guide_accepted = 0;

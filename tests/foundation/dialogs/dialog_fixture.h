@@ -12,7 +12,9 @@
 #include <string>
 
 #include "ads_sysvars.h"
+#include "foundation/colours/colours.h"
 #include "foundation/dialogs/about_dialog.h"
+#include "foundation/dialogs/colour_dialog.h"
 #include "foundation/dialogs/dialog_file.h"
 #include "foundation/dialogs/dialog_helpers.h"
 #include "foundation/dialogs/guide.h"
@@ -74,6 +76,8 @@ protected:
         kv::reset_dialog_file();
         kv::reset_dialog_helpers();
         kv::reset_about_dialog();
+        kv::reset_colour_state();
+        kv::reset_colour_dialog();
         kv::reset_guides();
     }
 

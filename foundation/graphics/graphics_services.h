@@ -1,0 +1,26 @@
+// What the overlay asks of later layers: the text size and gap of the
+// dimension being handled, the pick distance, and the drawers of the part
+// origins and axes, which need the model. The later layers install their
+// answers; until then the defaults read the host's dimension variables and
+// draw no model objects.
+#pragma once
+
+namespace kv {
+
+struct GraphicsServices {
+    // DIMTXT × DIMSCALE and DIMGAP × DIMSCALE of the current dimension
+    // (negative when DIMGAP is); the defaults read the drawing's variables.
+    double (*current_dimtxt_scaled)() = nullptr;
+    double (*current_dimgap_scaled)() = nullptr;
+    // How near a pick must come to a dimension, in drawing units.
+    double (*pick_distance)() = [] { return 0.25; };
+    // The part-origin marker and the part axes.
+    void (*draw_origins)() = [] {};
+    void (*draw_part_axes)() = [] {};
+};
+GraphicsServices& graphics_services();
+
+// Back to the defaults above.
+void reset_graphics_services();
+
+}  // namespace kv
