@@ -2,6 +2,11 @@
 #include "foundation/state.h"
 
 #include "foundation/colours/colours.h"
+#include "foundation/dialogs/about_dialog.h"
+#include "foundation/dialogs/colour_dialog.h"
+#include "foundation/dialogs/dialog_file.h"
+#include "foundation/dialogs/dialog_helpers.h"
+#include "foundation/dialogs/guide.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/graphics/stroke_font.h"
 #include "foundation/graphics/temporary_graphics.h"
@@ -37,6 +42,11 @@ void reset_foundation_state() {
     reset_colour_state();
     reset_temp_graphics();
     reset_text_state();
+    reset_dialog_file();
+    reset_dialog_helpers();
+    reset_about_dialog();
+    reset_colour_dialog();
+    reset_guides();
 }
 
 }  // namespace kv

@@ -1,0 +1,242 @@
+// Dialog-file generation: the text table's sections and entries, and the
+// copy of the template with its placeholders filled line by line.
+#include "foundation/dialogs/dialog_file.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "ads_output.h"
+#include "foundation/paths/search_paths.h"
+#include "foundation/runtime/break_gates.h"
+#include "foundation/runtime/console_output.h"
+#include "foundation/text/path_text.h"
+#include "host_files.h"
+
+namespace kv {
+namespace {
+
+constexpr std::string_view kDialogFileName = "koravix.dcl";
+constexpr std::string_view kSectionMarker = "KORA_DIALOG:";
+constexpr std::size_t kTableLineLimit = 100;
+constexpr int kMaxPlaceholdersPerLine = 5;
+constexpr int kCopyStepCode = 2255;
+
+struct DialogFileState {
+    std::int32_t variant = 0;
+    std::int32_t alert_once = 1;
+};
+
+DialogFileState& file_state() {
+    static DialogFileState state;
+    return state;
+}
+
+bool read_whole_file(const std::string& path, std::string& out) {
+    std::FILE* file = host_fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    out.clear();
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) out.append(buffer, n);
+    std::fclose(file);
+    return true;
+}
+
+bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// A cursor over the table's text that reads the way formatted input does:
+// numbers after any white space, words, and (bounded) rests of lines.
+class TableReader {
+public:
+    explicit TableReader(std::string_view text) : text_(text) {}
+
+    bool at_end() const { return pos_ >= text_.size(); }
+
+    void skip_blanks() {
+        while (pos_ < text_.size() && is_blank(text_[pos_])) ++pos_;
+    }
+
+    std::string word() {
+        skip_blanks();
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && !is_blank(text_[pos_])) ++pos_;
+        return std::string(text_.substr(start, pos_ - start));
+    }
+
+    // An optionally signed decimal number after white space; on failure only
+    // the white space is consumed.
+    bool number(long& out) {
+        skip_blanks();
+        std::size_t p = pos_;
+        bool negative = false;
+        if (p < text_.size() && (text_[p] == '-' || text_[p] == '+')) negative = text_[p++] == '-';
+        const std::size_t digits = p;
+        long value = 0;
+        while (p < text_.size() && std::isdigit(static_cast<unsigned char>(text_[p]))) {
+            if (value < 100000000) value = value * 10 + (text_[p] - '0');
+            ++p;
+        }
+        if (p == digits) return false;
+        pos_ = p;
+        out = negative ? -value : value;
+        return true;
+    }
+
+    // The rest of the current line without its line end; the cursor moves
+    // past the line end. A limit above 0 cuts the piece there and leaves the
+    // rest of the line for the next call.
+    std::string rest_of_line(std::size_t limit) {
+        const std::size_t eol = text_.find('\n', pos_);
+        const std::size_t end = eol == std::string_view::npos ? text_.size() : eol;
+        std::size_t stop = end;
+        if (limit > 0 && end - pos_ > limit) stop = pos_ + limit;
+        std::string line(text_.substr(pos_, stop - pos_));
+        pos_ = stop == end ? std::min(end + 1, text_.size()) : stop;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return line;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// The name a section line gives: the non-blank characters after the marker
+// and one separator character.
+bool section_name(std::string_view line, std::string& name) {
+    const std::size_t at = line.find(kSectionMarker);
+    if (at == std::string_view::npos) return false;
+    name.clear();
+    for (std::size_t i = at + kSectionMarker.size() + 1; i < line.size(); ++i) {
+        if (!is_blank(line[i])) name += line[i];
+    }
+    return true;
+}
+
+void read_entries(TableReader& reader, std::int32_t variant, int count, DialogTexts& slots) {
+    while (true) {
+        reader.skip_blanks();
+        if (reader.at_end()) return;
+        long entry_variant = 0;
+        long slot = 0;
+        if (reader.number(entry_variant) && reader.number(slot)) {
+            reader.skip_blanks();
+            const std::string text = reader.rest_of_line(0).substr(0, kDialogTextLimit);
+            if (entry_variant == variant && slot >= 1 && slot <= count) slots[static_cast<std::size_t>(slot)] = text;
+            continue;
+        }
+        if (reader.rest_of_line(0).find(kSectionMarker) != std::string::npos) return;
+    }
+}
+
+// Replaces up to five placeholders "<prefix><number>" with number 0..last
+// by their slot texts; text put in is never searched again.
+void fill_placeholders(std::string& line, std::string_view prefix, int last, const DialogTexts& slots) {
+    std::size_t from = 0;
+    for (int pass = 0; pass < kMaxPlaceholdersPerLine; ++pass) {
+        const std::size_t at = line.find(prefix, from);
+        if (at == std::string::npos) return;
+        std::size_t end = at + prefix.size();
+        long number = 0;
+        while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])) && number <= last) {
+            number = number * 10 + (line[end] - '0');
+            ++end;
+        }
+        const bool has_number = end > at + prefix.size();
+        if (!has_number || number > last) {
+            from = at + prefix.size();
+            continue;
+        }
+        const std::string& text = slots[static_cast<std::size_t>(number)];
+        line.replace(at, end - at, text);
+        from = at + text.size();
+    }
+}
+
+// The dialog a line opens: the characters before the first blank, "{" or
+// ":" of a line that holds ":dialog".
+bool dialog_name_of(const std::string& line, std::string& name) {
+    if (line.find(":dialog") == std::string::npos) return false;
+    std::size_t end = 0;
+    while (end < line.size() && !is_blank(line[end]) && line[end] != '{' && line[end] != ':') ++end;
+    name = line.substr(0, end);
+    return true;
+}
+
+void alert_locked_once() {
+    DialogFileState& state = file_state();
+    if (state.alert_once == 0) return;
+    state.alert_once = 0;
+    ads_alert("koravix.dcl file is locked.\nCannot make new file.");
+}
+
+}  // namespace
+
+int read_dialog_texts(const std::string& table_path, std::string_view section, int count, DialogTexts& slots) {
+    std::string text;
+    if (!read_whole_file(table_path, text)) return 0;
+    TableReader reader(text);
+    if (reader.word() != "DCLTEXT") return 0;
+    long version = 0;
+    long variant = 0;
+    if (!reader.number(version) || !reader.number(variant)) return 0;
+    file_state().variant = static_cast<std::int32_t>(variant);
+    if (version <= 0 || variant <= 0) return 0;
+    count = std::min(std::max(count, 0), kDialogTextSlots);
+    for (int i = 0; i <= count; ++i) slots[static_cast<std::size_t>(i)].clear();
+    std::string name;
+    do {
+        if (reader.at_end()) return 0;
+    } while (!section_name(reader.rest_of_line(kTableLineLimit), name) || name != section);
+    if (version == 1) read_entries(reader, static_cast<std::int32_t>(variant), count, slots);
+    return 1;
+}
+
+int write_dialog_file(const std::string& template_path, const std::string& table_path, const std::string& output_path) {
+    DialogTexts globals;
+    if (read_dialog_texts(table_path, "Global", kGlobalTextSlots, globals) != 1) return 0;
+    std::string source;
+    if (!read_whole_file(template_path, source)) return 0;
+    std::FILE* out = host_fopen(output_path.c_str(), "wb");
+    if (out == nullptr) {
+        alert_locked_once();
+        return 0;
+    }
+    print_text("\nNew file:" + output_path + "\n");
+    DialogTexts dialog_texts;
+    TableReader reader(source);
+    std::string name;
+    bool written = true;
+    while (!reader.at_end()) {
+        // Lines are whole strings: a long generated line is never split.
+        std::string line = reader.rest_of_line(0);
+        const bool stop = check_step_break(kCopyStepCode) == 1;
+        fill_placeholders(line, "KORA_STR", kDialogTextSlots, dialog_texts);
+        fill_placeholders(line, "KORA_GBL", kGlobalTextSlots, globals);
+        // The texts of a dialog apply from the line after its ":dialog" line.
+        if (dialog_name_of(line, name)) read_dialog_texts(table_path, name, kDialogTextSlots, dialog_texts);
+        line += '\n';
+        written = std::fwrite(line.data(), 1, line.size(), out) == line.size() && written;
+        if (stop) break;
+    }
+    written = std::fclose(out) == 0 && written;
+    return written ? 1 : 0;
+}
+
+int make_dialog_file() {
+    std::string found;
+    if (find_support_file(102, kDialogFileName, found)) return 0;
+    std::string template_path;
+    std::string table_path;
+    std::string home;
+    if (!find_support_file(103, "KORAVIX.ICL", template_path) || !find_support_file(104, "DCLTEXT.DAT", table_path) ||
+        !home_directory(home)) {
+        return 0;
+    }
+    return write_dialog_file(template_path, table_path, join_path(home, kDialogFileName));
+}
+
+std::int32_t dialog_text_variant() { return file_state().variant; }
+
+void reset_dialog_file() { file_state() = DialogFileState{}; }
+
+}  // namespace kv

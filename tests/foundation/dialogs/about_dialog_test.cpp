@@ -1,0 +1,61 @@
+// The About dialog driven from console lines: its texts by release and
+// platform, OK and cancel, help, and the logo of another dialog opening it.
+#include "foundation/dialogs/about_dialog.h"
+
+#include "foundation/host_layer/host_layer_services.h"
+#include "tests/foundation/dialogs/dialog_fixture.h"
+
+namespace kv {
+namespace {
+
+class AboutDialog : public kvtest::DialogTest {
+protected:
+    static std::string tile_text(const char* key) {
+        // The dialog's tiles as "show" printed them.
+        for (const std::string& line : host::transcript()) {
+            const std::string head = "text " + std::string(key) + " = \"";
+            const auto at = line.find(head);
+            if (at != std::string::npos) return line.substr(at + head.size(), line.size() - at - head.size() - 1);
+        }
+        return "<not shown>";
+    }
+};
+
+TEST_F(AboutDialog, ShowsTheVersionAndTheHostItRunsWith) {
+    install_shipped_dialogs();
+    answer({"show", "press help", "accept"});
+    EXPECT_EQ(about_dialog(), 1);
+    EXPECT_EQ(tile_text("version"), "Koravista Version 3.0.5 Build 71 July 18, 1997");
+    EXPECT_EQ(tile_text("acadver"), "For use with AutoCAD R14 for Windows NT");
+    EXPECT_EQ(tile_text("cpright"), notice_text());
+    EXPECT_NE(printed_.find("\nHelp file \"\", topic \"\", command 3.\n"), std::string::npos) << printed_;
+    EXPECT_EQ(dialog_log().back(), "close kvabout status 1 at 200,150");
+
+    answer({"cancel"});
+    EXPECT_EQ(about_dialog(), 0);
+    // A build that keeps system-variable strings marks its version.
+    host_layer_up_services().getvar_strings_released = [] { return 0; };
+    host::transcript_clear();
+    answer({"show", "accept"});
+    about_dialog();
+    host_layer_up_services().getvar_strings_released = [] { return 1; };
+    EXPECT_EQ(tile_text("version"), "Koravista Version 3.0.5 Build 71 July 18, 1997 f");
+}
+
+TEST_F(AboutDialog, OnRelease13OnWindows95) {
+    install_shipped_dialogs();
+    host::sysvar_put("ACADVER", host::VarValue::of_string("13_c4a"));
+    set_platform("Microsoft Windows Version 4.00 (x86)");
+    answer({"show", "accept"});
+    EXPECT_EQ(about_dialog(), 1);
+    EXPECT_EQ(tile_text("acadver"), "For use with AutoCAD R13_c4 for Windows 95");
+}
+
+TEST_F(AboutDialog, WithoutADialogFileNothingOpens) {
+    EXPECT_EQ(about_dialog(), 0);
+    EXPECT_EQ(printed_, "Error <31> loading file DIALOG_NAME <koravix.dcl>.\n");
+    EXPECT_TRUE(dialog_log().empty());
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,176 @@
+// The dialog-file generator: the text table's sections, variants and slot
+// rules, the placeholder rules of the copy, texts switching at each dialog
+// line, long lines, and when a file is made at all.
+#include "foundation/dialogs/dialog_file.h"
+
+#include "tests/foundation/dialogs/dialog_fixture.h"
+
+namespace kv {
+namespace {
+
+class DialogFileTest : public kvtest::DialogTest {
+protected:
+    std::string generate(std::string_view table, std::string_view templ) {
+        write_home("DCLTEXT.DAT", table);
+        write_home("KORAVIX.ICL", templ);
+        if (make_dialog_file() != 1) return "<not written>";
+        return read_home("koravix.dcl");
+    }
+};
+
+constexpr std::string_view kGlobal =
+    "DCLTEXT 1 1\n"
+    "KORA_DIALOG: Global\n"
+    "1 1 OK\n"
+    "1 2 Cancel\n";
+
+TEST_F(DialogFileTest, SectionsVariantsAndSlots) {
+    struct Case {
+        const char* what;
+        const char* table;
+        const char* section;
+        int found;
+        std::vector<std::string> slots;  // 1..3 afterwards
+    };
+    const Case cases[] = {
+        {"entry of the header's variant",
+         "DCLTEXT 1 1\nKORA_DIALOG: kvcolor\n1 3 Colors\n",
+         "kvcolor",
+         1,
+         {"", "", "Colors"}},
+        {"another variant is ignored",
+         "DCLTEXT 1 1\nKORA_DIALOG: kvcolor\n2 1 Farben\n1 2 Colors\n",
+         "kvcolor",
+         1,
+         {"", "Colors", ""}},
+        {"variant 2 chosen by the header",
+         "DCLTEXT 1 2\nKORA_DIALOG: kvcolor\n2 1 Farben\n1 1 Colors\n",
+         "kvcolor",
+         1,
+         {"Farben", "", ""}},
+        {"a later entry replaces an earlier one",
+         "DCLTEXT 1 1\nKORA_DIALOG: x\n1 1 old\n1 1 new\n",
+         "x",
+         1,
+         {"new", "", ""}},
+        {"slots outside 1..count are ignored",
+         "DCLTEXT 1 1\nKORA_DIALOG: x\n1 0 zero\n1 4 four\n1 3 three\n",
+         "x",
+         1,
+         {"", "", "three"}},
+        {"the text after blanks and line ends",
+         "DCLTEXT 1 1\nKORA_DIALOG: x\n1 2\n   Moved down  \n",
+         "x",
+         1,
+         {"", "Moved down  ", ""}},
+        {"other lines are skipped",
+         "DCLTEXT 1 1\nKORA_DIALOG: x\n// comment\n1 1 one\nnot an entry\n1 2 two\n",
+         "x",
+         1,
+         {"one", "two", ""}},
+        {"the section ends at the next one",
+         "DCLTEXT 1 1\nKORA_DIALOG: x\n1 1 one\nKORA_DIALOG: y\n1 2 two\n",
+         "x",
+         1,
+         {"one", "", ""}},
+        {"a later section", "DCLTEXT 1 1\nKORA_DIALOG: x\n1 1 one\nKORA_DIALOG: y\n1 2 two\n", "y", 1, {"", "two", ""}},
+        {"a section name without a separator loses its first letter",
+         "DCLTEXT 1 1\nKORA_DIALOG:Global\n1 1 OK\n",
+         "Global",
+         0,
+         {"", "", ""}},
+        {"version 2 finds the section but stores nothing",
+         "DCLTEXT 2 1\nKORA_DIALOG: x\n1 1 one\n",
+         "x",
+         1,
+         {"", "", ""}},
+        {"a bad header touches nothing", "DCLTXT 1 1\nKORA_DIALOG: x\n1 1 one\n", "x", 0, {"keep", "keep", "keep"}},
+        {"a variant of 0 touches nothing", "DCLTEXT 1 0\nKORA_DIALOG: x\n0 1 one\n", "x", 0, {"keep", "keep", "keep"}},
+    };
+    for (const Case& c : cases) {
+        write_home("DCLTEXT.DAT", c.table);
+        DialogTexts slots;
+        slots.fill("keep");
+        EXPECT_EQ(read_dialog_texts(std::string(kvtest::kHome) + "\\DCLTEXT.DAT", c.section, 3, slots), c.found)
+            << c.what;
+        EXPECT_EQ((std::vector<std::string>{slots[1], slots[2], slots[3]}), c.slots) << c.what;
+        EXPECT_EQ(slots[4], "keep") << c.what << ": slots past the count stay";
+    }
+}
+
+TEST_F(DialogFileTest, PlaceholdersAndTextsSwitchingAtEachDialogLine) {
+    const std::string table = std::string(kGlobal) +
+                              "KORA_DIALOG: first\n1 1 First title\n1 3 Colors\n"
+                              "KORA_DIALOG: second\n1 1 Second title\n";
+    const std::string dcl = generate(table,
+                                     "top KORA_STR1 KORA_GBL1\n"
+                                     "first:dialog { label = \"KORA_STR1\";\n"
+                                     "  label = \"KORA_STR1\"; text = \"KORA_STR3\"; zero = \"KORA_STR0\";\n"
+                                     "  six KORA_STR1 KORA_STR1 KORA_STR1 KORA_STR1 KORA_STR1 KORA_STR1\n"
+                                     "  far KORA_STR51 KORA_GBL11 KORA_GBL2 KORA_STR\n"
+                                     "second:dialog { label = \"KORA_STR1\";\n"
+                                     "  label = \"KORA_STR1\"; missing = \"KORA_STR3\";\n"
+                                     "none:dialog {\n"
+                                     "  label = \"KORA_STR1\";\n");
+    EXPECT_EQ(dcl,
+              "top  OK\n"
+              "first:dialog { label = \"\";\n"
+              "  label = \"First title\"; text = \"Colors\"; zero = \"\";\n"
+              "  six First title First title First title First title First title KORA_STR1\n"
+              "  far KORA_STR51 KORA_GBL11 Cancel KORA_STR\n"
+              "second:dialog { label = \"First title\";\n"
+              "  label = \"Second title\"; missing = \"\";\n"
+              "none:dialog {\n"
+              "  label = \"\";\n");
+    EXPECT_NE(printed_.find("\nNew file:C:\\KORA\\koravix.dcl\n"), std::string::npos) << printed_;
+}
+
+TEST_F(DialogFileTest, LongLinesAreNeitherSplitNorCut) {
+    const std::string long_text(100, 'x');
+    const std::string table =
+        std::string(kGlobal) + "KORA_DIALOG: d\n1 1 " + long_text + "\n1 2 " + std::string(150, 'y') + "\n";
+    const std::string templ_line =
+        "  label = \"KORA_STR1 KORA_STR1 KORA_STR1 KORA_STR1 KORA_STR2\"; " + std::string(300, ' ') + "key = \"end\";";
+    const std::string dcl = generate(table, "d:dialog {\n" + templ_line + "\n}\n");
+    const std::string filled = "  label = \"" + long_text + " " + long_text + " " + long_text + " " + long_text + " " +
+                               std::string(100, 'y') + "\"; " + std::string(300, ' ') + "key = \"end\";";
+    EXPECT_EQ(dcl, "d:dialog {\n" + filled + "\n}\n");
+}
+
+TEST_F(DialogFileTest, WhenAFileIsMade) {
+    // Nothing without the Global section, the template or the text table.
+    EXPECT_EQ(generate("DCLTEXT 1 1\nKORA_DIALOG:Global\n1 1 OK\n", "a:dialog {}\n"), "<not written>");
+    EXPECT_FALSE(home_has("koravix.dcl"));
+    write_home("DCLTEXT.DAT", kGlobal);
+    host_remove("C:\\KORA\\KORAVIX.ICL");
+    EXPECT_EQ(make_dialog_file(), 0);
+    EXPECT_FALSE(home_has("koravix.dcl"));
+    EXPECT_EQ(printed_, "");
+
+    // Made once; a koravix.dcl anywhere on the search path is left alone.
+    EXPECT_EQ(generate(kGlobal, "a:dialog { label = \"KORA_GBL1\"; }\n"), "a:dialog { label = \"OK\"; }\n");
+    write_home("KORAVIX.ICL", "changed:dialog {}\n");
+    EXPECT_EQ(make_dialog_file(), 0);
+    EXPECT_EQ(read_home("koravix.dcl"), "a:dialog { label = \"OK\"; }\n");
+}
+
+TEST_F(DialogFileTest, ALockedDialogFileIsReportedOnce) {
+    write_home("DCLTEXT.DAT", kGlobal);
+    write_home("KORAVIX.ICL", "a:dialog {}\n");
+    const std::string out = std::string(kvtest::kHome) + "\\koravix.dcl";
+    write_home("koravix.dcl", "old");
+    ASSERT_EQ(host_set_file_in_use(out.c_str(), 1), RTNORM);
+    const std::string templ = std::string(kvtest::kHome) + "\\KORAVIX.ICL";
+    const std::string table = std::string(kvtest::kHome) + "\\DCLTEXT.DAT";
+    EXPECT_EQ(write_dialog_file(templ, table, out), 0);
+    EXPECT_EQ(write_dialog_file(templ, table, out), 0);
+    host_set_file_in_use(out.c_str(), 0);
+    EXPECT_EQ(read_home("koravix.dcl"), "old");
+    int alerts = 0;
+    for (const std::string& line : host::transcript())
+        if (line.find("koravix.dcl file is locked.") != std::string::npos) ++alerts;
+    EXPECT_EQ(alerts, 1);
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,175 @@
+// Guide pop-ups with the shipped dialog file: which pop-ups show, the
+// toggles and the guide file they write, the KVGUIDE dialog's switches and
+// its tours, each pop-up of a tour shown once.
+#include "foundation/dialogs/guide.h"
+
+#include "tests/foundation/dialogs/dialog_fixture.h"
+
+namespace kv {
+namespace {
+
+class GuideTest : public kvtest::DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        install_shipped_dialogs();
+    }
+    // The dialogs opened so far (from the given one on), in order.
+    static std::vector<std::string> opened(std::size_t from = 0) {
+        std::vector<std::string> out;
+        for (const std::string& line : dialog_log())
+            if (line.rfind("open ", 0) == 0) out.push_back(line.substr(5, line.find(" at ") - 5));
+        out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(std::min(from, out.size())));
+        return out;
+    }
+    std::string guide_file() const { return home_has("kvguide.dat") ? read_home("kvguide.dat") : "<none>"; }
+    static std::vector<int> flags() {
+        std::vector<int> out;
+        for (int n : guide_numbers()) out.push_back(popup_flag(n));
+        return out;
+    }
+};
+
+TEST_F(GuideTest, EveryPopupOfTheDialogFileIsRegistered) {
+    EXPECT_EQ(message_has_guide(2), 1);
+    EXPECT_EQ(guide_numbers(), (std::vector<std::int32_t>{1, 2, 3, 4, 6, 7, 8, 9, 104, 153}));
+    EXPECT_EQ(message_has_guide(5), 0);
+    EXPECT_EQ(message_has_guide(-2), 0);
+}
+
+TEST_F(GuideTest, APopupSwitchedOffInTheFileShowsOnlyWhenForced) {
+    write_home("kvguide.dat", "KVGUIDE 1\nGUIDEOFF 7\n");
+    std::string text;
+    answer({"accept"});
+    EXPECT_EQ(get_message(2, text), 1);
+    EXPECT_EQ(get_message(7, text), 0);
+    answer({"accept"});
+    EXPECT_EQ(show_guide_popup(-7, ""), 1);
+    EXPECT_EQ(opened(), (std::vector<std::string>{"kvtext2", "kvtext7"}));
+    EXPECT_EQ(text, "Enter angle <>: ");
+    // The text stands on the command line while the pop-up is open.
+    const std::string prompt = "Select objects for editing: ";
+    EXPECT_NE(printed_.find(prompt + "\r" + std::string(prompt.size(), ' ') + " \r"), std::string::npos);
+    EXPECT_EQ(message_has_guide(7), 0) << "the forced pop-up switched nothing on";
+}
+
+TEST_F(GuideTest, GuideFileRules) {
+    struct Case {
+        const char* file;
+        std::vector<int> flags;  // of 1, 2, 3, 4, 6, 7, 8, 9, 104, 153
+    };
+    const Case cases[] = {
+        {"KVGUIDE 1\nGUIDEOFF 8\n", {1, 1, 1, 1, 0, 0, 0, 0, 1, 1}},
+        {"KVGUIDE 1\nGUIDEOFF 0\n", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"KVGUIDE 1\nGUIDEOFF 3\nGUIDEOFF", {1, 1, 0, 1, 1, 1, 1, 1, 1, 1}},
+        {"KVGUIDE 1\nGUIDEOFF GUIDEOFF 104 // GUIDEOFF 1\n", {0, 1, 1, 1, 1, 1, 1, 1, 0, 1}},
+        {"KVGUIDE 2\nGUIDEOFF 3\n", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"GUIDE 1\nGUIDEOFF 3\n", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        write_home("kvguide.dat", c.file);
+        message_has_guide(0);
+        EXPECT_EQ(flags(), c.flags) << c.file;
+    }
+    host_remove("C:\\KORA\\kvguide.dat");
+    message_has_guide(0);
+    EXPECT_EQ(set_guide_flag(7, 0), 1);
+    EXPECT_EQ(flags(), (std::vector<int>{1, 1, 1, 1, 0, 0, 0, 0, 1, 1}));
+    EXPECT_EQ(set_guide_flag(5, 0), 0);
+    write_guide_file();
+    EXPECT_EQ(guide_file(), "KVGUIDE 1\nGUIDEOFF 6\nGUIDEOFF 7\nGUIDEOFF 8\nGUIDEOFF 9\n");
+    set_guide_flag(0, 1);
+    write_guide_file();
+    EXPECT_EQ(guide_file(), "<none>");
+}
+
+TEST_F(GuideTest, TheToggleIsKeptOnlyWhenThePopupIsClosedWithOk) {
+    std::string text;
+    answer({"kvdisplayHelp=1", "cancel"});
+    EXPECT_EQ(get_message(2, text), 1) << "a tile was used";
+    EXPECT_EQ(guide_file(), "<none>");
+    EXPECT_EQ(popup_flag(2), 0) << "off in memory until the table is rebuilt";
+    message_has_guide(0);
+    EXPECT_EQ(popup_flag(2), 1);
+
+    answer({"kvdisplayHelp=1", "accept"});
+    EXPECT_EQ(get_message(2, text), 1);
+    EXPECT_EQ(guide_file(), "KVGUIDE 1\nGUIDEOFF 2\n");
+    EXPECT_EQ(get_message(2, text), 0) << "switched off: no pop-up";
+
+    // Cancelled without touching a tile: the answer is 0.
+    answer({"cancel"});
+    EXPECT_EQ(get_message(4, text), 0);
+    EXPECT_EQ(opened(), (std::vector<std::string>{"kvtext2", "kvtext2", "kvtext4"}));
+}
+
+TEST_F(GuideTest, TheTutorialToggleSwitchesTheTutorialAtOnce) {
+    std::string text;
+    answer({"kvtutor=1", "cancel"});
+    get_message(6, text);
+    EXPECT_EQ(guide_file(),
+              "KVGUIDE 1\nGUIDEOFF 1\nGUIDEOFF 2\nGUIDEOFF 3\nGUIDEOFF 4\nGUIDEOFF 6\nGUIDEOFF 7\nGUIDEOFF 8\n"
+              "GUIDEOFF 9\n");
+    answer({"kvtutor=0", "cancel"});
+    show_guide_popup(-6, "");
+    EXPECT_EQ(guide_file(), "<none>");
+}
+
+TEST_F(GuideTest, ThePopupSlideOpensEnlarged) {
+    std::string text;
+    answer({"press kvg", "accept", "accept"});
+    EXPECT_EQ(get_message(3, text), 1);
+    EXPECT_EQ(opened(), (std::vector<std::string>{"kvtext3", "kvslide"}));
+    const auto slide = host::dcl::recorded_image("kvslide", "kvslide");
+    ASSERT_TRUE(slide);
+    ASSERT_EQ(slide->ops.size(), 2u);
+    EXPECT_EQ(slide->ops[1].slide, "C:\\KORA\\kvg3.sld");
+    // A pop-up without a slide leaves its picture empty.
+    answer({"accept"});
+    get_message(104, text);
+    EXPECT_FALSE(host::dcl::recorded_image("kvtext104", "kvg"));
+}
+
+TEST_F(GuideTest, GuideDialogSwitchesGroupsAndKeepsThemInTheFile) {
+    answer({"press kvAllOff", "accept"});
+    EXPECT_EQ(guide_dialog(), 1);
+    EXPECT_EQ(guide_file(),
+              "KVGUIDE 1\nGUIDEOFF 1\nGUIDEOFF 2\nGUIDEOFF 3\nGUIDEOFF 4\nGUIDEOFF 6\nGUIDEOFF 7\nGUIDEOFF 8\n"
+              "GUIDEOFF 9\nGUIDEOFF 104\nGUIDEOFF 153\n");
+    answer({"press kvAllOn", "press kvDimOff", "cancel"});
+    EXPECT_EQ(guide_dialog(), 0);
+    EXPECT_EQ(guide_file(),
+              "KVGUIDE 1\nGUIDEOFF 1\nGUIDEOFF 2\nGUIDEOFF 4\nGUIDEOFF 6\nGUIDEOFF 7\nGUIDEOFF 8\nGUIDEOFF 9\n");
+    answer({"press kvDimOn", "press kvOrigOff", "accept"});
+    guide_dialog();
+    EXPECT_EQ(guide_file(), "KVGUIDE 1\nGUIDEOFF 3\n");
+    answer({"press kvOrigOn", "accept"});
+    guide_dialog();
+    EXPECT_EQ(guide_file(), "<none>");
+}
+
+TEST_F(GuideTest, ATourShowsEachOfItsPopupsOnceEvenWhenSwitchedOff) {
+    write_home("kvguide.dat", "KVGUIDE 1\nGUIDEOFF 0\n");
+    // The dimension tour: 2, 4, 7 and 1, then the dialog again.
+    answer({"press kvDimTour", "accept", "accept", "accept", "accept", "accept"});
+    EXPECT_EQ(guide_dialog(), 1);
+    EXPECT_EQ(opened(), (std::vector<std::string>{"kvguide", "kvtext2", "kvtext4", "kvtext7", "kvtext1", "kvguide"}));
+    EXPECT_EQ(message_has_guide(2), 0) << "still off after the tour";
+    // The origin tour stops at the first pop-up cancelled untouched.
+    std::size_t seen = opened().size();
+    answer({"press kvOrigTour", "cancel", "cancel"});
+    EXPECT_EQ(guide_dialog(), 0);
+    EXPECT_EQ(opened(seen), (std::vector<std::string>{"kvguide", "kvtext3", "kvguide"}));
+    // Every pop-up in file order, once.
+    seen = opened().size();
+    answer({"press kvAllTour", "accept", "accept", "accept", "accept", "accept", "accept", "accept", "accept", "accept",
+            "accept", "accept"});
+    guide_dialog();
+    EXPECT_EQ(opened(seen),
+              (std::vector<std::string>{"kvguide", "kvtext1", "kvtext2", "kvtext3", "kvtext4", "kvtext6", "kvtext7",
+                                        "kvtext8", "kvtext9", "kvtext104", "kvtext153", "kvguide"}));
+    EXPECT_EQ(unread_answers(), 0u);
+}
+
+}  // namespace
+}  // namespace kv
