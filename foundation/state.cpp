@@ -11,6 +11,7 @@
 #include "foundation/graphics/stroke_font.h"
 #include "foundation/graphics/temporary_graphics.h"
 #include "foundation/host_layer/ads_tools.h"
+#include "foundation/host_layer/host_layer_services.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/host_layer/pending_selection.h"
 #include "foundation/messages/messages.h"
@@ -20,6 +21,7 @@
 #include "foundation/runtime/memory.h"
 #include "foundation/runtime/options_timing.h"
 #include "foundation/runtime/run_flags.h"
+#include "foundation/settings/setting_services.h"
 #include "foundation/settings/settings.h"
 #include "foundation/units/units.h"
 
@@ -47,6 +49,13 @@ void reset_foundation_state() {
     reset_about_dialog();
     reset_colour_dialog();
     reset_guides();
+}
+
+void install_foundation_services() {
+    setting_services().reset_colours = reset_colours;
+    host_layer_up_services().part_origin_colour = part_origin_colour;
+    setting_services().read_guide_file = read_guide_file;
+    install_guide_popups();
 }
 
 }  // namespace kv

@@ -7,4 +7,9 @@ namespace kv {
 // tests or the host interface install (print sink, clock, break query) stay.
 void reset_foundation_state();
 
+// Connects the foundation's units to each other where a lower unit asks a
+// later one (settings asking for the colours, layers for the part-origin
+// colour, the guide pop-ups).
+void install_foundation_services();
+
 }  // namespace kv

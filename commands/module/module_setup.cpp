@@ -11,7 +11,6 @@
 #include "dimensions/state.h"
 #include "drawing/services.h"
 #include "drawing/state.h"
-#include "foundation/dialogs/guide.h"
 #include "foundation/state.h"
 #include "model/services/services.h"
 #include "model/state.h"
@@ -19,7 +18,7 @@
 namespace kv {
 
 void initialise_module_services() {
-    install_guide_popups();
+    install_foundation_services();
     install_model_services();
     install_drawing_services();
     install_dimensions_services();

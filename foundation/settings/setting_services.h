@@ -1,7 +1,7 @@
 // What the setting prompts ask of other units: the two keyword menus with the
 // user's aliases and the matching of a typed keyword (command layer), running
 // a command of the commands menu (command layer), and the reset of the
-// display colours. Each owner installs its answer at the module's
+// display colours, the guide file. Each owner installs its answer at the module's
 // initialisation; until then the defaults answer with the built-in names and
 // run or reset nothing.
 #pragma once
@@ -26,6 +26,8 @@ struct SettingServices {
     void (*run_command)(int choice) = [](int) {};
     // Sets the display colours back to their defaults and writes their file.
     void (*reset_colours)() = [] {};
+    // Reads the guide pop-ups' file, the last step of reading the settings.
+    void (*read_guide_file)() = [] {};
 };
 SettingServices& setting_services();
 

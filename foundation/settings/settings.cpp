@@ -169,6 +169,7 @@ void read_settings_file() {
     if (w.lo_length_tol < kSmallestLength) w.lo_length_tol = kSmallestLength;
     if (w.up_length_tol < w.lo_length_tol) w.up_length_tol = w.lo_length_tol;
     apply_settings();
+    setting_services().read_guide_file();
 }
 
 void apply_settings() {

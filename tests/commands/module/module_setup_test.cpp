@@ -11,6 +11,7 @@
 #include "commands/text/command_aliases.h"
 #include "dimensions/records/current_dimension.h"
 #include "dimensions/units/dimension_units.h"
+#include "foundation/host_layer/host_layer_services.h"
 #include "foundation/messages/message_services.h"
 #include "foundation/runtime/memory.h"
 #include "foundation/runtime/run_flags.h"
@@ -34,8 +35,8 @@ TEST(ModuleSetup, EverySlotWithAProviderIsInstalled) {
         const char* slot;
         bool (*left_at_default)();
     };
-    // Slots whose providers are not built yet (the commands and the colour
-    // reset of the setting prompts, the part-origin colour, pick loop,
+    // Slots whose providers are not built yet (the commands of the setting
+    // prompts, pick loop,
     // dimension variables, loader, plane chains, extents) are not listed;
     // each joins this table when its provider is installed.
     const Row rows[] = {
@@ -52,11 +53,16 @@ TEST(ModuleSetup, EverySlotWithAProviderIsInstalled) {
         {"variables_menu_text", [] { return at_default(setting_services(), &SettingServices::variables_menu_text); }},
         {"commands_menu_text", [] { return at_default(setting_services(), &SettingServices::commands_menu_text); }},
         {"keyword_matches", [] { return at_default(setting_services(), &SettingServices::keyword_matches); }},
+        {"reset_colours", [] { return at_default(setting_services(), &SettingServices::reset_colours); }},
+        {"read_guide_file", [] { return at_default(setting_services(), &SettingServices::read_guide_file); }},
+        {"part_origin_colour",
+         [] { return at_default(host_layer_up_services(), &HostLayerUpServices::part_origin_colour); }},
     };
     // The comparison itself must see an uninstalled slot as one.
     unit_services() = UnitServices{};
     message_services() = MessageServices{};
     setting_services() = SettingServices{};
+    host_layer_up_services() = HostLayerUpServices{};
     uninstall_model_services();
     for (const Row& row : rows) EXPECT_TRUE(row.left_at_default()) << row.slot;
 
