@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cmath>
-#include <string>
 #include <utility>
 
 #include "foundation/geometry/axes.h"
@@ -180,10 +179,7 @@ ObjectRef member_at(std::int32_t slot, ObjectRef item) { return slot > 0 ? get_m
 }  // namespace
 
 ObjectRef create_circle_item(std::int32_t model, ArcRecord record) {
-    ObjectRef ref{model, next_serial(model), 0, 0, 0};
-    NameRecord name = make_name_record(ref, ARC);
-    if (arc_is_full_circle(record) == 1) set_name_text(&name, ("cir" + std::to_string(ref.serial)).c_str());
-    register_object(&ref, name);
+    ObjectRef ref = register_new_object(model, ARC, arc_is_full_circle(record) == 1 ? "cir" : nullptr);
     add_arc(&ref, &record);
     return ref;
 }

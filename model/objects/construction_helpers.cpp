@@ -2,11 +2,21 @@
 #include "model/objects/construction_helpers.h"
 
 #include <array>
+#include <string>
 
 #include "model/object_registry.h"
+#include "model/object_types.h"
 #include "model/value_tables.h"
 
 namespace kv {
+
+ObjectRef register_new_object(std::int32_t model, std::int32_t type, const char* prefix) {
+    ObjectRef ref{model, next_serial(model), 0, 0, 0};
+    NameRecord record = make_name_record(ref, type);
+    if (prefix != nullptr) set_name_text(&record, (prefix + std::to_string(ref.serial)).c_str());
+    register_object(&ref, record);
+    return ref;
+}
 
 void define_construction(ObjectRef object, std::int32_t code, std::initializer_list<ObjectRef> parents) {
     std::array<ObjectRef, 8> list{};

@@ -84,8 +84,7 @@ constexpr std::array<CylinderConstruction, 3> kCylinderConstructions{{
 }  // namespace
 
 ObjectRef create_cylinder(std::int32_t model, CylinderRecord record) {
-    ObjectRef ref{model, next_serial(model), 0, 0, 0};
-    register_object(&ref, make_name_record(ref, CYLINDER));
+    ObjectRef ref = register_new_object(model, CYLINDER);
     add_cylinder(&ref, &record);
     return ref;
 }

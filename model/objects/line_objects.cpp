@@ -70,8 +70,7 @@ constexpr std::array<LineConstruction, 4> kLineConstructions{{
 }  // namespace
 
 ObjectRef create_line(std::int32_t model, LineValue value) {
-    ObjectRef ref{model, next_serial(model), 0, 0, 0};
-    register_object(&ref, make_name_record(ref, LINE));
+    ObjectRef ref = register_new_object(model, LINE);
     add_line(&ref, &value);
     return ref;
 }

@@ -93,8 +93,7 @@ ObjectRef parallel_origin_plane(const PartOrigin& o, const PlaneValue& p) {
 
 // A new distance item in the model.
 ObjectRef new_distance_item(std::int32_t model, double d) {
-    ObjectRef ref{model, next_serial(model), 0, 0, 0};
-    register_object(&ref, make_name_record(ref, DIMENSION));
+    ObjectRef ref = register_new_object(model, DIMENSION);
     const ValueRecord r = make_value_record(d, LINEAR);
     add_dimension_value(&ref, &r);
     return ref;

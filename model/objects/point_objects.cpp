@@ -204,8 +204,7 @@ constexpr std::array<PointConstruction, 3> kPointConstructions{{
 }  // namespace
 
 ObjectRef create_point(std::int32_t model, Vec3 p) {
-    ObjectRef ref{model, next_serial(model), 0, 0, 0};
-    register_object(&ref, make_name_record(ref, POINT));
+    ObjectRef ref = register_new_object(model, POINT);
     add_point(&ref, &p);
     return ref;
 }

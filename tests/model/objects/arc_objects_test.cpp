@@ -13,13 +13,6 @@ namespace {
 
 using ArcObjects = ObjectTest;
 
-ObjectRef sized_item(double v, std::int32_t kind) {
-    ObjectRef ref = make_object(DIMENSION);
-    const ValueRecord r = make_value_record(v, kind);
-    add_dimension_value(&ref, &r);
-    return ref;
-}
-
 void set_item(ObjectRef item, double v) {
     ValueRecord r;
     get_dimension_value(&item, &r);

@@ -12,14 +12,6 @@ namespace {
 
 using CylinderObjects = ObjectTest;
 
-ObjectRef sized_item(double v, std::int32_t kind, std::int32_t sign = 0) {
-    ObjectRef ref = make_object(DIMENSION);
-    ValueRecord r = make_value_record(v, kind);
-    r.sign = sign;
-    add_dimension_value(&ref, &r);
-    return ref;
-}
-
 ObjectRef cylinder_of(double radius, Vec3 centre = O) {
     return create_cylinder(1, make_cylinder_record(radius, centre, vec_add(centre, Z)));
 }
