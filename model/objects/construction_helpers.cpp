@@ -2,11 +2,21 @@
 #include "model/objects/construction_helpers.h"
 
 #include <array>
+#include <string>
 
 #include "model/object_registry.h"
+#include "model/object_types.h"
 #include "model/value_tables.h"
 
 namespace kv {
+
+ObjectRef register_new_object(std::int32_t model, std::int32_t type, const char* prefix) {
+    ObjectRef ref{model, next_serial(model), 0, 0, 0};
+    NameRecord record = make_name_record(ref, type);
+    if (prefix != nullptr) set_name_text(&record, (prefix + std::to_string(ref.serial)).c_str());
+    register_object(&ref, record);
+    return ref;
+}
 
 void define_construction(ObjectRef object, std::int32_t code, std::initializer_list<ObjectRef> parents) {
     std::array<ObjectRef, 8> list{};
@@ -22,6 +32,14 @@ double turning_angle(const ValueRecord& r) {
     const double own = value_record_state().display_kind == DISPLAY_MODEL ? r.secondary_value : r.value;
     const double a = r.angle_bias + own;
     return r.sign < 0 ? -a : a;
+}
+
+double radius_of_item(const ValueRecord& r) {
+    const std::int32_t display = value_record_state().display_kind;
+    const double x = effective_value(r, display);
+    if (r.dimension_kind == DIAMETRAL) return x / 2.0;
+    if (r.dimension_kind == DIAMETRAL_SIZE && display != DISPLAY_MODEL) return x / 2.0;
+    return x;
 }
 
 Vec3 stored_point(ObjectRef p) {
@@ -48,9 +66,33 @@ PlaneValue saved_plane(ObjectRef p) {
     return out;
 }
 
+LineValue stored_line(ObjectRef l) {
+    LineValue out = axis_default();
+    get_line(&l, &out);
+    return out;
+}
+
+CylinderRecord stored_cylinder(ObjectRef c) {
+    CylinderRecord out = empty_cylinder_record();
+    get_cylinder(&c, &out);
+    return out;
+}
+
 CylinderRecord saved_cylinder(ObjectRef c) {
     CylinderRecord out = empty_cylinder_record();
     get_saved_cylinder(&c, &out);
+    return out;
+}
+
+ArcRecord stored_arc(ObjectRef a) {
+    ArcRecord out = arc_default();
+    get_arc(&a, &out);
+    return out;
+}
+
+ArcRecord saved_arc(ObjectRef a) {
+    ArcRecord out = arc_default();
+    get_saved_arc(&a, &out);
     return out;
 }
 

@@ -110,8 +110,7 @@ bool is_offset_plane(ObjectRef ref) { return object_type(ref) == PLANE && object
 }  // namespace
 
 ObjectRef create_plane(std::int32_t model, PlaneValue value) {
-    ObjectRef ref{model, next_serial(model), 0, 0, 0};
-    register_object(&ref, make_name_record(ref, PLANE));
+    ObjectRef ref = register_new_object(model, PLANE);
     add_plane(&ref, &value);
     return ref;
 }

@@ -204,8 +204,7 @@ constexpr std::array<PointConstruction, 3> kPointConstructions{{
 }  // namespace
 
 ObjectRef create_point(std::int32_t model, Vec3 p) {
-    ObjectRef ref{model, next_serial(model), 0, 0, 0};
-    register_object(&ref, make_name_record(ref, POINT));
+    ObjectRef ref = register_new_object(model, POINT);
     add_point(&ref, &p);
     return ref;
 }
@@ -225,9 +224,7 @@ void define_point_3_surfaces(ObjectRef point, ObjectRef s1, ObjectRef s2, Object
 void define_point_on_line(ObjectRef point, ObjectRef line) {
     if (object_type(point) != POINT || object_type(line) != LINE) return;
     define_construction(point, POINT_ON_LINE, {line});
-    LineValue value = axis_default();
-    get_line(&line, &value);
-    set_point_scalar(kLineParameter, point, line_parameter_of_point(value, stored_point(point)));
+    set_point_scalar(kLineParameter, point, line_parameter_of_point(stored_line(line), stored_point(point)));
 }
 
 void define_point_on_cylinder(ObjectRef point, ObjectRef plane1, ObjectRef value, ObjectRef cylinder,

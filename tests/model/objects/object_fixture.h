@@ -51,6 +51,15 @@ inline ObjectRef value_item(double v, std::int32_t sign = 0) {
     return ref;
 }
 
+// A value item as a dimension of the kind makes it, with the sign given.
+inline ObjectRef sized_item(double v, std::int32_t kind, std::int32_t sign = 0) {
+    ObjectRef ref = make_object(DIMENSION);
+    ValueRecord r = make_value_record(v, kind);
+    r.sign = sign;
+    add_dimension_value(&ref, &r);
+    return ref;
+}
+
 inline void expect_near(Vec3 want, Vec3 got, double tol = 1e-9) {
     EXPECT_NEAR(want.x, got.x, tol);
     EXPECT_NEAR(want.y, got.y, tol);
