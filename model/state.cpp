@@ -8,6 +8,7 @@
 #include "model/load_services.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
+#include "model/objects/equal_value_links.h"
 #include "model/solver_warnings.h"
 #include "model/value_records.h"
 #include "model/value_tables.h"
@@ -28,6 +29,7 @@ void reset_model_state() {
     reset_change_marking();
     reset_part_origin();
     reset_active_tolerances();
+    reset_equal_value_links();
 }
 
 }  // namespace kv

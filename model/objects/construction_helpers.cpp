@@ -54,4 +54,16 @@ CylinderRecord saved_cylinder(ObjectRef c) {
     return out;
 }
 
+ValueRecord stored_value_record(ObjectRef v) {
+    ValueRecord out = default_value_record();
+    get_dimension_value(&v, &out);
+    return out;
+}
+
+ValueRecord saved_value_record(ObjectRef v) {
+    ValueRecord out = default_value_record();
+    get_saved_dimension_value(&v, &out);
+    return out;
+}
+
 }  // namespace kv

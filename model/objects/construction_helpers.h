@@ -28,5 +28,7 @@ Vec3 saved_point(ObjectRef p);
 PlaneValue stored_plane(ObjectRef p);
 PlaneValue saved_plane(ObjectRef p);
 CylinderRecord saved_cylinder(ObjectRef c);
+ValueRecord stored_value_record(ObjectRef v);
+ValueRecord saved_value_record(ObjectRef v);
 
 }  // namespace kv

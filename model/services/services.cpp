@@ -6,6 +6,7 @@
 #include "model/evaluation.h"
 #include "model/objects/plane_objects.h"
 #include "model/objects/point_objects.h"
+#include "model/objects/value_items.h"
 
 namespace kv {
 
@@ -56,6 +57,7 @@ void install_model_services() {
     host_layer_services().is_centerline_linetype = is_centerline_linetype;
     install_plane_objects();
     install_point_objects();
+    install_value_items();
 }
 
 void uninstall_model_services() {
