@@ -388,6 +388,20 @@ ValueRecord toggle_value(ObjectRef item) {
     return out;
 }
 
+// Line P1P2 seen against plane 1: the foot of P2 on the plane through P1,
+// and the plane through P1 across both planes.
+struct LineAgainstPlane {
+    Vec3 p2;
+    Axis along;
+    Vec3 foot;
+    Axis across;
+};
+
+LineAgainstPlane line_against_plane(Vec3 p1, Vec3 p2, Vec3 n1, Vec3 n2) {
+    const Axis along = make_axis(p1, n1);
+    return {p2, along, project_point_to_plane(p2, along.point, along.direction), make_axis(p1, vec_cross(n2, n1))};
+}
+
 // The angle of the line P1P2 against plane 1, continued over four quadrants
 // by comparison with the saved geometry.
 ValueRecord two_point_plane_value_item(ObjectRef item) {
@@ -395,25 +409,15 @@ ValueRecord two_point_plane_value_item(ObjectRef item) {
     const ObjectRef point2 = get_member(2, item);
     const ObjectRef plane1 = get_member(3, item);
     const ObjectRef plane2 = get_member(4, item);
-    const Vec3 p = eval_point(point1);
-    const Vec3 p2 = eval_point(point2);
-    const Vec3 n1 = eval_plane(plane1).direction;
-    const Vec3 n2 = eval_plane(plane2).direction;
-    const Axis a = make_axis(p, n1);
-    const Vec3 q = project_point_to_plane(p2, a.point, a.direction);
-    const double d = point_distance(p, q);
-    const double h = point_distance(p2, q);
+    const LineAgainstPlane now = line_against_plane(eval_point(point1), eval_point(point2),
+                                                    eval_plane(plane1).direction, eval_plane(plane2).direction);
+    const LineAgainstPlane was = line_against_plane(saved_point(point1), saved_point(point2),
+                                                    saved_plane(plane1).direction, saved_plane(plane2).direction);
+    const double d = point_distance(now.along.point, now.foot);
+    const double h = point_distance(now.p2, now.foot);
     double theta = d == 0.0 ? 90.0 : std::atan(h / d) * kDegreesPerRadian;
-
-    const Vec3 s1 = saved_point(point1);
-    const Vec3 s2 = saved_point(point2);
-    const Vec3 m1 = saved_plane(plane1).direction;
-    const Vec3 m2 = saved_plane(plane2).direction;
-    const Axis a0 = make_axis(s1, m1);
-    const Vec3 q0 = project_point_to_plane(s2, a0.point, a0.direction);
-    const double side = plane_distance(s2, a0) * plane_distance(p2, a);
-    const double turn =
-        plane_distance(q0, make_axis(s1, vec_cross(m2, m1))) * plane_distance(q, make_axis(p, vec_cross(n2, n1)));
+    const double side = plane_distance(was.p2, was.along) * plane_distance(now.p2, now.along);
+    const double turn = plane_distance(was.foot, was.across) * plane_distance(now.foot, now.across);
     if (turn < 0.0 && side > 0.0) {
         theta = 180.0 - theta;
     } else if (turn < 0.0 && side < 0.0) {

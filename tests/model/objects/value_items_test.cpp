@@ -17,13 +17,6 @@ using ValueItems = ObjectTest;
 
 ObjectRef item(double v, std::int32_t kind = LINEAR) { return create_value_item(1, make_value_record(v, kind)); }
 
-ObjectRef cylinder_at(Vec3 centre, double radius) {
-    ObjectRef ref = make_object(CYLINDER);
-    CylinderRecord c = make_cylinder_record(radius, centre, vec_add(centre, Z));
-    add_cylinder(&ref, &c);
-    return ref;
-}
-
 // The current value moves; the saved one stays as it was made.
 void change_value(ObjectRef ref, double v) {
     ValueRecord r = default_value_record();
@@ -38,6 +31,35 @@ void move_point(ObjectRef ref, Vec3 p) { set_point(&ref, &p); }
 void move_plane(ObjectRef ref, Vec3 p, Vec3 n) {
     const PlaneValue v = make_axis(p, n);
     set_plane(&ref, &v);
+}
+
+// An item 5 that follows the change of a parent of the kind from 10 to 14.
+ObjectRef difference_after_change(std::int32_t kind) {
+    ObjectRef first = item(10.0, kind);
+    ObjectRef x = item(5.0);
+    define_value_difference(x, first, item(1.0));
+    change_value(first, 14.0);
+    return x;
+}
+
+// An item of proportion 0.5 whose parent moved from 10.
+ObjectRef proportional_after_change(double parent) {
+    ObjectRef v = item(10.0);
+    ObjectRef x = item(0.5);
+    define_proportional_value(x, v);
+    change_value(v, parent);
+    return x;
+}
+
+// A free item tagged to keep the largest distance of a point from a plane;
+// the point starts 5 away and moves to `to`.
+ObjectRef growing_distance(Vec3 to) {
+    ObjectRef x = item(5.0);
+    ObjectRef p = point_at(make_vec(5, 0, 0));
+    define(x, CONSTRUCTION_UNDEFINED, {plane_at(O, X), p});
+    set_dimension_value_tag(x, 5);
+    move_point(p, to);
+    return x;
 }
 
 ObjectRef defined(ObjectRef x, std::int32_t code, std::initializer_list<ObjectRef> parents) {
@@ -236,23 +258,8 @@ TEST_F(ValueItems, ConstructionsFollowTheirParentsSinceTheSavedState) {
         std::int32_t warning;
     };
     const Moved cases[] = {
-        {"a difference follows the change of its first parent",
-         [] {
-             ObjectRef first = item(10.0);
-             ObjectRef x = item(5.0);
-             define_value_difference(x, first, item(1.0));
-             change_value(first, 14.0);
-             return x;
-         },
-         9.0, 0},
-        {"a diametral parent moves the difference by its radius",
-         [] {
-             ObjectRef first = item(10.0, DIAMETRAL);
-             ObjectRef x = item(5.0);
-             define_value_difference(x, first, item(1.0));
-             change_value(first, 14.0);
-             return x;
-         },
+        {"a difference follows the change of its first parent", [] { return difference_after_change(LINEAR); }, 9.0, 0},
+        {"a diametral parent moves the difference by its radius", [] { return difference_after_change(DIAMETRAL); },
          7.0, 0},
         {"a combination is the weighted ratio to its saved parts",
          [] {
@@ -278,23 +285,8 @@ TEST_F(ValueItems, ConstructionsFollowTheirParentsSinceTheSavedState) {
              return x;
          },
          3.0, 0},
-        {"a proportional item scales with its parent",
-         [] {
-             ObjectRef v = item(10.0);
-             ObjectRef x = item(0.5);
-             define_proportional_value(x, v);
-             change_value(v, 30.0);
-             return x;
-         },
-         15.0, 0},
-        {"a proportional item whose parent changed sign is refused",
-         [] {
-             ObjectRef v = item(10.0);
-             ObjectRef x = item(0.5);
-             define_proportional_value(x, v);
-             change_value(v, -10.0);
-             return x;
-         },
+        {"a proportional item scales with its parent", [] { return proportional_after_change(30.0); }, 15.0, 0},
+        {"a proportional item whose parent changed sign is refused", [] { return proportional_after_change(-10.0); },
          0.5, WARN_PROPORTIONAL},
         {"a taper whose planes crossed is refused",
          [] {
@@ -325,25 +317,8 @@ TEST_F(ValueItems, ConstructionsFollowTheirParentsSinceTheSavedState) {
          },
          135.0, 0},
         {"a growing distance keeps its value while the point comes closer",
-         [] {
-             ObjectRef x = item(5.0);
-             ObjectRef p = point_at(make_vec(5, 0, 0));
-             define(x, CONSTRUCTION_UNDEFINED, {plane_at(O, X), p});
-             set_dimension_value_tag(x, 5);
-             move_point(p, make_vec(3, 0, 0));
-             return x;
-         },
-         5.0, 0},
-        {"and grows when it moves away",
-         [] {
-             ObjectRef x = item(5.0);
-             ObjectRef p = point_at(make_vec(5, 0, 0));
-             define(x, CONSTRUCTION_UNDEFINED, {plane_at(O, X), p});
-             set_dimension_value_tag(x, 5);
-             move_point(p, make_vec(-8, 0, 0));
-             return x;
-         },
-         8.0, 0},
+         [] { return growing_distance(make_vec(3, 0, 0)); }, 5.0, 0},
+        {"and grows when it moves away", [] { return growing_distance(make_vec(-8, 0, 0)); }, 8.0, 0},
     };
     for (const Moved& c : cases) {
         SCOPED_TRACE(c.name);
