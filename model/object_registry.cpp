@@ -29,6 +29,24 @@ namespace {
 
 IndexedTable<RegistryEntry>& table() { return object_registry().table; }
 
+std::uint64_t identity_key(std::int32_t model, std::int32_t serial) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(model)) << 32) | static_cast<std::uint32_t>(serial);
+}
+
+bool slot_holds(std::int32_t slot, std::int32_t model, std::int32_t serial) {
+    if (!table().valid_slot(slot)) return false;
+    const NameRecord& n = table()[slot].name;
+    return n.model == model && n.serial == serial;
+}
+
+// Keeps the first slot that holds an identity, as the scan finds it.
+void index_slot(std::int32_t slot) {
+    const NameRecord& n = table()[slot].name;
+    if (n.serial < 1) return;
+    auto [it, fresh] = object_registry().slot_index.try_emplace(identity_key(n.model, n.serial), slot);
+    if (!fresh && it->second != slot && !slot_holds(it->second, n.model, n.serial)) it->second = slot;
+}
+
 RegistryEntry* entry_of(const ObjectRef& ref) {
     const std::int32_t slot = find_object_slot(ref);
     return slot < 0 ? nullptr : &table()[slot];
@@ -131,6 +149,7 @@ void free_registry() {
         }
     }
     table().release();
+    object_registry().slot_index.clear();
 }
 
 void reset_object_registry() {
@@ -156,10 +175,18 @@ std::int32_t find_object_slot(std::int32_t model, std::int32_t serial, std::int3
         if (n.model == model && n.serial == serial) return registry_hint;
     }
     if (model < 1) return -1;
+    auto& index = object_registry().slot_index;
+    const auto it = index.find(identity_key(model, serial));
+    if (it != index.end() && slot_holds(it->second, model, serial)) return it->second;
+    // Every registration is indexed, so only an identity that is not
+    // registered reaches the scan.
     for (std::int32_t s = 1; s <= t.capacity(); ++s) {
         ++object_registry().slots_probed;
         const NameRecord& n = t[s].name;
-        if (n.model == model && n.serial == serial) return s;
+        if (n.model == model && n.serial == serial) {
+            index_slot(s);
+            return s;
+        }
     }
     return -1;
 }
@@ -191,6 +218,7 @@ int register_name_record(ObjectRef* ref, const NameRecord& record) {
     if (slot < 0) return 0;
     table()[slot].name = record;
     table()[slot].name.store_slot = 0;
+    index_slot(slot);
     return 1;
 }
 
@@ -207,6 +235,7 @@ int set_name_record(ObjectRef* ref, const NameRecord& record) {
     ref->registry_hint = slot;
     if (slot < 0) return 0;
     table()[slot].name = record;
+    index_slot(slot);
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "foundation/runtime/indexed_table.h"
 #include "model/object_ref.h"
@@ -48,6 +49,10 @@ struct ObjectRegistry {
     // Scan statistics of find_object_slot.
     std::int64_t lookups = 0;
     std::int64_t slots_probed = 0;
+    // The slot of each registered (model, serial), so that a reference whose
+    // hint missed is found without a scan; an entry is checked against its
+    // slot before it is believed.
+    std::unordered_map<std::uint64_t, std::int32_t> slot_index;
 };
 ObjectRegistry& object_registry();
 

@@ -9,6 +9,7 @@
 #include "model/object_registry.h"
 #include "model/object_types.h"
 #include "model/objects/plane_chains.h"
+#include "model/objects/equal_value_links.h"
 #include "model/solver_warnings.h"
 #include "model/value_records.h"
 #include "model/value_tables.h"
@@ -30,6 +31,7 @@ void reset_model_state() {
     reset_part_origin();
     clear_part_origins();
     reset_active_tolerances();
+    reset_equal_value_links();
 }
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/axes.h"
@@ -64,6 +65,12 @@ public:
             return key.store_hint;
         }
         if (key.model < 1 || key.serial < 1) return -1;
+        // Every record is indexed when it is added, so the scan runs only
+        // for a key without a record.
+        const auto it = index_.find(identity(key));
+        if (it != index_.end() && table_.valid_slot(it->second) && same(table_[it->second].key, key)) {
+            return it->second;
+        }
         for (std::int32_t s = 1; s <= table_.capacity(); ++s) {
             if (same(table_[s].key, key)) return s;
         }
@@ -80,6 +87,7 @@ public:
         r.key = *key;
         r.current = Copy::copy(value);
         r.saved = Copy::copy(value);
+        index_.try_emplace(identity(*key), slot);
         return slot;
     }
 
@@ -156,6 +164,7 @@ public:
             }
         }
         table_.release();
+        index_.clear();
         saved_flag_ = 0;
     }
 
@@ -164,6 +173,10 @@ public:
 
 private:
     static bool same(const ObjectRef& a, const ObjectRef& b) { return a.model == b.model && a.serial == b.serial; }
+    static std::uint64_t identity(const ObjectRef& k) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.model)) << 32) |
+               static_cast<std::uint32_t>(k.serial);
+    }
     void replace(Value* target, const Value& value) {
         if (target == &value) return;
         Value copy = Copy::copy(value);
@@ -172,12 +185,16 @@ private:
     }
     void clear(std::int32_t slot) {
         Record& r = table_[slot];
+        const auto it = index_.find(identity(r.key));
+        if (it != index_.end() && it->second == slot) index_.erase(it);
         Copy::release(&r.current);
         Copy::release(&r.saved);
         table_.clear_slot(slot);
     }
 
     IndexedTable<Record> table_;
+    // The slot of each key by (model, serial), kept with the table.
+    std::unordered_map<std::uint64_t, std::int32_t> index_;
     std::int32_t saved_flag_ = 0;
 };
 

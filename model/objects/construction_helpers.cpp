@@ -42,58 +42,27 @@ double radius_of_item(const ValueRecord& r) {
     return x;
 }
 
-Vec3 stored_point(ObjectRef p) {
-    Vec3 out = vec_zero();
-    get_point(&p, &out);
-    return out;
+namespace {
+
+// The value a table reader gives for the object, or the fallback.
+template <class Value, class Reader>
+Value read_or(Value fallback, Reader read, ObjectRef ref) {
+    read(&ref, &fallback);
+    return fallback;
 }
 
-Vec3 saved_point(ObjectRef p) {
-    Vec3 out = vec_zero();
-    get_saved_point(&p, &out);
-    return out;
-}
+}  // namespace
 
-PlaneValue stored_plane(ObjectRef p) {
-    PlaneValue out = axis_default();
-    get_plane(&p, &out);
-    return out;
-}
-
-PlaneValue saved_plane(ObjectRef p) {
-    PlaneValue out = axis_default();
-    get_saved_plane(&p, &out);
-    return out;
-}
-
-LineValue stored_line(ObjectRef l) {
-    LineValue out = axis_default();
-    get_line(&l, &out);
-    return out;
-}
-
-CylinderRecord stored_cylinder(ObjectRef c) {
-    CylinderRecord out = empty_cylinder_record();
-    get_cylinder(&c, &out);
-    return out;
-}
-
-CylinderRecord saved_cylinder(ObjectRef c) {
-    CylinderRecord out = empty_cylinder_record();
-    get_saved_cylinder(&c, &out);
-    return out;
-}
-
-ArcRecord stored_arc(ObjectRef a) {
-    ArcRecord out = arc_default();
-    get_arc(&a, &out);
-    return out;
-}
-
-ArcRecord saved_arc(ObjectRef a) {
-    ArcRecord out = arc_default();
-    get_saved_arc(&a, &out);
-    return out;
-}
+Vec3 stored_point(ObjectRef p) { return read_or(vec_zero(), get_point, p); }
+Vec3 saved_point(ObjectRef p) { return read_or(vec_zero(), get_saved_point, p); }
+PlaneValue stored_plane(ObjectRef p) { return read_or(axis_default(), get_plane, p); }
+PlaneValue saved_plane(ObjectRef p) { return read_or(axis_default(), get_saved_plane, p); }
+LineValue stored_line(ObjectRef l) { return read_or(axis_default(), get_line, l); }
+CylinderRecord stored_cylinder(ObjectRef c) { return read_or(empty_cylinder_record(), get_cylinder, c); }
+CylinderRecord saved_cylinder(ObjectRef c) { return read_or(empty_cylinder_record(), get_saved_cylinder, c); }
+ArcRecord stored_arc(ObjectRef a) { return read_or(arc_default(), get_arc, a); }
+ArcRecord saved_arc(ObjectRef a) { return read_or(arc_default(), get_saved_arc, a); }
+ValueRecord stored_value_record(ObjectRef v) { return read_or(default_value_record(), get_dimension_value, v); }
+ValueRecord saved_value_record(ObjectRef v) { return read_or(default_value_record(), get_saved_dimension_value, v); }
 
 }  // namespace kv

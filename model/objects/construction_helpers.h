@@ -42,5 +42,7 @@ CylinderRecord stored_cylinder(ObjectRef c);
 CylinderRecord saved_cylinder(ObjectRef c);
 ArcRecord stored_arc(ObjectRef a);
 ArcRecord saved_arc(ObjectRef a);
+ValueRecord stored_value_record(ObjectRef v);
+ValueRecord saved_value_record(ObjectRef v);
 
 }  // namespace kv

@@ -10,6 +10,7 @@
 #include "model/objects/plane_chains.h"
 #include "model/objects/plane_objects.h"
 #include "model/objects/point_objects.h"
+#include "model/objects/value_items.h"
 
 namespace kv {
 
@@ -80,6 +81,7 @@ void install_model_services() {
     install_cylinder_objects();
     install_arc_objects();
     install_plane_chains();
+    install_value_items();
 }
 
 void uninstall_model_services() {

@@ -102,6 +102,29 @@ TEST_F(RegistryTest, HintsAreTriedFirstAndWrittenBack) {
     EXPECT_EQ(find_object_slot(other_model), -1);
 }
 
+// A reference without hints is found by identity alone, also after its
+// slot was freed and handed to another object, and without a scan.
+TEST_F(RegistryTest, ReferencesWithoutHintsAreFoundByIdentityThroughSlotReuse) {
+    std::vector<ObjectRef> refs;
+    for (int i = 1; i <= 10; ++i) {
+        ObjectRef r{3, i, 0, 0, 0};
+        register_object(&r, make_name_record(r, PLANE));
+        refs.push_back(r);
+    }
+    ObjectRef gone = refs[3];
+    ASSERT_EQ(unregister_object(&gone), 1);
+    ObjectRef reuser{3, 50, 0, 0, 0};
+    register_object(&reuser, make_name_record(reuser, LINE));
+    ASSERT_EQ(reuser.registry_hint, refs[3].registry_hint);
+    const auto bare = [](ObjectRef r) { return ObjectRef{r.model, r.serial, 0, 0, 0}; };
+    object_registry().slots_probed = 0;
+    EXPECT_EQ(find_object_slot(bare(reuser)), reuser.registry_hint);
+    for (int i : {0, 5, 9}) EXPECT_EQ(find_object_slot(bare(refs[i])), refs[i].registry_hint);
+    EXPECT_EQ(object_registry().slots_probed, 0);
+    EXPECT_EQ(find_object_slot(bare(refs[3])), -1);
+    EXPECT_EQ(object_type(bare(reuser)), LINE);
+}
+
 TEST_F(RegistryTest, AbsentObjectsAnswerDefaultsAndChangeNothing) {
     const ObjectRef ghost{1, 77, 0, 0, 0};
     EXPECT_EQ(object_type(ghost), NULL_ENT);

@@ -36,6 +36,12 @@ TEST_F(ValueTableTest, SlotsGrowByTenAndFreedSlotsWaitUntilFull) {
     ObjectRef fifth = refs[4];
     delete_point_value(&fifth);
     EXPECT_EQ(point_with(101).store_hint, 12) << "room above the count comes first";
+    // Without hints a key is found by identity, also in a reused slot.
+    const auto bare = [](ObjectRef r) { return ObjectRef{r.model, r.serial, 0, 0, 0}; };
+    EXPECT_EQ(find_point_slot(bare(reused)), 3);
+    EXPECT_EQ(find_point_slot(bare(refs[9])), refs[9].store_hint);
+    EXPECT_EQ(find_point_slot(bare(refs[2])), -1);
+    EXPECT_EQ(find_point_slot(bare(refs[4])), -1);
 }
 
 TEST_F(ValueTableTest, FailedGrowthLeavesTheTableAsItWas) {

@@ -1,11 +1,12 @@
 // Shared set-up of the object tests: the model as the module has it after
-// its services are installed, and helpers that make planes, points and value
-// items with a stored value in model 1.
+// its services are installed, and helpers that make planes, points,
+// cylinders and value items with a stored value in model 1.
 #pragma once
 
 #include <cmath>
 
 #include "foundation/geometry/axes.h"
+#include "foundation/geometry/cylinders.h"
 #include "model/objects/plane_objects.h"
 #include "model/value_records.h"
 #include "tests/model/model_fixture.h"
@@ -38,6 +39,14 @@ inline ObjectRef plane_at(Vec3 p, Vec3 n) { return create_plane(1, make_axis(p, 
 inline ObjectRef point_at(Vec3 p) {
     ObjectRef ref = make_object(POINT);
     add_point(&ref, &p);
+    return ref;
+}
+
+// A cylinder standing on the drawing plane.
+inline ObjectRef cylinder_at(Vec3 centre, double radius) {
+    ObjectRef ref = make_object(CYLINDER);
+    CylinderRecord c = make_cylinder_record(radius, centre, vec_add(centre, Z));
+    add_cylinder(&ref, &c);
     return ref;
 }
 

@@ -12,13 +12,6 @@ namespace {
 using PointObjects = ObjectTest;
 
 // A circle of the drawing plane: a cylinder along Z.
-ObjectRef cylinder_at(Vec3 centre, double radius) {
-    ObjectRef ref = make_object(CYLINDER);
-    CylinderRecord c = make_cylinder_record(radius, centre, vec_add(centre, Z));
-    add_cylinder(&ref, &c);
-    return ref;
-}
-
 ObjectRef line_between(Vec3 a, Vec3 b) {
     ObjectRef ref = make_object(LINE);
     const LineValue v{a, vec_sub(b, a)};  // a two-point line: unscaled chord
