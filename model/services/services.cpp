@@ -39,11 +39,6 @@ PlaneChainServices& plane_chain_services() {
     return services;
 }
 
-CurvesServices& curves_services() {
-    static CurvesServices services;
-    return services;
-}
-
 ExtentServices& extent_services() {
     static ExtentServices services;
     return services;
@@ -52,7 +47,7 @@ ExtentServices& extent_services() {
 void install_model_services() {
     // The object types' evaluators go into the evaluation hook. The host
     // interface layer's layer helpers, the plane chains, cylinders, extents
-    // and the CURVES store are installed here as they are built.
+    // are installed here as they are built.
     host_layer_services().is_centerline_linetype = is_centerline_linetype;
     install_plane_objects();
     install_point_objects();
@@ -65,7 +60,6 @@ void uninstall_model_services() {
     drawing_services() = DrawingServices{};
     plane_chain_services() = PlaneChainServices{};
     extent_services() = ExtentServices{};
-    curves_services() = CurvesServices{};
     evaluators() = Evaluators{};
 }
 

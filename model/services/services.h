@@ -3,7 +3,6 @@
 #pragma once
 
 #include "model/services/command_services.h"
-#include "model/services/curves_services.h"
 #include "model/services/dimension_services.h"
 #include "model/services/drawing_services.h"
 #include "model/services/extent_services.h"
