@@ -6,6 +6,7 @@
 #include "model/evaluation.h"
 #include "model/objects/plane_objects.h"
 #include "model/objects/point_objects.h"
+#include "model/objects/spline_objects.h"
 
 namespace kv {
 
@@ -51,6 +52,7 @@ void install_model_services() {
     host_layer_services().is_centerline_linetype = is_centerline_linetype;
     install_plane_objects();
     install_point_objects();
+    install_spline_objects();
 }
 
 void uninstall_model_services() {
