@@ -40,14 +40,9 @@ PlaneChainServices& plane_chain_services() {
     return services;
 }
 
-ExtentServices& extent_services() {
-    static ExtentServices services;
-    return services;
-}
-
 void install_model_services() {
     // The object types' evaluators go into the evaluation hook. The host
-    // interface layer's layer helpers, the plane chains, cylinders, extents
+    // interface layer's layer helpers, the plane chains and cylinders
     // are installed here as they are built.
     host_layer_services().is_centerline_linetype = is_centerline_linetype;
     install_plane_objects();
@@ -61,7 +56,6 @@ void uninstall_model_services() {
     dimension_services() = DimensionServices{};
     drawing_services() = DrawingServices{};
     plane_chain_services() = PlaneChainServices{};
-    extent_services() = ExtentServices{};
     evaluators() = Evaluators{};
 }
 
