@@ -405,7 +405,7 @@ void reset_entity_table() {
 }
 
 int reset_all() {
-    plane_chain_services().set_part_origins(ObjectRef{}, ObjectRef{});
+    plane_chain_services().clear_part_origins();
     free_all_tables();
     command_services().set_model_loaded(0);
     command_services().clear_pick_list();

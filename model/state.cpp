@@ -8,6 +8,7 @@
 #include "model/load_services.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
+#include "model/objects/plane_chains.h"
 #include "model/solver_warnings.h"
 #include "model/value_records.h"
 #include "model/value_tables.h"
@@ -27,6 +28,7 @@ void reset_model_state() {
     reset_evaluation();
     reset_change_marking();
     reset_part_origin();
+    clear_part_origins();
     reset_active_tolerances();
 }
 

@@ -24,6 +24,14 @@ double turning_angle(const ValueRecord& r) {
     return r.sign < 0 ? -a : a;
 }
 
+double radius_of_item(const ValueRecord& r) {
+    const std::int32_t display = value_record_state().display_kind;
+    const double x = effective_value(r, display);
+    if (r.dimension_kind == DIAMETRAL) return x / 2.0;
+    if (r.dimension_kind == DIAMETRAL_SIZE && display != DISPLAY_MODEL) return x / 2.0;
+    return x;
+}
+
 Vec3 stored_point(ObjectRef p) {
     Vec3 out = vec_zero();
     get_point(&p, &out);
@@ -48,9 +56,33 @@ PlaneValue saved_plane(ObjectRef p) {
     return out;
 }
 
+LineValue stored_line(ObjectRef l) {
+    LineValue out = axis_default();
+    get_line(&l, &out);
+    return out;
+}
+
+CylinderRecord stored_cylinder(ObjectRef c) {
+    CylinderRecord out = empty_cylinder_record();
+    get_cylinder(&c, &out);
+    return out;
+}
+
 CylinderRecord saved_cylinder(ObjectRef c) {
     CylinderRecord out = empty_cylinder_record();
     get_saved_cylinder(&c, &out);
+    return out;
+}
+
+ArcRecord stored_arc(ObjectRef a) {
+    ArcRecord out = arc_default();
+    get_arc(&a, &out);
+    return out;
+}
+
+ArcRecord saved_arc(ObjectRef a) {
+    ArcRecord out = arc_default();
+    get_saved_arc(&a, &out);
     return out;
 }
 

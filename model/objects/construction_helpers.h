@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "foundation/geometry/arcs.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/cylinders.h"
 #include "foundation/geometry/vectors.h"
@@ -21,12 +22,21 @@ void define_construction(ObjectRef object, std::int32_t code, std::initializer_l
 // while the display kind is in force, negated for a negative sign.
 double turning_angle(const ValueRecord& r);
 
+// The radius a size item gives under the display kind in force. Diameters
+// are halved, except a DIAMETRAL_SIZE item under the model's display kind,
+// whose number geometry reads is already its radius.
+double radius_of_item(const ValueRecord& r);
+
 // The value kept for the object now, or saved before the current pass; the
 // type's default when there is none.
 Vec3 stored_point(ObjectRef p);
 Vec3 saved_point(ObjectRef p);
 PlaneValue stored_plane(ObjectRef p);
 PlaneValue saved_plane(ObjectRef p);
+LineValue stored_line(ObjectRef l);
+CylinderRecord stored_cylinder(ObjectRef c);
 CylinderRecord saved_cylinder(ObjectRef c);
+ArcRecord stored_arc(ObjectRef a);
+ArcRecord saved_arc(ObjectRef a);
 
 }  // namespace kv

@@ -225,9 +225,7 @@ void define_point_3_surfaces(ObjectRef point, ObjectRef s1, ObjectRef s2, Object
 void define_point_on_line(ObjectRef point, ObjectRef line) {
     if (object_type(point) != POINT || object_type(line) != LINE) return;
     define_construction(point, POINT_ON_LINE, {line});
-    LineValue value = axis_default();
-    get_line(&line, &value);
-    set_point_scalar(kLineParameter, point, line_parameter_of_point(value, stored_point(point)));
+    set_point_scalar(kLineParameter, point, line_parameter_of_point(stored_line(line), stored_point(point)));
 }
 
 void define_point_on_cylinder(ObjectRef point, ObjectRef plane1, ObjectRef value, ObjectRef cylinder,

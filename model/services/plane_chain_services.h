@@ -10,8 +10,8 @@
 namespace kv {
 
 struct PlaneChainServices {
-    // Sets both part origins (null references clear them).
-    void (*set_part_origins)(ObjectRef a, ObjectRef b) = [](ObjectRef, ObjectRef) {};
+    // Clears both part origins.
+    void (*clear_part_origins)() = [] {};
     // 1 for a plane of a part origin, 0 otherwise.
     int (*is_origin_plane)(ObjectRef plane) = [](ObjectRef) { return 0; };
     // The value item of an offset or angle plane (null: none).

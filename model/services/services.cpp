@@ -4,6 +4,10 @@
 #include "foundation/host_layer/layers.h"
 #include "host/include/ads_command.h"
 #include "model/evaluation.h"
+#include "model/objects/arc_objects.h"
+#include "model/objects/cylinder_objects.h"
+#include "model/objects/line_objects.h"
+#include "model/objects/plane_chains.h"
 #include "model/objects/plane_objects.h"
 #include "model/objects/point_objects.h"
 #include "model/objects/spline_objects.h"
@@ -48,6 +52,10 @@ void install_model_services() {
     install_plane_objects();
     install_point_objects();
     install_spline_objects();
+    install_line_objects();
+    install_cylinder_objects();
+    install_arc_objects();
+    install_plane_chains();
 }
 
 void uninstall_model_services() {

@@ -279,7 +279,7 @@ TEST_F(EntityTableTest, AChangedSurfaceMarksTheEntitiesWhosePointsItDefines) {
 
 int origins_cleared = 0;
 int picks_cleared = 0;
-void clear_origins(ObjectRef, ObjectRef) { ++origins_cleared; }
+void clear_origins() { ++origins_cleared; }
 void clear_picks() { ++picks_cleared; }
 
 TEST_F(EntityTableTest, ResetAllReturnsEveryTableToItsInitialState) {
@@ -307,7 +307,7 @@ TEST_F(EntityTableTest, ResetAllReturnsEveryTableToItsInitialState) {
     command_layer_state().drawing_changed = 1;
     command_layer_state().write_back_mode = 2;
     install_commands_services();
-    plane_chain_services().set_part_origins = clear_origins;
+    plane_chain_services().clear_part_origins = clear_origins;
     command_services().clear_pick_list = clear_picks;
     origins_cleared = picks_cleared = 0;
 

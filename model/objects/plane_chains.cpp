@@ -1,0 +1,317 @@
+// Plane chains and part origins. Dimensions make planes hang on each other
+// through parent 1; walking that chain tells where a plane is measured from.
+// Planes that hang on nothing are tied to the part origin during a load, so
+// that a value change moves the part relative to its origin. Every walk is
+// bounded and polls the user-break gate, so a damaged chain ends the walk.
+#include "model/objects/plane_chains.h"
+
+#include <cmath>
+#include <vector>
+
+#include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/geometry/plane_geometry.h"
+#include "foundation/geometry/vectors.h"
+#include "foundation/runtime/options_timing.h"
+#include "model/dependency_levels.h"
+#include "model/members.h"
+#include "model/object_registry.h"
+#include "model/object_types.h"
+#include "model/objects/construction_helpers.h"
+#include "model/objects/plane_objects.h"
+#include "model/services/plane_chain_services.h"
+#include "model/value_records.h"
+#include "model/value_tables.h"
+
+namespace kv {
+
+namespace {
+
+constexpr std::int32_t kLongestRootWalk = 100;
+constexpr SiteId kRootWalkBreakSite = 7002;
+constexpr SiteId kAnchorWalkBreakSite = 7003;
+// The constraint option and counter of the nearest-origin choice.
+constexpr int kNearestOriginOption = 41;
+// define_offset_plane modes: a tie the caller has already checked for
+// loops, and one still to be checked.
+constexpr std::int32_t kCheckedTie = 3;
+constexpr std::int32_t kOriginTie = 2;
+
+struct OriginPlaneSearch {
+    bool collect = false;  // gather every parallel angle or carried plane
+    bool nearest = false;  // choose the gathered plane nearest the value
+    ObjectRef dimensioned;
+    std::int32_t late_choices = 0;
+};
+
+struct PlaneChainState {
+    PartOrigin first;
+    PartOrigin second;
+    OriginPlaneSearch search;
+};
+
+PlaneChainState& state() {
+    static PlaneChainState s;
+    return s;
+}
+
+bool same(ObjectRef a, ObjectRef b) { return a.serial != 0 && a.model == b.model && a.serial == b.serial; }
+
+void set_origin(PartOrigin* o, ObjectRef point, ObjectRef p1, ObjectRef p2, ObjectRef p3) {
+    o->point = point;
+    const bool planes = object_type(p1) == PLANE && object_type(p2) == PLANE && object_type(p3) == PLANE;
+    o->set = planes ? 1 : 0;
+    o->planes[0] = planes ? p1 : ObjectRef{};
+    o->planes[1] = planes ? p2 : ObjectRef{};
+    o->planes[2] = planes ? p3 : ObjectRef{};
+}
+
+bool is_origin_plane_of(const PartOrigin& o, ObjectRef plane) {
+    if (o.set == 0) return false;
+    for (const ObjectRef& p : o.planes) {
+        if (same(p, plane)) return true;
+    }
+    return false;
+}
+
+bool point_lies_on(ObjectRef point, ObjectRef plane) {
+    if (object_type(point) != POINT) return false;
+    const PlaneValue q = stored_plane(plane);
+    return std::fabs(signed_plane_distance(stored_point(point), q.point, q.direction)) <=
+           geometry_tolerances().up_length;
+}
+
+bool parallel(const PlaneValue& p, ObjectRef plane) {
+    return directions_parallel(p.direction, stored_plane(plane).direction, geometry_tolerances().angle_sine) == 1;
+}
+
+ObjectRef parallel_origin_plane(const PartOrigin& o, const PlaneValue& p) {
+    for (const ObjectRef& q : o.planes) {
+        if (parallel(p, q)) return q;
+    }
+    return ObjectRef{};
+}
+
+// A new distance item in the model.
+ObjectRef new_distance_item(std::int32_t model, double d) {
+    ObjectRef ref{model, next_serial(model), 0, 0, 0};
+    register_object(&ref, make_name_record(ref, DIMENSION));
+    const ValueRecord r = make_value_record(d, LINEAR);
+    add_dimension_value(&ref, &r);
+    return ref;
+}
+
+bool has_member(ObjectRef object, ObjectRef member) { return find_member(object, member) > 0; }
+
+// Among several candidates, drop those that end on the point the plane
+// being dimensioned shares with its neighbour: measuring from them would
+// tie the plane to itself through that point.
+void filter_candidates(std::vector<ObjectRef>* candidates) {
+    ObjectRef x, y;
+    std::int32_t cursor = 0;
+    if (next_dependent(state().search.dimensioned, POINT, &x, &cursor) == 0) return;
+    cursor = 0;
+    if (next_dependent(x, PLANE, &y, &cursor) == 0) return;
+    std::erase_if(*candidates, [&](ObjectRef c) {
+        const ObjectRef end = get_member(3, c);
+        return object_type(end) == POINT && has_member(end, y);
+    });
+}
+
+ObjectRef choose_candidate(const std::vector<ObjectRef>& candidates, const PlaneValue& p) {
+    OriginPlaneSearch& search = state().search;
+    if (!search.nearest) return candidates.front();
+    std::size_t best = 0;
+    double best_distance = 0.0;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (best != 0) ++search.late_choices;
+        const PlaneValue q = stored_plane(candidates[i]);
+        const double d = std::fabs(signed_plane_distance(p.point, q.point, q.direction));
+        if (i == 0 || d < best_distance) {
+            best = i;
+            best_distance = d;
+        }
+    }
+    return candidates[best];
+}
+
+ObjectRef scan_for_origin_plane(const PlaneValue& p, std::vector<ObjectRef>* candidates) {
+    const bool collect = state().search.collect;
+    ObjectRef found;
+    bool undefined_seen = false;
+    std::int32_t cursor = 0;
+    ObjectRef plane;
+    while (next_object_of_type(PLANE, &cursor, &plane) == 1) {
+        const std::int32_t code = object_construction(plane);
+        if (code == PLANE_TURNED || code == PLANE_CARRIED) {
+            if (!parallel(p, plane)) continue;
+            found = plane;
+            if (!collect) break;
+            candidates->push_back(plane);
+        } else if (code == CONSTRUCTION_UNDEFINED) {
+            if (!parallel(p, plane)) continue;
+            if (!undefined_seen) found = plane;
+            undefined_seen = true;
+            if (is_origin_plane(plane) == 1) {
+                found = plane;
+                if (!collect) break;
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+void set_part_origins(ObjectRef point, ObjectRef plane1, ObjectRef plane2, ObjectRef plane3) {
+    set_origin(&state().first, point, plane1, plane2, plane3);
+    set_origin(&state().second, point, plane1, plane2, plane3);
+}
+
+void set_second_origin(ObjectRef point, ObjectRef plane1, ObjectRef plane2, ObjectRef plane3) {
+    set_origin(&state().second, point, plane1, plane2, plane3);
+}
+
+void clear_part_origins() { state() = PlaneChainState{}; }
+
+const PartOrigin& first_origin() { return state().first; }
+const PartOrigin& second_origin() { return state().second; }
+
+int is_reference_plane(ObjectRef plane) { return is_model_reference_plane(plane); }
+
+int is_origin_plane(ObjectRef plane) {
+    if (object_type(plane) != PLANE) return 0;
+    const PartOrigin& a = state().first;
+    const PartOrigin& b = state().second;
+    if (is_origin_plane_of(a, plane) || is_origin_plane_of(b, plane) || is_reference_plane(plane) == 1) return 1;
+    if (point_lies_on(a.point, plane)) return 1;
+    if (!same(b.point, a.point) && point_lies_on(b.point, plane)) return 1;
+    return 0;
+}
+
+ObjectRef plane_dimension_value(ObjectRef plane) {
+    const std::int32_t code = object_construction(plane);
+    if (object_type(plane) != PLANE || (code != PLANE_OFFSET && code != PLANE_TURNED)) return ObjectRef{};
+    return get_member(2, plane);
+}
+
+int is_angle_plane(ObjectRef plane) {
+    return object_type(plane) == PLANE && object_construction(plane) == PLANE_TURNED ? 1 : 0;
+}
+
+ObjectRef follow_plane_chain(std::int32_t mode, ObjectRef plane) {
+    if (object_type(plane) != PLANE) return plane;
+    switch (mode) {
+        case CHAIN_PARENT: return get_member(1, plane);
+        case CHAIN_ROOT: {
+            ObjectRef previous = plane;
+            ObjectRef current = plane;
+            for (std::int32_t step = 1;; ++step) {
+                if (poll_model_break(kRootWalkBreakSite) != 0) return current;
+                if (step > kLongestRootWalk) return current;
+                if (current.serial == 0) return ObjectRef{};
+                if (is_origin_plane_of(state().first, current) || is_origin_plane_of(state().second, current)) {
+                    return current;
+                }
+                if (is_reference_plane(current) == 1) return previous;
+                previous = current;
+                current = get_member(1, current);
+                if (same(current, plane)) return current;
+            }
+        }
+        case CHAIN_ANCHOR: {
+            const ObjectRef root = follow_plane_chain(CHAIN_ROOT, plane);
+            ObjectRef current = plane;
+            for (;;) {
+                if (poll_model_break(kAnchorWalkBreakSite) != 0) return current;
+                const std::int32_t code = object_construction(current);
+                if (same(current, root) || code == PLANE_TURNED || code == PLANE_CARRIED) return current;
+                const ObjectRef parent = get_member(1, current);
+                if (parent.serial == 0) return current;
+                current = parent;
+            }
+        }
+        default: return plane;
+    }
+}
+
+ObjectRef find_origin_plane(const PlaneValue& p) {
+    if (state().first.set == 1) return parallel_origin_plane(state().first, p);
+    if (state().second.set == 1) return parallel_origin_plane(state().second, p);
+    std::vector<ObjectRef> candidates;
+    ObjectRef found = scan_for_origin_plane(p, &candidates);
+    if (candidates.size() > 1) filter_candidates(&candidates);
+    if (!candidates.empty()) found = choose_candidate(candidates, p);
+    return found;
+}
+
+ObjectRef dimension_plane_from_plane(ObjectRef a, ObjectRef b) {
+    if (object_construction(a) == PLANE_TWO_POINTS) return ObjectRef{};
+    if (on_offset_chain(a, b) == 1 || on_offset_chain(b, a) == 1) return ObjectRef{};
+    if (is_angle_plane(b) == 1 && is_angle_plane(a) == 1) return ObjectRef{};
+    const PlaneValue base = stored_plane(b);
+    const double d = signed_plane_distance(stored_plane(a).point, base.point, base.direction);
+    const ObjectRef item = new_distance_item(current_model(), d);
+    define_offset_plane(kCheckedTie, a, b, item);
+    return item;
+}
+
+ObjectRef add_origin_plane_dimension(std::int32_t model, PlaneValue p) {
+    const bool reuse = model == 0;
+    if (reuse) model = current_model();
+    Vec3 normal;
+    if (find_plane_parallel(p.direction, &normal) == 1) p.direction = normal;
+    if (reuse) {
+        const ObjectRef existing = find_plane_through_line(p, geometry_tolerances().up_length);
+        if (existing.serial > 0) return existing;
+    }
+    ObjectRef item;
+    const ObjectRef origin = find_origin_plane(p);
+    if (origin.serial > 0) {
+        const PlaneValue o = stored_plane(origin);
+        p.direction = o.direction;
+        item = new_distance_item(model, signed_plane_distance(p.point, o.point, o.direction));
+    }
+    const ObjectRef plane = create_plane(model, p);
+    if (item.serial > 0) define_offset_plane(kOriginTie, plane, find_origin_plane(p), item);
+    return plane;
+}
+
+ObjectRef plane_object_for(PlaneValue* p) {
+    Vec3 normal;
+    if (find_plane_parallel(p->direction, &normal) == 1) p->direction = normal;
+    const ObjectRef existing = find_plane_through_line_marking(*p);
+    if (existing.serial > 0) {
+        *p = stored_plane(existing);
+        return existing;
+    }
+    return create_plane(current_model(), *p);
+}
+
+void redimension_to_part_origin() {
+    OriginPlaneSearch& search = state().search;
+    search.late_choices = 0;
+    if (state().first.set == 1) {
+        std::int32_t cursor = 0;
+        ObjectRef plane;
+        while (next_object_of_type(PLANE, &cursor, &plane) == 1) {
+            if (plane.model == current_model() && is_reference_plane(plane) == 1) continue;
+            if (follow_plane_chain(CHAIN_PARENT, plane).serial != 0) continue;
+            search.dimensioned = plane;
+            search.nearest = option_enabled(kNearestOriginOption) != 0;
+            search.collect = true;
+            const ObjectRef origin = find_origin_plane(stored_plane(plane));
+            search.collect = false;
+            if (origin.serial >= 1 && !same(origin, plane)) dimension_plane_from_plane(plane, origin);
+        }
+    }
+    add_to_counter(kNearestOriginOption, search.late_choices);
+}
+
+void install_plane_chains() {
+    PlaneChainServices& s = plane_chain_services();
+    s.clear_part_origins = clear_part_origins;
+    s.is_origin_plane = is_origin_plane;
+    s.plane_dimension_value = plane_dimension_value;
+}
+
+}  // namespace kv
