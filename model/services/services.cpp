@@ -5,6 +5,7 @@
 #include "host/include/ads_command.h"
 #include "model/evaluation.h"
 #include "model/objects/arc_objects.h"
+#include "model/objects/curves_objects.h"
 #include "model/objects/cylinder_objects.h"
 #include "model/objects/line_objects.h"
 #include "model/objects/plane_chains.h"
@@ -56,6 +57,7 @@ void install_model_services() {
     install_cylinder_objects();
     install_arc_objects();
     install_plane_chains();
+    install_curves_objects();
 }
 
 void uninstall_model_services() {
