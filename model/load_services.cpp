@@ -10,6 +10,7 @@
 #include "host/include/ads_entities.h"
 #include "model/dependency_levels.h"
 #include "model/entity_table.h"
+#include "model/extents.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
 #include "model/services/services.h"
@@ -83,7 +84,7 @@ void set_origin_frame(ObjectRef ucs_xy_plane) {
     const Vec3 a = arbitrary_x_axis(n);
     const Vec3 b = vec_cross(n, a);
     const Vec3 origin = part_origin_position();
-    extent_services().set_extent_frames(Axis{origin, a}, Axis{origin, b}, plane);
+    set_extent_frames(Axis{origin, a}, Axis{origin, b}, plane);
 }
 
 int run_with_breaks(std::int32_t argument) {

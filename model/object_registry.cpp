@@ -8,6 +8,7 @@
 
 #include "foundation/runtime/memory.h"
 #include "model/dependency_levels.h"
+#include "model/extents.h"
 #include "model/services/services.h"
 
 namespace kv {
@@ -155,7 +156,7 @@ void free_registry() {
 void reset_object_registry() {
     free_registry();
     reset_level_walks();
-    extent_services().reset_extent_prefilter();
+    reset_extent_prefilter();
 }
 
 void reset_current_model() { object_registry().current_model = 0; }

@@ -217,6 +217,12 @@ ObjectRef create_model(const char* name, std::int32_t kind) {
     return ref;
 }
 
+ObjectRef make_entlist_object(std::int32_t model) {
+    ObjectRef ref{model, next_serial(model), 0, 0, 0};
+    register_object(&ref, make_name_record(ref, ENTLIST));
+    return ref;
+}
+
 int make_reference_planes(std::int32_t model) {
     const Vec3 normals[3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
     std::int32_t serials[3] = {0, 0, 0};

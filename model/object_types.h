@@ -46,6 +46,8 @@ ObjectRef create_model(const char* name, std::int32_t kind);
 ObjectRef create_model_object(std::int32_t model, ModelRecord record);
 ModelRecord default_model_record();
 int make_reference_planes(std::int32_t model);
+// A registered ENTLIST object: the drawing objects of one polyline.
+ObjectRef make_entlist_object(std::int32_t model);
 ModelRecord model_record_of(ObjectRef ref);
 void set_current_model(std::int32_t n);
 // 1 when the object is one of its model's three reference planes.

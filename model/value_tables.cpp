@@ -1,17 +1,16 @@
 // The eight value tables of the model, their named operations and the
 // whole-model helpers (free everything, save everything, roll everything
-// back). The CURVES table lives with the curve members and is reached
-// through the hooks its unit installs.
+// back). The CURVES table's own operations are in curves/curves_store.
 #include "model/value_tables.h"
 
 #include <cmath>
 
 #include "foundation/geometry/line_plane_helpers.h"
 #include "foundation/geometry/plane_geometry.h"
+#include "model/curves/curves_store.h"
 #include "model/load_services.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
-#include "model/services/curves_services.h"
 
 namespace kv {
 
@@ -22,11 +21,13 @@ ValueTables::ValueTables()
       arcs(TableSites{2020, 4014, 6019}, arc_default()),
       cylinders(TableSites{2036, 4017, 6022}, empty_cylinder_record()),
       dimension_values(TableSites{2037, 4018, 6023}, default_value_record()),
-      splines(TableSites{2046, 4029, 6034}, [] {
-          CurveRecord c;
-          curve_clear(&c);
-          return c;
-      }()) {}
+      splines(TableSites{2046, 4029, 6034},
+              [] {
+                  CurveRecord c;
+                  curve_clear(&c);
+                  return c;
+              }()),
+      curves(TableSites{2022, 4016, 6021}, empty_member_list()) {}
 
 ValueTables& value_tables() {
     static ValueTables tables;
@@ -328,7 +329,7 @@ void reset_value_tables() {
     free_line_table();
     free_arc_table();
     reset_spline_table();
-    curves_services().free_table();
+    free_curves_table();
     free_plane_table();
     free_cylinder_table();
 }
@@ -344,7 +345,7 @@ void save_all_geometry(std::int32_t mode) {
     save_all_lines(mode);
     save_all_arcs(mode);
     save_all_splines(mode);
-    curves_services().save_all(mode);
+    save_all_curves(mode);
     t.save_running = 0;
 }
 
@@ -354,7 +355,7 @@ void restore_all_geometry() {
     restore_all_lines();
     restore_all_arcs();
     restore_all_splines();
-    curves_services().restore_all();
+    restore_all_curves();
     restore_all_planes();
     restore_all_cylinders();
 }

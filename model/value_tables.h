@@ -1,5 +1,5 @@
 // The per-type value tables: for every POINT, LINE, PLANE, ARC, CYLINDER,
-// value item and SPLINE a record of its key, current value and saved value.
+// value item, SPLINE and CURVES object a record of its key, current value and saved value.
 // The model is saved once after a load and rolled back before every change;
 // one table shape (ValueTable) serves all of them.
 #pragma once
@@ -12,6 +12,7 @@
 #include "foundation/geometry/curve_record.h"
 #include "foundation/geometry/cylinders.h"
 #include "foundation/runtime/indexed_table.h"
+#include "model/curves/curve_members.h"
 #include "model/object_ref.h"
 #include "model/value_records.h"
 
@@ -40,6 +41,12 @@ struct CurveValues {
         curve_free(v);
         curve_clear(v);
     }
+};
+
+// A CURVES value is a member list that owns its members' values.
+struct MemberListValues {
+    static CurveMemberList copy(const CurveMemberList& v) { return copy_member_list(v.count, v.items); }
+    static void release(CurveMemberList* v) { free_member_list(v); }
 };
 
 template <class Value, class Extra, class Copy = PlainValues<Value>>
@@ -205,6 +212,7 @@ using ArcTable = ValueTable<ArcRecord, NoExtraFields>;
 using CylinderTable = ValueTable<CylinderRecord, OffsetRange>;
 using DimensionValueTable = ValueTable<ValueRecord, NoExtraFields>;
 using SplineTable = ValueTable<CurveRecord, NoExtraFields, CurveValues>;
+using CurvesTable = ValueTable<CurveMemberList, NoExtraFields, MemberListValues>;
 
 struct ValueTables {
     PointTable points;
@@ -214,6 +222,7 @@ struct ValueTables {
     CylinderTable cylinders;
     DimensionValueTable dimension_values;
     SplineTable splines;
+    CurvesTable curves;
     std::int32_t save_running = 0;
     ValueTables();
 };

@@ -9,6 +9,7 @@
 
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/line_plane_helpers.h"
+#include "foundation/geometry/matrices.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "model/dependency_levels.h"
 #include "model/evaluation.h"
@@ -16,6 +17,7 @@
 #include "model/object_registry.h"
 #include "model/object_types.h"
 #include "model/objects/construction_helpers.h"
+#include "model/objects/curves_objects.h"
 #include "model/value_records.h"
 #include "model/value_tables.h"
 
@@ -83,11 +85,21 @@ PlaneValue carried_plane_value(ObjectRef self) {
             const double s = signed_plane_distance(was, saved.point, saved.direction);
             return make_axis(vec_sub(eval_point(carrier), vec_scale(current.direction, s)), current.direction);
         }
-        case CURVES:
-            // The chain store is not kept yet, so a chain never moves: the
-            // plane keeps its place.
-            eval_curves(carrier);
-            return current;
+        case CURVES: {
+            // The plane keeps its signed distance from the chain's anchor
+            // and moves and turns with the chain.
+            ObjectRef anchor = first_parent(carrier);
+            Vec3 was = vec_zero();
+            get_saved_point(&anchor, &was);
+            const double s = signed_plane_distance(was, saved.point, saved.direction);
+            double angle = 0.0;
+            const PlaneValue frame = curves_frame(carrier, &angle);
+            const Vec3 t = curves_translation(carrier);
+            const Vec3 n = vec_normalize(
+                angle == 0.0 ? current.direction
+                             : rotate_direction_about_axis(current.direction, frame.point, frame.direction, angle));
+            return make_axis(vec_sub(vec_add(was, t), vec_scale(n, s)), n);
+        }
         default: return saved;
     }
 }

@@ -1,22 +1,26 @@
 // POINT objects. A drawn end point is the meeting of the surfaces through
 // it; when they no longer meet the point records its warning and stays at
 // its saved place, so the refused change leaves the drawing as it was.
-// Points on arcs, carried by chains and cut from chains wait for the CURVES
-// store and keep their stored value until then.
 #include "model/objects/point_objects.h"
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/cylinders.h"
 #include "foundation/geometry/line_plane_helpers.h"
+#include "foundation/geometry/matrices.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "model/evaluation.h"
+#include "model/load_services.h"
 #include "model/members.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
+#include "model/objects/arc_objects.h"
 #include "model/objects/construction_helpers.h"
+#include "model/objects/curves_objects.h"
+#include "model/services/drawing_services.h"
 #include "model/services/plane_chain_services.h"
 #include "model/solver_warnings.h"
 #include "model/value_records.h"
@@ -27,6 +31,9 @@ namespace kv {
 namespace {
 
 constexpr std::int32_t kLineParameter = 1;
+constexpr std::int32_t kArcFraction = 1;
+constexpr std::int32_t kMemberIndex = 1;
+constexpr std::int32_t kCutExtreme = 2;
 
 bool same(ObjectRef a, ObjectRef b) { return a.serial != 0 && a.serial == b.serial; }
 
@@ -190,15 +197,166 @@ Vec3 point_tangent_to_cylinder(ObjectRef self) {
     return result;
 }
 
+Vec3 carry_point_with_curves(ObjectRef self) {
+    const ObjectRef chain = get_member(1, self);
+    const Vec3 moved = vec_add(saved_point(self), curves_translation(chain));
+    double angle = 0.0;
+    const PlaneValue frame = curves_frame(chain, &angle);
+    return angle == 0.0 ? moved : rotate_point_about_axis(moved, frame.point, frame.direction, angle);
+}
+
+bool full(const ArcRecord& a) { return arc_is_full_circle(a) == 1; }
+
+Vec3 point_at_arc_fraction(ObjectRef self) {
+    const ObjectRef item = get_member(1, self);
+    const double f = get_point_scalar(kArcFraction, self);
+    const ArcRecord now = eval_circle(item);
+    if (f != 0.0) return arc_point_at_fraction(now, f);
+    ArcRecord was = arc_default();
+    ObjectRef key = item;
+    get_saved_arc(&key, &was);
+    if (full(was) && full(now)) {
+        // A point on a whole circle keeps its angle about the centre.
+        const Vec3 radial = vec_normalize(vec_sub(saved_point(self), was.centre));
+        return vec_add(now.centre, vec_scale(radial, now.radius1));
+    }
+    if (!full(was) && full(now)) {
+        ObjectRef start{}, end{};
+        if (arc_end_points(item, &start, &end) == 1 && start.serial != 0) return eval_point(start);
+        return saved_point(self);
+    }
+    return arc_point_at_fraction(now, 0.0);
+}
+
+struct Cut {
+    bool found = false;
+    Vec3 point{};
+    std::int32_t warning = 0;
+};
+
+// Where the plane cuts member |k| of the chain; a negative k asks for the
+// second meeting with an arc member.
+Cut cut_chain_member(const PlaneValue& plane, ObjectRef chain, std::int32_t k) {
+    Cut cut;
+    LineValue line{};
+    ArcRecord arc = arc_default();
+    CurveRecord spline;
+    curve_clear(&spline);
+    const std::int32_t type = curves_member_curve(chain, k < 0 ? -k : k, nullptr, &line, &arc, &spline);
+    if (type == MEMBER_LINE) {
+        std::int32_t meets = 0;
+        const Vec3 hit = line_plane_intersection(plane, line, meets);
+        if (meets == 0) {
+            cut.warning = WARN_CUT_LINE_FAILED;
+        } else if (point_on_segment(hit, line.point, line.direction) != 1) {
+            cut.warning = WARN_CUT_OFF_LINE;
+        } else {
+            cut = Cut{true, hit, 0};
+        }
+    } else if (type == MEMBER_ARC) {
+        Vec3 h1{}, h2{};
+        const std::int32_t n = line_arc_intersection(plane, arc, h1, h2);
+        if (n == 0) {
+            cut.warning = WARN_CUT_ARC_FAILED;
+        } else {
+            cut = Cut{true, n == 2 && k < 0 ? h2 : h1, 0};
+        }
+    } else if (type == MEMBER_SPLINE) {
+        curve_free(&spline);
+    }
+    return cut;
+}
+
+// Every cut of the chain: each member once, an arc member's second meeting
+// too when it differs from the first.
+std::vector<Vec3> all_cuts(const PlaneValue& plane, ObjectRef chain) {
+    std::vector<Vec3> cuts;
+    const std::int32_t n = curves_member_count(chain);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const Cut first = cut_chain_member(plane, chain, i);
+        if (first.found) cuts.push_back(first.point);
+        if (curves_member_type(chain, i) != MEMBER_ARC) continue;
+        const Cut second = cut_chain_member(plane, chain, -i);
+        if (second.found && !(first.found && points_equal(first.point, second.point) == 1)) {
+            cuts.push_back(second.point);
+        }
+    }
+    return cuts;
+}
+
+// The plane the cuts are measured along: through the chain's anchor, across
+// the cutting plane within the drawing plane.
+PlaneValue measuring_plane(ObjectRef chain, const PlaneValue& cutting) {
+    const ObjectRef xy = drawing_services().ucs_xy_plane();
+    return make_plane(eval_point(first_parent(chain)), vec_cross(eval_plane(xy).direction, cutting.direction));
+}
+
+Vec3 eval_chain_cut_point(ObjectRef self) {
+    const ObjectRef plane = get_member(1, self);
+    const ObjectRef chain = get_member(2, self);
+    const PlaneValue e = eval_plane(plane);
+    std::int32_t k = static_cast<std::int32_t>(get_point_scalar(kMemberIndex, self));
+    const std::int32_t x = static_cast<std::int32_t>(get_point_scalar(kCutExtreme, self));
+    if (x == 2) k = -k;
+    const Cut own = cut_chain_member(e, chain, k);
+    if (own.found) return own.point;
+    if (x == 1 || x == 2) {
+        // The member is no longer cut: the nearest or farthest cut of the
+        // whole chain stands in for it.
+        const std::vector<Vec3> cuts = all_cuts(e, chain);
+        if (!cuts.empty()) {
+            const PlaneValue m = measuring_plane(chain, e);
+            std::size_t best = 0;
+            double best_d = signed_plane_distance(cuts[0], m.point, m.direction);
+            for (std::size_t i = 1; i < cuts.size(); ++i) {
+                const double d = signed_plane_distance(cuts[i], m.point, m.direction);
+                if (x == 1 ? d < best_d : d > best_d) {
+                    best = i;
+                    best_d = d;
+                }
+            }
+            return cuts[best];
+        }
+    }
+    if (own.warning != 0) record_warning(own.warning, self, 0.0);
+    return saved_point(self);
+}
+
+// 1 when the point is the nearest cut of the chain, 2 the farthest, 0
+// otherwise or with fewer than two cuts.
+std::int32_t chain_cut_extreme(ObjectRef point, ObjectRef plane, ObjectRef chain) {
+    const ObjectRef xy = drawing_services().ucs_xy_plane();
+    if (object_type(xy) != PLANE) return 0;
+    const PlaneValue q = eval_plane(plane);
+    const std::vector<Vec3> cuts = all_cuts(q, chain);
+    if (cuts.size() < 2) return 0;
+    const PlaneValue m = measuring_plane(chain, q);
+    double smallest = signed_plane_distance(cuts[0], m.point, m.direction);
+    double largest = smallest;
+    for (std::size_t i = 1; i < cuts.size(); ++i) {
+        const double d = signed_plane_distance(cuts[i], m.point, m.direction);
+        if (d < smallest) smallest = d;
+        if (d > largest) largest = d;
+    }
+    const double sp = signed_plane_distance(stored_point(point), m.point, m.direction);
+    const double tol = active_tolerances().up_length;
+    if (std::fabs(sp - smallest) <= tol) return 1;
+    if (std::fabs(sp - largest) <= tol) return 2;
+    return 0;
+}
+
 struct PointConstruction {
     std::int32_t code;
     Vec3 (*build)(ObjectRef self);
 };
 
-constexpr std::array<PointConstruction, 3> kPointConstructions{{
+constexpr std::array<PointConstruction, 6> kPointConstructions{{
     {POINT_SURFACES, meet_three_surfaces},
+    {POINT_ON_ARC, point_at_arc_fraction},
+    {POINT_ON_CURVES, carry_point_with_curves},
     {POINT_ON_LINE, point_at_line_parameter},
     {POINT_TANGENT_CYLINDER, point_tangent_to_cylinder},
+    {POINT_CHAIN_CUT, eval_chain_cut_point},
 }};
 
 }  // namespace
@@ -225,6 +383,25 @@ void define_point_on_line(ObjectRef point, ObjectRef line) {
     if (object_type(point) != POINT || object_type(line) != LINE) return;
     define_construction(point, POINT_ON_LINE, {line});
     set_point_scalar(kLineParameter, point, line_parameter_of_point(stored_line(line), stored_point(point)));
+}
+
+void define_point_on_arc(ObjectRef point, ObjectRef item) {
+    if (object_type(point) != POINT || object_type(item) != ARC) return;
+    define_construction(point, POINT_ON_ARC, {item});
+    ArcRecord arc = arc_default();
+    get_arc(&item, &arc);
+    set_point_scalar(kArcFraction, point, arc_point_fraction(arc, stored_point(point)));
+}
+
+void define_point_on_curves(ObjectRef point, ObjectRef chain) {
+    if (first_parent(chain).serial == point.serial) return;
+    define_construction(point, POINT_ON_CURVES, {chain});
+}
+
+void define_point_chain_cut(ObjectRef point, ObjectRef plane, ObjectRef chain, std::int32_t k) {
+    set_point_scalar(kCutExtreme, point, chain_cut_extreme(point, plane, chain));
+    define_construction(point, POINT_CHAIN_CUT, {plane, chain});
+    set_point_scalar(kMemberIndex, point, k);
 }
 
 void define_point_on_cylinder(ObjectRef point, ObjectRef plane1, ObjectRef value, ObjectRef cylinder,

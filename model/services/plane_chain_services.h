@@ -1,9 +1,9 @@
-// Services of the model's own surface units that are not built yet: the
-// part origins and their planes, the value items of planes and cylinders,
-// the surfaces a point is defined on, cylinder centres and the walks along
-// chains of offset planes. The model installs them from
-// install_model_services as those units land; the defaults are the answers
-// of a model without part origins or sized surfaces.
+// What the model's units ask of its surface units: the part origins and
+// their planes, the value items of planes and cylinders, the surfaces a point
+// is defined on, cylinder centres and the walks along chains of offset
+// planes. install_model_services fills every slot; the defaults are the
+// answers of a model without part origins or sized surfaces, which the unit
+// tests of a single object type rely on.
 #pragma once
 
 #include <cstdint>

@@ -4,12 +4,15 @@
 #include "foundation/host_layer/layers.h"
 #include "host/include/ads_command.h"
 #include "model/evaluation.h"
+#include "model/object_chains.h"
 #include "model/objects/arc_objects.h"
+#include "model/objects/curves_objects.h"
 #include "model/objects/cylinder_objects.h"
 #include "model/objects/line_objects.h"
 #include "model/objects/plane_chains.h"
 #include "model/objects/plane_objects.h"
 #include "model/objects/point_objects.h"
+#include "model/objects/spline_objects.h"
 #include "model/objects/value_items.h"
 
 namespace kv {
@@ -57,31 +60,29 @@ PlaneChainServices& plane_chain_services() {
     return services;
 }
 
-CurvesServices& curves_services() {
-    static CurvesServices services;
-    return services;
-}
-
-ExtentServices& extent_services() {
-    static ExtentServices services;
-    return services;
-}
-
 void install_model_services() {
-    // The object types' evaluators go into the evaluation hook. The plane
-    // chains, cylinders, extents and the CURVES store are installed here as
-    // they are built.
+    // The host interface layer's layer helpers into its slots, and every
+    // object type's evaluator into the evaluation hook.
     HostLayerServices& layers = host_layer_services();
     layers.layer_is_on = layer_is_on;
     layers.is_centerline_linetype = is_centerline_linetype;
     layers.layer_linetype = linetype_of_layer;
     install_plane_objects();
     install_point_objects();
+    install_spline_objects();
     install_line_objects();
     install_cylinder_objects();
     install_arc_objects();
     install_plane_chains();
     install_value_items();
+    install_curves_objects();
+    PlaneChainServices& chains = plane_chain_services();
+    chains.follow_plane_chain = follow_plane_chain;
+    chains.cylinder_centre_point = cylinder_centre_point;
+    chains.cylinder_point_on_plane = cylinder_point_on_plane;
+    chains.chain_meeting_point = chain_meeting_point;
+    chains.chain_meeting_object = chain_meeting_object;
+    chains.reattach_plane_by_value = reattach_plane_by_value;
 }
 
 void uninstall_model_services() {
@@ -90,8 +91,6 @@ void uninstall_model_services() {
     dimension_services() = DimensionServices{};
     drawing_services() = DrawingServices{};
     plane_chain_services() = PlaneChainServices{};
-    extent_services() = ExtentServices{};
-    curves_services() = CurvesServices{};
     evaluators() = Evaluators{};
 }
 

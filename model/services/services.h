@@ -3,10 +3,8 @@
 #pragma once
 
 #include "model/services/command_services.h"
-#include "model/services/curves_services.h"
 #include "model/services/dimension_services.h"
 #include "model/services/drawing_services.h"
-#include "model/services/extent_services.h"
 #include "model/services/host_layer_services.h"
 #include "model/services/plane_chain_services.h"
 

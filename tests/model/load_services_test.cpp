@@ -5,6 +5,7 @@
 
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/run_flags.h"
+#include "model/extents.h"
 #include "model_fixture.h"
 
 namespace kv::test {
@@ -56,26 +57,18 @@ TEST_F(LoadServicesTest, ABreakLeavesLevelsPartlyMeasured) {
     EXPECT_EQ(object_level(chain.back()), 400);
 }
 
-Axis frame_a, frame_b;
-int frames_set = 0;
-void capture_frames(const Axis& a, const Axis& b, const PlaneValue&) {
-    frame_a = a;
-    frame_b = b;
-    ++frames_set;
-}
-
 TEST_F(LoadServicesTest, OriginFrameFollowsTheUcsPlane) {
     init_load_model();
-    extent_services().set_extent_frames = capture_frames;
-    frames_set = 0;
     part_origin_state() = PartOriginState{1, Vec3{5, 6, 0}};
-    set_origin_frame(object_ref_of_serial(4));  // the XY reference plane
-    ASSERT_EQ(frames_set, 1);
-    EXPECT_EQ(frame_a.point.x, 5);
-    EXPECT_EQ(frame_a.direction.x, 1);
-    EXPECT_EQ(frame_b.direction.y, 1);
     set_origin_frame(make_object(POINT));
-    EXPECT_EQ(frames_set, 1) << "only a PLANE sets the frames";
+    EXPECT_EQ(extents_active(), 0) << "only a PLANE sets the frames";
+    set_origin_frame(object_ref_of_serial(4));  // the XY reference plane
+    ASSERT_EQ(extents_active(), 1);
+    EXPECT_EQ(extent_frames().u.point.x, 5);
+    EXPECT_EQ(extent_frames().u.direction.x, 1);
+    EXPECT_EQ(extent_frames().v.direction.y, 1);
+    reset_object_registry();
+    EXPECT_EQ(extents_active(), 0) << "a registry reset switches the prefilter off";
     part_origin_state() = PartOriginState{};
     const Vec3 none = part_origin_position();
     EXPECT_EQ(none.x, 0.0);

@@ -293,6 +293,10 @@ TEST_F(RegistryTest, ModelsSerialsAndReferencePlanes) {
     EXPECT_EQ(next_serial(1), 6);
     EXPECT_EQ(next_serial(9), 1) << "absent model";
     EXPECT_EQ(is_model_reference_plane(object_ref_of_serial(3)), 1);
+    const ObjectRef list = make_entlist_object(1);
+    EXPECT_EQ(list.serial, 7) << "the model's next serial";
+    EXPECT_EQ(object_type(list), ENTLIST);
+    EXPECT_STREQ(get_name_record(list).name, "el7");
     // A second load does not make a second model.
     init_load_model();
     cursor = model.registry_hint;
