@@ -3,7 +3,11 @@
 
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/ads_tools.h"
+#include "foundation/host_layer/editing_bracket.h"
+#include "foundation/host_layer/entity_helpers.h"
 #include "foundation/host_layer/layers.h"
+#include "foundation/host_layer/system_variables.h"
+#include "foundation/host_layer/ucs_frame.h"
 #include "foundation/messages/messages.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/break_gates.h"
@@ -28,7 +32,13 @@ void reset_foundation_state() {
     reset_geometry_tolerances();
     reset_ads_tools();
     reset_layers();
+    reset_system_variables();
+    reset_ucs_frame();
+    reset_entity_helpers();
+    reset_editing_bracket();
     reset_settings_state();
 }
+
+void install_foundation_services() { install_break_latch(); }
 
 }  // namespace kv

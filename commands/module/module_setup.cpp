@@ -18,6 +18,7 @@
 namespace kv {
 
 void initialise_module_services() {
+    install_foundation_services();
     install_model_services();
     install_drawing_services();
     install_dimensions_services();

@@ -1,7 +1,9 @@
-// What the host interface layer asks of later layers: the entity table, the
-// colour layers of entity records, entity kinds, the end-of-command
-// write-back and the database class listing. The drawing and command layers
-// install their answers; until then the defaults answer as an empty drawing.
+// What the host interface layer asks of later layers and of units not built
+// yet: the entity table, the colour layers of entity records, entity kinds,
+// the end-of-command write-back, the implied selection, the viewport list of
+// the temporary graphics and the captured dimension variables. Their
+// providers install the answers; until then the defaults answer as an empty
+// drawing would, and send nothing.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +23,18 @@ struct HostLayerUpServices {
     int (*entity_kind_of)(const ads_name entity) = [](const ads_name) { return 0; };
     // 1 while the end-of-command write-back runs.
     int (*final_write_back_active)() = [] { return 0; };
-    // Prints the entity's database class listing after a KVLIST entry.
-    void (*print_entity_class)(const ads_name entity) = [](const ads_name) {};
-    // 1 when system-variable strings are released once read.
-    int (*getvar_strings_released)() = [] { return 1; };
+    // Takes the host's implied selection into the module's selection set.
+    void (*select_implied)() = [] {};
+    // Records the current viewports for the temporary graphics; the release
+    // (mode 1) redraws them and forgets the list.
+    void (*record_viewports)() = [] {};
+    void (*release_viewports)(int mode) = [](int) {};
+    // Mode 2 captures the host's dimension variables as the defaults, 3 writes
+    // them back, 4 forgets the captured texts.
+    void (*sync_dimension_variables)(int mode) = [](int) {};
+    // Makes the named dimension style current by command; the command's
+    // status, 0 when nothing was sent.
+    int (*restore_dimstyle_by_command)(const char* name) = [](const char*) { return 0; };
 };
 HostLayerUpServices& host_layer_up_services();
 

@@ -1,20 +1,43 @@
 // The centre-line linetype list: names the user declared to be centre lines,
-// kept in the settings file. The layer helpers that need the host follow.
+// kept in the settings file, and making the module's layers by command.
 #include "foundation/host_layer/layers.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "foundation/host_layer/ads_tools.h"
+#include "foundation/text/symbol_names.h"
+#include "host/include/ads_command.h"
 
 namespace kv {
 namespace {
 
 constexpr std::size_t kNameChars = 32;
+constexpr std::int32_t kGivenName = 1000;
+constexpr std::int32_t kLayerRecordSite = 13;
+constexpr int kSentinelColour = 6;
 std::vector<std::string> g_centerline_types;
 std::string g_chosen_centerline_type;
 
 }  // namespace
+
+int make_layer(std::int32_t code, char* name_buffer) {
+    if (code != kGivenName) std::snprintf(name_buffer, kNameChars, "VUREZO_DOZAZ_%d", static_cast<int>(code));
+    if (symbol_name_ok(name_buffer) == 0) return 0;
+    resbuf* record = ADS_tools_tblsearch(kLayerRecordSite, "LAYER", name_buffer, 0);
+    const bool exists = record != nullptr;
+    ADS_tools_relrb(kLayerRecordSite, &record);
+    if (exists) return 1;
+    const int colour = code == kGivenName ? kSentinelColour : static_cast<int>(code);
+    return ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, name_buffer, RTSTR, "_COLOR", RTSHORT, colour, RTSTR,
+                       name_buffer, RTSTR, "_LTYPE", RTSTR, "CONTINUOUS", RTSTR, name_buffer, RTSTR, "",
+                       RTNONE) == RTNORM
+               ? 1
+               : 0;
+}
 
 int add_centerline_type(const char* name) {
     if (name == nullptr) return 0;
@@ -58,6 +81,8 @@ int match_centerline_type(const char* name) {
 int is_centerline_linetype(const char* name) { return match_centerline_type(name); }
 
 const std::string& chosen_centerline_type() { return g_chosen_centerline_type; }
+
+void forget_chosen_centerline_type() { g_chosen_centerline_type.clear(); }
 
 void reset_layers() {
     g_centerline_types.clear();

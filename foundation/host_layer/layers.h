@@ -33,6 +33,8 @@ int is_centerline_linetype(const char* name);
 int layer_has_centerline_type(const char* layer_name);
 // The last name found by match_centerline_type; empty when none.
 const std::string& chosen_centerline_type();
+// Forgets the chosen name; the end of the editing bracket calls it.
+void forget_chosen_centerline_type();
 void reset_layers();
 
 int ADS_tools_ssadd(const ads_name entity, ads_name selection_set, std::int32_t* count);

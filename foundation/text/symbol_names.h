@@ -1,0 +1,16 @@
+// The host's rule for the names of layers, linetypes, text and dimension
+// styles: a name taken from a drawing or from kvset.dat is sent to a command
+// as one argument, and one that breaks the rule is refused before it is sent.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace kv {
+
+inline constexpr std::size_t kSymbolNameLimit = 31;
+
+// 1 for 1 to 31 letters, digits, '$', '-' and '_'; 0 otherwise.
+int symbol_name_ok(std::string_view name);
+
+}  // namespace kv
