@@ -11,6 +11,7 @@
 #include "commands/text/command_aliases.h"
 #include "dimensions/records/current_dimension.h"
 #include "dimensions/units/dimension_units.h"
+#include "foundation/host_layer/host_layer_services.h"
 #include "foundation/messages/message_services.h"
 #include "foundation/runtime/memory.h"
 #include "foundation/runtime/run_flags.h"
@@ -43,12 +44,17 @@ TEST(ModuleSetup, EverySlotWithAProviderIsInstalled) {
         {"apply_aliases", [] { return at_default(message_services(), &MessageServices::apply_aliases); }},
         {"set_current_dimension",
          [] { return at_default(dimension_services(), &DimensionServices::set_current_dimension); }},
+        {"sync_dimension_variables",
+         [] { return at_default(host_layer_up_services(), &HostLayerUpServices::sync_dimension_variables); }},
+        {"restore_dimstyle_by_command",
+         [] { return at_default(host_layer_up_services(), &HostLayerUpServices::restore_dimstyle_by_command); }},
         {"set_model_loaded", [] { return at_default(command_services(), &CommandServices::set_model_loaded); }},
         {"reset_write_back", [] { return at_default(command_services(), &CommandServices::reset_write_back); }},
     };
     // The comparison itself must see an uninstalled slot as one.
     unit_services() = UnitServices{};
     message_services() = MessageServices{};
+    host_layer_up_services() = HostLayerUpServices{};
     uninstall_model_services();
     for (const Row& row : rows) EXPECT_TRUE(row.left_at_default()) << row.slot;
 
