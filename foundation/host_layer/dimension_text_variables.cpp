@@ -2,7 +2,6 @@
 // the arrow blocks and the text suffixes, the empty text for the others.
 #include "foundation/host_layer/dimension_text_variables.h"
 
-#include <cctype>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -17,12 +16,6 @@
 namespace kv {
 namespace {
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 bool one_of(const std::string& name, std::initializer_list<const char*> names) {
     for (const char* candidate : names)
         if (name == candidate) return true;
@@ -33,7 +26,7 @@ bool one_of(const std::string& name, std::initializer_list<const char*> names) {
 
 int set_dim_string_var(const char* name, const char* value) {
     if (name == nullptr) return 0;
-    const std::string key = upper(name);
+    const std::string key = upper_name(name);
     if (key == "DIMSTYLE") return host_layer_up_services().restore_dimstyle_by_command(value);
     if (release_number() == 12 && one_of(key, {"DIMBLK1", "DIMBLK2", "DIMBLK"})) {
         const char* block = value != nullptr ? value : ".";

@@ -5,7 +5,6 @@
 #include "foundation/host_layer/system_variables.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include <string_view>
 
 #include "foundation/host_layer/coordinates.h"
+#include "foundation/text/symbol_names.h"
 #include "host/include/ads_sysvars.h"
 
 namespace kv {
@@ -24,14 +24,6 @@ struct StringPolicy {
     std::int32_t chars_kept = 0;
 };
 StringPolicy g_policy;
-
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 bool named_one_of(const char* name, std::initializer_list<std::string_view> names) {
     if (name == nullptr) return false;

@@ -14,4 +14,14 @@ int symbol_name_ok(std::string_view name) {
     return 1;
 }
 
+std::string upper_name(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && upper_name(a) == upper_name(b);
+}
+
 }  // namespace kv

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace kv {
@@ -12,5 +13,8 @@ inline constexpr std::size_t kSymbolNameLimit = 31;
 
 // 1 for 1 to 31 letters, digits, '$', '-' and '_'; 0 otherwise.
 int symbol_name_ok(std::string_view name);
+// Names of variables and table records compare without regard to case.
+std::string upper_name(std::string_view name);
+bool same_name(std::string_view a, std::string_view b);
 
 }  // namespace kv

@@ -116,16 +116,20 @@ protected:
         return out;
     }
 
-    // What a model command draws while the user works: a line moved, a
-    // circle erased, a line added.
-    static void interim_write_backs() {
+    // Sets one coordinate of the line's point with the given group code.
+    static void move_line(int code, double x) {
         ads_name line;
         ASSERT_EQ(ads_handent("1A", line), RTNORM);
         resbuf* list = ads_entget(line);
         for (resbuf* rb = list; rb != nullptr; rb = rb->rbnext)
-            if (rb->restype == 10) rb->resval.rpoint[0] = 42.0;
+            if (rb->restype == code) rb->resval.rpoint[0] = x;
         ASSERT_EQ(ads_entmod(list), RTNORM);
         ads_relrb(list);
+    }
+    // What a model command draws while the user works: a line moved, a
+    // circle erased, a line added.
+    static void interim_write_backs() {
+        move_line(10, 42.0);
         ads_name circle;
         ASSERT_EQ(ads_handent("1B", circle), RTNORM);
         ASSERT_EQ(ads_command(RTSTR, "_.ERASE", RTENAME, circle, RTSTR, "", RTNONE), RTNORM);
@@ -135,15 +139,7 @@ protected:
         ads_relrb(made);
     }
     // The final write-back: the line's end moved once.
-    static void final_write_back() {
-        ads_name line;
-        ASSERT_EQ(ads_handent("1A", line), RTNORM);
-        resbuf* list = ads_entget(line);
-        for (resbuf* rb = list; rb != nullptr; rb = rb->rbnext)
-            if (rb->restype == 11) rb->resval.rpoint[0] = 20.0;
-        ASSERT_EQ(ads_entmod(list), RTNORM);
-        ads_relrb(list);
-    }
+    static void final_write_back() { move_line(11, 20.0); }
     // Begin, interim write-backs and the revert, which must give back the
     // original drawing.
     void begin_and_revert() {
