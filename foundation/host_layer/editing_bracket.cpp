@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "foundation/host_layer/ads_tools.h"
+#include "foundation/host_layer/coordinates.h"
 #include "foundation/host_layer/entity_helpers.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "foundation/host_layer/layers.h"
@@ -18,7 +19,6 @@
 #include "foundation/runtime/run_flags.h"
 #include "host/include/ads_command.h"
 #include "host/include/ads_screen.h"
-#include "host/include/ads_sysvars.h"
 
 namespace kv {
 namespace {
@@ -39,14 +39,13 @@ int undo(const char* option, const char* value) {
     return ads_command(RTSTR, "_.UNDO", RTSTR, option, RTSTR, value, RTNONE);
 }
 
-// VIEWCTR as the host keeps it (UCS coordinates), which is what ZOOM takes.
-bool read_view(double centre[3], double* size) {
-    resbuf value{};
-    if (ads_getvar("VIEWCTR", &value) != RTNORM || (value.restype != RT3DPOINT && value.restype != RTPOINT))
-        return false;
-    for (int i = 0; i < 3; ++i) centre[i] = value.resval.rpoint[i];
+// The view centre in world coordinates, and the view size.
+void read_view(double centre[3], double* size) {
+    const Vec3 world = read_view_state("VIEWCTR");
+    centre[0] = world.x;
+    centre[1] = world.y;
+    centre[2] = world.z;
     *size = ADS_tools_getvar_real("VIEWSIZE");
-    return true;
 }
 
 // The single steps back over the sentinel's creation. A break that was
@@ -152,18 +151,23 @@ int undo_back_to_mark(int id) {
 void save_restore_view(int mode) {
     if (mode == 1) {
         if (g_state.view_saved != 0) return;
-        if (read_view(g_state.saved_viewctr, &g_state.saved_viewsize)) g_state.view_saved = 1;
+        read_view(g_state.saved_viewctr, &g_state.saved_viewsize);
+        g_state.view_saved = 1;
         return;
     }
     if (mode != 0 || g_state.view_saved == 0) return;
     double centre[3] = {0.0, 0.0, 0.0};
     double size = 0.0;
-    if (g_state.paper_space != 1 && read_view(centre, &size)) {
+    if (g_state.paper_space != 1) {
+        read_view(centre, &size);
         bool moved = std::fabs(size - g_state.saved_viewsize) > kViewTolerance;
         for (int i = 0; i < 3; ++i) moved = moved || std::fabs(centre[i] - g_state.saved_viewctr[i]) > kViewTolerance;
-        if (moved)
-            ads_command(RTSTR, "_.ZOOM", RTSTR, "_C", RT3DPOINT, g_state.saved_viewctr, RTREAL, g_state.saved_viewsize,
-                        RTNONE);
+        if (moved) {
+            // ZOOM takes its centre in the current UCS.
+            ads_point zoom_centre;
+            point_to_ads(trans_point(point_from_ads(g_state.saved_viewctr), kWcs, kUcs), zoom_centre);
+            ads_command(RTSTR, "_.ZOOM", RTSTR, "_C", RT3DPOINT, zoom_centre, RTREAL, g_state.saved_viewsize, RTNONE);
+        }
     }
     g_state.view_saved = 0;
 }

@@ -51,7 +51,7 @@ struct EditBracketState {
     // tried again before the final group opens, never after.
     std::int32_t steps_pending = 0;
     std::int32_t view_saved = 0;
-    double saved_viewctr[3] = {0.0, 0.0, 0.0};
+    double saved_viewctr[3] = {0.0, 0.0, 0.0};  // world coordinates
     double saved_viewsize = 0.0;
 };
 const EditBracketState& edit_bracket_state();

@@ -315,10 +315,16 @@ TEST_F(EditingBracket, ViewIsZoomedBackOnlyWhenItMovedAndNotInPaperSpace) {
         bool paper;
         double shift;
         bool zoomed;
+        bool own_ucs;
     };
-    const Case cases[] = {{false, 0.5e-6, false}, {false, 1.0, true}, {true, 1.0, false}};
+    const Case cases[] = {
+        {false, 0.5e-6, false, false}, {false, 1.0, true, false}, {false, 1.0, true, true}, {true, 1.0, false, false}};
     for (const auto& c : cases) {
         use(drawing());
+        if (c.own_ucs) {
+            const double origin[3] = {5, 5, 0};
+            ASSERT_EQ(ads_command(RTSTR, "_.UCS", RTSTR, "_NEW", RT3DPOINT, origin, RTNONE), RTNORM);
+        }
         if (c.paper) {
             host::ViewportConfig sheet;
             sheet.id = 1;
@@ -335,6 +341,10 @@ TEST_F(EditingBracket, ViewIsZoomedBackOnlyWhenItMovedAndNotInPaperSpace) {
         clear_logs();
         save_restore_view(0);
         EXPECT_EQ(commands().size(), c.zoomed ? 1u : 0u) << "paper " << c.paper << " shift " << c.shift;
+        if (c.zoomed) {
+            const auto back = host::sysvar_point("VIEWCTR");
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], centre[i], 1e-9) << "own UCS " << c.own_ucs;
+        }
         EXPECT_EQ(edit_bracket_state().view_saved, 0);
         edit_bracket(2);
         edit_bracket(3);
