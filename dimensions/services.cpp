@@ -4,6 +4,7 @@
 #include "dimensions/services.h"
 
 #include "dimensions/records/current_dimension.h"
+#include "dimensions/styles/dimension_variables.h"
 #include "dimensions/units/dimension_units.h"
 #include "model/services/dimension_services.h"
 
@@ -11,6 +12,7 @@ namespace kv {
 
 void install_dimensions_services() {
     install_unit_services();
+    install_dimension_variable_services();
     dimension_services().set_current_dimension = set_current_dimension;
 }
 

@@ -3,8 +3,8 @@
 
 namespace kv {
 
-// Installs the unit services of the foundation and the dimension services of
-// the model.
+// Installs the unit services and the dimension-variable slots of the host
+// interface layer in the foundation, and the dimension services of the model.
 void install_dimensions_services();
 
 }  // namespace kv

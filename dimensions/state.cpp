@@ -2,6 +2,7 @@
 #include "dimensions/state.h"
 
 #include "dimensions/records/current_dimension.h"
+#include "dimensions/styles/dimension_variables.h"
 #include "dimensions/units/dimension_units.h"
 
 namespace kv {
@@ -9,6 +10,7 @@ namespace kv {
 void reset_dimensions_state() {
     reset_dimension_units();
     reset_current_dimension();
+    reset_dimension_variables();
 }
 
 }  // namespace kv

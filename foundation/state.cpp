@@ -11,9 +11,13 @@
 #include "foundation/graphics/stroke_font.h"
 #include "foundation/graphics/temporary_graphics.h"
 #include "foundation/host_layer/ads_tools.h"
+#include "foundation/host_layer/editing_bracket.h"
+#include "foundation/host_layer/entity_helpers.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/host_layer/pending_selection.h"
+#include "foundation/host_layer/system_variables.h"
+#include "foundation/host_layer/ucs_frame.h"
 #include "foundation/messages/messages.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/break_gates.h"
@@ -40,6 +44,10 @@ void reset_foundation_state() {
     reset_ads_tools();
     reset_layers();
     reset_pending_selection();
+    reset_system_variables();
+    reset_ucs_frame();
+    reset_entity_helpers();
+    reset_editing_bracket();
     reset_settings_state();
     reset_colour_state();
     reset_temp_graphics();
@@ -53,9 +61,14 @@ void reset_foundation_state() {
 
 void install_foundation_services() {
     setting_services().reset_colours = reset_colours;
-    host_layer_up_services().part_origin_colour = part_origin_colour;
+    HostLayerUpServices& up = host_layer_up_services();
+    up.part_origin_colour = part_origin_colour;
+    up.select_implied = select_implied;
+    up.record_viewports = record_viewports;
+    up.release_viewports = release_viewports;
     setting_services().read_guide_file = read_guide_file;
     install_guide_popups();
+    install_break_latch();
 }
 
 }  // namespace kv

@@ -8,8 +8,10 @@ namespace kv {
 void reset_foundation_state();
 
 // Connects the foundation's units to each other where a lower unit asks a
-// later one (settings asking for the colours, layers for the part-origin
-// colour, the guide pop-ups).
+// later one: the break gates poll the host interface layer's break latch,
+// the settings reset the colours and read the guide file, the layers and the
+// editing bracket ask for the part-origin colour, the implied selection and
+// the overlay's viewports.
 void install_foundation_services();
 
 }  // namespace kv

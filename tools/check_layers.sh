@@ -41,11 +41,14 @@ list_files() {
         find . -path './build*' -prune -o -type f -print | sed 's|^\./||'
     fi
 }
-files=$(list_files)
-sources=$(grep -E '\.(h|cpp)$' <<<"$files" || true)
-includes=$(xargs -d '\n' grep -n -H -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' <<<"$sources" || true)
+# The lists go to awk as files: a large tree outgrows a command-line argument.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+list_files >"$scratch/files"
+grep -E '\.(h|cpp)$' "$scratch/files" >"$scratch/sources" || true
+xargs -d '\n' grep -n -H -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' <"$scratch/sources" >"$scratch/includes" || true
 
-awk -v rules="$rules" -v files="$files" -v includes="$includes" '
+awk -v rules="$rules" -v files_list="$scratch/files" -v includes_list="$scratch/includes" '
 function add_rule(from, to) { allowed[from] = allowed[from] " " to }
 # The longest table folder that holds `path`.
 function owner(path,    f, best) {
@@ -91,9 +94,9 @@ BEGIN {
         m = split(lines[i], w, /[[:space:]]+/)
         for (j = 2; j <= m; j++) if (w[j] != "") add_rule(w[1], w[j])
     }
-    n = split(files, f, "\n")
-    for (i = 1; i <= n; i++) exists[f[i]] = 1
-    n = split(includes, inc_lines, "\n")
+    while ((getline path < files_list) > 0) exists[path] = 1
+    n = 0
+    while ((getline text < includes_list) > 0) inc_lines[++n] = text
     bad = 0
     for (i = 1; i <= n; i++) {
         if (inc_lines[i] == "") continue

@@ -1,6 +1,8 @@
 // About dialog: three text tiles from the release lines, OK, help and logo.
 #include "foundation/dialogs/about_dialog.h"
 
+#include "foundation/host_layer/system_variables.h"
+
 #include <string>
 
 #include "foundation/dialogs/dialog_helpers.h"
@@ -36,7 +38,7 @@ int about_dialog() {
     state.accepted = 0;
     make_version_lines();
     // The " f" marks a build that keeps the strings of system variables.
-    const std::string version = version_text() + (host_layer_up_services().getvar_strings_released() != 1 ? " f" : "");
+    const std::string version = version_text() + (getvar_strings_released() != 1 ? " f" : "");
     if (open_dialog("kvabout", state.session) != 1) return state.accepted;
     ads_hdlg dialog = state.session.handle;
     ads_set_tile(dialog, "version", version.c_str());

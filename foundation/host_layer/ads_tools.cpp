@@ -7,13 +7,14 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/host_layer/database_access.h"
 #include "foundation/host_layer/host_layer_services.h"
+#include "foundation/host_layer/system_variables.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/host_release.h"
 #include "foundation/runtime/memory.h"
 #include "host/include/ads_entities.h"
 #include "host/include/ads_output.h"
-#include "host/include/ads_sysvars.h"
 
 namespace kv {
 namespace {
@@ -59,11 +60,7 @@ int bounds_marks(const resbuf* list, const resbuf** before_xdata, bool check_bre
     return marks;
 }
 
-int luprec() {
-    resbuf value{};
-    if (ads_getvar("LUPREC", &value) != RTNORM || value.restype != RTSHORT) return 4;
-    return value.resval.rint;
-}
+int luprec() { return ADS_tools_getvar_int("LUPREC"); }
 
 }  // namespace
 
@@ -282,8 +279,8 @@ void ADS_tools_memory_report(int) {
     }
     if (header) ads_printf("\n-------------------------\n");
     if (all_zero) ads_printf("Koravista: Memory is OK\n");
-    if (host_layer_up_services().getvar_strings_released() == 0)
-        ads_printf("Koravista: ads_getvar strings not removed: %d chars\n", g_counters.getvar_chars_not_removed);
+    if (getvar_strings_released() == 0)
+        ads_printf("Koravista: ads_getvar strings not removed: %d chars\n", getvar_chars_not_removed());
 }
 
 int ADS_tools_find_owner_group(const resbuf* list, const ads_name entity) {
@@ -454,7 +451,7 @@ void ADS_tools_printdxf_list(const ads_name entity) {
     if (follows) ads_printf("ADS_tools_printdxf_list variable_inputs:\n");
     ads_printf("%d ========================== KVLIST end\n", count);
     ads_printf("ADS_tools_printdxf_list\n");
-    host_layer_up_services().print_entity_class(entity);
+    print_entity_class(entity);
 }
 
 void ADS_tools_bell() { ads_printf("%c", 7); }

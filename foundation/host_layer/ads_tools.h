@@ -21,7 +21,6 @@ struct AdsCallCounters {
     std::int32_t total_got = 0;
     std::int32_t total_released = 0;
     std::int32_t live = 0;
-    std::int32_t getvar_chars_not_removed = 0;
     std::int32_t clear_pending = 1;
 };
 AdsCallCounters& ads_counters();

@@ -12,8 +12,9 @@
 
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/host_layer_services.h"
-#include "foundation/runtime/host_variables.h"
 #include "foundation/runtime/memory.h"
+#include "foundation/host_layer/system_variables.h"
+#include "foundation/text/symbol_names.h"
 #include "host/include/ads_command.h"
 #include "host/include/ads_entities.h"
 #include "host/include/ads_select.h"
@@ -22,7 +23,6 @@ namespace kv {
 namespace {
 
 constexpr std::size_t kNameChars = 32;
-constexpr std::size_t kLongestSymbolName = 255;
 constexpr std::int32_t kSentinelCode = 1000;
 constexpr const char* kColourLayerPrefix = "VUREZO_DOZAZ_";
 constexpr const char* kContinuous = "CONTINUOUS";
@@ -77,17 +77,7 @@ void store_heap_name(char** out, const std::string& name, SiteId alloc_site, Sit
 
 }  // namespace
 
-int valid_symbol_name(const char* name) {
-    if (name == nullptr) return 0;
-    const std::size_t n = strnlen(name, kLongestSymbolName + 1);
-    if (n == 0 || n > kLongestSymbolName) return 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (c >= 0x80 || std::isalnum(c) != 0 || c == '$' || c == '-' || c == '_') continue;
-        return 0;
-    }
-    return 1;
-}
+int valid_symbol_name(const char* name) { return name == nullptr ? 0 : symbol_name_ok(name); }
 
 int record_is_locked(const resbuf* record) {
     const resbuf* flags = find_group(record, 70);
@@ -113,7 +103,7 @@ int entity_on_off_layer(const ads_name entity) {
 }
 
 int use_unlocked_layer(char** name_out) {
-    const std::string current = string_variable("CLAYER");
+    const std::string current = ADS_tools_getvar_string("CLAYER");
     if (!current.empty() && layer_is_locked(current.c_str()) == 0) {
         store_heap_name(name_out, current, 1016, 5003);
         return 1;

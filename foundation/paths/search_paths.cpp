@@ -1,6 +1,6 @@
 // Home-directory discovery and the support-file search.
 #include "foundation/paths/search_paths.h"
-#include "foundation/runtime/host_variables.h"
+#include "foundation/host_layer/system_variables.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ads_sysvars.h"
 #include "foundation/text/line_reader.h"
 #include "foundation/text/path_text.h"
 #include "host_files.h"
@@ -73,12 +72,12 @@ std::string with_separator(std::string folder) {
 // is ignored and the support folders are asked one by one instead.
 bool find_on_support_path(const char* name, std::string& found) {
     std::string hit;
-    const std::string drawing_folder = upper(with_separator(string_variable("DWGPREFIX")));
+    const std::string drawing_folder = upper(with_separator(ADS_tools_getvar_string("DWGPREFIX")));
     if (host_find(name, hit) && upper(folder_of(hit)) != drawing_folder) {
         found = hit;
         return true;
     }
-    const std::string support = string_variable("ACADPREFIX");
+    const std::string support = ADS_tools_getvar_string("ACADPREFIX");
     std::size_t start = 0;
     while (start <= support.size()) {
         const auto end = std::min(support.find(';', start), support.size());

@@ -1,12 +1,11 @@
 // Release check, platform table and the version banner.
 #include "foundation/runtime/host_release.h"
-#include "foundation/runtime/host_variables.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
-#include "ads_sysvars.h"
+#include "foundation/host_layer/system_variables.h"
 #include "foundation/messages/messages.h"
 #include "foundation/runtime/console_output.h"
 #include "foundation/runtime/run_flags.h"
@@ -46,7 +45,7 @@ void get_platform() {
         {"Windows", 3, "Windows"}, {"Silicon Graphics", 1, nullptr},
     };
     ReleaseState& state = release_state();
-    const std::string platform = string_variable("PLATFORM");
+    const std::string platform = ADS_tools_getvar_string("PLATFORM");
     state.platform = 0;
     state.platform_name = platform;
     for (const PlatformRow& row : kPlatforms) {
@@ -61,7 +60,7 @@ int get_acad_version() {
     ReleaseState& state = release_state();
     if (state.release > 0) return state.release;
     if (state.release < 0) return 0;
-    const std::string acadver = string_variable("ACADVER");
+    const std::string acadver = ADS_tools_getvar_string("ACADVER");
     get_platform();
     int release = 0;
     if (contains(acadver, "12")) {

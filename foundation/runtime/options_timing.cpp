@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "ads_sysvars.h"
+#include "foundation/host_layer/system_variables.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/console_output.h"
 #include "foundation/runtime/run_flags.h"
@@ -52,9 +52,7 @@ bool in_range(int i) { return i >= 0 && i < kOptionCount; }
 
 double now() {
     if (state().clock) return state().clock();
-    resbuf value{};
-    if (ads_getvar("DATE", &value) != RTNORM || value.restype != RTREAL) return 0.0;
-    return value.resval.rreal * kSecondsPerDay;
+    return ADS_tools_getvar_real("DATE") * kSecondsPerDay;
 }
 
 void set_group(std::initializer_list<int> on, std::initializer_list<int> off) {

@@ -1,13 +1,16 @@
 // ads_getvar and ads_setvar: the result-buffer face of the system-variable
 // table. A wrong type, a read-only or unknown variable answer RTERROR and
-// change nothing.
+// change nothing. Every set sent is logged by name (setvar_log.h).
 #include "ads_sysvars.h"
 
 #include "host/api/api_edge.h"
+#include "host/sysvars/setvar_log.h"
 #include "host/sysvars/sysvar_table.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <string>
 
 namespace {
 
@@ -40,7 +43,24 @@ bool value_from_resbuf(const resbuf* val, host::VarValue& out) {
     }
 }
 
+std::deque<std::string>& log_entries() {
+    static std::deque<std::string> entries;
+    return entries;
+}
+
 }  // namespace
+
+namespace host {
+
+const std::deque<std::string>& setvar_log() { return log_entries(); }
+void clear_setvar_log() { log_entries().clear(); }
+void log_setvar(const char* name) {
+    auto& entries = log_entries();
+    entries.emplace_back(name);
+    if (entries.size() > kSetvarLogLimit) entries.pop_front();
+}
+
+}  // namespace host
 
 static int getvar_body(const char* sym, resbuf* result) {
     if (sym == nullptr || result == nullptr) return RTERROR;
@@ -74,6 +94,7 @@ int ads_getvar(const char* sym, resbuf* result) { return host::at_api_edge(getva
 
 static int setvar_body(const char* sym, const resbuf* val) {
     if (sym == nullptr || val == nullptr) return RTERROR;
+    host::log_setvar(sym);
     host::VarValue v;
     if (!value_from_resbuf(val, v)) return RTERROR;
     return host::sysvar_set(sym, v) == host::SetResult::Ok ? RTNORM : RTERROR;

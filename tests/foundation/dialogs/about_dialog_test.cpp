@@ -2,7 +2,7 @@
 // platform, OK and cancel, help, and the logo of another dialog opening it.
 #include "foundation/dialogs/about_dialog.h"
 
-#include "foundation/host_layer/host_layer_services.h"
+#include "foundation/host_layer/system_variables.h"
 #include "tests/foundation/dialogs/dialog_fixture.h"
 
 namespace kv {
@@ -25,7 +25,8 @@ TEST_F(AboutDialog, ShowsTheVersionAndTheHostItRunsWith) {
     install_shipped_dialogs();
     answer({"show", "press help", "accept"});
     EXPECT_EQ(about_dialog(), 1);
-    EXPECT_EQ(tile_text("version"), "Koravista Version 3.0.5 Build 71 July 18, 1997");
+    // Release 14 keeps the strings of system variables, and the version says so.
+    EXPECT_EQ(tile_text("version"), "Koravista Version 3.0.5 Build 71 July 18, 1997 f");
     EXPECT_EQ(tile_text("acadver"), "For use with AutoCAD R14 for Windows NT");
     EXPECT_EQ(tile_text("cpright"), notice_text());
     EXPECT_NE(printed_.find("\nHelp file \"\", topic \"\", command 3.\n"), std::string::npos) << printed_;
@@ -33,22 +34,17 @@ TEST_F(AboutDialog, ShowsTheVersionAndTheHostItRunsWith) {
 
     answer({"cancel"});
     EXPECT_EQ(about_dialog(), 0);
-    // A build that keeps system-variable strings marks its version.
-    host_layer_up_services().getvar_strings_released = [] { return 0; };
-    host::transcript_clear();
-    answer({"show", "accept"});
-    about_dialog();
-    host_layer_up_services().getvar_strings_released = [] { return 1; };
-    EXPECT_EQ(tile_text("version"), "Koravista Version 3.0.5 Build 71 July 18, 1997 f");
 }
 
 TEST_F(AboutDialog, OnRelease13OnWindows95) {
     install_shipped_dialogs();
     host::sysvar_put("ACADVER", host::VarValue::of_string("13_c4a"));
+    reset_system_variables();  // the string policy is decided again, from release 13
     set_platform("Microsoft Windows Version 4.00 (x86)");
     answer({"show", "accept"});
     EXPECT_EQ(about_dialog(), 1);
     EXPECT_EQ(tile_text("acadver"), "For use with AutoCAD R13_c4 for Windows 95");
+    EXPECT_EQ(tile_text("version"), "Koravista Version 3.0.5 Build 71 July 18, 1997") << "release 13 releases them";
 }
 
 TEST_F(AboutDialog, WithoutADialogFileNothingOpens) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/host_layer/host_layer_services.h"
+#include "foundation/host_layer/system_variables.h"
 #include "foundation/runtime/host_release.h"
 #include "host/console/console.h"
 #include "host/console/transcript.h"
@@ -39,6 +40,7 @@ class AdsTools : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_ads_tools();
+        reset_system_variables();
         reset_host_release();
         host::console_reset();
         host::transcript_clear();
@@ -105,7 +107,9 @@ TEST_F(AdsTools, GetAndReleaseUnderOneSiteIsClean) {
     EXPECT_EQ(transcript_text(),
               "\n       id = memory function location.\nmem_count = number of objects not deleted.\n"
               "-------------------------\n| id |mem_count |n_used |\n|----|----------|-------|\n"
-              "| 12 |        0 |     2 |\n-------------------------\nKoravista: Memory is OK\n");
+              "| 12 |        0 |     2 |\n-------------------------\nKoravista: Memory is OK\n"
+              // Release 14: the strings read from the host are counted, ACADVER's first.
+              "Koravista: ads_getvar strings not removed: 4 chars\n");
 }
 
 TEST_F(AdsTools, ReportShowsALeakingSite) {

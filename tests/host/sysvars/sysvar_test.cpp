@@ -4,6 +4,7 @@
 #include "ads_sysvars.h"
 #include "host/session/session.h"
 #include "host/sysvars/drawing_sync.h"
+#include "host/sysvars/setvar_log.h"
 #include "host/sysvars/sysvar_table.h"
 
 #include <gtest/gtest.h>
@@ -177,3 +178,18 @@ TEST_F(SysvarTest, HeaderRoundTripKeepsUnchangedTextAndWritesChanges) {
 }
 
 }  // namespace
+
+TEST_F(SysvarTest, SetvarLogNamesEverySetSentRefusedOrNot) {
+    host::clear_setvar_log();
+    resbuf one{};
+    one.restype = RTSHORT;
+    one.resval.rint = 1;
+    EXPECT_EQ(ads_setvar("cmdecho", &one), RTNORM);
+    EXPECT_EQ(ads_setvar("UNDOCTL", &one), RTERROR);  // read-only: still a set that was sent
+    EXPECT_EQ(host::setvar_log(), (std::deque<std::string>{"cmdecho", "UNDOCTL"}));
+    for (std::size_t i = 0; i < host::kSetvarLogLimit + 5; ++i) ads_setvar("CMDECHO", &one);
+    EXPECT_EQ(host::setvar_log().size(), host::kSetvarLogLimit);
+    EXPECT_EQ(host::setvar_log().front(), "CMDECHO");
+    host::clear_setvar_log();
+    EXPECT_TRUE(host::setvar_log().empty());
+}
