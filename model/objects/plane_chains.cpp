@@ -11,6 +11,7 @@
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/geometry/vectors.h"
+#include "foundation/host_layer/ucs_frame.h"
 #include "foundation/runtime/options_timing.h"
 #include "model/dependency_levels.h"
 #include "model/members.h"
@@ -18,6 +19,7 @@
 #include "model/object_types.h"
 #include "model/objects/construction_helpers.h"
 #include "model/objects/plane_objects.h"
+#include "model/objects/point_objects.h"
 #include "model/services/plane_chain_services.h"
 #include "model/value_records.h"
 #include "model/value_tables.h"
@@ -195,6 +197,31 @@ ObjectRef plane_dimension_value(ObjectRef plane) {
 
 int is_angle_plane(ObjectRef plane) {
     return object_type(plane) == PLANE && object_construction(plane) == PLANE_TURNED ? 1 : 0;
+}
+
+int plane_parallel_to_origin_axes(ObjectRef plane) {
+    if (object_type(plane) != PLANE) return 0;
+    const Vec3 n = stored_plane(plane).direction;
+    const UcsFrame& frame = ucs_frame();
+    const double sine = geometry_tolerances().angle_sine;
+    for (const PlaneValue* p : {&frame.yz_plane, &frame.xz_plane, &frame.xy_plane}) {
+        if (directions_parallel(n, p->direction, sine) == 1) return 1;
+    }
+    return 0;
+}
+
+ObjectRef make_ucs_frame_objects() {
+    const UcsFrame& frame = ucs_frame();
+    const ObjectRef existing = find_plane_through_line_marking(frame.xy_plane);
+    if (object_type(existing) == PLANE) return existing;
+    const ObjectRef yz = add_origin_plane_dimension(0, frame.yz_plane);
+    const ObjectRef xz = add_origin_plane_dimension(0, frame.xz_plane);
+    const ObjectRef xy = add_origin_plane_dimension(0, frame.xy_plane);
+    const Vec3 corner = three_plane_intersection(frame.yz_plane, frame.xz_plane, frame.xy_plane);
+    ObjectRef point = find_point_near_marking(corner);
+    if (object_type(point) != POINT) point = create_point(current_model(), corner);
+    set_second_origin(point, yz, xz, xy);
+    return xy;
 }
 
 ObjectRef follow_plane_chain(std::int32_t mode, ObjectRef plane) {

@@ -36,6 +36,8 @@ int is_origin_plane(ObjectRef plane);
 // The value item of an offset or angle plane; null otherwise.
 ObjectRef plane_dimension_value(ObjectRef plane);
 int is_angle_plane(ObjectRef plane);
+// 1 when the plane is parallel to a plane of the command's UCS frame.
+int plane_parallel_to_origin_axes(ObjectRef plane);
 
 ObjectRef follow_plane_chain(std::int32_t mode, ObjectRef plane);
 
@@ -47,6 +49,10 @@ ObjectRef dimension_plane_from_plane(ObjectRef a, ObjectRef b);
 ObjectRef add_origin_plane_dimension(std::int32_t model, PlaneValue p);
 // The plane that holds P (P takes its value), or a new one.
 ObjectRef plane_object_for(PlaneValue* p);
+// The PLANE object of the UCS XY plane for a load: an existing plane that
+// matches it, or the three UCS planes tied to the part origin with the point
+// where they meet, registered as the second origin.
+ObjectRef make_ucs_frame_objects();
 // The load step "Redimensioned to part origin".
 void redimension_to_part_origin();
 
