@@ -1,6 +1,7 @@
 // The model's service slots and what the model installs in them itself.
 #include "model/services/services.h"
 
+#include "foundation/graphics/graphics_services.h"
 #include "foundation/host_layer/layers.h"
 #include "host/include/ads_command.h"
 #include "model/evaluation.h"
@@ -9,6 +10,7 @@
 #include "model/objects/curves_objects.h"
 #include "model/objects/cylinder_objects.h"
 #include "model/objects/line_objects.h"
+#include "model/objects/origin_drawings.h"
 #include "model/objects/plane_chains.h"
 #include "model/objects/plane_objects.h"
 #include "model/objects/point_objects.h"
@@ -76,6 +78,7 @@ void install_model_services() {
     install_plane_chains();
     install_value_items();
     install_curves_objects();
+    install_origin_drawings();
     PlaneChainServices& chains = plane_chain_services();
     chains.follow_plane_chain = follow_plane_chain;
     chains.cylinder_centre_point = cylinder_centre_point;
@@ -92,6 +95,8 @@ void uninstall_model_services() {
     drawing_services() = DrawingServices{};
     plane_chain_services() = PlaneChainServices{};
     evaluators() = Evaluators{};
+    graphics_services().draw_origins = [] {};
+    graphics_services().draw_part_axes = [] {};
 }
 
 }  // namespace kv
