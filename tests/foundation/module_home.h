@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "host/files/path_map.h"
 #include "host/registry/registry_store.h"
@@ -29,6 +30,23 @@ inline void install_module_home(const std::filesystem::path& root) {
     set_registry_string("Software\\KORA\\Koravista\\R3.0\\ACAD-1:409\\Koravista30\\Loader", "MODULE",
                         "C:\\KORA\\koravix.arx");
     host_mkdir("C:\\KORA");
+}
+
+// Writes or reads a file by its Windows-style path under the host's root.
+inline bool write_host_file(const char* path, const std::string& bytes) {
+    std::FILE* f = host_fopen(path, "wb");
+    if (f == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
+}
+
+inline std::string read_host_file(const char* path) {
+    std::string bytes;
+    if (std::FILE* f = host_fopen(path, "rb")) {
+        for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) bytes += static_cast<char>(c);
+        std::fclose(f);
+    }
+    return bytes;
 }
 
 }  // namespace kvtest
