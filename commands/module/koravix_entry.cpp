@@ -13,6 +13,9 @@ extern "C" __attribute__((visibility("default"))) int acrxEntryPoint(int message
         case kInitAppMsg: {
             // Unlocked, so that the module can be unloaded again.
             acrxUnlockApplication(app);
+            // The module stays mapped once loaded (see its CMakeLists.txt), so
+            // a load after an unload starts from the state of a first load.
+            kv::reset_module_state();
             kv::initialise_module_services();
             // Releases 12 and 13 load no drawing message: the commands are
             // defined at once.
