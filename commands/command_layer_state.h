@@ -1,6 +1,7 @@
 // The command layer's module-wide flags: whether a model is loaded, whether
 // the current command changed the drawing, the write-back mode of the
-// end-of-command step, and whether the final write-back runs.
+// end-of-command step, whether the final write-back runs, and what the
+// dispatcher notes about the running command.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,11 @@ struct CommandLayerState {
     std::int32_t drawing_changed = 0;
     std::int32_t write_back_mode = 1;
     std::int32_t final_write_back_active = 0;
+    // 1 while a utility command runs, 0 while a model command runs.
+    std::int32_t utility_command = 0;
+    // The per-command set-up ran; the load found or obtained a selection.
+    std::int32_t setup_done = 0;
+    std::int32_t selection_taken = 0;
 };
 CommandLayerState& command_layer_state();
 

@@ -29,6 +29,13 @@ tests/fuzz      tests/fuzz host
 tests/foundation/messages/messages_test.cpp   commands/text
 tests/foundation/units/units_test.cpp         dimensions/units
 tests/model/entity_table_test.cpp             commands dimensions
+# Command-layer tests that set up the home folder of the module and a fresh
+# host session with the test helpers of the foundation and the host.
+tests/commands/module/dispatcher_test.cpp          tests/foundation tests/host
+tests/commands/module/koravix_module_test.cpp      tests/foundation tests/host
+tests/commands/text/alias_file_test.cpp            tests/foundation
+tests/commands/text/command_names_test.cpp         tests/foundation
+tests/commands/utility/utility_commands_test.cpp   tests/foundation tests/host
 '
 
 cd "$root"

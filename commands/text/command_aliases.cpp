@@ -1,15 +1,23 @@
-// Alias table, alias application and the keyword menus of the command layer.
+// Name tables, alias application and the keyword menus of the command layer.
 #include "commands/text/command_aliases.h"
+
+#include <utility>
 
 #include "foundation/settings/setting_services.h"
 
 namespace kv {
 namespace {
 
+// The settings menus are the setting prompts' own texts.
+KeywordMenus built_in_menus() {
+    return {"Undo rEdo Redraw History Movie Kvtips kvOrig Clean ?", "Undo rEdo Redraw History Movie Kvtips Dimdec ?",
+            kVariablesMenu, kCommandsMenu};
+}
+
 struct AliasState {
-    std::vector<CommandAlias> aliases;
-    std::string variables_menu{kVariablesMenu};
-    std::string commands_menu{kCommandsMenu};
+    std::vector<CommandAlias> commands;
+    std::vector<CommandAlias> keywords;
+    KeywordMenus menus = built_in_menus();
 };
 
 AliasState& alias_state() {
@@ -19,12 +27,13 @@ AliasState& alias_state() {
 
 }  // namespace
 
-void set_command_aliases(std::vector<CommandAlias> aliases) { alias_state().aliases = std::move(aliases); }
-
-const std::vector<CommandAlias>& command_aliases() { return alias_state().aliases; }
+void set_command_aliases(std::vector<CommandAlias> aliases) { alias_state().commands = std::move(aliases); }
+const std::vector<CommandAlias>& command_aliases() { return alias_state().commands; }
+void set_keyword_aliases(std::vector<CommandAlias> aliases) { alias_state().keywords = std::move(aliases); }
+const std::vector<CommandAlias>& keyword_aliases() { return alias_state().keywords; }
 
 void apply_aliases(std::size_t limit, std::string& text) {
-    for (const CommandAlias& entry : alias_state().aliases) {
+    for (const CommandAlias& entry : alias_state().commands) {
         if (entry.builtin.empty() || entry.alias == entry.builtin) continue;
         const auto at = text.find(entry.builtin);
         if (at == std::string::npos) continue;
@@ -35,22 +44,19 @@ void apply_aliases(std::size_t limit, std::string& text) {
 
 int keyword_matches(std::string_view typed, std::string_view name) {
     if (typed == name) return 0;
-    for (const CommandAlias& entry : alias_state().aliases) {
+    for (const CommandAlias& entry : alias_state().keywords) {
         if (entry.builtin == name && !entry.alias.empty() && entry.alias == typed) return 0;
     }
     return 1;
 }
 
-const std::string& variables_menu_text() { return alias_state().variables_menu; }
-const std::string& commands_menu_text() { return alias_state().commands_menu; }
-void set_variables_menu_text(std::string text) { alias_state().variables_menu = std::move(text); }
-void set_commands_menu_text(std::string text) { alias_state().commands_menu = std::move(text); }
+const KeywordMenus& keyword_menus() { return alias_state().menus; }
+void set_keyword_menus(KeywordMenus menus) { alias_state().menus = std::move(menus); }
+const std::string& variables_menu_text() { return alias_state().menus.variables; }
+const std::string& commands_menu_text() { return alias_state().menus.commands; }
+void set_variables_menu_text(std::string text) { alias_state().menus.variables = std::move(text); }
+void set_commands_menu_text(std::string text) { alias_state().menus.commands = std::move(text); }
 
-void reset_command_aliases() {
-    AliasState& state = alias_state();
-    state.aliases.clear();
-    state.variables_menu = std::string(kVariablesMenu);
-    state.commands_menu = std::string(kCommandsMenu);
-}
+void reset_command_aliases() { alias_state() = AliasState{}; }
 
 }  // namespace kv

@@ -70,7 +70,8 @@ static int help_body(const char* file, const char* topic, int command) {
     line += "\" topic=\"";
     line += topic != nullptr ? topic : "";
     line += "\" command=" + std::to_string(command);
-    host::transcript_append(line);
+    // The host opens no help viewer: what would be opened is shown instead.
+    host::console_write(line + "\n");
     return RTNORM;
 }
 int ads_help(const char* file, const char* topic, int command) {

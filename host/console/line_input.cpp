@@ -76,8 +76,8 @@ struct Fetched {
 };
 
 // The next input line: from the installed source, the script, then the
-// terminal unless in batch mode.
-std::optional<Fetched> fetch_line(std::string_view prompt) {
+// terminal unless in batch mode. A secret line is not shown as it is typed.
+std::optional<Fetched> fetch_line(std::string_view prompt, bool secret = false) {
     auto& s = state();
     Fetched got;
     if (s.source) {
@@ -94,8 +94,8 @@ std::optional<Fetched> fetch_line(std::string_view prompt) {
         return std::nullopt;
     } else if (stdin_is_terminal()) {
         std::cout << std::flush;
-        const TerminalRead read = read_terminal_line(STDIN_FILENO, STDOUT_FILENO, got.text,
-                                                     [] { return interrupts != interrupts_at_prompt; });
+        const TerminalRead read = read_terminal_line(
+            STDIN_FILENO, STDOUT_FILENO, got.text, [] { return interrupts != interrupts_at_prompt; }, !secret);
         if (read == TerminalRead::End) {
             s.ended = true;
             return std::nullopt;
@@ -123,16 +123,17 @@ std::optional<Fetched> fetch_line(std::string_view prompt) {
 
 // One answer: the prompt, a new line when the current one is used up, the
 // part `take` cuts off the line, and its echo. A source installed by tests
-// gets neither prompt nor echo.
+// gets neither prompt nor echo. A secret answer is never echoed, and neither
+// it nor the line it came from is kept.
 template <class Take>
-std::optional<std::string> answer(std::string_view prompt, Take take) {
+std::optional<std::string> answer(std::string_view prompt, Take take, bool secret = false) {
     auto& s = state();
     const bool echo = !s.source;
     interrupts_at_prompt = interrupts;
     if (echo) console_write(prompt);
     bool typed = false;
     if (!s.rest) {
-        auto line = fetch_line(prompt);
+        auto line = fetch_line(prompt, secret);
         if (!line) {
             if (echo) console_echo_answer("", false);
             return std::nullopt;
@@ -143,7 +144,11 @@ std::optional<std::string> answer(std::string_view prompt, Take take) {
     s.answer_number = s.line_number;
     s.answer_text = s.line_text;
     std::string text = take();
-    if (echo) console_echo_answer(text, typed);
+    if (secret) {
+        s.line_text.clear();
+        s.answer_text.clear();
+    }
+    if (echo) console_echo_answer(secret ? std::string() : text, typed);
     if (is_escape(text)) {
         s.rest.reset();  // the rest of a cancelled line is not taken as answers
         return std::nullopt;
@@ -223,6 +228,8 @@ std::optional<std::string> read_input_line(std::string_view prompt) {
 }
 
 std::optional<std::string> read_input_word(std::string_view prompt) { return answer(prompt, take_word); }
+
+std::optional<std::string> read_input_secret(std::string_view prompt) { return answer(prompt, take_word, true); }
 
 std::optional<std::string> read_command_input(std::string_view prompt) {
     return answer(prompt, [] {

@@ -23,6 +23,9 @@ std::optional<std::string> read_input_line(std::string_view prompt);
 // One answer: up to the next space or line end. A name in double quotes is
 // one answer with its spaces (the quotes are kept).
 std::optional<std::string> read_input_word(std::string_view prompt);
+// One answer as read_input_word, neither echoed nor kept: the transcript
+// holds the prompt only (a password).
+std::optional<std::string> read_input_secret(std::string_view prompt);
 // The answer at "Command:": a LISP expression, which may span several lines,
 // or one word.
 std::optional<std::string> read_command_input(std::string_view prompt);

@@ -72,7 +72,7 @@ void echo(int fd, const char* text, std::size_t n) {
 
 }  // namespace
 
-TerminalRead read_terminal_line(int fd, int echo_fd, std::string& line, bool (*interrupted)()) {
+TerminalRead read_terminal_line(int fd, int echo_fd, std::string& line, bool (*interrupted)(), bool show_keys) {
     KeyMode mode(fd);
     line.clear();
     if (interrupted != nullptr && interrupted()) return TerminalRead::Break;
@@ -91,7 +91,7 @@ TerminalRead read_terminal_line(int fd, int echo_fd, std::string& line, bool (*i
                     // A multi-byte character goes as a whole.
                     while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0x80) line.pop_back();
                     if (!line.empty()) line.pop_back();
-                    echo(echo_fd, "\b \b", 3);
+                    if (show_keys) echo(echo_fd, "\b \b", 3);
                 }
                 break;
             case 0x1B:
@@ -103,12 +103,12 @@ TerminalRead read_terminal_line(int fd, int echo_fd, std::string& line, bool (*i
                 break;
             case '\t':
                 line += ' ';
-                echo(echo_fd, " ", 1);
+                if (show_keys) echo(echo_fd, " ", 1);
                 break;
             default:
                 if (c >= 0x20) {
                     line += static_cast<char>(c);
-                    echo(echo_fd, reinterpret_cast<const char*>(&c), 1);
+                    if (show_keys) echo(echo_fd, reinterpret_cast<const char*>(&c), 1);
                 }
                 break;
         }

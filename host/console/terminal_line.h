@@ -19,6 +19,8 @@ enum class TerminalRead {
 // Reads from the terminal `fd` (in non-canonical mode for the time of the
 // call), echoing to `echo_fd`. `interrupted` (when given) tells of a Ctrl-C
 // the terminal turned into a signal before the read began; it answers Break.
-TerminalRead read_terminal_line(int fd, int echo_fd, std::string& line, bool (*interrupted)() = nullptr);
+// With `show_keys` false (a password) only the line end is echoed.
+TerminalRead read_terminal_line(int fd, int echo_fd, std::string& line, bool (*interrupted)() = nullptr,
+                                bool show_keys = true);
 
 }  // namespace host

@@ -17,6 +17,7 @@
 #include "host/sysvars/sysvar_table.h"
 #include "host/text/names.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -292,6 +293,16 @@ static int getstring_body(int cronly, const char* prompt, char* result) {
     copy_answer(*line, result);
     return RTNORM;
 }
+static int getsecret_body(const char* prompt, char* result) {
+    if (result == nullptr) return RTERROR;
+    auto line = host::read_input_secret(prompt != nullptr ? prompt : "");
+    if (!line) return RTCAN;
+    copy_answer(*line, result);
+    std::fill(line->begin(), line->end(), '\0');
+    return RTNORM;
+}
+int host_getsecret(const char* prompt, char* result) { return host::at_api_edge(getsecret_body, prompt, result); }
+
 int ads_getstring(int cronly, const char* prompt, char* result) {
     return host::at_api_edge(getstring_body, cronly, prompt, result);
 }

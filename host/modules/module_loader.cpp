@@ -31,10 +31,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// An application is named by its path as loaded, its file name or the file
+// name without extension, in any case; a Windows-style path (C:\DIR\NAME.ARX)
+// has its file name after the last backslash.
 bool same_application(const Application& app, std::string_view name) {
     std::string n = upper(name);
-    return upper(app.path) == n || upper(fs::path(app.path).filename().string()) == n ||
-           upper(fs::path(app.path).stem().string()) == n || upper(app.real.string()) == n;
+    const std::string path = upper(app.path);
+    const std::string file = path.substr(path.find_last_of("\\/") + 1);
+    return path == n || file == n || fs::path(file).stem().string() == n || upper(app.real.string()) == n;
 }
 
 // The identity of a module's file: device and inode (a link names the same
@@ -91,7 +95,55 @@ AppState& apps() {
     return s;
 }
 
-std::optional<fs::path> application_file(std::string_view path) { return find_file(path); }
+namespace {
+
+std::string after_last_separator(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
+
+std::string first_line_of(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    std::getline(in, line);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    const auto first = line.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : line.substr(first);
+}
+
+// A module named without a folder ("koravix") that the search path does not
+// find is looked for where its installation put it, by the rules the module
+// follows for its own folder: the module file registered for loading on
+// demand, the folder KORAPATH.DAT names beside the host's program, and the
+// folder of the module's dialog file (NAME.dcl) in the support folders.
+std::optional<fs::path> installed_module_file(std::string_view name) {
+    const std::string given(name);
+    if (given.empty() || given.find_first_of("\\/:") != std::string::npos) return std::nullopt;
+    const std::string stem = upper(fs::path(given).stem().string());
+    const std::string file = fs::path(given).has_extension() ? given : given + ".ARX";
+    for (const auto& reg : demand_load_apps()) {
+        if (upper(fs::path(after_last_separator(reg.module)).stem().string()) != stem) continue;
+        if (auto found = find_file(reg.module)) return found;
+    }
+    if (auto program = host::find_support_file("acad.exe")) {
+        const fs::path korapath = program->parent_path() / "KORAPATH.DAT";
+        if (auto listed = find_file(findfile_form(korapath))) {
+            const std::string folder = first_line_of(*listed);
+            if (!folder.empty()) {
+                if (auto found = find_file(folder + "\\" + file)) return found;
+            }
+        }
+    }
+    // Never a drawing's folder: its files do not decide which code runs.
+    if (auto dialog = host::find_support_file(fs::path(given).stem().string() + ".dcl")) {
+        if (auto found = find_file(findfile_form(dialog->parent_path() / file))) return found;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<fs::path> application_file(std::string_view path) {
+    if (auto found = find_file(path)) return found;
+    return installed_module_file(path);
+}
 
 Application* find_application(std::string_view name) {
     for (auto& a : apps().list) {

@@ -4,12 +4,18 @@
 //   script.scr      the commands, fed with --batch --script
 //   expected.txt    transcript lines that must appear, in this order (other
 //                   lines may come between; trailing blanks are ignored)
+//   absent.txt      texts that must appear nowhere in the output (one a line)
+//   root/           files put under the host's root before the run
+//                   (root/C/KORAVIX/KVCOM.DAT is C:\KORAVIX\KVCOM.DAT)
+//   koravix.path    where under the root the built koravix module is put
+//                   (C/KORAVIX/KORAVIX.ARX), for the script to load
+//   files/          files the run must leave under the root, byte for byte
 //   saved.txt       records the saved drawing must hold, in order: blocks of
 //                   "code value" lines separated by blank lines, each matched
 //                   by one record (0 group to the next 0 group) holding all
 //                   its groups, numbers within 1e-9; a block that starts with
 //                   the line "none" must match no record at all
-// A case needs expected.txt, saved.txt or both; kvhost must end with status 0,
+// A case needs expected.txt, saved.txt, files/ or some of them; kvhost must end with status 0,
 // or with the number in the case's status file (a script that fails on purpose).
 #include "tests/support/kvhost_runner.h"
 
@@ -160,7 +166,17 @@ TEST_P(E2e, Case) {
     const fs::path saved = runner.work() / "saved.dxf";
     const fs::path expected = folder / "expected.txt";
     const fs::path expected_drawing = folder / "saved.txt";
-    ASSERT_TRUE(fs::exists(expected) || fs::exists(expected_drawing)) << "nothing to check in " << folder;
+    const fs::path expected_files = folder / "files";
+    ASSERT_TRUE(fs::exists(expected) || fs::exists(expected_drawing) || fs::exists(expected_files))
+        << "nothing to check in " << folder;
+    if (fs::exists(folder / "root")) {
+        fs::copy(folder / "root", runner.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    if (fs::exists(folder / "koravix.path")) {
+        const fs::path module = runner.root() / trimmed(lines_of(kvtest::read_text(folder / "koravix.path")).at(0));
+        fs::create_directories(module.parent_path());
+        fs::copy_file(KV_KORAVIX, module, fs::copy_options::overwrite_existing);
+    }
 
     const auto run =
         runner.run({"--batch", "--script", (folder / "script.scr").string(), "-o", saved.string(), opened.string()});
@@ -169,6 +185,21 @@ TEST_P(E2e, Case) {
     EXPECT_EQ(run.status, status) << run.output;
     if (fs::exists(expected)) {
         EXPECT_TRUE(transcript_holds(run.output, kvtest::read_text(expected)));
+    }
+    if (fs::exists(folder / "absent.txt")) {
+        for (const std::string& text : lines_of(kvtest::read_text(folder / "absent.txt"))) {
+            if (!text.empty()) {
+                EXPECT_EQ(run.output.find(text), std::string::npos) << text << " shown in\n" << run.output;
+            }
+        }
+    }
+    if (fs::exists(expected_files)) {
+        for (const auto& entry : fs::recursive_directory_iterator(expected_files)) {
+            if (!entry.is_regular_file()) continue;
+            const fs::path written = runner.root() / fs::relative(entry.path(), expected_files);
+            ASSERT_TRUE(fs::exists(written)) << written << "\n" << run.output;
+            EXPECT_EQ(kvtest::read_text(written), kvtest::read_text(entry.path())) << written;
+        }
     }
     if (fs::exists(expected_drawing)) {
         ASSERT_TRUE(fs::exists(saved)) << run.output;

@@ -36,24 +36,21 @@ inline void install_module_home(const std::filesystem::path& root) {
     host_mkdir("C:\\KORA");
 }
 
-// Writes the bytes as the whole file; false when it cannot be opened.
+// Writes or reads a file by its Windows-style path under the host's root.
 inline bool write_host_file(const char* path, const std::string& bytes) {
     std::FILE* f = host_fopen(path, "wb");
     if (f == nullptr) return false;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return true;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
 }
 
-// The whole file; empty when there is none.
 inline std::string read_host_file(const char* path) {
-    std::string out;
+    std::string bytes;
     if (std::FILE* f = host_fopen(path, "rb")) {
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+        for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) bytes += static_cast<char>(c);
         std::fclose(f);
     }
-    return out;
+    return bytes;
 }
 
 }  // namespace kvtest

@@ -6,6 +6,7 @@
 // files byte for byte.
 #include "host/app/kvhost_app.h"
 #include "host/console/transcript.h"
+#include "host/modules/applications.h"
 #include "host/modules/module_loader.h"
 #include "host_registry.h"
 #include "tests/installer/installer_fixture.h"
@@ -132,6 +133,24 @@ TEST_F(InstallFlow, ModuleBuildInstallsRegistersAndRemovesToTheByte) {
     install();
     expect_installed(true);
     remove_and_compare();
+}
+
+TEST_F(InstallFlow, ModuleInTheDistributionIsLoadedAndThenLoadedOnDemand) {
+    write("C:\\SETUP\\KORAVIX.ARX", file_text(KV_KORAVIX));
+    load_installer(false);
+    install();
+    // The installation loads the module it copied.
+    EXPECT_NE(host::find_application("C:\\KORAVIX\\KORAVIX.ARX"), nullptr);
+    host::run_command_prompt_line("KVVER");
+    EXPECT_TRUE(printed_containing("KORAPATH:C:\\KORAVIX"));
+    host::unload_all_applications();
+
+    // A new host on the same root loads it when one of its commands is typed.
+    const auto script = runner_->write("kvver.scr", "KVVER\n");
+    const kvtest::KvhostRun run = runner_->run({"--batch", "--script", script.string()});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Koravista Version 3.0.5"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nKORAPATH:C:\\KORAVIX\n"), std::string::npos) << run.output;
 }
 
 TEST_F(InstallFlow, ExternalProgramInstallsAndRemovesOverTheLinkPipe) {

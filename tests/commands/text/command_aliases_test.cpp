@@ -27,7 +27,10 @@ TEST_F(AliasTest, AppliesEachAliasOnceWithinTheLimit) {
 }
 
 TEST_F(AliasTest, KeywordMatchesNameOrItsAlias) {
-    set_command_aliases({{"kvDim", "dd"}});
+    set_keyword_aliases({{"kvDim", "dd"}});
+    // A command alias is not a keyword alias.
+    set_command_aliases({{"kvSet", "ss"}});
+    EXPECT_NE(keyword_matches("ss", "kvSet"), 0);
     EXPECT_EQ(keyword_matches("kvDim", "kvDim"), 0);
     EXPECT_EQ(keyword_matches("dd", "kvDim"), 0);
     EXPECT_NE(keyword_matches("dd", "kvSet"), 0);

@@ -1,6 +1,6 @@
 // The console: keys typed at a terminal (ESC cancels at once, Ctrl-C is the
-// user break, keys the console has no use for are dropped), kvhost at a
-// terminal, and the transcript's bound.
+// user break, keys the console has no use for are dropped, a password shows
+// no key), kvhost at a terminal, and the transcript's bound.
 #include "host/console/terminal_line.h"
 #include "host/console/transcript.h"
 
@@ -67,6 +67,24 @@ TEST(TerminalLine, KeysBecomeTheAnswerOrEndIt) {
         EXPECT_EQ(host::read_terminal_line(pty.terminal, pty.terminal, line), c.result) << c.keys;
         EXPECT_EQ(line, c.line) << c.keys;
     }
+}
+
+TEST(TerminalLine, APasswordIsReadWithoutShowingAKey) {
+    Pty pty;
+    pty.type("s3cret\x7fx\r");
+    std::string line;
+    EXPECT_EQ(host::read_terminal_line(pty.terminal, pty.terminal, line, nullptr, false), TerminalRead::Line);
+    EXPECT_EQ(line, "s3crex");
+    // Only the line end reached the screen.
+    std::string shown;
+    char buffer[64];
+    for (pollfd pfd{pty.keyboard, POLLIN, 0}; ::poll(&pfd, 1, 100) > 0;) {
+        const ssize_t n = ::read(pty.keyboard, buffer, sizeof buffer);
+        if (n <= 0) break;
+        shown.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(shown.find_first_not_of("\r\n"), std::string::npos) << shown;
+    EXPECT_FALSE(shown.empty());
 }
 
 TEST(TerminalLine, TheEscKeyCancelsWithoutWaitingForEnter) {

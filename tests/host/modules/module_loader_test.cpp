@@ -1,6 +1,7 @@
 // Loading the example module and the example external program: functions
 // registered, called with arguments, results and failures, prompts answered,
-// unloading, and the link pipe's request/reply.
+// unloading, a module named without a folder found where it was installed,
+// and the link pipe's request/reply.
 #include "host/modules/module_loader.h"
 #include "ads.h"
 #include "host/app/kvhost_app.h"
@@ -233,6 +234,49 @@ TEST_F(Modules, TheSameModuleUnderAnotherPathIsAlreadyLoaded) {
     }
     EXPECT_EQ(printed_count("Example module loaded"), 1);
     EXPECT_EQ(host::loaded_applications().size(), 1u);
+}
+
+TEST_F(Modules, AModuleNamedWithoutAFolderIsFoundWhereItWasInstalled) {
+    namespace fs = std::filesystem;
+    host::reset_registry();
+    host::seed_registry();
+    const auto place = [&](const fs::path& folder) {
+        fs::create_directories(dir_ / folder);
+        fs::copy_file(KV_EXAMPLE_MODULE, dir_ / folder / "KVEXAMPLE.ARX", fs::copy_options::overwrite_existing);
+    };
+    const auto loads = [&](const char* where) {
+        EXPECT_EQ(eval("(arxload \"kvexample\")"), "\"kvexample\"") << where;
+        EXPECT_EQ(eval("(arxunload \"KVEXAMPLE\")"), "\"KVEXAMPLE\"") << where;
+    };
+    EXPECT_EQ(eval("(arxload \"kvexample\")"), "<error>");
+
+    // The module file registered for loading on demand.
+    place("C/REG");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\KORA\\Test\\Example\\Loader", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::string value = std::string("C:\\REG\\KVEXAMPLE.ARX") + '\0';
+    RegSetValueExA(key, "MODULE", 0, REG_SZ, reinterpret_cast<const unsigned char*>(value.data()),
+                   static_cast<std::uint32_t>(value.size()));
+    RegCloseKey(key);
+    ASSERT_EQ(acrxRegisterApp(kLoadOnCommand, "Example", "Software\\KORA\\Test", 2), 1);
+    loads("registry");
+    host::reset_registry();
+    host::seed_registry();
+
+    // The folder KORAPATH.DAT names beside the host's program.
+    place("C/ELSE");
+    fs::create_directories(dir_ / "C" / "ACAD" / "SUPPORT");
+    std::ofstream(dir_ / "C" / "ACAD" / "SUPPORT" / "acad.exe") << "";
+    std::ofstream(dir_ / "C" / "ACAD" / "SUPPORT" / "KORAPATH.DAT") << "  C:\\ELSE \r\n";
+    loads("KORAPATH.DAT");
+    fs::remove(dir_ / "C" / "ACAD" / "SUPPORT" / "KORAPATH.DAT");
+
+    // The folder of its dialog file in a support folder.
+    place("C/ACAD/FONTS");
+    std::ofstream(dir_ / "C" / "ACAD" / "FONTS" / "kvexample.dcl") << "";
+    loads("dialog file");
 }
 
 }  // namespace

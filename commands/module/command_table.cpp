@@ -1,0 +1,124 @@
+// The 55 rows and their definition with the host.
+#include "commands/module/command_table.h"
+
+#include <string>
+
+#include "ads.h"
+#include "commands/utility/later_services.h"
+#include "commands/utility/utility_commands.h"
+#include "foundation/runtime/console_output.h"
+#include "model/entity_table.h"
+
+namespace kv {
+namespace {
+
+// A row whose command comes with a later part of the module.
+template <int Code>
+int not_available();
+
+constexpr std::array<CommandEntry, kCommandCount> kTable = {{
+    {"C:kvdim", not_available<0>},
+    {"C:kvdimm", not_available<1>},
+    {"C:kvorig", not_available<2>},
+    {"C:kvorder", not_available<3>},
+    {"C:kvref", not_available<4>},
+    {"C:kvunref", not_available<5>},
+    {"C:kvprop", not_available<6>},
+    {"C:kvunprop", not_available<7>},
+    {"C:kvdatabase", not_available<8>},
+    {"C:kvload", cmd_kvload},
+    {"C:kvdemo", not_available<10>},
+    {"C:kvabout", cmd_kvabout},
+    {"C:kvset", not_available<12>},
+    {"C:kvcolor", cmd_kvcolor},
+    {"C:kvrescol", cmd_kvrescol},
+    {"C:kvcontent", cmd_kvcontent},
+    {"C:kvfreqq", cmd_kvfreqq},
+    {"C:kvhowhelp", cmd_kvhowhelp},
+    {"C:kvsearch", cmd_kvsearch},
+    {"C:kvsupport", cmd_kvsupport},
+    {"C:kvtips", cmd_kvtips},
+    {"C:kvtutor", cmd_kvtutor},
+    {"C:kvrestol", cmd_kvrestol},
+    {"C:kvresvar", cmd_kvresvar},
+    {"C:kvresall", cmd_kvresall},
+    {"C:kvasgeo0", cmd_kvasgeo0},
+    {"C:kvasgeo1", cmd_kvasgeo1},
+    {"C:kvasgeo", cmd_kvasgeo},
+    {"C:kvasdim0", cmd_kvasdim0},
+    {"C:kvasdim1", cmd_kvasdim1},
+    {"C:kvasdim", cmd_kvasdim},
+    {"C:kvblock", cmd_kvblock},
+    {"C:kvpoly", cmd_kvpoly},
+    {"C:kvuser1", cmd_kvuser1},
+    {"C:kvuser0", cmd_kvuser0},
+    {"C:kvuser", cmd_kvuser},
+    {"C:kvlen", cmd_kvlen},
+    {"C:kvlenlo", cmd_kvlenlo},
+    {"C:kvang", cmd_kvang},
+    {"C:kvscale", cmd_kvscale},
+    {"C:kvhelp", cmd_kvhelp},
+    {"C:kvcom", cmd_kvcom},
+    {"C:kvcen", not_available<42>},
+    {"C:kvvar", cmd_kvvar},
+    {"C:kvver", cmd_kvver},
+    {"C:kvdvars", cmd_kvdvars},
+    {"C:kverror", cmd_kverror},
+    {"C:kverrs", cmd_kverrs},
+    {"C:kvdimstyle", not_available<48>},
+    {"C:kvtest", cmd_kvtest},
+    {"C:kvguide", cmd_kvguide},
+    {"C:kvcon", not_available<51>},
+    {"C:kvtime", cmd_kvtime},
+    {"C:kvlist", not_available<53>},
+    {"C:kvmem", cmd_kvmem},
+}};
+
+// "KVDIM" for the row "C:kvdim".
+std::string command_word(int code) {
+    std::string word = kTable[static_cast<std::size_t>(code)].name + 2;
+    for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return word;
+}
+
+template <int Code>
+int not_available() {
+    say_not_available(command_word(Code).c_str());
+    return RTNORM;
+}
+
+}  // namespace
+
+const std::array<CommandEntry, kCommandCount>& command_table() { return kTable; }
+
+int register_commands() {
+    reset_all();
+    for (int code = 0; code < kCommandCount; ++code) {
+        if (ads_defun(kTable[static_cast<std::size_t>(code)].name, static_cast<short>(code)) != RTNORM) return RTERROR;
+    }
+    return RTNORM;
+}
+
+int unregister_commands() {
+    for (int code = 0; code < kCommandCount; ++code) {
+        ads_undef(kTable[static_cast<std::size_t>(code)].name, static_cast<short>(code));
+    }
+    return RTNORM;
+}
+
+int run_settings_choice(int choice) {
+    static constexpr int kRows[] = {0, 0, 12, 2, 13, 11, 43};
+    if (choice >= 1 && choice <= 6) {
+        print_text("\n");
+        kTable[static_cast<std::size_t>(kRows[choice])].handler();
+        return 1;
+    }
+    if (choice == 91) {
+        print_text("\n");
+        later_services().prompt_setting(91);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace kv

@@ -1,0 +1,35 @@
+// The dispatcher: runs the command the host invoked. A model command is
+// enclosed in the editing bracket and ends with the end-of-command step; a
+// utility command is not. Every command is answered with an empty result,
+// except a function code outside the table, which is refused with a full
+// reset of the model state.
+#pragma once
+
+namespace kv {
+
+// What a model command runs around its handler. The editing bracket and the
+// end-of-command step are separate units; until each is installed here the
+// slot does nothing.
+struct ModelCommandFrame {
+    // Command echo off, the host's undo made complete, the sentinel layer, an
+    // undo mark, the world UCS.
+    void (*open_bracket)();
+    // Undo to the mark and write the changes again as one undo group.
+    void (*end_model_command)();
+    // The polyline reader's list of names read in this command.
+    void (*clear_polyline_names)();
+    // After a utility command: the list of chosen centre-line types.
+    void (*empty_centre_line_list)();
+};
+ModelCommandFrame& model_command_frame();
+void reset_model_command_frame();
+
+// 1 when the code is above the model commands' rows; stored as the running
+// command's kind.
+int set_command_kind(int code);
+int is_utility_command();
+
+// Runs the invoked command; the status is not read by anyone.
+int dispatch_command();
+
+}  // namespace kv

@@ -1,0 +1,32 @@
+// The entry point of the koravix module, the only symbol it exports: the host
+// sends it the application messages, and it answers by defining the commands
+// when a drawing is loaded, removing them when the module is unloaded, and
+// dispatching the command the host invokes.
+#include "ads.h"
+#include "commands/module/command_table.h"
+#include "commands/module/dispatcher.h"
+#include "commands/module/module_setup.h"
+#include "foundation/runtime/host_release.h"
+
+extern "C" __attribute__((visibility("default"))) int acrxEntryPoint(int message, void* app) {
+    switch (message) {
+        case kInitAppMsg: {
+            // Unlocked, so that the module can be unloaded again.
+            acrxUnlockApplication(app);
+            // The module stays mapped once loaded (see its CMakeLists.txt), so
+            // a load after an unload starts from the state of a first load.
+            kv::reset_module_state();
+            kv::initialise_module_services();
+            // Releases 12 and 13 load no drawing message: the commands are
+            // defined at once.
+            const int release = kv::get_acad_version();
+            if (release == 12 || release == 13) kv::register_commands();
+            break;
+        }
+        case kUnloadAppMsg: kv::unregister_commands(); break;
+        case kLoadDwgMsg: kv::register_commands(); break;
+        case kInvkSubrMsg: kv::dispatch_command(); break;
+        default: break;
+    }
+    return 0;
+}

@@ -1,0 +1,32 @@
+// KVCOM.LSP, the LISP file that makes the user's command aliases typeable:
+// each "._KVDIM dd" line of KVCOM.DAT becomes "(defun C:dd()(C:KVDIM))".
+// The file is loaded at start-up, so an alias is written only when it is a
+// plain name (letters, digits, "_" and "-", at most 32 characters); any other
+// alias is refused with the number of its line, since pasted into the
+// definition it could run code of its own.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// What alias_line_to_defun made of one line.
+enum class AliasLine {
+    Nothing,     // a comment, no alias, an unknown command, or an alias naming its own command
+    Definition,  // `out` holds the definition
+    Refused,     // the alias is not a plain name
+};
+
+AliasLine alias_line_to_defun(std::string_view line, std::string& out);
+
+// 1 for a name that LISP takes as one plain symbol.
+int plain_alias_name(std::string_view alias);
+
+// KVCOM.DAT (on the support path) to KVCOM.LSP (on the support path, else
+// beside KVCOM.DAT): the number of definitions written, or -1 when KVCOM.DAT
+// is not found, -2 when it cannot be opened, -3 when KVCOM.LSP cannot be
+// opened for writing.
+int write_alias_lisp();
+
+}  // namespace kv

@@ -1,0 +1,154 @@
+// The command table and the dispatcher, driven through the host as a module
+// is: the rows defined and removed, the editing bracket and end-of-command
+// step around the model commands only, the argument list released through
+// the host's guard, a code outside the table refused with a reset of the
+// model state, and an unsupported release answering nothing.
+#include "commands/module/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads.h"
+#include "commands/command_layer_state.h"
+#include "commands/module/command_table.h"
+#include "commands/module/module_setup.h"
+#include "foundation/runtime/host_release.h"
+#include "host/app/kvhost_app.h"
+#include "host/modules/applications.h"
+#include "host/modules/module_loader.h"
+#include "host/sysvars/sysvar_table.h"
+#include "tests/foundation/module_home.h"
+#include "tests/host/lisp/lisp_session.h"
+#include "tests/support/temp_dir.h"
+
+namespace kv {
+namespace {
+
+std::vector<std::string>& frame_calls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+// The module's entry point over the statically linked command layer.
+int test_entry(int message, void*) {
+    if (message == kLoadDwgMsg) register_commands();
+    if (message == kUnloadAppMsg) unregister_commands();
+    if (message == kInvkSubrMsg) dispatch_command();
+    return 0;
+}
+
+bool printed(const std::string& line) {
+    const auto& t = host::transcript();
+    return std::find(t.begin(), t.end(), line) != t.end();
+}
+
+class DispatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kvtest::start_lisp_session();
+        kvtest::install_module_home(dir_.path());
+        initialise_module_services();
+        reset_module_state();
+        reset_host_release();
+        frame_calls().clear();
+        model_command_frame() = {[] { frame_calls().push_back("open"); }, [] { frame_calls().push_back("end"); },
+                                 [] { frame_calls().push_back("polylines"); },
+                                 [] { frame_calls().push_back("centre lines"); }};
+        auto app = std::make_unique<host::Application>();
+        app->path = "test-module";
+        app->entry = test_entry;
+        app_ = app.get();
+        host::apps().list.push_back(std::move(app));
+        host::send_message(*app_, kLoadDwgMsg);
+    }
+    void TearDown() override {
+        host::forget_functions_of(*app_);
+        auto& list = host::apps().list;
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& a) { return a.get() == app_; }),
+                   list.end());
+        reset_model_command_frame();
+        reset_module_state();
+        reset_host_release();
+    }
+    int functions_of_module() const {
+        const auto& fns = host::apps().functions;
+        return static_cast<int>(
+            std::count_if(fns.begin(), fns.end(), [&](const auto& f) { return f.second.owner == app_; }));
+    }
+    kvtest::TempDir dir_;
+    host::Application* app_ = nullptr;
+};
+
+TEST_F(DispatcherTest, EveryRowIsDefinedUnderItsCodeAndRemovedAgain) {
+    ASSERT_EQ(functions_of_module(), kCommandCount);
+    for (int code = 0; code < kCommandCount; ++code) {
+        std::string name = command_table()[static_cast<std::size_t>(code)].name;
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+        const auto it = host::apps().functions.find(name);
+        ASSERT_NE(it, host::apps().functions.end()) << name;
+        EXPECT_EQ(it->second.code, code) << name;
+    }
+    host::send_message(*app_, kUnloadAppMsg);
+    EXPECT_EQ(functions_of_module(), 0);
+}
+
+TEST_F(DispatcherTest, ModelCommandsAloneAreBracketedAndEveryArgumentListIsReleasedOnce) {
+    const int releases = host::host_owned_release_count();
+    host::run_command_prompt_line("KVDATABASE");
+    EXPECT_EQ(frame_calls(), (std::vector<std::string>{"open", "polylines", "end"}));
+    EXPECT_TRUE(printed("KVDATABASE is not available yet."));
+    EXPECT_EQ(is_utility_command(), 0);
+
+    frame_calls().clear();
+    host::run_command_prompt_line("KVLOAD");
+    EXPECT_EQ(frame_calls(), std::vector<std::string>{"centre lines"});
+    EXPECT_EQ(is_utility_command(), 1);
+    EXPECT_EQ(host::host_owned_release_count(), releases);
+
+    // Called from LISP with arguments: the host owns the list, and the
+    // module's counted release of it reaches the host's guard and frees
+    // nothing (the host releases it after the call).
+    EXPECT_EQ(kvtest::eval("(c:kvload \"a\" 2 3.0)"), "");
+    EXPECT_EQ(host::host_owned_release_count(), releases + 1);
+}
+
+TEST_F(DispatcherTest, CodeOutsideTheTableIsRefusedWithAFullReset) {
+    for (short code : {short{55}, short{-1}}) {
+        command_layer_state().drawing_changed = 1;
+        command_layer_state().write_back_mode = 0;
+        command_layer_state().model_loaded = 1;
+        host::register_function(*app_, "C:KVBAD", code);
+        host::transcript_clear();
+        host::run_command_prompt_line("KVBAD");
+        EXPECT_TRUE(printed("; error: Received nonexistent function code.")) << code;
+        EXPECT_EQ(command_layer_state().drawing_changed, 0) << code;
+        EXPECT_EQ(command_layer_state().write_back_mode, 1) << code;
+        EXPECT_EQ(command_layer_state().model_loaded, 0) << code;
+        EXPECT_TRUE(frame_calls().empty()) << code;
+    }
+}
+
+TEST_F(DispatcherTest, DrawingLoadedAgainClearsTheModelLeftBefore) {
+    command_layer_state().model_loaded = 1;
+    command_layer_state().drawing_changed = 1;
+    host::send_message(*app_, kLoadDwgMsg);
+    EXPECT_EQ(command_layer_state().model_loaded, 0);
+    EXPECT_EQ(command_layer_state().drawing_changed, 0);
+    EXPECT_EQ(functions_of_module(), kCommandCount);
+}
+
+TEST_F(DispatcherTest, UnsupportedReleaseRunsNoHandler) {
+    host::sysvar_put("ACADVER", host::VarValue::of_string("11.0"));
+    host::transcript_clear();
+    host::run_command_prompt_line("KVVER");
+    EXPECT_TRUE(frame_calls().empty());
+    const auto& t = host::transcript();
+    EXPECT_TRUE(std::none_of(t.begin(), t.end(), [](const std::string& l) { return l.rfind("KORAPATH:", 0) == 0; }));
+}
+
+}  // namespace
+}  // namespace kv
