@@ -4,9 +4,9 @@
 #include <string>
 
 #include "ads.h"
-#include "commands/utility/later_services.h"
 #include "commands/utility/utility_commands.h"
 #include "foundation/runtime/console_output.h"
+#include "foundation/settings/setting_prompts.h"
 #include "model/entity_table.h"
 
 namespace kv {
@@ -83,7 +83,7 @@ std::string command_word(int code) {
 
 template <int Code>
 int not_available() {
-    say_not_available(command_word(Code).c_str());
+    print_text(command_word(Code) + " is not available yet.\n");
     return RTNORM;
 }
 
@@ -115,7 +115,7 @@ int run_settings_choice(int choice) {
     }
     if (choice == 91) {
         print_text("\n");
-        later_services().prompt_setting(91);
+        prompt_setting(91);
         return 1;
     }
     return 0;

@@ -5,7 +5,7 @@
 #include "ads.h"
 #include "commands/command_layer_state.h"
 #include "commands/module/command_table.h"
-#include "commands/utility/later_services.h"
+#include "foundation/dialogs/dialog_file.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/runtime/host_release.h"
 #include "foundation/runtime/memory.h"
@@ -43,7 +43,7 @@ int dispatch_command() {
         reset_all();
         return RTERROR;
     }
-    later_services().make_dialog_file();
+    make_dialog_file();
     const bool model = set_command_kind(code) == 0;
     const int release = get_acad_version();
     set_release_number(release);

@@ -3,6 +3,11 @@
 // order also decides which provider wins where two could answer.
 #include "commands/module/module_setup.h"
 
+#include "commands/module/command_table.h"
+#include "commands/module/dispatcher.h"
+#include "foundation/host_layer/editing_bracket.h"
+#include "foundation/settings/setting_services.h"
+
 #include "commands/services.h"
 #include "commands/state.h"
 #include "constraints/services.h"
@@ -24,6 +29,12 @@ void initialise_module_services() {
     install_dimensions_services();
     install_constraints_services();
     install_commands_services();
+    // The commands menu runs the command table's rows.
+    setting_services().run_command = run_settings_choice;
+    // After a utility command the chosen centre-line types are forgotten.
+    // The bracket around a model command is installed with the end-of-command
+    // write-back, which it cannot do without.
+    model_command_frame().empty_centre_line_list = [] { edit_bracket(5); };
 }
 
 void reset_module_state() {

@@ -10,7 +10,10 @@
 #include "commands/text/alias_file.h"
 #include "commands/text/command_names.h"
 #include "commands/utility/access_word.h"
-#include "commands/utility/later_services.h"
+#include "foundation/dialogs/about_dialog.h"
+#include "foundation/dialogs/colour_dialog.h"
+#include "foundation/dialogs/dialog_helpers.h"
+#include "foundation/dialogs/guide.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/system_variables.h"
 #include "foundation/paths/search_paths.h"
@@ -19,6 +22,7 @@
 #include "foundation/runtime/host_release.h"
 #include "foundation/runtime/options_timing.h"
 #include "foundation/runtime/run_flags.h"
+#include "foundation/settings/setting_prompts.h"
 #include "foundation/settings/settings.h"
 
 namespace kv {
@@ -31,7 +35,7 @@ constexpr std::int32_t kEntityListSite = 107;
 
 int prompt(int id) {
     load_command_names();
-    later_services().prompt_setting(id);
+    prompt_setting(id);
     return RTNORM;
 }
 
@@ -50,11 +54,11 @@ int set_switch(std::int32_t SettingSwitches::*field, std::int32_t value) {
 }
 
 int help(int topic) {
-    later_services().show_help(topic);
+    show_help(topic);
     return RTNORM;
 }
 
-int dialog(void (*open)(), bool banner) {
+int dialog(int (*open)(), bool banner) {
     load_command_names();
     if (banner) print_version_banner(1);
     open();
@@ -84,12 +88,12 @@ int cmd_kvload() {
 }
 
 int cmd_kvabout() {
-    later_services().about_dialog();
+    about_dialog();
     return RTNORM;
 }
-int cmd_kvcolor() { return dialog(later_services().colour_dialog, true); }
+int cmd_kvcolor() { return dialog(colour_dialog, true); }
 int cmd_kvguide() {
-    later_services().guide_dialog();
+    guide_dialog();
     return RTNORM;
 }
 
@@ -145,7 +149,7 @@ int cmd_kvver() {
 int cmd_kverror() {
     if (ask_access_word() == 0) return RTNORM;
     print_error_levels();
-    later_services().prompt_setting(6);
+    prompt_setting(6);
     return RTNORM;
 }
 

@@ -261,24 +261,11 @@ void commands_menu_choice(const char* keyword) {
                                             {"kvColor", 4}, {"kvAbout", 5}, {"kvVar", 6}};
     for (const auto& e : entries) {
         if (setting_services().keyword_matches(keyword, e.name) == 0) {
-            run_settings_choice(e.action);
+            setting_services().run_command(e.action);
             return;
         }
     }
     if (setting_services().keyword_matches(keyword, "?") == 0) show_listing(91);
-}
-
-int run_settings_choice(int choice) {
-    if (choice >= 1 && choice <= 6) {
-        print_text("\n");
-        setting_services().run_command(choice);
-        return 1;
-    }
-    if (choice == 91) {
-        prompt_setting(91);
-        return 1;
-    }
-    return 0;
 }
 
 void show_listing(int which) {

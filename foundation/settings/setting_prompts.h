@@ -22,8 +22,4 @@ void list_settings();
 void variables_menu_choice(const char* keyword);
 void commands_menu_choice(const char* keyword);
 
-// 1 to 6 run a command of the commands menu, 91 lists the commands; 1 for
-// these, 0 for any other choice.
-int run_settings_choice(int choice);
-
 }  // namespace kv

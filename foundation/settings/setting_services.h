@@ -22,8 +22,9 @@ struct SettingServices {
     int (*keyword_matches)(const char* typed, const char* name) = [](const char* typed, const char* name) {
         return std::strcmp(typed, name);
     };
-    // Runs KVDIM, KVSET, KVORIG, KVCOLOR, KVABOUT or KVVAR for 1 to 6.
-    void (*run_command)(int choice) = [](int) {};
+    // The command layer's run_settings_choice: KVDIM, KVSET, KVORIG, KVCOLOR,
+    // KVABOUT or KVVAR for 1 to 6.
+    int (*run_command)(int choice) = [](int) { return 0; };
     // Sets the display colours back to their defaults and writes their file.
     void (*reset_colours)() = [] {};
     // Reads the guide pop-ups' file, the last step of reading the settings.

@@ -35,8 +35,7 @@ TEST(ModuleSetup, EverySlotWithAProviderIsInstalled) {
         const char* slot;
         bool (*left_at_default)();
     };
-    // Slots whose providers are not built yet (the commands of the setting
-    // prompts, pick loop,
+    // Slots whose providers are not built yet (pick loop,
     // dimension variables, loader, plane chains, extents) are not listed;
     // each joins this table when its provider is installed.
     const Row rows[] = {
@@ -58,6 +57,7 @@ TEST(ModuleSetup, EverySlotWithAProviderIsInstalled) {
         {"commands_menu_text", [] { return at_default(setting_services(), &SettingServices::commands_menu_text); }},
         {"keyword_matches", [] { return at_default(setting_services(), &SettingServices::keyword_matches); }},
         {"reset_colours", [] { return at_default(setting_services(), &SettingServices::reset_colours); }},
+        {"run_command", [] { return at_default(setting_services(), &SettingServices::run_command); }},
         {"read_guide_file", [] { return at_default(setting_services(), &SettingServices::read_guide_file); }},
         {"part_origin_colour",
          [] { return at_default(host_layer_up_services(), &HostLayerUpServices::part_origin_colour); }},

@@ -132,20 +132,19 @@ TEST_F(UtilityCommandsTest, KvverNamesTheHomeOrSaysItIsNotFound) {
 TEST_F(UtilityCommandsTest, HelpCommandsOpenTheirTopics) {
     write("C:\\KORA\\koravix.hlp", "help");
     const std::pair<int (*)(), const char*> cases[] = {
-        {cmd_kvcontent, "[help] file=\"C:\\KORA\\koravix.hlp\" topic=\"\" command=3"},
-        {cmd_kvsearch, "[help] file=\"C:\\KORA\\koravix.hlp\" topic=\"\" command=261"},
-        {cmd_kvhowhelp, "[help] file=\"C:\\KORA\\koravix.hlp\" topic=\"\" command=4"},
-        {cmd_kvtips, "[help] file=\"C:\\KORA\\koravix.hlp\" topic=\"Tips_For_Effective_Use\" command=0"},
-        {cmd_kvfreqq, "[help] file=\"C:\\KORA\\koravix.hlp\" topic=\"Frequent_Questions\" command=0"},
-        {cmd_kvsupport, "[help] file=\"C:\\KORA\\koravix.hlp\" topic=\"Software_Support_Services\" command=0"},
-        {cmd_kvtutor, "[help] file=\"C:\\KORA\\koravix.hlp\" topic=\"Tutorial\" command=0"},
+        {cmd_kvcontent, "Help file \"C:\\KORA\\koravix.hlp\", topic \"\", command 3."},
+        {cmd_kvsearch, "Help file \"C:\\KORA\\koravix.hlp\", topic \"\", command 261."},
+        {cmd_kvhowhelp, "Help file \"C:\\KORA\\koravix.hlp\", topic \"\", command 4."},
+        {cmd_kvtips, "Help file \"C:\\KORA\\koravix.hlp\", topic \"Tips_For_Effective_Use\", command 0."},
+        {cmd_kvfreqq, "Help file \"C:\\KORA\\koravix.hlp\", topic \"Frequent_Questions\", command 0."},
+        {cmd_kvsupport, "Help file \"C:\\KORA\\koravix.hlp\", topic \"Software_Support_Services\", command 0."},
+        {cmd_kvtutor, "Help file \"C:\\KORA\\koravix.hlp\", topic \"Tutorial\", command 0."},
     };
     get_platform();
     for (const auto& [command, line] : cases) {
-        host::transcript_clear();
+        printed_.clear();
         command();
-        const auto& t = host::transcript();
-        EXPECT_NE(std::find(t.begin(), t.end(), line), t.end()) << line;
+        EXPECT_NE(printed_.find(std::string("\n") + line + "\n"), std::string::npos) << printed_;
     }
 }
 

@@ -44,7 +44,10 @@ protected:
         host::transcript_clear();
         g_commands_run.clear();
         g_colour_resets = 0;
-        setting_services().run_command = [](int choice) { g_commands_run.push_back(choice); };
+        setting_services().run_command = [](int choice) {
+            g_commands_run.push_back(choice);
+            return 1;
+        };
         setting_services().reset_colours = [] { ++g_colour_resets; };
     }
     void TearDown() override {
@@ -272,21 +275,19 @@ TEST_F(SettingPrompts, CommandsMenuRunsCommandsAndListsThem) {
     EXPECT_EQ(count("  KVCOM:    Display and excute Koravista commands."), 0);
 }
 
-TEST_F(SettingPrompts, SettingsChoiceRunsTheSixCommandsAndTheListing) {
+TEST_F(SettingPrompts, CommandsMenuRunsTheSixCommandsAndTheListing) {
     struct Case {
-        int choice;
-        int result;
+        const char* keyword;
         std::vector<int> run;
         int listed;
     };
-    const Case cases[] = {{1, 1, {1}, 0}, {6, 1, {6}, 0}, {91, 1, {}, 1}, {0, 0, {}, 0},
-                          {7, 0, {}, 0},  {92, 0, {}, 0}, {90, 0, {}, 0}};
+    const Case cases[] = {{"kvDim", {1}, 0}, {"kvVar", {6}, 0}, {"?", {}, 1}, {"kvNone", {}, 0}};
     for (const auto& c : cases) {
         g_commands_run.clear();
         host::transcript_clear();
-        EXPECT_EQ(run_settings_choice(c.choice), c.result) << c.choice;
-        EXPECT_EQ(g_commands_run, c.run) << c.choice;
-        EXPECT_EQ(count("Koravista COMMANDS:"), c.listed) << c.choice;
+        commands_menu_choice(c.keyword);
+        EXPECT_EQ(g_commands_run, c.run) << c.keyword;
+        EXPECT_EQ(count("Koravista COMMANDS:"), c.listed) << c.keyword;
     }
 }
 
