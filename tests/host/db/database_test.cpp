@@ -2,6 +2,7 @@
 // observer's snapshots (undoing every kind of change exactly) and the atomic
 // save.
 #include "host/db/database.h"
+#include "host/dxf/tag_list.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,10 @@ TEST(Database, EachRepairIsReportedOnceWithItsCount) {
          sec + "HEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n" + sec +
              "ENTITIES\n0\nLINE\n8\n0\n0\nLINE\n8\n0\n0\nLINE\n8\n0\n0\nENDSEC\n0\nEOF\n",
          Repair::MissingHandle, 3},
+        {"dimensions without blocks",
+         sec + "ENTITIES\n0\nDIMENSION\n8\n0\n10\n0\n20\n1\n70\n0\n13\n0\n23\n0\n14\n4\n24\n0\n" +
+             "0\nDIMENSION\n8\n0\n2\n*D7\n10\n0\n20\n1\n70\n0\n13\n0\n23\n0\n14\n4\n24\n0\n0\nENDSEC\n0\nEOF\n",
+         Repair::DimensionWithoutBlock, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,6 +176,36 @@ TEST(Database, EachRepairIsReportedOnceWithItsCount) {
         EXPECT_EQ(entries, 1);  // once, with its count
         EXPECT_EQ(db->repairs().size(), db->repair_log().entries().size());
     }
+}
+
+// A dimension without its block is drawn when the drawing is read; one whose
+// block exists keeps it as read, even when it is empty.
+TEST(Database, DimensionsWithoutBlocksAreDrawnOnLoad) {
+    const std::string dim =
+        "0\nDIMENSION\n8\n0\n10\n0\n20\n1\n30\n0\n70\n0\n1\n\n13\n0\n23\n0\n33\n0\n"
+        "14\n4\n24\n0\n34\n0\n";
+    const std::string text =
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\n*D3\n70\n1\n10\n0\n20\n0\n30\n0\n"
+        "3\n*D3\n0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+        dim + "2\n*D3\n" + dim + "0\nENDSEC\n0\nEOF\n";
+    auto db = load(text);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->repairs(), std::vector<std::string>{"a dimension without its block was drawn into a new one"});
+    EXPECT_FALSE(db->modified());
+    const auto& ents = db->entities();
+    ASSERT_EQ(ents.size(), 2u);
+    EXPECT_EQ(dxf::first_value(db->tags(ents[0]), 2), "*D3");
+    const std::string made = dxf::first_value(db->tags(ents[1]), 2).value_or("");
+    EXPECT_EQ(made, "*D4");
+    const DbBlock* block = db->find_block(made);
+    ASSERT_NE(block, nullptr);
+    EXPECT_FALSE(block->contents.empty());
+    EXPECT_EQ(dxf::real_or(db->tags(ents[1]), 42), 4.0);
+    EXPECT_TRUE(db->find_block("*D3")->contents.empty());
+    // Read again, nothing is left to repair.
+    auto again = load(db->to_bytes());
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->repairs().empty());
 }
 
 TEST(Database, RecordsWithoutTableHeadAreKept) {

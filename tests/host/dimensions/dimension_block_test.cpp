@@ -35,7 +35,7 @@ void expect_near(const Vec3& a, const Vec3& b, const std::string& what) {
     EXPECT_LT((a - b).length(), 1e-6) << what << ": (" << a.x << ", " << a.y << ") vs (" << b.x << ", " << b.y << ")";
 }
 
-TEST(DimensionBlock, LinearAgreesWithEzdxfRender) {
+TEST(DimensionBlock, EveryTypeAgreesWithEzdxfRender) {
     if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-ezdxf missing";
     kvtest::TempDir dir;
     const std::string script = std::string(KV_SOURCE_DIR) + "/tests/host/dimensions/ezdxf_reference.py";
@@ -76,6 +76,19 @@ TEST(DimensionBlock, LinearAgreesWithEzdxfRender) {
             const Vec3 back = (dxf::point_or(our_arrows[i], 11) + dxf::point_or(our_arrows[i], 12)) * 0.5;
             expect_near(back, tip - Vec3{std::cos(a), std::sin(a), 0.0} * size, "arrow back");
         }
+        // Arcs of angular dimensions: same centre, radius and end angles.
+        const auto their_arcs = of_type(theirs, "ARC");
+        const auto our_arcs = of_type(ours, "ARC");
+        ASSERT_EQ(their_arcs.size(), our_arcs.size());
+        for (std::size_t i = 0; i < our_arcs.size(); ++i) {
+            expect_near(dxf::point_or(our_arcs[i], 10), dxf::point_or(their_arcs[i], 10), "arc centre");
+            EXPECT_NEAR(dxf::real_or(our_arcs[i], 40), dxf::real_or(their_arcs[i], 40), 1e-6);
+            for (int code : {50, 51}) {
+                const double d =
+                    std::remainder(dxf::real_or(our_arcs[i], code) - dxf::real_or(their_arcs[i], code), 360.0);
+                EXPECT_NEAR(d, 0.0, 1e-6) << "arc angle " << code;
+            }
+        }
         // Text: same insertion point and the same characters.
         const auto their_text = of_type(theirs, "MTEXT");
         const auto our_text = of_type(ours, "MTEXT");
@@ -84,18 +97,27 @@ TEST(DimensionBlock, LinearAgreesWithEzdxfRender) {
         expect_near(dxf::point_or(our_text[0], 10), dxf::point_or(their_text[0], 10), "text insertion");
         // ezdxf 0.18 leaves "<>" inside a longer user text unreplaced.
         const std::string their_string = dxf::first_value(their_text[0], 1).value_or("");
-        if (their_string.find("<>") == std::string::npos) {
-            EXPECT_EQ(dxf::first_value(our_text[0], 1), their_string);
+        // The host writes the degree sign as its "%%d" code, ezdxf as the
+        // character (one byte in the drawing's code page).
+        std::string their_coded = their_string;
+        for (const std::string sign : {"\xC2\xB0", "\xB0"}) {
+            for (auto at = their_coded.find(sign); at != std::string::npos; at = their_coded.find(sign))
+                their_coded.replace(at, sign.size(), "%%d");
         }
-        // The DEFPOINTS points.
+        if (their_string.find("<>") == std::string::npos) {
+            EXPECT_EQ(dxf::first_value(our_text[0], 1), their_coded);
+        }
+        // The DEFPOINTS points. For a diameter ezdxf marks the centre where
+        // the host marks group 10, the second point on the circle.
+        const bool diameter = (dxf::int_or(dim, 70) & 7) == 3;
         const auto their_points = of_type(theirs, "POINT");
         const auto our_points = of_type(ours, "POINT");
         ASSERT_EQ(their_points.size(), our_points.size());
-        for (std::size_t i = 0; i < our_points.size(); ++i)
+        for (std::size_t i = diameter ? 1 : 0; i < our_points.size(); ++i)
             expect_near(dxf::point_or(our_points[i], 10), dxf::point_or(their_points[i], 10), "defpoint");
         ++compared;
     }
-    EXPECT_EQ(compared, 6);
+    EXPECT_EQ(compared, 16);
 }
 
 dxf::TagList linear(int type, Vec3 base, Vec3 p1, Vec3 p2, double angle = 0.0, std::string text = "") {
