@@ -9,12 +9,22 @@
 #include <cmath>
 
 namespace host {
+namespace {
+
+// DIMDSEP in place of the decimal point of decimal units.
+std::string separated(std::string text, int mode, const DimensionVariables& v) {
+    if (mode != 2 || v.dsep == '.' || v.dsep <= 0 || v.dsep > 126) return text;
+    if (const auto at = text.find('.'); at != std::string::npos) text[at] = static_cast<char>(v.dsep);
+    return text;
+}
+
+}  // namespace
 
 std::string format_dimension_length(double measured, const DimensionVariables& v) {
     double value = measured * v.lfac;
     if (v.rnd > 0.0) value = std::round(value / v.rnd) * v.rnd;
-    const int mode = v.unit >= 1 && v.unit <= 5 ? v.unit : 2;
-    std::string text = format_distance(value, mode, v.dec, v.zin).value_or("");
+    const int mode = v.linear_mode();
+    std::string text = separated(format_distance(value, mode, v.dec, v.zin).value_or(""), mode, v);
     if (v.post.empty()) return text;
     if (const auto at = v.post.find("<>"); at != std::string::npos)
         return v.post.substr(0, at) + text + v.post.substr(at + 2);
@@ -23,14 +33,16 @@ std::string format_dimension_length(double measured, const DimensionVariables& v
 
 std::string format_dimension_angle(double radians, const DimensionVariables& v) {
     const int mode = v.aunit >= 0 && v.aunit <= 4 ? v.aunit : 0;
-    return format_angle(radians, mode, v.dec, v.zin).value_or("");
+    // Degrees, grads and radians are decimals and take DIMDSEP.
+    const bool decimal_angle = mode == 0 || mode == 2 || mode == 3;
+    return separated(format_angle(radians, mode, v.dec, v.zin).value_or(""), decimal_angle ? 2 : 0, v);
 }
 
 namespace {
 
 std::string decimal(double value, const DimensionVariables& v, int places, int zin) {
-    const int mode = v.unit >= 1 && v.unit <= 5 ? v.unit : 2;
-    return format_distance(value, mode, places, zin).value_or("");
+    const int mode = v.linear_mode();
+    return separated(format_distance(value, mode, places, zin).value_or(""), mode, v);
 }
 
 // A tolerance bound with its sign; zero goes without one.
@@ -47,7 +59,8 @@ std::string stacked(const std::string& upper, const std::string& lower, const Di
 
 std::string alternate(double measured, const DimensionVariables& v) {
     const int mode = v.altu >= 1 && v.altu <= 5 ? v.altu : 2;
-    std::string text = format_distance(measured * v.lfac * v.altf, mode, v.altd, v.altz).value_or("");
+    std::string text =
+        separated(format_distance(measured * v.lfac * v.altf, mode, v.altd, v.altz).value_or(""), mode, v);
     if (const auto at = v.apost.find("[]"); at != std::string::npos)
         return v.apost.substr(0, at) + text + v.apost.substr(at + 2);
     return text + v.apost;

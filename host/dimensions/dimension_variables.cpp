@@ -12,16 +12,16 @@ namespace host {
 namespace {
 
 const DimensionVariableCode kCodes[] = {
-    {"DIMPOST", 3},    {"DIMAPOST", 4},   {"DIMBLK", 5},     {"DIMBLK1", 6},    {"DIMBLK2", 7},   {"DIMSCALE", 40},
-    {"DIMASZ", 41},    {"DIMEXO", 42},    {"DIMDLI", 43},    {"DIMEXE", 44},    {"DIMRND", 45},   {"DIMDLE", 46},
-    {"DIMTP", 47},     {"DIMTM", 48},     {"DIMTOL", 71},    {"DIMLIM", 72},    {"DIMTIH", 73},   {"DIMTOH", 74},
-    {"DIMSE1", 75},    {"DIMSE2", 76},    {"DIMTAD", 77},    {"DIMZIN", 78},    {"DIMTXT", 140},  {"DIMCEN", 141},
-    {"DIMTSZ", 142},   {"DIMALTF", 143},  {"DIMLFAC", 144},  {"DIMTVP", 145},   {"DIMTFAC", 146}, {"DIMGAP", 147},
-    {"DIMALT", 170},   {"DIMALTD", 171},  {"DIMTOFL", 172},  {"DIMSAH", 173},   {"DIMTIX", 174},  {"DIMSOXD", 175},
-    {"DIMCLRD", 176},  {"DIMCLRE", 177},  {"DIMCLRT", 178},  {"DIMUNIT", 270},  {"DIMDEC", 271},  {"DIMTDEC", 272},
-    {"DIMALTU", 273},  {"DIMALTTD", 274}, {"DIMAUNIT", 275}, {"DIMJUST", 280},  {"DIMSD1", 281},  {"DIMSD2", 282},
-    {"DIMTOLJ", 283},  {"DIMTZIN", 284},  {"DIMALTZ", 285},  {"DIMALTTZ", 286}, {"DIMFIT", 287},  {"DIMUPT", 288},
-    {"DIMTXSTY", 340},
+    {"DIMPOST", 3},   {"DIMAPOST", 4},   {"DIMBLK", 5},     {"DIMBLK1", 6},   {"DIMBLK2", 7},    {"DIMSCALE", 40},
+    {"DIMASZ", 41},   {"DIMEXO", 42},    {"DIMDLI", 43},    {"DIMEXE", 44},   {"DIMRND", 45},    {"DIMDLE", 46},
+    {"DIMTP", 47},    {"DIMTM", 48},     {"DIMTOL", 71},    {"DIMLIM", 72},   {"DIMTIH", 73},    {"DIMTOH", 74},
+    {"DIMSE1", 75},   {"DIMSE2", 76},    {"DIMTAD", 77},    {"DIMZIN", 78},   {"DIMTXT", 140},   {"DIMCEN", 141},
+    {"DIMTSZ", 142},  {"DIMALTF", 143},  {"DIMLFAC", 144},  {"DIMTVP", 145},  {"DIMTFAC", 146},  {"DIMGAP", 147},
+    {"DIMALT", 170},  {"DIMALTD", 171},  {"DIMTOFL", 172},  {"DIMSAH", 173},  {"DIMTIX", 174},   {"DIMSOXD", 175},
+    {"DIMCLRD", 176}, {"DIMCLRE", 177},  {"DIMCLRT", 178},  {"DIMUNIT", 270}, {"DIMDEC", 271},   {"DIMTDEC", 272},
+    {"DIMALTU", 273}, {"DIMALTTD", 274}, {"DIMAUNIT", 275}, {"DIMDSEP", 278}, {"DIMJUST", 280},  {"DIMSD1", 281},
+    {"DIMSD2", 282},  {"DIMTOLJ", 283},  {"DIMTZIN", 284},  {"DIMALTZ", 285}, {"DIMALTTZ", 286}, {"DIMFIT", 287},
+    {"DIMUPT", 288},  {"DIMTXSTY", 340},
 };
 
 }  // namespace
@@ -111,13 +111,14 @@ bool DimensionVariables::set(int code, const std::string& text) {
         case 176: return whole(clrd);
         case 177: return whole(clre);
         case 178: return whole(clrt);
-        case 270:
-        case 277: return whole(unit);
+        case 270: return whole(unit);
+        case 277: return whole(lunit);
         case 271: return whole(dec);
         case 272: return whole(tdec);
         case 273: return whole(altu);
         case 274: return whole(alttd);
         case 275: return whole(aunit);
+        case 278: return whole(dsep);
         case 280: return whole(just);
         case 281: return whole(sd1);
         case 282: return whole(sd2);

@@ -39,10 +39,18 @@ struct DimensionVariables {
     double tp = 0.0, tm = 0.0, altf = 25.4;
     int tad = 0, tih = 1, toh = 1, zin = 0, dec = 4, unit = 2, aunit = 0;
     int se1 = 0, se2 = 0, sd1 = 0, sd2 = 0, sah = 0, tix = 0, soxd = 0, tofl = 0;
+    int lunit = 0;   // DIMLUNIT; when set it rules over the older DIMUNIT
+    int dsep = '.';  // DIMDSEP, the decimal separator's character code
     int tol = 0, lim = 0, tdec = 4, tzin = 0, alt = 0, altd = 2, altu = 2, alttd = 2, altz = 0, just = 0, upt = 0;
     int clrd = 0, clre = 0, clrt = 0;  // 0 BYBLOCK, 256 BYLAYER
     std::string post, apost, blk, blk1, blk2;
 
+    // The linear unit mode of the host's distance format (decimal for the
+    // modes it does not know).
+    int linear_mode() const {
+        const int m = lunit >= 1 ? lunit : unit;
+        return m >= 1 && m <= 5 ? m : 2;
+    }
     // The size factor every length variable is multiplied by.
     double factor() const { return scale > 0.0 ? scale : 1.0; }
     // Sets a variable from its group code and value text; false for a code
