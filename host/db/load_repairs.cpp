@@ -80,8 +80,8 @@ std::string repair_message(const RepairCount& r) {
         case Repair::InvalidHandle: return std::to_string(n) + " empty or invalid handles were replaced";
         case Repair::DuplicateHandle: return std::to_string(n) + " duplicate handles were replaced";
         case Repair::DimensionWithoutBlock:
-            return counted(n, "a dimension without its block was drawn into a new one",
-                           "dimensions without their blocks were drawn into new ones");
+            return counted(n, "a dimension without a block to show it was drawn",
+                           "dimensions without blocks to show them were drawn");
     }
     return "the drawing was repaired";
 }
@@ -227,16 +227,18 @@ void DatabaseLoader::repair_handles() {
     note(Repair::DuplicateHandle, duplicate);
 }
 
-// A dimension shows only through its block: one read without it, or naming
-// a block the drawing lacks, is drawn from its definition points. Blocks
-// that exist are kept as read.
+// A dimension shows only through its block: one read without it, naming a
+// block the drawing lacks, or naming an empty one, is drawn from its
+// definition points (an empty block is filled in place). Blocks with
+// contents are kept as read.
 void DatabaseLoader::repair_dimension_blocks() {
     const bool modified = db_.modified_;
     int drawn = 0;
     for (ObjectId id : db_.all_entities()) {
         if (db_.type(id) != "DIMENSION") continue;
         const std::string name = dxf::first_value(db_.tags(id), 2).value_or("");
-        if (!name.empty() && db_.find_block(name) != nullptr) continue;
+        const DbBlock* block = name.empty() ? nullptr : db_.find_block(name);
+        if (block != nullptr && !block->contents.empty()) continue;
         if (regenerate_dimension(db_, id)) ++drawn;
     }
     db_.modified_ = modified;

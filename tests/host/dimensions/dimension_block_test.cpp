@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,116 @@ TEST(DimensionText, ValueFormattingAndUserText) {
     EXPECT_EQ(dimension_text("<> mm", "5.0"), "5.0 mm");
     EXPECT_EQ(dimension_text(" ", "5.0"), "");
     EXPECT_EQ(dimension_text("fixed", "5.0"), "fixed");
+}
+
+TEST(DimensionText, TolerancesLimitsAlternateUnitsAndSeparator) {
+    const struct {
+        const char* what;
+        void (*set)(DimensionVariables&);
+        DimensionMeasure measure;
+        bool r12;
+        const char* want;
+    } cases[] = {
+        {"symmetric tolerance", [](DimensionVariables& v) { v.tol = 1, v.tp = v.tm = 0.1, v.tdec = 2, v.dec = 1; },
+         DimensionMeasure::Length, false, "10.0%%p0.10"},
+        {"stacked tolerance",
+         [](DimensionVariables& v) { v.tol = 1, v.tp = 0.2, v.tm = 0.0, v.tdec = 1, v.dec = 0, v.tfac = 0.5; },
+         DimensionMeasure::Length, false, "10{\\H0.5x;\\S+0.2^0.0;}"},
+        {"tolerance in release 12",
+         [](DimensionVariables& v) { v.tol = 1, v.tp = 0.2, v.tm = 0.1, v.tdec = 1, v.dec = 0; },
+         DimensionMeasure::Length, true, "10+0.2/-0.1"},
+        {"limits", [](DimensionVariables& v) { v.lim = 1, v.tp = 0.5, v.tm = 0.25, v.dec = 2; },
+         DimensionMeasure::Length, true, "10.50/9.75"},
+        {"alternate units", [](DimensionVariables& v) { v.alt = 1, v.altf = 25.4, v.altd = 1, v.dec = 2; },
+         DimensionMeasure::Length, false, "10.00 [254.0]"},
+        {"alternate suffix", [](DimensionVariables& v) { v.alt = 1, v.altd = 0, v.apost = "[] mm", v.dec = 0; },
+         DimensionMeasure::Length, false, "10 [254 mm]"},
+        {"radius prefix and comma", [](DimensionVariables& v) { v.dsep = ',', v.dec = 2; }, DimensionMeasure::Radius,
+         false, "R10,00"},
+        {"diameter prefix", [](DimensionVariables& v) { v.dec = 1; }, DimensionMeasure::Diameter, false, "%%c10.0"},
+        {"DIMLUNIT rules over DIMUNIT", [](DimensionVariables& v) { v.unit = 4, v.lunit = 2, v.dec = 1; },
+         DimensionMeasure::Length, false, "10.0"},
+    };
+    for (const auto& c : cases) {
+        DimensionVariables v;
+        c.set(v);
+        EXPECT_EQ(dimension_value(10.0, c.measure, v, c.r12), c.want) << c.what;
+    }
+    DimensionVariables v;
+    v.dec = 1;
+    EXPECT_EQ(dimension_value(std::numbers::pi / 2.0, DimensionMeasure::Angle, v, false), "90.0%%d");
+}
+
+TEST(DimensionBlock, PlacementVariables) {
+    const dxf::TagList dim = linear(0, {0, 2, 0}, {0, 0, 0}, {10, 0, 0});
+    // A negative gap boxes the text: four more lines.
+    DimensionVariables boxed;
+    boxed.tad = 1;
+    const std::size_t plain = of_type(render_dimension(dim, boxed, false).entities, "LINE").size();
+    boxed.gap = -0.09;
+    EXPECT_EQ(of_type(render_dimension(dim, boxed, false).entities, "LINE").size(), plain + 4);
+    // DIMJUST 1 moves the text towards the first extension line, DIMTVP
+    // lifts centred text by text heights.
+    DimensionVariables moved;
+    moved.just = 1;
+    moved.tvp = 1.0;
+    const auto text = of_type(render_dimension(dim, moved, false).entities, "MTEXT");
+    ASSERT_EQ(text.size(), 1u);
+    const Vec3 at = dxf::point_or(text[0], 10);
+    EXPECT_LT(at.x, 5.0);
+    EXPECT_NEAR(at.y, 2.0 + 0.18, 1e-9);
+    // Inside text of a radius dimension sits half way along the radius.
+    DimensionVariables inside;
+    inside.tix = 1;
+    inside.tad = 1;
+    inside.tih = 0;
+    dxf::TagList radius{{0, "DIMENSION"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "36"}, {15, "4"}, {25, "0"}, {35, "0"}};
+    const auto r_text = of_type(render_dimension(radius, inside, false).entities, "MTEXT");
+    ASSERT_EQ(r_text.size(), 1u);
+    EXPECT_NEAR(dxf::point_or(r_text[0], 10).x, (4.0 - 0.18) / 2.0, 1e-9);
+    EXPECT_EQ(dxf::first_value(r_text[0], 1), "R4.0000");
+}
+
+TEST(DimensionBlock, DegenerateRadialAngularAndParallelGiveOnlyDefpoints) {
+    const DimensionVariables v;
+    const struct {
+        const char* what;
+        dxf::TagList dim;
+    } cases[] = {
+        {"zero radius", {{0, "DIMENSION"}, {10, "1"}, {20, "1"}, {70, "4"}, {15, "1"}, {25, "1"}}},
+        {"zero diameter", {{0, "DIMENSION"}, {10, "1"}, {20, "1"}, {70, "3"}, {15, "1"}, {25, "1"}}},
+        {"parallel angular legs",
+         {{0, "DIMENSION"},
+          {70, "2"},
+          {13, "0"},
+          {23, "0"},
+          {14, "5"},
+          {24, "0"},
+          {15, "0"},
+          {25, "1"},
+          {10, "5"},
+          {20, "1"},
+          {16, "2"},
+          {26, "3"}}},
+        {"three points at the centre",
+         {{0, "DIMENSION"},
+          {70, "5"},
+          {10, "0"},
+          {20, "0"},
+          {13, "0"},
+          {23, "0"},
+          {14, "0"},
+          {24, "0"},
+          {15, "0"},
+          {25, "0"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DimensionPicture pic = render_dimension(c.dim, v, false);
+        EXPECT_FALSE(pic.measurement);
+        EXPECT_EQ(pic.entities.size(), of_type(pic.entities, "POINT").size());
+        EXPECT_TRUE(all_finite(pic.entities));
+    }
 }
 
 }  // namespace

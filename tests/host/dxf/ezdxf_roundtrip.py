@@ -78,7 +78,7 @@ def without_block(e, doc):
     if e.dxftype() != "DIMENSION":
         return False
     name = e.dxf.get("geometry", "")
-    return not name or name not in doc.blocks
+    return not name or name not in doc.blocks or len(doc.blocks[name]) == 0
 
 
 def audit_errors(doc):
@@ -92,9 +92,10 @@ def compare(original, saved):
     problems = []
     a = ezdxf.readfile(original)
     b = ezdxf.readfile(saved)
-    # Blocks the host drew for dimensions that came without one are new.
+    # Blocks the host drew for dimensions that came without one, or with an
+    # empty one, are new.
     drawn = frozenset(blk.name.lower() for blk in b.blocks
-                      if blk.name.lower().startswith("*d") and blk.name not in a.blocks)
+                      if blk.name.lower().startswith("*d") and (blk.name not in a.blocks or len(a.blocks[blk.name]) == 0))
     ea, eb = entities_of(a), entities_of(b, drawn)
     if len(ea) != len(eb):
         problems.append("entity count %d != %d" % (len(ea), len(eb)))
@@ -124,8 +125,8 @@ def compare(original, saved):
                 problems.append("entity %s %s: %s %r != %r" % (ta, e.dxf.handle, k, va.get(k), vb.get(k)))
         if len(problems) > 20:
             break
-    if table_names(a) != table_names(b, drawn):
-        problems.append("tables differ: %s / %s" % (table_names(a), table_names(b, drawn)))
+    if table_names(a, drawn) != table_names(b, drawn):
+        problems.append("tables differ: %s / %s" % (table_names(a, drawn), table_names(b, drawn)))
     before, after = audit_errors(a), audit_errors(b)
     if before is not None and (after is None or after > before):
         problems.append("audit errors %s -> %s" % (before, after))
