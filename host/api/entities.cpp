@@ -12,6 +12,7 @@
 #include "host/db/entity_kinds.h"
 #include "host/db/subclasses.h"
 #include "host/dimensions/dimension_update.h"
+#include "host/dxf/tag_list.h"
 #include "host/input/input_result.h"
 #include "host/undo/undo_journal.h"
 
@@ -98,7 +99,12 @@ int commit_entities(Database& db, std::vector<dxf::TagList> lists) {
     }
     for (auto& l : lists) {
         ensure_layer(db, l);
-        if (!db.add_entity(std::move(l))) return RTERROR;
+        const ObjectId id = db.add_entity(std::move(l));
+        if (!id) return RTERROR;
+        // A dimension made without a block of its own gets its picture drawn.
+        if (db.type(id) == "DIMENSION" && !db.find_block(dxf::first_value(db.tags(id), 2).value_or("")) &&
+            !regenerate_dimension(db, id))
+            return RTERROR;
     }
     return RTNORM;
 }

@@ -6,6 +6,7 @@
 
 #include "ads_types.h"
 #include "host/dimensions/dimension_update.h"
+#include "host/dimensions/dimension_variables.h"
 #include "host/sysvars/sysvar_table.h"
 
 #include <algorithm>
@@ -13,39 +14,7 @@
 namespace host {
 namespace {
 
-struct DimVar {
-    const char* name;
-    int code;  // group code in DIMSTYLE records and in override lists
-};
-
-// Ordered by group code, the order of override lists.
-const DimVar kDimVars[] = {
-    {"DIMPOST", 3},    {"DIMAPOST", 4},   {"DIMBLK", 5},     {"DIMBLK1", 6},    {"DIMBLK2", 7},   {"DIMSCALE", 40},
-    {"DIMASZ", 41},    {"DIMEXO", 42},    {"DIMDLI", 43},    {"DIMEXE", 44},    {"DIMRND", 45},   {"DIMDLE", 46},
-    {"DIMTP", 47},     {"DIMTM", 48},     {"DIMTOL", 71},    {"DIMLIM", 72},    {"DIMTIH", 73},   {"DIMTOH", 74},
-    {"DIMSE1", 75},    {"DIMSE2", 76},    {"DIMTAD", 77},    {"DIMZIN", 78},    {"DIMTXT", 140},  {"DIMCEN", 141},
-    {"DIMTSZ", 142},   {"DIMALTF", 143},  {"DIMLFAC", 144},  {"DIMTVP", 145},   {"DIMTFAC", 146}, {"DIMGAP", 147},
-    {"DIMALT", 170},   {"DIMALTD", 171},  {"DIMTOFL", 172},  {"DIMSAH", 173},   {"DIMTIX", 174},  {"DIMSOXD", 175},
-    {"DIMCLRD", 176},  {"DIMCLRE", 177},  {"DIMCLRT", 178},  {"DIMUNIT", 270},  {"DIMDEC", 271},  {"DIMTDEC", 272},
-    {"DIMALTU", 273},  {"DIMALTTD", 274}, {"DIMAUNIT", 275}, {"DIMJUST", 280},  {"DIMSD1", 281},  {"DIMSD2", 282},
-    {"DIMTOLJ", 283},  {"DIMTZIN", 284},  {"DIMALTZ", 285},  {"DIMALTTZ", 286}, {"DIMFIT", 287},  {"DIMUPT", 288},
-    {"DIMTXSTY", 340},
-};
-
-const DimVar* dim_var_by_name(std::string_view name) {
-    if (!name.empty() && name.front() == '_') name.remove_prefix(1);
-    for (const DimVar& v : kDimVars) {
-        if (same_name(v.name, name)) return &v;
-    }
-    return nullptr;
-}
-
-const DimVar* dim_var_by_code(int code) {
-    for (const DimVar& v : kDimVars) {
-        if (v.code == code) return &v;
-    }
-    return nullptr;
-}
+using DimVar = DimensionVariableCode;
 
 // A value read from a style record or an override list, typed like the
 // variable.
@@ -78,7 +47,7 @@ std::optional<VarValue> typed_value(const Database& db, const DimVar& v, const s
 std::vector<std::pair<const DimVar*, VarValue>> style_values(const Database& db, ObjectId style) {
     std::vector<std::pair<const DimVar*, VarValue>> out;
     const dxf::TagList& tags = db.tags(style);
-    for (const DimVar& v : kDimVars) {
+    for (const DimVar& v : dimension_variable_codes()) {
         std::optional<VarValue> value;
         if (auto text = dxf::first_value(tags, v.code)) value = typed_value(db, v, *text);
         if (!value) value = sysvar_default(v.name);
@@ -107,29 +76,12 @@ std::pair<std::size_t, std::size_t> acad_xdata(const dxf::TagList& tags) {
     return {tags.size(), tags.size()};
 }
 
-// The (code, value text) pairs of the entity's DSTYLE override list.
-std::vector<std::pair<int, std::string>> overrides_of(const dxf::TagList& tags) {
-    std::vector<std::pair<int, std::string>> out;
-    auto [first, last] = acad_xdata(tags);
-    for (std::size_t i = first + 1; i < last; ++i) {
-        if (tags[i].code == 1000 && tags[i].value == "DSTYLE" && i + 1 < last && tags[i + 1].code == 1002) {
-            for (std::size_t k = i + 2; k + 1 < last && tags[k].code == 1070; k += 2) {
-                std::int64_t code = 0;
-                if (!dxf::parse_int(tags[k].value, code)) break;
-                out.emplace_back(static_cast<int>(code), tags[k + 1].value);
-            }
-            break;
-        }
-    }
-    return out;
-}
-
 bool restore_dimension_style(const Database& db, ObjectId dim) {
     const dxf::TagList& tags = db.tags(dim);
     const std::string style = dxf::first_value(tags, 3).value_or("STANDARD");
     if (!restore_style(db, style)) return false;
-    for (const auto& [code, text] : overrides_of(tags)) {
-        const DimVar* v = dim_var_by_code(code);
+    for (const auto& [code, text] : dimension_style_overrides(tags)) {
+        const DimVar* v = dimension_variable_coded(code);
         if (v == nullptr) continue;
         if (auto value = typed_value(db, *v, text)) sysvar_set(v->name, *value, true, true);
     }
@@ -151,7 +103,7 @@ bool update_dimension(Database& db, ObjectId dim) {
     std::vector<std::pair<const DimVar*, VarValue>> base;
     if (style != 0) base = style_values(db, style);
     dxf::TagList list;
-    for (const DimVar& v : kDimVars) {
+    for (const DimVar& v : dimension_variable_codes()) {
         if (v.code == 340 && db.r12()) continue;  // R12 styles have no text style
         if (v.code >= 270 && v.code < 300 && db.r12()) continue;
         auto now = sysvar_get(v.name);
@@ -295,7 +247,7 @@ int cmd_dim(CommandInput& in) {
             if (!ask_again(in, "Requires a dimensioning command.")) return RTERROR;
             continue;
         }
-        if (const DimVar* v = dim_var_by_name(t->text)) {
+        if (const DimVar* v = dimension_variable_named(t->text)) {
             if (int rc = set_dim_variable(in, *v); rc != RTNORM) return rc;
             continue;
         }

@@ -5,6 +5,7 @@
 #include "host/console/console.h"
 #include "host/console/transcript.h"
 #include "host/db/entity_kinds.h"
+#include "host/dimensions/dimension_update.h"
 #include "host/dxf/group_codes.h"
 #include "host/sysvars/sysvar_table.h"
 
@@ -149,6 +150,13 @@ int cmd_erase(CommandInput& in) {
 
 namespace {
 
+// A dimension shows through its block, which is drawn where its definition
+// points were: a moved one is drawn again, a copy or an exploded part gets a
+// block of its own rather than sharing its original's.
+bool redraw_if_dimension(Database& db, ObjectId id, bool new_block) {
+    return db.type(id) != "DIMENSION" || regenerate_dimension(db, id, new_block);
+}
+
 // MOVE and COPY ask the same questions (objects, then a displacement) and
 // differ only in what they do to each object; `place` fails the command.
 template <class Place>
@@ -172,14 +180,15 @@ int displace_selection(CommandInput& in, Place place) {
 }  // namespace
 
 int cmd_move(CommandInput& in) {
-    return displace_selection(
-        in, [](Database& db, ObjectId id, const Similarity& t) { return transform_complex(db, id, t); });
+    return displace_selection(in, [](Database& db, ObjectId id, const Similarity& t) {
+        return transform_complex(db, id, t) && redraw_if_dimension(db, id, false);
+    });
 }
 
 int cmd_copy(CommandInput& in) {
     return displace_selection(in, [](Database& db, ObjectId id, const Similarity& t) {
         const ObjectId copy = db.copy_entity(id);
-        return copy != 0 && transform_complex(db, copy, t);
+        return copy != 0 && transform_complex(db, copy, t) && redraw_if_dimension(db, copy, true);
     });
 }
 
@@ -355,7 +364,7 @@ bool explode_insert(Database& db, ObjectId id, EntityList& parts, std::string& w
             if (paper) dxf::set_first_value(pt, 67, "1");
             db.replace_tags(part, std::move(pt));
         }
-        if (!transform_complex(db, copy, t)) return false;
+        if (!transform_complex(db, copy, t) || !redraw_if_dimension(db, copy, true)) return false;
         parts.push_back(copy);
     }
     return true;

@@ -585,7 +585,8 @@ ObjectId Database::add_block(dxf::TagList begin, dxf::TagList end) {
     std::string owner = "0";
     if (!r12()) {
         ObjectId rec = find_record("BLOCK_RECORD", name);
-        if (!rec) rec = add_table_record("BLOCK_RECORD", {{0, "BLOCK_RECORD"}, {2, name}});
+        // A block that is no layout points to none (340 0).
+        if (!rec) rec = add_table_record("BLOCK_RECORD", {{0, "BLOCK_RECORD"}, {2, name}, {340, "0"}});
         owner = handle(rec);
     }
     if (end.empty()) end = {{0, "ENDBLK"}};

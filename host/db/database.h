@@ -227,6 +227,7 @@ private:
     std::size_t& stale_from(Container c) const;
     std::uint64_t handseed_ = 1;
     std::uint64_t loaded_handseed_ = 0;              // the seed as loading found it
+    std::size_t read_objects_ = 0;                   // ids below it were read from the file
     std::unique_ptr<const dxf::SourceText> source_;  // the ASCII text read
     std::string version_ = "AC1009";
     dxf::Format format_ = dxf::Format::Ascii;

@@ -42,6 +42,8 @@ void DatabaseLoader::load(const dxf::TagFile& file, std::string_view data) {
         db_.version_ = "AC1009";
     repair_sequences();
     repair_handles();
+    db_.read_objects_ = db_.objects_.size();
+    repair_dimension_blocks();
     if (db_.format_ == dxf::Format::Ascii)
         db_.source_ =
             std::make_unique<const dxf::SourceText>(dxf::SourceText{std::string{data}, file.starts, file.eof_start});

@@ -34,6 +34,7 @@ private:
     void repair_sequences(std::vector<ObjectId>& list);
     void repair_sequences();
     void repair_handles();
+    void repair_dimension_blocks();
 
     Database& db_;
 };

@@ -4,6 +4,7 @@
 #include "host/db/database.h"
 
 #include "host/db/record_tags.h"
+#include "host/dxf/tag_list.h"
 #include "host/files/atomic_write.h"
 
 #include <algorithm>
@@ -45,6 +46,17 @@ void Database::write_section(dxf::TagList& out, const Section& s) {
         case SectionKind::Tables:
             for (const auto& t : tables_) {
                 out.insert(out.end(), t.head.begin(), t.head.end());
+                // Group 70 holds at least as many as the table lists once the
+                // host has added a record; a table as read is written as it was.
+                auto live = [&](ObjectId id) { return objects_[id].live && !objects_[id].erased; };
+                const bool added = std::any_of(t.records.begin(), t.records.end(),
+                                               [&](ObjectId id) { return live(id) && id >= read_objects_; });
+                const auto count = static_cast<std::int64_t>(std::count_if(t.records.begin(), t.records.end(), live));
+                std::int64_t stated = 0;
+                for (auto it = out.end() - static_cast<std::ptrdiff_t>(t.head.size()); added && it != out.end(); ++it) {
+                    if (it->code == 70 && dxf::parse_int(it->value, stated) && stated < count)
+                        *it = dxf::Tag{70, std::to_string(count)};
+                }
                 for (ObjectId id : t.records) put(id);
                 if (t.end.empty())
                     out.push_back({0, "ENDTAB"});

@@ -4,6 +4,7 @@
 #include "host/db/dxf_loader.h"
 #include "host/db/entity_kinds.h"
 #include "host/db/record_tags.h"
+#include "host/dimensions/dimension_update.h"
 #include "host/dxf/tag_list.h"
 
 #include <algorithm>
@@ -78,6 +79,9 @@ std::string repair_message(const RepairCount& r) {
         case Repair::MissingHandle: return std::to_string(n) + " objects without a handle were given one";
         case Repair::InvalidHandle: return std::to_string(n) + " empty or invalid handles were replaced";
         case Repair::DuplicateHandle: return std::to_string(n) + " duplicate handles were replaced";
+        case Repair::DimensionWithoutBlock:
+            return counted(n, "a dimension without a block to show it was drawn",
+                           "dimensions without blocks to show them were drawn");
     }
     return "the drawing was repaired";
 }
@@ -221,6 +225,24 @@ void DatabaseLoader::repair_handles() {
     note(Repair::MissingHandle, missing);
     note(Repair::InvalidHandle, empty);
     note(Repair::DuplicateHandle, duplicate);
+}
+
+// A dimension shows only through its block: one read without it, naming a
+// block the drawing lacks, or naming an empty one, is drawn from its
+// definition points (an empty block is filled in place). Blocks with
+// contents are kept as read.
+void DatabaseLoader::repair_dimension_blocks() {
+    const bool modified = db_.modified_;
+    int drawn = 0;
+    for (ObjectId id : db_.all_entities()) {
+        if (db_.type(id) != "DIMENSION") continue;
+        const std::string name = dxf::first_value(db_.tags(id), 2).value_or("");
+        const DbBlock* block = name.empty() ? nullptr : db_.find_block(name);
+        if (block != nullptr && !block->contents.empty()) continue;
+        if (regenerate_dimension(db_, id)) ++drawn;
+    }
+    db_.modified_ = modified;
+    note(Repair::DimensionWithoutBlock, drawn);
 }
 
 }  // namespace host

@@ -25,6 +25,7 @@ enum class Repair {
     MissingHandle,            // an object given a handle
     InvalidHandle,            // an empty or invalid handle replaced
     DuplicateHandle,          // a handle used twice replaced
+    DimensionWithoutBlock,    // a dimension without a block, or with an empty one, drawn
 };
 
 struct RepairCount {

@@ -1,14 +1,16 @@
-// Builds the block entities of rotated and aligned linear dimensions: the
-// extension lines, the dimension line cut back by the arrowheads, the
-// arrowheads and the text above or on the line.
+// Builds the block entities of every kind of dimension: extension lines,
+// dimension lines and arcs cut back by the arrowheads, the arrowheads, centre
+// marks, ordinate leaders and the text above or on the line.
 #include "host/dimensions/dimension_block.h"
 
 #include "host/dimensions/dimension_text.h"
 #include "host/dxf/tag_list.h"
 #include "host/geom/vec3.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -106,6 +108,15 @@ public:
         out_.entities.push_back(std::move(t));
     }
 
+    void arc(const Vec3& centre, double radius, double from_deg, double to_deg, int colour) {
+        dxf::TagList t = head("ARC", colour);
+        add_point(t, 10, centre);
+        t.push_back({40, num(radius)});
+        t.push_back({50, num(from_deg)});
+        t.push_back({51, num(to_deg)});
+        out_.entities.push_back(std::move(t));
+    }
+
     void defpoint(const Vec3& p) {
         dxf::TagList t = head("POINT", 256, "DEFPOINTS");
         add_point(t, 10, p);
@@ -118,17 +129,108 @@ private:
     DimensionPicture& out_;
 };
 
-// The width the host's text model gives a line of text.
-double text_width(const std::string& s, double height) { return static_cast<double>(s.size()) * height; }
+// The width the host's text model gives a line of text: a character per
+// text height, a "%%" code one character, formatting codes none, and a
+// stack as wide as its wider half at DIMTFAC height.
+double text_width(const std::string& s, double height, double tfac = 1.0) {
+    double chars = 0.0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s.compare(i, 2, "%%") == 0 && i + 2 < s.size()) {
+            chars += 1.0;
+            i += 2;
+        } else if (s.compare(i, 2, "\\H") == 0) {
+            i = std::min(s.find(';', i), s.size());
+        } else if (s.compare(i, 2, "\\S") == 0) {
+            const std::size_t end = std::min(s.find(';', i), s.size());
+            const std::string stack = s.substr(i + 2, end - i - 2);
+            const std::size_t caret = stack.find('^');
+            const std::size_t upper = caret == std::string::npos ? stack.size() : caret;
+            const std::size_t lower = caret == std::string::npos ? 0 : stack.size() - caret - 1;
+            chars += static_cast<double>(std::max(upper, lower)) * tfac;
+            i = end;
+        } else if (s[i] != '{' && s[i] != '}' && (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            chars += 1.0;
+        }
+    }
+    return chars * height;
+}
+
+// A direction turned so that text along it reads from below or from the right.
+Vec3 readable(const Vec3& dir) {
+    if (dir.x < -kTiny || (std::abs(dir.x) <= kTiny && dir.y < 0.0)) return dir * -1.0;
+    return dir;
+}
+
+Vec3 from_degrees(double deg) {
+    const double a = deg * std::numbers::pi / 180.0;
+    return {std::cos(a), std::sin(a), 0.0};
+}
+
+// The shown text and its size, shared by every kind of dimension.
+struct Label {
+    std::string text;
+    double height = 0.0;
+    double width = 0.0;
+    double gap = 0.0;  // |DIMGAP|, scaled
+    // How far the text centre stands off its line: above it with DIMTAD,
+    // DIMTVP text heights with the text centred.
+    double lift = 0.0;
+    bool centred() const { return lift == 0.0; }
+};
+
+Label make_label(const dxf::TagList& dim, const DimensionVariables& v, const std::string& value) {
+    Label l;
+    l.text = dimension_text(dxf::first_value(dim, 1).value_or(""), value);
+    l.height = v.txt * v.factor();
+    l.width = text_width(l.text, l.height, v.tfac);
+    l.gap = std::abs(v.gap) * v.factor();
+    if (v.tad != 0)
+        l.lift = l.height / 2.0 + l.gap;
+    else if (v.tvp != 0.0)
+        l.lift = v.tvp * l.height;
+    return l;
+}
+
+// Where the user moved the text (group 70 bit 128): its middle point, group 11.
+std::optional<Vec3> user_text_point(const dxf::TagList& dim) {
+    if ((dxf::int_or(dim, 70) & 128) == 0 || !dxf::has_tag(dim, 11)) return std::nullopt;
+    const Vec3 p = dxf::point_or(dim, 11);
+    return p.finite() ? std::optional<Vec3>(p) : std::nullopt;
+}
+
+// The text, and with a negative DIMGAP the box round it.
+void put_label(Painter& paint, const Label& l, const Vec3& at, double angle, const DimensionVariables& v) {
+    if (l.text.empty()) return;
+    paint.text(at, angle, l.text);
+    if (v.gap >= 0.0) return;
+    const Vec3 u{std::cos(angle), std::sin(angle), 0.0};
+    const Vec3 n = left_of(u);
+    const Vec3 a = u * (l.width / 2.0 + l.gap), b = n * (l.height / 2.0 + l.gap);
+    const Vec3 corners[] = {at - a - b, at + a - b, at + a + b, at - a + b};
+    for (int i = 0; i < 4; ++i) paint.line(corners[i], corners[(i + 1) % 4], v.clrd);
+}
+
+// A straight dimension line from a to b, broken round centred text at `mid`.
+void broken_line(Painter& paint, const Vec3& a, const Vec3& b, const Label& l, const Vec3& mid, bool aligned,
+                 int colour) {
+    const Vec3 along = (b - a).unit();
+    if (l.text.empty() || !l.centred() || along.length() < 0.5) {
+        paint.line(a, b, colour);
+        return;
+    }
+    const double half = (aligned ? l.width / 2.0 : l.height / 2.0) + l.gap;
+    const double t = (mid - a).dot(along);
+    const Vec3 left = a + along * (t - half), right = a + along * (t + half);
+    if ((left - a).dot(along) > kTiny) paint.line(a, left, colour);
+    if ((b - right).dot(along) > kTiny) paint.line(right, b, colour);
+}
 
 void render_linear(const dxf::TagList& dim, bool aligned, const DimensionVariables& v, Painter& paint,
-                   DimensionPicture& out) {
+                   DimensionPicture& out, bool r12) {
     const Vec3 base = dxf::point_or(dim, 10);
     const Vec3 p1 = dxf::point_or(dim, 13);
     const Vec3 p2 = dxf::point_or(dim, 14);
-    Vec3 u = aligned ? Vec3{p2.x - p1.x, p2.y - p1.y, 0.0}.unit()
-                     : Vec3{std::cos(dxf::real_or(dim, 50) * std::numbers::pi / 180.0),
-                            std::sin(dxf::real_or(dim, 50) * std::numbers::pi / 180.0), 0.0};
+    Vec3 u = aligned ? Vec3{p2.x - p1.x, p2.y - p1.y, 0.0}.unit() : from_degrees(dxf::real_or(dim, 50));
     if (u.length() < 0.5) return;  // coinciding points of an aligned dimension
     const Vec3 d1 = base + u * (p1 - base).dot(u);
     const Vec3 d2 = base + u * (p2 - base).dot(u);
@@ -153,31 +255,250 @@ void render_linear(const dxf::TagList& dim, bool aligned, const DimensionVariabl
     paint.arrow(d1, along * -1.0, blk1);
     paint.arrow(d2, along, blk2);
 
-    // Text readable from below or from the right.
-    Vec3 reading = along;
-    if (reading.x < -kTiny || (std::abs(reading.x) <= kTiny && reading.y < 0.0)) reading = reading * -1.0;
+    const Vec3 reading = readable(along);
     const bool horizontal = v.tih != 0;
     const double angle = horizontal ? 0.0 : std::atan2(reading.y, reading.x);
-    const std::string user = dxf::first_value(dim, 1).value_or("");
-    const std::string shown = dimension_text(user, format_dimension_length(length, v));
-    const Vec3 mid = (d1 + d2) * 0.5;
-    const double height = v.txt * f;
-    Vec3 at = mid;
-    if (v.tad != 0) at = mid + left_of(reading) * (height / 2.0 + std::abs(v.gap) * f);
+    const Label label = make_label(dim, v, dimension_value(length, DimensionMeasure::Length, v, r12));
+    // DIMJUST 1 and 2 put the text next to the first or second extension line.
+    Vec3 mid = (d1 + d2) * 0.5;
+    const double beside = (horizontal ? label.height : label.width) / 2.0 + 2.0 * v.asz * f;
+    if (v.just == 1) mid = d1 + along * beside;
+    if (v.just == 2) mid = d2 - along * beside;
+    Vec3 at = mid + left_of(reading) * label.lift;
+    if (auto user = user_text_point(dim)) at = *user;
 
     const double cut = ticks ? 0.0 : v.asz * f;
     const Vec3 a = d1 + along * cut;
     const Vec3 b = d2 - along * cut;
-    if (v.tad == 0 && !shown.empty()) {
-        const double half = (horizontal ? 0.0 : text_width(shown, height) / 2.0) + std::abs(v.gap) * f;
-        const Vec3 left = mid - along * half;
-        const Vec3 right = mid + along * half;
-        if (v.sd1 == 0 && (left - a).dot(along) > kTiny) paint.line(a, left, v.clrd);
-        if (v.sd2 == 0 && (b - right).dot(along) > kTiny) paint.line(right, b, v.clrd);
+    if (v.sd1 == 0 && v.sd2 == 0) {
+        broken_line(paint, a, b, label, mid, !horizontal, v.clrd);
     } else if (v.sd1 == 0 || v.sd2 == 0) {
         paint.line(v.sd1 == 0 ? a : mid, v.sd2 == 0 ? b : mid, v.clrd);
     }
-    paint.text(at, angle, shown);
+    put_label(paint, label, at, angle, v);
+}
+
+// DIMCEN: a centre mark of that half size, negative also the centre lines
+// out past the circle.
+void centre_mark(Painter& paint, const Vec3& c, double radius, const DimensionVariables& v) {
+    const double size = std::abs(v.cen) * v.factor();
+    if (!(size > 0.0)) return;
+    const Vec3 x{size, 0.0, 0.0}, y{0.0, size, 0.0};
+    paint.line(c - x, c + x, v.clrd);
+    paint.line(c - y, c + y, v.clrd);
+    if (v.cen > 0.0 || size + radius < 2.0 * size) return;
+    const Vec3 ex{size + radius, 0.0, 0.0}, ey{0.0, size + radius, 0.0};
+    paint.line(c + x * 2.0, c + ex, v.clrd);
+    paint.line(c - x * 2.0, c - ex, v.clrd);
+    paint.line(c + y * 2.0, c + ey, v.clrd);
+    paint.line(c - y * 2.0, c - ey, v.clrd);
+}
+
+// Radius (centre 10, point 15) and diameter (points 10 and 15, the text
+// beside 15). The text goes outside the circle unless DIMTIX puts it in;
+// outside, DIMTOFL draws the line through the centre, else DIMCEN marks it.
+void render_radial(const dxf::TagList& dim, bool diameter, const DimensionVariables& v, Painter& paint,
+                   DimensionPicture& out, bool r12) {
+    const Vec3 p = dxf::point_or(dim, 15);
+    const Vec3 q = dxf::point_or(dim, 10);
+    const Vec3 c = diameter ? (p + q) * 0.5 : q;
+    const Vec3 u = Vec3{p.x - c.x, p.y - c.y, 0.0}.unit();
+    const double r = (p - c).length();
+    if (u.length() < 0.5 || !(r > kTiny) || !std::isfinite(r)) return;
+    out.measurement = diameter ? 2.0 * r : r;
+    const double f = v.factor();
+    const double asz = v.tsz > 0.0 ? 0.0 : v.asz * f;
+    const std::string& blk1 = v.sah != 0 ? v.blk1 : v.blk;
+    const std::string& blk2 = v.sah != 0 ? v.blk2 : v.blk;
+    const Label label = make_label(
+        dim, v,
+        dimension_value(*out.measurement, diameter ? DimensionMeasure::Diameter : DimensionMeasure::Radius, v, r12));
+    const double angle_deg = direction_degrees(u);
+    const bool left_side = angle_deg > 90.0 && angle_deg <= 270.0;
+    const bool inside = v.tix != 0;
+    const bool horizontal = inside ? v.tih != 0 : v.toh != 0;
+    const Vec3 reading = horizontal ? Vec3{1.0, 0.0, 0.0} : readable(u);
+    const double angle = std::atan2(reading.y, reading.x);
+    const Vec3 up = left_of(reading);
+
+    Vec3 at;
+    if (inside) {
+        if (v.sd1 == 0) paint.arrow(p, u, blk1);
+        const Vec3 cp = p - u * asz;
+        if (diameter) {
+            if (v.sd2 == 0) paint.arrow(q, u * -1.0, blk2);
+            at = c + up * label.lift;
+            broken_line(paint, cp, q + u * asz, label, c, !horizontal, v.clrd);
+        } else {
+            const Vec3 mid = c + u * ((r - asz) / 2.0);
+            at = mid + up * label.lift;
+            broken_line(paint, c, cp, label, mid, !horizontal, v.clrd);
+        }
+    } else {
+        if (v.sd1 == 0) paint.arrow(p, u * -1.0, blk1);
+        const Vec3 cp = p + u * asz;
+        if (v.tofl != 0) {
+            if (diameter) {
+                if (v.sd2 == 0) paint.arrow(q, u * -1.0, blk2);
+                paint.line(cp, q + u * asz, v.clrd);
+            } else {
+                paint.line(c, p, v.clrd);
+            }
+        } else {
+            centre_mark(paint, c, r, v);
+        }
+        if (horizontal) {
+            const Vec3 elbow = c + u * (r + 2.0 * v.asz * f);
+            const double run = label.centred() ? v.asz * f : label.width;
+            const double shift = label.width / 2.0 + (label.centred() ? v.asz * f : 0.0);
+            const double side = left_side ? -1.0 : 1.0;
+            paint.line(cp, elbow, v.clrd);
+            paint.line(elbow, elbow + Vec3{side * run, 0.0, 0.0}, v.clrd);
+            at = elbow + Vec3{side * shift, label.lift, 0.0};
+        } else {
+            paint.line(cp, cp + u * (label.gap + label.width), v.clrd);
+            at = p + u * (label.width / 2.0 + v.asz * f + label.gap) + up * label.lift;
+        }
+    }
+    if (auto user = user_text_point(dim)) at = *user;
+    put_label(paint, label, at, angle, v);
+}
+
+// Angular dimensions: from two lines (13-14 and 15-10, the arc through 16)
+// or from three points (centre 15, legs through 13 and 14, the arc through
+// 10). The angle is the one whose sector holds the arc point.
+void render_angular(const dxf::TagList& dim, bool three_point, const DimensionVariables& v, Painter& paint,
+                    DimensionPicture& out) {
+    Vec3 c, leg1, leg2, arc_point;
+    if (three_point) {
+        c = dxf::point_or(dim, 15);
+        leg1 = dxf::point_or(dim, 13);
+        leg2 = dxf::point_or(dim, 14);
+        arc_point = dxf::point_or(dim, 10);
+    } else {
+        const Vec3 a1 = dxf::point_or(dim, 13), a2 = dxf::point_or(dim, 14);
+        const Vec3 b1 = dxf::point_or(dim, 15), b2 = dxf::point_or(dim, 10);
+        const Vec3 e1 = Vec3{a2.x - a1.x, a2.y - a1.y, 0.0}, e2 = Vec3{b2.x - b1.x, b2.y - b1.y, 0.0};
+        const double den = e1.x * e2.y - e1.y * e2.x;
+        if (!(std::abs(den) > kTiny * e1.length() * e2.length()) || e1.length() < kTiny || e2.length() < kTiny)
+            return;  // parallel or empty legs
+        const double t = ((b1.x - a1.x) * e2.y - (b1.y - a1.y) * e2.x) / den;
+        c = a1 + e1 * t;
+        arc_point = dxf::point_or(dim, 16);
+        // Each line's ray from the centre through its farther end; the arc
+        // point, as a sum along the two rays, picks the side of each.
+        auto ray = [&](const Vec3& p, const Vec3& q, const Vec3& e) {
+            const Vec3 far = (p - c).length() > (q - c).length() ? p : q;
+            return std::pair{far, e.unit() * ((far - c).dot(e) >= 0.0 ? 1.0 : -1.0)};
+        };
+        const auto [f1, r1] = ray(a1, a2, e1);
+        const auto [f2, r2] = ray(b1, b2, e2);
+        const Vec3 d = arc_point - c;
+        const double k = r1.x * r2.y - r1.y * r2.x;
+        const double alpha = (d.x * r2.y - d.y * r2.x) / k;
+        const double beta = (r1.x * d.y - r1.y * d.x) / k;
+        leg1 = alpha >= 0.0 ? f1 : c - (f1 - c);
+        leg2 = beta >= 0.0 ? f2 : c - (f2 - c);
+    }
+    const Vec3 u1 = Vec3{leg1.x - c.x, leg1.y - c.y, 0.0}.unit();
+    const Vec3 u2 = Vec3{leg2.x - c.x, leg2.y - c.y, 0.0}.unit();
+    const double r = Vec3{arc_point.x - c.x, arc_point.y - c.y, 0.0}.length();
+    if (u1.length() < 0.5 || u2.length() < 0.5 || !(r > kTiny) || !std::isfinite(r)) return;
+    const double pi2 = 2.0 * std::numbers::pi;
+    auto wrap = [pi2](double a) { return std::fmod(std::fmod(a, pi2) + pi2, pi2); };
+    const double a1 = std::atan2(u1.y, u1.x), a2 = std::atan2(u2.y, u2.x);
+    const double ap = std::atan2(arc_point.y - c.y, arc_point.x - c.x);
+    // Counter-clockwise from start to end through the arc point.
+    double start = a1, sweep = wrap(a2 - a1);
+    Vec3 start_leg = leg1, end_leg = leg2;
+    if (wrap(ap - a1) > sweep) {
+        start = a2;
+        sweep = wrap(a1 - a2);
+        std::swap(start_leg, end_leg);
+    }
+    if (!(sweep > kTiny) || !(sweep < pi2 - kTiny)) return;
+    out.measurement = sweep;
+    const double f = v.factor();
+
+    // Extension lines from the legs' points to just past the arc.
+    auto extension = [&](const Vec3& from, double at_angle) {
+        const Vec3 dir{std::cos(at_angle), std::sin(at_angle), 0.0};
+        const double t = (from - c).dot(dir);
+        const double s = r > t ? 1.0 : -1.0;
+        if (std::abs(r - t) <= v.exo * f) return;
+        paint.line(c + dir * (t + s * v.exo * f), c + dir * (r + s * v.exe * f), v.clre);
+    };
+    if (v.se1 == 0) extension(start_leg, start);
+    if (v.se2 == 0) extension(end_leg, start + sweep);
+
+    // Arrowheads along the chord their size spans on the arc.
+    const double asz = v.asz * f;
+    const double step = v.tsz > 0.0 ? 0.0 : asz / r;
+    auto on_arc = [&](double a) { return c + Vec3{std::cos(a), std::sin(a), 0.0} * r; };
+    const Vec3 s_tip = on_arc(start), e_tip = on_arc(start + sweep);
+    auto chord = [&](const Vec3& tip, double back_angle, double tangent) {
+        const Vec3 d = (tip - on_arc(back_angle)).unit();
+        return d.length() > 0.5 ? d : Vec3{std::cos(tangent), std::sin(tangent), 0.0};
+    };
+    const std::string& blk1 = v.sah != 0 ? v.blk1 : v.blk;
+    const std::string& blk2 = v.sah != 0 ? v.blk2 : v.blk;
+    paint.arrow(s_tip, chord(s_tip, start + asz / r, start - std::numbers::pi / 2.0), blk1);
+    paint.arrow(e_tip, chord(e_tip, start + sweep - asz / r, start + sweep + std::numbers::pi / 2.0), blk2);
+
+    const Label label = make_label(dim, v, dimension_value(sweep, DimensionMeasure::Angle, v, false));
+    const double mid = start + sweep / 2.0;
+    const Vec3 radial{std::cos(mid), std::sin(mid), 0.0};
+    const Vec3 tangent = readable(left_of(radial) * -1.0);
+    const bool horizontal = v.tih != 0;
+    const double angle = horizontal ? 0.0 : std::atan2(tangent.y, tangent.x);
+    Vec3 at = c + radial * (r + label.lift);
+    if (auto user = user_text_point(dim)) at = *user;
+    if (v.sd1 == 0 || v.sd2 == 0) {
+        const double from = v.sd1 == 0 ? start + step : mid, to = v.sd2 == 0 ? start + sweep - step : mid;
+        if (to - from > kTiny) paint.arc(c, r, degrees(from), degrees(to), v.clrd);
+    }
+    put_label(paint, label, at, angle, v);
+}
+
+// Ordinate dimensions: origin 10, feature 13, leader end 14; group 70 bit
+// 64 measures X (the leader runs up or down), else Y.
+void render_ordinate(const dxf::TagList& dim, const DimensionVariables& v, Painter& paint, DimensionPicture& out,
+                     bool r12) {
+    const bool x_type = (dxf::int_or(dim, 70) & 64) != 0;
+    const Vec3 origin = dxf::point_or(dim, 10), feature = dxf::point_or(dim, 13), end = dxf::point_or(dim, 14);
+    const double value = x_type ? std::abs(feature.x - origin.x) : std::abs(feature.y - origin.y);
+    if (!std::isfinite(value)) return;
+    out.measurement = value;
+    const double f = v.factor();
+    const Vec3 leader = end - feature;
+    const double run = x_type ? leader.y : leader.x;
+    const double sign = run < 0.0 ? -1.0 : 1.0;
+    const Vec3 dir = x_type ? Vec3{0.0, sign, 0.0} : Vec3{sign, 0.0, 0.0};
+    const Label label = make_label(dim, v, dimension_value(value, DimensionMeasure::Length, v, r12));
+    const double leg = 2.0 * v.asz * f;
+    const double straight = std::abs(run) - 2.0 * leg;
+    const Vec3 start0 = feature + dir * (v.exo * f);
+    const Vec3 end0 = feature + dir * std::max(leg, straight);
+    const Vec3 start1 = end - dir * leg;
+    const Vec3 end1 = label.centred() ? end : end + dir * label.width;
+    paint.line(start0, end0, v.clre);
+    paint.line(end0, start1, v.clre);
+    paint.line(start1, end1, v.clre);
+    const Vec3 shift = x_type ? Vec3{-1.0, 0.0, 0.0} : Vec3{0.0, 1.0, 0.0};
+    Vec3 at = end + dir * (label.width / 2.0) + shift * label.lift;
+    if (auto user = user_text_point(dim)) at = *user;
+    put_label(paint, label, at, x_type ? std::numbers::pi / 2.0 : 0.0, v);
+}
+
+// The definition points each type marks on DEFPOINTS.
+std::vector<int> defpoint_codes(int type) {
+    switch (type) {
+        case 2: return {10, 13, 14, 15, 16};
+        case 3:
+        case 4: return {10, 15};
+        case 5: return {10, 13, 14, 15};
+        default: return {10, 13, 14};
+    }
 }
 
 }  // namespace
@@ -186,8 +507,17 @@ DimensionPicture render_dimension(const dxf::TagList& dim, const DimensionVariab
     DimensionPicture out;
     Painter paint(vars, r12, out);
     const int type = static_cast<int>(dxf::int_or(dim, 70) & 7);
-    if (type == 0 || type == 1) render_linear(dim, type == 1, vars, paint, out);
-    for (int code : {10, 13, 14}) {
+    switch (type) {
+        case 0:
+        case 1: render_linear(dim, type == 1, vars, paint, out, r12); break;
+        case 2:
+        case 5: render_angular(dim, type == 5, vars, paint, out); break;
+        case 3:
+        case 4: render_radial(dim, type == 3, vars, paint, out, r12); break;
+        case 6: render_ordinate(dim, vars, paint, out, r12); break;
+        default: break;
+    }
+    for (int code : defpoint_codes(type)) {
         const Vec3 p = dxf::point_or(dim, code);
         if (p.finite() && (code == 10 || dxf::has_tag(dim, code))) paint.defpoint(p);
     }

@@ -3,17 +3,28 @@
 // those calls agree to the last digit.
 #include "host/dimensions/dimension_text.h"
 
+#include "host/dxf/tag_list.h"
 #include "host/units/number_formats.h"
 
 #include <cmath>
 
 namespace host {
+namespace {
+
+// DIMDSEP in place of the decimal point of decimal units.
+std::string separated(std::string text, int mode, const DimensionVariables& v) {
+    if (mode != 2 || v.dsep == '.' || v.dsep <= 0 || v.dsep > 126) return text;
+    if (const auto at = text.find('.'); at != std::string::npos) text[at] = static_cast<char>(v.dsep);
+    return text;
+}
+
+}  // namespace
 
 std::string format_dimension_length(double measured, const DimensionVariables& v) {
     double value = measured * v.lfac;
     if (v.rnd > 0.0) value = std::round(value / v.rnd) * v.rnd;
-    const int mode = v.unit >= 1 && v.unit <= 5 ? v.unit : 2;
-    std::string text = format_distance(value, mode, v.dec, v.zin).value_or("");
+    const int mode = v.linear_mode();
+    std::string text = separated(format_distance(value, mode, v.dec, v.zin).value_or(""), mode, v);
     if (v.post.empty()) return text;
     if (const auto at = v.post.find("<>"); at != std::string::npos)
         return v.post.substr(0, at) + text + v.post.substr(at + 2);
@@ -22,7 +33,63 @@ std::string format_dimension_length(double measured, const DimensionVariables& v
 
 std::string format_dimension_angle(double radians, const DimensionVariables& v) {
     const int mode = v.aunit >= 0 && v.aunit <= 4 ? v.aunit : 0;
-    return format_angle(radians, mode, v.dec, v.zin).value_or("");
+    // Degrees, grads and radians are decimals and take DIMDSEP.
+    const bool decimal_angle = mode == 0 || mode == 2 || mode == 3;
+    return separated(format_angle(radians, mode, v.dec, v.zin).value_or(""), decimal_angle ? 2 : 0, v);
+}
+
+namespace {
+
+std::string decimal(double value, const DimensionVariables& v, int places, int zin) {
+    const int mode = v.linear_mode();
+    return separated(format_distance(value, mode, places, zin).value_or(""), mode, v);
+}
+
+// A tolerance bound with its sign; zero goes without one.
+std::string signed_bound(double value, const DimensionVariables& v) {
+    const std::string text = decimal(std::abs(value), v, v.tdec, v.tzin);
+    if (value == 0.0) return text;
+    return (value > 0.0 ? "+" : "-") + text;
+}
+
+std::string stacked(const std::string& upper, const std::string& lower, const DimensionVariables& v, bool r12) {
+    if (r12) return upper + "/" + lower;
+    return "{\\H" + dxf::format_double(v.tfac) + "x;\\S" + upper + "^" + lower + ";}";
+}
+
+std::string alternate(double measured, const DimensionVariables& v) {
+    const int mode = v.altu >= 1 && v.altu <= 5 ? v.altu : 2;
+    std::string text =
+        separated(format_distance(measured * v.lfac * v.altf, mode, v.altd, v.altz).value_or(""), mode, v);
+    if (const auto at = v.apost.find("[]"); at != std::string::npos)
+        return v.apost.substr(0, at) + text + v.apost.substr(at + 2);
+    return text + v.apost;
+}
+
+}  // namespace
+
+std::string dimension_value(double measured, DimensionMeasure measure, const DimensionVariables& v, bool r12) {
+    if (measure == DimensionMeasure::Angle) {
+        std::string text = format_dimension_angle(measured, v);
+        return v.aunit == 0 || v.aunit > 4 || v.aunit < 0 ? text + "%%d" : text;
+    }
+    std::string text;
+    if (v.lim != 0) {
+        const double value = measured * v.lfac;
+        text = stacked(decimal(value + v.tp, v, v.dec, v.zin), decimal(value - v.tm, v, v.dec, v.zin), v, r12);
+    } else {
+        text = format_dimension_length(measured, v);
+        if (v.tol != 0) {
+            if (v.tp == v.tm)
+                text += "%%p" + decimal(v.tp, v, v.tdec, v.tzin);
+            else
+                text += stacked(signed_bound(v.tp, v), signed_bound(-v.tm, v), v, r12);
+        }
+    }
+    if (measure == DimensionMeasure::Radius && text.rfind('R', 0) != 0) text = "R" + text;
+    if (measure == DimensionMeasure::Diameter && text.rfind("%%c", 0) != 0) text = "%%c" + text;
+    if (v.alt != 0) text += " [" + alternate(measured, v) + "]";
+    return text;
 }
 
 std::string dimension_text(std::string_view user_text, const std::string& value) {

@@ -16,6 +16,17 @@ std::string format_dimension_length(double measured, const DimensionVariables& v
 // An angle in radians, in DIMAUNIT with DIMDEC places and DIMZIN.
 std::string format_dimension_angle(double radians, const DimensionVariables& v);
 
+// What a dimension measures, for its value text.
+enum class DimensionMeasure { Length, Radius, Diameter, Angle };
+
+// The measured value as the dimension shows it in place of "<>": the length
+// ("R" before a radius, "%%c" before a diameter) or the angle ("%%d" after
+// decimal degrees), then the tolerance (DIMTOL: "%%p" when DIMTP equals
+// DIMTM, else stacked at DIMTFAC height, on one line in release 12) or in
+// its place the limits (DIMLIM), then the alternate value in brackets
+// (DIMALT, DIMALTF, DIMALTD, DIMALTU, DIMALTZ, DIMAPOST with "[]").
+std::string dimension_value(double measured, DimensionMeasure measure, const DimensionVariables& v, bool r12);
+
 // The text of group 1 with the value put in: "" or absent means the value
 // alone, "<>" marks where it goes, " " means no text at all.
 std::string dimension_text(std::string_view user_text, const std::string& value);

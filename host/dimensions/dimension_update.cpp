@@ -4,16 +4,17 @@
 
 #include "host/dimensions/dimension_block.h"
 #include "host/dxf/tag_list.h"
+#include "host/geom/vec3.h"
 
 namespace host {
 
-bool regenerate_dimension(Database& db, ObjectId dim) {
+bool regenerate_dimension(Database& db, ObjectId dim, bool new_block) {
     if (!db.valid(dim) || db.type(dim) != "DIMENSION") return false;
     dxf::TagList tags = db.tags(dim);
     const DimensionPicture picture = render_dimension(tags, dimension_variables(db, tags), db.r12());
 
     std::string name = dxf::first_value(tags, 2).value_or("");
-    const DbBlock* block = name.empty() ? nullptr : db.find_block(name);
+    const DbBlock* block = name.empty() || new_block ? nullptr : db.find_block(name);
     if (block == nullptr) {
         name = db.unique_anonymous_name("*D");
         // Flag 1: an anonymous block.
@@ -29,6 +30,11 @@ bool regenerate_dimension(Database& db, ObjectId dim) {
     for (const dxf::TagList& e : picture.entities) db.add_entity(e, Container{ContainerKind::Block, begin});
 
     dxf::set_first_value(tags, 2, name);
+    // The picture is drawn where the definition points are, so the block
+    // goes in unshifted (a moved dimension had its group 12 moved too).
+    if (dxf::has_tag(tags, 12) && !(dxf::point_or(tags, 12) == Vec3{0.0, 0.0, 0.0})) {
+        for (int code : {12, 22, 32}) dxf::set_first_value(tags, code, "0.0");
+    }
     if (picture.measurement) dxf::set_first_value(tags, 42, dxf::format_double(*picture.measurement));
     if (tags != db.tags(dim)) db.replace_tags(dim, std::move(tags));
     return true;

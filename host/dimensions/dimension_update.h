@@ -11,7 +11,8 @@ namespace host {
 // BLOCK_RECORD), so an undo step restores the old picture; a dimension
 // without a block, or naming one that does not exist, gets a new "*D"
 // block. Callers skip dimensions on locked layers. False when dim is not a
-// DIMENSION of the drawing.
-bool regenerate_dimension(Database& db, ObjectId dim);
+// DIMENSION of the drawing. A copy still names its original's block: with
+// `new_block` it is drawn into a block of its own instead.
+bool regenerate_dimension(Database& db, ObjectId dim, bool new_block = false);
 
 }  // namespace host

@@ -6,36 +6,50 @@
 #include "host/dxf/tag_list.h"
 #include "host/text/names.h"
 
-#include <array>
 #include <utility>
 
 namespace host {
 namespace {
 
-struct Binding {
-    const char* name;  // header variable without '$'
-    int code;
+const DimensionVariableCode kCodes[] = {
+    {"DIMPOST", 3},   {"DIMAPOST", 4},   {"DIMBLK", 5},     {"DIMBLK1", 6},   {"DIMBLK2", 7},    {"DIMSCALE", 40},
+    {"DIMASZ", 41},   {"DIMEXO", 42},    {"DIMDLI", 43},    {"DIMEXE", 44},   {"DIMRND", 45},    {"DIMDLE", 46},
+    {"DIMTP", 47},    {"DIMTM", 48},     {"DIMTOL", 71},    {"DIMLIM", 72},   {"DIMTIH", 73},    {"DIMTOH", 74},
+    {"DIMSE1", 75},   {"DIMSE2", 76},    {"DIMTAD", 77},    {"DIMZIN", 78},   {"DIMTXT", 140},   {"DIMCEN", 141},
+    {"DIMTSZ", 142},  {"DIMALTF", 143},  {"DIMLFAC", 144},  {"DIMTVP", 145},  {"DIMTFAC", 146},  {"DIMGAP", 147},
+    {"DIMALT", 170},  {"DIMALTD", 171},  {"DIMTOFL", 172},  {"DIMSAH", 173},  {"DIMTIX", 174},   {"DIMSOXD", 175},
+    {"DIMCLRD", 176}, {"DIMCLRE", 177},  {"DIMCLRT", 178},  {"DIMUNIT", 270}, {"DIMDEC", 271},   {"DIMTDEC", 272},
+    {"DIMALTU", 273}, {"DIMALTTD", 274}, {"DIMAUNIT", 275}, {"DIMDSEP", 278}, {"DIMJUST", 280},  {"DIMSD1", 281},
+    {"DIMSD2", 282},  {"DIMTOLJ", 283},  {"DIMTZIN", 284},  {"DIMALTZ", 285}, {"DIMALTTZ", 286}, {"DIMFIT", 287},
+    {"DIMUPT", 288},  {"DIMTXSTY", 340},
 };
 
-const std::array kBindings = {
-    Binding{"DIMPOST", 3},    Binding{"DIMBLK", 5},    Binding{"DIMBLK1", 6},    Binding{"DIMBLK2", 7},
-    Binding{"DIMSCALE", 40},  Binding{"DIMASZ", 41},   Binding{"DIMEXO", 42},    Binding{"DIMEXE", 44},
-    Binding{"DIMRND", 45},    Binding{"DIMTIH", 73},   Binding{"DIMTOH", 74},    Binding{"DIMSE1", 75},
-    Binding{"DIMSE2", 76},    Binding{"DIMTAD", 77},   Binding{"DIMZIN", 78},    Binding{"DIMTXT", 140},
-    Binding{"DIMCEN", 141},   Binding{"DIMTSZ", 142},  Binding{"DIMLFAC", 144},  Binding{"DIMTVP", 145},
-    Binding{"DIMTFAC", 146},  Binding{"DIMGAP", 147},  Binding{"DIMTOFL", 172},  Binding{"DIMSAH", 173},
-    Binding{"DIMTIX", 174},   Binding{"DIMSOXD", 175}, Binding{"DIMCLRD", 176},  Binding{"DIMCLRE", 177},
-    Binding{"DIMCLRT", 178},  Binding{"DIMUNIT", 270}, Binding{"DIMLUNIT", 277}, Binding{"DIMDEC", 271},
-    Binding{"DIMAUNIT", 275}, Binding{"DIMSD1", 281},  Binding{"DIMSD2", 282},
-};
+}  // namespace
 
-// The (code, value) pairs of the DSTYLE list in the "ACAD" extended data.
-std::vector<std::pair<int, std::string>> style_overrides(const dxf::TagList& tags) {
+std::span<const DimensionVariableCode> dimension_variable_codes() { return kCodes; }
+
+const DimensionVariableCode* dimension_variable_named(std::string_view name) {
+    if (!name.empty() && name.front() == '_') name.remove_prefix(1);
+    for (const DimensionVariableCode& v : kCodes) {
+        if (same_name(v.name, name)) return &v;
+    }
+    return nullptr;
+}
+
+const DimensionVariableCode* dimension_variable_coded(int code) {
+    for (const DimensionVariableCode& v : kCodes) {
+        if (v.code == code) return &v;
+    }
+    return nullptr;
+}
+
+std::vector<std::pair<int, std::string>> dimension_style_overrides(const dxf::TagList& tags) {
     std::vector<std::pair<int, std::string>> out;
     bool acad = false;
     for (std::size_t i = 0; i < tags.size(); ++i) {
         if (tags[i].code == 1001) acad = same_name(tags[i].value, "ACAD");
         if (!acad || tags[i].code != 1000 || tags[i].value != "DSTYLE") continue;
+        if (i + 1 >= tags.size() || tags[i + 1].code != 1002) break;
         for (std::size_t k = i + 2; k + 1 < tags.size() && tags[k].code == 1070; k += 2) {
             std::int64_t code = 0;
             if (!dxf::parse_int(tags[k].value, code)) break;
@@ -45,8 +59,6 @@ std::vector<std::pair<int, std::string>> style_overrides(const dxf::TagList& tag
     }
     return out;
 }
-
-}  // namespace
 
 bool DimensionVariables::set(int code, const std::string& text) {
     double r = 0.0;
@@ -63,6 +75,7 @@ bool DimensionVariables::set(int code, const std::string& text) {
     };
     switch (code) {
         case 3: post = text; return true;
+        case 4: apost = text; return true;
         case 5: blk = text; return true;
         case 6: blk1 = text; return true;
         case 7: blk2 = text; return true;
@@ -71,6 +84,10 @@ bool DimensionVariables::set(int code, const std::string& text) {
         case 42: return real(exo);
         case 44: return real(exe);
         case 45: return real(rnd);
+        case 47: return real(tp);
+        case 48: return real(tm);
+        case 71: return whole(tol);
+        case 72: return whole(lim);
         case 73: return whole(tih);
         case 74: return whole(toh);
         case 75: return whole(se1);
@@ -80,10 +97,13 @@ bool DimensionVariables::set(int code, const std::string& text) {
         case 140: return real(txt);
         case 141: return real(cen);
         case 142: return real(tsz);
+        case 143: return real(altf);
         case 144: return real(lfac);
         case 145: return real(tvp);
         case 146: return real(tfac);
         case 147: return real(gap);
+        case 170: return whole(alt);
+        case 171: return whole(altd);
         case 172: return whole(tofl);
         case 173: return whole(sah);
         case 174: return whole(tix);
@@ -91,19 +111,27 @@ bool DimensionVariables::set(int code, const std::string& text) {
         case 176: return whole(clrd);
         case 177: return whole(clre);
         case 178: return whole(clrt);
-        case 270:
-        case 277: return whole(unit);
+        case 270: return whole(unit);
+        case 277: return whole(lunit);
         case 271: return whole(dec);
+        case 272: return whole(tdec);
+        case 273: return whole(altu);
+        case 274: return whole(alttd);
         case 275: return whole(aunit);
+        case 278: return whole(dsep);
+        case 280: return whole(just);
         case 281: return whole(sd1);
         case 282: return whole(sd2);
+        case 284: return whole(tzin);
+        case 285: return whole(altz);
+        case 288: return whole(upt);
         default: return false;
     }
 }
 
 DimensionVariables dimension_variables(const Database& db, const dxf::TagList& dim) {
     DimensionVariables v;
-    for (const Binding& b : kBindings) {
+    for (const DimensionVariableCode& b : kCodes) {
         if (const dxf::TagList* values = db.header_var(std::string("$") + b.name); values && !values->empty())
             v.set(b.code, values->front().value);
     }
@@ -113,7 +141,7 @@ DimensionVariables dimension_variables(const Database& db, const dxf::TagList& d
             if (t.code != 2 && t.code != 70 && t.code != 0 && t.code < 1000) v.set(t.code, t.value);
         }
     }
-    for (const auto& [code, text] : style_overrides(dim)) v.set(code, text);
+    for (const auto& [code, text] : dimension_style_overrides(dim)) v.set(code, text);
     return v;
 }
 

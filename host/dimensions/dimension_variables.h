@@ -5,19 +5,52 @@
 
 #include "host/db/database.h"
 
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace host {
+
+// A dimension variable with the group code DIMSTYLE records and override
+// lists keep it under.
+struct DimensionVariableCode {
+    const char* name;  // without '$'
+    int code;
+};
+
+// Every dimension variable the host keeps, ordered by group code (the order
+// of override lists).
+std::span<const DimensionVariableCode> dimension_variable_codes();
+// By name (case-insensitive, a leading '_' ignored) and by group code;
+// nullptr when there is none.
+const DimensionVariableCode* dimension_variable_named(std::string_view name);
+const DimensionVariableCode* dimension_variable_coded(int code);
+
+// The (code, value text) pairs of the DSTYLE list in a dimension's "ACAD"
+// extended data.
+std::vector<std::pair<int, std::string>> dimension_style_overrides(const dxf::TagList& tags);
 
 struct DimensionVariables {
     double scale = 1.0;  // DIMSCALE; 0 (paper-space scaling) is taken as 1
     double asz = 0.18, exo = 0.0625, exe = 0.18, gap = 0.09, txt = 0.18;
     double tsz = 0.0, lfac = 1.0, rnd = 0.0, tvp = 0.0, tfac = 1.0, cen = 0.09;
+    double tp = 0.0, tm = 0.0, altf = 25.4;
     int tad = 0, tih = 1, toh = 1, zin = 0, dec = 4, unit = 2, aunit = 0;
     int se1 = 0, se2 = 0, sd1 = 0, sd2 = 0, sah = 0, tix = 0, soxd = 0, tofl = 0;
+    int lunit = 0;   // DIMLUNIT; when set it rules over the older DIMUNIT
+    int dsep = '.';  // DIMDSEP, the decimal separator's character code
+    int tol = 0, lim = 0, tdec = 4, tzin = 0, alt = 0, altd = 2, altu = 2, alttd = 2, altz = 0, just = 0, upt = 0;
     int clrd = 0, clre = 0, clrt = 0;  // 0 BYBLOCK, 256 BYLAYER
-    std::string post, blk, blk1, blk2;
+    std::string post, apost, blk, blk1, blk2;
 
+    // The linear unit mode of the host's distance format (decimal for the
+    // modes it does not know).
+    int linear_mode() const {
+        const int m = lunit >= 1 ? lunit : unit;
+        return m >= 1 && m <= 5 ? m : 2;
+    }
     // The size factor every length variable is multiplied by.
     double factor() const { return scale > 0.0 ? scale : 1.0; }
     // Sets a variable from its group code and value text; false for a code

@@ -252,16 +252,17 @@ TEST_F(ApiTest, EntmakeBlockDefinitions) {
     EXPECT_EQ(db().find_block("BOLT")->contents.size(), 1u);
     EXPECT_NE(db().find_record("BLOCK_RECORD", "BOLT"), 0u);
 
-    // Anonymous blocks get the next free name, read back like a keyword.
+    // Anonymous blocks get the next free name, read back like a keyword; the
+    // fixture's dimension got "*D1" when the drawing was loaded.
     List ab{ads_buildlist(RTDXF0, "BLOCK", 2, "*D", 70, 1, 10, o, 0)};
     ASSERT_EQ(ads_entmake(ab.get()), RTNORM);
     ASSERT_EQ(ads_entmake(l.get()), RTNORM);
     ASSERT_EQ(ads_entmake(e.get()), RTKWORD);
-    EXPECT_EQ(host::last_anonymous_block_name(), "*D1");
+    EXPECT_EQ(host::last_anonymous_block_name(), "*D2");
     char answer[133] = {};
     ASSERT_EQ(ads_getinput(answer), RTNORM);
-    EXPECT_STREQ(answer, "*D1");
-    EXPECT_NE(db().find_block("*D1"), nullptr);
+    EXPECT_STREQ(answer, "*D2");
+    EXPECT_NE(db().find_block("*D2"), nullptr);
     EXPECT_EQ(ads_entmake(e.get()), RTERROR);  // no block open
 }
 

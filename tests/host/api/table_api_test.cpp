@@ -40,11 +40,12 @@ TEST_F(ApiTest, TblnextWalksAndTblsearchCanSetTheCursor) {
     List n{ads_tblnext("APPID", 0)};
     ASSERT_TRUE(n);
     EXPECT_EQ(std::string(assoc(n.get(), 2)->resval.rstring), "OTHER");
-    // The layout blocks are not entries of the BLOCK table.
+    // The layout blocks are not entries of the BLOCK table; the dimension's
+    // block, which the drawing lacked, was drawn when it was loaded.
     std::vector<std::string> blocks;
     for (List l{ads_tblnext("BLOCK", 1)}; l; l.reset(ads_tblnext("BLOCK", 0)))
         blocks.push_back(assoc(l.get(), 2)->resval.rstring);
-    EXPECT_EQ(blocks, (std::vector<std::string>{"PIN"}));
+    EXPECT_EQ(blocks, (std::vector<std::string>{"PIN", "*D1"}));
 }
 
 TEST_F(ApiTest, TblobjnameNamesTheRecord) {

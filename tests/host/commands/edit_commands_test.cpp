@@ -363,4 +363,64 @@ TEST_F(EditCommandsTest, DimUpdateRecordsOverridesAndStyle) {
     EXPECT_EQ(value(d, 1001), "<none>");
 }
 
+// The text a dimension's block shows, and whether the block has a line
+// along y = at (the dimension line).
+std::string shown_text(const host::DbBlock& block) {
+    for (host::ObjectId id : block.contents) {
+        if (db().type(id) == "TEXT" || db().type(id) == "MTEXT") return value(id, 1);
+    }
+    return "<no text>";
+}
+
+bool has_horizontal_line_at(const host::DbBlock& block, double y) {
+    for (host::ObjectId id : block.contents) {
+        if (db().type(id) == "LINE" && std::abs(real(id, 20) - y) < 1e-9 && std::abs(real(id, 21) - y) < 1e-9)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(EditCommandsTest, MovedCopiedAndExplodedDimensionsAreRedrawn) {
+    // MOVE redraws the dimension into the block it names.
+    ASSERT_EQ(run({S("_.MOVE"), set_of({"40"}), S(""), P(0, 0, 0), P(0, 5, 0)}), RTNORM);
+    const host::ObjectId d = by_handle("40");
+    EXPECT_EQ(value(d, 2), "*D1");
+    const host::DbBlock* moved = db().find_block("*D1");
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(shown_text(*moved), "10.0000");
+    EXPECT_TRUE(has_horizontal_line_at(*moved, 8.0));
+    const std::size_t original_contents = moved->contents.size();
+
+    // A copy gets a block of its own; the original's stays as it was.
+    ASSERT_EQ(run({S("_.COPY"), set_of({"40"}), S(""), P(0, 0, 0), P(0, 2, 0)}), RTNORM);
+    const host::ObjectId copy = db().entities().back();
+    ASSERT_EQ(db().type(copy), "DIMENSION");
+    const std::string copy_block = value(copy, 2);
+    EXPECT_NE(copy_block, "*D1");
+    const host::DbBlock* own = db().find_block(copy_block);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(has_horizontal_line_at(*own, 10.0));
+    EXPECT_FALSE(has_horizontal_line_at(*own, 8.0));
+    EXPECT_EQ(db().find_block("*D1")->contents.size(), original_contents);
+    EXPECT_TRUE(has_horizontal_line_at(*db().find_block("*D1"), 8.0));
+
+    // A dimension inside a block comes out of EXPLODE with a block of its own.
+    const host::ObjectId begin =
+        db().add_block({{0, "BLOCK"}, {8, "0"}, {2, "DIMMED"}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}});
+    host::dxf::TagList inner = db().tags(copy);
+    db().add_entity(inner, host::Container{host::ContainerKind::Block, begin});
+    const host::ObjectId ins =
+        db().add_entity({{0, "INSERT"}, {8, "0"}, {2, "DIMMED"}, {10, "0.0"}, {20, "-20.0"}, {30, "0.0"}});
+    ASSERT_EQ(run({S("_.EXPLODE"), E(ins), S("")}), RTNORM);
+    const auto parts = previous();
+    ASSERT_EQ(parts.size(), 1u);
+    ASSERT_EQ(db().type(parts[0]), "DIMENSION");
+    const std::string part_block = value(parts[0], 2);
+    EXPECT_NE(part_block, copy_block);
+    const host::DbBlock* exploded = db().find_block(part_block);
+    ASSERT_NE(exploded, nullptr);
+    EXPECT_TRUE(has_horizontal_line_at(*exploded, -10.0));
+    EXPECT_TRUE(has_horizontal_line_at(*db().find_block(copy_block), 10.0));
+}
+
 }  // namespace

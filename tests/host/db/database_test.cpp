@@ -2,6 +2,7 @@
 // observer's snapshots (undoing every kind of change exactly) and the atomic
 // save.
 #include "host/db/database.h"
+#include "host/dxf/tag_list.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,10 @@ TEST(Database, EachRepairIsReportedOnceWithItsCount) {
          sec + "HEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n" + sec +
              "ENTITIES\n0\nLINE\n8\n0\n0\nLINE\n8\n0\n0\nLINE\n8\n0\n0\nENDSEC\n0\nEOF\n",
          Repair::MissingHandle, 3},
+        {"dimensions without blocks",
+         sec + "ENTITIES\n0\nDIMENSION\n8\n0\n10\n0\n20\n1\n70\n0\n13\n0\n23\n0\n14\n4\n24\n0\n" +
+             "0\nDIMENSION\n8\n0\n2\n*D7\n10\n0\n20\n1\n70\n0\n13\n0\n23\n0\n14\n4\n24\n0\n0\nENDSEC\n0\nEOF\n",
+         Repair::DimensionWithoutBlock, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,6 +176,55 @@ TEST(Database, EachRepairIsReportedOnceWithItsCount) {
         EXPECT_EQ(entries, 1);  // once, with its count
         EXPECT_EQ(db->repairs().size(), db->repair_log().entries().size());
     }
+}
+
+// A dimension without its block is drawn when the drawing is read; one whose
+// block has contents keeps it as read.
+TEST(Database, DimensionsWithoutBlocksAreDrawnOnLoad) {
+    const std::string dim =
+        "0\nDIMENSION\n8\n0\n10\n0\n20\n1\n30\n0\n70\n0\n1\n\n13\n0\n23\n0\n33\n0\n"
+        "14\n4\n24\n0\n34\n0\n";
+    const std::string text =
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\n*D3\n70\n1\n10\n0\n20\n0\n30\n0\n"
+        "3\n*D3\n0\nPOINT\n8\n0\n10\n9\n20\n9\n30\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+        dim + "2\n*D3\n" + dim + "0\nENDSEC\n0\nEOF\n";
+    auto db = load(text);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->repairs(), std::vector<std::string>{"a dimension without a block to show it was drawn"});
+    EXPECT_FALSE(db->modified());
+    const auto& ents = db->entities();
+    ASSERT_EQ(ents.size(), 2u);
+    EXPECT_EQ(dxf::first_value(db->tags(ents[0]), 2), "*D3");
+    const std::string made = dxf::first_value(db->tags(ents[1]), 2).value_or("");
+    EXPECT_EQ(made, "*D4");
+    const DbBlock* block = db->find_block(made);
+    ASSERT_NE(block, nullptr);
+    EXPECT_FALSE(block->contents.empty());
+    EXPECT_EQ(dxf::real_or(db->tags(ents[1]), 42), 4.0);
+    ASSERT_EQ(db->find_block("*D3")->contents.size(), 1u);
+    EXPECT_EQ(db->type(db->find_block("*D3")->contents[0]), "POINT");
+    // Read again, nothing is left to repair.
+    auto again = load(db->to_bytes());
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->repairs().empty());
+}
+
+// A block made after reading gets a record that points to no layout, and its
+// table's count grows with it; a table as read keeps the count it had.
+TEST(Database, NewBlockRecordsAreCountedAndPointToNoLayout) {
+    auto made = Database::create_empty("AC1015");
+    auto db = load(made->to_bytes());
+    ASSERT_TRUE(db);
+    const std::string before = db->to_bytes();
+    ASSERT_NE(db->add_block({{0, "BLOCK"}, {2, "BOLT"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}}), 0u);
+    const dxf::TagList& record = db->tags(db->find_record("BLOCK_RECORD", "BOLT"));
+    EXPECT_EQ(dxf::first_value(record, 340), "0");
+    const std::string after = db->to_bytes();
+    const auto table = after.find("BLOCK_RECORD\n  5\n");
+    ASSERT_NE(table, std::string::npos);
+    const auto count = after.find(" 70\n", table);
+    EXPECT_EQ(after.substr(count, 6), " 70\n3\n");
+    EXPECT_NE(before.find("BLOCK_RECORD"), std::string::npos);
 }
 
 TEST(Database, RecordsWithoutTableHeadAreKept) {

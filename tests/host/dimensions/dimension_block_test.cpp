@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ void expect_near(const Vec3& a, const Vec3& b, const std::string& what) {
     EXPECT_LT((a - b).length(), 1e-6) << what << ": (" << a.x << ", " << a.y << ") vs (" << b.x << ", " << b.y << ")";
 }
 
-TEST(DimensionBlock, LinearAgreesWithEzdxfRender) {
+TEST(DimensionBlock, EveryTypeAgreesWithEzdxfRender) {
     if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-ezdxf missing";
     kvtest::TempDir dir;
     const std::string script = std::string(KV_SOURCE_DIR) + "/tests/host/dimensions/ezdxf_reference.py";
@@ -76,6 +77,19 @@ TEST(DimensionBlock, LinearAgreesWithEzdxfRender) {
             const Vec3 back = (dxf::point_or(our_arrows[i], 11) + dxf::point_or(our_arrows[i], 12)) * 0.5;
             expect_near(back, tip - Vec3{std::cos(a), std::sin(a), 0.0} * size, "arrow back");
         }
+        // Arcs of angular dimensions: same centre, radius and end angles.
+        const auto their_arcs = of_type(theirs, "ARC");
+        const auto our_arcs = of_type(ours, "ARC");
+        ASSERT_EQ(their_arcs.size(), our_arcs.size());
+        for (std::size_t i = 0; i < our_arcs.size(); ++i) {
+            expect_near(dxf::point_or(our_arcs[i], 10), dxf::point_or(their_arcs[i], 10), "arc centre");
+            EXPECT_NEAR(dxf::real_or(our_arcs[i], 40), dxf::real_or(their_arcs[i], 40), 1e-6);
+            for (int code : {50, 51}) {
+                const double d =
+                    std::remainder(dxf::real_or(our_arcs[i], code) - dxf::real_or(their_arcs[i], code), 360.0);
+                EXPECT_NEAR(d, 0.0, 1e-6) << "arc angle " << code;
+            }
+        }
         // Text: same insertion point and the same characters.
         const auto their_text = of_type(theirs, "MTEXT");
         const auto our_text = of_type(ours, "MTEXT");
@@ -84,18 +98,27 @@ TEST(DimensionBlock, LinearAgreesWithEzdxfRender) {
         expect_near(dxf::point_or(our_text[0], 10), dxf::point_or(their_text[0], 10), "text insertion");
         // ezdxf 0.18 leaves "<>" inside a longer user text unreplaced.
         const std::string their_string = dxf::first_value(their_text[0], 1).value_or("");
-        if (their_string.find("<>") == std::string::npos) {
-            EXPECT_EQ(dxf::first_value(our_text[0], 1), their_string);
+        // The host writes the degree sign as its "%%d" code, ezdxf as the
+        // character (one byte in the drawing's code page).
+        std::string their_coded = their_string;
+        for (const std::string sign : {"\xC2\xB0", "\xB0"}) {
+            for (auto at = their_coded.find(sign); at != std::string::npos; at = their_coded.find(sign))
+                their_coded.replace(at, sign.size(), "%%d");
         }
-        // The DEFPOINTS points.
+        if (their_string.find("<>") == std::string::npos) {
+            EXPECT_EQ(dxf::first_value(our_text[0], 1), their_coded);
+        }
+        // The DEFPOINTS points. For a diameter ezdxf marks the centre where
+        // the host marks group 10, the second point on the circle.
+        const bool diameter = (dxf::int_or(dim, 70) & 7) == 3;
         const auto their_points = of_type(theirs, "POINT");
         const auto our_points = of_type(ours, "POINT");
         ASSERT_EQ(their_points.size(), our_points.size());
-        for (std::size_t i = 0; i < our_points.size(); ++i)
+        for (std::size_t i = diameter ? 1 : 0; i < our_points.size(); ++i)
             expect_near(dxf::point_or(our_points[i], 10), dxf::point_or(their_points[i], 10), "defpoint");
         ++compared;
     }
-    EXPECT_EQ(compared, 6);
+    EXPECT_EQ(compared, 16);
 }
 
 dxf::TagList linear(int type, Vec3 base, Vec3 p1, Vec3 p2, double angle = 0.0, std::string text = "") {
@@ -204,6 +227,116 @@ TEST(DimensionText, ValueFormattingAndUserText) {
     EXPECT_EQ(dimension_text("<> mm", "5.0"), "5.0 mm");
     EXPECT_EQ(dimension_text(" ", "5.0"), "");
     EXPECT_EQ(dimension_text("fixed", "5.0"), "fixed");
+}
+
+TEST(DimensionText, TolerancesLimitsAlternateUnitsAndSeparator) {
+    const struct {
+        const char* what;
+        void (*set)(DimensionVariables&);
+        DimensionMeasure measure;
+        bool r12;
+        const char* want;
+    } cases[] = {
+        {"symmetric tolerance", [](DimensionVariables& v) { v.tol = 1, v.tp = v.tm = 0.1, v.tdec = 2, v.dec = 1; },
+         DimensionMeasure::Length, false, "10.0%%p0.10"},
+        {"stacked tolerance",
+         [](DimensionVariables& v) { v.tol = 1, v.tp = 0.2, v.tm = 0.0, v.tdec = 1, v.dec = 0, v.tfac = 0.5; },
+         DimensionMeasure::Length, false, "10{\\H0.5x;\\S+0.2^0.0;}"},
+        {"tolerance in release 12",
+         [](DimensionVariables& v) { v.tol = 1, v.tp = 0.2, v.tm = 0.1, v.tdec = 1, v.dec = 0; },
+         DimensionMeasure::Length, true, "10+0.2/-0.1"},
+        {"limits", [](DimensionVariables& v) { v.lim = 1, v.tp = 0.5, v.tm = 0.25, v.dec = 2; },
+         DimensionMeasure::Length, true, "10.50/9.75"},
+        {"alternate units", [](DimensionVariables& v) { v.alt = 1, v.altf = 25.4, v.altd = 1, v.dec = 2; },
+         DimensionMeasure::Length, false, "10.00 [254.0]"},
+        {"alternate suffix", [](DimensionVariables& v) { v.alt = 1, v.altd = 0, v.apost = "[] mm", v.dec = 0; },
+         DimensionMeasure::Length, false, "10 [254 mm]"},
+        {"radius prefix and comma", [](DimensionVariables& v) { v.dsep = ',', v.dec = 2; }, DimensionMeasure::Radius,
+         false, "R10,00"},
+        {"diameter prefix", [](DimensionVariables& v) { v.dec = 1; }, DimensionMeasure::Diameter, false, "%%c10.0"},
+        {"DIMLUNIT rules over DIMUNIT", [](DimensionVariables& v) { v.unit = 4, v.lunit = 2, v.dec = 1; },
+         DimensionMeasure::Length, false, "10.0"},
+    };
+    for (const auto& c : cases) {
+        DimensionVariables v;
+        c.set(v);
+        EXPECT_EQ(dimension_value(10.0, c.measure, v, c.r12), c.want) << c.what;
+    }
+    DimensionVariables v;
+    v.dec = 1;
+    EXPECT_EQ(dimension_value(std::numbers::pi / 2.0, DimensionMeasure::Angle, v, false), "90.0%%d");
+}
+
+TEST(DimensionBlock, PlacementVariables) {
+    const dxf::TagList dim = linear(0, {0, 2, 0}, {0, 0, 0}, {10, 0, 0});
+    // A negative gap boxes the text: four more lines.
+    DimensionVariables boxed;
+    boxed.tad = 1;
+    const std::size_t plain = of_type(render_dimension(dim, boxed, false).entities, "LINE").size();
+    boxed.gap = -0.09;
+    EXPECT_EQ(of_type(render_dimension(dim, boxed, false).entities, "LINE").size(), plain + 4);
+    // DIMJUST 1 moves the text towards the first extension line, DIMTVP
+    // lifts centred text by text heights.
+    DimensionVariables moved;
+    moved.just = 1;
+    moved.tvp = 1.0;
+    const auto text = of_type(render_dimension(dim, moved, false).entities, "MTEXT");
+    ASSERT_EQ(text.size(), 1u);
+    const Vec3 at = dxf::point_or(text[0], 10);
+    EXPECT_LT(at.x, 5.0);
+    EXPECT_NEAR(at.y, 2.0 + 0.18, 1e-9);
+    // Inside text of a radius dimension sits half way along the radius.
+    DimensionVariables inside;
+    inside.tix = 1;
+    inside.tad = 1;
+    inside.tih = 0;
+    dxf::TagList radius{{0, "DIMENSION"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "36"}, {15, "4"}, {25, "0"}, {35, "0"}};
+    const auto r_text = of_type(render_dimension(radius, inside, false).entities, "MTEXT");
+    ASSERT_EQ(r_text.size(), 1u);
+    EXPECT_NEAR(dxf::point_or(r_text[0], 10).x, (4.0 - 0.18) / 2.0, 1e-9);
+    EXPECT_EQ(dxf::first_value(r_text[0], 1), "R4.0000");
+}
+
+TEST(DimensionBlock, DegenerateRadialAngularAndParallelGiveOnlyDefpoints) {
+    const DimensionVariables v;
+    const struct {
+        const char* what;
+        dxf::TagList dim;
+    } cases[] = {
+        {"zero radius", {{0, "DIMENSION"}, {10, "1"}, {20, "1"}, {70, "4"}, {15, "1"}, {25, "1"}}},
+        {"zero diameter", {{0, "DIMENSION"}, {10, "1"}, {20, "1"}, {70, "3"}, {15, "1"}, {25, "1"}}},
+        {"parallel angular legs",
+         {{0, "DIMENSION"},
+          {70, "2"},
+          {13, "0"},
+          {23, "0"},
+          {14, "5"},
+          {24, "0"},
+          {15, "0"},
+          {25, "1"},
+          {10, "5"},
+          {20, "1"},
+          {16, "2"},
+          {26, "3"}}},
+        {"three points at the centre",
+         {{0, "DIMENSION"},
+          {70, "5"},
+          {10, "0"},
+          {20, "0"},
+          {13, "0"},
+          {23, "0"},
+          {14, "0"},
+          {24, "0"},
+          {15, "0"},
+          {25, "0"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DimensionPicture pic = render_dimension(c.dim, v, false);
+        EXPECT_FALSE(pic.measurement);
+        EXPECT_EQ(pic.entities.size(), of_type(pic.entities, "POINT").size());
+        EXPECT_TRUE(all_finite(pic.entities));
+    }
 }
 
 }  // namespace

@@ -116,6 +116,9 @@ TEST(DimensionUpdate, ReleaseTwelveCorpusDimensionsGetBlocks) {
     LoadResult loaded = Database::open(path);
     ASSERT_TRUE(loaded.db) << loaded.error;
     Database& db = *loaded.db;
+    // Reading the drawing drew them already, reported once with the count.
+    EXPECT_EQ(db.repair_log().count(Repair::DimensionWithoutBlock), 13);
+    EXPECT_EQ(db.repairs(), std::vector<std::string>{"13 dimensions without blocks to show them were drawn"});
     int drawn = 0;
     for (ObjectId id : std::vector<ObjectId>(db.entities())) {
         if (db.type(id) != "DIMENSION") continue;

@@ -6,8 +6,12 @@ import ezdxf
 
 doc = ezdxf.new("R2000", setup=False)
 msp = doc.modelspace()
+# Every variable the comparison depends on is set here, so that it travels
+# in the DSTYLE override list of each dimension. Angles use DIMDEC places in
+# the host, so ezdxf's DIMADEC and DIMAZIN are set to match.
 common = dict(dimasz=0.18, dimexo=0.0625, dimexe=0.18, dimgap=0.09, dimtxt=0.18, dimtad=1,
-              dimtih=0, dimtoh=0, dimdec=4, dimzin=0, dimscale=1.0, dimdsep=ord("."))
+              dimtih=0, dimtoh=0, dimdec=4, dimzin=0, dimscale=1.0, dimdsep=ord("."),
+              dimadec=4, dimazin=0, dimtofl=1, dimtix=0, dimcen=0.09)
 
 
 def case(overrides):
@@ -28,4 +32,28 @@ msp.add_linear_dim(base=(0, -3), p1=(0, 0), p2=(7.25, 1), angle=0, text="<> mm",
                    override=case({"dimlfac": 2.0, "dimdec": 1})).render()
 msp.add_linear_dim(base=(-2, 0), p1=(0, 0), p2=(0, 5), angle=90, dimstyle="Standard",
                    override=case({"dimse1": 1})).render()
+
+# Radius: text outside along the line, the line through the centre; at 135
+# degrees the text turns to read from below; without DIMTOFL a centre mark,
+# with DIMTOH the text horizontal on a landing.
+msp.add_radius_dim(center=(0, 0), mpoint=(3, 4), dimstyle="Standard", override=case({})).render()
+msp.add_radius_dim(center=(1, 1), radius=2, angle=135, dimstyle="Standard",
+                   override=case({"dimdec": 2})).render()
+msp.add_radius_dim(center=(0, 0), mpoint=(3, 4), dimstyle="Standard",
+                   override=case({"dimtofl": 0, "dimcen": 0.2})).render()
+msp.add_radius_dim(center=(0, 0), radius=2, angle=150, dimstyle="Standard",
+                   override=case({"dimtoh": 1})).render()
+# Diameter: text outside beside group 15, and inside at the centre.
+msp.add_diameter_dim(center=(0, 0), mpoint=(3, 4), dimstyle="Standard", override=case({})).render()
+msp.add_diameter_dim(center=(2, 1), radius=3, angle=20, dimstyle="Standard",
+                     override=case({"dimtix": 1})).render()
+# Angular from three points and from two lines.
+msp.add_angular_dim_3p(base=(3, 3), center=(0, 0), p1=(5, 0), p2=(0, 5), dimstyle="Standard",
+                       override=case({})).render()
+msp.add_angular_dim_2l(base=(3, 3), line1=((0, 0), (3, 4)), line2=((0, 0), (5, 0)), dimstyle="Standard",
+                       override=case({"dimdec": 2, "dimadec": 2})).render()
+# Ordinate X and Y.
+msp.add_ordinate_x_dim(feature_location=(2, 3), offset=(1, 2), dimstyle="Standard", override=case({})).render()
+msp.add_ordinate_y_dim(feature_location=(2, 3), offset=(2, -1), dimstyle="Standard",
+                       override=case({"dimdec": 2})).render()
 doc.saveas(sys.argv[1])

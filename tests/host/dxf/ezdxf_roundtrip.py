@@ -51,24 +51,34 @@ def unique_handles(path):
     return {h for h, n in counts.items() if n == 1}
 
 
-def entities_of(doc):
+def entities_of(doc, skip=frozenset()):
     out = []
     for layout in doc.layouts:
         out.extend(layout)
     for block in doc.blocks:
         if block.name.lower() in ("*model_space", "*paper_space") or block.name.lower().startswith("*paper_space"):
             continue
+        if block.name.lower() in skip:
+            continue
         out.extend(block)
     return out
 
 
-def table_names(doc):
+def table_names(doc, skip=frozenset()):
     names = {}
     for t in ("layers", "linetypes", "styles", "dimstyles", "appids", "ucs", "views", "viewports"):
         table = getattr(doc, t)
         names[t] = sorted(str(e.dxf.name).lower() for e in table)
-    names["blocks"] = sorted(b.name.lower() for b in doc.blocks)
+    names["blocks"] = sorted(b.name.lower() for b in doc.blocks if b.name.lower() not in skip)
     return names
+
+
+def without_block(e, doc):
+    """A DIMENSION read without its block, which the host draws on loading."""
+    if e.dxftype() != "DIMENSION":
+        return False
+    name = e.dxf.get("geometry", "")
+    return not name or name not in doc.blocks or len(doc.blocks[name]) == 0
 
 
 def audit_errors(doc):
@@ -82,7 +92,11 @@ def compare(original, saved):
     problems = []
     a = ezdxf.readfile(original)
     b = ezdxf.readfile(saved)
-    ea, eb = entities_of(a), entities_of(b)
+    # Blocks the host drew for dimensions that came without one, or with an
+    # empty one, are new.
+    drawn = frozenset(blk.name.lower() for blk in b.blocks
+                      if blk.name.lower().startswith("*d") and (blk.name not in a.blocks or len(a.blocks[blk.name]) == 0))
+    ea, eb = entities_of(a), entities_of(b, drawn)
     if len(ea) != len(eb):
         problems.append("entity count %d != %d" % (len(ea), len(eb)))
     unique = unique_handles(original)
@@ -101,15 +115,18 @@ def compare(original, saved):
         if ta != tb:
             problems.append("entity %s: type %s != %s" % (e.dxf.handle, ta, tb))
             continue
+        redrawn = without_block(e, a)
         for k in set(va) | set(vb):
             if k == "handle" and not check_handle:
+                continue
+            if redrawn and k in ("geometry", "actual_measurement"):
                 continue
             if not same_value(va.get(k), vb.get(k)):
                 problems.append("entity %s %s: %s %r != %r" % (ta, e.dxf.handle, k, va.get(k), vb.get(k)))
         if len(problems) > 20:
             break
-    if table_names(a) != table_names(b):
-        problems.append("tables differ: %s / %s" % (table_names(a), table_names(b)))
+    if table_names(a, drawn) != table_names(b, drawn):
+        problems.append("tables differ: %s / %s" % (table_names(a, drawn), table_names(b, drawn)))
     before, after = audit_errors(a), audit_errors(b)
     if before is not None and (after is None or after > before):
         problems.append("audit errors %s -> %s" % (before, after))
