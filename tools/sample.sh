@@ -16,4 +16,5 @@ mkdir -p "$root/C/ACAD/SUPPORT" "$root/C/KORAVIX"
 : > "$root/C/ACAD/SUPPORT/acad.exe"
 printf 'C:\\KORAVIX\n' > "$root/C/ACAD/SUPPORT/KORAPATH.DAT"
 cp build/lib/koravix.so "$root/C/KORAVIX/KORAVIX.ARX"
+cp support/koravix.icl support/DCLTEXT.DAT support/*.sld "$root/C/KORAVIX/"
 ./build/bin/kvhost --root "$root" --batch --script samples/koravix_session.scr samples/bracket.dxf

@@ -7,7 +7,8 @@
 //   absent.txt      texts that must appear nowhere in the output (one a line)
 //   root/           files put under the host's root before the run
 //                   (root/C/KORAVIX/KVCOM.DAT is C:\KORAVIX\KVCOM.DAT)
-//   koravix.path    where under the root the built koravix module is put
+//   koravix.path    where under the root the built koravix module is put, with
+//                   the dialog files of support/ beside it
 //                   (C/KORAVIX/KORAVIX.ARX), for the script to load
 //   files/          files the run must leave under the root, byte for byte
 //   saved.txt       records the saved drawing must hold, in order: blocks of
@@ -176,6 +177,15 @@ TEST_P(E2e, Case) {
         const fs::path module = runner.root() / trimmed(lines_of(kvtest::read_text(folder / "koravix.path")).at(0));
         fs::create_directories(module.parent_path());
         fs::copy_file(KV_KORAVIX, module, fs::copy_options::overwrite_existing);
+        // The support files an installation puts beside the module: the
+        // dialog template, its texts and the slides.
+        for (const auto& entry : fs::directory_iterator(fs::path(KV_E2E_DIR) / ".." / ".." / "support")) {
+            const std::string ext = entry.path().extension().string();
+            if (entry.is_regular_file() && (ext == ".icl" || ext == ".DAT" || ext == ".sld")) {
+                fs::copy_file(entry.path(), module.parent_path() / entry.path().filename(),
+                              fs::copy_options::overwrite_existing);
+            }
+        }
     }
 
     const auto run =
