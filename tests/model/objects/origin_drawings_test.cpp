@@ -6,47 +6,33 @@
 #include <cmath>
 
 #include "foundation/graphics/temporary_graphics.h"
-#include "foundation/host_layer/ucs_frame.h"
-#include "host/console/console.h"
-#include "host/files/path_map.h"
 #include "host/screen/screen.h"
-#include "host/session/session.h"
+#include "host_drawing_fixture.h"
 #include "model/objects/origin_drawings.h"
 #include "model/objects/plane_chains.h"
-#include "object_fixture.h"
-#include "tests/support/temp_dir.h"
 
 namespace kv::test {
 namespace {
 
-class OriginDrawings : public ObjectTest {
+class OriginDrawings : public HostDrawingTest {
 protected:
+    OriginDrawings() : HostDrawingTest("OriginDrawings") {}
     void SetUp() override {
-        host::set_root(root_.path());
-        host::console_reset();
-        host::console_set_batch(true);
-        host::install_session();
-        host::new_session_drawing();
+        HostDrawingTest::SetUp();
         host::reset_screen();
         host::ViewportConfig vp;
         vp.id = 2;
-        vp.centre = {0, 0, 0};
         vp.height = 10;
         host::set_tiled_viewports({vp}, 100, 100);
-        ObjectTest::SetUp();
         reset_temp_graphics();
         set_view_directions(Z);
-        save_restore_ucs_frame(1);
     }
     void TearDown() override {
-        reset_ucs_frame();
         reset_temp_graphics();
-        ObjectTest::TearDown();
+        HostDrawingTest::TearDown();
         host::reset_screen();
-        host::console_reset();
     }
     static std::vector<host::WorldVector> strokes() { return host::temporary_vectors(2); }
-    kvtest::TempDir root_{"OriginDrawings"};
 };
 
 TEST_F(OriginDrawings, TheOriginMarkerIsACircleWithTwoHatchedQuadrants) {

@@ -4,35 +4,15 @@
 // parallel to the frame.
 #include <gtest/gtest.h>
 
-#include "foundation/host_layer/ucs_frame.h"
-#include "host/console/console.h"
-#include "host/files/path_map.h"
-#include "host/session/session.h"
+#include "host_drawing_fixture.h"
 #include "model/objects/plane_chains.h"
-#include "object_fixture.h"
-#include "tests/support/temp_dir.h"
 
 namespace kv::test {
 namespace {
 
-class UcsFrameObjects : public ObjectTest {
+class UcsFrameObjects : public HostDrawingTest {
 protected:
-    void SetUp() override {
-        host::set_root(root_.path());
-        host::console_reset();
-        host::console_set_batch(true);
-        host::install_session();
-        host::new_session_drawing();
-        ObjectTest::SetUp();
-        set_registry_current_model(1);
-        save_restore_ucs_frame(1);  // the world UCS of a new drawing
-    }
-    void TearDown() override {
-        reset_ucs_frame();
-        ObjectTest::TearDown();
-        host::console_reset();
-    }
-    kvtest::TempDir root_{"UcsFrameObjects"};
+    UcsFrameObjects() : HostDrawingTest("UcsFrameObjects") {}
 };
 
 TEST_F(UcsFrameObjects, TheThreePlanesAndTheirCornerBecomeTheSecondOrigin) {
