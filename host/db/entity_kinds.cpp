@@ -8,6 +8,10 @@
 
 #include <algorithm>
 
+// The table below names only the fields a kind sets; the others keep the
+// defaults EntityKind gives them.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace host {
 namespace {
 
