@@ -62,7 +62,9 @@ void reset_foundation_state() {
 void install_foundation_services() {
     setting_services().reset_colours = reset_colours;
     HostLayerUpServices& up = host_layer_up_services();
-    up.part_origin_colour = part_origin_colour;
+    // Before the colour file is read the table holds drawing codes; a layer
+    // takes the colour number a code stands for.
+    up.part_origin_colour = [] { return draw_colour_number(part_origin_colour()); };
     up.select_implied = select_implied;
     up.record_viewports = record_viewports;
     up.release_viewports = release_viewports;

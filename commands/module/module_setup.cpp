@@ -31,10 +31,21 @@ void initialise_module_services() {
     install_commands_services();
     // The commands menu runs the command table's rows.
     setting_services().run_command = run_settings_choice;
-    // After a utility command the chosen centre-line types are forgotten.
-    // The bracket around a model command is installed with the end-of-command
-    // write-back, which it cannot do without.
-    model_command_frame().empty_centre_line_list = [] { edit_bracket(5); };
+    // A model command runs inside the editing bracket. Until the write-back
+    // of a changed model exists, its end reverts the drawing to the mark
+    // (the sentinel layer going with it), opens and closes the final undo
+    // group with nothing in it (which gives back the user's command echo
+    // and undo control) and closes the bracket; after a
+    // utility command the chosen centre-line types are forgotten.
+    ModelCommandFrame& frame = model_command_frame();
+    frame.open_bracket = [] { edit_bracket(1); };
+    frame.end_model_command = [] {
+        edit_bracket(2);
+        undo_group_begin();
+        undo_group_end();
+        edit_bracket(3);
+    };
+    frame.empty_centre_line_list = [] { edit_bracket(5); };
 }
 
 void reset_module_state() {
