@@ -54,6 +54,12 @@ TEST_F(SplineObjectTest, AnOpenCurveIsCarriedRigidlyOntoItsMovedEnds) {
     got = evaluated(s);
     expect_near(Vec3{-1, 1, 0}, got[1]);
 
+    // The chord turned exactly round: the interior is reflected through the
+    // start.
+    move(b, Vec3{-2, 0, 0});
+    got = evaluated(s);
+    expect_near(Vec3{-1, -1, 0}, got[1]);
+
     // Back where it was: the saved shape, not an accumulation of refits.
     move(b, Vec3{2, 0, 0});
     got = evaluated(s);
