@@ -14,6 +14,7 @@
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/geometry/vectors.h"
 #include "model/evaluation.h"
+#include "model/extents.h"
 #include "model/members.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
@@ -181,6 +182,7 @@ ObjectRef member_at(std::int32_t slot, ObjectRef item) { return slot > 0 ? get_m
 ObjectRef create_circle_item(std::int32_t model, ArcRecord record) {
     ObjectRef ref = register_new_object(model, ARC, arc_is_full_circle(record) == 1 ? "cir" : nullptr);
     add_arc(&ref, &record);
+    widen_extents_by_arc(ref, record);
     return ref;
 }
 

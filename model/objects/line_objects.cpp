@@ -10,6 +10,7 @@
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/geometry/vectors.h"
 #include "model/evaluation.h"
+#include "model/extents.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
 #include "model/objects/construction_helpers.h"
@@ -72,6 +73,7 @@ constexpr std::array<LineConstruction, 4> kLineConstructions{{
 ObjectRef create_line(std::int32_t model, LineValue value) {
     ObjectRef ref = register_new_object(model, LINE);
     add_line(&ref, &value);
+    widen_extents_by_segment(ref, value.point, value.direction);
     return ref;
 }
 

@@ -10,6 +10,8 @@
 #include "foundation/geometry/vectors.h"
 #include "foundation/runtime/options_timing.h"
 #include "model/extents.h"
+#include "model/objects/arc_objects.h"
+#include "model/objects/line_objects.h"
 #include "model/objects/plane_objects.h"
 #include "model_fixture.h"
 
@@ -64,6 +66,13 @@ TEST_F(ExtentsTest, BoxesAreOnlyAsLargeAsTheGeometryGiven) {
     const ObjectRef late = make_object(LINE);
     widen_extents_by_segment(late, Vec3{0, 0, 0}, Vec3{1, 0, 0});
     EXPECT_EQ(registry_entry(find_object_slot(late))->extents_valid, 0);
+}
+
+TEST_F(ExtentsTest, LinesAndCircleItemsGetTheirBoxWhenMade) {
+    create_model("part", 150);
+    EXPECT_EQ(box(create_line(1, LineValue{{0, 0, 0}, {10, 0, 0}})), (std::array<double, 4>{0, 10, 0, 0}));
+    EXPECT_EQ(box(create_circle_item(1, arc_from_circle(Vec3{1, 1, 0}, Vec3{0, 0, 1}, 2))),
+              (std::array<double, 4>{-1, 3, -1, 3}));
 }
 
 TEST_F(ExtentsTest, TestsAnswerYesWhileTheirOptionIsOff) {
