@@ -1,6 +1,8 @@
 // The overlay's questions to later layers and their defaults.
 #include "foundation/graphics/graphics_services.h"
 
+#include "foundation/host_layer/system_variables.h"
+
 #include "foundation/graphics/temporary_graphics.h"
 
 namespace kv {
@@ -8,8 +10,8 @@ namespace {
 
 GraphicsServices defaults() {
     GraphicsServices s;
-    s.current_dimtxt_scaled = [] { return overlay_getvar_real("DIMTXT") * overlay_getvar_real("DIMSCALE"); };
-    s.current_dimgap_scaled = [] { return overlay_getvar_real("DIMGAP") * overlay_getvar_real("DIMSCALE"); };
+    s.current_dimtxt_scaled = [] { return ADS_tools_getvar_real("DIMTXT") * ADS_tools_getvar_real("DIMSCALE"); };
+    s.current_dimgap_scaled = [] { return ADS_tools_getvar_real("DIMGAP") * ADS_tools_getvar_real("DIMSCALE"); };
     return s;
 }
 

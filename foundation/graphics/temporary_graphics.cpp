@@ -12,6 +12,8 @@
 #include "foundation/graphics/graphics_services.h"
 #include "foundation/graphics/stroke_font.h"
 #include "foundation/host_layer/ads_tools.h"
+#include "foundation/host_layer/coordinates.h"
+#include "foundation/host_layer/system_variables.h"
 #include "foundation/runtime/counted_arrays.h"
 #include "foundation/runtime/run_flags.h"
 #include "foundation/settings/settings.h"
@@ -26,25 +28,11 @@ constexpr int kArcPoints = 37;
 
 TempGraphicsState g_state;
 
-// CVPORT is only ever set in tiled model space, and only when it changes.
-void set_cvport(int id) {
-    if (overlay_getvar_int("TILEMODE") == 0 || overlay_getvar_int("CVPORT") == id) return;
-    resbuf rb{};
-    rb.restype = RTSHORT;
-    rb.resval.rint = static_cast<short>(id);
-    ads_setvar("CVPORT", &rb);
-}
+// CVPORT is set only in tiled model space and only on change (the typed
+// setter's rule).
+void set_cvport(int id) { ADS_tools_setvar_int("CVPORT", id); }
 
-Vec3 wcs_to_ucs(Vec3 p) {
-    resbuf from{}, to{};
-    from.restype = to.restype = RTSHORT;
-    from.resval.rint = 0;
-    to.resval.rint = 1;
-    const ads_point in{p.x, p.y, p.z};
-    ads_point out{p.x, p.y, p.z};
-    if (ads_trans(in, &from, &to, 0, out) != RTNORM) return p;
-    return {out[0], out[1], out[2]};
-}
+Vec3 wcs_to_ucs(Vec3 p) { return trans_point(p, kWcs, kUcs); }
 
 // ---- Viewport repetition.
 
@@ -96,18 +84,6 @@ void stroke(Vec3 a, Vec3 b) {
 
 TempGraphicsState& temp_graphics() { return g_state; }
 
-int overlay_getvar_int(const char* name) {
-    resbuf rb{};
-    if (ads_getvar(name, &rb) != RTNORM || rb.restype != RTSHORT) return 0;
-    return rb.resval.rint;
-}
-
-double overlay_getvar_real(const char* name) {
-    resbuf rb{};
-    if (ads_getvar(name, &rb) != RTNORM || rb.restype != RTREAL) return 0.0;
-    return rb.resval.rreal;
-}
-
 std::int32_t draw_colour_number(std::int32_t code) {
     switch (code) {
         case -1:
@@ -153,7 +129,7 @@ void set_view_directions(Vec3 view_direction) {
     g_state.view_y = vec_normalize(vec_cross(view_direction, g_state.view_x));
 }
 
-double view_scale() { return overlay_getvar_real("VIEWSIZE") / 9.0; }
+double view_scale() { return ADS_tools_getvar_real("VIEWSIZE") / 9.0; }
 
 void record_viewports() {
     if (g_state.viewport_count > 0) return;
@@ -161,7 +137,7 @@ void record_viewports() {
 }
 
 void refresh_viewport_ids() {
-    if (g_state.viewport_count <= 1 || overlay_getvar_int("CVPORT") == first_viewport()) return;
+    if (g_state.viewport_count <= 1 || ADS_tools_getvar_int("CVPORT") == first_viewport()) return;
     const std::vector<int> ids = listed_viewports(kRefreshSite);
     for (std::size_t i = 0; i < ids.size() && static_cast<std::int32_t>(i) < g_state.viewport_count; ++i) {
         g_state.viewport_ids[i + 1] = ids[i];
@@ -187,7 +163,7 @@ void forget_viewports() {
 }
 
 int select_viewport(int i) {
-    if (overlay_getvar_int("TILEMODE") == 0) return i == 1 ? 1 : 0;
+    if (ADS_tools_getvar_int("TILEMODE") == 0) return i == 1 ? 1 : 0;
     if (g_state.viewport_count == 0) return 0;
     if (g_state.all_viewports == 1) {
         set_cvport(first_viewport());
@@ -213,7 +189,7 @@ void redraw_all(int mode) {
         } else {
             ads_command(RTSTR, "_.REDRAWALL", RTNONE);
         }
-    } else if (overlay_getvar_int("TILEMODE") == 1) {
+    } else if (ADS_tools_getvar_int("TILEMODE") == 1) {
         ads_redraw(nullptr, 1);
     } else {
         ads_command(RTSTR, "_.REDRAWALL", RTNONE);

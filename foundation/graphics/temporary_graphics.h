@@ -30,10 +30,6 @@ struct TempGraphicsState {
 };
 TempGraphicsState& temp_graphics();
 
-// A 16-bit integer or real system variable; 0 when it cannot be read.
-int overlay_getvar_int(const char* name);
-double overlay_getvar_real(const char* name);
-
 // The host colour number of a DrawColour code: 1..255 are colour numbers,
 // -1..-16 and -99 named colours, any other code its absolute value.
 std::int32_t draw_colour_number(std::int32_t code);
