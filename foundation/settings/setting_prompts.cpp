@@ -192,7 +192,8 @@ void ask_access_word() {
     kept.clear();
     kept.reserve(kAccessAnswerChars + 1);  // assigned in place below
     char answer[kAnswerChars] = {};
-    const int status = ads_getstring(0, kAccessPrompt, answer);
+    // The host reads the answer without showing it or keeping it.
+    const int status = host_getsecret(kAccessPrompt, answer);
     if (status != RTNORM) {
         stop(status);
     } else if (std::strlen(answer) <= kAccessAnswerChars) {
