@@ -203,5 +203,38 @@ TEST_F(ArcReaderTest, OffPlaneArcIsRefusedUnlessDegenerate) {
     EXPECT_EQ(arc_count(), 0);
 }
 
+// The layer's lock is kept on the record and the object; associative-bounds
+// data keeps the object from ever being merged away.
+TEST_F(ArcReaderTest, LockedLayerAndBoundsDataMarkTheObject) {
+    std::string dxf = kvtest::dxf_text({{0, "SECTION"},
+                                        {2, "TABLES"},
+                                        {0, "TABLE"},
+                                        {2, "LAYER"},
+                                        {70, "1"},
+                                        {0, "LAYER"},
+                                        {2, "FIXED"},
+                                        {70, "4"},
+                                        {62, "7"},
+                                        {6, "CONTINUOUS"},
+                                        {0, "ENDTAB"},
+                                        {0, "ENDSEC"}});
+    kvtest::Groups bounded = kvtest::circle("", "0", 0, 0, 1);
+    bounded.insert(bounded.begin() + 1, {{102, "{ACAD_REACTORS"}, {330, "0"}, {102, "}"}});
+    const std::string entities = kvtest::entities_drawing({kvtest::circle("", "FIXED", 0, 0, 1), bounded});
+    open(dxf + entities);
+    const auto indices = read_all(read_arcs);
+    ASSERT_EQ(indices.size(), 2u);
+    const EntityRecord& locked = record(indices[0]);
+    const EntityRecord& marked = record(indices[1]);
+    ASSERT_EQ(locked.kind, KIND_CIRCLE);
+    ASSERT_EQ(marked.kind, KIND_CIRCLE);
+    EXPECT_EQ(locked.locked_layer, 1);
+    EXPECT_EQ(get_object_bit0(locked.object), 1);
+    EXPECT_EQ(get_object_bit9(locked.object), 1) << "no bounds data";
+    EXPECT_EQ(marked.locked_layer, 0);
+    EXPECT_EQ(get_object_bit9(marked.object), 0);
+    EXPECT_EQ(get_object_bit10(marked.object), 1);
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -81,16 +81,22 @@ protected:
     }
     static void open_entities(const std::vector<kvtest::Groups>& entities) { open(kvtest::entities_drawing(entities)); }
 
-    // Reads every entity of the drawing in order; the record indices.
+    // Reads every line, arc, circle and ellipse of the drawing in order; the
+    // record indices.
     static std::vector<std::int32_t> read_all(const Reader& reader, const Edit& edit = {}) {
         std::vector<std::int32_t> indices;
         ads_name name{0, 0};
         while (ads_entnext(name, name) == RTNORM) {
             resbuf* list = ads_entget(name);
             if (list == nullptr) break;
-            const std::int32_t index = add_entity(EntityName{{name[0], name[1]}});
             const resbuf* type = find_group(list, 0);
-            entity_record(index)->kind = type != nullptr ? kind_of_type(type->resval.rstring) : KIND_EMPTY;
+            const std::int32_t kind = type != nullptr ? kind_of_type(type->resval.rstring) : KIND_EMPTY;
+            if (kind == KIND_EMPTY) {  // no reader of ours takes it
+                ads_relrb(list);
+                continue;
+            }
+            const std::int32_t index = add_entity(EntityName{{name[0], name[1]}});
+            entity_record(index)->kind = kind;
             if (edit) edit(list);
             reader(name, list, index);
             ads_relrb(list);
