@@ -1,22 +1,12 @@
 // Every line, arc, circle and ellipse of the part drawings of the shared
 // corpus read through the readers: what is kept, refused and deleted.
-#include <fstream>
-#include <map>
-#include <sstream>
-
 #include "drawing/readers/arc_reader.h"
 #include "drawing/readers/line_reader.h"
 #include "reader_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv::test {
 namespace {
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void read_any(const ads_name entity, const resbuf* list, std::int32_t index) {
     const std::int32_t kind = entity_record(index)->kind;
@@ -43,7 +33,7 @@ TEST_F(CorpusReadTest, PartDrawingsAreReadWhole) {
     for (const Case& c : cases) {
         reset();
         const std::string path = std::string(KV_SHARED_DIR) + "/corpus/" + c.file;
-        const std::string text = file_text(path);
+        const std::string text = kvtest::read_text(path);
         if (text.empty()) GTEST_SKIP() << "no corpus at " << path;
         open(text);
         const auto indices = read_all(read_any);
