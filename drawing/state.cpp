@@ -1,8 +1,14 @@
-// The drawing layer's reset: one line per unit that keeps state (none yet).
+// The drawing layer's reset: one line per unit that keeps state.
 #include "drawing/state.h"
+
+#include "drawing/readers/arc_reader.h"
+#include "drawing/readers/line_reader.h"
 
 namespace kv {
 
-void reset_drawing_state() {}
+void reset_drawing_state() {
+    reset_line_loader_state();
+    reset_arc_count();
+}
 
 }  // namespace kv

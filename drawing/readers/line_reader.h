@@ -1,0 +1,43 @@
+// The line reader: one LINE, X_LINE or RAY_LINE entity's group list made
+// into a LINE object of the model (a point and a direction), under the
+// line-load mode the load sets around its passes.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/geometry/vectors.h"
+#include "host/include/ads_types.h"
+#include "model/object_ref.h"
+
+namespace kv {
+
+enum class LineLoadMode : std::int32_t {
+    ALL_LINES = 0,
+    AXIS_LINES = 1,    // only lines along a world axis
+    OTHER_LINES = 2,   // only lines not along a world axis
+    ORIGIN_LINES = 3,  // lines through the part origin are noted, none is kept
+};
+
+struct LineLoaderState {
+    LineLoadMode mode = LineLoadMode::ALL_LINES;
+    std::int32_t reset_pending = 0;
+    std::int32_t open_mark = 0;
+    ObjectRef open_mark_arc{};
+};
+LineLoaderState& line_loader_state();
+
+// Where a line through the part origin goes in the origin pass: the
+// segment table of the dimensions, which the load installs. Nothing is
+// noted while none is installed.
+using OriginSegmentSink = void (*)(Vec3 start, Vec3 direction);
+void set_origin_segment_sink(OriginSegmentSink sink);
+
+// Reads the entity at index (its record added, its kind set): the kind is
+// left as it is for a line read, and set to -1 for a line dropped by the
+// mode, off the UCS XY plane, or with a missing or unusable group.
+void load_line(const resbuf* list, std::int32_t index);
+// No open centre mark carries over into the next load.
+void reset_line_loader();
+void reset_line_loader_state();
+
+}  // namespace kv

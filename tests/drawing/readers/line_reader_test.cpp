@@ -1,0 +1,140 @@
+// The line reader against small drawings: the line-load modes of the load's
+// passes, the UCS plane test, construction lines, colour, the origin pass
+// and lines with a missing or unusable group.
+#include "drawing/readers/line_reader.h"
+
+#include <limits>
+
+#include "foundation/geometry/axes.h"
+#include "model/load_services.h"
+#include "model/value_tables.h"
+#include "reader_fixture.h"
+
+namespace kv::test {
+namespace {
+
+void read_lines(const ads_name, const resbuf* list, std::int32_t index) { load_line(list, index); }
+
+kvtest::Groups line3(double x0, double y0, double z0, double x1, double y1, double z1) {
+    return {{0, "LINE"},
+            {8, "0"},
+            {10, kvtest::number(x0)},
+            {20, kvtest::number(y0)},
+            {30, kvtest::number(z0)},
+            {11, kvtest::number(x1)},
+            {21, kvtest::number(y1)},
+            {31, kvtest::number(z1)}};
+}
+
+LineValue line_of(const EntityRecord& r) {
+    LineValue v;
+    ObjectRef object = r.object;
+    EXPECT_EQ(get_line(&object, &v), 1);
+    return v;
+}
+
+class LineReaderTest : public ReaderTest {};
+
+// The axis pass keeps lines with at least two zero direction components,
+// the other pass the rest; outside the passes every line is kept.
+TEST_F(LineReaderTest, ModeOfThePassDecidesWhichLinesStay) {
+    open_entities({line3(0, 0, 0, 10, 0, 0), line3(0, 0, 0, 3, 4, 0), line3(2, 2, 0, 2, 2, 0)});
+    struct Case {
+        LineLoadMode mode;
+        std::int32_t kinds[3];
+    };
+    const Case cases[] = {
+        {LineLoadMode::ALL_LINES, {KIND_LINE, KIND_LINE, KIND_LINE}},
+        {LineLoadMode::AXIS_LINES, {KIND_LINE, KIND_EMPTY, KIND_LINE}},
+        {LineLoadMode::OTHER_LINES, {KIND_EMPTY, KIND_LINE, KIND_EMPTY}},
+    };
+    std::vector<std::int32_t> indices;
+    for (const Case& c : cases) {
+        reset_entity_table();
+        line_loader_state().mode = c.mode;
+        indices = read_all(read_lines);
+        ASSERT_EQ(indices.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            const EntityRecord& r = record(indices[i]);
+            EXPECT_EQ(r.kind, c.kinds[i]) << "mode " << static_cast<int>(c.mode) << " line " << i;
+            EXPECT_EQ(r.object.serial != 0, c.kinds[i] == KIND_LINE);
+        }
+    }
+    const EntityRecord& slanted = record(indices[1]);  // read in the other pass
+    const LineValue v = line_of(slanted);
+    EXPECT_EQ(v.point.x, 0.0);
+    EXPECT_EQ(v.direction.x, 3.0) << "the direction is not normalised";
+    EXPECT_EQ(v.direction.y, 4.0);
+    EXPECT_EQ(slanted.point_block[2].y, 4.0);
+    EXPECT_EQ(slanted.colour, 256);
+}
+
+TEST_F(LineReaderTest, LineOffTheUcsPlaneIsDropped) {
+    open_entities({line3(0, 0, 0, 5, 0, 1), line3(0, 0, 0, 5, 0, 1e-7)});
+    const auto indices = read_all(read_lines);
+    EXPECT_EQ(record(indices.at(0)).kind, KIND_EMPTY);
+    EXPECT_EQ(record(indices.at(1)).kind, KIND_LINE) << "within the length tolerance";
+    EXPECT_EQ(ucs_frame().off_plane_count, 1);
+}
+
+TEST_F(LineReaderTest, ConstructionLineTakesItsDirectionAndColour) {
+    open_entities({{{0, "XLINE"},
+                    {8, "0"},
+                    {62, "3"},
+                    {10, "1.0"},
+                    {20, "2.0"},
+                    {30, "0.0"},
+                    {11, "0.6"},
+                    {21, "0.8"},
+                    {31, "0.0"}}});
+    const EntityRecord& r = record(read_all(read_lines).at(0));
+    ASSERT_EQ(r.kind, KIND_X_LINE);
+    const LineValue v = line_of(r);
+    EXPECT_DOUBLE_EQ(v.point.y, 2.0);
+    EXPECT_DOUBLE_EQ(v.direction.x, 0.6);
+    EXPECT_DOUBLE_EQ(v.direction.y, 0.8);
+    EXPECT_EQ(r.colour, 3);
+    EXPECT_EQ(r.colour_read, 3);
+    EXPECT_EQ(r.point_block, nullptr) << "no point slots";
+}
+
+std::vector<std::pair<Vec3, Vec3>> g_noted;
+void note_segment(Vec3 start, Vec3 direction) { g_noted.emplace_back(start, direction); }
+
+// The origin pass keeps no line; a line through the part origin is noted.
+TEST_F(LineReaderTest, OriginPassNotesLinesThroughTheOrigin) {
+    open_entities({line3(-1, -1, 0, 1, 1, 0), line3(0, 1, 0, 5, 1, 0)});
+    g_noted.clear();
+    set_origin_segment_sink(note_segment);
+    line_loader_state().mode = LineLoadMode::ORIGIN_LINES;
+    const auto indices = read_all(read_lines);
+    set_origin_segment_sink(nullptr);
+    EXPECT_EQ(record(indices.at(0)).kind, KIND_EMPTY);
+    EXPECT_EQ(record(indices.at(1)).kind, KIND_EMPTY);
+    ASSERT_EQ(g_noted.size(), 1u);
+    EXPECT_EQ(g_noted[0].first.x, -1.0);
+    EXPECT_EQ(g_noted[0].second.y, 2.0);
+}
+
+TEST_F(LineReaderTest, MissingOrUnusableGroupRefusesTheLine) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::function<void(resbuf*&)> edits[] = {
+        [](resbuf*& l) { remove_group(l, 10); },
+        [](resbuf*& l) { remove_group(l, 11); },
+        [=](resbuf*& l) { find_group(l, 11)->resval.rpoint[2] = nan; },
+        [](resbuf*& l) {
+            ads_relrb(l->rbnext);
+            l->rbnext = nullptr;
+        },
+    };
+    for (const auto& edit : edits) {
+        reset();
+        open_entities({line3(0, 0, 0, 1, 0, 0)});
+        const EntityRecord& r = record(read_all(read_lines, edit).at(0));
+        EXPECT_EQ(r.kind, KIND_EMPTY);
+        EXPECT_EQ(r.object.serial, 0);
+    }
+}
+
+}  // namespace
+}  // namespace kv::test

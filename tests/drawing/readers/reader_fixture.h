@@ -1,0 +1,111 @@
+// Shared set-up of the reader tests: a small drawing made current in a host
+// session, model 1 started, and a helper that reads every entity of the
+// drawing through a reader the way the load's dispatch does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ads.h"
+#include "drawing/state.h"
+#include "foundation/host_layer/ucs_frame.h"
+#include "foundation/state.h"
+#include "host/db/database.h"
+#include "host/session/session.h"
+#include "model/entity_table.h"
+#include "model/object_registry.h"
+#include "model/object_types.h"
+#include "model/services/services.h"
+#include "model/state.h"
+#include "tests/support/dxf_builder.h"
+
+namespace kv::test {
+
+// The kind the load's dispatch gives an entity of the type.
+inline std::int32_t kind_of_type(const std::string& type) {
+    if (type == "ARC") return KIND_ARC;
+    if (type == "CIRCLE") return KIND_CIRCLE;
+    if (type == "ELLIPSE") return KIND_ELLIPSE;
+    if (type == "LINE") return KIND_LINE;
+    if (type == "XLINE") return KIND_X_LINE;
+    if (type == "RAY") return KIND_RAY_LINE;
+    return KIND_EMPTY;
+}
+
+// Removes the first item of the code from the list.
+inline void remove_group(resbuf*& list, short code) {
+    for (resbuf** link = &list; *link != nullptr; link = &(*link)->rbnext) {
+        if ((*link)->restype != code) continue;
+        resbuf* item = *link;
+        *link = item->rbnext;
+        item->rbnext = nullptr;
+        ads_relrb(item);
+        return;
+    }
+}
+
+inline resbuf* find_group(resbuf* list, short code) {
+    for (; list != nullptr; list = list->rbnext)
+        if (list->restype == code) return list;
+    return nullptr;
+}
+
+class ReaderTest : public ::testing::Test {
+protected:
+    using Reader = std::function<void(const ads_name, const resbuf*, std::int32_t)>;
+    // Changes the group list before the reader sees it.
+    using Edit = std::function<void(resbuf*&)>;
+
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+
+    static void reset() {
+        reset_foundation_state();
+        uninstall_model_services();
+        reset_model_state();
+        reset_drawing_state();
+    }
+
+    // Opens the drawing (DXF text), starts model 1 and takes the UCS.
+    static void open(const std::string& dxf) {
+        auto loaded = host::Database::load(dxf);
+        ASSERT_TRUE(loaded.db) << loaded.error;
+        host::install_session();
+        host::use_session_drawing(std::move(loaded.db));
+        install_model_services();
+        ASSERT_EQ(create_model("part", 150).model, 1);
+        save_restore_ucs_frame(1);
+    }
+    static void open_entities(const std::vector<kvtest::Groups>& entities) { open(kvtest::entities_drawing(entities)); }
+
+    // Reads every line, arc, circle and ellipse of the drawing in order; the
+    // record indices.
+    static std::vector<std::int32_t> read_all(const Reader& reader, const Edit& edit = {}) {
+        std::vector<std::int32_t> indices;
+        ads_name name{0, 0};
+        while (ads_entnext(name, name) == RTNORM) {
+            resbuf* list = ads_entget(name);
+            if (list == nullptr) break;
+            const resbuf* type = find_group(list, 0);
+            const std::int32_t kind = type != nullptr ? kind_of_type(type->resval.rstring) : KIND_EMPTY;
+            if (kind == KIND_EMPTY) {  // no reader of ours takes it
+                ads_relrb(list);
+                continue;
+            }
+            const std::int32_t index = add_entity(EntityName{{name[0], name[1]}});
+            entity_record(index)->kind = kind;
+            if (edit) edit(list);
+            reader(name, list, index);
+            ads_relrb(list);
+            indices.push_back(index);
+        }
+        return indices;
+    }
+
+    static EntityRecord& record(std::int32_t index) { return *entity_record(index); }
+};
+
+}  // namespace kv::test
