@@ -1,9 +1,17 @@
 // The part origin: its point on three axis planes and its load step.
 #include "drawing/origin/part_origin.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/host_layer/ads_tools.h"
+#include "foundation/host_layer/layers.h"
+#include "foundation/runtime/memory.h"
+#include "host/include/ads_command.h"
+#include "host/include/ads_entities.h"
 #include "model/entity_table.h"
 #include "model/load_services.h"
 #include "model/object_registry.h"
@@ -21,6 +29,12 @@ constexpr std::int32_t kAttachSites[3] = {151, 152, 153};
 constexpr std::int32_t kOriginRecordSite = 5602;
 constexpr std::int32_t kBlockSearchSite = 112;
 constexpr std::int32_t kEntityReadSite = 111;
+constexpr std::int32_t kBlockLookupSite = 113;
+constexpr std::int32_t kDefinitionReadSite = 114;
+constexpr std::int32_t kPointListSite = 118;
+constexpr std::int32_t kDefinitionWriteSite = -111;
+// The heap sites of the layer name use_unlocked_layer hands out.
+constexpr SiteId kLayerNameFreeSite = 5004;
 // The record's location and extrusion are its first two points.
 constexpr int kLocationSlot = 0;
 constexpr int kExtrusionSlot = 1;
@@ -42,6 +56,66 @@ void attach_to_planes(ObjectRef point, const ObjectRef (&planes)[3]) {
 }
 
 Vec3 group_point(const resbuf* rb) { return Vec3{rb->resval.rpoint[0], rb->resval.rpoint[1], rb->resval.rpoint[2]}; }
+
+// The first entity of the PORIGIN definition (null name: none).
+void porigin_first_entity(std::int32_t site, ads_name entity) {
+    entity[0] = entity[1] = 0;
+    resbuf* block = ADS_tools_tblsearch(site, "BLOCK", "PORIGIN", 0);
+    for (const resbuf* rb = block; rb != nullptr; rb = rb->rbnext) {
+        if (rb->restype == -2) {
+            entity[0] = rb->resval.rlname[0];
+            entity[1] = rb->resval.rlname[1];
+            break;
+        }
+    }
+    ADS_tools_relrb(site, &block);
+}
+
+bool null_name(const ads_name entity) { return entity[0] == 0 && entity[1] == 0; }
+
+// The current layer, or the first unlocked one; empty when all are locked.
+std::string usable_layer() {
+    char* name = nullptr;
+    std::string layer;
+    if (use_unlocked_layer(&name) != 0 && name != nullptr) layer = name;
+    mem_free(kLayerNameFreeSite, name);
+    return layer;
+}
+
+void define_porigin_block(Vec3 p) {
+    const std::string layer = usable_layer();
+    if (layer.empty()) return;
+    const ads_point at{p.x, p.y, p.z};
+    resbuf* list = ads_buildlist(RTDXF0, "POINT", 10, at, 8, layer.c_str(), 0);
+    ADS_tools_objget(kPointListSite, list);
+    const int made = list != nullptr ? ads_entmake(list) : RTERROR;
+    ADS_tools_relrb(kPointListSite, &list);
+    ads_name point{0, 0};
+    if (made != RTNORM || ads_entlast(point) != RTNORM) return;
+    // The block command takes the POINT out of the drawing into the definition.
+    ads_command(RTSTR, "_.BLOCK", RTSTR, "PORIGIN", RT3DPOINT, at, RTENAME, point, RTSTR, "", RTNONE);
+}
+
+void move_porigin_point(const ads_name entity, Vec3 p) {
+    resbuf* data = ADS_tools_entget(kDefinitionReadSite, 0, entity);
+    bool write = false;
+    for (resbuf* rb = data; rb != nullptr; rb = rb->rbnext) {
+        if (rb->restype == 8 && layer_is_locked(rb->resval.rstring) != 0) {
+            const std::string layer = usable_layer();
+            if (layer.empty()) break;
+            std::free(rb->resval.rstring);
+            rb->resval.rstring = strdup(layer.c_str());
+        } else if (rb->restype == 10) {
+            rb->resval.rpoint[0] = p.x;
+            rb->resval.rpoint[1] = p.y;
+            rb->resval.rpoint[2] = p.z;
+            write = true;
+            break;
+        }
+    }
+    if (write && ADS_tools_entmod(kDefinitionWriteSite, data) == RTNORM) ADS_tools_entupd(entity);
+    ADS_tools_relrb(kDefinitionReadSite, &data);
+}
 
 }  // namespace
 
@@ -66,17 +140,8 @@ ObjectRef make_point_on_axis_planes(Vec3 p) {
 }
 
 int find_porigin_point(Vec3* point, ads_name entity) {
-    entity[0] = entity[1] = 0;
-    resbuf* block = ADS_tools_tblsearch(kBlockSearchSite, "BLOCK", "PORIGIN", 0);
-    for (const resbuf* rb = block; rb != nullptr; rb = rb->rbnext) {
-        if (rb->restype == -2) {
-            entity[0] = rb->resval.rlname[0];
-            entity[1] = rb->resval.rlname[1];
-            break;
-        }
-    }
-    ADS_tools_relrb(kBlockSearchSite, &block);
-    if (entity[0] == 0 && entity[1] == 0) return 0;
+    porigin_first_entity(kBlockSearchSite, entity);
+    if (null_name(entity)) return 0;
     resbuf* data = ADS_tools_entget(kEntityReadSite, 0, entity);
     int found = 0;
     for (const resbuf* rb = data; rb != nullptr; rb = rb->rbnext) {
@@ -115,6 +180,16 @@ int load_part_origin() {
     }
     set_part_origins(origin, s1, s2, s3);
     return first_origin().set;
+}
+
+void make_part_origin_block(Vec3 p) {
+    ads_name entity{0, 0};
+    porigin_first_entity(kBlockLookupSite, entity);
+    if (null_name(entity)) {
+        define_porigin_block(p);
+    } else {
+        move_porigin_point(entity, p);
+    }
 }
 
 }  // namespace kv

@@ -33,4 +33,9 @@ int find_porigin_point(Vec3* point, ads_name entity);
 // and three planes were set.
 int load_part_origin();
 
+// Makes the "PORIGIN" definition with its POINT at p, or moves the POINT of
+// the existing one there (off a locked layer); nothing when every layer is
+// locked.
+void make_part_origin_block(Vec3 p);
+
 }  // namespace kv

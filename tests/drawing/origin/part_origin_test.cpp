@@ -5,6 +5,8 @@
 #include "foundation/geometry/plane_geometry.h"
 #include "host/console/console.h"
 #include "host/db/database.h"
+#include "host/include/ads_command.h"
+#include "host/include/ads_entities.h"
 #include "host/session/session.h"
 #include "model/object_types.h"
 #include "model/objects/plane_chains.h"
@@ -21,7 +23,9 @@ using kvtest::dxf_text;
 // at the place given; no definition when `with_origin` is false.
 std::string origin_drawing(bool with_origin, Vec3 at) {
     const kvtest::Groups place{{10, kvtest::number(at.x)}, {20, kvtest::number(at.y)}, {30, kvtest::number(at.z)}};
-    kvtest::Groups g{{0, "SECTION"}, {2, "BLOCKS"}};
+    kvtest::Groups g{{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"},   {2, "LAYER"}, {70, "1"},
+                     {0, "LAYER"},   {2, "0"},      {70, "0"},      {62, "7"},    {6, "CONTINUOUS"},
+                     {0, "ENDTAB"},  {0, "ENDSEC"}, {0, "SECTION"}, {2, "BLOCKS"}};
     if (with_origin) {
         g.insert(g.end(), {{0, "BLOCK"}, {8, "0"}, {2, "PORIGIN"}, {70, "0"}});
         g.insert(g.end(), place.begin(), place.end());
@@ -145,6 +149,61 @@ TEST_F(PartOrigin, WithoutADefinitionTheOriginIsAtZeroWithNoRecord) {
     ASSERT_EQ(load_part_origin(), 1);
     expect_near(O, at(first_origin().point));
     EXPECT_EQ(entity_count(), 0);
+}
+
+// The layer of the definition's first entity.
+std::string porigin_layer() {
+    Vec3 stored{};
+    ads_name entity{0, 0};
+    if (find_porigin_point(&stored, entity) == 0) return "";
+    resbuf* data = ads_entget(entity);
+    std::string layer;
+    for (const resbuf* rb = data; rb != nullptr; rb = rb->rbnext) {
+        if (rb->restype == 8) layer = rb->resval.rstring;
+    }
+    ads_relrb(data);
+    return layer;
+}
+
+void layer_command(const char* option, const char* names) {
+    ASSERT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, option, RTSTR, names, RTSTR, "", RTNONE), RTNORM);
+}
+
+TEST_F(PartOrigin, TheBlockIsMadeWhereThereIsNoneAndTheNextLoadReadsIt) {
+    open(false);
+    make_part_origin_block(make_vec(4, 5, 0));
+    Vec3 stored{};
+    ads_name entity{0, 0};
+    ASSERT_EQ(find_porigin_point(&stored, entity), 1);
+    expect_near(make_vec(4, 5, 0), stored);
+    // The POINT went into the definition: the drawing itself is empty.
+    ads_name first{0, 0};
+    EXPECT_NE(ads_entnext(nullptr, first), RTNORM);
+}
+
+TEST_F(PartOrigin, TheBlocksPointMovesToTheOrigin) {
+    open(true, make_vec(7, 2, 0));
+    make_part_origin_block(make_vec(-1, 3, 0));
+    Vec3 stored{};
+    ads_name entity{0, 0};
+    ASSERT_EQ(find_porigin_point(&stored, entity), 1);
+    expect_near(make_vec(-1, 3, 0), stored);
+    EXPECT_EQ(porigin_layer(), "0");
+}
+
+TEST_F(PartOrigin, NothingIsMadeOrMovedWhenEveryLayerIsLocked) {
+    open(false);
+    layer_command("_LOCK", "*");
+    make_part_origin_block(make_vec(4, 5, 0));
+    Vec3 stored{};
+    ads_name entity{0, 0};
+    EXPECT_EQ(find_porigin_point(&stored, entity), 0);
+
+    open(true, make_vec(7, 2, 0));
+    layer_command("_LOCK", "*");
+    make_part_origin_block(make_vec(4, 5, 0));
+    ASSERT_EQ(find_porigin_point(&stored, entity), 1);
+    expect_near(make_vec(7, 2, 0), stored);
 }
 
 }  // namespace
