@@ -3,7 +3,10 @@
 // first mark of a load.
 #include "drawing/marking/change_marking.h"
 
+#include "foundation/geometry/arcs.h"
+#include "model/objects/arc_objects.h"
 #include "model/objects/line_objects.h"
+#include "model/objects/point_objects.h"
 #include "tests/model/objects/object_fixture.h"
 
 namespace kv::test {
@@ -83,6 +86,35 @@ TEST_F(ChangeMarking, AnEntityIsMarkedForWriteBackOnlyWithAFlagAndAValidIndex) {
     EXPECT_EQ(entity_record(index)->changed, 0);
     mark_entity_for_write_back(1, index);
     EXPECT_EQ(entity_record(index)->changed, 1);
+}
+
+TEST_F(ChangeMarking, AMarkedPlaneFlagsTheLinesAndArcsBuiltOnIt) {
+    const ObjectRef side = plane_at(make_vec(0, 2, 0), Y);
+    const ObjectRef across = plane_at(make_vec(5, 0, 0), X);
+    const ObjectRef floor = plane_at(O, Z);
+    auto record = [](std::int32_t kind, ObjectRef object) {
+        const std::int32_t index = add_entity(EntityName{{entity_count() + 1, 9}});
+        entity_record(index)->kind = kind;
+        entity_record(index)->object = object;
+        return index;
+    };
+    // A line whose record names the plane as one of its surfaces.
+    const std::int32_t on_side = record(KIND_LINE, create_line(1, LineValue{make_vec(0, 2, 0), X}));
+    entity_record(on_side)->surface_2 = side;
+    // A circle whose centre point stands on the plane.
+    const ObjectRef centre = point_at(make_vec(5, 2, 0));
+    define_point_3_surfaces(centre, side, across, floor);
+    const ObjectRef circle = create_circle_item(1, arc_from_circle(make_vec(5, 2, 0), Z, 1));
+    define_centre_radius_arc(circle, centre, ObjectRef{}, ObjectRef{});
+    const std::int32_t round = record(KIND_CIRCLE, circle);
+    // A line elsewhere.
+    const std::int32_t apart = record(KIND_LINE, create_line(1, LineValue{make_vec(0, 9, 0), X}));
+
+    mark_object_changed(3, side);
+    EXPECT_NE(entity_record(on_side)->flags & ENTITY_NOT_TO_DIMENSION, 0u);
+    EXPECT_NE(entity_record(round)->flags & ENTITY_NOT_TO_DIMENSION, 0u);
+    EXPECT_EQ(entity_record(apart)->flags & ENTITY_NOT_TO_DIMENSION, 0u);
+    EXPECT_EQ(marked_count(), 1);
 }
 
 }  // namespace
