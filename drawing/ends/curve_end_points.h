@@ -1,0 +1,32 @@
+// The points at curve ends: the load step that gives every loaded line and
+// arc POINT objects at its ends (and an arc its centre), so that curves that
+// meet share one POINT, and the accessor of a curve's two end points.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/geometry/vectors.h"
+#include "model/object_ref.h"
+
+namespace kv {
+
+// What the step asks of the constraint layer. The default finds a POINT of
+// the current model within UP_LENGTH_TOL of the position in each coordinate,
+// else makes one there; the constraint layer puts its own in when it stands.
+struct CurveEndServices {
+    ObjectRef (*find_or_make_point)(Vec3 p) = nullptr;
+};
+CurveEndServices& curve_end_services();
+ObjectRef find_or_make_point(Vec3 p);
+
+// Redefines every loaded line and arc by its end and centre POINTs; a user
+// break ends the step.
+void add_points_to_curves();
+
+// The two end POINTs of a LINE, ARC or SPLINE; both null first. 1 when both
+// were found.
+int get_curve_end_points(ObjectRef curve, ObjectRef* a, ObjectRef* b);
+
+void reset_curve_end_services();
+
+}  // namespace kv

@@ -1,0 +1,41 @@
+// The part origin: a POINT where three planes normal to the world axes meet,
+// read at the load from the point the user picked or from the first entity of
+// the "PORIGIN" block definition, else at (0,0,0). The same point on axis
+// planes serves the centres of circles and arcs.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/geometry/vectors.h"
+#include "host/include/ads_types.h"
+#include "model/object_ref.h"
+
+namespace kv {
+
+// What the origin asks of the constraint layer: the relation that makes a
+// surface a defining member of a point (1 when made). Until the constraint
+// layer installs it, the point is defined on its three planes directly.
+struct PartOriginServices {
+    int (*attach_point_to_surface)(std::int32_t site, std::int32_t check, ObjectRef point, ObjectRef surface) = nullptr;
+};
+PartOriginServices& part_origin_services();
+void reset_part_origin_services();
+
+// A POINT at p on the planes through p normal to X, Y and Z; existing planes
+// are reused, except the model's own reference planes.
+ObjectRef make_point_on_axis_planes(Vec3 p);
+
+// The first entity of the "PORIGIN" definition and its point; 1 when found.
+// The name is cleared first.
+int find_porigin_point(Vec3* point, ads_name entity);
+
+// The load step that builds the model's first part origin; 1 when its point
+// and three planes were set.
+int load_part_origin();
+
+// Makes the "PORIGIN" definition with its POINT at p, or moves the POINT of
+// the existing one there (off a locked layer); nothing when every layer is
+// locked.
+void make_part_origin_block(Vec3 p);
+
+}  // namespace kv
