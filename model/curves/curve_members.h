@@ -10,15 +10,16 @@
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/curve_record.h"
 #include "foundation/runtime/memory.h"
+#include "model/object_ref.h"
 
 namespace kv {
 
-// Member types (the object types of the values they hold).
-inline constexpr std::int32_t MEMBER_EMPTY = 300;
-inline constexpr std::int32_t MEMBER_POINT = 305;
-inline constexpr std::int32_t MEMBER_LINE = 307;
-inline constexpr std::int32_t MEMBER_ARC = 329;
-inline constexpr std::int32_t MEMBER_SPLINE = 330;
+// Member types: the object types of the values they hold.
+inline constexpr std::int32_t MEMBER_EMPTY = NULL_ENT;
+inline constexpr std::int32_t MEMBER_POINT = POINT;
+inline constexpr std::int32_t MEMBER_LINE = LINE;
+inline constexpr std::int32_t MEMBER_ARC = ARC;
+inline constexpr std::int32_t MEMBER_SPLINE = SPLINE;
 
 // Only the pointer of the member's type is set; it owns its value.
 struct CurveMember {

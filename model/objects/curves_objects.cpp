@@ -25,8 +25,6 @@ namespace kv {
 
 namespace {
 
-bool is_angle_plane_object(ObjectRef o) { return object_type(o) == PLANE && object_construction(o) == PLANE_TURNED; }
-
 PlaneValue zero_plane() { return PlaneValue{vec_zero(), vec_zero()}; }
 
 // The change of the angle item of an angle plane, negated for an item that
@@ -165,10 +163,10 @@ PlaneValue curves_frame(ObjectRef chain, double* angle) {
     ObjectRef s[3];
     point_surfaces(anchor, &s[0], &s[1], &s[2]);
     int turned = 0;
-    for (const ObjectRef& o : s) turned += is_angle_plane_object(o) ? 1 : 0;
+    for (const ObjectRef& o : s) turned += is_angle_plane(o);
     if (turned == 0) {
         const ObjectRef second = get_member(2, chain);
-        if (is_angle_plane_object(second)) {
+        if (is_angle_plane(second) == 1) {
             s[0] = second;
             s[1] = s[2] = ObjectRef{};
         }
@@ -176,12 +174,12 @@ PlaneValue curves_frame(ObjectRef chain, double* angle) {
         for (ObjectRef& o : s) {
             if (object_type(o) != PLANE) continue;
             const ObjectRef reached = follow_plane_chain(CHAIN_ANCHOR, o);
-            if (is_angle_plane_object(reached)) o = reached;
+            if (is_angle_plane(reached) == 1) o = reached;
         }
     }
     ObjectRef r{};
     for (const ObjectRef& o : s) {
-        if (is_angle_plane_object(o)) {
+        if (is_angle_plane(o) == 1) {
             r = o;
             break;
         }
