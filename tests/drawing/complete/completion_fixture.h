@@ -70,7 +70,7 @@ protected:
         t.lo_length = 1e-6;
         t.up_length = 1e-4;
         t.geometry_tolerance = t.up_length;
-        t.angle_sine = 0.0175;
+        t.angle_sine = angle_sine_;
         part_origin_services().attach_point_to_surface = attach_point_to_surface;
         load_part_origin();
         loaded_xy_plane() = make_ucs_frame_objects();
@@ -125,10 +125,11 @@ protected:
         EXPECT_GT(find_member(end, side), 0) << what;
     }
 
-    // Every line end on two planes, every arc on its cylinder, and the model
-    // evaluated again gives what was read (within tol); the number of lines
-    // and arcs checked.
-    std::pair<int, int> expect_complete(double tol, const std::string& what = "") {
+    // Every line end on two planes, every arc on its cylinder, and, when
+    // `compare`, the model evaluated again gives what was read (within tol;
+    // a full circle by its centre and radius); the number of lines and arcs
+    // checked.
+    std::pair<int, int> expect_complete(double tol, const std::string& what = "", bool compare = true) {
         int lines = 0, arcs = 0;
         for (const std::int32_t i : indices_) {
             const EntityRecord& r = record(i);
@@ -142,6 +143,7 @@ protected:
                 EXPECT_EQ(r.surface_1.serial, side.serial) << at;
                 expect_end_on_two_planes(a, side, tol, at);
                 expect_end_on_two_planes(b, side, tol, at);
+                if (!compare) continue;
                 const LineValue now = stored_line(r.object);
                 const LineValue read = lines_read_[i];
                 EXPECT_LE(point_distance(now.point, read.point), tol) << at;
@@ -161,8 +163,10 @@ protected:
                     for (const Vec3 p : {now.start, now.mid, now.end})
                         EXPECT_LE(std::fabs(cylinder_surface_distance(p, c)), tol) << at;
                 }
+                if (!compare) continue;
                 EXPECT_LE(point_distance(now.centre, read.centre), tol) << at;
                 EXPECT_NEAR(now.radius1, read.radius1, tol) << at;
+                if (r.kind != KIND_ARC) continue;
                 for (const auto& [x, y] : {std::pair{now.start, read.start}, {now.mid, read.mid}, {now.end, read.end}})
                     EXPECT_LE(point_distance(x, y), tol) << at;
             }
@@ -190,6 +194,8 @@ protected:
         return side;
     }
 
+    // Sine of the angle within which planes count as parallel.
+    double angle_sine_ = 0.0175;
     std::vector<std::int32_t> indices_;
     std::map<std::int32_t, LineValue> lines_read_;
     std::map<std::int32_t, ArcRecord> arcs_read_;
