@@ -3,6 +3,7 @@
 #include "drawing/complete/geometry_completion.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "drawing/complete/arc_ends_on_cylinders.h"
 #include "drawing/complete/arc_surfaces.h"
@@ -123,51 +124,86 @@ void put_end_on_planes(const std::int32_t (&sites)[3], ObjectRef point, ObjectRe
     if (point_distance(point_value(point), meet) > lo_length()) set_point(&point, &meet);
 }
 
+// A loaded line as saved, with the drawing plane it is completed in.
+struct LineFrame {
+    Vec3 p0, p1, u;
+    ObjectRef xy;
+    Vec3 nz;
+};
+
+bool frame_of(ObjectRef line, LineFrame* f) {
+    LineValue saved{};
+    get_saved_line(&line, &saved);
+    f->p0 = saved.point;
+    f->p1 = vec_add(saved.point, saved.direction);
+    f->u = vec_normalize(saved.direction);
+    f->xy = find_xy_plane();
+    f->nz = plane_value(f->xy).direction;
+    return f->xy.serial != 0;
+}
+
+// The side plane planned through a point, and the tolerance it is looked
+// for with: widened by half the distances of the line's POINTs when they lie
+// off it (the plane then passes through their middle), or by the distance
+// of the line itself when snapping turned the plane away from it. Without
+// points, nothing is widened.
+struct SidePlan {
+    Axis kept;
+    PlaneValue p;
+    double tol;
+};
+
+SidePlan plan_side(const LineFrame& f, Vec3 through, std::initializer_list<Vec3> points) {
+    SidePlan plan{Axis{through, side_normal(f.nz, f.u)}, PlaneValue{}, up_length()};
+    plan.p = PlaneValue{through, snapped(plan.kept.direction)};
+    if (points.size() == 0) return plan;
+    const double e = distance_from(f.p0, plan.p);
+    if (e > lo_length()) {
+        plan.tol = e + up_length();
+        return plan;
+    }
+    double sum = 0.0;
+    bool off = false;
+    Vec3 middle{};
+    for (const Vec3 q : points) {
+        const double d = distance_from(q, plan.p);
+        sum += d;
+        off = off || d > lo_length();
+        middle = vec_add(middle, vec_scale(q, 1.0 / static_cast<double>(points.size())));
+    }
+    if (off) {
+        plan.p.point = middle;
+        plan.tol += sum / 2.0;
+    }
+    return plan;
+}
+
+ObjectRef side_plane_of(const LineFrame& f, SidePlan* plan) {
+    return side_plane(&plan->p, plan->tol, plan->kept, f.u, f.nz);
+}
+
 void add_line_planes(ObjectRef line) {
     ObjectRef a, b;
     if (line_defining_members(line, &a, &b) == 0 || a.serial < 1 || b.serial < 1) return;
-    const Vec3 pa = point_value(a);
-    const Vec3 pb = point_value(b);
-    LineValue saved{};
-    get_saved_line(&line, &saved);
-    const Vec3 p0 = saved.point;
-    const Vec3 p1 = vec_add(p0, saved.direction);
-    const Vec3 u = vec_normalize(saved.direction);
-    const ObjectRef xy = find_xy_plane();
-    if (xy.serial == 0) return;
-    const Vec3 nz = plane_value(xy).direction;
+    LineFrame f;
+    if (!frame_of(line, &f)) return;
+    SidePlan plan = plan_side(f, midpoint(f.p0, f.p1), {point_value(a), point_value(b)});
+    const ObjectRef side = side_plane_of(f, &plan);
+    widen_plane_range(side, f.p0);
+    widen_plane_range(side, f.p1);
 
-    const Vec3 mid = midpoint(p0, p1);
-    const Axis kept{mid, side_normal(nz, u)};
-    PlaneValue p{mid, snapped(kept.direction)};
-    double tol = up_length();
-    const double e = distance_from(p0, p);
-    if (e <= lo_length()) {
-        const double ea = distance_from(pa, p);
-        const double eb = distance_from(pb, p);
-        if (ea > lo_length() || eb > lo_length()) {
-            p.point = midpoint(pa, pb);
-            tol += (ea + eb) / 2.0;
-        }
-    } else {
-        tol = e + up_length();
-    }
-    const ObjectRef side = side_plane(&p, tol, kept, u, nz);
-    widen_plane_range(side, p0);
-    widen_plane_range(side, p1);
-
-    const Vec3 m = snapped(u);
-    PlaneValue q1{p0, m};
+    const Vec3 m = snapped(f.u);
+    PlaneValue q1{f.p0, m};
     const ObjectRef cap1 = cap_plane(&q1, m);
-    widen_plane_range(cap1, p0);
-    PlaneValue q2{p1, q1.direction};
+    widen_plane_range(cap1, f.p0);
+    PlaneValue q2{f.p1, q1.direction};
     const ObjectRef cap2 = cap_plane(&q2, m);
-    widen_plane_range(cap2, p1);
+    widen_plane_range(cap2, f.p1);
 
     if (object_type(side) != PLANE) return;
-    set_defining_surfaces(line, side, xy);
-    put_end_on_planes({501, 502, 503}, a, side, cap1, xy, p, q1);
-    put_end_on_planes({504, 505, 506}, b, side, cap2, xy, p, q2);
+    set_defining_surfaces(line, side, f.xy);
+    put_end_on_planes({501, 502, 503}, a, side, cap1, f.xy, plan.p, q1);
+    put_end_on_planes({504, 505, 506}, b, side, cap2, f.xy, plan.p, q2);
     mark_point_plane_change(kMarkingSite, side, a, line);
     mark_point_plane_change(kMarkingSite, side, b, line);
 }
@@ -176,62 +212,34 @@ void add_ray_planes(ObjectRef ray) {
     ObjectRef a, unused;
     line_defining_members(ray, &a, &unused);
     if (a.serial < 1) return;
-    const Vec3 pa = point_value(a);
-    LineValue saved{};
-    get_saved_line(&ray, &saved);
-    const Vec3 p0 = saved.point;
-    const Vec3 u = vec_normalize(saved.direction);
-    const ObjectRef xy = find_xy_plane();
-    if (xy.serial == 0) return;
-    const Vec3 nz = plane_value(xy).direction;
+    LineFrame f;
+    if (!frame_of(ray, &f)) return;
+    SidePlan plan = plan_side(f, f.p0, {point_value(a)});
+    const ObjectRef side = side_plane_of(f, &plan);
+    widen_plane_range(side, f.p0);
 
-    const Axis kept{p0, side_normal(nz, u)};
-    PlaneValue p{p0, snapped(kept.direction)};
-    double tol = up_length();
-    const double e = distance_from(p0, p);
-    if (e <= lo_length()) {
-        const double ea = distance_from(pa, p);
-        if (ea > lo_length()) {
-            p.point = pa;
-            tol += ea / 2.0;
-        }
-    } else {
-        tol = e + up_length();
-    }
-    const ObjectRef side = side_plane(&p, tol, kept, u, nz);
-    widen_plane_range(side, p0);
-
-    const Vec3 m = snapped(u);
-    PlaneValue q1{p0, m};
+    const Vec3 m = snapped(f.u);
+    PlaneValue q1{f.p0, m};
     const ObjectRef cap = cap_plane(&q1, m);
-    widen_plane_range(cap, p0);
+    widen_plane_range(cap, f.p0);
 
     if (object_type(side) != PLANE) return;
-    set_defining_surfaces(ray, side, xy);
-    define_point_two_plane_line(ray, a, side, xy);
-    put_end_on_planes({501, 502, 503}, a, side, cap, xy, p, q1);
+    set_defining_surfaces(ray, side, f.xy);
+    define_point_two_plane_line(ray, a, side, f.xy);
+    put_end_on_planes({501, 502, 503}, a, side, cap, f.xy, plan.p, q1);
     mark_point_plane_change(kMarkingSite, side, a, ray);
 }
 
 void add_construction_line_planes(ObjectRef line) {
-    LineValue saved{};
-    get_saved_line(&line, &saved);
-    const Vec3 p0 = saved.point;
-    const Vec3 p1 = vec_add(p0, saved.direction);
-    const Vec3 u = vec_normalize(saved.direction);
-    const ObjectRef xy = find_xy_plane();
-    if (xy.serial == 0) return;
-    const Vec3 nz = plane_value(xy).direction;
-
-    const Vec3 mid = midpoint(p0, p1);
-    const Axis kept{mid, side_normal(nz, u)};
-    PlaneValue p{mid, snapped(kept.direction)};
-    const ObjectRef side = side_plane(&p, up_length(), kept, u, nz);
-    widen_plane_range(side, p0);
-    widen_plane_range(side, p1);
+    LineFrame f;
+    if (!frame_of(line, &f)) return;
+    SidePlan plan = plan_side(f, midpoint(f.p0, f.p1), {});
+    const ObjectRef side = side_plane_of(f, &plan);
+    widen_plane_range(side, f.p0);
+    widen_plane_range(side, f.p1);
     if (object_type(side) != PLANE) return;
-    set_defining_surfaces(line, side, xy);
-    define_two_plane_line(line, side, xy);
+    set_defining_surfaces(line, side, f.xy);
+    define_two_plane_line(line, side, f.xy);
 }
 
 ObjectRef centre_point_of(ObjectRef object) {
