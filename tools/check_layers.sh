@@ -33,6 +33,11 @@ tests/model/entity_table_test.cpp             commands dimensions
 tests/drawing/ends/curve_end_points_test.cpp     tests/model
 tests/drawing/marking/change_marking_test.cpp    tests/model
 tests/drawing/origin/part_origin_test.cpp        tests/model
+# The completion tests also install the point attachment of the constraint layer,
+# as the module does.
+tests/drawing/complete/completion_fixture.h               tests/model constraints/attach
+tests/drawing/complete/arc_ends_on_cylinders_test.cpp     tests/model
+tests/constraints/attach/point_attachment_test.cpp        tests/model
 # Command-layer tests that set up the home folder of the module and a fresh
 # host session with the test helpers of the foundation and the host.
 tests/commands/module/dispatcher_test.cpp          tests/foundation tests/host

@@ -117,6 +117,12 @@ Vec3 normal_towards_point(Vec3 p, Vec3 q, Vec3 n) {
     return vec_length(g) == 0.0 ? n : vec_normalize(g);
 }
 
+Vec3 oriented_normal(Vec3 a, Vec3 b, Vec3 reference) {
+    const Vec3 ab = vec_cross(a, b);
+    const Vec3 ba = vec_cross(b, a);
+    return vector_angle(ab, reference) < vector_angle(ba, reference) ? ab : ba;
+}
+
 void trace_vec_length(Vec3 v) { (void)vec_length(v); }
 void trace_vec(Vec3) {}
 void trace_axis(const Axis&) {}

@@ -44,6 +44,10 @@ int32_t vectors_parallel_exact(Vec3 a, Vec3 b);
 Vec3 vec_perpendicular_part(Vec3 p, Vec3 q, Vec3 n);
 Vec3 perpendicular_from_line(Vec3 a, Vec3 d, Vec3 c);
 Vec3 normal_towards_point(Vec3 p, Vec3 q, Vec3 n);
+// Of a x b and b x a, the one nearer in angle to the reference direction
+// (b x a on a tie): a normal across two directions whose sense does not
+// depend on the order in which they were drawn.
+Vec3 oriented_normal(Vec3 a, Vec3 b, Vec3 reference);
 
 // Tracing hooks kept for the call sites that use them; they do nothing.
 void trace_vec_length(Vec3 v);

@@ -135,7 +135,9 @@ ArcRecord six_parent_value(ObjectRef self) {
     if (sweep <= kSmallestSweepDegrees || chord <= lo_length()) {
         degenerate = true;
     } else {
-        r = radius_of_item(v);
+        // The side of the chord comes from the saved arc; a radius item
+        // whose sign records that side gives the same arc.
+        r = std::fabs(radius_of_item(v));
     }
     if (member_count(start) < 3 || member_count(end) < 3 || member_count(centre) < 3) degenerate = true;
     const Vec3 towards_middle = middle_side(saved_arc(self), n, vec_normalize(vec_sub(e, s)));

@@ -106,5 +106,19 @@ TEST(Vectors, PerpendicularPartsAndNormalTowardsPoint) {
     EXPECT_TRUE(same_bits(normal_towards_point({3, 3, -5}, {0, 0, 0}, {0, 0, 1}), {0, 0, -1}));
 }
 
+TEST(Vectors, OrientedNormalTakesTheSenseNearerTheReference) {
+    struct Case {
+        Vec3 a, b, want;
+    };
+    const double h = 1.0 / std::sqrt(2.0);
+    const Case cases[] = {
+        {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}},   // a x b is -x: b x a
+        {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},  // a x b is +x
+        {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}},  // both square to x: b x a
+        {{0, 0, 1}, {h, h, 0}, {h, -h, 0}},  // 45 degrees against 135
+    };
+    for (const Case& c : cases) EXPECT_TRUE(near_vec(oriented_normal(c.a, c.b, {1, 0, 0}), c.want));
+}
+
 }  // namespace
 }  // namespace kv

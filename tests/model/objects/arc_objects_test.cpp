@@ -151,6 +151,23 @@ TEST_F(ArcObjects, ASixParentArcFollowsItsRadiusCentreAndEnds) {
     EXPECT_EQ(arc_cylinder(a.item).serial, get_member(6, a.item).serial);
 }
 
+TEST_F(ArcObjects, ASixParentArcKeepsItsSideWhateverSignItsRadiusItemCarries) {
+    // The drawing completion records the side of the chord in the sign of
+    // the arc's own radius item; the arc stays on the side it was drawn.
+    for (const std::int32_t sign : {-1, -2, 1, 2}) {
+        SixParentArc a = six_parent_arc(corner(0, 0), corner(5, 0), corner(0, 5), 5.0);
+        ObjectRef key = a.radius;
+        ValueRecord r;
+        get_dimension_value(&key, &r);
+        r.sign = sign;
+        set_dimension_value(&key, &r);
+        const ArcRecord got = evaluated(a.item);
+        expect_arc(got, O, 5.0, make_vec(5, 0, 0), make_vec(0, 5, 0));
+        expect_near(make_vec(5 / std::sqrt(2.0), 5 / std::sqrt(2.0), 0), got.mid);
+        EXPECT_EQ(warning_count(), 0) << sign;
+    }
+}
+
 TEST_F(ArcObjects, ASixParentArcWhoseEndsStayWhileItsRadiusGrowsHasNoCentre) {
     SixParentArc a = six_parent_arc(corner(0, 0), corner(5, 0), corner(0, 5), 5.0);
     set_item(a.radius, 8.0);
