@@ -1,19 +1,27 @@
 // The line reader: the group walk, the mode test of the load's passes, the
-// UCS plane test and the LINE object with its record.
+// UCS plane test, the lines of a centre mark gathered into one record, and
+// the LINE object with its record.
 #include "drawing/readers/line_reader.h"
+
+#include <cmath>
 
 #include "drawing/readers/entity_groups.h"
 #include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/geometry/plane_geometry.h"
 #include "foundation/host_layer/ucs_frame.h"
+#include "foundation/runtime/break_gates.h"
 #include "model/entity_table.h"
 #include "model/load_services.h"
 #include "model/object_registry.h"
 #include "model/objects/line_objects.h"
+#include "model/objects/point_objects.h"
+#include "model/value_tables.h"
 
 namespace kv {
 namespace {
 
 constexpr std::int32_t kReadSite = 5501;
+constexpr std::int32_t kMarkSite = 5502;
 
 LineLoaderState g_state;
 OriginSegmentSink g_origin_sink = nullptr;
@@ -43,6 +51,99 @@ bool passes_mode(Vec3 start, Vec3 direction) {
 }
 
 void drop(EntityRecord& record) { record.kind = KIND_EMPTY; }
+
+double lo_tol() { return geometry_tolerances().lo_length; }
+
+// The open centre mark, when it is one that still takes lines.
+EntityRecord* open_mark() {
+    if (!entity_index_ok(kMarkSite, g_state.open_mark)) return nullptr;
+    EntityRecord* mark = entity_record(g_state.open_mark);
+    return (mark->kind == KIND_CENTRE_MARK && mark->vertex_count >= 1) ? mark : nullptr;
+}
+
+void close_mark() {
+    g_state.open_mark = 0;
+    g_state.open_mark_arc = ObjectRef{};
+}
+
+// The object of the first arc or circle read before the line whose centre
+// is the point; null when there is none or the search was broken off.
+ObjectRef arc_centred_at(Vec3 centre, std::int32_t index) {
+    for (std::int32_t i = 1; i < index; ++i) {
+        if (check_loop_break(kMarkSite)) break;
+        const EntityRecord& r = *entity_record(i);
+        if (r.kind != KIND_ARC && r.kind != KIND_CIRCLE) continue;
+        ObjectRef object = r.object;
+        ArcRecord arc;
+        if (object.serial != 0 && get_arc(&object, &arc) && points_equal_tol(arc.centre, centre, lo_tol()))
+            return r.object;
+    }
+    return ObjectRef{};
+}
+
+// The record read just before this one: a refused or absorbed record is
+// dropped by the load, so it never stands between.
+std::int32_t previous_record(std::int32_t index) {
+    for (std::int32_t i = index - 1; i >= 1; --i)
+        if (entity_record(i)->kind != KIND_EMPTY) return i;
+    return 0;
+}
+
+// A centre line of the mark read just before: one end at the length of the
+// mark's first line from its centre, through the centre, and once the mark
+// has three lines as long as its third.
+bool continues_previous_mark(std::int32_t index, Vec3 start, Vec3 end, Vec3 direction, Vec3* centre) {
+    const std::int32_t before = previous_record(index);
+    if (before < 1) return false;
+    const EntityRecord& mark = *entity_record(before);
+    if (mark.kind != KIND_CENTRE_MARK || mark.vertex_count < 1) return false;
+    const Vec3 near = mark.vertex_points[0];
+    const Vec3 far = mark.vertex_points_2[0];
+    const double d0 = point_distance(near, far);
+    const Vec3 c = midpoint(near, far);
+    const bool end_at_d0 =
+        std::fabs(point_distance(c, start) - d0) <= lo_tol() || std::fabs(point_distance(c, end) - d0) <= lo_tol();
+    if (!end_at_d0 || point_line_distance(c, start, direction) > lo_tol()) return false;
+    if (mark.vertex_count > 2) {
+        const double third = point_distance(mark.vertex_points[2], mark.vertex_points_2[2]);
+        if (std::fabs(vec_length(direction) - third) > lo_tol()) return false;
+    }
+    g_state.open_mark = before;
+    *centre = c;
+    return true;
+}
+
+// Whether the line is part of a centre mark, and the mark's centre.
+bool in_centre_mark(std::int32_t index, Vec3 start, Vec3 end, Vec3 direction, Vec3* centre) {
+    *centre = midpoint(start, end);
+    const ObjectRef hit = arc_centred_at(*centre, index);
+    if (hit.serial != 0) {
+        if (open_mark() != nullptr && g_state.open_mark_arc.serial != hit.serial) g_state.open_mark = 0;
+        g_state.open_mark_arc = hit;
+        return true;
+    }
+    return continues_previous_mark(index, start, end, direction, centre);
+}
+
+// The line joins the open mark, near end first, and its own record goes;
+// without an open mark it starts one on the POINT at the centre.
+void take_into_mark(std::int32_t index, Vec3 start, Vec3 end, Vec3 centre) {
+    EntityRecord& record = *entity_record(index);
+    if (open_mark() != nullptr) {
+        const bool start_nearer = point_distance(start, centre) <= point_distance(end, centre);
+        append_entity_vertex(g_state.open_mark, start_nearer ? start : end, start_nearer ? end : start,
+                             record.entity_name);
+        close_mark();
+        drop(record);
+        return;
+    }
+    record.kind = KIND_CENTRE_MARK;
+    ObjectRef point = find_point_near_marking(centre);
+    if (point.serial == 0) point = create_point(current_model(), centre);
+    attach_model_object(index, point);
+    append_entity_vertex(index, start, end, record.entity_name);
+    g_state.open_mark = index;
+}
 
 }  // namespace
 
@@ -77,6 +178,10 @@ void load_line(const resbuf* list, std::int32_t index) {
     const int start_in = point_in_ucs_plane(*start);
     const int end_in = point_in_ucs_plane(end);
     if (!start_in || !end_in) return drop(record);
+
+    Vec3 centre;
+    if (!infinite && in_centre_mark(index, *start, end, direction, &centre))
+        return take_into_mark(index, *start, end, centre);
 
     const ObjectRef line = create_line(current_model(), LineValue{*start, direction});
     CommonGroups flags = common;

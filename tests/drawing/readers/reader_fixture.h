@@ -77,6 +77,8 @@ protected:
         host::use_session_drawing(std::move(loaded.db));
         install_model_services();
         ASSERT_EQ(create_model("part", 150).model, 1);
+        // Objects are made in model 1, as in a load, so that each has a serial of its own.
+        set_registry_current_model(1);
         save_restore_ucs_frame(1);
     }
     static void open_entities(const std::vector<kvtest::Groups>& entities) { open(kvtest::entities_drawing(entities)); }
