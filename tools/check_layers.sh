@@ -33,6 +33,8 @@ tests/model/entity_table_test.cpp             commands dimensions
 tests/drawing/ends/curve_end_points_test.cpp     tests/model
 tests/drawing/marking/change_marking_test.cpp    tests/model
 tests/drawing/origin/part_origin_test.cpp        tests/model
+# Constraint-layer tests that read their small drawings with the reader fixture.
+tests/constraints/centre_marks/centre_mark_segments_test.cpp  tests/drawing
 # Command-layer tests that set up the home folder of the module and a fresh
 # host session with the test helpers of the foundation and the host.
 tests/commands/module/dispatcher_test.cpp          tests/foundation tests/host
