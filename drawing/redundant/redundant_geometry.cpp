@@ -89,52 +89,47 @@ void line_pass(std::int32_t i) {
     }
 }
 
-void arc_pass(std::int32_t i) {
-    const EntityRecord& ri = *entity_record(i);
-    if (!mergeable(ri.object)) return;
-    ObjectRef object = ri.object;
-    ArcRecord a;
-    if (!get_arc(&object, &a)) return;
-    for (std::int32_t j = i + 1; j <= entity_count(); ++j) {
-        if (check_loop_break(kArcSite)) return;
-        EntityRecord& rj = *entity_record(j);
-        if ((rj.kind != KIND_ARC && rj.kind != KIND_CIRCLE) || !drawn_alike(ri, rj) || !mergeable(rj.object)) continue;
-        ArcRecord other;
-        if (!get_arc(&rj.object, &other)) continue;
-        ArcRecord merged;
-        if (rj.kind == KIND_ARC) {
-            if (!merge_arcs(a, other, &merged)) continue;
-        } else {
-            if (!same_circle(other, a)) continue;
-            merged = other;
-        }
-        remove_record(i, merged.radius1);
-        ++g_counters.merged_count;
-        take_arc(j, merged);
-        return;
-    }
+// The union of record i's curve with a later record's, when the two are
+// one edge drawn twice.
+using CurveUnion = bool (*)(const ArcRecord& mine, std::int32_t other_kind, const ArcRecord& other, ArcRecord* merged);
+
+// An arc meets a later arc by their union and a later circle by the circle.
+bool arc_union(const ArcRecord& mine, std::int32_t other_kind, const ArcRecord& other, ArcRecord* merged) {
+    if (other_kind == KIND_ARC) return merge_arcs(mine, other, merged) != 0;
+    if (!same_circle(other, mine)) return false;
+    *merged = other;
+    return true;
 }
 
-// A circle drawn over an arc or a circle of the same layer, linetype and
-// colour gives way to it, and an arc becomes the circle. An ellipse is
+// A circle drawn over a later arc or circle gives way to it, and an arc
+// becomes the circle.
+bool circle_union(const ArcRecord& mine, std::int32_t, const ArcRecord& other, ArcRecord* merged) {
+    if (!same_circle(mine, other)) return false;
+    *merged = mine;
+    return true;
+}
+
+// Record i's arc or circle merged into the first later ARC or CIRCLE record
+// of the same layer, linetype and colour that it unites with. An ellipse is
 // never such a record, so it never takes a circle's place.
-void circle_pass(std::int32_t i) {
+void curve_pass(std::int32_t i, SiteId site, CurveUnion unite) {
     const EntityRecord& ri = *entity_record(i);
     if (!mergeable(ri.object)) return;
     ObjectRef object = ri.object;
-    ArcRecord c;
-    if (!get_arc(&object, &c)) return;
+    ArcRecord mine;
+    if (!get_arc(&object, &mine)) return;
     for (std::int32_t j = i + 1; j <= entity_count(); ++j) {
-        if (check_loop_break(kCircleSite)) return;
+        if (check_loop_break(site)) return;
         EntityRecord& rj = *entity_record(j);
         if ((rj.kind != KIND_ARC && rj.kind != KIND_CIRCLE) || !drawn_alike(ri, rj) || object_type(rj.object) != ARC ||
             !mergeable(rj.object))
             continue;
         ArcRecord other;
-        if (!get_arc(&rj.object, &other) || !same_circle(c, other)) continue;
-        remove_record(i, c.radius1);
+        ArcRecord merged;
+        if (!get_arc(&rj.object, &other) || !unite(mine, rj.kind, other, &merged)) continue;
+        remove_record(i, merged.radius1);
         ++g_counters.merged_count;
-        take_arc(j, c);
+        take_arc(j, merged);
         return;
     }
 }
@@ -156,14 +151,14 @@ void merge_pass() {
                 ArcRecord a;
                 if (!get_arc(&entity_record(i)->object, &a)) break;
                 if (!arc_is_full_circle(a)) {
-                    arc_pass(i);
+                    curve_pass(i, kArcSite, arc_union);
                     break;
                 }
-                circle_pass(i);
+                curve_pass(i, kCircleSite, circle_union);
                 if (entity_record(i)->kind == KIND_ARC) close_full_arc(i);
                 break;
             }
-            case KIND_CIRCLE: circle_pass(i); break;
+            case KIND_CIRCLE: curve_pass(i, kCircleSite, circle_union); break;
             case KIND_LINE: line_pass(i); break;
             default: break;
         }

@@ -11,8 +11,6 @@
 
 #include "constraints/services.h"
 #include "drawing/centre_marks/centre_marks.h"
-#include "drawing/readers/arc_reader.h"
-#include "drawing/readers/line_reader.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "model/objects/cylinder_objects.h"
 #include "model/objects/plane_objects.h"
@@ -22,34 +20,16 @@
 namespace kv::test {
 namespace {
 
-std::string real(double v) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", v);
-    return text;
-}
-
-kvtest::Groups line(double x0, double y0, double x1, double y1) {
-    return {{0, "LINE"}, {8, "0"},       {10, real(x0)}, {20, real(y0)},
-            {30, "0.0"}, {11, real(x1)}, {21, real(y1)}, {31, "0.0"}};
-}
-
 // A circle of radius 10 at the origin with a cross of half-size 1 and four
 // centre lines out to 11.
 std::vector<kvtest::Groups> marked_circle() {
     return {{{0, "CIRCLE"}, {8, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {40, "10.0"}},
-            line(-1, 0, 1, 0),
-            line(0, -1, 0, 1),
-            line(2, 0, 11, 0),
-            line(-2, 0, -11, 0),
-            line(0, 2, 0, 11),
-            line(0, -2, 0, -11)};
-}
-
-void read_any(const ads_name entity, const resbuf* list, std::int32_t index) {
-    if (entity_record(index)->kind == KIND_LINE)
-        load_line(list, index);
-    else
-        load_arc(entity, list, index);
+            line_xy(-1, 0, 1, 0),
+            line_xy(0, -1, 0, 1),
+            line_xy(2, 0, 11, 0),
+            line_xy(-2, 0, -11, 0),
+            line_xy(0, 2, 0, 11),
+            line_xy(0, -2, 0, -11)};
 }
 
 constexpr Vec3 kZ{0, 0, 1};
@@ -67,7 +47,7 @@ protected:
     void SetUp() override {
         ReaderTest::SetUp();
         open_entities(marked_circle());
-        read_all(read_any);
+        read_all(read_by_kind);
         for (std::int32_t i = 1; i <= entity_count() && mark_ == 0; ++i)
             if (record(i).kind == KIND_CENTRE_MARK) mark_ = i;
         ASSERT_NE(mark_, 0);

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "drawing/readers/arc_reader.h"
-#include "drawing/readers/line_reader.h"
 #include "model/objects/cylinder_objects.h"
 #include "model/objects/plane_objects.h"
 #include "model/objects/point_objects.h"
@@ -20,37 +18,15 @@
 namespace kv::test {
 namespace {
 
-std::string real(double v) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", v);
-    return text;
-}
-
-kvtest::Groups line(double x0, double y0, double x1, double y1) {
-    return {{0, "LINE"}, {8, "0"},       {10, real(x0)}, {20, real(y0)},
-            {30, "0.0"}, {11, real(x1)}, {21, real(y1)}, {31, "0.0"}};
-}
-
-kvtest::Groups circle(double x, double y, double radius) {
-    return {{0, "CIRCLE"}, {8, "0"}, {10, real(x)}, {20, real(y)}, {30, "0.0"}, {40, real(radius)}};
-}
-
 // A circle of radius r at the origin with a cross of half-size 1 and, when
 // asked, two centre lines out to r + 1.
 std::vector<kvtest::Groups> marked_circle(double r, bool centre_lines) {
-    std::vector<kvtest::Groups> d = {circle(0, 0, r), line(-1, 0, 1, 0), line(0, -1, 0, 1)};
+    std::vector<kvtest::Groups> d = {circle_xy(0, 0, r), line_xy(-1, 0, 1, 0), line_xy(0, -1, 0, 1)};
     if (centre_lines) {
-        d.push_back(line(2, 0, r + 1, 0));
-        d.push_back(line(-2, 0, -r - 1, 0));
+        d.push_back(line_xy(2, 0, r + 1, 0));
+        d.push_back(line_xy(-2, 0, -r - 1, 0));
     }
     return d;
-}
-
-void read_any(const ads_name entity, const resbuf* list, std::int32_t index) {
-    if (entity_record(index)->kind == KIND_LINE)
-        load_line(list, index);
-    else
-        load_arc(entity, list, index);
 }
 
 // A cylinder of the radius built on the point, as the completion of arcs
@@ -83,7 +59,7 @@ protected:
     // Reads the drawing (the circle comes first) and answers the mark's index.
     std::int32_t read_mark(const std::vector<kvtest::Groups>& drawing) {
         open_entities(drawing);
-        read_all(read_any);
+        read_all(read_by_kind);
         for (std::int32_t i = 1; i <= entity_count(); ++i)
             if (record(i).kind == KIND_CENTRE_MARK) return i;
         ADD_FAILURE() << "no centre mark read";

@@ -8,35 +8,18 @@
 #include <utility>
 #include <vector>
 
-#include "drawing/readers/arc_reader.h"
-#include "drawing/readers/line_reader.h"
 #include "model/value_tables.h"
 #include "reader_fixture.h"
-#include "tests/support/temp_dir.h"
 
 namespace kv::test {
 namespace {
 
-std::string real(double v) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", v);
-    return text;
-}
-
-kvtest::Groups line(double x0, double y0, double x1, double y1) {
-    return {{0, "LINE"}, {8, "0"},       {10, real(x0)}, {20, real(y0)},
-            {30, "0.0"}, {11, real(x1)}, {21, real(y1)}, {31, "0.0"}};
-}
-
-kvtest::Groups circle(double x, double y, double radius) {
-    return {{0, "CIRCLE"}, {8, "0"}, {10, real(x)}, {20, real(y)}, {30, "0.0"}, {40, real(radius)}};
-}
-
 // The lines of a full mark around (x, y): a cross of half-size s and four
 // centre lines from 2s out to r + s, each drawn from its far end inwards.
 std::vector<kvtest::Groups> full_mark(double x, double y, double r, double s) {
-    return {line(x - s, y, x + s, y),         line(x, y - s, x, y + s),         line(x + r + s, y, x + 2 * s, y),
-            line(x - r - s, y, x - 2 * s, y), line(x, y + r + s, x, y + 2 * s), line(x, y - r - s, x, y - 2 * s)};
+    return {line_xy(x - s, y, x + s, y),         line_xy(x, y - s, x, y + s),
+            line_xy(x + r + s, y, x + 2 * s, y), line_xy(x - r - s, y, x - 2 * s, y),
+            line_xy(x, y + r + s, x, y + 2 * s), line_xy(x, y - r - s, x, y - 2 * s)};
 }
 
 bool near(Vec3 a, Vec3 b) {
@@ -45,35 +28,15 @@ bool near(Vec3 a, Vec3 b) {
 
 class CentreMarkReaderTest : public ReaderTest {
 protected:
-    // Reads the arcs, circles and ellipses first, then the lines, each in
-    // drawing order; a record the reader refuses stays in the table as -1.
-    // The record indices of the lines.
+    // Reads the arcs, circles and ellipses first, then the lines, as the
+    // load does; a record the reader refuses stays in the table as -1. The
+    // record indices of the lines.
     static std::vector<std::int32_t> read_in_load_order() {
-        std::vector<std::int32_t> lines;
-        for (const bool curves : {true, false}) {
-            ads_name name{0, 0};
-            while (ads_entnext(name, name) == RTNORM) {
-                resbuf* list = ads_entget(name);
-                if (list == nullptr) break;
-                const resbuf* type = find_group(list, 0);
-                const std::int32_t kind = type != nullptr ? kind_of_type(type->resval.rstring) : KIND_EMPTY;
-                const bool is_line = kind == KIND_LINE || kind == KIND_X_LINE || kind == KIND_RAY_LINE;
-                if (kind == KIND_EMPTY || is_line == curves) {
-                    ads_relrb(list);
-                    continue;
-                }
-                const std::int32_t index = add_entity(EntityName{{name[0], name[1]}});
-                entity_record(index)->kind = kind;
-                if (is_line) {
-                    load_line(list, index);
-                    lines.push_back(index);
-                } else {
-                    load_arc(name, list, index);
-                }
-                ads_relrb(list);
-            }
-        }
-        return lines;
+        const auto is_line = [](std::int32_t kind) {
+            return kind == KIND_LINE || kind == KIND_X_LINE || kind == KIND_RAY_LINE;
+        };
+        read_all(read_by_kind, {}, [&](std::int32_t kind) { return !is_line(kind); });
+        return read_all(read_by_kind, {}, is_line);
     }
 
     static std::vector<std::int32_t> records_of_kind(std::int32_t kind) {
@@ -92,7 +55,7 @@ protected:
 };
 
 TEST_F(CentreMarkReaderTest, CrossAndCentreLinesBecomeOneRecord) {
-    std::vector<kvtest::Groups> drawing = {circle(3, 4, 10)};
+    std::vector<kvtest::Groups> drawing = {circle_xy(3, 4, 10)};
     for (const auto& l : full_mark(3, 4, 10, 2)) drawing.push_back(l);
     open_entities(drawing);
     const auto lines = read_in_load_order();
@@ -128,25 +91,27 @@ TEST_F(CentreMarkReaderTest, WhatJoinsAMarkAndWhatCloses) {
         std::vector<std::int32_t> vertices;  // of each mark record, in order
     };
     const Case cases[] = {
-        {"a diameter line alone", {circle(0, 0, 5), line(-5, 0, 5, 0)}, {KIND_CENTRE_MARK}, {1}},
-        {"a line off every centre", {circle(0, 0, 5), line(1, 1, 4, 1)}, {KIND_LINE}, {}},
+        {"a diameter line alone", {circle_xy(0, 0, 5), line_xy(-5, 0, 5, 0)}, {KIND_CENTRE_MARK}, {1}},
+        {"a line off every centre", {circle_xy(0, 0, 5), line_xy(1, 1, 4, 1)}, {KIND_LINE}, {}},
         {"an ordinary line between",
-         {circle(0, 0, 10), line(-2, 0, 2, 0), line(0, -2, 0, 2), line(20, 20, 30, 20), line(12, 0, 4, 0)},
+         {circle_xy(0, 0, 10), line_xy(-2, 0, 2, 0), line_xy(0, -2, 0, 2), line_xy(20, 20, 30, 20),
+          line_xy(12, 0, 4, 0)},
          {KIND_CENTRE_MARK, KIND_EMPTY, KIND_LINE, KIND_LINE},
          {2}},
         {"a centre line of another length",
-         {circle(0, 0, 10), line(-2, 0, 2, 0), line(0, -2, 0, 2), line(12, 0, 4, 0), line(-11, 0, -4, 0)},
+         {circle_xy(0, 0, 10), line_xy(-2, 0, 2, 0), line_xy(0, -2, 0, 2), line_xy(12, 0, 4, 0),
+          line_xy(-11, 0, -4, 0)},
          {KIND_CENTRE_MARK, KIND_EMPTY, KIND_EMPTY, KIND_LINE},
          {3}},
         {"a line not through the centre",
-         {circle(0, 0, 10), line(-2, 0, 2, 0), line(0, -2, 0, 2), line(12, 1, 4, 1)},
+         {circle_xy(0, 0, 10), line_xy(-2, 0, 2, 0), line_xy(0, -2, 0, 2), line_xy(12, 1, 4, 1)},
          {KIND_CENTRE_MARK, KIND_EMPTY, KIND_LINE},
          {2}},
         // A line on another centre closes the open mark: interleaved crosses
         // give a mark per line.
         {"crosses of two circles, interleaved",
-         {circle(0, 0, 5), circle(20, 0, 5), line(-1, 0, 1, 0), line(19, 0, 21, 0), line(0, -1, 0, 1),
-          line(20, -1, 20, 1)},
+         {circle_xy(0, 0, 5), circle_xy(20, 0, 5), line_xy(-1, 0, 1, 0), line_xy(19, 0, 21, 0), line_xy(0, -1, 0, 1),
+          line_xy(20, -1, 20, 1)},
          {KIND_CENTRE_MARK, KIND_CENTRE_MARK, KIND_CENTRE_MARK, KIND_CENTRE_MARK},
          {1, 1, 1, 1}},
     };
@@ -169,7 +134,7 @@ TEST_F(CentreMarkReaderTest, WhatJoinsAMarkAndWhatCloses) {
 TEST_F(CentreMarkReaderTest, ConstructionLineAndResetCloseTheMark) {
     const kvtest::Groups xline = {{0, "XLINE"}, {8, "0"},    {10, "30.0"}, {20, "30.0"},
                                   {30, "0.0"},  {11, "1.0"}, {21, "0.0"},  {31, "0.0"}};
-    open_entities({circle(0, 0, 5), line(-1, 0, 1, 0), xline, line(0, -1, 0, 1)});
+    open_entities({circle_xy(0, 0, 5), line_xy(-1, 0, 1, 0), xline, line_xy(0, -1, 0, 1)});
     const auto lines = read_in_load_order();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(record(lines[0]).kind, KIND_CENTRE_MARK);
@@ -177,12 +142,12 @@ TEST_F(CentreMarkReaderTest, ConstructionLineAndResetCloseTheMark) {
     EXPECT_EQ(record(lines[2]).kind, KIND_CENTRE_MARK) << "the mark was closed; this line starts another";
 
     reset();
-    open_entities({circle(0, 0, 5), line(-1, 0, 1, 0)});
+    open_entities({circle_xy(0, 0, 5), line_xy(-1, 0, 1, 0)});
     read_in_load_order();
     ASSERT_NE(line_loader_state().open_mark, 0);
     reset_line_loader();
     reset_entity_table();
-    open_entities({circle(0, 0, 5), line(0, -1, 0, 1)});
+    open_entities({circle_xy(0, 0, 5), line_xy(0, -1, 0, 1)});
     const auto again = read_in_load_order();
     EXPECT_EQ(record(again.at(0)).kind, KIND_CENTRE_MARK);
     EXPECT_EQ(record(again.at(0)).vertex_count, 1);
@@ -203,10 +168,7 @@ TEST_F(CentreMarkReaderTest, CorpusMarksHoldTheirLines) {
     };
     for (const Case& c : cases) {
         reset();
-        const std::string path = std::string(KV_SHARED_DIR) + "/corpus/" + c.file;
-        const std::string text = kvtest::read_text(path);
-        if (text.empty()) GTEST_SKIP() << "no corpus at " << path;
-        open(text);
+        if (!open_corpus(c.file)) GTEST_SKIP() << "no corpus beside the project";
         const auto lines = read_in_load_order();
         int kept = 0;
         int absorbed = 0;

@@ -1,21 +1,10 @@
 // Every line, arc, circle and ellipse of the part drawings of the shared
 // corpus read through the readers: what is kept, refused and deleted, and
 // the lines gathered into centre marks.
-#include "drawing/readers/arc_reader.h"
-#include "drawing/readers/line_reader.h"
 #include "reader_fixture.h"
-#include "tests/support/temp_dir.h"
 
 namespace kv::test {
 namespace {
-
-void read_any(const ads_name entity, const resbuf* list, std::int32_t index) {
-    const std::int32_t kind = entity_record(index)->kind;
-    if (kind == KIND_LINE || kind == KIND_X_LINE || kind == KIND_RAY_LINE)
-        load_line(list, index);
-    else
-        load_arc(entity, list, index);
-}
 
 class CorpusReadTest : public ReaderTest {};
 
@@ -34,11 +23,8 @@ TEST_F(CorpusReadTest, PartDrawingsAreReadWhole) {
     };
     for (const Case& c : cases) {
         reset();
-        const std::string path = std::string(KV_SHARED_DIR) + "/corpus/" + c.file;
-        const std::string text = kvtest::read_text(path);
-        if (text.empty()) GTEST_SKIP() << "no corpus at " << path;
-        open(text);
-        const auto indices = read_all(read_any);
+        if (!open_corpus(c.file)) GTEST_SKIP() << "no corpus beside the project";
+        const auto indices = read_all(read_by_kind);
         int lines = 0, arcs = 0, marks = 0, dropped = 0;
         for (const std::int32_t i : indices) {
             const EntityRecord& r = record(i);

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "drawing/readers/arc_reader.h"
-#include "drawing/readers/line_reader.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/runtime/options_timing.h"
@@ -19,12 +17,6 @@
 
 namespace kv::test {
 namespace {
-
-std::string real(double v) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", v);
-    return text;
-}
 
 // Layer, colour (0: none, BYLAYER) and linetype ("" none) of an entity.
 struct Look {
@@ -41,42 +33,48 @@ kvtest::Groups with_look(kvtest::Groups g, const Look& look) {
 }
 
 kvtest::Groups line(double x0, double y0, double x1, double y1, Look look = {}) {
-    return with_look(
-        {{0, "LINE"}, {10, real(x0)}, {20, real(y0)}, {30, "0.0"}, {11, real(x1)}, {21, real(y1)}, {31, "0.0"}}, look);
+    return with_look({{0, "LINE"},
+                      {10, kvtest::number(x0)},
+                      {20, kvtest::number(y0)},
+                      {30, "0.0"},
+                      {11, kvtest::number(x1)},
+                      {21, kvtest::number(y1)},
+                      {31, "0.0"}},
+                     look);
 }
 
 kvtest::Groups arc(double x, double y, double radius, double start, double end, Look look = {}) {
-    return with_look(
-        {{0, "ARC"}, {10, real(x)}, {20, real(y)}, {30, "0.0"}, {40, real(radius)}, {50, real(start)}, {51, real(end)}},
-        look);
+    return with_look({{0, "ARC"},
+                      {10, kvtest::number(x)},
+                      {20, kvtest::number(y)},
+                      {30, "0.0"},
+                      {40, kvtest::number(radius)},
+                      {50, kvtest::number(start)},
+                      {51, kvtest::number(end)}},
+                     look);
 }
 
 kvtest::Groups circle(double x, double y, double radius, Look look = {}) {
-    return with_look({{0, "CIRCLE"}, {10, real(x)}, {20, real(y)}, {30, "0.0"}, {40, real(radius)}}, look);
+    return with_look(
+        {{0, "CIRCLE"}, {10, kvtest::number(x)}, {20, kvtest::number(y)}, {30, "0.0"}, {40, kvtest::number(radius)}},
+        look);
 }
 
 kvtest::Groups ellipse(double x, double y, double major, double ratio, Look look = {}) {
     return with_look({{0, "ELLIPSE"},
-                      {10, real(x)},
-                      {20, real(y)},
+                      {10, kvtest::number(x)},
+                      {20, kvtest::number(y)},
                       {30, "0.0"},
-                      {11, real(major)},
+                      {11, kvtest::number(major)},
                       {21, "0.0"},
                       {31, "0.0"},
-                      {40, real(ratio)},
+                      {40, kvtest::number(ratio)},
                       {41, "0.0"},
-                      {42, real(2 * 3.14159265358979323846)}},
+                      {42, kvtest::number(2 * 3.14159265358979323846)}},
                      look);
 }
 
 // The reader of each kind, as the load's dispatch calls them.
-void read_any(const ads_name entity, const resbuf* list, std::int32_t index) {
-    if (entity_record(index)->kind == KIND_LINE)
-        load_line(list, index);
-    else
-        load_arc(entity, list, index);
-}
-
 LineValue line_of(const EntityRecord& r) {
     LineValue v;
     ObjectRef object = r.object;
@@ -111,7 +109,7 @@ protected:
 
     std::vector<std::int32_t> load(const std::vector<kvtest::Groups>& entities) {
         open_entities(entities);
-        return read_all(read_any);
+        return read_all(read_by_kind);
     }
 };
 
