@@ -129,6 +129,33 @@ TEST_F(CentreMarkReaderTest, WhatJoinsAMarkAndWhatCloses) {
     }
 }
 
+// The first of two concentric circles is the mark's circle for both lines
+// of the cross; a centre a little off the midpoint, across the edge of the
+// search's grid, is still the centre.
+TEST_F(CentreMarkReaderTest, LineFindsTheFirstCircleAtItsMidpoint) {
+    const kvtest::Groups off_grid = {{0, "CIRCLE"}, {8, "0"}, {10, "0.0000401"}, {20, "7.0"}, {30, "0.0"}, {40, "2.0"}};
+    open_entities({circle_xy(0, 0, 8),
+                   circle_xy(0, 0, 5),
+                   off_grid,
+                   line_xy(-1, 0, 1, 0),
+                   line_xy(0, -1, 0, 1),
+                   {{0, "LINE"},
+                    {8, "0"},
+                    {10, "-0.9999601"},
+                    {20, "7.0"},
+                    {30, "0.0"},
+                    {11, "1.0000399"},
+                    {21, "7.0"},
+                    {31, "0.0"}}});
+    const auto lines = read_in_load_order();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(record(lines[0]).kind, KIND_CENTRE_MARK);
+    EXPECT_EQ(record(lines[1]).kind, KIND_EMPTY) << "the second line found the same circle";
+    EXPECT_EQ(record(lines[0]).vertex_count, 2);
+    EXPECT_EQ(record(lines[2]).kind, KIND_CENTRE_MARK) << "on the third circle's centre";
+    EXPECT_EQ(line_loader_state().open_mark_arc.serial, record(3).object.serial);
+}
+
 // Construction lines close an open mark as ordinary lines do, and a new
 // command's first line starts with no mark open.
 TEST_F(CentreMarkReaderTest, ConstructionLineAndResetCloseTheMark) {
