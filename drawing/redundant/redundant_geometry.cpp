@@ -3,8 +3,10 @@
 // two arcs of one circle.
 #include "drawing/redundant/redundant_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "drawing/redundant/box_grid.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/runtime/break_gates.h"
@@ -69,13 +71,78 @@ void take_arc(std::int32_t index, const ArcRecord& value) {
     }
 }
 
-void line_pass(std::int32_t i) {
+// How far two things may lie apart and still meet: the larger of the
+// length tolerance and the module tolerance the segment tests use, doubled.
+double reach() { return 2.0 * std::max(up_tol(), geometry_tolerances().geometry_tolerance); }
+
+Vec3 grown_low(Vec3 a, Vec3 b) {
+    const double g = reach();
+    return {std::min(a.x, b.x) - g, std::min(a.y, b.y) - g, std::min(a.z, b.z) - g};
+}
+Vec3 grown_high(Vec3 a, Vec3 b) {
+    const double g = reach();
+    return {std::max(a.x, b.x) + g, std::max(a.y, b.y) + g, std::max(a.z, b.z) + g};
+}
+
+// Lines by the cells of their boxes; the cell is about a line's length.
+struct LineGrid {
+    BoxGrid grid;
+    void file(std::int32_t index, const LineValue& l) {
+        const Vec3 end = vec_add(l.point, l.direction);
+        grid.insert(index, grown_low(l.point, end), grown_high(l.point, end));
+    }
+    std::vector<std::int32_t> near(std::int32_t after, const LineValue& l) const {
+        const Vec3 end = vec_add(l.point, l.direction);
+        return grid.near(after, grown_low(l.point, end), grown_high(l.point, end));
+    }
+};
+
+// Arcs and circles by the cell of their centre.
+struct CentreGrid {
+    BoxGrid grid{4.0 * reach()};
+    void file(std::int32_t index, Vec3 centre) {
+        grid.insert(index, grown_low(centre, centre), grown_high(centre, centre));
+    }
+    std::vector<std::int32_t> near(std::int32_t after, Vec3 centre) const {
+        return grid.near(after, grown_low(centre, centre), grown_high(centre, centre));
+    }
+};
+
+struct MergeGrids {
+    LineGrid lines;
+    CentreGrid curves;
+};
+
+// Every line, arc and circle filed by where it lies.
+MergeGrids file_records() {
+    double total = 0.0;
+    std::int32_t count = 0;
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        LineValue l;
+        if (entity_record(i)->kind == KIND_LINE && get_line(&entity_record(i)->object, &l)) {
+            total += vec_length(l.direction);
+            ++count;
+        }
+    }
+    const double mean = count > 0 ? total / count : 0.0;
+    MergeGrids grids{LineGrid{BoxGrid(std::max(mean, 4.0 * reach()))}, CentreGrid{}};
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        EntityRecord& r = *entity_record(i);
+        LineValue l;
+        ArcRecord a;
+        if (r.kind == KIND_LINE && get_line(&r.object, &l)) grids.lines.file(i, l);
+        if ((r.kind == KIND_ARC || r.kind == KIND_CIRCLE) && get_arc(&r.object, &a)) grids.curves.file(i, a.centre);
+    }
+    return grids;
+}
+
+void line_pass(std::int32_t i, LineGrid& grid) {
     const EntityRecord& ri = *entity_record(i);
     if (entity_linetype_class(i) == 2 || !mergeable(ri.object)) return;
     ObjectRef object = ri.object;
     LineValue l1;
     if (!get_line(&object, &l1)) return;
-    for (std::int32_t j = i + 1; j <= entity_count(); ++j) {
+    for (const std::int32_t j : grid.near(i, l1)) {
         if (check_loop_break(kLineSite)) return;
         EntityRecord& rj = *entity_record(j);
         if (rj.kind != KIND_LINE || !drawn_alike(ri, rj) || !mergeable(rj.object)) continue;
@@ -85,6 +152,7 @@ void line_pass(std::int32_t i) {
         remove_record(i, vec_length(l1.direction));
         ++g_counters.merged_count;
         take_line(j, merged);
+        grid.file(j, merged);
         return;
     }
 }
@@ -112,13 +180,13 @@ bool circle_union(const ArcRecord& mine, std::int32_t, const ArcRecord& other, A
 // Record i's arc or circle merged into the first later ARC or CIRCLE record
 // of the same layer, linetype and colour that it unites with. An ellipse is
 // never such a record, so it never takes a circle's place.
-void curve_pass(std::int32_t i, SiteId site, CurveUnion unite) {
+void curve_pass(std::int32_t i, SiteId site, CurveUnion unite, const CentreGrid& grid) {
     const EntityRecord& ri = *entity_record(i);
     if (!mergeable(ri.object)) return;
     ObjectRef object = ri.object;
     ArcRecord mine;
     if (!get_arc(&object, &mine)) return;
-    for (std::int32_t j = i + 1; j <= entity_count(); ++j) {
+    for (const std::int32_t j : grid.near(i, mine.centre)) {
         if (check_loop_break(site)) return;
         EntityRecord& rj = *entity_record(j);
         if ((rj.kind != KIND_ARC && rj.kind != KIND_CIRCLE) || !drawn_alike(ri, rj) || object_type(rj.object) != ARC ||
@@ -143,7 +211,10 @@ void close_full_arc(std::int32_t i) {
     r.changed = 1;
 }
 
+// Each record meets only the later records that lie near it: the grids
+// hand out, in table order, every later record that could merge with it.
 void merge_pass() {
+    MergeGrids grids = file_records();
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         if (check_loop_break(kRecordSite)) break;
         switch (entity_record(i)->kind) {
@@ -151,15 +222,15 @@ void merge_pass() {
                 ArcRecord a;
                 if (!get_arc(&entity_record(i)->object, &a)) break;
                 if (!arc_is_full_circle(a)) {
-                    curve_pass(i, kArcSite, arc_union);
+                    curve_pass(i, kArcSite, arc_union, grids.curves);
                     break;
                 }
-                curve_pass(i, kCircleSite, circle_union);
+                curve_pass(i, kCircleSite, circle_union, grids.curves);
                 if (entity_record(i)->kind == KIND_ARC) close_full_arc(i);
                 break;
             }
-            case KIND_CIRCLE: curve_pass(i, kCircleSite, circle_union); break;
-            case KIND_LINE: line_pass(i); break;
+            case KIND_CIRCLE: curve_pass(i, kCircleSite, circle_union, grids.curves); break;
+            case KIND_LINE: line_pass(i, grids.lines); break;
             default: break;
         }
     }
