@@ -341,3 +341,32 @@ TEST(MergeArcs, ArcsThatDoNotFormOneArcGiveNoMerge) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// The part drawings of the corpus draw no edge twice: the step leaves every
+// record of them as read.
+TEST_F(RedundantGeometryTest, CorpusPartDrawingsStayAsRead) {
+    for (const char* file : {"qcad_example01_turned_part.dxf", "qcad_flange.dxf", "skydxf_issue42_param_part_r12.dxf",
+                             "openscad_example009_fan_dims.dxf"}) {
+        reset();
+        SetUp();
+        if (!open_corpus(file)) GTEST_SKIP() << "no corpus beside the project";
+        const auto is_line = [](std::int32_t kind) { return kind == KIND_LINE; };
+        read_all(read_by_kind, {}, [&](std::int32_t kind) { return !is_line(kind); });
+        read_all(read_by_kind, {}, is_line);
+        std::vector<std::int32_t> kinds;
+        for (std::int32_t i = 1; i <= entity_count(); ++i) kinds.push_back(record(i).kind);
+        remove_redundant_geometry();
+        EXPECT_EQ(removal_counters().merged_count, 0) << file;
+        EXPECT_EQ(removal_counters().small_count, 0) << file;
+        for (std::int32_t i = 1; i <= entity_count(); ++i) {
+            EXPECT_EQ(record(i).kind, kinds[static_cast<std::size_t>(i - 1)]) << file << " record " << i;
+            EXPECT_EQ(record(i).changed, 0) << file << " record " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kv::test
