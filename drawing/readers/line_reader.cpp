@@ -4,12 +4,10 @@
 #include "drawing/readers/line_reader.h"
 
 #include <cmath>
-#include <cstddef>
-#include <functional>
 #include <unordered_map>
-#include <vector>
 
 #include "drawing/readers/entity_groups.h"
+#include "foundation/geometry/box_grid.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/host_layer/ucs_frame.h"
@@ -75,35 +73,16 @@ void close_mark() {
 // it. Records are only ever added at the end of the table or dropped from
 // it, so the index takes in the records after the last it saw; a table
 // that shrank below that, or another tolerance, starts it again.
-struct CellKey {
-    std::int64_t x = 0, y = 0, z = 0;
-    bool operator==(const CellKey&) const = default;
-};
-struct CellHash {
-    std::size_t operator()(const CellKey& k) const {
-        return std::hash<std::int64_t>{}(k.x * 73856093 ^ k.y * 19349663 ^ k.z * 83492791);
-    }
-};
-struct IndexedCentre {
-    std::int32_t index = 0;
-    std::int32_t serial = 0;
-};
 struct CentreIndex {
-    double cell = 0.0;
+    double reach = 0.0;
     std::int32_t seen = 0;
-    std::unordered_map<CellKey, std::vector<IndexedCentre>, CellHash> cells;
+    BoxGrid grid{1.0};
+    std::unordered_map<std::int32_t, std::int32_t> serials;  // of the records filed
 };
 CentreIndex g_centres;
 
-std::int64_t cell_of(double v, double cell) {
-    const double c = std::floor(v / cell);
-    constexpr double kLimit = 4e18;
-    if (!(c > -kLimit)) return static_cast<std::int64_t>(-kLimit);
-    if (!(c < kLimit)) return static_cast<std::int64_t>(kLimit);
-    return static_cast<std::int64_t>(c);
-}
-
-CellKey key_of(Vec3 p, double cell) { return {cell_of(p.x, cell), cell_of(p.y, cell), cell_of(p.z, cell)}; }
+Vec3 low_corner(Vec3 p, double g) { return {p.x - g, p.y - g, p.z - g}; }
+Vec3 high_corner(Vec3 p, double g) { return {p.x + g, p.y + g, p.z + g}; }
 
 void clear_centre_index() { g_centres = CentreIndex{}; }
 
@@ -120,18 +99,19 @@ bool record_centre(std::int32_t i, Vec3* centre) {
 
 // Takes in the records before index; false when a user break stopped it.
 bool index_centres_before(std::int32_t index) {
-    // A cell twice the tolerance keeps every centre within the tolerance of
-    // a point in the point's cell or a neighbouring one.
-    const double cell = 2.0 * (lo_tol() > 0.0 ? lo_tol() : 1e-12);
-    if (g_centres.cell != cell || entity_count() < g_centres.seen) {
+    const double reach = lo_tol() > 0.0 ? lo_tol() : 1e-12;
+    if (g_centres.reach != reach || entity_count() < g_centres.seen) {
         clear_centre_index();
-        g_centres.cell = cell;
+        g_centres.reach = reach;
+        g_centres.grid = BoxGrid(4.0 * reach);
     }
     for (std::int32_t i = g_centres.seen + 1; i < index; ++i) {
         if (check_loop_break(kMarkSite)) return false;
         Vec3 centre;
-        if (record_centre(i, &centre))
-            g_centres.cells[key_of(centre, cell)].push_back({i, entity_record(i)->object.serial});
+        if (record_centre(i, &centre)) {
+            g_centres.grid.insert(i, low_corner(centre, reach), high_corner(centre, reach));
+            g_centres.serials[i] = entity_record(i)->object.serial;
+        }
         g_centres.seen = i;
     }
     return true;
@@ -141,23 +121,16 @@ bool index_centres_before(std::int32_t index) {
 // is the point; null when there is none or the search was broken off.
 ObjectRef arc_centred_at(Vec3 centre, std::int32_t index) {
     if (!index_centres_before(index)) return ObjectRef{};
-    const CellKey at = key_of(centre, g_centres.cell);
-    std::int32_t first = 0;
-    for (std::int64_t dx = -1; dx <= 1; ++dx)
-        for (std::int64_t dy = -1; dy <= 1; ++dy)
-            for (std::int64_t dz = -1; dz <= 1; ++dz) {
-                const auto found = g_centres.cells.find({at.x + dx, at.y + dy, at.z + dz});
-                if (found == g_centres.cells.end()) continue;
-                for (const IndexedCentre& c : found->second) {
-                    if (c.index >= index || (first != 0 && c.index >= first)) continue;
-                    Vec3 now;
-                    // A record dropped and taken again since is no longer the one indexed.
-                    if (record_centre(c.index, &now) && entity_record(c.index)->object.serial == c.serial &&
-                        points_equal_tol(now, centre, lo_tol()))
-                        first = c.index;
-                }
-            }
-    return first != 0 ? entity_record(first)->object : ObjectRef{};
+    const double reach = g_centres.reach;
+    for (const std::int32_t i : g_centres.grid.near(0, low_corner(centre, reach), high_corner(centre, reach))) {
+        if (i >= index) break;
+        Vec3 now;
+        // A record dropped and taken again since is no longer the one filed.
+        if (record_centre(i, &now) && entity_record(i)->object.serial == g_centres.serials[i] &&
+            points_equal_tol(now, centre, lo_tol()))
+            return entity_record(i)->object;
+    }
+    return ObjectRef{};
 }
 
 // The record read just before this one: a refused or absorbed record is

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "drawing/redundant/box_grid.h"
+#include "foundation/geometry/box_grid.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/runtime/break_gates.h"

@@ -1,6 +1,6 @@
-// A grid of record indices by the cells their boxes cover, so that a pass
-// over the records asks only for the later records that come near one,
-// instead of walking every later record.
+// A grid of indices by the cells their boxes cover, so that a walk over
+// many records asks only for the records that come near one, instead of
+// meeting every other record.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The box grid hands out, after a given record, every record whose box
 // shares a cell with the asked box, in order and once, and always the
 // records whose boxes were too large to file.
-#include "drawing/redundant/box_grid.h"
+#include "foundation/geometry/box_grid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The box grid: cells of a fixed edge, keyed by their integer coordinates.
-#include "drawing/redundant/box_grid.h"
+#include "foundation/geometry/box_grid.h"
 
 #include <algorithm>
 #include <cmath>
