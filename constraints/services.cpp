@@ -1,13 +1,17 @@
 // The constraint layer's answers put into the service slots of the layers
 // below: the drawing layer's completion steps and part origin attach points
-// to surfaces through it.
+// to surfaces through it, and its centre marks take their segments from it.
 #include "constraints/services.h"
 
 #include "constraints/attach/point_attachment.h"
+#include "constraints/centre_marks/centre_mark_segments.h"
 #include "drawing/origin/part_origin.h"
 
 namespace kv {
 
-void install_constraints_services() { part_origin_services().attach_point_to_surface = attach_point_to_surface; }
+void install_constraints_services() {
+    part_origin_services().attach_point_to_surface = attach_point_to_surface;
+    install_centre_mark_segments();
+}
 
 }  // namespace kv

@@ -80,7 +80,8 @@ struct EntityRecord {
     EntityName* vertex_names = nullptr;
     std::int32_t side_1_index = -1;
     std::int32_t side_2_index = -1;
-    std::int32_t reserved_c[2] = {0, 0};
+    std::int32_t reversed = 0;       // 1 when a dimension's origins were exchanged
+    std::int32_t became_circle = 0;  // 1 when merging made an arc record a full circle
     std::int32_t direction = 0;
     std::int32_t point_count_1 = 0;
     std::int32_t point_count_2 = 0;

@@ -38,6 +38,8 @@ tests/drawing/origin/part_origin_test.cpp        tests/model
 tests/drawing/complete/completion_fixture.h               tests/model constraints/attach
 tests/drawing/complete/arc_ends_on_cylinders_test.cpp     tests/model
 tests/constraints/attach/point_attachment_test.cpp        tests/model
+# Constraint-layer tests that read their small drawings with the reader fixture.
+tests/constraints/centre_marks/centre_mark_segments_test.cpp  tests/drawing
 # Command-layer tests that set up the home folder of the module and a fresh
 # host session with the test helpers of the foundation and the host.
 tests/commands/module/dispatcher_test.cpp          tests/foundation tests/host

@@ -35,6 +35,15 @@ void set_origin_segment_sink(OriginSegmentSink sink);
 // Reads the entity at index (its record added, its kind set): the kind is
 // left as it is for a line read, and set to -1 for a line dropped by the
 // mode, off the UCS XY plane, or with a missing or unusable group.
+//
+// The lines of a centre mark become one record of kind CEN MARK on the
+// POINT at the centre, whose vertices are the mark's lines (near end, far
+// end, entity name): a line whose midpoint is the centre of an arc or
+// circle read before starts a mark and the next such line joins it; a line
+// through the centre of the mark read just before, with one end at the
+// length of the mark's first line from it (and, from the fourth line on,
+// as long as the third), joins it too. A line that joins a mark is set to
+// -1 like a refused one.
 void load_line(const resbuf* list, std::int32_t index);
 // No open centre mark carries over into the next load.
 void reset_line_loader();

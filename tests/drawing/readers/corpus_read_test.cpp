@@ -1,20 +1,10 @@
 // Every line, arc, circle and ellipse of the part drawings of the shared
-// corpus read through the readers: what is kept, refused and deleted.
-#include "drawing/readers/arc_reader.h"
-#include "drawing/readers/line_reader.h"
+// corpus read through the readers: what is kept, refused and deleted, and
+// the lines gathered into centre marks.
 #include "reader_fixture.h"
-#include "tests/support/temp_dir.h"
 
 namespace kv::test {
 namespace {
-
-void read_any(const ads_name entity, const resbuf* list, std::int32_t index) {
-    const std::int32_t kind = entity_record(index)->kind;
-    if (kind == KIND_LINE || kind == KIND_X_LINE || kind == KIND_RAY_LINE)
-        load_line(list, index);
-    else
-        load_arc(entity, list, index);
-}
 
 class CorpusReadTest : public ReaderTest {};
 
@@ -22,30 +12,30 @@ TEST_F(CorpusReadTest, PartDrawingsAreReadWhole) {
     struct Case {
         const char* file;
         int lines, arcs;  // kept
-        int dropped;      // refused or deleted
+        int marks;        // centre-mark records
+        int dropped;      // refused, deleted, or taken into a mark
     };
     const Case cases[] = {
-        {"qcad_example01_turned_part.dxf", 51, 1, 0},
-        {"qcad_flange.dxf", 153, 60, 0},
-        {"skydxf_issue42_param_part_r12.dxf", 10, 13, 0},
-        {"openscad_example009_fan_dims.dxf", 26, 36, 0},
+        {"qcad_example01_turned_part.dxf", 51, 1, 0, 0},
+        {"qcad_flange.dxf", 146, 60, 5, 2},
+        {"skydxf_issue42_param_part_r12.dxf", 10, 13, 0, 0},
+        {"openscad_example009_fan_dims.dxf", 24, 36, 1, 1},
     };
     for (const Case& c : cases) {
         reset();
-        const std::string path = std::string(KV_SHARED_DIR) + "/corpus/" + c.file;
-        const std::string text = kvtest::read_text(path);
-        if (text.empty()) GTEST_SKIP() << "no corpus at " << path;
-        open(text);
-        const auto indices = read_all(read_any);
-        int lines = 0, arcs = 0, dropped = 0;
+        if (!open_corpus(c.file)) GTEST_SKIP() << "no corpus beside the project";
+        const auto indices = read_all(read_by_kind);
+        int lines = 0, arcs = 0, marks = 0, dropped = 0;
         for (const std::int32_t i : indices) {
             const EntityRecord& r = record(i);
             if (r.kind == KIND_LINE) ++lines;
             if (r.kind == KIND_ARC || r.kind == KIND_CIRCLE || r.kind == KIND_ELLIPSE) ++arcs;
+            if (r.kind == KIND_CENTRE_MARK) ++marks;
             if (r.kind == KIND_EMPTY || r.kind == KIND_DELETE) ++dropped;
         }
         EXPECT_EQ(lines, c.lines) << c.file;
         EXPECT_EQ(arcs, c.arcs) << c.file;
+        EXPECT_EQ(marks, c.marks) << c.file;
         EXPECT_EQ(arc_count(), c.arcs) << c.file;
         EXPECT_EQ(dropped, c.dropped) << c.file;
     }

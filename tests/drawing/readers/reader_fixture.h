@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "ads.h"
+#include "drawing/readers/arc_reader.h"
+#include "drawing/readers/line_reader.h"
 #include "drawing/state.h"
 #include "foundation/host_layer/ucs_frame.h"
 #include "foundation/state.h"
@@ -21,6 +23,7 @@
 #include "model/services/services.h"
 #include "model/state.h"
 #include "tests/support/dxf_builder.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv::test {
 
@@ -45,6 +48,21 @@ inline void remove_group(resbuf*& list, short code) {
         ads_relrb(item);
         return;
     }
+}
+
+// A line and a circle on layer "0".
+inline kvtest::Groups line_xy(double x0, double y0, double x1, double y1) {
+    return kvtest::line("", "0", x0, y0, x1, y1);
+}
+inline kvtest::Groups circle_xy(double x, double y, double radius) { return kvtest::circle("", "0", x, y, radius); }
+
+// The reader of the record's kind, as the load's dispatch calls it.
+inline void read_by_kind(const ads_name entity, const resbuf* list, std::int32_t index) {
+    const std::int32_t kind = entity_record(index)->kind;
+    if (kind == KIND_LINE || kind == KIND_X_LINE || kind == KIND_RAY_LINE)
+        load_line(list, index);
+    else
+        load_arc(entity, list, index);
 }
 
 inline resbuf* find_group(resbuf* list, short code) {
@@ -77,13 +95,24 @@ protected:
         host::use_session_drawing(std::move(loaded.db));
         install_model_services();
         ASSERT_EQ(create_model("part", 150).model, 1);
+        // Objects are made in model 1, as in a load, so that each has a serial of its own.
+        set_registry_current_model(1);
         save_restore_ucs_frame(1);
     }
     static void open_entities(const std::vector<kvtest::Groups>& entities) { open(kvtest::entities_drawing(entities)); }
 
-    // Reads every line, arc, circle and ellipse of the drawing in order; the
-    // record indices.
-    static std::vector<std::int32_t> read_all(const Reader& reader, const Edit& edit = {}) {
+    // Opens a drawing of the shared corpus; false when the corpus is absent.
+    static bool open_corpus(const std::string& file) {
+        const std::string text = kvtest::read_text(std::string(KV_SHARED_DIR) + "/corpus/" + file);
+        if (text.empty()) return false;
+        open(text);
+        return true;
+    }
+
+    // Reads every line, arc, circle and ellipse of the drawing in order (only
+    // those of the kinds taken, when given); the record indices.
+    static std::vector<std::int32_t> read_all(const Reader& reader, const Edit& edit = {},
+                                              const std::function<bool(std::int32_t)>& take = {}) {
         std::vector<std::int32_t> indices;
         ads_name name{0, 0};
         while (ads_entnext(name, name) == RTNORM) {
@@ -91,7 +120,7 @@ protected:
             if (list == nullptr) break;
             const resbuf* type = find_group(list, 0);
             const std::int32_t kind = type != nullptr ? kind_of_type(type->resval.rstring) : KIND_EMPTY;
-            if (kind == KIND_EMPTY) {  // no reader of ours takes it
+            if (kind == KIND_EMPTY || (take && !take(kind))) {  // no reader of ours takes it
                 ads_relrb(list);
                 continue;
             }

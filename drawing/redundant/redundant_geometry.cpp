@@ -1,0 +1,386 @@
+// Removal of redundant geometry: the merge pass over lines, arcs and
+// circles, the pass over objects of no size, and the union of two lines or
+// two arcs of one circle.
+#include "drawing/redundant/redundant_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/geometry/box_grid.h"
+#include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/geometry/plane_geometry.h"
+#include "foundation/runtime/break_gates.h"
+#include "foundation/runtime/options_timing.h"
+#include "model/entity_table.h"
+#include "model/object_registry.h"
+#include "model/object_types.h"
+#include "model/value_records.h"
+#include "model/value_tables.h"
+
+namespace kv {
+namespace {
+
+constexpr int kMergeOption = 34;
+constexpr int kSmallOption = 38;
+constexpr SiteId kLineSite = 5103;
+constexpr SiteId kArcSite = 5104;
+constexpr SiteId kCircleSite = 5105;
+constexpr SiteId kRecordSite = 5106;
+// The display class of a value item shown as a length.
+constexpr std::int32_t kLengthClass = 102;
+
+RemovalCounters g_counters;
+
+double up_tol() { return geometry_tolerances().up_length; }
+
+bool mergeable(ObjectRef object) { return object.serial != 0 && get_object_bit9(object) == 1; }
+
+// Same layer, linetype and colour: the only records whose drawing says the
+// same edge twice.
+bool drawn_alike(const EntityRecord& a, const EntityRecord& b) {
+    return a.layer == b.layer && a.linetype == b.linetype && a.colour == b.colour;
+}
+
+// The record's object is deleted and the entity marked to be erased.
+void remove_record(std::int32_t index, double size) {
+    EntityRecord& r = *entity_record(index);
+    delete_object(r.object);
+    r.object = null_object_ref();
+    mark_entity_deleted(1, index, size);
+}
+
+void take_line(std::int32_t index, const LineValue& value) {
+    EntityRecord& r = *entity_record(index);
+    set_line(&r.object, &value);
+    set_saved_line(&r.object, &value);
+    set_entity_point(index, 1, value.point);
+    set_entity_point(index, 2, vec_add(value.point, value.direction));
+    r.changed = 1;
+}
+
+// The survivor takes the union; an ARC record whose union closes becomes a
+// circle for the writer.
+void take_arc(std::int32_t index, const ArcRecord& value) {
+    EntityRecord& r = *entity_record(index);
+    set_arc(&r.object, &value);
+    set_saved_arc(&r.object, &value);
+    r.changed = 1;
+    if (r.kind == KIND_ARC && arc_is_full_circle(value)) {
+        r.kind = KIND_CIRCLE;
+        r.became_circle = 1;
+    }
+}
+
+// How far two things may lie apart and still meet: the larger of the
+// length tolerance and the module tolerance the segment tests use, doubled.
+double reach() { return 2.0 * std::max(up_tol(), geometry_tolerances().geometry_tolerance); }
+
+Vec3 grown_low(Vec3 a, Vec3 b) {
+    const double g = reach();
+    return {std::min(a.x, b.x) - g, std::min(a.y, b.y) - g, std::min(a.z, b.z) - g};
+}
+Vec3 grown_high(Vec3 a, Vec3 b) {
+    const double g = reach();
+    return {std::max(a.x, b.x) + g, std::max(a.y, b.y) + g, std::max(a.z, b.z) + g};
+}
+
+// Lines by the cells of their boxes; the cell is about a line's length.
+struct LineGrid {
+    BoxGrid grid;
+    void file(std::int32_t index, const LineValue& l) {
+        const Vec3 end = vec_add(l.point, l.direction);
+        grid.insert(index, grown_low(l.point, end), grown_high(l.point, end));
+    }
+    std::vector<std::int32_t> near(std::int32_t after, const LineValue& l) const {
+        const Vec3 end = vec_add(l.point, l.direction);
+        return grid.near(after, grown_low(l.point, end), grown_high(l.point, end));
+    }
+};
+
+// Arcs and circles by the cell of their centre.
+struct CentreGrid {
+    BoxGrid grid{4.0 * reach()};
+    void file(std::int32_t index, Vec3 centre) {
+        grid.insert(index, grown_low(centre, centre), grown_high(centre, centre));
+    }
+    std::vector<std::int32_t> near(std::int32_t after, Vec3 centre) const {
+        return grid.near(after, grown_low(centre, centre), grown_high(centre, centre));
+    }
+};
+
+struct MergeGrids {
+    LineGrid lines;
+    CentreGrid curves;
+};
+
+// Every line, arc and circle filed by where it lies.
+MergeGrids file_records() {
+    double total = 0.0;
+    std::int32_t count = 0;
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        LineValue l;
+        if (entity_record(i)->kind == KIND_LINE && get_line(&entity_record(i)->object, &l)) {
+            total += vec_length(l.direction);
+            ++count;
+        }
+    }
+    const double mean = count > 0 ? total / count : 0.0;
+    MergeGrids grids{LineGrid{BoxGrid(std::max(mean, 4.0 * reach()))}, CentreGrid{}};
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        EntityRecord& r = *entity_record(i);
+        LineValue l;
+        ArcRecord a;
+        if (r.kind == KIND_LINE && get_line(&r.object, &l)) grids.lines.file(i, l);
+        if ((r.kind == KIND_ARC || r.kind == KIND_CIRCLE) && get_arc(&r.object, &a)) grids.curves.file(i, a.centre);
+    }
+    return grids;
+}
+
+void line_pass(std::int32_t i, LineGrid& grid) {
+    const EntityRecord& ri = *entity_record(i);
+    if (entity_linetype_class(i) == 2 || !mergeable(ri.object)) return;
+    ObjectRef object = ri.object;
+    LineValue l1;
+    if (!get_line(&object, &l1)) return;
+    for (const std::int32_t j : grid.near(i, l1)) {
+        if (check_loop_break(kLineSite)) return;
+        EntityRecord& rj = *entity_record(j);
+        if (rj.kind != KIND_LINE || !drawn_alike(ri, rj) || !mergeable(rj.object)) continue;
+        LineValue l2;
+        LineValue merged;
+        if (!get_line(&rj.object, &l2) || !merge_collinear_lines(l1, l2, &merged)) continue;
+        remove_record(i, vec_length(l1.direction));
+        ++g_counters.merged_count;
+        take_line(j, merged);
+        grid.file(j, merged);
+        return;
+    }
+}
+
+// The union of record i's curve with a later record's, when the two are
+// one edge drawn twice.
+using CurveUnion = bool (*)(const ArcRecord& mine, std::int32_t other_kind, const ArcRecord& other, ArcRecord* merged);
+
+// An arc meets a later arc by their union and a later circle by the circle.
+bool arc_union(const ArcRecord& mine, std::int32_t other_kind, const ArcRecord& other, ArcRecord* merged) {
+    if (other_kind == KIND_ARC) return merge_arcs(mine, other, merged) != 0;
+    if (!same_circle(other, mine)) return false;
+    *merged = other;
+    return true;
+}
+
+// A circle drawn over a later arc or circle gives way to it, and an arc
+// becomes the circle.
+bool circle_union(const ArcRecord& mine, std::int32_t, const ArcRecord& other, ArcRecord* merged) {
+    if (!same_circle(mine, other)) return false;
+    *merged = mine;
+    return true;
+}
+
+// Record i's arc or circle merged into the first later ARC or CIRCLE record
+// of the same layer, linetype and colour that it unites with. An ellipse is
+// never such a record, so it never takes a circle's place.
+void curve_pass(std::int32_t i, SiteId site, CurveUnion unite, const CentreGrid& grid) {
+    const EntityRecord& ri = *entity_record(i);
+    if (!mergeable(ri.object)) return;
+    ObjectRef object = ri.object;
+    ArcRecord mine;
+    if (!get_arc(&object, &mine)) return;
+    for (const std::int32_t j : grid.near(i, mine.centre)) {
+        if (check_loop_break(site)) return;
+        EntityRecord& rj = *entity_record(j);
+        if ((rj.kind != KIND_ARC && rj.kind != KIND_CIRCLE) || !drawn_alike(ri, rj) || object_type(rj.object) != ARC ||
+            !mergeable(rj.object))
+            continue;
+        ArcRecord other;
+        ArcRecord merged;
+        if (!get_arc(&rj.object, &other) || !unite(mine, rj.kind, other, &merged)) continue;
+        remove_record(i, merged.radius1);
+        ++g_counters.merged_count;
+        take_arc(j, merged);
+        return;
+    }
+}
+
+// An ARC whose ends meet is a circle drawn as an arc: unless a later circle
+// or arc takes its place, the record becomes a circle, written back as one.
+void close_full_arc(std::int32_t i) {
+    EntityRecord& r = *entity_record(i);
+    r.kind = KIND_CIRCLE;
+    r.became_circle = 1;
+    r.changed = 1;
+}
+
+// Each record meets only the later records that lie near it: the grids
+// hand out, in table order, every later record that could merge with it.
+void merge_pass() {
+    MergeGrids grids = file_records();
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        if (check_loop_break(kRecordSite)) break;
+        switch (entity_record(i)->kind) {
+            case KIND_ARC: {
+                ArcRecord a;
+                if (!get_arc(&entity_record(i)->object, &a)) break;
+                if (!arc_is_full_circle(a)) {
+                    curve_pass(i, kArcSite, arc_union, grids.curves);
+                    break;
+                }
+                curve_pass(i, kCircleSite, circle_union, grids.curves);
+                if (entity_record(i)->kind == KIND_ARC) close_full_arc(i);
+                break;
+            }
+            case KIND_CIRCLE: curve_pass(i, kCircleSite, circle_union, grids.curves); break;
+            case KIND_LINE: line_pass(i, grids.lines); break;
+            default: break;
+        }
+    }
+    add_to_counter(kMergeOption, g_counters.merged_count);
+}
+
+bool small_dimension(const EntityRecord& r) {
+    const std::int32_t t = r.dimension_type;
+    if (t == 6 || t == 70 || t == 134 || t == 198) return false;  // ordinates
+    ObjectRef item = r.object;
+    ValueRecord v;
+    if (item.serial == 0 || !get_dimension_value(&item, &v)) return false;
+    return v.display_class == kLengthClass && (v.value <= up_tol() || v.secondary_value <= up_tol());
+}
+
+bool small_curve(const EntityRecord& r) {
+    if (!mergeable(r.object)) return false;
+    ObjectRef object = r.object;
+    if (r.kind == KIND_LINE) {
+        LineValue l;
+        return get_line(&object, &l) && vec_length(l.direction) <= up_tol();
+    }
+    ArcRecord a;
+    if (!get_arc(&object, &a)) return false;
+    if (r.kind == KIND_ELLIPSE) return a.radius1 <= up_tol() || a.radius2 <= up_tol();
+    return a.radius1 <= up_tol();
+}
+
+void small_pass() {
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        if (check_loop_break(kRecordSite)) break;
+        const EntityRecord& r = *entity_record(i);
+        bool small = false;
+        switch (r.kind) {
+            case KIND_DIMENSION: small = small_dimension(r); break;
+            case KIND_ARC:
+            case KIND_CIRCLE:
+            case KIND_LINE:
+            case KIND_ELLIPSE: small = small_curve(r); break;
+            default: break;
+        }
+        if (!small) continue;
+        remove_record(i, 0.0);
+        ++g_counters.small_count;
+    }
+    add_to_counter(kSmallOption, g_counters.small_count);
+}
+
+bool same_point(Vec3 a, Vec3 b) { return points_equal_tol(a, b, up_tol()) != 0; }
+
+LineValue line_between(Vec3 a, Vec3 b) { return LineValue{a, vec_sub(b, a)}; }
+
+bool on_arc(Vec3 p, const ArcRecord& arc) { return point_on_arc_tol(p, arc, up_tol()) != 0; }
+
+}  // namespace
+
+RemovalCounters& removal_counters() { return g_counters; }
+
+void remove_redundant_geometry() {
+    g_counters = RemovalCounters{};
+    if (option_enabled(kMergeOption)) merge_pass();
+    if (option_enabled(kSmallOption)) small_pass();
+}
+
+std::int32_t merge_collinear_lines(const LineValue& l1, const LineValue& l2, LineValue* merged) {
+    if (!directions_parallel(l1.direction, l2.direction, geometry_tolerances().angle_sine)) return 0;
+    const Vec3 p = l1.point;
+    const Vec3 q = l2.point;
+    const Vec3 p1 = vec_add(p, l1.direction);
+    const Vec3 q1 = vec_add(q, l2.direction);
+    const double len1 = vec_length(l1.direction);
+    const double len2 = vec_length(l2.direction);
+
+    // A shared end: the two lie one over the other, or continue each other.
+    struct SharedEnd {
+        Vec3 a, b;        // the ends that meet
+        Vec3 far1, far2;  // the other two ends
+    };
+    const SharedEnd ends[] = {{p, q, p1, q1}, {p, q1, p1, q}, {p1, q, p, q1}, {p1, q1, p, q}};
+    for (const SharedEnd& e : ends) {
+        if (!same_point(e.a, e.b)) continue;
+        const double span = point_distance(e.far1, e.far2);
+        if (std::fabs(len1 - span + len2) > up_tol())
+            *merged = len1 <= len2 ? l2 : l1;
+        else
+            *merged = line_between(e.far1, e.far2);
+        return 1;
+    }
+
+    const bool q_on_1 = point_on_segment(q, p, l1.direction) != 0;
+    const bool q1_on_1 = point_on_segment(q1, p, l1.direction) != 0;
+    if (q_on_1 && q1_on_1) {
+        *merged = l1;
+        return 1;
+    }
+    if (point_on_segment(p, q, l2.direction) && point_on_segment(p1, q, l2.direction)) {
+        *merged = l2;
+        return 1;
+    }
+    if (point_on_segment(p, q, l2.direction)) {
+        *merged = line_between(p1, q_on_1 ? q1 : q);
+        return 1;
+    }
+    if (point_on_segment(p1, q, l2.direction)) {
+        *merged = line_between(p, q_on_1 ? q1 : q);
+        return 1;
+    }
+    return 0;
+}
+
+std::int32_t same_circle(const ArcRecord& a, const ArcRecord& b) {
+    return (points_equal_tol(a.centre, b.centre, up_tol()) && std::fabs(a.radius1 - b.radius1) <= up_tol()) ? 1 : 0;
+}
+
+std::int32_t merge_arcs(const ArcRecord& a1, const ArcRecord& a2, ArcRecord* merged) {
+    if (!same_circle(a1, a2)) return 0;
+    const auto full_circle = [&] {
+        const Axis axis = arc_axis(a1);
+        return arc_from_circle(axis.point, axis.direction, a1.radius1);
+    };
+    const bool s1 = on_arc(a1.start, a2);
+    const bool e1 = on_arc(a1.end, a2);
+    const bool s2 = on_arc(a2.start, a1);
+    const bool e2 = on_arc(a2.end, a1);
+    if (s1 && e1) {
+        // Both ends of the first on the second: the first lies inside it, or
+        // the two close the circle between them.
+        *merged = on_arc(a1.mid, a2) ? a2 : full_circle();
+        return 1;
+    }
+    if (s2 && e2) {
+        *merged = on_arc(a2.mid, a1) ? a1 : full_circle();
+        return 1;
+    }
+    if (s1 && s2) {
+        *merged = arc_through_three_points(a1.end, a1.start, a2.end);
+    } else if (s1 && e2) {
+        *merged = arc_through_three_points(a1.end, a1.start, a2.start);
+    } else if (e1 && s2) {
+        *merged = arc_through_three_points(a1.start, a1.end, a2.end);
+    } else if (e1 && e2) {
+        *merged = arc_through_three_points(a1.start, a1.end, a2.start);
+    } else {
+        // One end of the first on the second with neither end of the second
+        // on the first gives no single arc: not a merge.
+        return 0;
+    }
+    return 1;
+}
+
+void reset_redundant_geometry() { g_counters = RemovalCounters{}; }
+
+}  // namespace kv

@@ -1,0 +1,47 @@
+// A grid of indices by the cells their boxes cover, so that a walk over
+// many records asks only for the records that come near one, instead of
+// meeting every other record.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/geometry/vectors.h"
+
+namespace kv {
+
+class BoxGrid {
+public:
+    // cell: the edge of a cell, above 0.
+    explicit BoxGrid(double cell);
+
+    // Files the record under every cell its box (lo, hi) covers; a box that
+    // covers very many cells is kept apart and met by every query. A record
+    // filed again keeps its earlier cells too.
+    void insert(std::int32_t index, Vec3 lo, Vec3 hi);
+
+    // The records after `after` filed under a cell the box covers, or kept
+    // apart, in ascending order, each once.
+    std::vector<std::int32_t> near(std::int32_t after, Vec3 lo, Vec3 hi) const;
+
+private:
+    struct Key {
+        std::int64_t x = 0, y = 0, z = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    struct Range {
+        Key lo, hi;
+        std::int64_t cells = 0;  // saturated at the limit
+    };
+    Range range_of(Vec3 lo, Vec3 hi) const;
+
+    double cell_;
+    std::unordered_map<Key, std::vector<std::int32_t>, KeyHash> cells_;
+    std::vector<std::int32_t> apart_;
+};
+
+}  // namespace kv

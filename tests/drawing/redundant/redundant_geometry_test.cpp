@@ -1,0 +1,372 @@
+// Redundant geometry on small drawings read through the readers: lines drawn
+// over or continuing one another, arcs on arcs and circles, a full-span arc,
+// circles beside arcs of another layer and ellipses, objects of no size; and
+// the unions of lines and arcs on their own.
+#include "drawing/redundant/redundant_geometry.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/host_layer/layers.h"
+#include "foundation/runtime/options_timing.h"
+#include "model/value_tables.h"
+#include "tests/drawing/readers/reader_fixture.h"
+
+namespace kv::test {
+namespace {
+
+// Layer, colour (0: none, BYLAYER) and linetype ("" none) of an entity.
+struct Look {
+    const char* layer = "0";
+    int colour = 0;
+    const char* linetype = "";
+};
+
+kvtest::Groups with_look(kvtest::Groups g, const Look& look) {
+    g.insert(g.begin() + 1, {8, look.layer});
+    if (look.colour != 0) g.push_back({62, std::to_string(look.colour)});
+    if (*look.linetype != '\0') g.push_back({6, look.linetype});
+    return g;
+}
+
+kvtest::Groups line(double x0, double y0, double x1, double y1, Look look = {}) {
+    return with_look({{0, "LINE"},
+                      {10, kvtest::number(x0)},
+                      {20, kvtest::number(y0)},
+                      {30, "0.0"},
+                      {11, kvtest::number(x1)},
+                      {21, kvtest::number(y1)},
+                      {31, "0.0"}},
+                     look);
+}
+
+kvtest::Groups arc(double x, double y, double radius, double start, double end, Look look = {}) {
+    return with_look({{0, "ARC"},
+                      {10, kvtest::number(x)},
+                      {20, kvtest::number(y)},
+                      {30, "0.0"},
+                      {40, kvtest::number(radius)},
+                      {50, kvtest::number(start)},
+                      {51, kvtest::number(end)}},
+                     look);
+}
+
+kvtest::Groups circle(double x, double y, double radius, Look look = {}) {
+    return with_look(
+        {{0, "CIRCLE"}, {10, kvtest::number(x)}, {20, kvtest::number(y)}, {30, "0.0"}, {40, kvtest::number(radius)}},
+        look);
+}
+
+kvtest::Groups ellipse(double x, double y, double major, double ratio, Look look = {}) {
+    return with_look({{0, "ELLIPSE"},
+                      {10, kvtest::number(x)},
+                      {20, kvtest::number(y)},
+                      {30, "0.0"},
+                      {11, kvtest::number(major)},
+                      {21, "0.0"},
+                      {31, "0.0"},
+                      {40, kvtest::number(ratio)},
+                      {41, "0.0"},
+                      {42, kvtest::number(2 * 3.14159265358979323846)}},
+                     look);
+}
+
+// The reader of each kind, as the load's dispatch calls them.
+LineValue line_of(const EntityRecord& r) {
+    LineValue v;
+    ObjectRef object = r.object;
+    EXPECT_EQ(get_line(&object, &v), 1);
+    return v;
+}
+
+ArcRecord arc_of(const EntityRecord& r) {
+    ArcRecord a;
+    ObjectRef object = r.object;
+    EXPECT_EQ(get_arc(&object, &a), 1);
+    return a;
+}
+
+bool near(Vec3 a, Vec3 b) {
+    return std::fabs(a.x - b.x) < 1e-9 && std::fabs(a.y - b.y) < 1e-9 && std::fabs(a.z - b.z) < 1e-9;
+}
+
+// The segment a line object stands for, in either direction.
+bool same_segment(const LineValue& v, Vec3 a, Vec3 b) {
+    const Vec3 end = vec_add(v.point, v.direction);
+    return (near(v.point, a) && near(end, b)) || (near(v.point, b) && near(end, a));
+}
+
+class RedundantGeometryTest : public ReaderTest {
+protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+        set_option(34, 1);
+        set_option(38, 1);
+    }
+
+    std::vector<std::int32_t> load(const std::vector<kvtest::Groups>& entities) {
+        open_entities(entities);
+        return read_all(read_by_kind);
+    }
+};
+
+// What stays of two lines of one look after the step: the survivor is the
+// second record, with the union as its current and saved value.
+TEST_F(RedundantGeometryTest, CollinearLinesOfOneLookBecomeOne) {
+    struct Case {
+        const char* what;
+        kvtest::Groups first, second;
+        Vec3 a, b;    // the survivor's segment
+        double size;  // the removed line's length
+    };
+    const Case cases[] = {
+        {"identical", line(0, 0, 10, 0), line(0, 0, 10, 0), {0, 0, 0}, {10, 0, 0}, 10},
+        {"reversed copy", line(0, 0, 10, 0), line(10, 0, 0, 0), {0, 0, 0}, {10, 0, 0}, 10},
+        {"overlapping", line(0, 0, 10, 0), line(5, 0, 15, 0), {0, 0, 0}, {15, 0, 0}, 10},
+        {"overlapping from the other side", line(5, 0, 15, 0), line(0, 0, 10, 0), {0, 0, 0}, {15, 0, 0}, 10},
+        {"continuing at the end", line(0, 0, 4, 4), line(4, 4, 10, 10), {0, 0, 0}, {10, 10, 0}, std::sqrt(32.0)},
+        {"continuing at the start", line(4, 0, 10, 0), line(0, 0, 4, 0), {0, 0, 0}, {10, 0, 0}, 6},
+        {"one end shared, one over the other", line(0, 0, 4, 0), line(0, 0, 10, 0), {0, 0, 0}, {10, 0, 0}, 4},
+        {"the longer first", line(0, 0, 10, 0), line(10, 0, 6, 0), {0, 0, 0}, {10, 0, 0}, 10},
+        {"inside the first", line(0, 0, 10, 0), line(2, 0, 7, 0), {0, 0, 0}, {10, 0, 0}, 10},
+        {"holding the first", line(2, 0, 7, 0), line(0, 0, 10, 0), {0, 0, 0}, {10, 0, 0}, 5},
+    };
+    for (const Case& c : cases) {
+        reset();
+        SetUp();
+        const auto indices = load({c.first, c.second});
+        remove_redundant_geometry();
+        const EntityRecord& gone = record(indices[0]);
+        const EntityRecord& kept = record(indices[1]);
+        EXPECT_EQ(gone.kind, KIND_DELETE) << c.what;
+        EXPECT_EQ(gone.changed, 1) << c.what;
+        EXPECT_EQ(gone.object.serial, 0) << c.what;
+        EXPECT_NEAR(gone.size, c.size, 1e-9) << c.what;
+        ASSERT_EQ(kept.kind, KIND_LINE) << c.what;
+        EXPECT_EQ(kept.changed, 1) << c.what;
+        EXPECT_TRUE(same_segment(line_of(kept), c.a, c.b)) << c.what;
+        LineValue saved;
+        ObjectRef object = kept.object;
+        ASSERT_EQ(get_saved_line(&object, &saved), 1);
+        EXPECT_TRUE(same_segment(saved, c.a, c.b)) << c.what << ": the merged line is what the user starts from";
+        EXPECT_EQ(removal_counters().merged_count, 1) << c.what;
+    }
+}
+
+// Lines that are not one edge drawn twice stay as they are.
+TEST_F(RedundantGeometryTest, LinesOfAnotherLookOrPlaceStay) {
+    add_centerline_type("CENTER");
+    struct Case {
+        const char* what;
+        kvtest::Groups first, second;
+    };
+    const Case cases[] = {
+        {"other layer", line(0, 0, 10, 0), line(5, 0, 15, 0, {"HIDDEN"})},
+        {"other colour", line(0, 0, 10, 0), line(5, 0, 15, 0, {"0", 3})},
+        {"other linetype", line(0, 0, 10, 0, {"0", 0, "DASHED"}), line(5, 0, 15, 0)},
+        {"centre lines", line(0, 0, 10, 0, {"0", 0, "CENTER"}), line(5, 0, 15, 0, {"0", 0, "CENTER"})},
+        {"parallel, offset", line(0, 0, 10, 0), line(5, 1, 15, 1)},
+        {"collinear, apart", line(0, 0, 4, 0), line(5, 0, 9, 0)},
+        {"meeting at an angle", line(0, 0, 4, 0), line(4, 0, 8, 3)},
+    };
+    for (const Case& c : cases) {
+        reset();
+        SetUp();
+        add_centerline_type("CENTER");
+        const auto indices = load({c.first, c.second});
+        const LineValue before[2] = {line_of(record(indices[0])), line_of(record(indices[1]))};
+        remove_redundant_geometry();
+        for (int k = 0; k < 2; ++k) {
+            const EntityRecord& r = record(indices[k]);
+            EXPECT_EQ(r.kind, KIND_LINE) << c.what;
+            EXPECT_EQ(r.changed, 0) << c.what;
+            EXPECT_TRUE(same_segment(line_of(r), before[k].point, vec_add(before[k].point, before[k].direction)))
+                << c.what;
+        }
+        EXPECT_EQ(removal_counters().merged_count, 0) << c.what;
+    }
+}
+
+// Arcs and circles: which record survives, of which kind, with what value.
+TEST_F(RedundantGeometryTest, ArcsAndCirclesBeforeAndAfter) {
+    struct Case {
+        const char* what;
+        std::vector<kvtest::Groups> drawing;
+        std::vector<std::int32_t> kinds;  // after the step
+        std::vector<int> became_circle;
+        int merged;
+    };
+    const Case cases[] = {
+        {"duplicate arc", {arc(0, 0, 5, 0, 90), arc(0, 0, 5, 0, 90)}, {KIND_DELETE, KIND_ARC}, {0, 0}, 1},
+        {"overlapping arcs", {arc(0, 0, 5, 0, 90), arc(0, 0, 5, 45, 180)}, {KIND_DELETE, KIND_ARC}, {0, 0}, 1},
+        {"two arcs closing the circle",
+         {arc(0, 0, 5, 0, 200), arc(0, 0, 5, 180, 20)},
+         {KIND_DELETE, KIND_CIRCLE},
+         {0, 1},
+         1},
+        {"arc under a later circle", {arc(0, 0, 5, 0, 90), circle(0, 0, 5)}, {KIND_DELETE, KIND_CIRCLE}, {0, 0}, 1},
+        {"circle over a later arc", {circle(0, 0, 5), arc(0, 0, 5, 0, 90)}, {KIND_DELETE, KIND_CIRCLE}, {0, 1}, 1},
+        {"circle under an arc of another layer",
+         {circle(0, 0, 5), arc(0, 0, 5, 0, 90, {"OTHER"})},
+         {KIND_CIRCLE, KIND_ARC},
+         {0, 0},
+         0},
+        {"circle under an arc of another colour",
+         {circle(0, 0, 5), arc(0, 0, 5, 0, 90, {"0", 1})},
+         {KIND_CIRCLE, KIND_ARC},
+         {0, 0},
+         0},
+        {"circle and an ellipse of its radius",
+         {circle(0, 0, 5), ellipse(0, 0, 5, 0.5)},
+         {KIND_CIRCLE, KIND_ELLIPSE},
+         {0, 0},
+         0},
+        {"ellipse and a circle of its radius",
+         {ellipse(0, 0, 5, 0.5), circle(0, 0, 5)},
+         {KIND_ELLIPSE, KIND_CIRCLE},
+         {0, 0},
+         0},
+        {"full-span arc", {arc(0, 0, 5, 30, 390)}, {KIND_CIRCLE}, {1}, 0},
+        {"full-span arc under a later circle",
+         {arc(0, 0, 5, 0, 360), circle(0, 0, 5)},
+         {KIND_DELETE, KIND_CIRCLE},
+         {0, 0},
+         1},
+        {"full-span arc before an arc on it",
+         {arc(0, 0, 5, 0, 360), arc(0, 0, 5, 10, 50)},
+         {KIND_DELETE, KIND_CIRCLE},
+         {0, 1},
+         1},
+        {"two identical circles", {circle(0, 0, 5), circle(0, 0, 5)}, {KIND_DELETE, KIND_CIRCLE}, {0, 0}, 1},
+        {"arcs of one centre, other radius",
+         {arc(0, 0, 5, 0, 90), arc(0, 0, 6, 0, 90)},
+         {KIND_ARC, KIND_ARC},
+         {0, 0},
+         0},
+        {"arcs of one circle, apart", {arc(0, 0, 5, 0, 90), arc(0, 0, 5, 180, 270)}, {KIND_ARC, KIND_ARC}, {0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        reset();
+        SetUp();
+        const auto indices = load(c.drawing);
+        remove_redundant_geometry();
+        ASSERT_EQ(indices.size(), c.kinds.size()) << c.what;
+        for (std::size_t k = 0; k < indices.size(); ++k) {
+            const EntityRecord& r = record(indices[k]);
+            EXPECT_EQ(r.kind, c.kinds[k]) << c.what << " record " << k;
+            EXPECT_EQ(r.became_circle, c.became_circle[k]) << c.what << " record " << k;
+            EXPECT_EQ(r.object.serial != 0, r.kind != KIND_DELETE) << c.what << " record " << k;
+            if (r.became_circle) {
+                EXPECT_EQ(r.changed, 1) << c.what << ": written back as a circle";
+                EXPECT_EQ(arc_of(r).kind, 0) << c.what;
+                EXPECT_NEAR(arc_of(r).radius1, 5.0, 1e-9) << c.what;
+            }
+        }
+        EXPECT_EQ(removal_counters().merged_count, c.merged) << c.what;
+    }
+}
+
+// The union of two overlapping arcs runs from the far end of one to the far
+// end of the other, and is what both the current and the saved value hold.
+TEST_F(RedundantGeometryTest, OverlappingArcsLeaveTheirUnion) {
+    const auto indices = load({arc(1, 2, 5, 0, 90), arc(1, 2, 5, 45, 180)});
+    remove_redundant_geometry();
+    const EntityRecord& kept = record(indices[1]);
+    ArcRecord saved;
+    ObjectRef object = kept.object;
+    ASSERT_EQ(get_saved_arc(&object, &saved), 1);
+    for (const ArcRecord& a : {arc_of(kept), saved}) {
+        EXPECT_NEAR(a.radius1, 5.0, 1e-9);
+        const bool forward = near(a.start, {6, 2, 0}) && near(a.end, {-4, 2, 0});
+        const bool backward = near(a.start, {-4, 2, 0}) && near(a.end, {6, 2, 0});
+        EXPECT_TRUE(forward || backward);
+        EXPECT_TRUE(near(a.mid, {1, 7, 0})) << "the union runs through the top";
+    }
+}
+
+TEST_F(RedundantGeometryTest, ObjectsWithoutSizeGoOnlyWhenAsked) {
+    for (const int option : {1, 0}) {
+        reset();
+        SetUp();
+        set_option(38, option);
+        const auto indices = load({line(3, 3, 3, 3), line(0, 0, 10, 0)});
+        remove_redundant_geometry();
+        EXPECT_EQ(record(indices[0]).kind, option ? KIND_DELETE : KIND_LINE) << option;
+        EXPECT_EQ(record(indices[1]).kind, KIND_LINE) << option;
+        EXPECT_EQ(removal_counters().small_count, option) << option;
+        EXPECT_EQ(get_counter(38), option) << option;
+    }
+}
+
+TEST_F(RedundantGeometryTest, NothingMergesWithTheOptionOff) {
+    set_option(34, 0);
+    const auto indices = load({line(0, 0, 10, 0), line(0, 0, 10, 0), arc(0, 0, 5, 0, 360)});
+    remove_redundant_geometry();
+    EXPECT_EQ(record(indices[0]).kind, KIND_LINE);
+    EXPECT_EQ(record(indices[1]).kind, KIND_LINE);
+    EXPECT_EQ(record(indices[2]).kind, KIND_ARC);
+}
+
+// Lines carrying associative-bounds data are never merged nor removed.
+TEST_F(RedundantGeometryTest, LineWithBoundsDataStays) {
+    kvtest::Groups marked = line(0, 0, 10, 0);
+    marked.insert(marked.begin() + 1, {102, "{ACAD_REACTORS"});
+    marked.insert(marked.begin() + 2, {102, "}"});
+    kvtest::Groups tiny = line(4, 4, 4, 4);
+    tiny.insert(tiny.begin() + 1, {102, "{ACAD_REACTORS"});
+    tiny.insert(tiny.begin() + 2, {102, "}"});
+    const auto indices = load({marked, line(0, 0, 10, 0), tiny});
+    remove_redundant_geometry();
+    EXPECT_EQ(record(indices[0]).kind, KIND_LINE);
+    EXPECT_EQ(record(indices[1]).kind, KIND_LINE);
+    EXPECT_EQ(record(indices[2]).kind, KIND_LINE);
+}
+
+TEST(MergeArcs, ArcsThatDoNotFormOneArcGiveNoMerge) {
+    reset_geometry_tolerances();
+    const ArcRecord quarter = arc_from_angles({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 5, 5, 0, 90);
+    const ArcRecord opposite = arc_from_angles({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 5, 5, 180, 270);
+    const ArcRecord elsewhere = arc_from_angles({1, 0, 0}, {1, 0, 0}, {0, 1, 0}, 5, 5, 0, 90);
+    ArcRecord merged = arc_default();
+    merged.radius1 = -1;
+    EXPECT_EQ(merge_arcs(quarter, opposite, &merged), 0);
+    EXPECT_EQ(merge_arcs(quarter, elsewhere, &merged), 0);
+    EXPECT_EQ(merged.radius1, -1) << "no value handed out without a merge";
+    EXPECT_EQ(merge_arcs(quarter, quarter, &merged), 1);
+    EXPECT_NEAR(merged.radius1, 5, 1e-12);
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// The part drawings of the corpus draw no edge twice: the step leaves every
+// record of them as read.
+TEST_F(RedundantGeometryTest, CorpusPartDrawingsStayAsRead) {
+    for (const char* file : {"qcad_example01_turned_part.dxf", "qcad_flange.dxf", "skydxf_issue42_param_part_r12.dxf",
+                             "openscad_example009_fan_dims.dxf"}) {
+        reset();
+        SetUp();
+        if (!open_corpus(file)) GTEST_SKIP() << "no corpus beside the project";
+        const auto is_line = [](std::int32_t kind) { return kind == KIND_LINE; };
+        read_all(read_by_kind, {}, [&](std::int32_t kind) { return !is_line(kind); });
+        read_all(read_by_kind, {}, is_line);
+        std::vector<std::int32_t> kinds;
+        for (std::int32_t i = 1; i <= entity_count(); ++i) kinds.push_back(record(i).kind);
+        remove_redundant_geometry();
+        EXPECT_EQ(removal_counters().merged_count, 0) << file;
+        EXPECT_EQ(removal_counters().small_count, 0) << file;
+        for (std::int32_t i = 1; i <= entity_count(); ++i) {
+            EXPECT_EQ(record(i).kind, kinds[static_cast<std::size_t>(i - 1)]) << file << " record " << i;
+            EXPECT_EQ(record(i).changed, 0) << file << " record " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kv::test
