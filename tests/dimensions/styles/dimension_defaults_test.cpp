@@ -3,6 +3,7 @@
 // back on release 12 only; the style restored by command on each release,
 // with "*UNNAMED" standing for the captured style and names that break the
 // symbol-name rule refused before anything is sent.
+#include "dimensions/styles/dimension_defaults.h"
 #include "dimensions/styles/dimension_variables.h"
 
 #include <gtest/gtest.h>
