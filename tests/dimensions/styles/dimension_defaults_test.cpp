@@ -15,6 +15,7 @@
 #include "foundation/host_layer/dimension_text_variables.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "foundation/host_layer/system_variables.h"
+#include "foundation/host_layer/ucs_frame.h"
 #include "foundation/runtime/host_release.h"
 #include "foundation/state.h"
 #include "host/console/console.h"
@@ -124,6 +125,36 @@ TEST_F(DimensionVariables, WrittenBackOnlyWhereTheyChanged) {
     EXPECT_TRUE(sets().empty());
 }
 
+TEST_F(DimensionVariables, ModelCommandGivesBackWhatItChanged) {
+    put_real("DIMSCALE", 2.0);
+    put_text("DIMBLK", "");
+    save_restore_ucs_frame(1);  // the editing bracket opens
+    put_real("DIMSCALE", 3.0);
+    put_short("DIMTAD", 1);
+    put_text("DIMBLK", "_DOT");
+    clear_logs();
+    save_restore_ucs_frame(0);  // the final undo group closes
+    Lines dimension_sets;
+    for (const std::string& name : sets())
+        if (name.rfind("DIM", 0) == 0) dimension_sets.push_back(name);
+    EXPECT_TRUE(commands().empty());  // the style did not change
+    EXPECT_EQ(dimension_sets, (Lines{"DIMBLK", "DIMSCALE", "DIMTAD"}));
+    EXPECT_EQ(ADS_tools_getvar_real("DIMSCALE"), 2.0);
+    EXPECT_EQ(ADS_tools_getvar_string("DIMBLK"), "");
+    EXPECT_EQ(dimension_defaults_captured(), 0);
+    reset_ucs_frame();
+}
+
+TEST_F(DimensionVariables, RereadingKeepsTheCapturedValues) {
+    sync_dimension_variables(5);  // nothing captured: nothing read
+    put_real("DIMSCALE", 2.0);
+    sync_dimension_variables(2);
+    put_real("DIMSCALE", 3.0);
+    sync_dimension_variables(5);
+    EXPECT_EQ(captured_dimension_number("DIMSCALE"), 2.0);
+    EXPECT_EQ(dimension_defaults_captured(), 1);
+}
+
 TEST_F(DimensionVariables, UnitVariablesGoBackOnRelease12Only) {
     struct Case {
         const char* host_release;
@@ -155,6 +186,8 @@ TEST_F(DimensionVariables, StyleRestoredByCommand) {
         {"14.0", 14, "STANDARD", {"_.DIMSTYLE \"_RESTORE\" \"STANDARD\""}},
         {"14.0", 14, "*UNNAMED", {"_.DIMSTYLE \"_RESTORE\" \"STANDARD\""}},
         {"12", 12, "STANDARD", {"_.DIM \"_RESTORE\" \"STANDARD\" \"_EXIT\""}},
+        {"13", 13, "*UNNAMED", {"_.DIMSTYLE \"_RESTORE\" \"STANDARD\""}},
+        {"12", 12, "*UNNAMED", {"_.DIM \"_RESTORE\" \"STANDARD\" \"_EXIT\""}},
         {"14.0", 14, "X _ERASE _ALL", {}},
         {"14.0", 14, "", {}},
         {"14.0", 14, nullptr, {}},
