@@ -4,38 +4,22 @@
 // with "*UNNAMED" standing for the captured style and names that break the
 // symbol-name rule refused before anything is sent.
 #include "dimensions/styles/dimension_defaults.h"
-#include "dimensions/styles/dimension_variables.h"
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "dimensions/units/dimension_units.h"
 #include "foundation/host_layer/dimension_text_variables.h"
-#include "foundation/host_layer/host_layer_services.h"
-#include "foundation/host_layer/system_variables.h"
 #include "foundation/host_layer/ucs_frame.h"
-#include "foundation/runtime/host_release.h"
-#include "foundation/state.h"
-#include "host/console/console.h"
-#include "host/console/transcript.h"
-#include "host/db/database.h"
-#include "host/files/path_map.h"
 #include "host/include/ads_command.h"
-#include "host/session/session.h"
-#include "host/sysvars/setvar_log.h"
-#include "host/sysvars/sysvar_table.h"
+#include "style_fixture.h"
 #include "tests/support/dxf_builder.h"
-#include "tests/support/temp_dir.h"
 
-namespace kv {
+namespace kv::test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
 // A drawing with the dimension style STANDARD and one line.
-std::string drawing() {
+std::string r12_drawing() {
     using kvtest::append_groups;
     std::string s;
     append_groups(s, {{0, "SECTION"},  {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"},   {9, "$DIMSTYLE"},
@@ -47,46 +31,14 @@ std::string drawing() {
     return s;
 }
 
-class DimensionVariables : public ::testing::Test {
+class DimensionVariables : public StyleTest {
 protected:
     void SetUp() override { start("14.0", 14); }
-    void TearDown() override {
-        reset_foundation_state();
-        reset_dimension_variables();
-        host_layer_up_services() = HostLayerUpServices{};
-        host::set_host_release("14.0");
-    }
     void start(const char* host_release, int release) {
-        host::set_root(root_.path());
-        host::console_reset();
-        host::console_set_batch(true);
-        host::set_host_release(host_release);
-        host::install_session();
-        auto loaded = host::Database::load(drawing());
+        auto loaded = host::Database::load(r12_drawing());
         ASSERT_TRUE(loaded.db) << loaded.error;
-        host::use_session_drawing(std::move(loaded.db));
-        reset_foundation_state();
-        reset_dimension_variables();
-        install_dimension_variable_services();
-        set_release_number(release);
-        clear_logs();
+        StyleTest::start(std::move(loaded.db), host_release, release);
     }
-    static void clear_logs() {
-        host::transcript_clear();
-        host::clear_setvar_log();
-    }
-    static Lines commands() {
-        Lines out;
-        for (const auto& line : host::transcript())
-            if (line.rfind("Command: ", 0) == 0) out.push_back(line.substr(9));
-        return out;
-    }
-    static Lines sets() { return {host::setvar_log().begin(), host::setvar_log().end()}; }
-    static void put_real(const char* name, double v) { host::sysvar_put(name, host::VarValue::of_real(v)); }
-    static void put_short(const char* name, short v) { host::sysvar_put(name, host::VarValue::of_short(v)); }
-    static void put_text(const char* name, const char* v) { host::sysvar_put(name, host::VarValue::of_string(v)); }
-
-    kvtest::TempDir root_;
 };
 
 TEST_F(DimensionVariables, WrittenBackOnlyWhereTheyChanged) {
@@ -244,4 +196,4 @@ TEST_F(DimensionVariables, TextVariablesBySetDimStringVar) {
 }
 
 }  // namespace
-}  // namespace kv
+}  // namespace kv::test

@@ -13,8 +13,6 @@ namespace {
 class RecordVariables : public StyleTest {
 protected:
     void SetUp() override { start(drawing("AC1015"), "14.0", 14); }
-    static void put_short(const char* name, short v) { host::sysvar_put(name, host::VarValue::of_short(v)); }
-    static void put_real(const char* name, double v) { host::sysvar_put(name, host::VarValue::of_real(v)); }
 };
 
 TEST_F(RecordVariables, NewRecordTakesUnitsAndDecimalsByReleaseAndKind) {

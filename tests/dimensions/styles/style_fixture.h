@@ -132,6 +132,9 @@ protected:
         return out;
     }
     static Lines sets() { return {host::setvar_log().begin(), host::setvar_log().end()}; }
+    static void put_real(const char* name, double v) { host::sysvar_put(name, host::VarValue::of_real(v)); }
+    static void put_short(const char* name, short v) { host::sysvar_put(name, host::VarValue::of_short(v)); }
+    static void put_text(const char* name, const char* v) { host::sysvar_put(name, host::VarValue::of_string(v)); }
 
     // A record of the kind for the drawing entity of the handle (none when
     // the handle is empty), with its dimension variables made.
