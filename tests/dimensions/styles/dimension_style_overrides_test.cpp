@@ -5,9 +5,11 @@
 #include "dimensions/styles/dimension_style_overrides.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <regex>
 
+#include "host/dimensions/dimension_variables.h"
 #include "style_fixture.h"
 
 namespace kv::test {
@@ -223,6 +225,61 @@ TEST_F(StyleOverrides, PlainTextFlavourSendsItsVariablesForTheHostToDraw) {
     read_dimstyle_overrides(extended_data(data), again);
     EXPECT_EQ(dimension_variables(again)->DIMTXT, 0.3);
     EXPECT_EQ(dimension_variables(again)->DIMGAP, 0.05);
+}
+
+// The module reads a corpus dimension's style and overrides as the host
+// draws it, for every variable the module takes from them.
+class CorpusStyles : public StyleTest {};
+
+TEST_F(CorpusStyles, ModuleReadsEveryDimensionAsTheHostDrawsIt) {
+    const char* drawings[] = {"qcad_flange.dxf", "qcad_example01_turned_part.dxf", "skydxf_issue42_param_part_r12.dxf"};
+    for (const char* file : drawings) {
+        const auto path = std::filesystem::path(KV_SHARED_DIR) / "corpus" / file;
+        if (!std::filesystem::exists(path)) GTEST_SKIP() << "corpus not found";
+        start(host::Database::create_empty("AC1015"), "14.0", 14);
+        std::string error;
+        ASSERT_TRUE(host::open_session_drawing(path, error)) << error;
+        const host::Database& db = host::current_drawing();
+        const int release = db.r12() ? 12 : 14;
+        set_release_number(release);
+        sync_dimension_variables(2);
+        int compared = 0;
+        ads_name name{};
+        for (int found = ads_entnext(nullptr, name); found == RTNORM; found = ads_entnext(name, name)) {
+            const host::ObjectId id = db.from_name(name);
+            if (db.type(id) != "DIMENSION") continue;
+            // A dimension naming no style is read as the reader does.
+            const std::string style = host::dxf::first_value(db.tags(id), 3).value_or("*UNNAMED");
+            const std::int32_t index = add_record(db.handle(id).c_str(), KIND_DIMENSION, 0, release == 12 ? 12 : 13);
+            load_dimension_style(index, style.c_str());
+            const List list = with_acad_data(db.handle(id).c_str());
+            if (const resbuf* data = extended_data(list)) read_dimstyle_overrides(data, index);
+
+            const DimensionVariables& ours = *dimension_variables(index);
+            const host::DimensionVariables host_side = host::dimension_variables(db, id);
+            const std::string where = std::string(file) + " " + db.handle(id);
+            const std::pair<double, double> reals[] = {
+                {ours.DIMSCALE, host_side.scale}, {ours.DIMASZ, host_side.asz},   {ours.DIMEXO, host_side.exo},
+                {ours.DIMEXE, host_side.exe},     {ours.DIMGAP, host_side.gap},   {ours.DIMTXT, host_side.txt},
+                {ours.DIMTSZ, host_side.tsz},     {ours.DIMLFAC, host_side.lfac}, {ours.DIMTVP, host_side.tvp},
+                {ours.DIMTFAC, host_side.tfac},   {ours.DIMTP, host_side.tp},     {ours.DIMTM, host_side.tm},
+                {ours.DIMALTF, host_side.altf}};
+            for (std::size_t i = 0; i < std::size(reals); ++i)
+                EXPECT_NEAR(reals[i].first, reals[i].second, 1e-9) << where << " real " << i;
+            const std::pair<std::int32_t, int> wholes[] = {
+                {ours.DIMTIH, host_side.tih},   {ours.DIMTOH, host_side.toh},   {ours.DIMSE1, host_side.se1},
+                {ours.DIMSE2, host_side.se2},   {ours.DIMTOL, host_side.tol},   {ours.DIMLIM, host_side.lim},
+                {ours.DIMALT, host_side.alt},   {ours.DIMALTD, host_side.altd}, {ours.DIMSAH, host_side.sah},
+                {ours.DIMSOXD, host_side.soxd}, {ours.DIMCLRD, host_side.clrd}, {ours.DIMCLRE, host_side.clre},
+                {ours.DIMCLRT, host_side.clrt}};
+            for (std::size_t i = 0; i < std::size(wholes); ++i)
+                EXPECT_EQ(wholes[i].first, wholes[i].second) << where << " integer " << i;
+            EXPECT_EQ(ours.DIMPOST.value_or(""), host_side.post) << where;
+            ++compared;
+        }
+        EXPECT_GT(compared, 0) << file;
+        reset_model_state();
+    }
 }
 
 }  // namespace
