@@ -7,7 +7,6 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
-#include <regex>
 
 #include "host/dimensions/dimension_variables.h"
 #include "style_fixture.h"
@@ -197,7 +196,10 @@ TEST_F(StyleOverrides, MultilineFlavourIsUpdatedFromItselfWithTheRecordsDecimals
     clear_logs();
     restore_dimension_style(index);
     Lines sent = commands();
-    for (std::string& line : sent) line = std::regex_replace(line, std::regex("<Entity name: [^>]*>"), "<dim>");
+    for (std::string& line : sent) {
+        for (auto at = line.find("<Entity name: "); at != std::string::npos; at = line.find("<Entity name: ", at))
+            line.replace(at, line.find('>', at) + 1 - at, "<dim>");
+    }
     EXPECT_EQ(sent,
               (Lines{"_.DIMSTYLE \"_RESTORE\" \"\" <dim>", "_.DIM \"_DIMDEC\" 1 \"_UPDATE\" <dim> \"\" \"_EXIT\""}));
     // The style with the dimension's overrides, and its decimals.
