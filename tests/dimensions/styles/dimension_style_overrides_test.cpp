@@ -54,6 +54,7 @@ TEST_F(StyleOverrides, OverrideWinsOverStyleWhichWinsOverHeaderDefaults) {
     EXPECT_EQ(load_dimension_style(index, "NARROW"), 1);
     EXPECT_EQ(v.DIMSTYLE, "NARROW");
     EXPECT_EQ(v.DIMTXT, 0.25);
+    EXPECT_EQ(v.DIMBLK, "_DOT");
     const List data = with_acad_data(dim_handle());
     ASSERT_NE(extended_data(data), nullptr);
     EXPECT_EQ(read_dimstyle_overrides(extended_data(data), index), 0);
@@ -277,6 +278,9 @@ TEST_F(CorpusStyles, ModuleReadsEveryDimensionAsTheHostDrawsIt) {
             for (std::size_t i = 0; i < std::size(wholes); ++i)
                 EXPECT_EQ(wholes[i].first, wholes[i].second) << where << " integer " << i;
             EXPECT_EQ(ours.DIMPOST.value_or(""), host_side.post) << where;
+            EXPECT_EQ(ours.DIMBLK.value_or(""), host_side.blk) << where;
+            EXPECT_EQ(ours.DIMBLK1.value_or(""), host_side.blk1) << where;
+            EXPECT_EQ(ours.DIMBLK2.value_or(""), host_side.blk2) << where;
             ++compared;
         }
         EXPECT_GT(compared, 0) << file;

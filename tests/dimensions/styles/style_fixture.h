@@ -105,7 +105,8 @@ protected:
         clear_logs();
     }
 
-    // A drawing of the version with the style NARROW (text 0.25, gap 0.05)
+    // A drawing of the version with the style NARROW (text 0.25, gap 0.05,
+    // dot arrows)
     // and, unless plain, header defaults DIMTXT 0.18, DIMASZ 0.3, DIMCEN 0.2
     // (the last two not those of its STANDARD style).
     static std::unique_ptr<host::Database> drawing(const char* version, bool plain = false) {
@@ -115,7 +116,8 @@ protected:
             db->set_header_var("$DIMCEN", {{40, "0.2"}});
         }
         db->set_header_var("$DIMTXT", {{40, "0.18"}});
-        db->add_table_record("DIMSTYLE", {{0, "DIMSTYLE"}, {2, "NARROW"}, {70, "0"}, {140, "0.25"}, {147, "0.05"}});
+        db->add_table_record("DIMSTYLE",
+                             {{0, "DIMSTYLE"}, {2, "NARROW"}, {70, "0"}, {5, "_DOT"}, {140, "0.25"}, {147, "0.05"}});
         if (db->find_record("APPID", "ACAD") == 0)
             db->add_table_record("APPID", {{0, "APPID"}, {2, "ACAD"}, {70, "0"}});
         return db;
