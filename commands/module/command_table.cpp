@@ -5,7 +5,10 @@
 
 #include "ads.h"
 #include "commands/utility/utility_commands.h"
+#include "dimensions/styles/dimension_defaults.h"
 #include "foundation/runtime/console_output.h"
+#include "foundation/runtime/host_release.h"
+#include "foundation/runtime/run_flags.h"
 #include "foundation/settings/setting_prompts.h"
 #include "model/entity_table.h"
 
@@ -15,6 +18,14 @@ namespace {
 // A row whose command comes with a later part of the module.
 template <int Code>
 int not_available();
+
+// A diagnostic: reads the release and the host's dimension variables again.
+int cmd_kvdimstyle() {
+    if (kverror_level() < 1) return RTNORM;
+    set_release_number(get_acad_version());
+    sync_dimension_variables(5);
+    return RTNORM;
+}
 
 constexpr std::array<CommandEntry, kCommandCount> kTable = {{
     {"C:kvdim", not_available<0>},
@@ -65,7 +76,7 @@ constexpr std::array<CommandEntry, kCommandCount> kTable = {{
     {"C:kvdvars", cmd_kvdvars},
     {"C:kverror", cmd_kverror},
     {"C:kverrs", cmd_kverrs},
-    {"C:kvdimstyle", not_available<48>},
+    {"C:kvdimstyle", cmd_kvdimstyle},
     {"C:kvtest", cmd_kvtest},
     {"C:kvguide", cmd_kvguide},
     {"C:kvcon", not_available<51>},

@@ -1,207 +1,306 @@
-// The captured dimension variables: one row per variable with its kind and
-// its value at load. The release decides which rows are read: the R13 group
-// and DIMTXSTY from release 13 on, TEXTSTYLE on release 12 only.
+// A record's own dimension variables: the field of each group code, the
+// block's life on the entity record, the sending of its values to the host
+// and the accessors with their fallbacks.
 #include "dimensions/styles/dimension_variables.h"
 
 #include <array>
-#include <cstring>
+#include <cmath>
+#include <new>
 #include <string_view>
 
+#include "dimensions/records/current_dimension.h"
+#include "dimensions/styles/dimension_defaults.h"
 #include "dimensions/units/dimension_units.h"
 #include "foundation/host_layer/dimension_text_variables.h"
-#include "foundation/host_layer/host_layer_services.h"
 #include "foundation/host_layer/system_variables.h"
 #include "foundation/runtime/host_release.h"
-#include "foundation/text/symbol_names.h"
-#include "host/include/ads_command.h"
+#include "foundation/runtime/memory.h"
+#include "foundation/units/unit_services.h"
+#include "model/entity_table.h"
+#include "model/services/dimension_services.h"
 
 namespace kv {
 namespace {
 
-enum class Kind { Int, Real, Text };
-// Which releases read a row: every release, release 13 on, release 12 only;
-// the unit variables are read on every release and written back on release
-// 12 only, where the dimension text follows them.
-enum class Group { All, R13, R12, Units };
+using Text = std::optional<std::string> DimensionVariables::*;
+using Whole = std::int32_t DimensionVariables::*;
+using Real = double DimensionVariables::*;
 
-struct Row {
-    const char* name;
-    Kind kind;
-    Group group;
-    double at_load;
+template <typename Field>
+struct Coded {
+    int code;
+    Field field;
+    const char* name;  // the host's variable
 };
+
+constexpr std::array<Coded<Text>, 7> kTexts = {{
+    {2, &DimensionVariables::DIMSTYLE, "DIMSTYLE"},
+    {3, &DimensionVariables::DIMPOST, "DIMPOST"},
+    {4, &DimensionVariables::DIMAPOST, "DIMAPOST"},
+    {5, &DimensionVariables::DIMBLK, "DIMBLK"},
+    {6, &DimensionVariables::DIMBLK1, "DIMBLK1"},
+    {7, &DimensionVariables::DIMBLK2, "DIMBLK2"},
+    {340, &DimensionVariables::DIMTXSTY, "DIMTXSTY"},
+}};
+
+// 270 and 275 both reach units_format, by the dimension's kind.
+constexpr std::array<Coded<Whole>, 20> kWholes = {{
+    {71, &DimensionVariables::DIMTOL, "DIMTOL"},    {72, &DimensionVariables::DIMLIM, "DIMLIM"},
+    {73, &DimensionVariables::DIMTIH, "DIMTIH"},    {74, &DimensionVariables::DIMTOH, "DIMTOH"},
+    {75, &DimensionVariables::DIMSE1, "DIMSE1"},    {76, &DimensionVariables::DIMSE2, "DIMSE2"},
+    {77, &DimensionVariables::DIMTAD, "DIMTAD"},    {78, &DimensionVariables::DIMZIN, "DIMZIN"},
+    {170, &DimensionVariables::DIMALT, "DIMALT"},   {171, &DimensionVariables::DIMALTD, "DIMALTD"},
+    {172, &DimensionVariables::DIMTOFL, "DIMTOFL"}, {173, &DimensionVariables::DIMSAH, "DIMSAH"},
+    {174, &DimensionVariables::DIMTIX, "DIMTIX"},   {175, &DimensionVariables::DIMSOXD, "DIMSOXD"},
+    {176, &DimensionVariables::DIMCLRD, "DIMCLRD"}, {177, &DimensionVariables::DIMCLRE, "DIMCLRE"},
+    {178, &DimensionVariables::DIMCLRT, "DIMCLRT"}, {270, &DimensionVariables::units_format, "DIMUNIT"},
+    {271, &DimensionVariables::DIMDEC, "DIMDEC"},   {275, &DimensionVariables::units_format, "DIMAUNIT"},
+}};
+
+constexpr std::array<Coded<Real>, 17> kReals = {{
+    {40, &DimensionVariables::DIMSCALE, "DIMSCALE"},
+    {41, &DimensionVariables::DIMASZ, "DIMASZ"},
+    {42, &DimensionVariables::DIMEXO, "DIMEXO"},
+    {43, &DimensionVariables::DIMDLI, "DIMDLI"},
+    {44, &DimensionVariables::DIMEXE, "DIMEXE"},
+    {45, &DimensionVariables::DIMRND, "DIMRND"},
+    {46, &DimensionVariables::DIMDLE, "DIMDLE"},
+    {47, &DimensionVariables::DIMTP, "DIMTP"},
+    {48, &DimensionVariables::DIMTM, "DIMTM"},
+    {140, &DimensionVariables::DIMTXT, "DIMTXT"},
+    {141, &DimensionVariables::DIMCEN, "DIMCEN"},
+    {142, &DimensionVariables::DIMTSZ, "DIMTSZ"},
+    {143, &DimensionVariables::DIMALTF, "DIMALTF"},
+    {144, &DimensionVariables::DIMLFAC, "DIMLFAC"},
+    {145, &DimensionVariables::DIMTVP, "DIMTVP"},
+    {146, &DimensionVariables::DIMTFAC, "DIMTFAC"},
+    {147, &DimensionVariables::DIMGAP, "DIMGAP"},
+}};
+
+template <typename Field, std::size_t N>
+const Coded<Field>* coded(const std::array<Coded<Field>, N>& table, int code) {
+    for (const Coded<Field>& c : table)
+        if (c.code == code) return &c;
+    return nullptr;
+}
 
 constexpr double kRealTolerance = 1e-6;
-constexpr std::size_t kTextLimit = 260;
-constexpr const char* kUnnamedStyle = "*UNNAMED";
 
-// In the order of capture; the write-back restores the style first and then
-// the rest in this order.
-constexpr Row kRows[] = {
-    {"DIMDEC", Kind::Int, Group::R13, 4},       {"DIMALTTD", Kind::Int, Group::R13, 2},
-    {"DIMALTTZ", Kind::Int, Group::R13, 0},     {"DIMALTU", Kind::Int, Group::R13, 2},
-    {"DIMALTZ", Kind::Int, Group::R13, 0},      {"DIMAUNIT", Kind::Int, Group::R13, 0},
-    {"DIMFIT", Kind::Int, Group::R13, 3},       {"DIMJUST", Kind::Int, Group::R13, 0},
-    {"DIMSD1", Kind::Int, Group::R13, 0},       {"DIMSD2", Kind::Int, Group::R13, 0},
-    {"DIMTDEC", Kind::Int, Group::R13, 4},      {"DIMTOLJ", Kind::Int, Group::R13, 1},
-    {"DIMTZIN", Kind::Int, Group::R13, 0},      {"DIMUNIT", Kind::Int, Group::R13, 2},
-    {"DIMUPT", Kind::Int, Group::R13, 0},       {"DIMTXSTY", Kind::Text, Group::R13, 0},
-    {"AUNITS", Kind::Int, Group::Units, 0},     {"AUPREC", Kind::Int, Group::Units, 0},
-    {"LUNITS", Kind::Int, Group::Units, 0},     {"LUPREC", Kind::Int, Group::Units, 0},
-    {"TEXTSTYLE", Kind::Text, Group::R12, 0},   {"DIMALT", Kind::Int, Group::All, 0},
-    {"DIMALTD", Kind::Int, Group::All, 2},      {"DIMALTF", Kind::Real, Group::All, 25.4},
-    {"DIMAPOST", Kind::Text, Group::All, 0},    {"DIMASZ", Kind::Real, Group::All, 0.18},
-    {"DIMBLK", Kind::Text, Group::All, 0},      {"DIMBLK1", Kind::Text, Group::All, 0},
-    {"DIMBLK2", Kind::Text, Group::All, 0},     {"DIMCEN", Kind::Real, Group::All, 0.09},
-    {"DIMCLRD", Kind::Int, Group::All, 0},      {"DIMCLRE", Kind::Int, Group::All, 0},
-    {"DIMCLRT", Kind::Int, Group::All, 0},      {"DIMDLE", Kind::Real, Group::All, 0.0},
-    {"DIMDLI", Kind::Real, Group::All, 0.38},   {"DIMEXE", Kind::Real, Group::All, 0.18},
-    {"DIMEXO", Kind::Real, Group::All, 0.0625}, {"DIMGAP", Kind::Real, Group::All, 0.09},
-    {"DIMLFAC", Kind::Real, Group::All, 1.0},   {"DIMLIM", Kind::Int, Group::All, 0},
-    {"DIMPOST", Kind::Text, Group::All, 0},     {"DIMRND", Kind::Real, Group::All, 0.0},
-    {"DIMSAH", Kind::Int, Group::All, 0},       {"DIMSCALE", Kind::Real, Group::All, 1.0},
-    {"DIMSE1", Kind::Int, Group::All, 0},       {"DIMSE2", Kind::Int, Group::All, 0},
-    {"DIMSHO", Kind::Int, Group::All, 1},       {"DIMSOXD", Kind::Int, Group::All, 0},
-    {"DIMSTYLE", Kind::Text, Group::All, 0},    {"DIMTAD", Kind::Int, Group::All, 0},
-    {"DIMTFAC", Kind::Real, Group::All, 1.0},   {"DIMTIH", Kind::Int, Group::All, 1},
-    {"DIMTIX", Kind::Int, Group::All, 0},       {"DIMTM", Kind::Real, Group::All, 0.0},
-    {"DIMTP", Kind::Real, Group::All, 0.0},     {"DIMTOFL", Kind::Int, Group::All, 0},
-    {"DIMTOH", Kind::Int, Group::All, 1},       {"DIMTOL", Kind::Int, Group::All, 0},
-    {"DIMTSZ", Kind::Real, Group::All, 0.0},    {"DIMTVP", Kind::Real, Group::All, 0.0},
-    {"DIMTXT", Kind::Real, Group::All, 0.18},   {"DIMZIN", Kind::Int, Group::All, 0},
-};
-constexpr std::size_t kRowCount = std::size(kRows);
+bool angular_type(std::int32_t type) { return type == 2 || type == 5 || type == 130 || type == 133; }
 
-struct DimensionDefaults {
-    std::int32_t captured = 0;
-    std::array<double, kRowCount> numbers{};
-    std::array<std::string, kRowCount> texts{};
-};
+// The order in which a new record takes the captured values (before the
+// release-dependent units format, decimals and text style).
+constexpr int kCreationOrder[] = {141, 46, 43,  45,  77,  174, 172, 74, 78,  170, 171, 143, 4,   41,
+                                  5,   6,  7,   176, 177, 178, 44,  42, 147, 144, 72,  3,   173, 40,
+                                  75,  76, 175, 2,   146, 73,  48,  71, 47,  142, 140, 145};
 
-DimensionDefaults at_load() {
-    DimensionDefaults d;
-    for (std::size_t i = 0; i < kRowCount; ++i) d.numbers[i] = kRows[i].at_load;
-    return d;
-}
-
-DimensionDefaults& defaults() {
-    static DimensionDefaults state = at_load();
-    return state;
-}
-
-std::size_t row_of(std::string_view name) {
-    for (std::size_t i = 0; i < kRowCount; ++i)
-        if (name == kRows[i].name) return i;
-    return kRowCount;
-}
-
-bool row_read(const Row& row, std::int32_t release) {
-    switch (row.group) {
-        case Group::All:
-        case Group::Units: return true;
-        case Group::R13: return release >= 13;
-        case Group::R12: return release == 12;
+void set_from_defaults(std::int32_t index, int code) {
+    if (const auto* t = coded(kTexts, code)) {
+        set_dimvar_string(6606, index, code, captured_dimension_text(t->name).c_str());
+    } else if (const auto* w = coded(kWholes, code)) {
+        set_dimvar_int(6606, index, code, static_cast<std::int32_t>(captured_dimension_number(w->name)));
+    } else if (const auto* r = coded(kReals, code)) {
+        set_dimvar_real(6606, index, code, captured_dimension_number(r->name));
     }
-    return false;
 }
 
-bool row_written(const Row& row, std::int32_t release) {
-    if (std::strcmp(row.name, "DIMSTYLE") == 0) return false;
-    return row.group == Group::Units ? release == 12 : row_read(row, release);
+void send_int(const char* name, std::int32_t value) { ADS_tools_setvar_int(name, value); }
+void send_real(const char* name, double value) { ADS_tools_setvar_real(name, value, kRealTolerance); }
+void send_text(const char* name, const std::optional<std::string>& value) {
+    send_dimension_text(name, value.value_or(std::string{}));
 }
 
-void capture() {
-    DimensionDefaults& d = defaults();
-    d.captured = 1;
-    const std::int32_t release = release_number();
-    for (std::size_t i = 0; i < kRowCount; ++i) {
-        const Row& row = kRows[i];
-        if (!row_read(row, release)) {
-            // The R13 group is zero before release 13 once captured.
-            if (row.group == Group::R13 && row.kind == Kind::Int) d.numbers[i] = 0;
-            continue;
-        }
-        if (row.kind == Kind::Int) {
-            d.numbers[i] = ADS_tools_getvar_int(row.name);
-        } else if (row.kind == Kind::Real) {
-            d.numbers[i] = ADS_tools_getvar_real(row.name);
-        } else {
-            char text[kTextLimit] = {};
-            ADS_tools_getvar_string(row.name, text, sizeof text);
-            d.texts[i] = text;
-        }
-    }
-    set_captured_dimlfac(d.numbers[row_of("DIMLFAC")]);
+// Sent from the record's own fields after the style, in this order.
+constexpr const char* kSentAfterStyle[] = {
+    "DIMCEN",  "DIMDLE",  "DIMDLI",   "DIMRND",  "DIMTAD", "DIMTIX",  "DIMTOFL", "DIMTOH",   "DIMZIN",  "DIMALT",
+    "DIMALTD", "DIMALTF", "DIMAPOST", "DIMASZ",  "DIMBLK", "DIMBLK1", "DIMBLK2", "DIMCLRD",  "DIMCLRE", "DIMCLRT",
+    "DIMEXO",  "DIMEXE",  "DIMGAP",   "DIMLFAC", "DIMLIM", "DIMPOST", "DIMSAH",  "DIMSCALE", "DIMSE1",  "DIMSE2",
+    "DIMSOXD", "DIMTFAC", "DIMTIH",   "DIMTM",   "DIMTOL", "DIMTP",   "DIMTSZ",  "DIMTVP",   "DIMTXT"};
+
+void send_named(const DimensionVariables& v, std::string_view name) {
+    for (const auto& t : kTexts)
+        if (name == t.name) return send_text(t.name, v.*(t.field));
+    for (const auto& w : kWholes)
+        if (name == w.name) return send_int(w.name, v.*(w.field));
+    for (const auto& r : kReals)
+        if (name == r.name) return send_real(r.name, v.*(r.field));
 }
 
-void write_text(const Row& row, const std::string& value) {
-    if (ADS_tools_getvar_string(row.name) == value) return;
-    set_dim_string_var(row.name, value.c_str());
-}
-
-void write_back() {
-    const DimensionDefaults& d = defaults();
-    const std::string& style = d.texts[row_of("DIMSTYLE")];
-    if (ADS_tools_getvar_string("DIMSTYLE") != style) restore_dimstyle_by_command(style.c_str());
-    const std::int32_t release = release_number();
-    for (std::size_t i = 0; i < kRowCount; ++i) {
-        const Row& row = kRows[i];
-        if (!row_written(row, release)) continue;
-        if (row.kind == Kind::Int)
-            ADS_tools_setvar_int(row.name, static_cast<int>(d.numbers[i]));
-        else if (row.kind == Kind::Real)
-            ADS_tools_setvar_real(row.name, d.numbers[i], kRealTolerance);
-        else
-            write_text(row, d.texts[i]);
-    }
+void mark_excluded(std::int32_t index) {
+    if (DimensionVariables* v = dimension_variables(index)) v->excluded = 1;
 }
 
 }  // namespace
 
-void sync_dimension_variables(int mode) {
-    DimensionDefaults& d = defaults();
-    if (mode == 2 && d.captured == 0) {
-        capture();
-    } else if (mode == 3 && d.captured == 1) {
-        write_back();
-    } else if (mode == 4) {
-        for (std::size_t i = 0; i < kRowCount; ++i) d.texts[i].clear();
-        d.captured = 0;
+DimensionVariables* dimension_variables(std::int32_t index) {
+    EntityRecord* r = entity_record(index);
+    return r != nullptr ? static_cast<DimensionVariables*>(r->side_record) : nullptr;
+}
+
+bool is_linear_dimension(std::int32_t index) {
+    const EntityRecord* r = entity_record(index);
+    return r == nullptr || !angular_type(r->dimension_type);
+}
+
+bool dimvar_string_code(int code) { return coded(kTexts, code) != nullptr; }
+bool dimvar_int_code(int code) { return coded(kWholes, code) != nullptr; }
+bool dimvar_real_code(int code) { return coded(kReals, code) != nullptr; }
+
+void set_dimvar_string(std::int32_t /*site*/, std::int32_t index, int code, const char* value) {
+    DimensionVariables* v = dimension_variables(index);
+    const auto* t = coded(kTexts, code);
+    if (v == nullptr || t == nullptr) return;
+    auto& field = v->*(t->field);
+    if (value == nullptr)
+        field.reset();
+    else
+        field = std::string(value);
+}
+
+void set_dimvar_int(std::int32_t /*site*/, std::int32_t index, int code, std::int32_t value) {
+    DimensionVariables* v = dimension_variables(index);
+    const auto* w = coded(kWholes, code);
+    if (v == nullptr || w == nullptr) return;
+    if (code == 270 && !is_linear_dimension(index)) return;
+    if (code == 275 && is_linear_dimension(index)) return;
+    v->*(w->field) = value;
+}
+
+void set_dimvar_real(std::int32_t /*site*/, std::int32_t index, int code, double value) {
+    DimensionVariables* v = dimension_variables(index);
+    const auto* r = coded(kReals, code);
+    if (v == nullptr || r == nullptr) return;
+    v->*(r->field) = value;
+}
+
+bool create_dimension_variables(std::int32_t index) {
+    EntityRecord* r = entity_record(index);
+    if (r == nullptr) return false;
+    if (r->side_record == nullptr) {
+        void* block = mem_alloc(1020, sizeof(DimensionVariables));
+        if (block == nullptr) return false;
+        r->side_record = new (block) DimensionVariables{};
     }
-}
-
-int restore_dimstyle_by_command(const char* name) {
-    const std::string& captured = defaults().texts[row_of("DIMSTYLE")];
-    const bool r12 = release_number() == 12;
-    std::string style = name != nullptr ? name : "";
-    if (style == kUnnamedStyle) {
-        if (r12 && captured == kUnnamedStyle) return 0;
-        style = captured;
+    DimensionVariables& v = *static_cast<DimensionVariables*>(r->side_record);
+    v.oblique = 0.0;
+    v.excluded = 0;
+    set_dimvar_int(6606, index, 275, static_cast<std::int32_t>(captured_dimension_number("DIMAUNIT")));
+    for (int code : kCreationOrder) set_from_defaults(index, code);
+    const std::int32_t release = release_number();
+    if (release >= 13) {
+        set_dimvar_int(6606, index, 270, static_cast<std::int32_t>(captured_dimension_number("DIMUNIT")));
+        set_dimvar_int(6606, index, 271, static_cast<std::int32_t>(captured_dimension_number("DIMDEC")));
+        set_dimvar_string(6606, index, 340, captured_dimension_text("DIMTXSTY").c_str());
+    } else if (release == 12) {
+        set_dimvar_string(6606, index, 340, captured_dimension_text("TEXTSTYLE").c_str());
+        const bool linear = is_linear_dimension(index);
+        v.units_format = static_cast<std::int32_t>(captured_dimension_number(linear ? "LUNITS" : "AUNITS"));
+        v.DIMDEC = static_cast<std::int32_t>(captured_dimension_number(linear ? "LUPREC" : "AUPREC"));
     }
-    if (symbol_name_ok(style) == 0) return 0;
-    if (r12) return ads_command(RTSTR, "_.DIM", RTSTR, "_RESTORE", RTSTR, style.c_str(), RTSTR, "_EXIT", RTNONE);
-    return ads_command(RTSTR, "_.DIMSTYLE", RTSTR, "_RESTORE", RTSTR, style.c_str(), RTNONE);
+    return true;
 }
 
-std::int32_t dimension_defaults_captured() { return defaults().captured; }
-
-double captured_dimension_number(const char* name) {
-    const std::size_t i = row_of(name != nullptr ? name : "");
-    return i < kRowCount ? defaults().numbers[i] : 0.0;
+void free_dimvar_strings(std::int32_t index) {
+    // Cleared texts own no heap memory, so the block can go back as it is.
+    for (int code : {2, 340, 5, 6, 7, 3, 4}) set_dimvar_string(6602, index, code, nullptr);
 }
 
-const std::string& captured_dimension_text(const char* name) {
-    static const std::string none;
-    const std::size_t i = row_of(name != nullptr ? name : "");
-    return i < kRowCount ? defaults().texts[i] : none;
+void send_dimension_variables(std::int32_t index) {
+    const DimensionVariables* v = dimension_variables(index);
+    if (v == nullptr) return;
+    // A record whose style text was lost takes the style of the command's
+    // start ("*UNNAMED" stands for it).
+    restore_dimstyle_by_command(v->DIMSTYLE ? v->DIMSTYLE->c_str() : "*UNNAMED");
+    send_r13_dimension_defaults();
+    const bool linear = is_linear_dimension(index);
+    const std::int32_t release = release_number();
+    if (release >= 13) {
+        send_int(linear ? "DIMUNIT" : "DIMAUNIT", v->units_format);
+        if (v->DIMTXSTY) send_text("DIMTXSTY", v->DIMTXSTY);
+    } else if (release == 12) {
+        send_int(linear ? "LUNITS" : "AUNITS", v->units_format);
+        send_int(linear ? "LUPREC" : "AUPREC", v->DIMDEC);
+        if (v->DIMTXSTY) send_text("TEXTSTYLE", v->DIMTXSTY);
+    }
+    for (const char* name : kSentAfterStyle) send_named(*v, name);
+}
+
+int dimvars_action(int mode, std::int32_t index) {
+    if (mode == 1) return create_dimension_variables(index) ? 1 : 0;
+    if (mode == 3) send_dimension_variables(index);
+    if (mode == 3 || mode == 5) return dimension_variables(index) != nullptr ? 1 : 0;
+    return 0;
+}
+
+double dimension_dimasz(std::int32_t index) {
+    const DimensionVariables* v = dimension_variables(index);
+    return v != nullptr ? v->DIMASZ : default_dimasz();
+}
+
+double dimension_dimscale(std::int32_t index) {
+    const DimensionVariables* v = dimension_variables(index);
+    return v != nullptr ? v->DIMSCALE : default_dimscale();
+}
+
+double current_dimexo_scaled() {
+    const DimensionVariables* v = dimension_variables(current_dimension());
+    if (v != nullptr) return v->DIMEXO * v->DIMSCALE;
+    return captured_dimension_number("DIMEXO") * default_dimscale();
+}
+
+double dimension_dimexo_scaled(std::int32_t index) {
+    const DimensionVariables* v = dimension_variables(index);
+    return v != nullptr ? v->DIMEXO * v->DIMSCALE : current_dimexo_scaled();
+}
+
+double current_dimgap_scaled() {
+    const DimensionVariables* v = dimension_variables(current_dimension());
+    if (v != nullptr) return v->DIMGAP * v->DIMSCALE;
+    return captured_dimension_number("DIMGAP") * default_dimscale();
+}
+
+double dimension_dimgap_scaled(std::int32_t index) {
+    const DimensionVariables* v = dimension_variables(index);
+    return v != nullptr ? v->DIMGAP * v->DIMSCALE : current_dimgap_scaled();
+}
+
+double current_dimtxt_scaled() {
+    const DimensionVariables* v = dimension_variables(current_dimension());
+    if (v != nullptr) return v->DIMTXT * v->DIMSCALE;
+    return captured_dimension_number("DIMTXT") * default_dimscale();
+}
+
+double dimension_dimtxt_scaled(std::int32_t index) {
+    const DimensionVariables* v = dimension_variables(index);
+    return v != nullptr ? v->DIMTXT * v->DIMSCALE : current_dimtxt_scaled();
+}
+
+double current_dimension_dimlfac() {
+    const DimensionVariables* v = dimension_variables(current_dimension());
+    return v != nullptr ? v->DIMLFAC : current_dimlfac();
+}
+
+double dimension_dimlfac(std::int32_t index) {
+    const DimensionVariables* v = dimension_variables(index);
+    if (v == nullptr) return current_dimension_dimlfac();
+    return is_linear_dimension(index) ? v->DIMLFAC : 1.0;
+}
+
+std::int32_t dimension_units_format(std::int32_t index) {
+    const DimensionVariables* v = dimension_variables(index);
+    return v != nullptr ? v->units_format : -1;
 }
 
 void install_dimension_variable_services() {
-    auto& up = host_layer_up_services();
-    up.sync_dimension_variables = sync_dimension_variables;
-    up.restore_dimstyle_by_command = restore_dimstyle_by_command;
+    install_dimension_default_services();
+    DimensionServices& model = dimension_services();
+    model.free_dimvar_strings = free_dimvar_strings;
+    model.mark_dimension_variables_excluded = mark_excluded;
+    // The scale factor of the dimension being handled, where the units code
+    // alone knows only the captured one.
+    unit_services().current_dimlfac = current_dimension_dimlfac;
 }
 
-void reset_dimension_variables() { defaults() = at_load(); }
+void reset_dimension_variables() { reset_dimension_defaults(); }
 
 }  // namespace kv

@@ -53,7 +53,9 @@ resbuf* entry_list(Database& db, const std::string& table, ObjectId id) {
             continue;
         }
         if (in_app) continue;
-        if (t.code == 5 || t.code == 105 || t.code == 100 || t.code == 330 || t.code == 360) continue;
+        // A dimension style keeps its handle in 105: its group 5 is DIMBLK.
+        const bool handle = t.code == 105 || (t.code == 5 && table != "DIMSTYLE");
+        if (handle || t.code == 100 || t.code == 330 || t.code == 360) continue;
         if (table == "BLOCK" && t.code != 2 && t.code != 70 && t.code != 10 && t.code != 20 && t.code != 30 &&
             t.code != 1 && t.code != 4)
             continue;

@@ -406,7 +406,9 @@ dxf::TagList Database::prepare_record(dxf::TagList tags, const RecordRule& rule)
     body.reserve(tags.size() + 4);
     for (std::size_t i = 0; i < tags.size(); ++i) {
         const int code = tags[i].code;
-        if (i > 0 && (code == 5 || code == 330 || (record && code == 105))) continue;
+        // A dimension style's group 5 is DIMBLK; its handle is 105.
+        const bool handle = code == 5 ? rule.table != "DIMSTYLE" : record && code == 105;
+        if (i > 0 && (handle || code == 330)) continue;
         body.push_back(std::move(tags[i]));
     }
     if (rule.layer && !dxf::first_tag(body, 8)) body.insert(body.begin() + 1, dxf::Tag{8, *rule.layer});

@@ -1,213 +1,143 @@
-// The captured dimension variables in a host session: captured once, written
-// back only where they changed, forgotten by mode 4; the unit variables go
-// back on release 12 only; the style restored by command on each release,
-// with "*UNNAMED" standing for the captured style and names that break the
-// symbol-name rule refused before anything is sent.
+// A record's own dimension variables: made from the captured defaults by
+// release and dimension kind, the units format taken by kind, the accessors
+// and their fallbacks, the sending of only what differs, and the block's
+// texts released with the record.
 #include "dimensions/styles/dimension_variables.h"
 
-#include <gtest/gtest.h>
+#include "foundation/runtime/memory.h"
+#include "style_fixture.h"
 
-#include <string>
-#include <vector>
-
-#include "dimensions/units/dimension_units.h"
-#include "foundation/host_layer/dimension_text_variables.h"
-#include "foundation/host_layer/host_layer_services.h"
-#include "foundation/host_layer/system_variables.h"
-#include "foundation/runtime/host_release.h"
-#include "foundation/state.h"
-#include "host/console/console.h"
-#include "host/console/transcript.h"
-#include "host/db/database.h"
-#include "host/files/path_map.h"
-#include "host/include/ads_command.h"
-#include "host/session/session.h"
-#include "host/sysvars/setvar_log.h"
-#include "host/sysvars/sysvar_table.h"
-#include "tests/support/dxf_builder.h"
-#include "tests/support/temp_dir.h"
-
-namespace kv {
+namespace kv::test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-// A drawing with the dimension style STANDARD and one line.
-std::string drawing() {
-    using kvtest::append_groups;
-    std::string s;
-    append_groups(s, {{0, "SECTION"},  {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"},   {9, "$DIMSTYLE"},
-                      {2, "STANDARD"}, {0, "ENDSEC"}, {0, "SECTION"},  {2, "TABLES"},   {0, "TABLE"},
-                      {2, "DIMSTYLE"}, {70, "1"},     {0, "DIMSTYLE"}, {2, "STANDARD"}, {70, "0"},
-                      {40, "1.0"},     {0, "ENDTAB"}, {0, "ENDSEC"},   {0, "SECTION"},  {2, "ENTITIES"}});
-    append_groups(s, kvtest::line("1A", "0", 0, 0, 10, 0));
-    append_groups(s, {{0, "ENDSEC"}, {0, "EOF"}});
-    return s;
-}
-
-class DimensionVariables : public ::testing::Test {
+class RecordVariables : public StyleTest {
 protected:
-    void SetUp() override { start("14.0", 14); }
-    void TearDown() override {
-        reset_foundation_state();
-        reset_dimension_variables();
-        host_layer_up_services() = HostLayerUpServices{};
-        host::set_host_release("14.0");
-    }
-    void start(const char* host_release, int release) {
-        host::set_root(root_.path());
-        host::console_reset();
-        host::console_set_batch(true);
-        host::set_host_release(host_release);
-        host::install_session();
-        auto loaded = host::Database::load(drawing());
-        ASSERT_TRUE(loaded.db) << loaded.error;
-        host::use_session_drawing(std::move(loaded.db));
-        reset_foundation_state();
-        reset_dimension_variables();
-        install_dimension_variable_services();
-        set_release_number(release);
-        clear_logs();
-    }
-    static void clear_logs() {
-        host::transcript_clear();
-        host::clear_setvar_log();
-    }
-    static Lines commands() {
-        Lines out;
-        for (const auto& line : host::transcript())
-            if (line.rfind("Command: ", 0) == 0) out.push_back(line.substr(9));
-        return out;
-    }
-    static Lines sets() { return {host::setvar_log().begin(), host::setvar_log().end()}; }
-    static void put_real(const char* name, double v) { host::sysvar_put(name, host::VarValue::of_real(v)); }
-    static void put_short(const char* name, short v) { host::sysvar_put(name, host::VarValue::of_short(v)); }
-    static void put_text(const char* name, const char* v) { host::sysvar_put(name, host::VarValue::of_string(v)); }
-
-    kvtest::TempDir root_;
+    void SetUp() override { start(drawing("AC1015"), "14.0", 14); }
 };
 
-TEST_F(DimensionVariables, WrittenBackOnlyWhereTheyChanged) {
+TEST_F(RecordVariables, NewRecordTakesUnitsAndDecimalsByReleaseAndKind) {
+    struct Case {
+        const char* host_release;
+        const char* version;
+        int release;
+        std::int32_t type;
+        std::int32_t units_format;
+        std::int32_t dimdec;
+    };
+    // AUNITS 1, AUPREC 3, LUNITS 4, LUPREC 5, DIMAUNIT 2, DIMUNIT 6, DIMDEC 7.
+    const Case cases[] = {
+        {"12", "AC1009", 12, 2, 1, 3},
+        {"12", "AC1009", 12, 0, 4, 5},
+        {"14.0", "AC1015", 14, 133, 2, 7},
+        {"14.0", "AC1015", 14, 1, 6, 7},
+    };
+    for (const Case& c : cases) {
+        start(drawing(c.version), c.host_release, c.release);
+        for (auto [name, value] : {std::pair{"AUNITS", 1},
+                                   {"AUPREC", 3},
+                                   {"LUNITS", 4},
+                                   {"LUPREC", 5},
+                                   {"DIMAUNIT", 2},
+                                   {"DIMUNIT", 6},
+                                   {"DIMDEC", 7}})
+            put_short(name, static_cast<short>(value));
+        sync_dimension_variables(2);
+        const std::int32_t index = add_record("", KIND_DIMENSION, c.type);
+        EXPECT_EQ(dimension_units_format(index), c.units_format) << c.release << " type " << c.type;
+        EXPECT_EQ(dimension_variables(index)->DIMDEC, c.dimdec) << c.release << " type " << c.type;
+        EXPECT_EQ(default_angular_units(), c.release == 12 ? 1 : 2);
+        EXPECT_EQ(default_linear_units(), c.release == 12 ? 4 : 6);
+    }
+}
+
+TEST_F(RecordVariables, UnitsFormatCodeFollowsTheDimensionKind) {
+    const std::int32_t angular = add_record("", KIND_DIMENSION, 5);
+    const std::int32_t linear = add_record("", KIND_DIMENSION, 128);
+    const std::int32_t leader = add_record("", KIND_LEADER, -1);
+    for (std::int32_t index : {angular, linear, leader}) {
+        set_dimvar_int(0, index, 270, 3);
+        set_dimvar_int(0, index, 275, 4);
+        set_dimvar_real(0, index, 144, 2.5);
+    }
+    EXPECT_EQ(dimension_units_format(angular), 4);
+    EXPECT_EQ(dimension_units_format(linear), 3);
+    EXPECT_EQ(dimension_units_format(leader), 3);
+    EXPECT_EQ(dimension_dimlfac(angular), 1.0);
+    EXPECT_EQ(dimension_dimlfac(linear), 2.5);
+}
+
+TEST_F(RecordVariables, AccessorsFallBackOnTheCurrentDimensionThenTheCapturedDefaults) {
+    // Before any capture: the values at load.
+    EXPECT_EQ(current_dimgap_scaled(), 0.09);
+    EXPECT_EQ(current_dimtxt_scaled(), 0.18);
+    EXPECT_EQ(default_linear_units(), -1);
+    EXPECT_EQ(dimension_units_format(7), -1);
+
     put_real("DIMSCALE", 2.0);
     put_real("DIMLFAC", 0.5);
-    put_text("DIMPOST", "");
     sync_dimension_variables(2);
-    EXPECT_EQ(dimension_defaults_captured(), 1);
-    EXPECT_EQ(captured_dimension_number("DIMSCALE"), 2.0);
-    EXPECT_EQ(current_dimlfac(), 0.5);
-    EXPECT_EQ(captured_dimension_text("DIMSTYLE"), host::sysvar_string("DIMSTYLE"));
+    EXPECT_EQ(dimension_dimgap_scaled(99), 0.09 * 2.0);
+    EXPECT_EQ(dimension_dimlfac(99), 0.5);
+    EXPECT_EQ(unit_services().current_dimlfac(), 0.5);
 
-    // The command changes some of them; a second capture keeps the first.
-    put_real("DIMSCALE", 3.0);
-    put_real("DIMTXT", 0.18 + 0.5e-6);  // within the tolerance of the write-back
-    put_text("DIMPOST", "mm");
-    put_short("DIMTAD", 1);
+    const std::int32_t index = add_record("");
+    set_dimvar_real(0, index, 40, 3.0);   // DIMSCALE
+    set_dimvar_real(0, index, 42, 0.1);   // DIMEXO
+    set_dimvar_real(0, index, 144, 4.0);  // DIMLFAC
+    set_current_dimension(index);
+    EXPECT_DOUBLE_EQ(current_dimexo_scaled(), 0.3);
+    EXPECT_DOUBLE_EQ(dimension_dimexo_scaled(0), 0.3);  // the current dimension's
+    EXPECT_EQ(unit_services().current_dimlfac(), 4.0);
+    EXPECT_EQ(dimension_dimscale(index), 3.0);
+    EXPECT_EQ(dimension_dimscale(0), 2.0);
+    set_current_dimension(0);
+    EXPECT_DOUBLE_EQ(current_dimexo_scaled(), 0.0625 * 2.0);
+}
+
+TEST_F(RecordVariables, SendingSetsOnlyWhatDiffersAfterTheStyle) {
+    start(drawing("AC1015", true), "14.0", 14);
     sync_dimension_variables(2);
-    EXPECT_EQ(captured_dimension_number("DIMSCALE"), 2.0);
-
+    const std::int32_t index = add_record("");
+    set_dimvar_real(0, index, 41, host::sysvar_real("DIMASZ") + 1e-7);  // within the tolerance
+    set_dimvar_real(0, index, 140, 0.5);
+    set_dimvar_int(0, index, 77, 1);
+    set_dimvar_string(0, index, 3, "<> mm");
     clear_logs();
-    sync_dimension_variables(3);
-    EXPECT_EQ(sets(), (Lines{"DIMPOST", "DIMSCALE", "DIMTAD"}));
-    EXPECT_TRUE(commands().empty());  // the style did not change
-    EXPECT_EQ(ADS_tools_getvar_real("DIMSCALE"), 2.0);
-    EXPECT_EQ(ADS_tools_getvar_string("DIMPOST"), "");
-    EXPECT_EQ(ADS_tools_getvar_int("DIMTAD"), 0);
+    dimvars_action(3, index);
+    EXPECT_EQ(commands(), Lines{"_.DIMSTYLE \"_RESTORE\" \"STANDARD\""});
+    EXPECT_EQ(sets(), (Lines{"DIMTAD", "DIMPOST", "DIMTXT"}));
+    EXPECT_EQ(ADS_tools_getvar_string("DIMPOST"), "<> mm");
 
-    sync_dimension_variables(4);
-    EXPECT_EQ(dimension_defaults_captured(), 0);
-    EXPECT_EQ(captured_dimension_text("DIMSTYLE"), "");
-    EXPECT_EQ(captured_dimension_number("DIMSCALE"), 2.0);  // the numbers stay
-    put_real("DIMSCALE", 5.0);
+    // A record whose style text was lost takes the style of the command's start.
+    set_dimvar_string(0, index, 2, nullptr);
+    EXPECT_FALSE(dimension_variables(index)->DIMSTYLE.has_value());
     clear_logs();
-    sync_dimension_variables(3);  // nothing captured: nothing written
-    EXPECT_TRUE(sets().empty());
+    dimvars_action(3, index);
+    EXPECT_EQ(commands(), Lines{"_.DIMSTYLE \"_RESTORE\" \"STANDARD\""});
+    EXPECT_EQ(sets(), (Lines{"DIMTAD", "DIMPOST", "DIMTXT"}));  // the style restore reset them
 }
 
-TEST_F(DimensionVariables, UnitVariablesGoBackOnRelease12Only) {
-    struct Case {
-        const char* host_release;
-        int release;
-        Lines sent;
-    };
-    const Case cases[] = {{"14.0", 14, {}}, {"12", 12, {"LUPREC"}}};
-    for (const auto& c : cases) {
-        start(c.host_release, c.release);
-        sync_dimension_variables(2);
-        put_short("LUPREC", 2);
-        clear_logs();
-        sync_dimension_variables(3);
-        EXPECT_EQ(sets(), c.sent) << "release " << c.release;
-        sync_dimension_variables(4);
-    }
-}
-
-TEST_F(DimensionVariables, StyleRestoredByCommand) {
-    put_text("DIMSTYLE", "STANDARD");
+TEST_F(RecordVariables, BlockIsReleasedWithItsRecordAndAFailedOneLeavesTheFallbacks) {
     sync_dimension_variables(2);
-    struct Case {
-        const char* host_release;
-        int release;
-        const char* name;
-        Lines sent;
-    };
-    const Case cases[] = {
-        {"14.0", 14, "STANDARD", {"_.DIMSTYLE \"_RESTORE\" \"STANDARD\""}},
-        {"14.0", 14, "*UNNAMED", {"_.DIMSTYLE \"_RESTORE\" \"STANDARD\""}},
-        {"12", 12, "STANDARD", {"_.DIM \"_RESTORE\" \"STANDARD\" \"_EXIT\""}},
-        {"14.0", 14, "X _ERASE _ALL", {}},
-        {"14.0", 14, "", {}},
-        {"14.0", 14, nullptr, {}},
-    };
-    for (const auto& c : cases) {
-        host::set_host_release(c.host_release);
-        set_release_number(c.release);
-        clear_logs();
-        const int status = restore_dimstyle_by_command(c.name);
-        const Lines got = commands();
-        EXPECT_EQ(Lines(got.begin(), got.begin() + std::min(got.size(), c.sent.size())), c.sent)
-            << (c.name != nullptr ? c.name : "null") << " on release " << c.release;
-        EXPECT_EQ(status, c.sent.empty() ? 0 : RTNORM) << (c.name != nullptr ? c.name : "null");
-    }
-}
+    const std::int64_t live = mem_live_blocks();
+    const std::int32_t index = add_record("");
+    set_dimvar_string(0, index, 5, "a block name long enough to live on the heap");
+    exclude_dimension(index);
+    EXPECT_EQ(dimension_variables(index)->excluded, 1);
+    EXPECT_EQ(dimvars_action(1, index), 1);  // made again: kept, reset from the defaults
+    EXPECT_EQ(dimension_variables(index)->excluded, 0);
+    reset_model_state();
+    EXPECT_EQ(mem_live_blocks(), live);
 
-TEST_F(DimensionVariables, UnnamedCapturedStyleIsNotRestoredOnRelease12) {
-    start("12", 12);
-    put_text("DIMSTYLE", "*UNNAMED");
-    sync_dimension_variables(2);
-    EXPECT_EQ(restore_dimstyle_by_command("*UNNAMED"), 0);
-    EXPECT_TRUE(commands().empty());
-}
-
-TEST_F(DimensionVariables, TextVariablesBySetDimStringVar) {
-    struct Case {
-        const char* host_release;
-        int release;
-        const char* name;
-        const char* value;
-        Lines sent_commands;
-        Lines sent_sets;
-    };
-    // The style first: restoring it sets every dimension variable again.
-    const Case cases[] = {
-        {"14.0", 14, "DIMSTYLE", "STANDARD", {"_.DIMSTYLE \"_RESTORE\" \"STANDARD\""}, {}},
-        {"12", 12, "DIMBLK", nullptr, {"_.DIM \"_DIMBLK\" \".\" \"_EXIT\""}, {}},
-        {"12", 12, "DIMBLK1", "X _ERASE", {}, {}},
-        {"14.0", 14, "DIMBLK2", nullptr, {}, {"DIMBLK2"}},
-        {"14.0", 14, "DIMPOST", nullptr, {}, {"DIMPOST"}},
-    };
-    for (const auto& c : cases) {
-        host::set_host_release(c.host_release);
-        set_release_number(c.release);
-        clear_logs();
-        set_dim_string_var(c.name, c.value);
-        const Lines got = commands();
-        EXPECT_EQ(Lines(got.begin(), got.begin() + std::min(got.size(), c.sent_commands.size())), c.sent_commands)
-            << c.name;
-        EXPECT_EQ(got.empty(), c.sent_commands.empty()) << c.name;
-        EXPECT_EQ(sets(), c.sent_sets) << c.name;
-    }
-    EXPECT_EQ(ADS_tools_getvar_string("DIMPOST"), ".");
+    mem_set_refusal([](SiteId site, std::size_t) { return site == 1020; });
+    const std::int32_t refused = add_entity(EntityName{});
+    EXPECT_EQ(dimvars_action(1, refused), 0);
+    EXPECT_EQ(dimension_variables(refused), nullptr);
+    EXPECT_EQ(dimension_units_format(refused), -1);
+    EXPECT_EQ(dimension_dimasz(refused), default_dimasz());
+    mem_set_refusal({});
+    reset_memory();
 }
 
 }  // namespace
-}  // namespace kv
+}  // namespace kv::test
