@@ -13,13 +13,13 @@ class CorpusCompletion : public CompletionTest {};
 TEST_F(CorpusCompletion, PartDrawingsStandOnTheirPlanesAndCylinders) {
     struct Case {
         const char* file;
-        int lines, arcs;  // checked
+        int lines, arcs;  // checked; the lines of centre marks are gathered into mark records
     };
     const Case cases[] = {
         {"qcad_example01_turned_part.dxf", 51, 1},
-        {"qcad_flange.dxf", 153, 60},
+        {"qcad_flange.dxf", 146, 60},
         {"skydxf_issue42_param_part_r12.dxf", 10, 13},
-        {"openscad_example009_fan_dims.dxf", 26, 36},
+        {"openscad_example009_fan_dims.dxf", 24, 36},
     };
     for (const Case& c : cases) {
         const std::string path = std::string(KV_SHARED_DIR) + "/corpus/" + c.file;
