@@ -36,6 +36,7 @@
 #include "model/load_services.h"
 #include "model/services/services.h"
 #include "model/state.h"
+#include "tests/drawing/readers/reader_fixture.h"
 #include "tests/support/dxf_builder.h"
 #include "tests/support/temp_dir.h"
 
@@ -69,16 +70,6 @@ struct LoadLog {
 inline LoadLog& load_log() {
     static LoadLog log;
     return log;
-}
-
-inline std::int32_t kind_of_type(const std::string& type) {
-    if (type == "ARC") return KIND_ARC;
-    if (type == "CIRCLE") return KIND_CIRCLE;
-    if (type == "ELLIPSE") return KIND_ELLIPSE;
-    if (type == "LINE") return KIND_LINE;
-    if (type == "XLINE") return KIND_X_LINE;
-    if (type == "RAY") return KIND_RAY_LINE;
-    return KIND_EMPTY;
 }
 
 // Reads the drawing's entities of the kind, when the selection holds it.
