@@ -211,10 +211,11 @@ TEST_F(LoadPipelineTest, ALoadLeavesTheModelReadyForTheValueChanges) {
 
 TEST_F(LoadPipelineTest, AMemoryShortageIsReportedAtTheEnd) {
     open(part(), 13);
+    // The heap runs dry while the ellipses are read.
     load_log().after_read = [](std::int32_t kind) {
-        if (kind == KIND_ELLIPSE) mem_alloc(1, static_cast<std::size_t>(-1) / 2);
+        if (kind == KIND_ELLIPSE) mem_set_failure(1);
     };
-    load();
+    EXPECT_EQ(load(), 0) << "a shortage stops the gated steps as a break does";
     EXPECT_NE(printed_.find("\nInsufficient memory to complete editing: \nTry selecting smaller area of objects. "),
               std::string::npos)
         << printed_;
