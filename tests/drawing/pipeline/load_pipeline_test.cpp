@@ -2,7 +2,8 @@
 // a selection of geometry only, of dimensions only and for a utility
 // command, the order of the reads and their line-load modes, a user break
 // during the dimension read, the progress text of a reload, the totals of
-// the counted steps in the summary, and what a load leaves behind.
+// the counted steps in the summary, what a load leaves behind, and the
+// part drawings of the shared corpus loaded whole.
 #include <algorithm>
 
 #include "foundation/geometry/geometry_tolerances.h"
@@ -207,6 +208,36 @@ TEST_F(LoadPipelineTest, ALoadLeavesTheModelReadyForTheValueChanges) {
     const ObjectRef xy = drawing_services().ucs_xy_plane();
     EXPECT_EQ(object_type(xy), PLANE);
     EXPECT_EQ(load_pipeline_state().ucs_xy_plane_value.direction.z, 1.0);
+}
+
+TEST_F(LoadPipelineTest, CorpusPartsAreLoadedWhole) {
+    struct Case {
+        const char* file;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"qcad_example01_turned_part.dxf", "loaded 0 dims, 52 curves, 0 constraints.("},
+        {"qcad_flange.dxf", "loaded 0 dims, 213 curves, 0 constraints.("},
+        {"skydxf_issue42_param_part_r12.dxf", "loaded 0 dims, 23 curves, 0 constraints.("},
+        {"openscad_example009_fan_dims.dxf", "loaded 0 dims, 62 curves, 0 constraints.("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TearDown();
+        SetUp();
+        const std::string text = kvtest::read_text(std::string(KV_SHARED_DIR) + "/corpus/" + c.file);
+        if (text.empty()) GTEST_SKIP() << "no corpus";
+        open_text(text);
+        load_log().selected.insert(KIND_ELLIPSE);
+        // The steps as the module has them so far: none counts anything.
+        reset_load_dimension_services();
+        reset_load_constraint_services();
+        reset_pending_load_steps();
+        set_kverror_level(1);
+        ASSERT_EQ(load(), 1);
+        EXPECT_NE(printed_.find(c.summary), std::string::npos) << printed_;
+        EXPECT_EQ(geometry_tolerances().geometry_tolerance, geometry_tolerances().lo_length);
+    }
 }
 
 TEST_F(LoadPipelineTest, AMemoryShortageIsReportedAtTheEnd) {

@@ -192,7 +192,10 @@ protected:
 
     // Opens the drawing and takes its UCS, as a model command's bracket does.
     void open(const std::vector<kvtest::Groups>& entities, std::int32_t release = 14) {
-        auto loaded = host::Database::load(kvtest::entities_drawing(entities));
+        open_text(kvtest::entities_drawing(entities), release);
+    }
+    void open_text(const std::string& dxf, std::int32_t release = 14) {
+        auto loaded = host::Database::load(dxf);
         ASSERT_TRUE(loaded.db) << loaded.error;
         host::install_session();
         host::use_session_drawing(std::move(loaded.db));
