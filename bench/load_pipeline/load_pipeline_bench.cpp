@@ -6,7 +6,9 @@
 // the entities may cost at most fifteen times the time).
 //
 // The selection is the bench's own: every entity of the drawing, read kind
-// by kind through the readers. With --module the load runs on the slots the
+// by kind through the readers. Its reading keeps the record of an entity
+// that a pass refuses (a line outside the pass's line-load mode), so each
+// line leaves three records. With --module the load runs on the slots the
 // module installs instead (the command layer's selection and reading by
 // kind), as a model command would.
 // Usage: bench_load_pipeline [--module] [n ...]   (default 1000 10000 100000)
