@@ -10,7 +10,7 @@ namespace kv {
 
 void install_drawing_services() {
     DrawingServices& model = drawing_services();
-    model.load_pipeline = [](std::int32_t mode) { return static_cast<int>(load_drawing(mode)); };
+    model.load_pipeline = load_drawing;
     model.ucs_xy_plane = [] { return load_pipeline_state().ucs_xy_plane; };
 }
 
