@@ -51,12 +51,8 @@ constexpr int kQuietTimerOff = -2;
 constexpr int kSliderCrankOption = 43;
 constexpr int kNotToDimOption = 39;
 
-constexpr int kDimsText = 23;
-constexpr int kCurvesText = 24;
-constexpr int kConstraintsText = 25;
 constexpr int kLoadText = 26;
 constexpr int kReloadText = 27;
-constexpr int kNothingLoaded = 29;
 constexpr int kMemoryShort = 30;
 constexpr int kSelectLess = 31;
 
@@ -130,12 +126,12 @@ std::int32_t read_origin_lines(LoadRun&) {
 }
 
 std::int32_t read_dimensions(LoadRun& load) {
-    if (load.verbose) progress_print(message_text(kDimsText));
+    if (load.verbose) progress_print(message_text(kDimsMessage));
     return read_kind(KIND_DIMENSION);
 }
 
 std::int32_t read_geometry(LoadRun& load) {
-    if (load.verbose) progress_print(message_text(kCurvesText));
+    if (load.verbose) progress_print(message_text(kCurvesMessage));
     timing_trace_event("Load geometry ");
     std::int32_t n = read_kind(KIND_CIRCLE);
     timing_trace_event("Loaded circles ");
@@ -191,7 +187,7 @@ std::int32_t reset_dimension_directions(LoadRun&) { return uncounted(dimension()
 std::int32_t associate_center_marks(LoadRun&) { return uncounted(pending().associate_center_marks); }
 std::int32_t constrain_dimension_geometry(LoadRun&) { return uncounted(dimension().constrain_dimension_geometry); }
 std::int32_t generate_dimension_constraints(LoadRun& load) {
-    if (load.verbose) progress_print(message_text(kConstraintsText));
+    if (load.verbose) progress_print(message_text(kConstraintsMessage));
     return constraint().generate_dimension_constraints();
 }
 std::int32_t add_angles_to_points(LoadRun&) { return uncounted(pending().add_angles_to_points); }
@@ -339,7 +335,7 @@ std::int32_t run_load(LoadRun& load) {
     report_off_plane_objects();
     const std::int32_t supported = count_loaded_kinds();
     if (built == 1 && supported == 0) {
-        print_text(message_text(kNothingLoaded) + "\n");
+        print_text(message_text(kNothingLoadedMessage) + "\n");
         built = 0;
     }
     if (built == 1) {

@@ -9,19 +9,15 @@
 namespace kv {
 namespace {
 
-constexpr int kDimsText = 23;
-constexpr int kCurvesText = 24;
-constexpr int kConstraintsText = 25;
 constexpr int kLoadedText = 28;
-constexpr int kNothingLoaded = 29;
 constexpr int kTooSmall = 32;
 constexpr int kRedundant = 33;
 
 std::string verbose_summary(const LoadTotals& t) {
     const std::string loaded = message_text(kLoadedText);
-    const std::string dims = message_text(kDimsText);
-    const std::string curves = message_text(kCurvesText);
-    const std::string constraints = message_text(kConstraintsText);
+    const std::string dims = message_text(kDimsMessage);
+    const std::string curves = message_text(kCurvesMessage);
+    const std::string constraints = message_text(kConstraintsMessage);
     char line[512];
     if (t.changed > 0) {
         std::snprintf(line, sizeof line, "\n%s %d %s, %d %s, %d %s.(%.1f secs) %d changed.\n", loaded.c_str(), t.dims,
@@ -49,7 +45,7 @@ std::string quiet_summary(const LoadTotals& t, const SummaryStyle& style) {
 }  // namespace
 
 std::string load_summary_text(bool built, const LoadTotals& totals, const SummaryStyle& style) {
-    if (!built) return message_text(kNothingLoaded);
+    if (!built) return message_text(kNothingLoadedMessage);
     return style.verbose ? verbose_summary(totals) : quiet_summary(totals, style);
 }
 

@@ -8,6 +8,13 @@
 
 namespace kv {
 
+// The messages that name what a load counts, and its summary when nothing
+// was built.
+inline constexpr int kDimsMessage = 23;
+inline constexpr int kCurvesMessage = 24;
+inline constexpr int kConstraintsMessage = 25;
+inline constexpr int kNothingLoadedMessage = 29;
+
 struct LoadTotals {
     std::int32_t dims = 0;
     std::int32_t curves = 0;
