@@ -1,6 +1,7 @@
 // The drawing layer's reset: one line per unit that keeps state.
 #include "drawing/state.h"
 
+#include "drawing/pipeline/load_pipeline.h"
 #include "drawing/readers/arc_reader.h"
 #include "drawing/readers/line_reader.h"
 #include "drawing/redundant/redundant_geometry.h"
@@ -11,6 +12,7 @@ void reset_drawing_state() {
     reset_line_loader_state();
     reset_arc_count();
     reset_redundant_geometry();
+    reset_load_pipeline();
 }
 
 }  // namespace kv

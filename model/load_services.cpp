@@ -7,6 +7,7 @@
 #include "foundation/geometry/vectors.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/memory.h"
+#include "foundation/units/units.h"
 #include "host/include/ads_entities.h"
 #include "model/dependency_levels.h"
 #include "model/entity_table.h"
@@ -46,8 +47,8 @@ void mark_entities_on_surface(ObjectRef surface) {
         if (r->kind != KIND_ARC && r->kind != KIND_CIRCLE && r->kind != KIND_LINE) continue;
         if ((r->flags & ENTITY_NOT_TO_DIMENSION) != 0) continue;
         // A line's side planes are its record's surfaces, not its points'.
-        const bool side = r->kind == KIND_LINE &&
-                          (r->surface_1.serial == surface.serial || r->surface_2.serial == surface.serial);
+        const bool side =
+            r->kind == KIND_LINE && (r->surface_1.serial == surface.serial || r->surface_2.serial == surface.serial);
         if (side || has_point_on(r->object, surface)) set_entity_not_to_dim(1402, i, 1);
     }
 }
@@ -69,6 +70,8 @@ void mark_object_changed(std::int32_t code, ObjectRef object) {
 }
 
 void init_load_model() {
+    // Values read from now on are kept with the model's full precision.
+    init_units();
     // The load steps after this one test incidence with the upper tolerance.
     geometry_tolerances().geometry_tolerance = active_tolerances().up_length;
     set_registry_current_model(1);

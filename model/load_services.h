@@ -27,7 +27,9 @@ struct ChangeMarkingState {
 ChangeMarkingState& change_marking_state();
 void mark_object_changed(std::int32_t code, ObjectRef object);
 
-// The model initialisation step of a load: model 1 with its drawing model.
+// The model initialisation step of a load: the units and their precision,
+// model 1 with its drawing model, and the upper length tolerance for the
+// comparisons made while loading.
 void init_load_model();
 void set_origin_frame(ObjectRef ucs_xy_plane);
 int run_with_breaks(std::int32_t argument);

@@ -40,6 +40,7 @@ tests/drawing/complete/arc_ends_on_cylinders_test.cpp     tests/model
 tests/constraints/attach/point_attachment_test.cpp        tests/model
 # Constraint-layer tests that read their small drawings with the reader fixture.
 tests/constraints/centre_marks/centre_mark_segments_test.cpp  tests/drawing
+tests/drawing/pipeline/changed_geometry_test.cpp tests/model
 # Command-layer tests that set up the home folder of the module and a fresh
 # host session with the test helpers of the foundation and the host.
 tests/commands/module/dispatcher_test.cpp          tests/foundation tests/host

@@ -5,6 +5,7 @@
 
 #include "commands/module/command_table.h"
 #include "commands/module/dispatcher.h"
+#include "drawing/pipeline/load_command_services.h"
 #include "foundation/host_layer/editing_bracket.h"
 #include "foundation/settings/setting_services.h"
 
@@ -46,6 +47,8 @@ void initialise_module_services() {
         edit_bracket(3);
     };
     frame.empty_centre_line_list = [] { edit_bracket(5); };
+    // A utility command's load stops after the readers.
+    load_command_services().is_utility_command = is_utility_command;
 }
 
 void reset_module_state() {

@@ -5,6 +5,7 @@
 
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/run_flags.h"
+#include "foundation/units/units.h"
 #include "model/extents.h"
 #include "model_fixture.h"
 
@@ -34,6 +35,20 @@ TEST_F(LoadServicesTest, BreaksAreAllowedOnlyWhileTheLoadRuns) {
     EXPECT_EQ(run_with_breaks(21), 42);
     EXPECT_EQ(allowed_inside, 1);
     EXPECT_EQ(breaks_allowed(), 0);
+}
+
+TEST_F(LoadServicesTest, TheLoadInitialisationStartsTheUnitsAndTheDrawingModel) {
+    ASSERT_EQ(units_state().decimal_precision, 6) << "the precision the module starts with";
+    active_tolerances().up_length = 2e-3;
+    init_load_model();
+    EXPECT_EQ(units_state().decimal_precision, 8);
+    EXPECT_EQ(units_state().default_decimals, 8);
+    EXPECT_EQ(geometry_tolerances().geometry_tolerance, 2e-3) << "loads compare with the upper tolerance";
+    init_load_model();
+    std::int32_t cursor = 0;
+    ObjectRef model;
+    ASSERT_EQ(next_object_of_type(MODEL, &cursor, &model), 1);
+    EXPECT_EQ(next_object_of_type(MODEL, &cursor, &model), 0) << "a second initialisation makes no second model";
 }
 
 TEST_F(LoadServicesTest, ABreakLeavesLevelsPartlyMeasured) {

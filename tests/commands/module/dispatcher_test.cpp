@@ -4,6 +4,7 @@
 // the host's guard, a code outside the table refused with a reset of the
 // model state, and an unsupported release answering nothing.
 #include "commands/module/dispatcher.h"
+#include "drawing/pipeline/load_command_services.h"
 
 #include <gtest/gtest.h>
 
@@ -102,11 +103,13 @@ TEST_F(DispatcherTest, ModelCommandsAloneAreBracketedAndEveryArgumentListIsRelea
     EXPECT_EQ(frame_calls(), (std::vector<std::string>{"open", "polylines", "end"}));
     EXPECT_TRUE(printed("KVDATABASE is not available yet."));
     EXPECT_EQ(is_utility_command(), 0);
+    EXPECT_EQ(load_command_services().is_utility_command(), 0) << "the load reads the running command's kind";
 
     frame_calls().clear();
     host::run_command_prompt_line("KVLOAD");
     EXPECT_EQ(frame_calls(), std::vector<std::string>{"centre lines"});
     EXPECT_EQ(is_utility_command(), 1);
+    EXPECT_EQ(load_command_services().is_utility_command(), 1);
     EXPECT_EQ(host::host_owned_release_count(), releases);
 
     // Called from LISP with arguments: the host owns the list, and the

@@ -1,0 +1,277 @@
+// The load of a part must grow no faster than n log n: a drawing of n lines
+// and arcs (tiles of two axis lines, one slanted line and a quarter arc that
+// meet end to end) is loaded through the load pipeline, and the time per
+// entity and the time of every step of the timing trace are printed per
+// size, with the growth of each step from one size to the next (ten times
+// the entities may cost at most fifteen times the time).
+//
+// The selection is the bench's own: every entity of the drawing, read kind
+// by kind through the readers. Its reading keeps the record of an entity
+// that a pass refuses (a line outside the pass's line-load mode), so each
+// line leaves three records. With --module the load runs on the slots the
+// module installs instead (the command layer's selection and reading by
+// kind), as a model command would.
+// Usage: bench_load_pipeline [--module] [n ...]   (default 1000 10000 100000)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ads.h"
+#include "commands/module/module_setup.h"
+#include "drawing/pipeline/load_command_services.h"
+#include "drawing/pipeline/load_pipeline.h"
+#include "drawing/readers/arc_reader.h"
+#include "drawing/readers/line_reader.h"
+#include "drawing/services.h"
+#include "foundation/host_layer/ucs_frame.h"
+#include "foundation/runtime/console_output.h"
+#include "foundation/runtime/host_release.h"
+#include "foundation/runtime/options_timing.h"
+#include "foundation/runtime/run_flags.h"
+#include "host/console/console.h"
+#include "host/db/database.h"
+#include "host/session/session.h"
+#include "model/entity_table.h"
+#include "model/load_services.h"
+#include "model/services/services.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void add(std::string& s, int code, const std::string& value) {
+    s += std::to_string(code);
+    s += '\n';
+    s += value;
+    s += '\n';
+}
+
+void add_line(std::string& s, double x0, double y0, double x1, double y1) {
+    add(s, 0, "LINE");
+    add(s, 8, "0");
+    add(s, 10, std::to_string(x0));
+    add(s, 20, std::to_string(y0));
+    add(s, 11, std::to_string(x1));
+    add(s, 21, std::to_string(y1));
+}
+
+void add_arc(std::string& s, double x, double y, double r, double a0, double a1) {
+    add(s, 0, "ARC");
+    add(s, 8, "0");
+    add(s, 10, std::to_string(x));
+    add(s, 20, std::to_string(y));
+    add(s, 40, std::to_string(r));
+    add(s, 50, std::to_string(a0));
+    add(s, 51, std::to_string(a1));
+}
+
+// An R2000 drawing of n entities: tiles of 20 by 20 on a square grid, each
+// an outline of a bottom line, a right line, a quarter arc at the top right
+// and a slanted line back to the start.
+std::string tiles_drawing(int n) {
+    std::string text = host::Database::create_empty("AC1015")->to_bytes();
+    std::string ents;
+    const int tiles = (n + 3) / 4;
+    int side = 1;
+    while (side * side < tiles) ++side;
+    int made = 0;
+    for (int t = 0; t < tiles && made < n; ++t) {
+        const double x = 20.0 * (t % side);
+        const double y = 20.0 * (t / side);
+        add_line(ents, x, y, x + 10, y);
+        if (++made == n) break;
+        add_line(ents, x + 10, y, x + 10, y + 5);
+        if (++made == n) break;
+        add_arc(ents, x + 5, y + 5, 5, 0, 90);
+        if (++made == n) break;
+        add_line(ents, x + 5, y + 10, x, y);
+        ++made;
+    }
+    const std::string marker = "ENTITIES\n  0\nENDSEC\n";
+    text.replace(text.find(marker), marker.size(), "ENTITIES\n" + ents + "  0\nENDSEC\n");
+    return text;
+}
+
+// The bench's selection: the drawing's entity names by kind, gathered once.
+std::map<std::int32_t, std::vector<kv::EntityName>>& selection() {
+    static std::map<std::int32_t, std::vector<kv::EntityName>> names;
+    return names;
+}
+
+std::int32_t kind_of(const char* type) {
+    if (std::strcmp(type, "LINE") == 0) return kv::KIND_LINE;
+    if (std::strcmp(type, "ARC") == 0) return kv::KIND_ARC;
+    if (std::strcmp(type, "CIRCLE") == 0) return kv::KIND_CIRCLE;
+    if (std::strcmp(type, "ELLIPSE") == 0) return kv::KIND_ELLIPSE;
+    return kv::KIND_EMPTY;
+}
+
+int take_every_entity(std::int32_t) {
+    selection().clear();
+    ads_name name{0, 0};
+    while (ads_entnext(name, name) == RTNORM) {
+        resbuf* list = ads_entget(name);
+        for (const resbuf* rb = list; rb != nullptr; rb = rb->rbnext)
+            if (rb->restype == 0)
+                selection()[kind_of(rb->resval.rstring)].push_back(
+                    kv::EntityName{{static_cast<std::int32_t>(name[0]), static_cast<std::int32_t>(name[1])}});
+        ads_relrb(list);
+    }
+    return 1;
+}
+
+std::int32_t read_kind(std::int32_t kind) {
+    std::int32_t accepted = 0;
+    for (const kv::EntityName& entity : selection()[kind]) {
+        ads_name name{entity.words[0], entity.words[1]};
+        resbuf* list = ads_entget(name);
+        const std::int32_t index = kv::add_entity(entity);
+        kv::entity_record(index)->kind = kind;
+        if (kind == kv::KIND_LINE) {
+            kv::load_line(list, index);
+        } else {
+            kv::load_arc(name, list, index);
+        }
+        if (kv::entity_record(index)->kind != kv::KIND_EMPTY) ++accepted;
+        ads_relrb(list);
+    }
+    return accepted;
+}
+
+void install_bench_selection() {
+    kv::LoadCommandServices& c = kv::load_command_services();
+    c.take_selection = take_every_entity;
+    c.load_entities_of_kind = read_kind;
+}
+
+// The timing trace's rows: the label and the milliseconds since the
+// previous row (the clock runs in milliseconds, so the trace's two decimals
+// are hundredths of a millisecond).
+std::string g_trace;
+std::vector<std::pair<std::string, double>> trace_rows() {
+    std::vector<std::pair<std::string, double>> rows;
+    std::size_t at = 0;
+    while ((at = g_trace.find("\n|", at)) != std::string::npos) {
+        const std::size_t end = g_trace.find('\n', at + 1);
+        const std::string row = g_trace.substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2);
+        at += 2;
+        int number = 0;
+        double running = 0, delta = 0;
+        char label[64] = {};
+        if (std::sscanf(row.c_str(), "%d %lf %lf %42c", &number, &running, &delta, label) != 4) continue;
+        std::string text(label);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        rows.emplace_back(text, delta);
+    }
+    return rows;
+}
+
+struct Run {
+    int n = 0;
+    double ms = 0;
+    int built = 0;
+    std::vector<std::pair<std::string, double>> steps;
+};
+
+Run load_once(int n, bool module) {
+    auto loaded = host::Database::load(tiles_drawing(n));
+    if (!loaded.db) {
+        std::fprintf(stderr, "drawing of %d: %s\n", n, loaded.error.c_str());
+        std::exit(1);
+    }
+    kv::reset_module_state();
+    host::install_session();
+    host::use_session_drawing(std::move(loaded.db));
+    kv::initialise_module_services();
+    if (!module) install_bench_selection();
+    kv::set_release_number(14);
+    kv::save_restore_ucs_frame(1);
+    kv::set_kverror_level(3);
+    g_trace.clear();
+    kv::set_print_sink([](std::string_view text) { g_trace += text; });
+    const Clock::time_point origin = Clock::now();
+    kv::set_seconds_clock(
+        [origin] { return std::chrono::duration<double, std::milli>(Clock::now() - origin).count(); });
+
+    Run run;
+    run.n = n;
+    const Clock::time_point t0 = Clock::now();
+    run.built = kv::run_with_breaks(kv::kLoadForDimensions);
+    run.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    kv::set_print_sink({});
+    kv::set_seconds_clock({});
+    kv::set_kverror_level(0);
+    run.steps = trace_rows();
+    kv::reset_ucs_frame();
+    return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    host::console_set_batch(true);
+    bool module = false;
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--module") == 0) {
+            module = true;
+        } else {
+            sizes.push_back(std::atoi(argv[i]));
+        }
+    }
+    if (sizes.empty()) sizes = {1000, 10000, 100000};
+
+    // Small sizes are loaded a few times and each step keeps its fastest
+    // time, which takes out most of the noise of a cold start.
+    std::vector<Run> runs;
+    for (const int n : sizes) {
+        const int repeats = n <= 1000 ? 5 : (n <= 10000 ? 3 : 1);
+        Run best = load_once(n, module);
+        for (int k = 1; k < repeats; ++k) {
+            const Run again = load_once(n, module);
+            best.ms = std::min(best.ms, again.ms);
+            for (std::size_t s = 0; s < best.steps.size() && s < again.steps.size(); ++s)
+                best.steps[s].second = std::min(best.steps[s].second, again.steps[s].second);
+        }
+        runs.push_back(best);
+        const Run& r = runs.back();
+        std::printf("%7d entities: %9.1f ms, %7.2f us per entity%s\n", n, r.ms, 1000.0 * r.ms / n,
+                    r.built == 1 ? "" : "  (nothing built)");
+    }
+
+    // Per step: milliseconds at each size, and the growth from the previous
+    // size scaled to ten times the entities.
+    std::printf("\n%-42s", "step (ms; growth per 10x entities)");
+    for (const Run& r : runs) std::printf(" %12d", r.n);
+    std::printf("\n");
+    const Run& first = runs.front();
+    std::vector<std::string> slow;
+    for (std::size_t s = 0; s < first.steps.size(); ++s) {
+        const std::string& label = first.steps[s].first;
+        std::printf("%-42s", label.c_str());
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            const double ms = s < runs[k].steps.size() ? runs[k].steps[s].second : 0.0;
+            std::printf(" %12.2f", ms);
+        }
+        for (std::size_t k = 1; k < runs.size(); ++k) {
+            const double before = s < runs[k - 1].steps.size() ? runs[k - 1].steps[s].second : 0.0;
+            const double after = s < runs[k].steps.size() ? runs[k].steps[s].second : 0.0;
+            // Steps of a millisecond or two are noise at these sizes.
+            if (after < 2.0 || before <= 0.0) continue;
+            const double per_ten = after / before * 10.0 * runs[k - 1].n / runs[k].n;
+            std::printf("  x%.1f", per_ten);
+            if (per_ten > 15.0)
+                slow.push_back(label + " (" + std::to_string(runs[k - 1].n) + " -> " + std::to_string(runs[k].n) + ")");
+        }
+        std::printf("\n");
+    }
+    std::printf("\nsteps growing faster than n log n:%s\n", slow.empty() ? " none" : "");
+    for (const std::string& s : slow) std::printf("  %s\n", s.c_str());
+    return 0;
+}

@@ -1,0 +1,256 @@
+// The load pipeline on a tiny drawing: which rows of the step table run for
+// a selection of geometry only, of dimensions only and for a utility
+// command, the order of the reads and their line-load modes, a user break
+// during the dimension read, the progress text of a reload, the totals of
+// the counted steps in the summary, what a load leaves behind, and the
+// part drawings of the shared corpus loaded whole.
+#include <algorithm>
+
+#include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/runtime/memory.h"
+#include "foundation/runtime/run_flags.h"
+#include "foundation/units/units.h"
+#include "model/object_registry.h"
+#include "model/object_types.h"
+#include "model/value_tables.h"
+#include "pipeline_fixture.h"
+
+namespace kv::test {
+namespace {
+
+std::vector<kvtest::Groups> part() {
+    return {kvtest::line("", "0", 0, 0, 10, 0),
+            kvtest::line("", "0", 0, 0, 3, 4),
+            kvtest::circle("", "0", 5, 5, 2),
+            {{0, "ARC"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "4"}, {50, "0"}, {51, "90"}}};
+}
+
+// The first record of a line read (the fake selection keeps the records
+// that a pass refused); 0 when none.
+std::int32_t first_line_record() {
+    for (std::int32_t i = 1; i <= entity_count(); ++i)
+        if (entity_record(i)->kind == KIND_LINE) return i;
+    return 0;
+}
+
+// The slots of the rows that only a selection with curves runs, and of
+// those that only a selection with dimensions runs.
+const char* const kCurveRows[] = {"constrain_arcs_to_break_lines",  "complete_geometry",    "associate_center_marks",
+                                  "generate_dimension_constraints", "add_angles_to_points", "constrain_inserts"};
+const char* const kDimensionRows[] = {"process_dimensions", "constrain_dimension_geometry", "add_bottom_planes_step",
+                                      "reset_planes", "finish_dimension_load"};
+// Rows every model command runs, with or without curves or dimensions.
+const char* const kCommonRows[] = {"remove_redundant_geometry", "prepare_points",         "reset_dimension_directions",
+                                   "add_planes_to_points",      "find_drill_points",      "constrain_origins 1",
+                                   "constrain_origins 2",       "clone_all_dimensions",   "reorder_point_surfaces",
+                                   "constrain_origin_lines",    "constrain_leaders",      "constrain_mtext",
+                                   "count_tolerances",          "align_linear_dimensions"};
+
+TEST_F(LoadPipelineTest, GeometryOnlySkipsTheDimensionRows) {
+    open(part());
+    ASSERT_EQ(load(), 1);
+    const LoadLog& log = load_log();
+    for (const char* row : kCurveRows) EXPECT_TRUE(log.called(row)) << row;
+    for (const char* row : kCommonRows) EXPECT_TRUE(log.called(row)) << row;
+    for (const char* row : kDimensionRows) EXPECT_FALSE(log.called(row)) << row;
+    // Four curves read, and the counted steps' constraints: 1 + 100 + 10 +
+    // 20 + 1000 + 30 + 40 + 50 + 10000.
+    set_kverror_level(1);
+    printed_.clear();
+    load_log().calls.clear();
+    ASSERT_EQ(load(), 1);
+    EXPECT_NE(printed_.find("loaded 0 dims, 4 curves, 11251 constraints.("), std::string::npos) << printed_;
+}
+
+TEST_F(LoadPipelineTest, DimensionsOnlySkipTheCurveRows) {
+    open({});
+    load_log().dimensions = 2;
+    ASSERT_EQ(load(), 1) << "dimensions alone build a model";
+    const LoadLog& log = load_log();
+    for (const char* row : kCurveRows) EXPECT_FALSE(log.called(row)) << row;
+    for (const char* row : kCommonRows) EXPECT_TRUE(log.called(row)) << row;
+    for (const char* row : kDimensionRows) EXPECT_TRUE(log.called(row)) << row;
+}
+
+TEST_F(LoadPipelineTest, ReadsGoKindByKindWithTheLineModeOfEachPass) {
+    // kind/mode: the origin pass, dimensions, circles, arcs, ellipses,
+    // polylines, the axis and the other line passes, inserts, leaders,
+    // multiline text and tolerance frames. Release 12 has no construction
+    // lines or rays, nor the leader, text and tolerance constraints.
+    const std::vector<std::string> r14 = {"6/3",  "2/0", "5/0",  "4/0",  "19/0", "7/0",  "22/0", "6/1", "20/1",
+                                          "21/1", "6/2", "20/2", "21/2", "11/0", "16/0", "17/0", "18/0"};
+    const std::vector<std::string> r12 = {"6/3", "2/0", "5/0",  "4/0",  "19/0", "7/0", "22/0",
+                                          "6/1", "6/2", "11/0", "16/0", "17/0", "18/0"};
+    struct Case {
+        std::int32_t release;
+        const std::vector<std::string>* reads;
+        bool release_13_rows;
+    };
+    for (const Case& c : {Case{14, &r14, true}, Case{13, &r14, true}, Case{12, &r12, false}}) {
+        SCOPED_TRACE(c.release);
+        TearDown();
+        SetUp();
+        open(part(), c.release);
+        ASSERT_EQ(load(), 1);
+        EXPECT_EQ(load_log().reads, *c.reads);
+        EXPECT_EQ(line_loader_state().mode, LineLoadMode::ALL_LINES) << "the mode goes back after the passes";
+        for (const char* row : {"constrain_leaders", "constrain_mtext", "count_tolerances"})
+            EXPECT_EQ(load_log().called(row), c.release_13_rows) << row;
+    }
+}
+
+TEST_F(LoadPipelineTest, AUtilityCommandStopsAfterTheReadersButStillMarksMovedGeometry) {
+    open(part());
+    load_log().utility = 1;
+    // A reader that leaves the first line moved off the geometry as read.
+    load_log().after_read = [](std::int32_t kind) {
+        if (kind != KIND_LINE || line_loader_state().mode != LineLoadMode::OTHER_LINES) return;
+        ObjectRef line = entity_record(first_line_record())->object;
+        const LineValue moved{Vec3{0, 1, 0}, Vec3{10, 0, 0}};
+        set_line(&line, &moved);
+    };
+    ASSERT_EQ(load(), 1);
+    const LoadLog& log = load_log();
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"reset_off_plane_vertex_count", "clear_line_segments"}))
+        << "no row after the readers ran";
+    EXPECT_EQ(log.reads.back(), "18/0") << "every read ran";
+    EXPECT_NE(printed_.find("loaded, "), std::string::npos) << "the summary is printed: " << printed_;
+    const EntityRecord& moved = *entity_record(first_line_record());
+    EXPECT_EQ(moved.changed, 1);
+    EXPECT_EQ(is_change_marked(moved.object), 1);
+}
+
+TEST_F(LoadPipelineTest, ABreakDuringTheDimensionReadSkipsEveryLaterGatedStep) {
+    open(part());
+    load_log().dimensions = 1;
+    load_log().break_after_kind = KIND_DIMENSION;
+    set_option(43, 1);
+    set_option(39, 1);
+    EXPECT_EQ(load(), 0);
+    const LoadLog& log = load_log();
+    EXPECT_EQ(log.reads, (std::vector<std::string>{"6/3", "2/0"})) << "no geometry is read after the break";
+    // Only the rows without a gate still run.
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"reset_off_plane_vertex_count", "clear_line_segments",
+                                                   "recognize_slider_crank", "clean_set_dimensions_not_to_dim",
+                                                   "set_dimensions_not_to_dim", "align_linear_dimensions"}));
+    EXPECT_EQ(get_counter(43), 3);
+    EXPECT_NE(printed_.find("*Cancel*"), std::string::npos) << printed_;
+    EXPECT_EQ(printed_.find("loaded"), std::string::npos) << "no summary: " << printed_;
+    EXPECT_EQ(printed_.find("No objects loaded."), std::string::npos) << printed_;
+    EXPECT_EQ(geometry_tolerances().geometry_tolerance, geometry_tolerances().lo_length);
+}
+
+TEST_F(LoadPipelineTest, TheProgressTextNamesAReload) {
+    open(part(), 13);  // release 13 prints each progress text as it comes
+    ASSERT_EQ(load(kReloadForOrigin), 1);
+    EXPECT_EQ(printed_.rfind("\nReload", 0), 0u) << printed_;
+    printed_.clear();
+    ASSERT_EQ(load(kLoadForDimensions), 1);
+    EXPECT_EQ(printed_.rfind("Load.", 0), 0u) << "each gate adds a dot: " << printed_;
+}
+
+TEST_F(LoadPipelineTest, NoSelectionRunsNoStep) {
+    open(part());
+    load_log().selection = 0;
+    EXPECT_EQ(load(), 0);
+    EXPECT_TRUE(load_log().reads.empty());
+    EXPECT_EQ(entity_count(), 0);
+    EXPECT_EQ(printed_, "");
+}
+
+TEST_F(LoadPipelineTest, NothingSelectedOfAKnownKindIsNoModel) {
+    open(part(), 12);
+    load_log().selected.clear();
+    EXPECT_EQ(load(), 0);
+    EXPECT_NE(printed_.find("No objects loaded."), std::string::npos) << printed_;
+    EXPECT_FALSE(load_log().called("generate_dimension_constraints"));
+}
+
+TEST_F(LoadPipelineTest, OnlyDeletedRecordsPrintNoObjectsOnALineOfItsOwn) {
+    // Every circle degenerate: read, marked for deletion, nothing to model.
+    open({kvtest::circle("", "0", 5, 5, 1e-9), kvtest::circle("", "0", 6, 5, 1e-9)}, 12);
+    EXPECT_EQ(load(), 0);
+    EXPECT_NE(printed_.find("loaded, "), std::string::npos) << "the summary comes first: " << printed_;
+    EXPECT_NE(printed_.find("<2> objects too small will be deleted. \n"), std::string::npos) << printed_;
+    EXPECT_NE(printed_.find("No objects loaded.\n"), std::string::npos) << printed_;
+}
+
+TEST_F(LoadPipelineTest, ALoadLeavesTheModelReadyForTheValueChanges) {
+    open(part());
+    ASSERT_EQ(units_state().decimal_precision, 6);
+    double tolerance_during = 0.0;
+    load_log().complete = [&tolerance_during] {
+        tolerance_during = geometry_tolerances().geometry_tolerance;
+        // The completion moves the first line a little.
+        ObjectRef line = entity_record(first_line_record())->object;
+        const LineValue moved{Vec3{0, 0.5, 0}, Vec3{10, 0, 0}};
+        set_line(&line, &moved);
+    };
+    active_tolerances().up_length = 1e-3;
+    ASSERT_EQ(load(), 1);
+    EXPECT_EQ(units_state().decimal_precision, 8) << "values keep eight decimals";
+    EXPECT_EQ(tolerance_during, 1e-3) << "the steps compare with the upper tolerance";
+    EXPECT_EQ(geometry_tolerances().geometry_tolerance, geometry_tolerances().lo_length);
+
+    // The moved line is to be written back, and its new place is now the
+    // saved geometry.
+    const std::int32_t index = first_line_record();
+    const EntityRecord& moved = *entity_record(index);
+    EXPECT_EQ(moved.changed, 1);
+    ObjectRef line = moved.object;
+    LineValue saved{};
+    ASSERT_EQ(get_saved_line(&line, &saved), 1);
+    EXPECT_EQ(saved.point.y, 0.5);
+    for (std::int32_t i = 1; i <= entity_count(); ++i)
+        if (i != index) EXPECT_EQ(entity_record(i)->changed, 0) << i;
+
+    // The UCS XY plane is the drawing layer's answer to the model.
+    const ObjectRef xy = drawing_services().ucs_xy_plane();
+    EXPECT_EQ(object_type(xy), PLANE);
+    EXPECT_EQ(load_pipeline_state().ucs_xy_plane_value.direction.z, 1.0);
+}
+
+TEST_F(LoadPipelineTest, CorpusPartsAreLoadedWhole) {
+    struct Case {
+        const char* file;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"qcad_example01_turned_part.dxf", "loaded 0 dims, 52 curves, 0 constraints.("},
+        {"qcad_flange.dxf", "loaded 0 dims, 213 curves, 0 constraints.("},
+        {"skydxf_issue42_param_part_r12.dxf", "loaded 0 dims, 23 curves, 0 constraints.("},
+        {"openscad_example009_fan_dims.dxf", "loaded 0 dims, 62 curves, 0 constraints.("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TearDown();
+        SetUp();
+        const std::string text = kvtest::read_text(std::string(KV_SHARED_DIR) + "/corpus/" + c.file);
+        if (text.empty()) GTEST_SKIP() << "no corpus";
+        open_text(text);
+        load_log().selected.insert(KIND_ELLIPSE);
+        // The steps as the module has them so far: none counts anything.
+        reset_load_dimension_services();
+        reset_load_constraint_services();
+        reset_pending_load_steps();
+        set_kverror_level(1);
+        ASSERT_EQ(load(), 1);
+        EXPECT_NE(printed_.find(c.summary), std::string::npos) << printed_;
+        EXPECT_EQ(geometry_tolerances().geometry_tolerance, geometry_tolerances().lo_length);
+    }
+}
+
+TEST_F(LoadPipelineTest, AMemoryShortageIsReportedAtTheEnd) {
+    open(part(), 13);
+    // The heap runs dry while the ellipses are read.
+    load_log().after_read = [](std::int32_t kind) {
+        if (kind == KIND_ELLIPSE) mem_set_failure(1);
+    };
+    EXPECT_EQ(load(), 0) << "a shortage stops the gated steps as a break does";
+    EXPECT_NE(printed_.find("\nInsufficient memory to complete editing: \nTry selecting smaller area of objects. "),
+              std::string::npos)
+        << printed_;
+}
+
+}  // namespace
+}  // namespace kv::test
