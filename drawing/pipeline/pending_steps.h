@@ -1,20 +1,22 @@
-// The drawing layer's load steps that are not in the tree yet, gathered in
-// one place: the load calls each through this table. A step whose code
-// lands replaces its default here with the step itself; until then the
-// default does nothing and adds nothing to the counts.
+// The drawing layer's load steps that the load calls through a table, so
+// that a test can watch the order of the steps: the steps that stand are
+// the defaults; a step still to come does nothing and adds nothing to the
+// counts until its code lands and replaces its default here.
 #pragma once
 
 #include <cstdint>
 
+#include "drawing/centre_marks/centre_marks.h"
+#include "drawing/complete/geometry_completion.h"
+#include "drawing/redundant/redundant_geometry.h"
+
 namespace kv {
 
 struct PendingLoadSteps {
-    // ---- Placeholders of steps being written now: set each default to the
-    // step once it stands (remove_redundant_geometry, complete_geometry,
-    // associate_center_marks). ----
-    void (*remove_redundant_geometry)() = [] {};
-    void (*complete_geometry)() = [] {};
-    void (*associate_center_marks)() = [] {};
+    // ---- Steps that stand. ----
+    void (*remove_redundant_geometry)() = kv::remove_redundant_geometry;
+    void (*complete_geometry)() = kv::complete_geometry;
+    void (*associate_center_marks)() = kv::associate_center_marks;
 
     // ---- Steps still to come. ----
     // Counted steps answer the number of constraints they made.
