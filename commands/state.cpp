@@ -2,6 +2,8 @@
 #include "commands/state.h"
 
 #include "commands/command_layer_state.h"
+#include "commands/selection/command_setup.h"
+#include "commands/selection/selection.h"
 #include "commands/text/command_aliases.h"
 
 namespace kv {
@@ -9,6 +11,8 @@ namespace kv {
 void reset_commands_state() {
     reset_command_layer_state();
     reset_command_aliases();
+    reset_selection();
+    reset_command_setup();
 }
 
 }  // namespace kv

@@ -3,12 +3,14 @@
 
 #include "drawing/readers/arc_reader.h"
 #include "drawing/readers/line_reader.h"
+#include "drawing/selection/drawing_selection.h"
 
 namespace kv {
 
 void reset_drawing_state() {
     reset_line_loader_state();
     reset_arc_count();
+    reset_drawing_selection();
 }
 
 }  // namespace kv
