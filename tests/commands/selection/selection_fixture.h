@@ -46,6 +46,7 @@ protected:
         host::install_session();
         host::use_session_drawing(std::move(loaded.db));
         host::transcript_clear();
+        install_foundation_services();
         install_model_services();
         install_commands_services();
     }
