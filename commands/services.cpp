@@ -1,10 +1,11 @@
 // The command layer's answers put into the service slots of the layers
-// below. The pick list, related highlighting, the entity overlay and the
-// dimension counterpart of the model's command services are installed here
-// as the pick loop and the overlay are built.
+// below. The pick list, related highlighting and the entity overlay of the
+// model's command services are installed here as the pick loop and the
+// overlay are built.
 #include "commands/services.h"
 
 #include "commands/command_layer_state.h"
+#include "commands/loading/entity_loading.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_aliases.h"
 #include "drawing/selection/drawing_selection.h"
@@ -33,6 +34,7 @@ void install_commands_services() {
     CommandServices& model = command_services();
     model.set_model_loaded = set_model_loaded;
     model.reset_write_back = reset_write_back;
+    model.dimension_counterpart = dimension_counterpart;
     DrawingSelectionServices& selecting = drawing_selection_services();
     selecting.add_selected_entity = add_selected_entity;
     selecting.selection_prompt_id = selection_prompt_id;

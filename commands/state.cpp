@@ -2,6 +2,7 @@
 #include "commands/state.h"
 
 #include "commands/command_layer_state.h"
+#include "commands/loading/entity_loading.h"
 #include "commands/selection/command_setup.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_aliases.h"
@@ -13,6 +14,7 @@ void reset_commands_state() {
     reset_command_aliases();
     reset_selection();
     reset_command_setup();
+    reset_entity_reader_table();
 }
 
 }  // namespace kv

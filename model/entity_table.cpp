@@ -287,6 +287,13 @@ void free_entity_record(std::int32_t index) {
     r.side_record = nullptr;
 }
 
+void drop_entity_record(std::int32_t index) {
+    if (!entity_index_ok(9906, index)) return;
+    free_entity_record(index);
+    init_entity_record(index);
+    if (index == entities().used()) entities().drop_last();
+}
+
 void register_entity_layer(std::int32_t index, const char* layer_name) {
     if (!entity_index_ok(9911, index) || layer_name == nullptr) return;
     entities()[index].layer = find_or_add_name(entity_table_state().layers, layer_name, layer_flag, 1012, 5024);

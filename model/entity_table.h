@@ -136,6 +136,9 @@ void append_entity_vertex(std::int32_t index, Vec3 point, Vec3 point_2, const En
 void append_entity_arc(std::int32_t index, const ArcRecord& arc);
 void append_entity_point(std::int32_t index, std::int32_t list, Vec3 point);
 void free_entity_record(std::int32_t index);
+// A record a reader refused: released and made empty; the count drops by one
+// when it is the last record of the table.
+void drop_entity_record(std::int32_t index);
 
 void register_entity_layer(std::int32_t index, const char* layer_name);
 void register_entity_linetype(std::int32_t index, const char* linetype_name);
