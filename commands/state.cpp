@@ -3,6 +3,7 @@
 
 #include "commands/command_layer_state.h"
 #include "commands/loading/entity_loading.h"
+#include "commands/loading/model_loading.h"
 #include "commands/selection/command_setup.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_aliases.h"
@@ -15,6 +16,7 @@ void reset_commands_state() {
     reset_selection();
     reset_command_setup();
     reset_entity_reader_table();
+    reset_model_loading();
 }
 
 }  // namespace kv

@@ -33,6 +33,8 @@ tests/model/entity_table_test.cpp             commands dimensions
 tests/drawing/ends/curve_end_points_test.cpp     tests/model
 tests/drawing/marking/change_marking_test.cpp    tests/model
 tests/drawing/origin/part_origin_test.cpp        tests/model
+# Command-layer tests that read entities with the drawing fixture of the readers.
+tests/commands/loading/entity_loading_test.cpp   tests/drawing tests/model
 # Command-layer tests that set up the home folder of the module and a fresh
 # host session with the test helpers of the foundation and the host.
 tests/commands/module/dispatcher_test.cpp          tests/foundation tests/host
