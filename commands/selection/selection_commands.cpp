@@ -44,7 +44,8 @@ std::int32_t kvlist_worker(std::int32_t count) {
         selection_name(i, entity);
         ADS_tools_printdxf_list(entity);
         ++listed;
-        if (i < count && get_string_input(position_text(i, count)) != RTNORM) break;
+        // The prompt names the entity that Enter lists next.
+        if (i < count && get_string_input(position_text(i + 1, count)) != RTNORM) break;
     }
     clear_break_latch();
     return listed;
