@@ -21,14 +21,13 @@ namespace {
 // One block of two lines and one insert of it; the insert's name and its
 // extra groups as given.
 std::string insert_drawing(const std::string& block, const kvtest::Groups& insert_extra = {}) {
-    kvtest::Groups g = {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"}, {2, block}, {70, "0"},
-                        {10, "0"},      {20, "0"},     {30, "0"},   {3, block}};
+    kvtest::Groups g = {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"},  {2, block},
+                        {70, "0"},      {10, "0"},     {20, "0"},    {30, "0"}, {3, block}};
     for (const auto& line : {kvtest::line("", "0", 0, 0, 1, 0), kvtest::line("", "0", 1, 0, 1, 1)}) {
         g.insert(g.end(), line.begin(), line.end());
     }
-    kvtest::Groups rest = {{0, "ENDBLK"}, {8, "0"},  {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"},
-                           {0, "INSERT"}, {5, "1F"}, {8, "0"},      {2, block},     {10, "10"},
-                           {20, "5"},     {30, "0"}};
+    kvtest::Groups rest = {{0, "ENDBLK"}, {8, "0"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"},
+                           {5, "1F"},     {8, "0"}, {2, block},    {10, "10"},     {20, "5"},       {30, "0"}};
     g.insert(g.end(), rest.begin(), rest.end());
     g.insert(g.end(), insert_extra.begin(), insert_extra.end());
     kvtest::Groups end = {{0, "ENDSEC"}, {0, "EOF"}};
@@ -55,19 +54,7 @@ protected:
         host::set_implied_selection({id_of("1F")});
         edit_bracket(1);
     }
-    static std::vector<std::string> selected_types() {
-        std::vector<std::string> out;
-        for (std::int32_t i = 1; i <= selection().count; ++i) {
-            ads_name name;
-            selection_name(i, name);
-            resbuf* list = ads_entget(name);
-            for (const resbuf* rb = list; rb != nullptr; rb = rb->rbnext) {
-                if (rb->restype == 0) out.emplace_back(rb->resval.rstring);
-            }
-            ads_relrb(list);
-        }
-        return out;
-    }
+    static std::vector<std::string> selected_types() { return test::selected_texts(0); }
     static int live(const ads_name name) {
         resbuf* list = ads_entget(name);
         if (list == nullptr) return 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ads.h"
+#include "commands/selection/selection.h"
 #include "commands/services.h"
 #include "commands/state.h"
 #include "drawing/state.h"
@@ -24,6 +25,21 @@
 #include "tests/support/dxf_builder.h"
 
 namespace kv::test {
+
+// The text of the group of each selected entity, in selection order.
+inline std::vector<std::string> selected_texts(short code) {
+    std::vector<std::string> out;
+    for (std::int32_t i = 1; i <= selection().count; ++i) {
+        ads_name name;
+        selection_name(i, name);
+        resbuf* list = ads_entget(name);
+        for (const resbuf* rb = list; rb != nullptr; rb = rb->rbnext) {
+            if (rb->restype == code) out.emplace_back(rb->resval.rstring);
+        }
+        ads_relrb(list);
+    }
+    return out;
+}
 
 class SelectionSessionTest : public ::testing::Test {
 protected:
@@ -52,15 +68,6 @@ protected:
     }
     static void name_of(const char* handle, ads_name out) { ASSERT_EQ(ads_handent(handle, out), RTNORM) << handle; }
     static host::ObjectId id_of(const char* handle) { return host::current_drawing().find_by_handle(handle); }
-    static std::string handle_of(const ads_name name) {
-        resbuf* list = ads_entget(name);
-        std::string handle;
-        for (const resbuf* rb = list; rb != nullptr; rb = rb->rbnext) {
-            if (rb->restype == 5) handle = rb->resval.rstring;
-        }
-        ads_relrb(list);
-        return handle;
-    }
     static std::string transcript_text() {
         std::string out;
         for (const std::string& line : host::transcript()) out += line + "\n";

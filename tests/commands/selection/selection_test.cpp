@@ -18,19 +18,7 @@ namespace {
 
 using test::SelectionSessionTest;
 
-std::vector<std::string> selected_handles() {
-    std::vector<std::string> out;
-    for (std::int32_t i = 1; i <= selection().count; ++i) {
-        ads_name name;
-        selection_name(i, name);
-        resbuf* list = ads_entget(name);
-        for (const resbuf* rb = list; rb != nullptr; rb = rb->rbnext) {
-            if (rb->restype == 5) out.emplace_back(rb->resval.rstring);
-        }
-        ads_relrb(list);
-    }
-    return out;
-}
+std::vector<std::string> selected_handles() { return test::selected_texts(5); }
 
 TEST(EntityKindCode, TypeNamesCompareWholeAndCaseSensitive) {
     const struct {
