@@ -40,6 +40,7 @@ tests/commands/loading/model_loading_test.cpp    tests/model
 # host session with the test helpers of the foundation and the host.
 tests/commands/module/dispatcher_test.cpp          tests/foundation tests/host
 tests/commands/module/koravix_module_test.cpp      tests/foundation tests/host
+tests/commands/module/database_command_test.cpp    tests/foundation tests/host
 tests/commands/text/alias_file_test.cpp            tests/foundation
 tests/commands/text/command_names_test.cpp         tests/foundation
 tests/commands/utility/utility_commands_test.cpp   tests/foundation tests/host
