@@ -84,7 +84,9 @@ void sort_by_database_order(Selection& s) {
 
 // Writes the names back kind group by kind group from position 1; entries
 // without a kind follow in the order they had. Each entry is written once.
-void sort_by_kind(Selection& s) {
+// False when the work arrays could not be obtained: the names then stay in
+// database order.
+bool sort_by_kind(Selection& s) {
     const std::int32_t n = s.count;
     auto* copy =
         static_cast<EntityName*>(mem_alloc(kWorkArraySite, (static_cast<std::size_t>(n) + 1) * sizeof(EntityName)));
@@ -93,7 +95,7 @@ void sort_by_kind(Selection& s) {
     if (copy == nullptr || kinds == nullptr) {
         mem_free(kWorkArrayRelease, copy);
         mem_free(kWorkArrayRelease, kinds);
-        return;
+        return false;
     }
     bool broken = false;
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -124,6 +126,7 @@ void sort_by_kind(Selection& s) {
             return is_proportional_dimension(entity) == pass;
         });
     }
+    s.proportional_pass = 0;
     for (const std::int32_t kind : kKindOrder) {
         if (broken || check_loop_break(kPlaceBreakSite) != 0) {
             broken = true;
@@ -139,6 +142,7 @@ void sort_by_kind(Selection& s) {
     }
     mem_free(kWorkArrayRelease, copy);
     mem_free(kWorkArrayRelease, kinds);
+    return true;
 }
 
 void compute_ranges(Selection& s) {
@@ -233,8 +237,11 @@ void sort_selection(std::int32_t) {
     Selection& s = g_selection;
     if (s.sorted != 0) return;
     sort_by_database_order(s);
-    sort_by_kind(s);
-    compute_ranges(s);
+    if (sort_by_kind(s)) {
+        compute_ranges(s);
+    } else {
+        s.ranges.fill(SelectionRange{});
+    }
     s.sorted = 1;
 }
 

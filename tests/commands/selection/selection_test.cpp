@@ -11,6 +11,7 @@
 
 #include "commands/command_layer_state.h"
 #include "commands/selection/command_setup.h"
+#include "foundation/runtime/memory.h"
 #include "selection_fixture.h"
 
 namespace kv {
@@ -72,6 +73,19 @@ TEST_F(SelectionTest, EntriesWithoutAKindFollowInDatabaseOrderOnce) {
     sort_selection(0);
     EXPECT_EQ(selected_handles(), (std::vector<std::string>{"C1", "A1", "B1", "B2"}));
     EXPECT_EQ(selection().count, 4);
+}
+
+TEST_F(SelectionTest, WithoutWorkArraysTheSelectionStaysInDatabaseOrderWithoutRanges) {
+    open_mixed();
+    for (const char* h : {"C1", "A1"}) add(h);
+    mem_set_refusal([](SiteId site, std::size_t) { return site == 1019; });
+    sort_selection(0);
+    mem_set_refusal({});
+    mem_reset_failure();
+    EXPECT_EQ(selected_handles(), (std::vector<std::string>{"A1", "C1"}));
+    EXPECT_EQ(selection().sorted, 1);
+    EXPECT_EQ(count_selected_of_kind(KIND_LINE), 0);
+    EXPECT_EQ(count_selected_of_kind(KIND_CIRCLE), 0);
 }
 
 TEST_F(SelectionTest, SortedOnceUntilTheNextViewSetUp) {
