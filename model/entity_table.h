@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "foundation/geometry/arcs.h"
 #include "foundation/runtime/indexed_table.h"
@@ -110,6 +111,10 @@ struct EntityTableState {
     IndexedTable<NamedSlot> linetypes{TableSites{1013, 3011, 5025}, 10};
     std::int64_t find_calls = 0;
     std::int64_t find_compares = 0;
+    // The record of each entity name, so that a load of many entities does
+    // not scan the table for every one. A record's name is set only by
+    // add_entity and cleared by its initialisation, which keep this index.
+    std::unordered_map<std::uint64_t, std::int32_t> by_name;
 };
 EntityTableState& entity_table_state();
 
