@@ -24,7 +24,7 @@ struct SelectionRange {
 
 struct Selection {
     // Positions 1..count; slot 0 stays empty.
-    IndexedTable<EntityName> names{TableSites{1019, 3014, 5041}, 64};
+    IndexedTable<EntityName> names{TableSites{1019, 3014, 5041}, 1000};
     std::int32_t count = 0;
     std::int32_t sorted = 0;
     // The last position filled by the database-order pass.
