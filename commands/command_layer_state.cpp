@@ -1,6 +1,8 @@
 // Storage of the command layer's flags.
 #include "commands/command_layer_state.h"
 
+#include "model/evaluation.h"
+
 namespace kv {
 
 CommandLayerState& command_layer_state() {
@@ -9,6 +11,11 @@ CommandLayerState& command_layer_state() {
 }
 
 void set_model_loaded(std::int32_t loaded) { command_layer_state().model_loaded = loaded; }
+
+void set_in_value_change(std::int32_t on) {
+    command_layer_state().in_value_change = on;
+    set_change_marking_active(on);
+}
 
 void reset_write_back() {
     CommandLayerState& state = command_layer_state();

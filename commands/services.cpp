@@ -1,11 +1,15 @@
 // The command layer's answers put into the service slots of the layers
-// below. The pick list, related highlighting, the entity overlay and the
-// dimension counterpart of the model's command services are installed here
-// as the pick loop and the overlay are built.
+// below. The pick list, related highlighting and the entity overlay of the
+// model's command services are installed here as the pick loop and the
+// overlay are built.
 #include "commands/services.h"
 
 #include "commands/command_layer_state.h"
+#include "commands/loading/entity_loading.h"
+#include "commands/selection/selection.h"
 #include "commands/text/command_aliases.h"
+#include "drawing/selection/drawing_selection.h"
+#include "foundation/host_layer/host_layer_services.h"
 #include "foundation/messages/message_services.h"
 #include "foundation/settings/setting_services.h"
 #include "model/services/command_services.h"
@@ -16,6 +20,8 @@ namespace {
 std::string variables_menu() { return variables_menu_text(); }
 std::string commands_menu() { return commands_menu_text(); }
 int keyword_matches_text(const char* typed, const char* name) { return keyword_matches(typed, name); }
+std::int32_t kind_of_type_name(const char* type_name) { return entity_kind_code(type_name); }
+void set_block_pending(std::int32_t on) { command_layer_state().block_pending = on; }
 
 }  // namespace
 
@@ -28,6 +34,15 @@ void install_commands_services() {
     CommandServices& model = command_services();
     model.set_model_loaded = set_model_loaded;
     model.reset_write_back = reset_write_back;
+    model.dimension_counterpart = dimension_counterpart;
+    DrawingSelectionServices& selecting = drawing_selection_services();
+    selecting.add_selected_entity = add_selected_entity;
+    selecting.selection_prompt_id = selection_prompt_id;
+    selecting.entity_kind_code = kind_of_type_name;
+    selecting.set_block_pending = set_block_pending;
+    host_layer_up_services().entity_kind_of = [](const ads_name entity) {
+        return static_cast<int>(entity_kind_of(entity));
+    };
 }
 
 }  // namespace kv

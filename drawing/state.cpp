@@ -5,6 +5,7 @@
 #include "drawing/readers/arc_reader.h"
 #include "drawing/readers/line_reader.h"
 #include "drawing/redundant/redundant_geometry.h"
+#include "drawing/selection/drawing_selection.h"
 
 namespace kv {
 
@@ -13,6 +14,7 @@ void reset_drawing_state() {
     reset_arc_count();
     reset_redundant_geometry();
     reset_load_pipeline();
+    reset_drawing_selection();
 }
 
 }  // namespace kv

@@ -30,6 +30,11 @@ void set_name_text_of(EntityRecord& r, const char* text) {
     r.name[n] = '\0';
 }
 
+std::uint64_t name_key(const EntityName& name) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(name.words[0])) << 32) |
+           static_cast<std::uint32_t>(name.words[1]);
+}
+
 bool same_name(const EntityName& a, const EntityName& b) {
     return a.words[0] == b.words[0] && a.words[1] == b.words[1];
 }
@@ -134,6 +139,7 @@ std::int32_t add_entity(const EntityName& name) {
     if (index < 0) return 0;
     init_entity_record(index);
     entities()[index].entity_name = name;
+    if (name.words[0] != 0 || name.words[1] != 0) entity_table_state().by_name.emplace(name_key(name), index);
     return index;
 }
 
@@ -156,12 +162,23 @@ std::int32_t add_silhouette_entity(ObjectRef object, ObjectRef surface_1, Object
 
 void init_entity_record(std::int32_t index) {
     if (!entities().exists() || index < 0 || index > entities().capacity()) return;
+    auto& by_name = entity_table_state().by_name;
+    const auto indexed = by_name.find(name_key(entities()[index].entity_name));
+    if (indexed != by_name.end() && indexed->second == index) by_name.erase(indexed);
     entities()[index] = EntityRecord{};
 }
 
 std::int32_t find_entity(const EntityName& name) {
     EntityTableState& s = entity_table_state();
     ++s.find_calls;
+    const bool null_name = name.words[0] == 0 && name.words[1] == 0;
+    const auto indexed = s.by_name.find(name_key(name));
+    if (indexed == s.by_name.end() && !null_name) return 0;
+    if (indexed != s.by_name.end()) {
+        ++s.find_compares;
+        const std::int32_t at = indexed->second;
+        if (at >= 1 && at <= entities().used() && same_name(entities()[at].entity_name, name)) return at;
+    }
     for (std::int32_t i = 1; i <= entities().used(); ++i) {
         ++s.find_compares;
         if (same_name(entities()[i].entity_name, name)) return i;
@@ -287,6 +304,13 @@ void free_entity_record(std::int32_t index) {
     r.side_record = nullptr;
 }
 
+void drop_entity_record(std::int32_t index) {
+    if (!entity_index_ok(9906, index)) return;
+    free_entity_record(index);
+    init_entity_record(index);
+    if (index == entities().used()) entities().drop_last();
+}
+
 void register_entity_layer(std::int32_t index, const char* layer_name) {
     if (!entity_index_ok(9911, index) || layer_name == nullptr) return;
     entities()[index].layer = find_or_add_name(entity_table_state().layers, layer_name, layer_flag, 1012, 5024);
@@ -400,6 +424,7 @@ void reset_entity_table() {
         for (std::int32_t i = 1; i <= entities().used(); ++i) free_entity_record(i);
     }
     entities().release();
+    entity_table_state().by_name.clear();
     release_names(entity_table_state().layers, 5024);
     release_names(entity_table_state().linetypes, 5025);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "foundation/geometry/arcs.h"
 #include "foundation/runtime/indexed_table.h"
@@ -111,6 +112,10 @@ struct EntityTableState {
     IndexedTable<NamedSlot> linetypes{TableSites{1013, 3011, 5025}, 10};
     std::int64_t find_calls = 0;
     std::int64_t find_compares = 0;
+    // The record of each entity name, so that a load of many entities does
+    // not scan the table for every one. A record's name is set only by
+    // add_entity and cleared by its initialisation, which keep this index.
+    std::unordered_map<std::uint64_t, std::int32_t> by_name;
 };
 EntityTableState& entity_table_state();
 
@@ -137,6 +142,9 @@ void append_entity_vertex(std::int32_t index, Vec3 point, Vec3 point_2, const En
 void append_entity_arc(std::int32_t index, const ArcRecord& arc);
 void append_entity_point(std::int32_t index, std::int32_t list, Vec3 point);
 void free_entity_record(std::int32_t index);
+// A record a reader refused: released and made empty; the count drops by one
+// when it is the last record of the table.
+void drop_entity_record(std::int32_t index);
 
 void register_entity_layer(std::int32_t index, const char* layer_name);
 void register_entity_linetype(std::int32_t index, const char* linetype_name);

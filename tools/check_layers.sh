@@ -41,10 +41,14 @@ tests/constraints/attach/point_attachment_test.cpp        tests/model
 # Constraint-layer tests that read their small drawings with the reader fixture.
 tests/constraints/centre_marks/centre_mark_segments_test.cpp  tests/drawing
 tests/drawing/pipeline/changed_geometry_test.cpp tests/model
+# Command-layer tests that read entities with the drawing fixture of the readers.
+tests/commands/loading/entity_loading_test.cpp   tests/drawing tests/model
+tests/commands/loading/model_loading_test.cpp    tests/model
 # Command-layer tests that set up the home folder of the module and a fresh
 # host session with the test helpers of the foundation and the host.
 tests/commands/module/dispatcher_test.cpp          tests/foundation tests/host
 tests/commands/module/koravix_module_test.cpp      tests/foundation tests/host
+tests/commands/module/database_command_test.cpp    tests/foundation tests/host
 tests/commands/text/alias_file_test.cpp            tests/foundation
 tests/commands/text/command_names_test.cpp         tests/foundation
 tests/commands/utility/utility_commands_test.cpp   tests/foundation tests/host

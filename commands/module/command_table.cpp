@@ -4,6 +4,8 @@
 #include <string>
 
 #include "ads.h"
+#include "commands/module/database_command.h"
+#include "commands/selection/selection_commands.h"
 #include "commands/utility/utility_commands.h"
 #include "dimensions/styles/dimension_defaults.h"
 #include "foundation/runtime/console_output.h"
@@ -36,7 +38,7 @@ constexpr std::array<CommandEntry, kCommandCount> kTable = {{
     {"C:kvunref", not_available<5>},
     {"C:kvprop", not_available<6>},
     {"C:kvunprop", not_available<7>},
-    {"C:kvdatabase", not_available<8>},
+    {"C:kvdatabase", cmd_kvdatabase},
     {"C:kvload", cmd_kvload},
     {"C:kvdemo", not_available<10>},
     {"C:kvabout", cmd_kvabout},
@@ -81,7 +83,7 @@ constexpr std::array<CommandEntry, kCommandCount> kTable = {{
     {"C:kvguide", cmd_kvguide},
     {"C:kvcon", not_available<51>},
     {"C:kvtime", cmd_kvtime},
-    {"C:kvlist", not_available<53>},
+    {"C:kvlist", cmd_kvlist},
     {"C:kvmem", cmd_kvmem},
 }};
 

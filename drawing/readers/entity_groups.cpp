@@ -88,6 +88,13 @@ void attach_model_object(std::int32_t index, ObjectRef object) {
     set_object_entity_index(object, index);
 }
 
+void set_entity_surfaces(ObjectRef object, ObjectRef surface_a, ObjectRef surface_b) {
+    EntityRecord* record = entity_record(object_entity_index(object));
+    if (record == nullptr) return;
+    record->surface_1 = surface_a;
+    record->surface_2 = surface_b;
+}
+
 void set_entity_colour(std::int32_t index, std::int32_t colour) {
     EntityRecord* record = entity_record(index);
     if (record == nullptr) return;

@@ -40,6 +40,9 @@ bool walk_entity_groups(std::int32_t site, std::int32_t index, const resbuf* lis
 
 // The record's main object, with the index noted in the object's entry.
 void attach_model_object(std::int32_t index, ObjectRef object);
+// The two surfaces of a line or arc, on the record of the entity that holds
+// the object; nothing when no record holds it.
+void set_entity_surfaces(ObjectRef object, ObjectRef surface_a, ObjectRef surface_b);
 // The colour as the entity carries it and as it was read.
 void set_entity_colour(std::int32_t index, std::int32_t colour);
 // The layer's locked state on the record and on its object; the bounds

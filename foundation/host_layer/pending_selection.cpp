@@ -19,6 +19,12 @@ void select_implied() {
     g_pending.have_pending_selection = ads_ssget("I", nullptr, nullptr, nullptr, g_pending.set) == RTNORM ? 1 : 0;
 }
 
+int select_previous() {
+    const int status = ads_ssget("P", nullptr, nullptr, nullptr, g_pending.set);
+    g_pending.have_pending_selection = status == RTNORM ? 1 : 0;
+    return status;
+}
+
 void reset_pending_selection() { g_pending = PendingSelection{}; }
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 // The selection a model command takes before it needs it: the objects the
 // user picked before typing the command (the implied selection), taken when
-// the editing bracket opens so that they survive the bracket's undo mark.
+// the editing bracket opens so that they survive the bracket's undo mark, or
+// the parts of an exploded insert (the previous selection).
 // The selection of drawing objects uses and frees it.
 #pragma once
 
@@ -22,6 +23,8 @@ PendingSelection& pending_selection();
 
 // When enabled, takes the host's implied selection as the pending one.
 void select_implied();
+// Takes the host's previous selection as the pending one; the host's status.
+int select_previous();
 
 // Back to the state at module load.
 void reset_pending_selection();

@@ -121,6 +121,13 @@ public:
         return slot;
     }
 
+    // Empties the highest slot handed out and hands it out again next.
+    void drop_last() {
+        if (!exists() || used_ < 1) return;
+        records_[used_] = empty_;
+        --used_;
+    }
+
     // Writes the empty record into a slot of 0..capacity.
     void clear_slot(std::int32_t slot) {
         if (exists() && slot >= 0 && slot <= capacity_) records_[slot] = empty_;

@@ -70,6 +70,26 @@ TEST_F(EntityTableTest, IndexCheckAndGrowthByAThousand) {
     EXPECT_EQ(r->reserved_d[1][1], -1);
 }
 
+TEST_F(EntityTableTest, FindFollowsRecordsDroppedAndTablesReset) {
+    for (int i = 1; i <= 3; ++i) add_entity(name(i));
+    // A refused last record: gone, and its index taken by the next entity.
+    drop_entity_record(3);
+    EXPECT_EQ(entity_count(), 2);
+    EXPECT_EQ(find_entity(name(3)), 0);
+    EXPECT_EQ(add_entity(name(4)), 3);
+    EXPECT_EQ(find_entity(name(4)), 3);
+    // A refused record inside the table stays as an empty one.
+    drop_entity_record(2);
+    EXPECT_EQ(entity_count(), 3);
+    EXPECT_EQ(find_entity(name(2)), 0);
+    EXPECT_EQ(entity_record(2)->kind, KIND_EMPTY);
+    EXPECT_EQ(find_entity(name(1)), 1);
+    reset_entity_table();
+    EXPECT_EQ(find_entity(name(1)), 0);
+    EXPECT_EQ(add_entity(name(4)), 1);
+    EXPECT_EQ(find_entity(name(4)), 1);
+}
+
 TEST_F(EntityTableTest, FailedGrowthFailsTheAddAndKeepsTheRecords) {
     for (int i = 1; i <= 1000; ++i) add_entity(name(i));
     set_entity_name(1000, "last");

@@ -101,7 +101,11 @@ TEST_F(DispatcherTest, ModelCommandsAloneAreBracketedAndEveryArgumentListIsRelea
     const int releases = host::host_owned_release_count();
     host::run_command_prompt_line("KVDATABASE");
     EXPECT_EQ(frame_calls(), (std::vector<std::string>{"open", "polylines", "end"}));
-    EXPECT_TRUE(printed("KVDATABASE is not available yet."));
+    // The handler ran: KVDATABASE asks for the developer word first, and the
+    // end of the input refuses it.
+    const auto& lines = host::transcript();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("Enter password:", 0) == 0; }));
     EXPECT_EQ(is_utility_command(), 0);
     EXPECT_EQ(load_command_services().is_utility_command(), 0) << "the load reads the running command's kind";
 

@@ -1,0 +1,149 @@
+// Reading entities by kind, with the reader table and the counterpart of a
+// value item.
+#include "commands/loading/entity_loading.h"
+
+#include "ads.h"
+#include "commands/selection/selection.h"
+#include "drawing/readers/arc_reader.h"
+#include "drawing/readers/line_reader.h"
+#include "foundation/host_layer/ads_tools.h"
+#include "foundation/host_layer/entity_helpers.h"
+#include "foundation/runtime/break_gates.h"
+#include "foundation/runtime/host_release.h"
+#include "foundation/settings/settings.h"
+#include "model/entity_table.h"
+#include "model/object_registry.h"
+#include "model/object_types.h"
+#include "model/objects/cylinder_objects.h"
+#include "model/objects/equal_value_links.h"
+#include "model/objects/plane_chains.h"
+
+namespace kv {
+namespace {
+
+constexpr SiteId kListSite = 104;
+constexpr SiteId kInsertListSite = 105;
+constexpr SiteId kBreakSite = 1305;
+constexpr std::int32_t kHandleRefsFlagged[] = {KIND_ARC, KIND_LINE, KIND_POLYLINE, KIND_LWPOLYLINE};
+
+void read_line(const ads_name, const resbuf* list, std::int32_t index) { load_line(list, index); }
+
+EntityReaderTable default_table() {
+    EntityReaderTable table;
+    for (const std::int32_t kind : {KIND_ARC, KIND_CIRCLE, KIND_ELLIPSE}) {
+        table.readers[static_cast<std::size_t>(kind)] = load_arc;
+    }
+    for (const std::int32_t kind : {KIND_LINE, KIND_X_LINE, KIND_RAY_LINE}) {
+        table.readers[static_cast<std::size_t>(kind)] = read_line;
+    }
+    return table;
+}
+
+EntityReaderTable g_table = default_table();
+
+// Whether a step of the requested kind takes an entity of this kind.
+bool accepted(std::int32_t requested, std::int32_t kind) {
+    const SettingSwitches& switches = settings_state().active.switches;
+    switch (requested) {
+        case KIND_DIMENSION:
+        case KIND_ARC:
+        case KIND_CIRCLE:
+        case KIND_LINE:
+        case KIND_LEADER:
+        case KIND_MTEXT:
+        case KIND_TOLERANCE:
+        case KIND_ELLIPSE:
+        case KIND_X_LINE:
+        case KIND_RAY_LINE: return kind == requested;
+        case KIND_POLYLINE:
+        case KIND_LWPOLYLINE: return kind == requested && switches.polyl_flag != 0;
+        case KIND_INSERT: return kind == requested && switches.block_flag != 0;
+        default: return false;
+    }
+}
+
+// The type name of a well-formed list: its second item, group 0.
+const resbuf* type_item(const resbuf* list) {
+    const resbuf* second = list != nullptr ? list->rbnext : nullptr;
+    return second != nullptr && second->restype == 0 && second->resval.rstring != nullptr ? second : nullptr;
+}
+
+EntityReader reader_of(std::int32_t kind) {
+    if (kind < 0 || kind >= static_cast<std::int32_t>(g_table.readers.size())) return nullptr;
+    return g_table.readers[static_cast<std::size_t>(kind)];
+}
+
+}  // namespace
+
+EntityReaderTable& entity_reader_table() { return g_table; }
+
+void reset_entity_reader_table() { g_table = default_table(); }
+
+std::int32_t load_entities_of_kind(std::int32_t kind) {
+    sort_selection(0);
+    std::int32_t first = 1;
+    std::int32_t last = selection().count;
+    if (const SelectionRange* range = selection_range(kind)) {
+        first = range->first;
+        last = range->last;
+    }
+    if (first < 1 || last < 1) return 0;
+    if (check_loop_break(kBreakSite) != 0) return 0;
+    std::int32_t taken = 0;
+    for (std::int32_t position = first; position <= last; ++position) {
+        ads_name entity;
+        selection_name(position, entity);
+        taken += load_entity(kind, entity);
+        if (check_loop_break(kBreakSite) != 0) break;
+    }
+    return taken;
+}
+
+int load_entity(std::int32_t kind, ads_name entity) {
+    resbuf* list = ADS_tools_entget(kListSite, release_number() == 12 ? 0 : 1, entity);
+    if (list == nullptr) return 0;
+    const resbuf* type = type_item(list);
+    const std::int32_t entity_kind = type != nullptr ? entity_kind_code(type->resval.rstring) : 0;
+    if ((kind == KIND_POLYLINE || kind == KIND_LWPOLYLINE) && settings_state().active.switches.polyl_flag == 0) {
+        skip_to_seqend(entity);
+    }
+    std::int32_t index = 0;
+    if (accepted(kind, entity_kind)) {
+        const EntityName name{{entity[0], entity[1]}};
+        if (find_entity(name) == 0) index = add_entity(name);
+    }
+    resbuf* reread = nullptr;
+    if (type != nullptr && index > 0) {
+        const resbuf* items = type;
+        if (entity_kind == KIND_INSERT) {
+            g_table.set_block_contents_bylayer(type, index);
+            reread = ADS_tools_entget(kInsertListSite, release_number() == 12 ? 0 : 1, entity);
+            if (type_item(reread) != nullptr) items = type_item(reread);
+        }
+        entity_record(index)->kind = entity_kind;
+        if (EntityReader read = reader_of(entity_kind)) read(entity, items, index);
+        if (entity_record(index)->kind == KIND_EMPTY) drop_entity_record(index);
+    }
+    if (const EntityRecord* record = entity_record(index)) {
+        for (const std::int32_t flagged : kHandleRefsFlagged) {
+            if (record->kind == flagged && get_object_bit10(record->object) == 1) {
+                strip_handle_refs(0, entity);
+                break;
+            }
+        }
+    }
+    ADS_tools_relrb(kInsertListSite, &reread);
+    ADS_tools_relrb(kListSite, &list);
+    return index > 0 ? 1 : 0;
+}
+
+ObjectRef dimension_counterpart(ObjectRef object) {
+    switch (object_type(object)) {
+        case PLANE: return plane_dimension_value(object);
+        case DIMENSION: return object_surface(object);
+        case CYLINDER: return cylinder_radius_value(object);
+        default: return ObjectRef{};
+    }
+}
+
+}  // namespace kv

@@ -1,0 +1,114 @@
+// Reading the selection by kind: each selected entity is read once by the
+// step of its own kind, the settings keep polylines and inserts out, and a
+// refused entity leaves no record at the table's end.
+#include "commands/loading/entity_loading.h"
+
+#include <gtest/gtest.h>
+
+#include "commands/selection/selection.h"
+#include "commands/state.h"
+#include "foundation/settings/settings.h"
+#include "model/object_registry.h"
+#include "tests/drawing/readers/reader_fixture.h"
+
+namespace kv {
+namespace {
+
+class EntityLoadingTest : public test::ReaderTest {
+protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+        reset_commands_state();
+    }
+    void TearDown() override {
+        reset_commands_state();
+        ReaderTest::TearDown();
+    }
+    static void select(std::initializer_list<const char*> handles) {
+        for (const char* h : handles) {
+            ads_name name;
+            ASSERT_EQ(ads_handent(h, name), RTNORM) << h;
+            ASSERT_EQ(add_selected_entity(name), 1) << h;
+        }
+    }
+    static void name_of(const char* handle, ads_name out) { ASSERT_EQ(ads_handent(handle, out), RTNORM); }
+    static kvtest::Groups arc(const char* handle) {
+        return {{0, "ARC"}, {5, handle}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "2"}, {50, "0"}, {51, "90"}};
+    }
+    static kvtest::Groups insert(const char* handle) {
+        return {{0, "INSERT"}, {5, handle}, {8, "0"}, {2, "NONE"}, {10, "0"}, {20, "0"}, {30, "0"}};
+    }
+};
+
+TEST_F(EntityLoadingTest, EachEntityIsReadOnceByTheStepOfItsKind) {
+    open_entities({kvtest::line("A1", "0", 0, 0, 10, 0), arc("A2"), kvtest::circle("A3", "0", 5, 5, 1),
+                   kvtest::line("A4", "0", 0, 0, 0, 10)});
+    select({"A4", "A3", "A2", "A1"});
+    EXPECT_EQ(load_entities_of_kind(KIND_CIRCLE), 1);
+    EXPECT_EQ(load_entities_of_kind(KIND_LINE), 2);
+    // Offered again (as the origin-line step and the line step both do).
+    EXPECT_EQ(load_entities_of_kind(KIND_LINE), 0);
+    EXPECT_EQ(load_entities_of_kind(KIND_ARC), 1);
+    EXPECT_EQ(entity_count(), 4);
+    EXPECT_EQ(record(1).kind, KIND_CIRCLE);
+    EXPECT_EQ(record(2).kind, KIND_LINE);
+    EXPECT_EQ(object_type(record(2).object), LINE);
+    EXPECT_EQ(record(4).kind, KIND_ARC);
+    EXPECT_EQ(object_type(record(4).object), ARC);
+}
+
+TEST_F(EntityLoadingTest, AnEntityOfAnotherKindIsNotTaken) {
+    open_entities({arc("A2"), kvtest::line("A1", "0", 0, 0, 10, 0)});
+    ads_name name;
+    name_of("A2", name);
+    EXPECT_EQ(load_entity(KIND_CIRCLE, name), 0);
+    // No step reads POINT entities.
+    EXPECT_EQ(load_entity(12, name), 0);
+    EXPECT_EQ(entity_count(), 0);
+    EXPECT_EQ(load_entity(KIND_ARC, name), 1);
+    EXPECT_EQ(entity_count(), 1);
+}
+
+TEST_F(EntityLoadingTest, RefusedLastRecordLeavesTheCountAsItWas) {
+    // Off the UCS XY plane: the line reader refuses it.
+    kvtest::Groups off_plane = {{0, "LINE"}, {5, "B1"}, {8, "0"},  {10, "0"}, {20, "0"},
+                                {30, "5"},   {11, "1"}, {21, "0"}, {31, "5"}};
+    open_entities({kvtest::line("A1", "0", 0, 0, 10, 0), off_plane});
+    select({"A1", "B1"});
+    ads_name good, refused;
+    name_of("A1", good);
+    name_of("B1", refused);
+    ASSERT_EQ(load_entity(KIND_LINE, good), 1);
+    ASSERT_EQ(entity_count(), 1);
+    EXPECT_EQ(load_entity(KIND_LINE, refused), 1);
+    EXPECT_EQ(entity_count(), 1);
+    EXPECT_EQ(record(1).kind, KIND_LINE);
+    // The refused entity has no record, so a later offer reads it again.
+    EXPECT_EQ(find_entity(EntityName{{refused[0], refused[1]}}), 0);
+}
+
+TEST_F(EntityLoadingTest, InsertsAndPolylinesFollowTheirSettings) {
+    kvtest::Groups polyline = {{0, "LWPOLYLINE"}, {5, "C1"}, {8, "0"},  {90, "2"}, {70, "0"},
+                               {10, "0"},         {20, "0"}, {10, "1"}, {20, "1"}};
+    open_entities({insert("B2"), polyline});
+    ads_name block, poly;
+    name_of("B2", block);
+    name_of("C1", poly);
+    SettingSwitches& switches = settings_state().active.switches;
+    switches.block_flag = 0;
+    switches.polyl_flag = 0;
+    EXPECT_EQ(load_entity(KIND_INSERT, block), 0);
+    EXPECT_EQ(load_entity(KIND_LWPOLYLINE, poly), 0);
+    EXPECT_EQ(entity_count(), 0);
+    switches.block_flag = 1;
+    switches.polyl_flag = 1;
+    // No reader of these kinds yet: the record keeps only its kind.
+    EXPECT_EQ(load_entity(KIND_INSERT, block), 1);
+    EXPECT_EQ(load_entity(KIND_LWPOLYLINE, poly), 1);
+    ASSERT_EQ(entity_count(), 2);
+    EXPECT_EQ(record(1).kind, KIND_INSERT);
+    EXPECT_EQ(record(2).kind, KIND_LWPOLYLINE);
+}
+
+}  // namespace
+}  // namespace kv
