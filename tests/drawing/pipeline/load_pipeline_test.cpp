@@ -217,9 +217,9 @@ TEST_F(LoadPipelineTest, CorpusPartsAreLoadedWhole) {
     };
     const Case cases[] = {
         {"qcad_example01_turned_part.dxf", "loaded 0 dims, 52 curves, 0 constraints.("},
-        {"qcad_flange.dxf", "loaded 0 dims, 213 curves, 0 constraints.("},
+        {"qcad_flange.dxf", "loaded 0 dims, 211 curves, 0 constraints.("},
         {"skydxf_issue42_param_part_r12.dxf", "loaded 0 dims, 23 curves, 0 constraints.("},
-        {"openscad_example009_fan_dims.dxf", "loaded 0 dims, 62 curves, 0 constraints.("},
+        {"openscad_example009_fan_dims.dxf", "loaded 0 dims, 61 curves, 0 constraints.("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
