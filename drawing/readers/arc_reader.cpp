@@ -36,11 +36,10 @@ struct ArcGroups {
 
 // Takes the groups of the reader into groups; false for an unusable value.
 bool take_group(const resbuf& item, bool ellipse, ArcGroups& groups) {
-    // The host lists values as the drawing holds them: an arc's angles in
-    // degrees, an ellipse's parameters in radians.
+    // An arc's angles and an ellipse's parameters are radians in the list.
     const auto take_angle = [&](std::optional<double>& slot) {
         const auto value = group_real(item);
-        if (value) slot = ellipse ? *value * kDegreesPerRadian : *value;
+        if (value) slot = *value * kDegreesPerRadian;
         return value.has_value();
     };
     switch (item.restype) {

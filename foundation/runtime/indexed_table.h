@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <type_traits>
 
 #include "foundation/runtime/memory.h"
@@ -54,6 +55,7 @@ public:
         records_ = block;
         capacity_ = step_;
         fill_empty(0, capacity_);
+        forget_search();
         return true;
     }
 
@@ -81,8 +83,10 @@ public:
     }
 
     // A slot for a new record, cleared to the empty record; -1 when memory
-    // ran out. Slots after the used count come first; then the first slot
-    // from 1 that `is_free` accepts; then the table grows.
+    // ran out. Slots after the used count come first; then the lowest slot
+    // from 1 that `is_free` accepts; then the table grows. Slots are freed
+    // with clear_slot: the table remembers those, and how far a search found
+    // every slot taken, so that a new record costs no walk over the table.
     template <class IsFree>
     std::int32_t take_slot(IsFree is_free) {
         if (!exists() && !create()) return -1;
@@ -90,12 +94,7 @@ public:
         if (used_ < capacity_) {
             slot = ++used_;
         } else {
-            for (std::int32_t s = 1; s <= capacity_; ++s) {
-                if (is_free(static_cast<const Record&>(records_[s]))) {
-                    slot = s;
-                    break;
-                }
-            }
+            slot = lowest_free(is_free);
             if (slot < 0) {
                 if (!grow(capacity_ + 1)) return -1;
                 slot = ++used_;
@@ -128,9 +127,12 @@ public:
         --used_;
     }
 
-    // Writes the empty record into a slot of 0..capacity.
+    // Writes the empty record into a slot of 0..capacity; a slot of 1..used
+    // can then be handed out again.
     void clear_slot(std::int32_t slot) {
-        if (exists() && slot >= 0 && slot <= capacity_) records_[slot] = empty_;
+        if (!exists() || slot < 0 || slot > capacity_) return;
+        records_[slot] = empty_;
+        if (slot >= 1 && slot < searched_to_) freed_.insert(slot);
     }
 
     // True for a slot of 1..capacity of an existing table.
@@ -152,6 +154,7 @@ public:
         records_ = nullptr;
         used_ = 0;
         capacity_ = step_;
+        forget_search();
     }
 
 private:
@@ -161,6 +164,27 @@ private:
     void fill_empty(std::int32_t from, std::int32_t to) {
         for (std::int32_t s = from; s <= to; ++s) records_[s] = empty_;
     }
+    void forget_search() {
+        searched_to_ = 1;
+        freed_.clear();
+    }
+
+    // The lowest slot of 1..capacity that is_free accepts, or -1. Below
+    // searched_to_ only the slots in freed_ can be free: the others were
+    // taken when a search passed them, and a slot is freed by clear_slot.
+    // A slot handed out stays a candidate until a search finds it taken,
+    // so one its caller left empty is handed out again.
+    template <class IsFree>
+    std::int32_t lowest_free(IsFree& is_free) {
+        while (!freed_.empty()) {
+            const std::int32_t s = *freed_.begin();
+            if (is_free(static_cast<const Record&>(records_[s]))) return s;
+            freed_.erase(freed_.begin());
+        }
+        for (; searched_to_ <= capacity_; ++searched_to_)
+            if (is_free(static_cast<const Record&>(records_[searched_to_]))) return searched_to_;
+        return -1;
+    }
 
     TableSites sites_;
     std::int32_t step_;
@@ -168,6 +192,9 @@ private:
     std::int32_t used_ = 0;
     Record empty_;
     Record* records_ = nullptr;
+    // Every slot below searched_to_ but those in freed_ is taken.
+    std::int32_t searched_to_ = 1;
+    std::set<std::int32_t> freed_;
 };
 
 }  // namespace kv

@@ -174,6 +174,17 @@ dxf::TagList place_new_common_groups(dxf::TagList body, const dxf::TagList& orig
     return body;
 }
 
+// A locked layer protects what is drawn in model or paper space (the
+// layout blocks *Model_Space and *Paper_Space... included); an entity of a
+// block definition can still be changed, as on a real host.
+bool locked_in_a_space(const Database& db, ObjectId id) {
+    if (!db.on_locked_layer(id)) return false;
+    const DbObject* o = db.object(id);
+    if (o->container.kind != ContainerKind::Block) return true;
+    const std::string block = upper(dxf::first_value(db.tags(o->container.index), 2).value_or(""));
+    return block.rfind("*MODEL_SPACE", 0) == 0 || block.rfind("*PAPER_SPACE", 0) == 0;
+}
+
 bool valid_entity_list(const std::string& type, const dxf::TagList& body) {
     for (int code : required_groups(type))
         if (!find(body, code, body.size())) return false;
@@ -199,7 +210,7 @@ static resbuf* entgetx_body(const ads_name ent, const resbuf* apps) {
     if (o->kind == ObjectKind::Entity) body = with_entity_defaults(body);
     ListBuilder list;
     list.add_name(-1, ent);
-    list.add_tags(db, body, 0, body.size());
+    list.add_tags(db, body, 0, body.size(), o->kind == ObjectKind::Entity ? std::string_view{body[0].value} : "");
     if (apps) {
         bool any = false;
         for (const auto& app : split_xdata(o->tags)) {
@@ -251,7 +262,7 @@ int entmod_in_drawing(const resbuf* ent) {
     ObjectId id = db.from_name(ent->resval.rlname);
     const DbObject* o = db.object(id);
     if (!o || o->erased || (o->kind != ObjectKind::Entity && o->kind != ObjectKind::TableRecord)) return RTERROR;
-    if (o->kind == ObjectKind::Entity && db.on_locked_layer(id)) return RTREJ;
+    if (o->kind == ObjectKind::Entity && locked_in_a_space(db, id)) return RTREJ;
     const dxf::TagList original = o->tags;
     const std::size_t oxd = xdata_start(original);
     const dxf::TagList original_body(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(oxd));

@@ -3,8 +3,11 @@
 
 #include "ads.h"
 #include "host/api/resbuf_kinds.h"
+#include "host/db/entity_kinds.h"
 #include "host/dxf/group_codes.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +49,32 @@ std::size_t unit_length(const dxf::TagList& tags, std::size_t i, std::size_t end
     return n;
 }
 
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
 }  // namespace
+
+double list_radians(double degrees) { return degrees * kRadiansPerDegree; }
+
+bool same_angle(double degrees, double radians) {
+    const double r = list_radians(degrees);
+    const double larger = std::max(std::fabs(r), std::fabs(radians));
+    const double last_place = std::nextafter(larger, HUGE_VAL) - larger;
+    return std::fabs(r - radians) <= 2 * last_place;
+}
+
+std::string degrees_text(double radians) {
+    const double degrees = radians * kDegreesPerRadian;
+    if (!std::isfinite(degrees)) return {};
+    char buf[64];
+    for (int digits = 1; digits <= 17; ++digits) {
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, degrees, std::chars_format::scientific, digits - 1);
+        double rounded = 0;
+        if (ec != std::errc{} || !dxf::parse_double(std::string_view(buf, end - buf), rounded)) break;
+        if (same_angle(rounded, radians)) return dxf::format_double(rounded);
+    }
+    return dxf::format_double(degrees);
+}
 
 ListBuilder::~ListBuilder() { ads_relrb(head_); }
 
@@ -78,7 +106,8 @@ resbuf* ListBuilder::release() {
     return h;
 }
 
-void ListBuilder::add_tags(Database& db, const dxf::TagList& tags, std::size_t begin, std::size_t end) {
+void ListBuilder::add_tags(Database& db, const dxf::TagList& tags, std::size_t begin, std::size_t end,
+                           std::string_view entity_type) {
     for (std::size_t i = begin; i < end;) {
         const auto& t = tags[i];
         std::size_t n = unit_length(tags, i, end);
@@ -90,7 +119,10 @@ void ListBuilder::add_tags(Database& db, const dxf::TagList& tags, std::size_t b
                 break;
             }
             case RbKind::Real:
-                if (resbuf* rb = add(t.code)) rb->resval.rreal = real_of(t.value);
+                if (resbuf* rb = add(t.code)) {
+                    const double v = real_of(t.value);
+                    rb->resval.rreal = is_degree_group(entity_type, t.code) ? list_radians(v) : v;
+                }
                 break;
             case RbKind::Short:
                 if (resbuf* rb = add(t.code)) rb->resval.rint = static_cast<short>(int_of(t.value));
@@ -257,14 +289,20 @@ private:
             }
             case RbKind::Real: {
                 double v = rb->resval.rreal;
-                if (!std::isfinite(v)) {
+                const bool angle = is_degree_group(type_, code);
+                const std::string text = angle ? degrees_text(v) : dxf::format_double(v);
+                if (!std::isfinite(v) || text.empty()) {
                     error = "invalid number in group " + std::to_string(code);
                     return false;
                 }
                 keep_or(
-                    1, [&] { return real_of((*orig)[unit.first].value) == v; },
+                    1,
                     [&] {
-                        out.push_back({code, dxf::format_double(v)});
+                        const double was = real_of((*orig)[unit.first].value);
+                        return angle ? same_angle(was, v) : was == v;
+                    },
+                    [&] {
+                        out.push_back({code, text});
                     });
                 return true;
             }

@@ -22,13 +22,25 @@ public:
     resbuf* add(int type);  // a zeroed item appended to the list
     void add_string(int type, std::string_view s);
     void add_name(int type, const std::int32_t name[2]);
-    // Appends the groups tags[begin, end) as items.
-    void add_tags(Database& db, const dxf::TagList& tags, std::size_t begin, std::size_t end);
+    // Appends the groups tags[begin, end) as items; the angles an entity of
+    // entity_type keeps in degrees become radians.
+    void add_tags(Database& db, const dxf::TagList& tags, std::size_t begin, std::size_t end,
+                  std::string_view entity_type = {});
     resbuf* release();  // hands the list to the caller
 private:
     resbuf* head_ = nullptr;
     resbuf* tail_ = nullptr;
 };
+
+// Angles kept in degrees by the drawing travel in lists as radians. A value
+// a list hands back within two units in the last place of the radians read
+// is the same angle: turning radians into degrees and back may move the
+// last bit.
+double list_radians(double degrees);
+bool same_angle(double degrees, double radians);
+// The drawing's text for an angle given in radians: the shortest decimal
+// degrees that read back as the same angle; empty when out of range.
+std::string degrees_text(double radians);
 
 // Index of the first extended-data group (1001), or tags.size().
 std::size_t xdata_start(const dxf::TagList& tags);

@@ -131,6 +131,19 @@ std::vector<EntityKind> make_table() {
         plain("IMAGE", {}),
         plain("WIPEOUT", {}),
     };
+    // Angles in degrees in the drawing; an MTEXT's rotation (50) and an
+    // ELLIPSE's parameters (41, 42) are radians there already. A POINT's 50
+    // is the X axis of the UCS it was drawn in, a VERTEX's 50 its curve-fit
+    // tangent; a DIMENSION's are the rotation (50), horizontal direction
+    // (51), extension-line oblique angle (52) and text rotation (53).
+    const std::pair<std::string_view, std::vector<int>> degree_groups[] = {
+        {"ARC", {50, 51}},    {"TEXT", {50, 51}},  {"ATTDEF", {50, 51}},
+        {"ATTRIB", {50, 51}}, {"SHAPE", {50, 51}}, {"INSERT", {50}},
+        {"POINT", {50}},      {"VERTEX", {50}},    {"DIMENSION", {50, 51, 52, 53}},
+    };
+    for (const auto& [type, codes] : degree_groups)
+        for (EntityKind& k : t)
+            if (k.type == type) k.degree_groups = codes;
     // Block frames carry markers but are made through the block table, not
     // as entities.
     for (auto [type, marker] : {std::pair{"BLOCK", "AcDbBlockBegin"}, std::pair{"ENDBLK", "AcDbBlockEnd"}}) {
@@ -175,6 +188,11 @@ std::vector<SubclassPart> subclass_layout(const dxf::TagList& body) {
 const PointLayout& point_layout(std::string_view type) {
     const EntityKind* k = find_entity_kind(type);
     return k ? k->points : kUnsortedPoints;
+}
+
+bool is_degree_group(std::string_view type, int code) {
+    const EntityKind* k = find_entity_kind(type);
+    return k != nullptr && std::find(k->degree_groups.begin(), k->degree_groups.end(), code) != k->degree_groups.end();
 }
 
 const DefaultGroup& layer_default() {

@@ -53,6 +53,9 @@ struct EntityKind {
     // SEQEND), and whether they follow only when group 66 is 1.
     std::string_view followed_by{};
     bool follows_by_66 = false;
+    // Angle groups the drawing keeps in degrees; entity lists (entget,
+    // entmod, entmake) carry them in radians.
+    std::vector<int> degree_groups{};
 };
 
 // The row of a kind; nullptr for kinds the host does not know.
@@ -73,6 +76,9 @@ std::vector<SubclassPart> subclass_layout(const dxf::TagList& body);
 // The point groups of a kind; unknown kinds and kinds without a sorted
 // layout take groups 10 to 13 in world coordinates, repeating.
 const PointLayout& point_layout(std::string_view type);
+// Whether the group of an entity of the type is an angle the drawing keeps
+// in degrees (an ARC's 50 and 51, an INSERT's 50, ...).
+bool is_degree_group(std::string_view type, int code);
 // The layer default every entity but SEQEND carries.
 const DefaultGroup& layer_default();
 

@@ -65,6 +65,32 @@ TEST_F(IndexedTableTest, FreedSlotsWaitUntilEverySlotWasHandedOut) {
     EXPECT_EQ(table.capacity(), 20);
 }
 
+// Once the table is full, each new record takes the lowest free slot, in
+// whatever order the slots were freed, and the table grows only when none is
+// free; a slot handed out and left empty is the lowest free one again.
+TEST_F(IndexedTableTest, AFullTableHandsOutTheLowestFreeSlot) {
+    IndexedTable<Entry> table(kSites, 10);
+    for (int i = 1; i <= 10; ++i) add(table, i);
+    EXPECT_EQ(add(table, 11), 11);  // grown: 11..20 come first
+    for (int i = 12; i <= 20; ++i) add(table, i);
+    for (int slot : {17, 4, 12, 9}) table.clear_slot(slot);
+    for (int want : {4, 9, 12}) EXPECT_EQ(add(table, 100 + want), want);
+    table.clear_slot(2);
+    EXPECT_EQ(add(table, 102), 2);
+    const int left_empty = table.take_slot([](const Entry& e) { return e.serial == 0; });
+    EXPECT_EQ(left_empty, 17);
+    EXPECT_EQ(add(table, 117), 17);
+    EXPECT_EQ(table.capacity(), 20);
+    EXPECT_EQ(add(table, 21), 21);
+    EXPECT_EQ(table.capacity(), 30);
+    // A record its owner emptied without clear_slot above the searched part
+    // is found as well.
+    for (int i = 22; i <= 30; ++i) add(table, i);
+    table[25].serial = 0;
+    EXPECT_EQ(add(table, 125), 25);
+    for (int slot = 1; slot <= 30; ++slot) EXPECT_NE(table[slot].serial, 0) << slot;
+}
+
 TEST_F(IndexedTableTest, GrowthToAFarSlotAddsAStepBeyondIt) {
     IndexedTable<Entry> table(kSites, 10);
     EXPECT_TRUE(table.ensure_capacity(5));   // creates

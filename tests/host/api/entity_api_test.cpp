@@ -5,6 +5,7 @@
 
 #include "host/api/entities.h"
 #include "host/db/database.h"
+#include "host/dxf/tag_list.h"
 #include "tests/support/temp_dir.h"
 
 #include <algorithm>
@@ -127,6 +128,40 @@ TEST_F(ApiTest, LockedLayersRefuseEntmodAndEntdel) {
     EXPECT_EQ(ads_entmod(l.get()), RTREJ);
     EXPECT_EQ(ads_entdel(arc), RTREJ);
     EXPECT_EQ(db().to_bytes(), before);
+}
+
+// A locked layer guards what is drawn in model and paper space; the entities
+// of a block definition on such a layer can still be changed with entmod
+// (and the change shows in every insert of the block).
+TEST_F(ApiTest, LockedLayersGuardTheSpacesButNotBlockDefinitions) {
+    auto d = host::Database::create_empty("AC1015");
+    d->add_table_record("LAYER", {{0, "LAYER"}, {2, "FIXED"}, {70, "4"}, {62, "1"}, {6, "CONTINUOUS"}});
+    const ObjectId block = d->add_block({{0, "BLOCK"}, {2, "MARK"}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}});
+    const host::dxf::TagList point{{0, "POINT"}, {8, "FIXED"}, {10, "1.0"}, {20, "2.0"}, {30, "0.0"}};
+    const ObjectId in_block = d->add_entity(point, host::Container{host::ContainerKind::Block, block});
+    host::dxf::TagList paper = point;
+    paper.push_back({67, "1"});
+    const ObjectId in_model = d->add_entity(point);
+    const ObjectId in_paper = d->add_entity(paper);
+    host::install_session();
+    host::use_session_drawing(std::move(d));
+    struct Case {
+        ObjectId id;
+        int status;
+        double x_after;
+    } cases[] = {{in_block, RTNORM, 5.0}, {in_model, RTREJ, 1.0}, {in_paper, RTREJ, 1.0}};
+    for (const Case& c : cases) {
+        ads_name e;
+        db().to_name(c.id, e);
+        const double moved[3] = {5.0, 2.0, 0.0};
+        List l{ads_buildlist(-1, e, 10, moved, 0)};
+        EXPECT_EQ(ads_entmod(l.get()), c.status) << c.id;
+        EXPECT_EQ(host::dxf::first_value(db().tags(c.id), 10).value_or(""), c.x_after == 5.0 ? "5.0" : "1.0") << c.id;
+    }
+    // entdel never reaches into a block definition; in a space it is refused.
+    ads_name model;
+    db().to_name(in_model, model);
+    EXPECT_EQ(ads_entdel(model), RTREJ);
 }
 
 TEST_F(ApiTest, EntmodRefusesATypeChangeAndBadNames) {

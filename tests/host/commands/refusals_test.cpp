@@ -106,7 +106,8 @@ const ScriptCase kCases[] = {
      "ARC\nC\n100,100\n110,100\n100,110\n(cdr (assoc 51 (entget (entlast))))\n"
      "ARC\n200,0\nE\n210,0\n205,0\n(cdr (assoc 50 (entget (entlast))))\n"
      "ARC\n300,0\nC\n305,0\n310,0\n(cdr (assoc 40 (entget (entlast))))\n",
-     {"90.0", "180.0", "5.0"}},
+     // Lists carry angles in radians: 90 and 180 degrees.
+     {"1.5708", "3.14159", "5.0"}},
     {"layer_list_and_comma_new",
      "LAYER\nN\nA1,B1\n?\n*1\n\n",
      {"Layer name                       State       Color   Linetype",

@@ -5,7 +5,9 @@
 #include "tests/host/lisp/lisp_cases.h"
 
 #include "host/console/console.h"
+#include "host/db/database.h"
 #include "host/select/selection_sets.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -84,6 +86,44 @@ TEST_F(LispEntities, SelectionSets) {
         {"(ssget \"W\" '(1 1) \"x\")", "; error: bad argument type: point: \"x\""},
     };
     expect_cases(cases);
+}
+
+// The drawing keeps an arc's angles in degrees; (entget) gives radians and
+// (entmod) and (entmake) take radians, and the saved file has degrees again.
+TEST_F(LispEntities, ArcAnglesAreRadiansInListsAndDegreesInTheFile) {
+    kvtest::load_current(kvtest::r12_drawing({{{0, "ARC"},
+                                               {5, "30"},
+                                               {8, "0"},
+                                               {10, "0.0"},
+                                               {20, "0.0"},
+                                               {30, "0.0"},
+                                               {40, "2.0"},
+                                               {50, "30.0"},
+                                               {51, "120.5"}}}));
+    const LispCase cases[] = {
+        {"(rtos (cdr (assoc 50 (entget (handent \"30\")))) 2 8)", "\"0.52359878\""},
+        {"(angtos (cdr (assoc 51 (entget (handent \"30\")))) 0 2)", "\"120.50\""},
+        {"(progn (setq e (entget (handent \"30\"))) "
+         "(setq e (subst (cons 51 (angtof \"135\" 0)) (assoc 51 e) e)) (equal (entmod e) e))",
+         "T"},
+        {"(angtos (cdr (assoc 51 (entget (handent \"30\")))) 0 2)", "\"135.00\""},
+        {"(progn (entmake '((0 . \"ARC\") (5 . \"31\") (10 1.0 1.0 0.0) (40 . 1.0) (50 . 0.0) "
+         "(51 . 1.5707963267948966))) (rtos (cdr (assoc 51 (entget (entlast)))) 2 8))",
+         "\"1.57079633\""},
+    };
+    expect_cases(cases);
+    kvtest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(kvtest::db().save(dir / "arcs.dxf", error)) << error;
+    auto saved = host::Database::open(dir / "arcs.dxf");
+    ASSERT_TRUE(saved.db) << saved.error;
+    // The angle left alone keeps its text; the changed and the new ones are
+    // written as degrees.
+    std::vector<std::string> angles;
+    for (host::ObjectId id : saved.db->entities())
+        for (const auto& t : saved.db->tags(id))
+            if (t.code == 50 || t.code == 51) angles.push_back(t.value);
+    EXPECT_EQ(angles, (std::vector<std::string>{"30.0", "135.0", "0.0", "90.0"}));
 }
 
 // A command that cannot run is shown to the user before (command) answers
