@@ -96,6 +96,12 @@ TEST(DimensionBlock, EveryTypeAgreesWithEzdxfRender) {
         ASSERT_EQ(their_text.size(), 1u);
         ASSERT_EQ(our_text.size(), 1u);
         expect_near(dxf::point_or(our_text[0], 10), dxf::point_or(their_text[0], 10), "text insertion");
+        // The host gives the MTEXT its direction (group 11), ezdxf its
+        // rotation (group 50); both read the same way.
+        const Vec3 our_dir = dxf::point_or(our_text[0], 11);
+        const double turn =
+            std::remainder(std::atan2(our_dir.y, our_dir.x) * 180.0 / M_PI - dxf::real_or(their_text[0], 50), 360.0);
+        EXPECT_NEAR(turn, 0.0, 1e-6) << "text direction";
         // ezdxf 0.18 leaves "<>" inside a longer user text unreplaced.
         const std::string their_string = dxf::first_value(their_text[0], 1).value_or("");
         // The host writes the degree sign as its "%%d" code, ezdxf as the
@@ -118,7 +124,7 @@ TEST(DimensionBlock, EveryTypeAgreesWithEzdxfRender) {
             expect_near(dxf::point_or(our_points[i], 10), dxf::point_or(their_points[i], 10), "defpoint");
         ++compared;
     }
-    EXPECT_EQ(compared, 16);
+    EXPECT_EQ(compared, 25);
 }
 
 dxf::TagList linear(int type, Vec3 base, Vec3 p1, Vec3 p2, double angle = 0.0, std::string text = "") {
@@ -295,6 +301,72 @@ TEST(DimensionBlock, PlacementVariables) {
     ASSERT_EQ(r_text.size(), 1u);
     EXPECT_NEAR(dxf::point_or(r_text[0], 10).x, (4.0 - 0.18) / 2.0, 1e-9);
     EXPECT_EQ(dxf::first_value(r_text[0], 1), "R4.0000");
+}
+
+// Lines of a picture lying on the horizontal line y.
+int lines_on(const std::vector<dxf::TagList>& entities, double y) {
+    int n = 0;
+    for (const auto& l : of_type(entities, "LINE"))
+        n += std::abs(dxf::point_or(l, 10).y - y) < 1e-9 && std::abs(dxf::point_or(l, 11).y - y) < 1e-9;
+    return n;
+}
+
+// The fitting variables ezdxf does not draw (DIMTOFL off, DIMSOXD) and the
+// others on a dimension too narrow for its text and arrowheads.
+TEST(DimensionBlock, NarrowLinearDimensions) {
+    const dxf::TagList narrow = linear(0, {0, 2, 0}, {0, 0, 0}, {0.3, 0, 0});
+    const struct {
+        const char* what;
+        void (*set)(DimensionVariables&);
+        std::size_t solids;
+        int on_line;      // lines on the dimension line: tails and the line between
+        bool full_line;   // one of them from one extension line to the other
+        bool text_above;  // text above the ends of the extension lines
+    } cases[] = {
+        {"all outside, no line between", [](DimensionVariables&) {}, 2, 2, false, true},
+        {"DIMTOFL draws the line between", [](DimensionVariables& v) { v.tofl = 1; }, 2, 3, true, true},
+        {"DIMSOXD without DIMTIX changes nothing", [](DimensionVariables& v) { v.soxd = 1; }, 2, 2, false, true},
+        {"DIMTIX and DIMSOXD drop the outside arrowheads",
+         [](DimensionVariables& v) { v.tix = 1, v.soxd = 1, v.tad = 1; }, 0, 1, true, false},
+        {"DIMTIX keeps the arrowheads outside", [](DimensionVariables& v) { v.tix = 1, v.tad = 1; }, 2, 3, true, false},
+        {"ticks stay on the extension lines", [](DimensionVariables& v) { v.tsz = 0.1, v.tofl = 1; }, 0, 1, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DimensionVariables v;
+        c.set(v);
+        const DimensionPicture pic = render_dimension(narrow, v, false);
+        const auto solids = of_type(pic.entities, "SOLID");
+        EXPECT_EQ(solids.size(), c.solids);
+        // Outside arrowheads point inwards: their backs lie outside.
+        for (const auto& solid : solids) {
+            const double tip = dxf::point_or(solid, 10).x, back = dxf::point_or(solid, 11).x;
+            EXPECT_TRUE(tip < 0.15 ? back < tip : back > tip) << tip << " " << back;
+        }
+        EXPECT_EQ(lines_on(pic.entities, 2.0), c.on_line);
+        bool full = false;
+        for (const auto& l : of_type(pic.entities, "LINE")) {
+            full |= std::abs(std::abs(dxf::point_or(l, 11).x - dxf::point_or(l, 10).x) - 0.3) < 1e-9 &&
+                    std::abs(dxf::point_or(l, 10).y - 2.0) < 1e-9;
+        }
+        EXPECT_EQ(full, c.full_line);
+        ASSERT_TRUE(pic.text_point);
+        EXPECT_NEAR(pic.text_point->x, 0.15, 1e-9);
+        const double above = 2.0 + v.exe + v.gap + v.txt / 2.0;
+        if (c.text_above)
+            EXPECT_NEAR(pic.text_point->y, above, 1e-9);
+        else
+            EXPECT_LT(pic.text_point->y, above - 1e-3);
+    }
+
+    // Horizontal outside text of a vertical dimension clears its line by
+    // DIMEXE and DIMGAP whatever its width.
+    const dxf::TagList vertical = linear(0, {-2, 0, 0}, {0, 0, 0}, {0, 0.3, 0}, 90.0, "wide text");
+    const DimensionVariables v;
+    const auto text = of_type(render_dimension(vertical, v, false).entities, "MTEXT");
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_NEAR(dxf::point_or(text[0], 11).y, 0.0, 1e-12);
+    EXPECT_NEAR(dxf::point_or(text[0], 10).x + 9 * v.txt / 2.0, -2.0 - v.exe - v.gap, 1e-9);
 }
 
 TEST(DimensionBlock, DegenerateRadialAngularAndParallelGiveOnlyDefpoints) {

@@ -63,6 +63,8 @@ TEST(DimensionUpdate, MakesTheBlockThenReplacesItsContentsInPlace) {
     EXPECT_EQ(db->find_record("BLOCK_RECORD", name), record);
     EXPECT_EQ(block_text(*db, *block), "12.5000");
     EXPECT_EQ(dxf::real_or(db->tags(dim), 42), 12.5);
+    // Group 11 follows the text to the middle of the longer line.
+    EXPECT_EQ(dxf::point_or(db->tags(dim), 11), (Vec3{6.25, 2.0, 0.0}));
     EXPECT_EQ(db->blocks().size(), blocks);
 }
 

@@ -32,6 +32,29 @@ msp.add_linear_dim(base=(0, -3), p1=(0, 0), p2=(7.25, 1), angle=0, text="<> mm",
                    override=case({"dimlfac": 2.0, "dimdec": 1})).render()
 msp.add_linear_dim(base=(-2, 0), p1=(0, 0), p2=(0, 5), angle=90, dimstyle="Standard",
                    override=case({"dimse1": 1})).render()
+# Too narrow for the text: the text goes outside above the extension lines;
+# too narrow for the arrowheads too: they go outside with a tail each.
+msp.add_linear_dim(base=(0, 1.5), p1=(0, 0), p2=(0.3, 0), angle=0, dimstyle="Standard",
+                   override=case({})).render()
+msp.add_linear_dim(base=(-1, 0), p1=(0, 0), p2=(0, 0.3), angle=90, dimstyle="Standard",
+                   override=case({"dimdec": 2})).render()
+msp.add_linear_dim(base=(0, 2), p1=(0, 0), p2=(1, 0), angle=0, dimstyle="Standard",
+                   override=case({})).render()
+msp.add_linear_dim(base=(0, 2), p1=(0, 0), p2=(0.3, 0), angle=0, dimstyle="Standard",
+                   override=case({"dimtoh": 1})).render()
+# DIMTIX keeps wide text inside, centred.
+msp.add_linear_dim(base=(0, 2), p1=(0, 0), p2=(0.8, 0), angle=0, dimstyle="Standard",
+                   override=case({"dimtix": 1, "dimjust": 1})).render()
+# Text beside an extension line, and above the first and second ones.
+msp.add_linear_dim(base=(0, 2), p1=(0, 0), p2=(6, 0), angle=0, dimstyle="Standard",
+                   override=case({"dimjust": 2})).render()
+msp.add_linear_dim(base=(0, 2), p1=(0, 0), p2=(6, 1), angle=0, dimstyle="Standard",
+                   override=case({"dimjust": 3})).render()
+msp.add_aligned_dim(p1=(1, 5), p2=(4, 1), distance=1, dimstyle="Standard",
+                    override=case({"dimjust": 4})).render()
+# Text on the line breaks it (without a gap, where both agree on the break).
+msp.add_linear_dim(base=(0, 2), p1=(0, 0), p2=(6, 0), angle=0, dimstyle="Standard",
+                   override=case({"dimtad": 0, "dimgap": 0.0})).render()
 
 # Radius: text outside along the line, the line through the centre; at 135
 # degrees the text turns to read from below; without DIMTOFL a centre mark,
