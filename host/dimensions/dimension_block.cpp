@@ -443,6 +443,41 @@ void render_radial(const dxf::TagList& dim, bool diameter, const DimensionVariab
     put_label(paint, label, at, angle, v);
 }
 
+// The angles (from, to) of the part of the circle (c, r) that the text box
+// at `at`, turned by `angle` and with DIMGAP before and after it, covers;
+// none when the box does not lie on the circle.
+std::optional<std::pair<double, double>> hidden_by_text(const Vec3& c, double r, const Label& l, const Vec3& at,
+                                                        double angle) {
+    if (l.text.empty()) return std::nullopt;
+    const Vec3 x{std::cos(angle), std::sin(angle), 0.0};
+    const Vec3 y = left_of(x);
+    // DIMGAP along the text, as round text on a straight line.
+    const double a = l.width / 2.0 + l.gap, b = l.height / 2.0;
+    auto inside = [&](double t) {
+        const Vec3 d = c + Vec3{std::cos(t), std::sin(t), 0.0} * r - at;
+        return std::abs(d.dot(x)) < a && std::abs(d.dot(y)) < b;
+    };
+    const double middle = std::atan2(at.y - c.y, at.x - c.x);
+    if (!inside(middle)) return std::nullopt;
+    // Out from the middle in steps small against the box, then halving the
+    // last step to the box's edge.
+    const double step = std::min(a, b) / r / 4.0;
+    auto edge = [&](double sign) {
+        double in = 0.0, out = step;
+        while (out < std::numbers::pi && inside(middle + sign * out)) {
+            in = out;
+            out += step;
+        }
+        if (out >= std::numbers::pi) return std::numbers::pi;
+        for (int i = 0; i < 60; ++i) {
+            const double half = (in + out) / 2.0;
+            (inside(middle + sign * half) ? in : out) = half;
+        }
+        return (in + out) / 2.0;
+    };
+    return std::pair{middle - edge(-1.0), middle + edge(1.0)};
+}
+
 // Angular dimensions: from two lines (13-14 and 15-10, the arc through 16)
 // or from three points (centre 15, legs through 13 and 14, the arc through
 // 10). The angle is the one whose sector holds the arc point.
@@ -531,11 +566,24 @@ void render_angular(const dxf::TagList& dim, bool three_point, const DimensionVa
     const bool horizontal = v.tih != 0;
     const double angle = horizontal ? 0.0 : std::atan2(tangent.y, tangent.x);
     Vec3 at = c + radial * (r + label.lift);
-    if (auto user = user_text_point(dim)) at = *user;
+    const std::optional<Vec3> user = user_text_point(dim);
+    if (user) at = *user;
     out.text_point = at;
     if (v.sd1 == 0 || v.sd2 == 0) {
         const double from = v.sd1 == 0 ? start + step : mid, to = v.sd2 == 0 ? start + sweep - step : mid;
-        if (to - from > kTiny) paint.arc(c, r, degrees(from), degrees(to), v.clrd);
+        // The arc is broken where the text lies on it.
+        const std::optional<std::pair<double, double>> hidden =
+            !user || v.tad == 0 ? hidden_by_text(c, r, label, at, angle) : std::nullopt;
+        if (!hidden) {
+            if (to - from > kTiny) paint.arc(c, r, degrees(from), degrees(to), v.clrd);
+        } else {
+            // The hidden span is taken in the turn of the arc's own angles.
+            const double shift = std::round((mid - (hidden->first + hidden->second) / 2.0) / pi2) * pi2;
+            const double lo = std::clamp(hidden->first + shift, from, to);
+            const double hi = std::clamp(hidden->second + shift, from, to);
+            if (lo - from > kTiny) paint.arc(c, r, degrees(from), degrees(lo), v.clrd);
+            if (to - hi > kTiny) paint.arc(c, r, degrees(hi), degrees(to), v.clrd);
+        }
     }
     put_label(paint, label, at, angle, v);
 }

@@ -124,7 +124,7 @@ TEST(DimensionBlock, EveryTypeAgreesWithEzdxfRender) {
             expect_near(dxf::point_or(our_points[i], 10), dxf::point_or(their_points[i], 10), "defpoint");
         ++compared;
     }
-    EXPECT_EQ(compared, 25);
+    EXPECT_EQ(compared, 27);
 }
 
 dxf::TagList linear(int type, Vec3 base, Vec3 p1, Vec3 p2, double angle = 0.0, std::string text = "") {
@@ -271,6 +271,33 @@ TEST(DimensionText, TolerancesLimitsAlternateUnitsAndSeparator) {
     DimensionVariables v;
     v.dec = 1;
     EXPECT_EQ(dimension_value(std::numbers::pi / 2.0, DimensionMeasure::Angle, v, false), "90.0%%d");
+}
+
+// Tolerances and limits of an angle are given in its own unit.
+TEST(DimensionText, AngleTolerancesAndLimits) {
+    const struct {
+        const char* what;
+        void (*set)(DimensionVariables&);
+        bool r12;
+        const char* want;
+    } cases[] = {
+        {"symmetric in degrees", [](DimensionVariables& v) { v.tol = 1, v.tp = v.tm = 0.5, v.tdec = 1; }, false,
+         "90.0%%d%%p0.5%%d"},
+        {"upper and lower in release 12", [](DimensionVariables& v) { v.tol = 1, v.tp = 1.0, v.tm = 0.5, v.tdec = 1; },
+         true, "90.0%%d+1.0%%d/-0.5%%d"},
+        {"stacked, lower bound zero", [](DimensionVariables& v) { v.tol = 1, v.tp = 1.0, v.tdec = 0, v.tfac = 0.5; },
+         false, "90.0%%d{\\H0.5x;\\S+1%%d^0%%d;}"},
+        {"limits in grads", [](DimensionVariables& v) { v.lim = 1, v.aunit = 2, v.tp = v.tm = 10.0, v.dec = 0; }, true,
+         "110g/90g"},
+        {"tolerance in radians", [](DimensionVariables& v) { v.tol = 1, v.aunit = 3, v.tp = v.tm = 0.01, v.tdec = 2; },
+         false, "1.6r%%p0.01r"},
+    };
+    for (const auto& c : cases) {
+        DimensionVariables v;
+        v.dec = 1;
+        c.set(v);
+        EXPECT_EQ(dimension_value(std::numbers::pi / 2.0, DimensionMeasure::Angle, v, c.r12), c.want) << c.what;
+    }
 }
 
 TEST(DimensionBlock, PlacementVariables) {

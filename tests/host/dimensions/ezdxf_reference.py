@@ -75,6 +75,11 @@ msp.add_angular_dim_3p(base=(3, 3), center=(0, 0), p1=(5, 0), p2=(0, 5), dimstyl
                        override=case({})).render()
 msp.add_angular_dim_2l(base=(3, 3), line1=((0, 0), (3, 4)), line2=((0, 0), (5, 0)), dimstyle="Standard",
                        override=case({"dimdec": 2, "dimadec": 2})).render()
+# Text on the arc breaks it (without a gap, where both agree on the break).
+msp.add_angular_dim_3p(base=(6, 6), center=(0, 0), p1=(5, 0), p2=(0, 5), dimstyle="Standard",
+                       override=case({"dimtad": 0, "dimgap": 0.0})).render()
+msp.add_angular_dim_2l(base=(-2.5, 6.5), line1=((0, 0), (-5, 1)), line2=((0, 0), (3, 4)), dimstyle="Standard",
+                       override=case({"dimtad": 0, "dimgap": 0.0, "dimdec": 1, "dimadec": 1})).render()
 # Ordinate X and Y.
 msp.add_ordinate_x_dim(feature_location=(2, 3), offset=(1, 2), dimstyle="Standard", override=case({})).render()
 msp.add_ordinate_y_dim(feature_location=(2, 3), offset=(2, -1), dimstyle="Standard",
