@@ -5,6 +5,7 @@
 
 #include "host/dimensions/dimension_text.h"
 #include "host/dxf/tag_list.h"
+#include "host/geom/frame.h"
 #include "host/geom/vec3.h"
 
 #include <algorithm>
@@ -589,19 +590,21 @@ void render_angular(const dxf::TagList& dim, bool three_point, const DimensionVa
 }
 
 // Ordinate dimensions: origin 10, feature 13, leader end 14; group 70 bit
-// 64 measures X (the leader runs up or down), else Y.
+// 64 measures X (the leader runs up or down), else Y. The axes are those of
+// the UCS the dimension was made in: its X axis lies at minus group 51
+// (degrees) from the X axis of the dimension's plane.
 void render_ordinate(const dxf::TagList& dim, const DimensionVariables& v, Painter& paint, DimensionPicture& out,
                      bool r12) {
     const bool x_type = (dxf::int_or(dim, 70) & 64) != 0;
     const Vec3 origin = dxf::point_or(dim, 10), feature = dxf::point_or(dim, 13), end = dxf::point_or(dim, 14);
-    const double value = x_type ? std::abs(feature.x - origin.x) : std::abs(feature.y - origin.y);
-    if (!std::isfinite(value)) return;
+    const Vec3 ux = from_degrees(-dxf::real_or(dim, 51)), uy = left_of(ux);
+    const Vec3 measured_axis = x_type ? ux : uy, leader_axis = x_type ? uy : ux;
+    const double value = std::abs((feature - origin).dot(measured_axis));
+    if (!std::isfinite(value) || !std::isfinite(ux.x)) return;
     out.measurement = value;
     const double f = v.factor();
-    const Vec3 leader = end - feature;
-    const double run = x_type ? leader.y : leader.x;
-    const double sign = run < 0.0 ? -1.0 : 1.0;
-    const Vec3 dir = x_type ? Vec3{0.0, sign, 0.0} : Vec3{sign, 0.0, 0.0};
+    const double run = (end - feature).dot(leader_axis);
+    const Vec3 dir = leader_axis * (run < 0.0 ? -1.0 : 1.0);
     const Label label = make_label(dim, v, dimension_value(value, DimensionMeasure::Length, v, r12));
     const double leg = 2.0 * v.asz * f;
     const double straight = std::abs(run) - 2.0 * leg;
@@ -612,11 +615,27 @@ void render_ordinate(const dxf::TagList& dim, const DimensionVariables& v, Paint
     paint.line(start0, end0, v.clre);
     paint.line(end0, start1, v.clre);
     paint.line(start1, end1, v.clre);
-    const Vec3 shift = x_type ? Vec3{-1.0, 0.0, 0.0} : Vec3{0.0, 1.0, 0.0};
+    const Vec3 shift = x_type ? ux * -1.0 : uy;
     Vec3 at = end + dir * (label.width / 2.0) + shift * label.lift;
     if (auto user = user_text_point(dim)) at = *user;
     out.text_point = at;
-    put_label(paint, label, at, x_type ? std::numbers::pi / 2.0 : 0.0, v);
+    const double turn = std::atan2(ux.y, ux.x);
+    put_label(paint, label, at, x_type ? turn + std::numbers::pi / 2.0 : turn, v);
+}
+
+// The dimension with its definition points (world coordinates) taken into
+// its own object system, where its block is drawn and group 11 lies.
+dxf::TagList in_own_plane(const dxf::TagList& dim) {
+    const Vec3 normal = dxf::extrusion(dim);
+    if (normal.x == 0.0 && normal.y == 0.0 && normal.z > 0.0) return dim;
+    const Frame ocs = ocs_frame(normal);
+    dxf::TagList out = dim;
+    for (int code : {10, 13, 14, 15, 16}) {
+        if (!dxf::has_tag(dim, code)) continue;
+        const Vec3 p = ocs.to_local(dxf::point_or(dim, code));
+        for (int i = 0; i < 3; ++i) dxf::set_first_value(out, code + 10 * i, num(p[static_cast<std::size_t>(i)]));
+    }
+    return out;
 }
 
 // The definition points each type marks on DEFPOINTS.
@@ -632,7 +651,8 @@ std::vector<int> defpoint_codes(int type) {
 
 }  // namespace
 
-DimensionPicture render_dimension(const dxf::TagList& dim, const DimensionVariables& vars, bool r12) {
+DimensionPicture render_dimension(const dxf::TagList& world_dim, const DimensionVariables& vars, bool r12) {
+    const dxf::TagList dim = in_own_plane(world_dim);
     DimensionPicture out;
     Painter paint(vars, r12, out);
     const int type = static_cast<int>(dxf::int_or(dim, 70) & 7);

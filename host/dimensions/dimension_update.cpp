@@ -36,12 +36,9 @@ bool regenerate_dimension(Database& db, ObjectId dim, RegenerateOptions options)
         for (int code : {12, 22, 32}) dxf::set_first_value(tags, code, "0.0");
     }
     if (picture.measurement) dxf::set_first_value(tags, 42, dxf::format_double(*picture.measurement));
-    // Group 11 says where the text stands, unless the user placed it (bit
-    // 128). It is in the dimension's own plane; the picture is drawn in
-    // world XY, so it is written only for dimensions lying there.
-    const Vec3 normal = dxf::point_or(tags, 210, Vec3{0.0, 0.0, 1.0});
+    // Group 11 says where the text stands, unless the user placed it (bit 128).
     if (picture.text_point && !options.keep_text_point && dxf::has_tag(tags, 11) &&
-        (dxf::int_or(tags, 70) & 128) == 0 && normal.x == 0.0 && normal.y == 0.0 && normal.z > 0.0) {
+        (dxf::int_or(tags, 70) & 128) == 0) {
         dxf::set_first_value(tags, 11, dxf::format_double(picture.text_point->x));
         dxf::set_first_value(tags, 21, dxf::format_double(picture.text_point->y));
         if (dxf::has_tag(tags, 31)) dxf::set_first_value(tags, 31, dxf::format_double(picture.text_point->z));

@@ -124,7 +124,7 @@ TEST(DimensionBlock, EveryTypeAgreesWithEzdxfRender) {
             expect_near(dxf::point_or(our_points[i], 10), dxf::point_or(their_points[i], 10), "defpoint");
         ++compared;
     }
-    EXPECT_EQ(compared, 27);
+    EXPECT_EQ(compared, 30);
 }
 
 dxf::TagList linear(int type, Vec3 base, Vec3 p1, Vec3 p2, double angle = 0.0, std::string text = "") {

@@ -3,6 +3,7 @@
 import sys
 
 import ezdxf
+from ezdxf.math import UCS
 
 doc = ezdxf.new("R2000", setup=False)
 msp = doc.modelspace()
@@ -84,4 +85,12 @@ msp.add_angular_dim_2l(base=(-2.5, 6.5), line1=((0, 0), (-5, 1)), line2=((0, 0),
 msp.add_ordinate_x_dim(feature_location=(2, 3), offset=(1, 2), dimstyle="Standard", override=case({})).render()
 msp.add_ordinate_y_dim(feature_location=(2, 3), offset=(2, -1), dimstyle="Standard",
                        override=case({"dimdec": 2})).render()
+# Ordinates in a turned UCS (group 51), and in a UCS seen from below (group
+# 210 down): measured along that UCS's axes, drawn in the dimension's plane.
+msp.add_ordinate_x_dim(feature_location=(4, 3), offset=(1, 2), origin=(1, 1), rotation=30, dimstyle="Standard",
+                       override=case({})).render()
+msp.add_ordinate_y_dim(feature_location=(2, 3), offset=(2, -1), dimstyle="Standard",
+                       override=case({})).render(ucs=UCS(origin=(5, 5, 0), ux=(0.8, 0.6, 0), uz=(0, 0, -1)))
+msp.add_linear_dim(base=(3, 2), p1=(0, 0), p2=(10, 0), angle=0, dimstyle="Standard",
+                   override=case({})).render(ucs=UCS(origin=(1, 2, 0), ux=(0, 1, 0), uz=(0, 0, -1)))
 doc.saveas(sys.argv[1])
