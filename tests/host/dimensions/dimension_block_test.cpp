@@ -396,6 +396,27 @@ TEST(DimensionBlock, NarrowLinearDimensions) {
     EXPECT_NEAR(dxf::point_or(text[0], 10).x + 9 * v.txt / 2.0, -2.0 - v.exe - v.gap, 1e-9);
 }
 
+// Text centred on an angular dimension's arc breaks it DIMGAP before and
+// after the text; text the user placed off the style's line does not.
+TEST(DimensionBlock, AngularArcBrokenRoundItsText) {
+    dxf::TagList dim{{0, "DIMENSION"}, {10, "6"}, {20, "6"}, {30, "0"}, {70, "5"}, {13, "5"}, {23, "0"},
+                     {33, "0"},        {14, "0"}, {24, "5"}, {34, "0"}, {15, "0"}, {25, "0"}, {35, "0"}};
+    DimensionVariables v;
+    v.tih = 0;
+    const auto arcs = of_type(render_dimension(dim, v, false).entities, "ARC");
+    ASSERT_EQ(arcs.size(), 2u);
+    const double r = std::sqrt(72.0);
+    const double half = std::asin((8 * v.txt / 2.0 + v.gap) / r) * 180.0 / std::numbers::pi;  // "90.0000%%d"
+    EXPECT_NEAR(dxf::real_or(arcs[0], 51), 45.0 - half, 1e-9);
+    EXPECT_NEAR(dxf::real_or(arcs[1], 50), 45.0 + half, 1e-9);
+
+    v.tad = 1;
+    dim.push_back({11, "6"});
+    dim.push_back({21, "6"});
+    dxf::set_first_value(dim, 70, "133");  // the text where the user put it, on the arc
+    EXPECT_EQ(of_type(render_dimension(dim, v, false).entities, "ARC").size(), 1u);
+}
+
 TEST(DimensionBlock, DegenerateRadialAngularAndParallelGiveOnlyDefpoints) {
     const DimensionVariables v;
     const struct {
