@@ -91,6 +91,13 @@ dxf::TagList join(dxf::TagList body, const std::vector<AppData>& xdata) {
     return body;
 }
 
+// A dimension made without a block of its own gets its picture drawn, in
+// model space or inside a block definition alike.
+bool draw_dimension_without_block(Database& db, ObjectId id) {
+    return db.type(id) != "DIMENSION" || db.find_block(dxf::first_value(db.tags(id), 2).value_or("")) ||
+           regenerate_dimension(db, id);
+}
+
 int commit_entities(Database& db, std::vector<dxf::TagList> lists) {
     auto& st = entmake_state(db);
     if (st.block_begin) {
@@ -100,11 +107,7 @@ int commit_entities(Database& db, std::vector<dxf::TagList> lists) {
     for (auto& l : lists) {
         ensure_layer(db, l);
         const ObjectId id = db.add_entity(std::move(l));
-        if (!id) return RTERROR;
-        // A dimension made without a block of its own gets its picture drawn.
-        if (db.type(id) == "DIMENSION" && !db.find_block(dxf::first_value(db.tags(id), 2).value_or("")) &&
-            !regenerate_dimension(db, id))
-            return RTERROR;
+        if (!id || !draw_dimension_without_block(db, id)) return RTERROR;
     }
     return RTNORM;
 }
@@ -142,7 +145,8 @@ int finish_block(Database& db, const dxf::TagList& end_tags) {
     if (!block) return RTERROR;
     for (auto& l : contents) {
         ensure_layer(db, l);
-        db.add_entity(std::move(l), Container{ContainerKind::Block, block});
+        const ObjectId id = db.add_entity(std::move(l), Container{ContainerKind::Block, block});
+        if (id && !draw_dimension_without_block(db, id)) return RTERROR;
     }
     if (anonymous) {
         anonymous_name_slot() = name;

@@ -154,7 +154,7 @@ namespace {
 // points were: a moved one is drawn again, a copy or an exploded part gets a
 // block of its own rather than sharing its original's.
 bool redraw_if_dimension(Database& db, ObjectId id, bool new_block) {
-    return db.type(id) != "DIMENSION" || regenerate_dimension(db, id, new_block);
+    return db.type(id) != "DIMENSION" || regenerate_dimension(db, id, {.new_block = new_block});
 }
 
 // MOVE and COPY ask the same questions (objects, then a displacement) and

@@ -371,6 +371,7 @@ DbTable& Database::ensure_table(std::string_view name) {
             return s.kind == SectionKind::Blocks || s.kind == SectionKind::Entities;
         });
         sections_.insert(at, Section{"TABLES", SectionKind::Tables, {{0, "SECTION"}, {2, "TABLES"}}, {}});
+        tables_section_made_ = true;
     }
     dxf::TagList head{{0, "TABLE"}, {2, key}};
     if (!r12()) {
@@ -379,8 +380,19 @@ DbTable& Database::ensure_table(std::string_view name) {
         head.push_back({100, "AcDbSymbolTable"});
     }
     head.push_back({70, "0"});
-    tables_.push_back({key, std::move(head), {}});
+    tables_.push_back({key, std::move(head), {}, {}, true});
     return tables_.back();
+}
+
+void Database::drop_made_table(Container c) {
+    // Tables are only ever added at the end, so undoing in reverse order
+    // meets a made table as the last one.
+    if (c.kind != ContainerKind::Table || c.index + 1 != tables_.size()) return;
+    if (!tables_.back().made || !tables_.back().records.empty()) return;
+    tables_.pop_back();
+    if (!tables_.empty() || !tables_section_made_) return;
+    std::erase_if(sections_, [](const Section& s) { return s.kind == SectionKind::Tables; });
+    tables_section_made_ = false;
 }
 
 // ---------------------------------------------------------------------------

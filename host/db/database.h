@@ -35,6 +35,7 @@ struct DbTable {
     dxf::TagList head;  // "0 TABLE" and the table's own groups
     std::vector<ObjectId> records;
     dxf::TagList end = {};  // "0 ENDTAB" as read (empty: written plain)
+    bool made = false;      // made for a new record, not read
 };
 
 struct DbBlock {
@@ -209,6 +210,9 @@ private:
     void notify(ObjectId id);
     void notify_new(ObjectId id, ObjectKind kind, Container c, std::size_t position);
     DbTable& ensure_table(std::string_view name);
+    // Undoing the first record of a table made for it takes the table (and
+    // a TABLES section made for it) away again.
+    void drop_made_table(Container c);
     void write_section(dxf::TagList& out, const Section& s);
     dxf::TagList output_tags();
     void update_handseed();
@@ -239,6 +243,7 @@ private:
     RepairLog repairs_;
     DatabaseObserver* observer_ = nullptr;
     bool modified_ = false;
+    bool tables_section_made_ = false;
 };
 
 struct LoadResult {

@@ -239,7 +239,7 @@ void DatabaseLoader::repair_dimension_blocks() {
         const std::string name = dxf::first_value(db_.tags(id), 2).value_or("");
         const DbBlock* block = name.empty() ? nullptr : db_.find_block(name);
         if (block != nullptr && !block->contents.empty()) continue;
-        if (regenerate_dimension(db_, id)) ++drawn;
+        if (regenerate_dimension(db_, id, {.keep_text_point = true})) ++drawn;
     }
     db_.modified_ = modified;
     note(Repair::DimensionWithoutBlock, drawn);

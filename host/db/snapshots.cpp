@@ -100,6 +100,7 @@ void Database::restore(const ObjectSnapshot& s) {
         detach(s.id);
         unregister_handle(s.id);
         o.live = false;
+        if (o.kind == ObjectKind::TableRecord) drop_made_table(o.container);
         return;
     }
     // An object put back where it already stands keeps its place (undoing an

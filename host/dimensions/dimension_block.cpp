@@ -5,6 +5,7 @@
 
 #include "host/dimensions/dimension_text.h"
 #include "host/dxf/tag_list.h"
+#include "host/geom/frame.h"
 #include "host/geom/vec3.h"
 
 #include <algorithm>
@@ -210,21 +211,47 @@ void put_label(Painter& paint, const Label& l, const Vec3& at, double angle, con
     for (int i = 0; i < 4; ++i) paint.line(corners[i], corners[(i + 1) % 4], v.clrd);
 }
 
-// A straight dimension line from a to b, broken round centred text at `mid`.
-void broken_line(Painter& paint, const Vec3& a, const Vec3& b, const Label& l, const Vec3& mid, bool aligned,
+// How far a text box w x h turned by `text_angle` reaches along and across
+// a line at `line_angle`.
+struct Extent {
+    double along = 0.0;
+    double across = 0.0;
+};
+
+Extent text_extent(const Label& l, double text_angle, double line_angle) {
+    const double c = std::abs(std::cos(text_angle - line_angle)), s = std::abs(std::sin(text_angle - line_angle));
+    return {c * l.width + s * l.height, s * l.width + c * l.height};
+}
+
+// A straight dimension line from a to b, broken where the text box at `at`
+// (with DIMGAP round it) lies across it.
+void broken_line(Painter& paint, const Vec3& a, const Vec3& b, const Label& l, const Vec3& at, double text_angle,
                  int colour) {
     const Vec3 along = (b - a).unit();
-    if (l.text.empty() || !l.centred() || along.length() < 0.5) {
+    if (l.text.empty() || along.length() < 0.5) {
         paint.line(a, b, colour);
         return;
     }
-    const double half = (aligned ? l.width / 2.0 : l.height / 2.0) + l.gap;
-    const double t = (mid - a).dot(along);
-    const Vec3 left = a + along * (t - half), right = a + along * (t + half);
-    if ((left - a).dot(along) > kTiny) paint.line(a, left, colour);
-    if ((b - right).dot(along) > kTiny) paint.line(right, b, colour);
+    const Extent e = text_extent(l, text_angle, std::atan2(along.y, along.x));
+    if (std::abs((at - a).dot(left_of(along))) >= e.across / 2.0) {
+        paint.line(a, b, colour);
+        return;
+    }
+    const double half = e.along / 2.0 + l.gap;
+    const double t = (at - a).dot(along), span = (b - a).length();
+    const double lo = std::clamp(t - half, 0.0, span), hi = std::clamp(t + half, 0.0, span);
+    if (lo > kTiny) paint.line(a, a + along * lo, colour);
+    if (span - hi > kTiny) paint.line(a + along * hi, b, colour);
 }
 
+// Linear dimensions. The text goes between the extension lines when it fits
+// with its arrowheads (centred text) or alone (text above the line), else
+// outside above the ends of the extension lines unless DIMTIX keeps it in;
+// arrowheads that do not fit go outside with a tail of dimension line, and
+// DIMSOXD with DIMTIX leaves them out. With the text outside and the
+// arrowheads too, DIMTOFL still draws the line between the extension lines.
+// DIMJUST 3 and 4 write the text along the first or second extension line,
+// beyond the dimension line.
 void render_linear(const dxf::TagList& dim, bool aligned, const DimensionVariables& v, Painter& paint,
                    DimensionPicture& out, bool r12) {
     const Vec3 base = dxf::point_or(dim, 10);
@@ -238,42 +265,94 @@ void render_linear(const dxf::TagList& dim, bool aligned, const DimensionVariabl
     if (!(length > kTiny) || !std::isfinite(length)) return;
     out.measurement = length;
     const double f = v.factor();
+    const double asz = v.asz * f;
     const Vec3 along = (d2 - d1).unit();
+    const Vec3 reading = readable(along);
+    const double line_angle = std::atan2(reading.y, reading.x);
+    const Vec3 up = left_of(reading);
+    const Label label = make_label(dim, v, dimension_value(length, DimensionMeasure::Length, v, r12));
+    const bool has_text = !label.text.empty();
+    const std::optional<Vec3> user = user_text_point(dim);
+    const bool beside_extension = has_text && (v.just == 3 || v.just == 4);
 
-    // Extension lines from the measured points to just past the dimension line.
-    auto extension = [&](const Vec3& from, const Vec3& to) {
-        Vec3 n = (to - from).unit();
-        if (n.length() < 0.5) n = left_of(along);
-        paint.line(from + n * (v.exo * f), to + n * (v.exe * f), v.clre);
-    };
-    if (v.se1 == 0) extension(p1, d1);
-    if (v.se2 == 0) extension(p2, d2);
-
+    // Fitting: the text inside needs its width, and room for the arrowheads
+    // when it sits on the line; the arrowheads need their size and a gap.
     const bool ticks = v.tsz > 0.0;
+    const double inside_angle = v.tih != 0 ? 0.0 : line_angle;
+    const Extent inside = text_extent(label, inside_angle, line_angle);
+    const bool on_line = v.tad == 0 && std::abs(v.tvp) < 0.7;
+    const bool wide = has_text && inside.along + (on_line ? 2.0 * asz : 0.0) > length;
+    const bool text_outside = wide && v.tix == 0 && !beside_extension && !user;
+    const bool arrows_outside = !ticks && 2.0 * asz + label.gap > length;
+    const bool arrows_shown = !(arrows_outside && v.soxd != 0 && v.tix != 0);
+
+    // The extension line direction, from the measured point to the dimension line.
+    auto extension_direction = [&](const Vec3& from, const Vec3& to) {
+        const Vec3 n = (to - from).unit();
+        return n.length() < 0.5 ? left_of(along) : n;
+    };
+    auto extension = [&](const Vec3& from, const Vec3& to, double extra) {
+        const Vec3 n = extension_direction(from, to);
+        paint.line(from + n * (v.exo * f), to + n * (v.exe * f + extra), v.clre);
+    };
+    if (v.se1 == 0) extension(p1, d1, beside_extension && v.just == 3 ? label.width : 0.0);
+    if (v.se2 == 0) extension(p2, d2, beside_extension && v.just == 4 ? label.width : 0.0);
+
     const std::string& blk1 = v.sah != 0 ? v.blk1 : v.blk;
     const std::string& blk2 = v.sah != 0 ? v.blk2 : v.blk;
-    paint.arrow(d1, along * -1.0, blk1);
-    paint.arrow(d2, along, blk2);
+    const double flip = arrows_outside ? -1.0 : 1.0;
+    if (arrows_shown) {
+        paint.arrow(d1, along * -flip, blk1);
+        paint.arrow(d2, along * flip, blk2);
+        if (arrows_outside) {  // the tails of the outside arrowheads
+            if (v.sd1 == 0) paint.line(d1 - along * asz, d1 - along * (2.0 * asz), v.clrd);
+            if (v.sd2 == 0) paint.line(d2 + along * asz, d2 + along * (2.0 * asz), v.clrd);
+        }
+    }
 
-    const Vec3 reading = readable(along);
-    const bool horizontal = v.tih != 0;
-    const double angle = horizontal ? 0.0 : std::atan2(reading.y, reading.x);
-    const Label label = make_label(dim, v, dimension_value(length, DimensionMeasure::Length, v, r12));
-    // DIMJUST 1 and 2 put the text next to the first or second extension line.
-    Vec3 mid = (d1 + d2) * 0.5;
-    const double beside = (horizontal ? label.height : label.width) / 2.0 + 2.0 * v.asz * f;
-    if (v.just == 1) mid = d1 + along * beside;
-    if (v.just == 2) mid = d2 - along * beside;
-    Vec3 at = mid + left_of(reading) * label.lift;
-    if (auto user = user_text_point(dim)) at = *user;
+    double angle = inside_angle;
+    Vec3 at = (d1 + d2) * 0.5;
+    if (beside_extension) {
+        const Vec3 foot = v.just == 3 ? d1 : d2;
+        const Vec3 n = extension_direction(v.just == 3 ? p1 : p2, foot);
+        const Vec3 r = readable(n);
+        angle = std::atan2(r.y, r.x);
+        at = foot + n * (v.exe * f + label.width / 2.0) + left_of(r) * (label.gap + label.height / 2.0);
+    } else if (text_outside) {
+        angle = v.toh != 0 ? 0.0 : line_angle;
+        at = at + up * (v.exe * f + label.gap + text_extent(label, angle, line_angle).across / 2.0);
+    } else {
+        // DIMJUST 1 and 2 put the text next to the first or second extension
+        // line, past the arrowhead and a gap.
+        const double beside = inside.along / 2.0 + asz + label.gap;
+        if (!wide && v.just == 1) at = d1 + along * beside;
+        if (!wide && v.just == 2) at = d2 - along * beside;
+        at = at + up * (v.tad != 0 ? inside.across / 2.0 + label.gap : label.lift);
+    }
+    // Text the user placed breaks the line only where the style puts text on it.
+    const bool breaks = !user || v.tad == 0;
+    if (user) at = *user;
+    out.text_point = at;
 
-    const double cut = ticks ? 0.0 : v.asz * f;
-    const Vec3 a = d1 + along * cut;
-    const Vec3 b = d2 - along * cut;
-    if (v.sd1 == 0 && v.sd2 == 0) {
-        broken_line(paint, a, b, label, mid, !horizontal, v.clrd);
-    } else if (v.sd1 == 0 || v.sd2 == 0) {
-        paint.line(v.sd1 == 0 ? a : mid, v.sd2 == 0 ? b : mid, v.clrd);
+    // The dimension line between the extension lines, cut back by the
+    // arrowheads inside them; DIMSD1 and DIMSD2 leave out its halves.
+    if (!text_outside || v.tofl != 0 || !arrows_outside) {
+        const double cut = ticks || arrows_outside || !arrows_shown ? 0.0 : asz;
+        const Vec3 a = d1 + along * cut;
+        const Vec3 b = d2 - along * cut;
+        const Vec3 mid = (a + b) * 0.5;
+        auto part = [&](const Vec3& from, const Vec3& to) {
+            if (breaks)
+                broken_line(paint, from, to, label, at, angle, v.clrd);
+            else
+                paint.line(from, to, v.clrd);
+        };
+        if (v.sd1 == 0 && v.sd2 == 0) {
+            part(a, b);
+        } else {
+            if (v.sd1 == 0) part(a, mid);
+            if (v.sd2 == 0) part(mid, b);
+        }
     }
     put_label(paint, label, at, angle, v);
 }
@@ -328,11 +407,11 @@ void render_radial(const dxf::TagList& dim, bool diameter, const DimensionVariab
         if (diameter) {
             if (v.sd2 == 0) paint.arrow(q, u * -1.0, blk2);
             at = c + up * label.lift;
-            broken_line(paint, cp, q + u * asz, label, c, !horizontal, v.clrd);
+            broken_line(paint, cp, q + u * asz, label, at, angle, v.clrd);
         } else {
             const Vec3 mid = c + u * ((r - asz) / 2.0);
             at = mid + up * label.lift;
-            broken_line(paint, c, cp, label, mid, !horizontal, v.clrd);
+            broken_line(paint, c, cp, label, at, angle, v.clrd);
         }
     } else {
         if (v.sd1 == 0) paint.arrow(p, u * -1.0, blk1);
@@ -361,7 +440,43 @@ void render_radial(const dxf::TagList& dim, bool diameter, const DimensionVariab
         }
     }
     if (auto user = user_text_point(dim)) at = *user;
+    out.text_point = at;
     put_label(paint, label, at, angle, v);
+}
+
+// The angles (from, to) of the part of the circle (c, r) that the text box
+// at `at`, turned by `angle` and with DIMGAP before and after it, covers;
+// none when the box does not lie on the circle.
+std::optional<std::pair<double, double>> hidden_by_text(const Vec3& c, double r, const Label& l, const Vec3& at,
+                                                        double angle) {
+    if (l.text.empty()) return std::nullopt;
+    const Vec3 x{std::cos(angle), std::sin(angle), 0.0};
+    const Vec3 y = left_of(x);
+    // DIMGAP along the text, as round text on a straight line.
+    const double a = l.width / 2.0 + l.gap, b = l.height / 2.0;
+    auto inside = [&](double t) {
+        const Vec3 d = c + Vec3{std::cos(t), std::sin(t), 0.0} * r - at;
+        return std::abs(d.dot(x)) < a && std::abs(d.dot(y)) < b;
+    };
+    const double middle = std::atan2(at.y - c.y, at.x - c.x);
+    if (!inside(middle)) return std::nullopt;
+    // Out from the middle in steps small against the box, then halving the
+    // last step to the box's edge.
+    const double step = std::min(a, b) / r / 4.0;
+    auto edge = [&](double sign) {
+        double in = 0.0, out = step;
+        while (out < std::numbers::pi && inside(middle + sign * out)) {
+            in = out;
+            out += step;
+        }
+        if (out >= std::numbers::pi) return std::numbers::pi;
+        for (int i = 0; i < 60; ++i) {
+            const double half = (in + out) / 2.0;
+            (inside(middle + sign * half) ? in : out) = half;
+        }
+        return (in + out) / 2.0;
+    };
+    return std::pair{middle - edge(-1.0), middle + edge(1.0)};
 }
 
 // Angular dimensions: from two lines (13-14 and 15-10, the arc through 16)
@@ -452,28 +567,44 @@ void render_angular(const dxf::TagList& dim, bool three_point, const DimensionVa
     const bool horizontal = v.tih != 0;
     const double angle = horizontal ? 0.0 : std::atan2(tangent.y, tangent.x);
     Vec3 at = c + radial * (r + label.lift);
-    if (auto user = user_text_point(dim)) at = *user;
+    const std::optional<Vec3> user = user_text_point(dim);
+    if (user) at = *user;
+    out.text_point = at;
     if (v.sd1 == 0 || v.sd2 == 0) {
         const double from = v.sd1 == 0 ? start + step : mid, to = v.sd2 == 0 ? start + sweep - step : mid;
-        if (to - from > kTiny) paint.arc(c, r, degrees(from), degrees(to), v.clrd);
+        // The arc is broken where the text lies on it.
+        const std::optional<std::pair<double, double>> hidden =
+            !user || v.tad == 0 ? hidden_by_text(c, r, label, at, angle) : std::nullopt;
+        if (!hidden) {
+            if (to - from > kTiny) paint.arc(c, r, degrees(from), degrees(to), v.clrd);
+        } else {
+            // The hidden span is taken in the turn of the arc's own angles.
+            const double shift = std::round((mid - (hidden->first + hidden->second) / 2.0) / pi2) * pi2;
+            const double lo = std::clamp(hidden->first + shift, from, to);
+            const double hi = std::clamp(hidden->second + shift, from, to);
+            if (lo - from > kTiny) paint.arc(c, r, degrees(from), degrees(lo), v.clrd);
+            if (to - hi > kTiny) paint.arc(c, r, degrees(hi), degrees(to), v.clrd);
+        }
     }
     put_label(paint, label, at, angle, v);
 }
 
 // Ordinate dimensions: origin 10, feature 13, leader end 14; group 70 bit
-// 64 measures X (the leader runs up or down), else Y.
+// 64 measures X (the leader runs up or down), else Y. The axes are those of
+// the UCS the dimension was made in: its X axis lies at minus group 51
+// (degrees) from the X axis of the dimension's plane.
 void render_ordinate(const dxf::TagList& dim, const DimensionVariables& v, Painter& paint, DimensionPicture& out,
                      bool r12) {
     const bool x_type = (dxf::int_or(dim, 70) & 64) != 0;
     const Vec3 origin = dxf::point_or(dim, 10), feature = dxf::point_or(dim, 13), end = dxf::point_or(dim, 14);
-    const double value = x_type ? std::abs(feature.x - origin.x) : std::abs(feature.y - origin.y);
-    if (!std::isfinite(value)) return;
+    const Vec3 ux = from_degrees(-dxf::real_or(dim, 51)), uy = left_of(ux);
+    const Vec3 measured_axis = x_type ? ux : uy, leader_axis = x_type ? uy : ux;
+    const double value = std::abs((feature - origin).dot(measured_axis));
+    if (!std::isfinite(value) || !std::isfinite(ux.x)) return;
     out.measurement = value;
     const double f = v.factor();
-    const Vec3 leader = end - feature;
-    const double run = x_type ? leader.y : leader.x;
-    const double sign = run < 0.0 ? -1.0 : 1.0;
-    const Vec3 dir = x_type ? Vec3{0.0, sign, 0.0} : Vec3{sign, 0.0, 0.0};
+    const double run = (end - feature).dot(leader_axis);
+    const Vec3 dir = leader_axis * (run < 0.0 ? -1.0 : 1.0);
     const Label label = make_label(dim, v, dimension_value(value, DimensionMeasure::Length, v, r12));
     const double leg = 2.0 * v.asz * f;
     const double straight = std::abs(run) - 2.0 * leg;
@@ -484,10 +615,27 @@ void render_ordinate(const dxf::TagList& dim, const DimensionVariables& v, Paint
     paint.line(start0, end0, v.clre);
     paint.line(end0, start1, v.clre);
     paint.line(start1, end1, v.clre);
-    const Vec3 shift = x_type ? Vec3{-1.0, 0.0, 0.0} : Vec3{0.0, 1.0, 0.0};
+    const Vec3 shift = x_type ? ux * -1.0 : uy;
     Vec3 at = end + dir * (label.width / 2.0) + shift * label.lift;
     if (auto user = user_text_point(dim)) at = *user;
-    put_label(paint, label, at, x_type ? std::numbers::pi / 2.0 : 0.0, v);
+    out.text_point = at;
+    const double turn = std::atan2(ux.y, ux.x);
+    put_label(paint, label, at, x_type ? turn + std::numbers::pi / 2.0 : turn, v);
+}
+
+// The dimension with its definition points (world coordinates) taken into
+// its own object system, where its block is drawn and group 11 lies.
+dxf::TagList in_own_plane(const dxf::TagList& dim) {
+    const Vec3 normal = dxf::extrusion(dim);
+    if (normal.x == 0.0 && normal.y == 0.0 && normal.z > 0.0) return dim;
+    const Frame ocs = ocs_frame(normal);
+    dxf::TagList out = dim;
+    for (int code : {10, 13, 14, 15, 16}) {
+        if (!dxf::has_tag(dim, code)) continue;
+        const Vec3 p = ocs.to_local(dxf::point_or(dim, code));
+        for (int i = 0; i < 3; ++i) dxf::set_first_value(out, code + 10 * i, num(p[static_cast<std::size_t>(i)]));
+    }
+    return out;
 }
 
 // The definition points each type marks on DEFPOINTS.
@@ -503,7 +651,8 @@ std::vector<int> defpoint_codes(int type) {
 
 }  // namespace
 
-DimensionPicture render_dimension(const dxf::TagList& dim, const DimensionVariables& vars, bool r12) {
+DimensionPicture render_dimension(const dxf::TagList& world_dim, const DimensionVariables& vars, bool r12) {
+    const dxf::TagList dim = in_own_plane(world_dim);
     DimensionPicture out;
     Painter paint(vars, r12, out);
     const int type = static_cast<int>(dxf::int_or(dim, 70) & 7);

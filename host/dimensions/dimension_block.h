@@ -5,6 +5,7 @@
 
 #include "host/dimensions/dimension_variables.h"
 #include "host/dxf/tags.h"
+#include "host/geom/vec3.h"
 
 #include <optional>
 #include <vector>
@@ -14,6 +15,8 @@ namespace host {
 struct DimensionPicture {
     std::vector<dxf::TagList> entities;  // "0 TYPE" first, layer 8, no handle
     std::optional<double> measurement;   // group 42; none for degenerate dimensions
+    std::optional<Vec3> text_point;      // the middle of the text, group 11
+    // Every point is in the dimension's object system (from its group 210).
 };
 
 // Draws a dimension from its group list. Types the renderer does not draw

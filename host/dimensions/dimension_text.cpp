@@ -6,7 +6,9 @@
 #include "host/dxf/tag_list.h"
 #include "host/units/number_formats.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace host {
 namespace {
@@ -66,13 +68,47 @@ std::string alternate(double measured, const DimensionVariables& v) {
     return text + v.apost;
 }
 
+// Decimal degrees are shown with the degree sign after them.
+bool decimal_degrees(const DimensionVariables& v) { return v.aunit == 0 || v.aunit > 4 || v.aunit < 0; }
+
+std::string angle_text(double radians, const DimensionVariables& v, int places, int zin) {
+    DimensionVariables shown = v;
+    shown.dec = places;
+    shown.zin = zin;
+    const std::string text = format_dimension_angle(radians, shown);
+    return decimal_degrees(v) ? text + "%%d" : text;
+}
+
+// DIMTP and DIMTM of an angle are in its DIMAUNIT unit: grads, radians, or
+// degrees for the other modes.
+double tolerance_radians(double value, const DimensionVariables& v) {
+    if (v.aunit == 2) return value * std::numbers::pi / 200.0;
+    if (v.aunit == 3) return value;
+    return value * std::numbers::pi / 180.0;
+}
+
+std::string signed_angle_bound(double value, const DimensionVariables& v) {
+    const std::string text = angle_text(tolerance_radians(std::abs(value), v), v, v.tdec, v.tzin);
+    if (value == 0.0) return text;
+    return (value > 0.0 ? "+" : "-") + text;
+}
+
+// The angle with its tolerance or, in its place, its limits.
+std::string angle_value(double measured, const DimensionVariables& v, bool r12) {
+    if (v.lim != 0) {
+        return stacked(angle_text(measured + tolerance_radians(v.tp, v), v, v.dec, v.zin),
+                       angle_text(std::max(0.0, measured - tolerance_radians(v.tm, v)), v, v.dec, v.zin), v, r12);
+    }
+    std::string text = angle_text(measured, v, v.dec, v.zin);
+    if (v.tol == 0) return text;
+    if (v.tp == v.tm) return text + "%%p" + angle_text(tolerance_radians(std::abs(v.tp), v), v, v.tdec, v.tzin);
+    return text + stacked(signed_angle_bound(v.tp, v), signed_angle_bound(-v.tm, v), v, r12);
+}
+
 }  // namespace
 
 std::string dimension_value(double measured, DimensionMeasure measure, const DimensionVariables& v, bool r12) {
-    if (measure == DimensionMeasure::Angle) {
-        std::string text = format_dimension_angle(measured, v);
-        return v.aunit == 0 || v.aunit > 4 || v.aunit < 0 ? text + "%%d" : text;
-    }
+    if (measure == DimensionMeasure::Angle) return angle_value(measured, v, r12);
     std::string text;
     if (v.lim != 0) {
         const double value = measured * v.lfac;

@@ -23,8 +23,10 @@ enum class DimensionMeasure { Length, Radius, Diameter, Angle };
 // ("R" before a radius, "%%c" before a diameter) or the angle ("%%d" after
 // decimal degrees), then the tolerance (DIMTOL: "%%p" when DIMTP equals
 // DIMTM, else stacked at DIMTFAC height, on one line in release 12) or in
-// its place the limits (DIMLIM), then the alternate value in brackets
-// (DIMALT, DIMALTF, DIMALTD, DIMALTU, DIMALTZ, DIMAPOST with "[]").
+// its place the limits (DIMLIM), then the alternate value of a length in
+// brackets (DIMALT, DIMALTF, DIMALTD, DIMALTU, DIMALTZ, DIMAPOST with "[]").
+// An angle's DIMTP and DIMTM are in its DIMAUNIT unit (degrees for degrees,
+// minutes and seconds and for bearings), its bounds shown in that unit.
 std::string dimension_value(double measured, DimensionMeasure measure, const DimensionVariables& v, bool r12);
 
 // The text of group 1 with the value put in: "" or absent means the value

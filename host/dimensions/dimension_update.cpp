@@ -8,13 +8,13 @@
 
 namespace host {
 
-bool regenerate_dimension(Database& db, ObjectId dim, bool new_block) {
+bool regenerate_dimension(Database& db, ObjectId dim, RegenerateOptions options) {
     if (!db.valid(dim) || db.type(dim) != "DIMENSION") return false;
     dxf::TagList tags = db.tags(dim);
     const DimensionPicture picture = render_dimension(tags, dimension_variables(db, tags), db.r12());
 
     std::string name = dxf::first_value(tags, 2).value_or("");
-    const DbBlock* block = name.empty() || new_block ? nullptr : db.find_block(name);
+    const DbBlock* block = name.empty() || options.new_block ? nullptr : db.find_block(name);
     if (block == nullptr) {
         name = db.unique_anonymous_name("*D");
         // Flag 1: an anonymous block.
@@ -36,6 +36,13 @@ bool regenerate_dimension(Database& db, ObjectId dim, bool new_block) {
         for (int code : {12, 22, 32}) dxf::set_first_value(tags, code, "0.0");
     }
     if (picture.measurement) dxf::set_first_value(tags, 42, dxf::format_double(*picture.measurement));
+    // Group 11 says where the text stands, unless the user placed it (bit 128).
+    if (picture.text_point && !options.keep_text_point && dxf::has_tag(tags, 11) &&
+        (dxf::int_or(tags, 70) & 128) == 0) {
+        dxf::set_first_value(tags, 11, dxf::format_double(picture.text_point->x));
+        dxf::set_first_value(tags, 21, dxf::format_double(picture.text_point->y));
+        if (dxf::has_tag(tags, 31)) dxf::set_first_value(tags, 31, dxf::format_double(picture.text_point->z));
+    }
     if (tags != db.tags(dim)) db.replace_tags(dim, std::move(tags));
     return true;
 }

@@ -7,12 +7,20 @@
 
 namespace host {
 
+struct RegenerateOptions {
+    // A copy still names its original's block: it is drawn into a block of
+    // its own instead.
+    bool new_block = false;
+    // Group 11 (the text's middle) is kept as read, not set to where the
+    // picture puts the text: for dimensions drawn while a drawing loads.
+    bool keep_text_point = false;
+};
+
 // The block's contents are replaced in place (same block, same name, same
 // BLOCK_RECORD), so an undo step restores the old picture; a dimension
 // without a block, or naming one that does not exist, gets a new "*D"
 // block. Callers skip dimensions on locked layers. False when dim is not a
-// DIMENSION of the drawing. A copy still names its original's block: with
-// `new_block` it is drawn into a block of its own instead.
-bool regenerate_dimension(Database& db, ObjectId dim, bool new_block = false);
+// DIMENSION of the drawing.
+bool regenerate_dimension(Database& db, ObjectId dim, RegenerateOptions options = {});
 
 }  // namespace host

@@ -301,6 +301,30 @@ TEST_F(ApiTest, EntmakeBlockDefinitions) {
     EXPECT_EQ(ads_entmake(e.get()), RTERROR);  // no block open
 }
 
+// A dimension entmade into a block definition is drawn like one in model
+// space: its own "*D" block, named by its group 2, measured in group 42.
+TEST_F(ApiTest, DimensionMadeInsideABlockGetsItsPicture) {
+    ads_point o{0, 0, 0}, base{0, 2, 0}, p2{6, 0, 0};
+    List b{ads_buildlist(RTDXF0, "BLOCK", 2, "PLATE", 70, 0, 10, o, 0)};
+    List d{ads_buildlist(RTDXF0, "DIMENSION", 10, base, 70, 32, 1, "", 13, o, 14, p2, 50, 0.0, 0)};
+    List e{ads_buildlist(RTDXF0, "ENDBLK", 0)};
+    ASSERT_EQ(ads_entmake(b.get()), RTNORM);
+    ASSERT_EQ(ads_entmake(d.get()), RTNORM);
+    ASSERT_EQ(ads_entmake(e.get()), RTNORM);
+    const host::DbBlock* plate = db().find_block("PLATE");
+    ASSERT_NE(plate, nullptr);
+    ASSERT_EQ(plate->contents.size(), 1u);
+    const host::dxf::TagList& dim = db().tags(plate->contents[0]);
+    const std::string name = host::dxf::first_value(dim, 2).value_or("");
+    EXPECT_EQ(name.rfind("*D", 0), 0u) << name;
+    const host::DbBlock* picture = db().find_block(name);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(std::any_of(picture->contents.begin(), picture->contents.end(), [&](ObjectId id) {
+        return db().type(id) == "MTEXT" && host::dxf::first_value(db().tags(id), 1) == "6.0000";
+    }));
+    EXPECT_DOUBLE_EQ(host::dxf::real_or(dim, 42), 6.0);
+}
+
 TEST_F(ApiTest, HandentAndNamesStayStable) {
     ads_name e, byh;
     name_of(1, e);

@@ -96,6 +96,12 @@ TEST(DimensionBlock, EveryTypeAgreesWithEzdxfRender) {
         ASSERT_EQ(their_text.size(), 1u);
         ASSERT_EQ(our_text.size(), 1u);
         expect_near(dxf::point_or(our_text[0], 10), dxf::point_or(their_text[0], 10), "text insertion");
+        // The host gives the MTEXT its direction (group 11), ezdxf its
+        // rotation (group 50); both read the same way.
+        const Vec3 our_dir = dxf::point_or(our_text[0], 11);
+        const double turn =
+            std::remainder(std::atan2(our_dir.y, our_dir.x) * 180.0 / M_PI - dxf::real_or(their_text[0], 50), 360.0);
+        EXPECT_NEAR(turn, 0.0, 1e-6) << "text direction";
         // ezdxf 0.18 leaves "<>" inside a longer user text unreplaced.
         const std::string their_string = dxf::first_value(their_text[0], 1).value_or("");
         // The host writes the degree sign as its "%%d" code, ezdxf as the
@@ -118,7 +124,7 @@ TEST(DimensionBlock, EveryTypeAgreesWithEzdxfRender) {
             expect_near(dxf::point_or(our_points[i], 10), dxf::point_or(their_points[i], 10), "defpoint");
         ++compared;
     }
-    EXPECT_EQ(compared, 16);
+    EXPECT_EQ(compared, 30);
 }
 
 dxf::TagList linear(int type, Vec3 base, Vec3 p1, Vec3 p2, double angle = 0.0, std::string text = "") {
@@ -267,6 +273,33 @@ TEST(DimensionText, TolerancesLimitsAlternateUnitsAndSeparator) {
     EXPECT_EQ(dimension_value(std::numbers::pi / 2.0, DimensionMeasure::Angle, v, false), "90.0%%d");
 }
 
+// Tolerances and limits of an angle are given in its own unit.
+TEST(DimensionText, AngleTolerancesAndLimits) {
+    const struct {
+        const char* what;
+        void (*set)(DimensionVariables&);
+        bool r12;
+        const char* want;
+    } cases[] = {
+        {"symmetric in degrees", [](DimensionVariables& v) { v.tol = 1, v.tp = v.tm = 0.5, v.tdec = 1; }, false,
+         "90.0%%d%%p0.5%%d"},
+        {"upper and lower in release 12", [](DimensionVariables& v) { v.tol = 1, v.tp = 1.0, v.tm = 0.5, v.tdec = 1; },
+         true, "90.0%%d+1.0%%d/-0.5%%d"},
+        {"stacked, lower bound zero", [](DimensionVariables& v) { v.tol = 1, v.tp = 1.0, v.tdec = 0, v.tfac = 0.5; },
+         false, "90.0%%d{\\H0.5x;\\S+1%%d^0%%d;}"},
+        {"limits in grads", [](DimensionVariables& v) { v.lim = 1, v.aunit = 2, v.tp = v.tm = 10.0, v.dec = 0; }, true,
+         "110g/90g"},
+        {"tolerance in radians", [](DimensionVariables& v) { v.tol = 1, v.aunit = 3, v.tp = v.tm = 0.01, v.tdec = 2; },
+         false, "1.6r%%p0.01r"},
+    };
+    for (const auto& c : cases) {
+        DimensionVariables v;
+        v.dec = 1;
+        c.set(v);
+        EXPECT_EQ(dimension_value(std::numbers::pi / 2.0, DimensionMeasure::Angle, v, c.r12), c.want) << c.what;
+    }
+}
+
 TEST(DimensionBlock, PlacementVariables) {
     const dxf::TagList dim = linear(0, {0, 2, 0}, {0, 0, 0}, {10, 0, 0});
     // A negative gap boxes the text: four more lines.
@@ -295,6 +328,93 @@ TEST(DimensionBlock, PlacementVariables) {
     ASSERT_EQ(r_text.size(), 1u);
     EXPECT_NEAR(dxf::point_or(r_text[0], 10).x, (4.0 - 0.18) / 2.0, 1e-9);
     EXPECT_EQ(dxf::first_value(r_text[0], 1), "R4.0000");
+}
+
+// Lines of a picture lying on the horizontal line y.
+int lines_on(const std::vector<dxf::TagList>& entities, double y) {
+    int n = 0;
+    for (const auto& l : of_type(entities, "LINE"))
+        n += std::abs(dxf::point_or(l, 10).y - y) < 1e-9 && std::abs(dxf::point_or(l, 11).y - y) < 1e-9;
+    return n;
+}
+
+// The fitting variables ezdxf does not draw (DIMTOFL off, DIMSOXD) and the
+// others on a dimension too narrow for its text and arrowheads.
+TEST(DimensionBlock, NarrowLinearDimensions) {
+    const dxf::TagList narrow = linear(0, {0, 2, 0}, {0, 0, 0}, {0.3, 0, 0});
+    const struct {
+        const char* what;
+        void (*set)(DimensionVariables&);
+        std::size_t solids;
+        int on_line;      // lines on the dimension line: tails and the line between
+        bool full_line;   // one of them from one extension line to the other
+        bool text_above;  // text above the ends of the extension lines
+    } cases[] = {
+        {"all outside, no line between", [](DimensionVariables&) {}, 2, 2, false, true},
+        {"DIMTOFL draws the line between", [](DimensionVariables& v) { v.tofl = 1; }, 2, 3, true, true},
+        {"DIMSOXD without DIMTIX changes nothing", [](DimensionVariables& v) { v.soxd = 1; }, 2, 2, false, true},
+        {"DIMTIX and DIMSOXD drop the outside arrowheads",
+         [](DimensionVariables& v) { v.tix = 1, v.soxd = 1, v.tad = 1; }, 0, 1, true, false},
+        {"DIMTIX keeps the arrowheads outside", [](DimensionVariables& v) { v.tix = 1, v.tad = 1; }, 2, 3, true, false},
+        {"ticks stay on the extension lines", [](DimensionVariables& v) { v.tsz = 0.1, v.tofl = 1; }, 0, 1, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DimensionVariables v;
+        c.set(v);
+        const DimensionPicture pic = render_dimension(narrow, v, false);
+        const auto solids = of_type(pic.entities, "SOLID");
+        EXPECT_EQ(solids.size(), c.solids);
+        // Outside arrowheads point inwards: their backs lie outside.
+        for (const auto& solid : solids) {
+            const double tip = dxf::point_or(solid, 10).x, back = dxf::point_or(solid, 11).x;
+            EXPECT_TRUE(tip < 0.15 ? back < tip : back > tip) << tip << " " << back;
+        }
+        EXPECT_EQ(lines_on(pic.entities, 2.0), c.on_line);
+        bool full = false;
+        for (const auto& l : of_type(pic.entities, "LINE")) {
+            full |= std::abs(std::abs(dxf::point_or(l, 11).x - dxf::point_or(l, 10).x) - 0.3) < 1e-9 &&
+                    std::abs(dxf::point_or(l, 10).y - 2.0) < 1e-9;
+        }
+        EXPECT_EQ(full, c.full_line);
+        ASSERT_TRUE(pic.text_point);
+        EXPECT_NEAR(pic.text_point->x, 0.15, 1e-9);
+        const double above = 2.0 + v.exe + v.gap + v.txt / 2.0;
+        if (c.text_above)
+            EXPECT_NEAR(pic.text_point->y, above, 1e-9);
+        else
+            EXPECT_LT(pic.text_point->y, above - 1e-3);
+    }
+
+    // Horizontal outside text of a vertical dimension clears its line by
+    // DIMEXE and DIMGAP whatever its width.
+    const dxf::TagList vertical = linear(0, {-2, 0, 0}, {0, 0, 0}, {0, 0.3, 0}, 90.0, "wide text");
+    const DimensionVariables v;
+    const auto text = of_type(render_dimension(vertical, v, false).entities, "MTEXT");
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_NEAR(dxf::point_or(text[0], 11).y, 0.0, 1e-12);
+    EXPECT_NEAR(dxf::point_or(text[0], 10).x + 9 * v.txt / 2.0, -2.0 - v.exe - v.gap, 1e-9);
+}
+
+// Text centred on an angular dimension's arc breaks it DIMGAP before and
+// after the text; text the user placed off the style's line does not.
+TEST(DimensionBlock, AngularArcBrokenRoundItsText) {
+    dxf::TagList dim{{0, "DIMENSION"}, {10, "6"}, {20, "6"}, {30, "0"}, {70, "5"}, {13, "5"}, {23, "0"},
+                     {33, "0"},        {14, "0"}, {24, "5"}, {34, "0"}, {15, "0"}, {25, "0"}, {35, "0"}};
+    DimensionVariables v;
+    v.tih = 0;
+    const auto arcs = of_type(render_dimension(dim, v, false).entities, "ARC");
+    ASSERT_EQ(arcs.size(), 2u);
+    const double r = std::sqrt(72.0);
+    const double half = std::asin((8 * v.txt / 2.0 + v.gap) / r) * 180.0 / std::numbers::pi;  // "90.0000%%d"
+    EXPECT_NEAR(dxf::real_or(arcs[0], 51), 45.0 - half, 1e-9);
+    EXPECT_NEAR(dxf::real_or(arcs[1], 50), 45.0 + half, 1e-9);
+
+    v.tad = 1;
+    dim.push_back({11, "6"});
+    dim.push_back({21, "6"});
+    dxf::set_first_value(dim, 70, "133");  // the text where the user put it, on the arc
+    EXPECT_EQ(of_type(render_dimension(dim, v, false).entities, "ARC").size(), 1u);
 }
 
 TEST(DimensionBlock, DegenerateRadialAngularAndParallelGiveOnlyDefpoints) {

@@ -63,6 +63,8 @@ TEST(DimensionUpdate, MakesTheBlockThenReplacesItsContentsInPlace) {
     EXPECT_EQ(db->find_record("BLOCK_RECORD", name), record);
     EXPECT_EQ(block_text(*db, *block), "12.5000");
     EXPECT_EQ(dxf::real_or(db->tags(dim), 42), 12.5);
+    // Group 11 follows the text to the middle of the longer line.
+    EXPECT_EQ(dxf::point_or(db->tags(dim), 11), (Vec3{6.25, 2.0, 0.0}));
     EXPECT_EQ(db->blocks().size(), blocks);
 }
 
@@ -84,6 +86,34 @@ TEST(DimensionUpdate, UndoRestoresTheOldBlockByteForByte) {
     journal.end_step(true);
     EXPECT_NE(without_handseed(db.to_bytes()), before);
     ASSERT_TRUE(journal.undo_steps(1));
+    EXPECT_EQ(without_handseed(db.to_bytes()), before);
+}
+
+// A release 12 drawing without an APPID table: DIM UPDATE with an override
+// makes the table for the "ACAD" override list, and undoing it takes the
+// table away again, so the drawing is saved as it was read.
+TEST(DimensionUpdate, UndoneUpdateLeavesTheTablesAsRead) {
+    const std::string r12 =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n9\n$HANDSEED\n5\n100\n0\nENDSEC\n"
+        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\n0\n70\n0\n62\n7\n6\nCONTINUOUS\n"
+        "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n0\nDIMENSION\n5\n30\n8\n0\n10\n3\n20\n2\n30\n0\n11\n5\n21\n2\n31\n0\n"
+        "70\n0\n1\n\n13\n0\n23\n0\n33\n0\n14\n10\n24\n0\n34\n0\n0\nENDSEC\n0\nEOF\n";
+    LoadResult loaded = Database::load(r12);
+    ASSERT_TRUE(loaded.db) << loaded.error;
+    install_session();
+    use_session_drawing(std::move(loaded.db));
+    Database& db = current_drawing();
+    ASSERT_EQ(db.find_record("APPID", "ACAD"), 0u);
+    const std::string before = without_handseed(db.to_bytes());
+    ads_name dim;
+    db.to_name(db.find_by_handle("30"), dim);
+    ASSERT_EQ(ads_command(RTSTR, "_.DIM", RTSTR, "_DIMASZ", RTREAL, 0.25, RTSTR, "_UPDATE", RTENAME, dim, RTSTR, "",
+                          RTSTR, "_EXIT", RTNONE),
+              RTNORM);
+    EXPECT_NE(db.find_record("APPID", "ACAD"), 0u);
+    ASSERT_TRUE(undo_journal().undo_steps(1));
+    EXPECT_EQ(db.find_record("APPID", "ACAD"), 0u);
     EXPECT_EQ(without_handseed(db.to_bytes()), before);
 }
 

@@ -3,6 +3,7 @@
 import sys
 
 import ezdxf
+from ezdxf.math import UCS
 
 doc = ezdxf.new("R2000", setup=False)
 msp = doc.modelspace()
@@ -32,6 +33,29 @@ msp.add_linear_dim(base=(0, -3), p1=(0, 0), p2=(7.25, 1), angle=0, text="<> mm",
                    override=case({"dimlfac": 2.0, "dimdec": 1})).render()
 msp.add_linear_dim(base=(-2, 0), p1=(0, 0), p2=(0, 5), angle=90, dimstyle="Standard",
                    override=case({"dimse1": 1})).render()
+# Too narrow for the text: the text goes outside above the extension lines;
+# too narrow for the arrowheads too: they go outside with a tail each.
+msp.add_linear_dim(base=(0, 1.5), p1=(0, 0), p2=(0.3, 0), angle=0, dimstyle="Standard",
+                   override=case({})).render()
+msp.add_linear_dim(base=(-1, 0), p1=(0, 0), p2=(0, 0.3), angle=90, dimstyle="Standard",
+                   override=case({"dimdec": 2})).render()
+msp.add_linear_dim(base=(0, 2), p1=(0, 0), p2=(1, 0), angle=0, dimstyle="Standard",
+                   override=case({})).render()
+msp.add_linear_dim(base=(0, 2), p1=(0, 0), p2=(0.3, 0), angle=0, dimstyle="Standard",
+                   override=case({"dimtoh": 1})).render()
+# DIMTIX keeps wide text inside, centred.
+msp.add_linear_dim(base=(0, 2), p1=(0, 0), p2=(0.8, 0), angle=0, dimstyle="Standard",
+                   override=case({"dimtix": 1, "dimjust": 1})).render()
+# Text beside an extension line, and above the first and second ones.
+msp.add_linear_dim(base=(0, 2), p1=(0, 0), p2=(6, 0), angle=0, dimstyle="Standard",
+                   override=case({"dimjust": 2})).render()
+msp.add_linear_dim(base=(0, 2), p1=(0, 0), p2=(6, 1), angle=0, dimstyle="Standard",
+                   override=case({"dimjust": 3})).render()
+msp.add_aligned_dim(p1=(1, 5), p2=(4, 1), distance=1, dimstyle="Standard",
+                    override=case({"dimjust": 4})).render()
+# Text on the line breaks it (without a gap, where both agree on the break).
+msp.add_linear_dim(base=(0, 2), p1=(0, 0), p2=(6, 0), angle=0, dimstyle="Standard",
+                   override=case({"dimtad": 0, "dimgap": 0.0})).render()
 
 # Radius: text outside along the line, the line through the centre; at 135
 # degrees the text turns to read from below; without DIMTOFL a centre mark,
@@ -52,8 +76,21 @@ msp.add_angular_dim_3p(base=(3, 3), center=(0, 0), p1=(5, 0), p2=(0, 5), dimstyl
                        override=case({})).render()
 msp.add_angular_dim_2l(base=(3, 3), line1=((0, 0), (3, 4)), line2=((0, 0), (5, 0)), dimstyle="Standard",
                        override=case({"dimdec": 2, "dimadec": 2})).render()
+# Text on the arc breaks it (without a gap, where both agree on the break).
+msp.add_angular_dim_3p(base=(6, 6), center=(0, 0), p1=(5, 0), p2=(0, 5), dimstyle="Standard",
+                       override=case({"dimtad": 0, "dimgap": 0.0})).render()
+msp.add_angular_dim_2l(base=(-2.5, 6.5), line1=((0, 0), (-5, 1)), line2=((0, 0), (3, 4)), dimstyle="Standard",
+                       override=case({"dimtad": 0, "dimgap": 0.0, "dimdec": 1, "dimadec": 1})).render()
 # Ordinate X and Y.
 msp.add_ordinate_x_dim(feature_location=(2, 3), offset=(1, 2), dimstyle="Standard", override=case({})).render()
 msp.add_ordinate_y_dim(feature_location=(2, 3), offset=(2, -1), dimstyle="Standard",
                        override=case({"dimdec": 2})).render()
+# Ordinates in a turned UCS (group 51), and in a UCS seen from below (group
+# 210 down): measured along that UCS's axes, drawn in the dimension's plane.
+msp.add_ordinate_x_dim(feature_location=(4, 3), offset=(1, 2), origin=(1, 1), rotation=30, dimstyle="Standard",
+                       override=case({})).render()
+msp.add_ordinate_y_dim(feature_location=(2, 3), offset=(2, -1), dimstyle="Standard",
+                       override=case({})).render(ucs=UCS(origin=(5, 5, 0), ux=(0.8, 0.6, 0), uz=(0, 0, -1)))
+msp.add_linear_dim(base=(3, 2), p1=(0, 0), p2=(10, 0), angle=0, dimstyle="Standard",
+                   override=case({})).render(ucs=UCS(origin=(1, 2, 0), ux=(0, 1, 0), uz=(0, 0, -1)))
 doc.saveas(sys.argv[1])
