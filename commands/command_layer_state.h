@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "foundation/geometry/vectors.h"
+
 namespace kv {
 
 struct CommandLayerState {
@@ -18,6 +20,19 @@ struct CommandLayerState {
     // The per-command set-up ran; the load found or obtained a selection.
     std::int32_t setup_done = 0;
     std::int32_t selection_taken = 0;
+    // The end of a model command: a part origin picked in this command, the
+    // work a handler left for it, and a selection kept across a reload.
+    std::int32_t origin_picked = 0;
+    Vec3 picked_origin{};
+    std::int32_t kvorder_pending = 0;
+    std::int32_t kvref_pending = 0;
+    std::int32_t kvunref_pending = 0;
+    std::int32_t kvprop_pending = 0;
+    std::int32_t kvunprop_pending = 0;
+    std::int32_t centre_pending = 0;
+    std::int32_t kvlist_pending = 0;
+    std::int32_t block_pending = 0;
+    std::int32_t keep_selection = 0;
 };
 CommandLayerState& command_layer_state();
 

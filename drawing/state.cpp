@@ -3,12 +3,14 @@
 
 #include "drawing/readers/arc_reader.h"
 #include "drawing/readers/line_reader.h"
+#include "drawing/write/write_back.h"
 
 namespace kv {
 
 void reset_drawing_state() {
     reset_line_loader_state();
     reset_arc_count();
+    reset_write_back_state();
 }
 
 }  // namespace kv
