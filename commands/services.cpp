@@ -6,6 +6,7 @@
 
 #include "commands/command_layer_state.h"
 #include "commands/text/command_aliases.h"
+#include "foundation/host_layer/host_layer_services.h"
 #include "foundation/messages/message_services.h"
 #include "foundation/settings/setting_services.h"
 #include "model/services/command_services.h"
@@ -16,6 +17,7 @@ namespace {
 std::string variables_menu() { return variables_menu_text(); }
 std::string commands_menu() { return commands_menu_text(); }
 int keyword_matches_text(const char* typed, const char* name) { return keyword_matches(typed, name); }
+int final_write_back_active() { return command_layer_state().final_write_back_active; }
 
 }  // namespace
 
@@ -28,6 +30,7 @@ void install_commands_services() {
     CommandServices& model = command_services();
     model.set_model_loaded = set_model_loaded;
     model.reset_write_back = reset_write_back;
+    host_layer_up_services().final_write_back_active = final_write_back_active;
 }
 
 }  // namespace kv

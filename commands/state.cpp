@@ -2,6 +2,7 @@
 #include "commands/state.h"
 
 #include "commands/command_layer_state.h"
+#include "commands/ending/end_of_command.h"
 #include "commands/text/command_aliases.h"
 
 namespace kv {
@@ -9,6 +10,7 @@ namespace kv {
 void reset_commands_state() {
     reset_command_layer_state();
     reset_command_aliases();
+    free_command_selection();
 }
 
 }  // namespace kv
