@@ -103,16 +103,10 @@ protected:
         ReaderTest::SetUp();
         host::console_reset();
         host::console_set_batch(true);
-        colour_table().slot[kGeometryColour] = kGeometry;
-        colour_table().slot[kPartOriginColour] = kCentreLine;
-        colour_table().slot[kNeutralColour] = kNeutral;
-        apply_colours();
         reset_write_back_services();
         reset_colour_feedback_services();
-        host_layer_up_services() = HostLayerUpServices{};
         final_write_back_flag() = 0;
-        host_layer_up_services().final_write_back_active = [] { return final_write_back_flag(); };
-        install_drawing_services();
+        install_services();
     }
     void TearDown() override {
         reset_write_back_services();
@@ -122,8 +116,20 @@ protected:
         host::console_reset();
         ReaderTest::TearDown();
     }
+    // The display colours and the services the writers reach through the
+    // host interface layer (which a reset of the foundation clears).
+    static void install_services() {
+        colour_table().slot[kGeometryColour] = kGeometry;
+        colour_table().slot[kPartOriginColour] = kCentreLine;
+        colour_table().slot[kNeutralColour] = kNeutral;
+        apply_colours();
+        host_layer_up_services() = HostLayerUpServices{};
+        host_layer_up_services().final_write_back_active = [] { return final_write_back_flag(); };
+        install_drawing_services();
+    }
     // Opens the drawing and reads every line, arc, circle and ellipse.
     std::vector<std::int32_t> load(const std::vector<kvtest::Groups>& entities) {
+        install_services();
         open(drawing_with_tables(entities));
         set_release_number(get_acad_version());
         host::transcript_clear();
