@@ -38,6 +38,7 @@ tests/drawing/origin/part_origin_test.cpp        tests/model
 tests/commands/module/dispatcher_test.cpp          tests/foundation tests/host
 tests/commands/module/koravix_module_test.cpp      tests/foundation tests/host
 tests/commands/text/alias_file_test.cpp            tests/foundation
+tests/commands/ending/end_of_command_test.cpp      tests/drawing tests/foundation
 tests/commands/text/command_names_test.cpp         tests/foundation
 tests/commands/utility/utility_commands_test.cpp   tests/foundation tests/host
 '
