@@ -20,22 +20,7 @@
 namespace kv::test {
 namespace {
 
-// The saved drawing without the value of $HANDSEED: handles handed out and
-// taken back by the undo are not handed out again.
-std::string without_handseed(const std::string& dxf) {
-    std::istringstream in(dxf);
-    std::string out, line;
-    int skip = 0;
-    while (std::getline(in, line)) {
-        if (skip > 0) {
-            --skip;
-            continue;
-        }
-        if (line == "$HANDSEED") skip = 2;
-        out += line + "\n";
-    }
-    return out;
-}
+using kvtest::without_handseed;
 
 class EndOfCommandTest : public WriteTest {
 protected:
@@ -76,12 +61,6 @@ protected:
         entity_record(indices[1])->changed = 1;
         update_drawing_entities();
     }
-    static std::string layer_of_1a() {
-        resbuf* list = list_of("1A");
-        const std::string layer = find_group(list, 8)->resval.rstring;
-        ads_relrb(list);
-        return layer;
-    }
     static double end_x(const char* handle) {
         resbuf* list = list_of(handle);
         const double x = find_group(list, 11)->resval.rpoint[0];
@@ -107,12 +86,12 @@ protected:
 TEST_F(EndOfCommandTest, EnterKeepsTheFinalStateAsOneUndoStep) {
     const auto indices = begin();
     change_step(indices);
-    EXPECT_NE(layer_of_1a(), "0") << "the change step shows the state colour";
+    EXPECT_NE(layer_of("1A"), "0") << "the change step shows the state colour";
     command_layer_state().drawing_changed = 1;
     EXPECT_EQ(end_model_command(), 2);
     EXPECT_EQ(end_x("1A"), 120.0);
     EXPECT_EQ(end_x("1B"), 120.0);
-    EXPECT_EQ(layer_of_1a(), "0") << "the final write gives no state colour";
+    EXPECT_EQ(layer_of("1A"), "0") << "the final write gives no state colour";
     EXPECT_EQ(sentinel_layer_exists(), 0);
     EXPECT_EQ(ADS_tools_getvar_int("CMDECHO"), 1);
     EXPECT_EQ(ADS_tools_getvar_int("UNDOCTL"), 5);

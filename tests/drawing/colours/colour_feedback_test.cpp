@@ -15,14 +15,6 @@
 namespace kv::test {
 namespace {
 
-std::string layer_of(const char* handle) {
-    resbuf* list = WriteTest::list_of(handle);
-    const resbuf* layer = find_group(list, 8);
-    std::string name = layer != nullptr ? layer->resval.rstring : "";
-    ads_relrb(list);
-    return name;
-}
-
 int change_commands(const std::vector<std::string>& lines) {
     int n = 0;
     for (const auto& line : lines) n += line.rfind("_.CHANGE", 0) == 0 ? 1 : 0;

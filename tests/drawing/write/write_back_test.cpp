@@ -28,14 +28,6 @@ void set_record(std::int32_t index, const ArcRecord& r) {
     ASSERT_EQ(set_arc(&object, &r), 1);
 }
 
-std::string layer_of(const char* handle) {
-    resbuf* list = WriteTest::list_of(handle);
-    const resbuf* layer = find_group(list, 8);
-    std::string name = layer != nullptr ? layer->resval.rstring : "";
-    ads_relrb(list);
-    return name;
-}
-
 // A real to 9 decimals, without the sign of a zero.
 double rounded(double v) { return std::round(v * 1e9) / 1e9 + 0.0; }
 

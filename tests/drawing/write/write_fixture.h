@@ -142,6 +142,13 @@ protected:
             if (line.rfind("Command: ", 0) == 0) out.push_back(line.substr(9));
         return out;
     }
+    static std::string layer_of(const char* handle) {
+        resbuf* list = list_of(handle);
+        const resbuf* layer = find_group(list, 8);
+        std::string name = layer != nullptr ? layer->resval.rstring : "";
+        ads_relrb(list);
+        return name;
+    }
     static bool erased(const char* handle) {
         resbuf* list = list_of(handle);
         const bool gone = list == nullptr;
