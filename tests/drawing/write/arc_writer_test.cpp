@@ -123,6 +123,17 @@ TEST_F(ArcWriterTest, AnArcWithItsNormalDownKeepsItsOwnSystem) {
     }
     ads_relrb(list);
     if (!host_lists_radians("3B")) GTEST_SKIP() << "the host lists arc angles in degrees; angles not checked";
+
+    // A record that turns the other way about the arc's own normal is
+    // written reversed: the same arc, its angles about the entity's normal.
+    const ArcRecord up = eval_circle(record(indices[1]).object);
+    set_record(indices[1], arc_through_three_points(up.end, up.mid, up.start));
+    EXPECT_EQ(write_arc(record(indices[1]).object), 1);
+    list = list_of("3B");
+    EXPECT_NEAR(real_group(list, 50), kPi / 2, 1e-9);
+    EXPECT_NEAR(real_group(list, 51), kPi, 1e-9);
+    expect_point(point_group(list, 210), {0, 0, 1}, "normal");
+    ads_relrb(list);
 }
 
 TEST_F(ArcWriterTest, AnEllipseKeepsAnAxisRatioWhateverItsRadiiBecome) {
