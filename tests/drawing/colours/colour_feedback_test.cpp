@@ -6,6 +6,7 @@
 
 #include "foundation/host_layer/editing_bracket.h"
 #include "foundation/host_layer/layers.h"
+#include "foundation/host_layer/system_variables.h"
 #include "host/include/ads_select.h"
 #include "host/sysvars/sysvar_table.h"
 #include "model/load_services.h"
@@ -155,6 +156,34 @@ TEST_F(ColourFeedbackTest, TheColourLayerGoesIntoTheListOnReleases12And13) {
         EXPECT_STREQ(layer->resval.rstring, c.layer) << c.release << " " << c.final_write;
         ads_relrb(list);
     }
+}
+
+// A dimension shows its state through its own colour variables: DIMCLRD,
+// DIMCLRE and DIMCLRT, and in mode 0 one DIM command that updates it with
+// its arrowheads; a dimension on a locked layer is left alone.
+TEST_F(ColourFeedbackTest, ADimensionIsUpdatedWithItsColoursAndArrowheads) {
+    const auto indices = load({kvtest::line("1A", "0", 0, 0, 10, 0)});
+    EntityRecord& r = record(indices[0]);
+    r.kind = KIND_DIMENSION;
+    r.direction = 2;
+    colour_feedback_services().dimension_arrow_size = [](std::int32_t) { return 0.25; };
+    host::transcript_clear();
+    set_dimension_colors(1, indices[0], 5);
+    EXPECT_EQ(ADS_tools_getvar_int("DIMCLRD"), 5);
+    EXPECT_EQ(ADS_tools_getvar_int("DIMCLRE"), 5);
+    EXPECT_EQ(ADS_tools_getvar_int("DIMCLRT"), 5);
+    EXPECT_TRUE(commands().empty());
+    set_dimension_colors(0, indices[0], 256);
+    EXPECT_EQ(ADS_tools_getvar_int("DIMCLRD"), 256);
+    ASSERT_EQ(commands().size(), 1u);
+    const std::string line = commands()[0];
+    EXPECT_EQ(line.rfind("_.DIM \"_DIMASZ\" 0.25", 0), 0u) << line;
+    EXPECT_NE(line.find("\"_DIMBLK1\" \"_DOT\" \"_DIMBLK2\" \".\" \"_UPDATE\""), std::string::npos) << line;
+    set_object_bit0(r.object, 1);
+    host::transcript_clear();
+    set_dimension_colors(0, indices[0], 3);
+    EXPECT_EQ(ADS_tools_getvar_int("DIMCLRD"), 256);
+    EXPECT_TRUE(commands().empty());
 }
 
 }  // namespace
