@@ -11,6 +11,7 @@
 #include "host/sysvars/sysvar_table.h"
 #include "model/load_services.h"
 #include "model/object_registry.h"
+#include "model/objects/point_objects.h"
 #include "tests/drawing/write/write_fixture.h"
 
 namespace kv::test {
@@ -184,6 +185,41 @@ TEST_F(ColourFeedbackTest, ADimensionIsUpdatedWithItsColoursAndArrowheads) {
     set_dimension_colors(0, indices[0], 3);
     EXPECT_EQ(ADS_tools_getvar_int("DIMCLRD"), 256);
     EXPECT_TRUE(commands().empty());
+}
+
+// An insert of an anonymous block goes onto the colour layer with the lines,
+// arcs, circles, polylines and texts of its block; other contents stay. An
+// insert made from a block on release 12 keeps its colour and layer.
+TEST_F(ColourFeedbackTest, AnInsertTakesTheContentsOfItsAnonymousBlockAlong) {
+    const kvtest::Groups block = {{0, "BLOCK"}, {8, "0"},    {2, "*U1"},  {70, "1"},   {10, "0.0"}, {20, "0.0"},
+                                  {30, "0.0"},  {3, "*U1"},  {0, "LINE"}, {5, "30"},   {8, "0"},    {10, "0.0"},
+                                  {20, "0.0"},  {30, "0.0"}, {11, "1.0"}, {21, "0.0"}, {31, "0.0"}, {0, "POINT"},
+                                  {5, "31"},    {8, "0"},    {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {0, "ENDBLK"},
+                                  {5, "32"},    {8, "0"}};
+    const kvtest::Groups insert = {{0, "INSERT"}, {5, "40"},   {8, "0"},   {2, "*U1"},
+                                   {10, "5.0"},   {20, "5.0"}, {30, "0.0"}};
+    struct Case {
+        std::int32_t release;
+        bool from_block;
+        const char* layer;
+    };
+    const Case cases[] = {{14, false, "VUREZO_DOZAZ_3"}, {12, true, "0"}, {14, true, "VUREZO_DOZAZ_3"}};
+    for (const Case& c : cases) {
+        reset();
+        install_services();
+        open(drawing_with_tables({kvtest::line("1A", "0", 0, 0, 10, 0), insert}, {block}));
+        ads_name name;
+        ASSERT_EQ(ads_handent("40", name), RTNORM);
+        const std::int32_t index = add_entity(EntityName{{name[0], name[1]}});
+        record(index).kind = KIND_INSERT;
+        record(index).object = create_point(1, Vec3{5, 5, 0});
+        set_from_block(record(index).object, c.from_block ? 1 : 0);
+        set_release_number(c.release);
+        set_entity_color_or_layer(1, index, kGeometry);
+        EXPECT_EQ(layer_of("40"), c.layer) << c.release;
+        EXPECT_EQ(layer_of("30"), c.layer) << c.release;
+        EXPECT_EQ(layer_of("31"), "0") << c.release;
+    }
 }
 
 }  // namespace

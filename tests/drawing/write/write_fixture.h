@@ -43,9 +43,10 @@ inline void read_any(const ads_name entity, const resbuf* list, std::int32_t ind
         load_arc(entity, list, index);
 }
 
-// A release-12 drawing with the linetypes CONTINUOUS and CENTER, layer 0 and
-// the entities.
-inline std::string drawing_with_tables(const std::vector<kvtest::Groups>& entities) {
+// A release-12 drawing with the linetypes CONTINUOUS and CENTER, layer 0,
+// the blocks (each a run of BLOCK, its entities and ENDBLK) and the entities.
+inline std::string drawing_with_tables(const std::vector<kvtest::Groups>& entities,
+                                       const std::vector<kvtest::Groups>& blocks = {}) {
     using kvtest::append_groups;
     std::string s;
     append_groups(s, {{0, "SECTION"},
@@ -81,9 +82,13 @@ inline std::string drawing_with_tables(const std::vector<kvtest::Groups>& entiti
                       {62, "7"},
                       {6, "CONTINUOUS"},
                       {0, "ENDTAB"},
-                      {0, "ENDSEC"},
-                      {0, "SECTION"},
-                      {2, "ENTITIES"}});
+                      {0, "ENDSEC"}});
+    if (!blocks.empty()) {
+        append_groups(s, {{0, "SECTION"}, {2, "BLOCKS"}});
+        for (const auto& b : blocks) append_groups(s, b);
+        append_groups(s, {{0, "ENDSEC"}});
+    }
+    append_groups(s, {{0, "SECTION"}, {2, "ENTITIES"}});
     for (const auto& e : entities) append_groups(s, e);
     append_groups(s, {{0, "ENDSEC"}, {0, "EOF"}});
     return s;
