@@ -9,6 +9,7 @@
 #include "commands/loading/model_loading.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_aliases.h"
+#include "drawing/colours/colour_feedback.h"
 #include "drawing/pipeline/load_command_services.h"
 #include "drawing/selection/drawing_selection.h"
 #include "foundation/host_layer/host_layer_services.h"
@@ -24,6 +25,7 @@ std::string commands_menu() { return commands_menu_text(); }
 int keyword_matches_text(const char* typed, const char* name) { return keyword_matches(typed, name); }
 std::int32_t kind_of_type_name(const char* type_name) { return entity_kind_code(type_name); }
 void set_block_pending(std::int32_t on) { command_layer_state().block_pending = on; }
+int final_write_back_active() { return command_layer_state().final_write_back_active; }
 
 }  // namespace
 
@@ -46,9 +48,11 @@ void install_commands_services() {
     load.take_selection = take_selection;
     load.load_entities_of_kind = load_entities_of_kind;
     load.prepare_points = [] { prepare_points(); };
+    model_loading_slots().recolor_all_entities = recolor_all_entities;
     host_layer_up_services().entity_kind_of = [](const ads_name entity) {
         return static_cast<int>(entity_kind_of(entity));
     };
+    host_layer_up_services().final_write_back_active = final_write_back_active;
 }
 
 }  // namespace kv

@@ -1,17 +1,44 @@
 // The drawing layer's answers put into the service slots of the layers
-// below: the load pipeline that run_with_breaks runs and the UCS XY plane
-// object of the last load.
+// below, and the slots between its own units: the load pipeline that
+// run_with_breaks runs, the UCS XY plane object of the last load, the colour
+// layer of an updated entity, and the centre marks in the write-back.
 #include "drawing/services.h"
 
+#include "drawing/centre_marks/centre_marks.h"
+#include "drawing/colours/colour_feedback.h"
 #include "drawing/pipeline/load_pipeline.h"
+#include "drawing/write/write_back.h"
+#include "foundation/host_layer/host_layer_services.h"
+#include "model/entity_table.h"
 #include "model/services/drawing_services.h"
 
 namespace kv {
+namespace {
+
+std::int32_t entity_index_of(const ads_name entity) { return find_entity(EntityName{{entity[0], entity[1]}}); }
+
+}  // namespace
 
 void install_drawing_services() {
     DrawingServices& model = drawing_services();
     model.load_pipeline = load_drawing;
     model.ucs_xy_plane = [] { return load_pipeline_state().ucs_xy_plane; };
+    // An entity updated on release 14 goes onto the colour layer of its record.
+    HostLayerUpServices& up = host_layer_up_services();
+    up.find_entity = entity_index_of;
+    up.set_entity_color_layer = set_entity_color_layer;
+    // Centre marks are written with the other kinds, on the colour layer of
+    // their state.
+    WriteBackServices& write = write_back_services();
+    write.write_center_mark = [](std::int32_t index) { return static_cast<int>(write_center_mark(index)); };
+    write.write_center_marks = write_center_marks;
+    write.became_circle = [](std::int32_t index) {
+        const EntityRecord* record = entity_record(index);
+        return record != nullptr ? record->became_circle : 0;
+    };
+    centre_mark_services().colour_layer_in_list = [](std::int32_t tag, std::int32_t index, resbuf* layer) {
+        set_color_layer_in_list(tag, index, &layer->resval.rstring);
+    };
 }
 
 }  // namespace kv

@@ -6,6 +6,7 @@
 #include "drawing/readers/line_reader.h"
 #include "drawing/redundant/redundant_geometry.h"
 #include "drawing/selection/drawing_selection.h"
+#include "drawing/write/write_back.h"
 
 namespace kv {
 
@@ -15,6 +16,7 @@ void reset_drawing_state() {
     reset_redundant_geometry();
     reset_load_pipeline();
     reset_drawing_selection();
+    reset_write_back_state();
 }
 
 }  // namespace kv

@@ -50,6 +50,7 @@ tests/commands/module/dispatcher_test.cpp          tests/foundation tests/host
 tests/commands/module/koravix_module_test.cpp      tests/foundation tests/host
 tests/commands/module/database_command_test.cpp    tests/foundation tests/host
 tests/commands/text/alias_file_test.cpp            tests/foundation
+tests/commands/ending/end_of_command_test.cpp      tests/drawing tests/foundation
 tests/commands/text/command_names_test.cpp         tests/foundation
 tests/commands/utility/utility_commands_test.cpp   tests/foundation tests/host
 '

@@ -3,6 +3,7 @@
 // order also decides which provider wins where two could answer.
 #include "commands/module/module_setup.h"
 
+#include "commands/ending/end_of_command.h"
 #include "commands/module/command_table.h"
 #include "commands/module/dispatcher.h"
 #include "drawing/pipeline/load_command_services.h"
@@ -32,20 +33,12 @@ void initialise_module_services() {
     install_commands_services();
     // The commands menu runs the command table's rows.
     setting_services().run_command = run_settings_choice;
-    // A model command runs inside the editing bracket. Until the write-back
-    // of a changed model exists, its end reverts the drawing to the mark
-    // (the sentinel layer going with it), opens and closes the final undo
-    // group with nothing in it (which gives back the user's command echo
-    // and undo control) and closes the bracket; after a
-    // utility command the chosen centre-line types are forgotten.
+    // A model command runs inside the editing bracket and ends with the
+    // revert to its mark and the final write-back; after a utility command
+    // the chosen centre-line types are forgotten.
     ModelCommandFrame& frame = model_command_frame();
     frame.open_bracket = [] { edit_bracket(1); };
-    frame.end_model_command = [] {
-        edit_bracket(2);
-        undo_group_begin();
-        undo_group_end();
-        edit_bracket(3);
-    };
+    frame.end_model_command = [] { end_model_command(); };
     frame.empty_centre_line_list = [] { edit_bracket(5); };
     // A utility command's load stops after the readers.
     load_command_services().is_utility_command = is_utility_command;

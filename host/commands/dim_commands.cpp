@@ -194,6 +194,9 @@ int restore_answer(CommandInput& in, const Database& db) {
 std::optional<VarValue> dim_variable_value(const Token& t, VarType type) {
     switch (type) {
         case VarType::Short: {
+            // A switch takes ON and OFF as well as 1 and 0.
+            if (t.kind == TokenKind::String && token_is(t, "ON")) return VarValue::of_short(1);
+            if (t.kind == TokenKind::String && token_is(t, "OFF")) return VarValue::of_short(0);
             auto n = token_int(t);
             if (!n || *n < -32768 || *n > 32767) return std::nullopt;
             return VarValue::of_short(static_cast<std::int16_t>(*n));

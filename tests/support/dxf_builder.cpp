@@ -1,6 +1,8 @@
 // DXF text from (code, value) groups for the tests' small drawings.
 #include "tests/support/dxf_builder.h"
 
+#include <sstream>
+
 namespace kvtest {
 
 void append_groups(std::string& out, const Groups& groups) {
@@ -21,6 +23,21 @@ std::string entities_drawing(const std::vector<Groups>& entities) {
 }
 
 std::string number(double value) { return std::to_string(value); }
+
+std::string without_handseed(const std::string& dxf) {
+    std::istringstream in(dxf);
+    std::string out, line;
+    int skip = 0;
+    while (std::getline(in, line)) {
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        if (line == "$HANDSEED") skip = 2;
+        out += line + "\n";
+    }
+    return out;
+}
 
 namespace {
 

@@ -19,6 +19,10 @@ std::string dxf_text(const Groups& groups);
 // with 0 TYPE; the host fills in the tables and header a drawing needs.
 std::string entities_drawing(const std::vector<Groups>& entities);
 
+// A saved drawing without the value of $HANDSEED: handles handed out and
+// taken back by an undo are not handed out again.
+std::string without_handseed(const std::string& dxf);
+
 // A number as the helpers below write it into a group value.
 std::string number(double value);
 

@@ -61,6 +61,11 @@ TEST(ModuleSetup, EverySlotWithAProviderIsInstalled) {
         {"read_guide_file", [] { return at_default(setting_services(), &SettingServices::read_guide_file); }},
         {"part_origin_colour",
          [] { return at_default(host_layer_up_services(), &HostLayerUpServices::part_origin_colour); }},
+        {"final_write_back_active",
+         [] { return at_default(host_layer_up_services(), &HostLayerUpServices::final_write_back_active); }},
+        {"find_entity", [] { return at_default(host_layer_up_services(), &HostLayerUpServices::find_entity); }},
+        {"set_entity_color_layer",
+         [] { return at_default(host_layer_up_services(), &HostLayerUpServices::set_entity_color_layer); }},
     };
     // The comparison itself must see an uninstalled slot as one.
     unit_services() = UnitServices{};

@@ -24,22 +24,7 @@ using Lines = std::vector<std::string>;
 const std::string kSentinel =
     "_.LAYER \"_NEW\" \"KORA_CHECK\" \"_COLOR\" 6 \"KORA_CHECK\" \"_LTYPE\" \"CONTINUOUS\" \"KORA_CHECK\" \"\"";
 
-// The saved drawing without the value of $HANDSEED: handles handed out and
-// taken back are not handed out again.
-std::string without_handseed(const std::string& dxf) {
-    std::istringstream in(dxf);
-    std::string out, line;
-    int skip = 0;
-    while (std::getline(in, line)) {
-        if (skip > 0) {
-            --skip;
-            continue;
-        }
-        if (line == "$HANDSEED") skip = 2;
-        out += line + "\n";
-    }
-    return out;
-}
+using kvtest::without_handseed;
 
 // A drawing with the tables a LAYER command needs (linetype CONTINUOUS
 // unless left out), a line and a circle.

@@ -331,8 +331,10 @@ TEST_F(EditCommandsTest, SelectSetsPreviousAndImpliedSets) {
 TEST_F(EditCommandsTest, DimUpdateRecordsOverridesAndStyle) {
     ASSERT_EQ(ads_command(RTSTR, "_.DIMSTYLE", RTSTR, "_RESTORE", RTSTR, "STANDARD", RTNONE), RTNORM);
     ASSERT_EQ(run({S("_.DIM"), S("_DIMASZ"), host::Token::num(0.25), S("_DIMDEC"), host::Token::integ(2), S("_DIMBLK1"),
-                   S("."), S("_UPDATE"), E(by_handle("40")), S(""), S("_EXIT")}),
+                   S("."), S("_DIMSAH"), S("_ON"), S("_DIMSAH"), S("OFF"), S("_UPDATE"), E(by_handle("40")), S(""),
+                   S("_EXIT")}),
               RTNORM);
+    EXPECT_EQ(host::sysvar_short("DIMSAH", 7), 0) << "a switch takes ON and OFF";
     const host::ObjectId d = by_handle("40");
     EXPECT_EQ(value(d, 3), "STANDARD");
     // R12 keeps no DIMDEC in styles or overrides; DIMASZ differs from the style.

@@ -1,0 +1,78 @@
+// Colour feedback: while a model command runs, every entity it read shows
+// its state by standing on a colour layer ("VUREZO_DOZAZ_" and the colour
+// number): geometry, centre lines and the part origin, and change-marked or
+// driven entities each in their colour. The command's end undoes the moves;
+// the final write-back gives no state colour.
+#pragma once
+
+#include <cstdint>
+
+#include "host/include/ads_types.h"
+
+namespace kv {
+
+// What the colours ask of the dimension layer. Until it installs them, a
+// dimension keeps the style it has and takes the host's current arrow size.
+struct ColourFeedbackServices {
+    void (*restore_dimension_style)(std::int32_t index) = [](std::int32_t) {};
+    // The dimension's own DIMASZ; negative: take the host's current value.
+    double (*dimension_arrow_size)(std::int32_t index) = [](std::int32_t) { return -1.0; };
+};
+ColourFeedbackServices& colour_feedback_services();
+void reset_colour_feedback_services();
+
+// The state colour of the record, -1 for none (during the final write-back,
+// for an invalid index or an entity on a locked layer).
+std::int32_t entity_color(std::int32_t index);
+
+// Moves the set's entities onto the colour layer with colour and linetype
+// BYLAYER, by one CHANGE command; nothing for an empty set or a colour
+// outside 1..255.
+void change_entities_color(const ads_name set, std::int32_t colour);
+
+// The three state sets of a recolouring walk: neutral (A), geometry (B) and
+// centre line (C). An entity joins a set only when its record's colour
+// differs from the set's; each set that received one is recoloured and
+// freed, in the order A, B, C.
+class StateColourSets {
+public:
+    enum Set { NEUTRAL = 0, GEOMETRY = 1, CENTRE_LINE = 2 };
+    StateColourSets();
+    void add(Set set, const std::int32_t entity[2], std::int32_t record_colour);
+    void flush();
+    ~StateColourSets();
+    StateColourSets(const StateColourSets&) = delete;
+    StateColourSets& operator=(const StateColourSets&) = delete;
+
+private:
+    ads_name sets_[3];
+    std::int32_t counts_[3];
+    std::int32_t colours_[3];
+};
+
+// After a load that built a model: every record in its state colour; a
+// POLYCURVE entity is erased.
+void recolor_all_entities();
+
+// For a dimension record: DIMCLRD, DIMCLRE and DIMCLRT set to the colour
+// (1..256, 256 BYLAYER); in mode 0 the dimension is updated with its own
+// arrow size and the arrowheads its direction gives.
+void set_dimension_colors(int mode, std::int32_t index, std::int32_t colour);
+// The arrowhead texts of a dimension direction ("." the default arrow,
+// "_DOT" the dot); "." for both outside 0..3.
+void dimension_arrow_blocks(std::int32_t direction, const char** first, const char** second);
+
+// An INSERT record moved onto the colour layer with the contents of its
+// anonymous block; mode 1 after a load, 2 after a change, 3 a refresh.
+void set_entity_color_or_layer(int mode, std::int32_t index, std::int32_t colour);
+void recolor_block_contents(std::int32_t index, const char* layer);
+
+// On releases 12 and 13 replaces the layer text of a list about to be
+// modified (its group 8 value, a heap string) by the record's colour layer;
+// 1 when replaced.
+int set_color_layer_in_list(int tag, std::int32_t index, char** layer_text);
+// On release 14, after an entity update: the entity onto its record's
+// colour layer; the result of the move, 0 when the record has no colour.
+int set_entity_color_layer(std::int32_t index, const ads_name entity);
+
+}  // namespace kv

@@ -1,0 +1,33 @@
+// The group list of one entity as the writers fetch, change and hand back.
+#include "drawing/write/entity_list.h"
+
+#include "foundation/host_layer/ads_tools.h"
+
+namespace kv {
+
+EntityList::EntityList(std::int32_t site, int mode, const ads_name entity)
+    : site_(site), entity_{entity[0], entity[1]}, list_(ADS_tools_entget(site, mode, entity)) {}
+
+EntityList::~EntityList() {
+    if (list_ != nullptr) ADS_tools_relrb(site_, &list_);
+}
+
+int EntityList::hand_back(std::int32_t modify_site) const {
+    const int status = ADS_tools_entmod(modify_site, list_);
+    if (status == RTNORM) ADS_tools_entupd(entity_);
+    return status;
+}
+
+void set_group_point(resbuf& item, Vec3 p) {
+    item.resval.rpoint[0] = p.x;
+    item.resval.rpoint[1] = p.y;
+    item.resval.rpoint[2] = p.z;
+}
+
+Vec3 list_normal(const resbuf* list) {
+    for (const resbuf* rb = list; rb != nullptr && rb->restype != -3; rb = rb->rbnext)
+        if (rb->restype == 210) return Vec3{rb->resval.rpoint[0], rb->resval.rpoint[1], rb->resval.rpoint[2]};
+    return Vec3{0.0, 0.0, 1.0};
+}
+
+}  // namespace kv

@@ -1,0 +1,185 @@
+// The two write paths over the writers: by entity kind after each change
+// step, by model type at the end of the command, and the order of the passes
+// of the final write.
+#include "drawing/write/write_back.h"
+
+#include "drawing/colours/colour_feedback.h"
+#include "drawing/marking/change_marking.h"
+#include "drawing/origin/part_origin.h"
+#include "drawing/write/arc_writer.h"
+#include "drawing/write/line_writer.h"
+#include "foundation/colours/colours.h"
+#include "foundation/host_layer/ads_tools.h"
+#include "foundation/host_layer/entity_helpers.h"
+#include "model/entity_table.h"
+#include "model/evaluation.h"
+#include "model/object_registry.h"
+#include "model/object_types.h"
+#include "model/objects/plane_chains.h"
+
+namespace kv {
+namespace {
+
+constexpr std::int32_t kIndexSite = 7700;
+constexpr std::int32_t kEraseSite = 9;
+
+WriteBackServices g_services;
+std::int32_t g_keep_dimension_points = 0;
+
+int by_index(int (*writer)(std::int32_t), std::int32_t index) { return writer != nullptr ? writer(index) : 0; }
+int by_object(int (*writer)(ObjectRef), ObjectRef object) { return writer != nullptr ? writer(object) : 0; }
+void run_pass(void (*pass)()) {
+    if (pass != nullptr) pass();
+}
+
+bool name_set(const EntityName& name) { return name.words[0] > 0 && name.words[1] > 0; }
+
+// The writer of an object's model type in the final write.
+int write_object(ObjectRef object) {
+    switch (object_type(object)) {
+        case LINE: return write_line(object);
+        case ARC: return write_arc(object);
+        case SPLINE: return by_object(g_services.write_polyline, object);
+        case CURVES: return by_object(g_services.move_insert, object);
+        case ENTLIST: return by_object(g_services.write_polyline_bulges, object);
+        default: return 0;
+    }
+}
+
+// A degenerate entity the load gave up on; erased once, while it is still
+// in the drawing (the host's erase toggles).
+void erase_deleted(const EntityName& name) {
+    resbuf* list = ADS_tools_entget(kEraseSite, 0, name.words);
+    const bool live = list != nullptr;
+    ADS_tools_relrb(kEraseSite, &list);
+    if (live) ADS_tools_entdel(kEraseSite, 1, name.words);
+}
+
+void add_vertices(StateColourSets& sets, StateColourSets::Set set, const EntityRecord& r) {
+    for (std::int32_t v = 0; v < r.vertex_count; ++v) sets.add(set, r.vertex_names[v].words, r.colour);
+}
+
+// One record of the update: written by its kind, or put into the set of its
+// state colour when it was not rewritten.
+void update_record(std::int32_t index, StateColourSets& sets) {
+    EntityRecord& r = *entity_record(index);
+    const std::int32_t kind = object_was_change_marked(r.object) == 1 ? KIND_DELETE : r.kind;
+    const auto* name = r.entity_name.words;
+    switch (kind) {
+        case KIND_DIMENSION:
+            if (write_entity(index) == 0)
+                sets.add(is_object_defined(r.object) == 1 ? StateColourSets::NEUTRAL : StateColourSets::GEOMETRY, name,
+                         r.colour);
+            return;
+        case KIND_ARC:
+        case KIND_CIRCLE:
+        case KIND_POLYLINE:
+        case KIND_ELLIPSE:
+        case KIND_LWPOLYLINE:
+            if (write_entity(index) == 0) sets.add(StateColourSets::GEOMETRY, name, r.colour);
+            return;
+        case KIND_LINE:
+        case KIND_X_LINE:
+        case KIND_RAY_LINE:
+            if (write_entity(index) == 0) {
+                const std::int32_t linetype_class = entity_linetype_class(index);
+                if (linetype_class == 1) sets.add(StateColourSets::GEOMETRY, name, r.colour);
+                if (linetype_class == 2) sets.add(StateColourSets::CENTRE_LINE, name, r.colour);
+            }
+            return;
+        case KIND_INSERT:
+            set_entity_color_or_layer(2, index, geometry_colour());
+            write_entity(index);
+            return;
+        case KIND_LEADER:
+        case KIND_MTEXT:
+        case KIND_TOLERANCE: {
+            g_keep_dimension_points = 1;
+            const int written = write_entity(index);
+            g_keep_dimension_points = 0;
+            if (written == 0) sets.add(StateColourSets::GEOMETRY, name, r.colour);
+            return;
+        }
+        case KIND_POLYCURVE:
+        case KIND_PART_ORIGIN: return;
+        case KIND_CENTRE_MARK:
+            if (write_entity(index) == 0)
+                add_vertices(sets, r.object.serial != 0 ? StateColourSets::CENTRE_LINE : StateColourSets::NEUTRAL, r);
+            return;
+        default:
+            if (r.vertex_count > 0)
+                add_vertices(sets, StateColourSets::NEUTRAL, r);
+            else
+                sets.add(StateColourSets::NEUTRAL, name, r.colour);
+            return;
+    }
+}
+
+}  // namespace
+
+WriteBackServices& write_back_services() { return g_services; }
+void reset_write_back_services() { g_services = WriteBackServices{}; }
+
+std::int32_t keep_dimension_points() { return g_keep_dimension_points; }
+
+int write_entity(std::int32_t index) {
+    if (entity_index_ok(kIndexSite, index) == 0) return 0;
+    const EntityRecord& r = *entity_record(index);
+    switch (r.kind) {
+        case KIND_DIMENSION: return by_index(g_services.write_dimension, index);
+        case KIND_ARC:
+        case KIND_CIRCLE:
+        case KIND_ELLIPSE: return write_arc(r.object);
+        case KIND_LINE:
+        case KIND_X_LINE:
+        case KIND_RAY_LINE: return write_line(r.object);
+        case KIND_POLYLINE:
+        case KIND_LWPOLYLINE: return by_object(g_services.write_polyline, r.object);
+        case KIND_INSERT: return by_object(g_services.move_insert, r.object);
+        case KIND_LEADER: return by_index(g_services.write_leader, index);
+        case KIND_MTEXT: return by_index(g_services.write_mtext, index);
+        case KIND_TOLERANCE: return by_index(g_services.write_back_tolerance, index);
+        case KIND_CENTRE_MARK: return by_index(g_services.write_center_mark, index);
+        default: return 0;
+    }
+}
+
+int write_back_changes(std::int32_t mode) {
+    const ObjectRef origin = first_origin().point;
+    if (object_type(origin) == POINT) make_part_origin_block(eval_point(origin));
+    int written = 0;
+    if (mode == 1) {
+        const std::int32_t count = entity_count();
+        for (std::int32_t i = 1; i <= count; ++i) {
+            const EntityRecord& r = *entity_record(i);
+            if (r.kind == KIND_DELETE && r.object.serial == 0) {
+                if (name_set(r.entity_name)) erase_deleted(r.entity_name);
+            } else if (r.changed == 1 && write_object(r.object) == 1) {
+                ++written;
+            }
+        }
+    }
+    int dimensions = 0;
+    if (g_services.write_back_changed_dimensions != nullptr) dimensions = g_services.write_back_changed_dimensions();
+    run_pass(g_services.write_leaders);
+    run_pass(g_services.write_mtexts);
+    run_pass(g_services.write_back_changed_tolerances);
+    run_pass(g_services.write_center_marks);
+    free_handle_refs();
+    return dimensions + written;
+}
+
+void update_drawing_entities() {
+    StateColourSets sets;
+    const std::int32_t count = entity_count();
+    for (std::int32_t i = 1; i <= count; ++i) {
+        if (g_services.is_changed_entity(i) != 1) continue;
+        if (get_object_bit0(entity_record(i)->object) == 1) continue;
+        update_record(i, sets);
+    }
+    sets.flush();
+}
+
+void reset_write_back_state() { g_keep_dimension_points = 0; }
+
+}  // namespace kv

@@ -1,0 +1,226 @@
+// Colour feedback on small drawings: the state colour of each kind of
+// record, the CHANGE command and its colour range, the recolouring after a
+// load with its colour layers, the dimension arrowheads of every direction,
+// and the colour layer put into a list on the releases that need it.
+#include "drawing/colours/colour_feedback.h"
+
+#include "foundation/host_layer/editing_bracket.h"
+#include "foundation/host_layer/layers.h"
+#include "foundation/host_layer/system_variables.h"
+#include "host/include/ads_select.h"
+#include "host/sysvars/sysvar_table.h"
+#include "model/load_services.h"
+#include "model/object_registry.h"
+#include "model/objects/point_objects.h"
+#include "tests/drawing/write/write_fixture.h"
+
+namespace kv::test {
+namespace {
+
+int change_commands(const std::vector<std::string>& lines) {
+    int n = 0;
+    for (const auto& line : lines) n += line.rfind("_.CHANGE", 0) == 0 ? 1 : 0;
+    return n;
+}
+
+class ColourFeedbackTest : public WriteTest {};
+
+TEST_F(ColourFeedbackTest, EachKindHasTheColourOfItsState) {
+    const auto indices = load({kvtest::line("1A", "0", 0, 0, 10, 0), kvtest::circle("2A", "0", 5, 5, 2)});
+    const std::int32_t line = indices[0];
+    const std::int32_t circle = indices[1];
+    struct Case {
+        const char* what;
+        std::int32_t kind;
+        void (*prepare)(std::int32_t index);
+        std::int32_t colour;
+    };
+    const auto nothing = [](std::int32_t) {};
+    const Case cases[] = {
+        {"line", KIND_LINE, nothing, kGeometry},
+        {"arc", KIND_ARC, nothing, kGeometry},
+        {"dimension without construction", KIND_DIMENSION, nothing, kGeometry},
+        {"polycurve", KIND_POLYCURVE, nothing, -1},
+        {"part origin", KIND_PART_ORIGIN, nothing, kCentreLine},
+        {"centre mark with its point", KIND_CENTRE_MARK, nothing, kCentreLine},
+        {"centre mark without", KIND_CENTRE_MARK, [](std::int32_t i) { entity_record(i)->object = ObjectRef{}; },
+         kNeutral},
+        {"deleted", KIND_DELETE, nothing, kNeutral},
+        {"locked layer", KIND_LINE, [](std::int32_t i) { set_object_bit0(entity_record(i)->object, 1); }, -1},
+        {"change-marked", KIND_ARC,
+         [](std::int32_t i) {
+             change_marking_state().changed_count = 1;
+             set_change_marked(entity_record(i)->object, 1);
+         },
+         kNeutral},
+        {"final write", KIND_LINE, [](std::int32_t) { final_write_back_flag() = 1; }, -1},
+    };
+    for (const Case& c : cases) {
+        const std::int32_t index = c.kind == KIND_LINE ? line : circle;
+        const EntityRecord saved_record = record(index);
+        record(index).kind = c.kind;
+        c.prepare(index);
+        EXPECT_EQ(entity_color(index), c.colour) << c.what;
+        set_object_bit0(saved_record.object, 0);
+        set_change_marked(saved_record.object, 0);
+        change_marking_state().changed_count = 0;
+        final_write_back_flag() = 0;
+        record(index).kind = saved_record.kind;
+        record(index).object = saved_record.object;
+    }
+    EXPECT_EQ(entity_color(0), -1);
+    EXPECT_EQ(entity_color(99), -1);
+}
+
+// Only colours 1 to 255 name a colour layer: 0 (BYBLOCK), 256 (BYLAYER) and
+// anything else send no command.
+TEST_F(ColourFeedbackTest, ColoursOutside1To255SendNoCommand) {
+    load({kvtest::line("1A", "0", 0, 0, 10, 0)});
+    ads_name line;
+    ASSERT_EQ(ads_handent("1A", line), RTNORM);
+    ads_name set;
+    ASSERT_EQ(ads_ssadd(line, nullptr, set), RTNORM);
+    for (const std::int32_t colour : {0, 256, -1, 1000}) {
+        change_entities_color(set, colour);
+        EXPECT_TRUE(commands().empty()) << colour;
+    }
+    change_entities_color(set, 5);
+    ads_ssfree(set);
+    ASSERT_EQ(change_commands(commands()), 1);
+    EXPECT_EQ(
+        commands().back().substr(commands().back().find("\"\"")),
+        "\"\" \"_PROPERTIES\" \"_COLOR\" \"_BYLAYER\" \"_LTYPE\" \"_BYLAYER\" \"_LAYER\" \"VUREZO_DOZAZ_5\" \"\"");
+    EXPECT_EQ(layer_of("1A"), "VUREZO_DOZAZ_5");
+    EXPECT_EQ(layer_exists("VUREZO_DOZAZ_5"), 1);
+}
+
+// After a load every entity stands on the colour layer of its state, one
+// CHANGE per colour; an entity already in its colour is left where it is and
+// a polycurve entity is erased.
+TEST_F(ColourFeedbackTest, AfterALoadEveryEntityShowsItsState) {
+    kvtest::Groups centre_line = kvtest::line("1C", "0", 0, 5, 10, 5);
+    centre_line.push_back({6, "CENTER"});
+    kvtest::Groups green_circle = kvtest::circle("2B", "0", 20, 20, 2);
+    green_circle.push_back({62, "3"});
+    add_centerline_type("CENTER");
+    const auto indices = load({kvtest::line("1A", "0", 0, 0, 10, 0), kvtest::line("1B", "0", 0, 2, 10, 2), centre_line,
+                               kvtest::circle("2A", "0", 5, 5, 2), green_circle});
+    ASSERT_EQ(indices.size(), 5u);
+    change_marking_state().changed_count = 1;
+    set_change_marked(record(indices[1]).object, 1);
+    record(indices[3]).kind = KIND_POLYCURVE;
+    host::transcript_clear();
+    recolor_all_entities();
+    EXPECT_EQ(change_commands(commands()), 3) << "neutral, geometry and centre line";
+    EXPECT_EQ(layer_of("1A"), "VUREZO_DOZAZ_3");
+    EXPECT_EQ(layer_of("1B"), "VUREZO_DOZAZ_1");
+    EXPECT_EQ(layer_of("1C"), "VUREZO_DOZAZ_6");
+    EXPECT_TRUE(erased("2A"));
+    EXPECT_EQ(layer_of("2B"), "0");
+    clear_centerline_types();
+}
+
+TEST(DimensionArrows, EveryDirectionHasItsArrowheads) {
+    struct Case {
+        std::int32_t direction;
+        const char *first, *second;
+    };
+    const Case cases[] = {{-1, ".", "."},   {0, ".", "."},       {1, ".", "_DOT"},
+                          {2, "_DOT", "."}, {3, "_DOT", "_DOT"}, {4, ".", "."}};
+    for (const Case& c : cases) {
+        const char* first = nullptr;
+        const char* second = nullptr;
+        dimension_arrow_blocks(c.direction, &first, &second);
+        EXPECT_STREQ(first, c.first) << c.direction;
+        EXPECT_STREQ(second, c.second) << c.direction;
+    }
+}
+
+// Releases 12 and 13 colour through the list handed to the host; release 14
+// moves the entity after its update instead; the final write colours
+// nothing.
+TEST_F(ColourFeedbackTest, TheColourLayerGoesIntoTheListOnReleases12And13) {
+    struct Case {
+        std::int32_t release;
+        int final_write;
+        const char* layer;
+    };
+    const Case cases[] = {{13, 0, "VUREZO_DOZAZ_3"}, {12, 0, "VUREZO_DOZAZ_3"}, {14, 0, "0"}, {13, 1, "0"}};
+    for (const Case& c : cases) {
+        reset();
+        const auto indices = load({kvtest::line("1A", "0", 0, 0, 10, 0)});
+        set_release_number(c.release);
+        final_write_back_flag() = c.final_write;
+        resbuf* list = list_of("1A");
+        resbuf* layer = find_group(list, 8);
+        set_color_layer_in_list(1, indices[0], &layer->resval.rstring);
+        EXPECT_STREQ(layer->resval.rstring, c.layer) << c.release << " " << c.final_write;
+        ads_relrb(list);
+    }
+}
+
+// A dimension shows its state through its own colour variables: DIMCLRD,
+// DIMCLRE and DIMCLRT, and in mode 0 one DIM command that updates it with
+// its arrowheads; a dimension on a locked layer is left alone.
+TEST_F(ColourFeedbackTest, ADimensionIsUpdatedWithItsColoursAndArrowheads) {
+    const auto indices = load({kvtest::line("1A", "0", 0, 0, 10, 0)});
+    EntityRecord& r = record(indices[0]);
+    r.kind = KIND_DIMENSION;
+    r.direction = 2;
+    colour_feedback_services().dimension_arrow_size = [](std::int32_t) { return 0.25; };
+    host::transcript_clear();
+    set_dimension_colors(1, indices[0], 5);
+    EXPECT_EQ(ADS_tools_getvar_int("DIMCLRD"), 5);
+    EXPECT_EQ(ADS_tools_getvar_int("DIMCLRE"), 5);
+    EXPECT_EQ(ADS_tools_getvar_int("DIMCLRT"), 5);
+    EXPECT_TRUE(commands().empty());
+    set_dimension_colors(0, indices[0], 256);
+    EXPECT_EQ(ADS_tools_getvar_int("DIMCLRD"), 256);
+    ASSERT_EQ(commands().size(), 1u);
+    const std::string line = commands()[0];
+    EXPECT_EQ(line.rfind("_.DIM \"_DIMASZ\" 0.25", 0), 0u) << line;
+    EXPECT_NE(line.find("\"_DIMBLK1\" \"_DOT\" \"_DIMBLK2\" \".\" \"_UPDATE\""), std::string::npos) << line;
+    set_object_bit0(r.object, 1);
+    host::transcript_clear();
+    set_dimension_colors(0, indices[0], 3);
+    EXPECT_EQ(ADS_tools_getvar_int("DIMCLRD"), 256);
+    EXPECT_TRUE(commands().empty());
+}
+
+// An insert of an anonymous block goes onto the colour layer with the lines,
+// arcs, circles, polylines and texts of its block; other contents stay. An
+// insert made from a block on release 12 keeps its colour and layer.
+TEST_F(ColourFeedbackTest, AnInsertTakesTheContentsOfItsAnonymousBlockAlong) {
+    const kvtest::Groups block = {{0, "BLOCK"}, {8, "0"},    {2, "*U1"},  {70, "1"},   {10, "0.0"}, {20, "0.0"},
+                                  {30, "0.0"},  {3, "*U1"},  {0, "LINE"}, {5, "30"},   {8, "0"},    {10, "0.0"},
+                                  {20, "0.0"},  {30, "0.0"}, {11, "1.0"}, {21, "0.0"}, {31, "0.0"}, {0, "POINT"},
+                                  {5, "31"},    {8, "0"},    {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {0, "ENDBLK"},
+                                  {5, "32"},    {8, "0"}};
+    const kvtest::Groups insert = {{0, "INSERT"}, {5, "40"},   {8, "0"},   {2, "*U1"},
+                                   {10, "5.0"},   {20, "5.0"}, {30, "0.0"}};
+    struct Case {
+        std::int32_t release;
+        bool from_block;
+        const char* layer;
+    };
+    const Case cases[] = {{14, false, "VUREZO_DOZAZ_3"}, {12, true, "0"}, {14, true, "VUREZO_DOZAZ_3"}};
+    for (const Case& c : cases) {
+        reset();
+        install_services();
+        open(drawing_with_tables({kvtest::line("1A", "0", 0, 0, 10, 0), insert}, {block}));
+        ads_name name;
+        ASSERT_EQ(ads_handent("40", name), RTNORM);
+        const std::int32_t index = add_entity(EntityName{{name[0], name[1]}});
+        record(index).kind = KIND_INSERT;
+        record(index).object = create_point(1, Vec3{5, 5, 0});
+        set_from_block(record(index).object, c.from_block ? 1 : 0);
+        set_release_number(c.release);
+        set_entity_color_or_layer(1, index, kGeometry);
+        EXPECT_EQ(layer_of("40"), c.layer) << c.release;
+        EXPECT_EQ(layer_of("30"), c.layer) << c.release;
+        EXPECT_EQ(layer_of("31"), "0") << c.release;
+    }
+}
+
+}  // namespace
+}  // namespace kv::test
