@@ -1,5 +1,6 @@
 // SELECT, ERASE, COPY, MOVE, CHANGE and EXPLODE.
 #include "host/commands/builtin_commands.h"
+#include "host/commands/entity_edit.h"
 
 #include "ads_types.h"
 #include "host/console/console.h"
@@ -250,7 +251,7 @@ int change_property(CommandInput& in, Database& db, const EntityList& ids, const
                 return RTERROR;
         } else if (property == "LTYPE") {
             const bool bylayer = token_is(*value, "BYLAYER"), byblock = token_is(*value, "BYBLOCK");
-            const ObjectId lt = value->kind == TokenKind::String ? db.find_record("LTYPE", value->text) : 0;
+            const ObjectId lt = value->kind == TokenKind::String ? usable_linetype(db, value->text) : 0;
             if (bylayer || byblock || lt != 0) {
                 for (ObjectId id : ids) {
                     dxf::TagList tags = db.tags(id);

@@ -4,6 +4,7 @@
 
 #include "host/db/entity_kinds.h"
 #include "host/sysvars/sysvar_table.h"
+#include "host/text/names.h"
 
 #include <cmath>
 #include <vector>
@@ -178,5 +179,12 @@ Frame ucs_as_stored() {
 Vec3 ucs_to_wcs(const Vec3& p) { return ucs_as_stored().to_world(p); }
 
 Vec3 ucs_vector_to_wcs(const Vec3& p) { return ucs_as_stored().vector_to_world(p); }
+
+ObjectId usable_linetype(Database& db, std::string_view name) {
+    if (const ObjectId id = db.find_record("LTYPE", name); id != 0) return id;
+    if (!same_name(name, "CONTINUOUS")) return 0;
+    return db.add_table_record(
+        "LTYPE", {{0, "LTYPE"}, {2, "CONTINUOUS"}, {70, "0"}, {3, "Solid line"}, {72, "65"}, {73, "0"}, {40, "0.0"}});
+}
 
 }  // namespace host

@@ -35,6 +35,11 @@ struct Similarity {
 // transformed this way (a rotation or scale of an entity in a tilted OCS).
 bool transform_entity(dxf::TagList& tags, const Similarity& t, const Vec3* ocs_normal = nullptr);
 
+// The LTYPE record a command sets: the table's own, or for CONTINUOUS, which
+// every drawing has, a record made on first use when the file came without
+// one. 0 when there is no such linetype.
+ObjectId usable_linetype(Database& db, std::string_view name);
+
 // Translation only: always possible.
 void move_entity(dxf::TagList& tags, const Vec3& d, const Vec3* ocs_normal = nullptr);
 

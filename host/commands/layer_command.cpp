@@ -1,6 +1,7 @@
 // The LAYER command: new layers, the current layer and the layer states.
 // A name answer is taken literally when a layer of that name exists.
 #include "host/commands/builtin_commands.h"
+#include "host/commands/entity_edit.h"
 
 #include "ads_types.h"
 #include "host/sysvars/sysvar_table.h"
@@ -213,7 +214,7 @@ int cmd_layer(CommandInput& in) {
             for (;;) {
                 auto lt = in.next("Enter a loaded linetype name: ");
                 if (!lt) return RTCAN;
-                if (lt->kind == TokenKind::String) lid = db.find_record("LTYPE", lt->text);
+                if (lt->kind == TokenKind::String) lid = usable_linetype(db, lt->text);
                 if (lid != 0) break;  // the linetype must exist
                 const std::string shown = lt->kind == TokenKind::String ? lt->text : token_text(*lt);
                 if (!ask_again(in, "Linetype " + shown + " not found.")) return RTERROR;

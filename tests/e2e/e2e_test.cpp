@@ -1,9 +1,15 @@
 // Runs every case folder under tests/e2e/<command>/<case>/ through kvhost:
 //   drawing.dxf     the drawing opened (or drawing.ref: a path below the
-//                   project root, such as samples/bracket.dxf)
+//                   project root, such as samples/bracket.dxf; a drawing of
+//                   the shared corpus beside the project is skipped when the
+//                   corpus is not there)
 //   script.scr      the commands, fed with --batch --script
 //   expected.txt    transcript lines that must appear, in this order (other
-//                   lines may come between; trailing blanks are ignored)
+//                   lines may come between; trailing blanks are ignored); a
+//                   line "~ pattern" is a regular expression that must match
+//                   within a line; a line that the host redraws with a
+//                   carriage return counts as what is left on the screen
+//                   (the text after the last one)
 //   absent.txt      texts that must appear nowhere in the output (one a line)
 //   root/           files put under the host's root before the run
 //                   (root/C/KORAVIX/KVCOM.DAT is C:\KORAVIX\KVCOM.DAT)
@@ -27,6 +33,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,13 +66,29 @@ std::vector<std::string> lines_of(const std::string& text) {
     return out;
 }
 
+// The transcript's lines as the screen leaves them: a line redrawn in place
+// after a carriage return shows what follows the last one.
+std::vector<std::string> screen_lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::string line : lines_of(text)) {
+        const std::size_t cr = line.rfind('\r');
+        out.push_back(cr == std::string::npos ? line : trimmed(line.substr(cr + 1)));
+    }
+    return out;
+}
+
+bool line_matches(const std::string& have, const std::string& want) {
+    if (want.rfind("~ ", 0) == 0) return std::regex_search(have, std::regex(want.substr(2)));
+    return have == want;
+}
+
 // Each expected line, in order, as a whole line of the transcript.
 ::testing::AssertionResult transcript_holds(const std::string& transcript, const std::string& expected) {
-    const auto have = lines_of(transcript);
+    const auto have = screen_lines_of(transcript);
     auto at = have.begin();
     for (const std::string& want : lines_of(expected)) {
         if (want.empty()) continue;
-        at = std::find(at, have.end(), want);
+        at = std::find_if(at, have.end(), [&](const std::string& line) { return line_matches(line, want); });
         if (at == have.end()) {
             return ::testing::AssertionFailure() << "missing (in this order): \"" << want << "\"\ntranscript:\n"
                                                  << transcript;
@@ -159,7 +182,9 @@ TEST_P(E2e, Case) {
     const kvtest::KvhostRunner runner;
     fs::path drawing = folder / "drawing.dxf";
     if (fs::exists(folder / "drawing.ref")) {
-        drawing = fs::path(KV_SOURCE_DIR) / trimmed(lines_of(kvtest::read_text(folder / "drawing.ref")).at(0));
+        const std::string ref = trimmed(lines_of(kvtest::read_text(folder / "drawing.ref")).at(0));
+        drawing = fs::path(KV_SOURCE_DIR) / ref;
+        if (ref.rfind("../shared/", 0) == 0 && !fs::exists(drawing)) GTEST_SKIP() << "no corpus at " << drawing;
     }
     ASSERT_TRUE(fs::exists(drawing)) << drawing;
     // The drawing is copied so that a command saving over it cannot touch the case.
