@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "foundation/host_layer/entity_helpers.h"
+#include "foundation/host_layer/host_layer_services.h"
 #include "foundation/host_layer/system_variables.h"
 #include "foundation/runtime/run_flags.h"
 #include "host/include/ads_entities.h"
@@ -217,8 +218,12 @@ TEST_F(EditingBracket, ASentinelOfTheDrawingIsNeverUndone) {
 }
 
 TEST_F(EditingBracket, WithoutASentinelTheRevertStillGoesBackToTheMark) {
-    use(drawing(false));  // no CONTINUOUS linetype: the layer cannot be made
+    // A colour the host refuses: the layer cannot be made.
+    HostLayerUpServices& up = host_layer_up_services();
+    const auto kept = up.part_origin_colour;
+    up.part_origin_colour = [] { return std::int32_t{300}; };
     begin_and_revert();
+    up.part_origin_colour = kept;
     EXPECT_FALSE(sentinel());
     EXPECT_EQ(edit_bracket_state().sentinel_created, 0);
     const Lines lines = sent();
