@@ -10,13 +10,18 @@
 #include <cstdlib>
 #include <map>
 
+#include "commands/command_layer_state.h"
+#include "commands/ending/end_of_command.h"
 #include "commands/loading/model_loading.h"
+#include "commands/module/dispatcher.h"
 #include "commands/module/module_setup.h"
 #include "commands/selection/command_setup.h"
+#include "drawing/marking/change_marking.h"
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/line_plane_helpers.h"
 #include "host/screen/colours.h"
 #include "host/screen/screen.h"
+#include "host/undo/undo_journal.h"
 #include "model/evaluation.h"
 #include "model/members.h"
 #include "model/objects/arc_objects.h"
@@ -69,6 +74,8 @@ protected:
     void load_sample(std::int32_t release) {
         open(kvtest::read_text(std::string(KV_SOURCE_DIR) + "/samples/hole_plate.dxf"));
         set_release_number(release);
+        host::undo_journal().set_control(host::UndoControl::All);
+        model_command_frame().open_bracket();
         command_setup();
         host::transcript_clear();
         host::console_add_script_lines({"ALL", ""});
@@ -85,7 +92,7 @@ protected:
     }
     // The plate 120 wide (the offset item of its right side, which the
     // load ties to the part origin) and the hole of radius 12.5, evaluated
-    // from the model as read.
+    // from the model as read, as a value change does.
     static void widen_and_grow_hole() {
         ObjectRef right_side, xy;
         ASSERT_EQ(get_end_members(record(index_of("27")).object, &right_side, &xy), 1);
@@ -103,6 +110,8 @@ protected:
             set_dimension_value(item, &r);
         }
         init_model_objects();
+        // What moved is on the change list and written at the end.
+        for (std::int32_t i = 1; i <= entity_count(); ++i) mark_entity_for_write_back(moved_by_the_change(i), i);
     }
     static std::vector<std::string> change_commands() {
         std::vector<std::string> out;
@@ -154,7 +163,8 @@ TEST_F(StateColoursTest, AfterTheLoadEachEntityStandsOnTheLayerOfItsState) {
 // release 12 through the list handed to the host, on release 14 by moving
 // the entity after its update; either way no further CHANGE is sent. The
 // redundant piece stays where it was, neutral, until the final write
-// erases it. The screen shows the three colours.
+// erases it. The screen shows the three colours; the end of the command
+// keeps the change on the entities' own layers.
 TEST_F(StateColoursTest, AChangeStepWritesTheMovedEntitiesInTheirStateColours) {
     for (const std::int32_t release : {12, 14}) {
         reset();
@@ -191,6 +201,17 @@ TEST_F(StateColoursTest, AChangeStepWritesTheMovedEntitiesInTheirStateColours) {
             std::string error;
             ASSERT_TRUE(host::write_screen_svg(std::string(folder) + "/state_colours.svg", error)) << error;
         }
+
+        // The colours last as long as the command: its end keeps the change
+        // on the entities' own layers and erases the redundant piece.
+        command_layer_state().drawing_changed = 1;
+        end_model_command();
+        const std::pair<const char*, const char*> own_layers[] = {
+            {"20", "OUTLINE"}, {"22", "OUTLINE"}, {"27", "OUTLINE"}, {"24", "HOLES"}, {"25", "CENTER"}};
+        for (const auto& [handle, layer] : own_layers) EXPECT_EQ(layer_of(handle), layer) << release << " " << handle;
+        EXPECT_DOUBLE_EQ(group_real("27", 10, 0), 120.0) << release;
+        EXPECT_DOUBLE_EQ(group_real("24", 40, -1), 12.5) << release;
+        EXPECT_TRUE(erased("21")) << release;
     }
 }
 
