@@ -44,6 +44,7 @@ tests/drawing/pipeline/changed_geometry_test.cpp tests/model
 # Command-layer tests that read entities with the drawing fixture of the readers.
 tests/commands/loading/entity_loading_test.cpp   tests/drawing tests/model
 tests/commands/loading/model_loading_test.cpp    tests/model
+tests/commands/loading/state_colours_test.cpp    tests/drawing tests/foundation
 # Command-layer tests that set up the home folder of the module and a fresh
 # host session with the test helpers of the foundation and the host.
 tests/commands/module/dispatcher_test.cpp          tests/foundation tests/host
