@@ -20,33 +20,13 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 kvtest::Groups arc(const char* handle, double x, double y, double r, double a1, double a2, double nz = 1.0) {
-    return {{0, "ARC"},
-            {5, handle},
-            {8, "0"},
-            {10, kvtest::number(x)},
-            {20, kvtest::number(y)},
-            {30, "0.0"},
-            {40, kvtest::number(r)},
-            {50, kvtest::number(a1)},
-            {51, kvtest::number(a2)},
-            {210, "0.0"},
-            {220, "0.0"},
-            {230, kvtest::number(nz)}};
+    kvtest::Groups g = kvtest::arc(handle, "0", x, y, r, a1, a2);
+    g.insert(g.end(), {{210, "0.0"}, {220, "0.0"}, {230, kvtest::number(nz)}});
+    return g;
 }
 
 kvtest::Groups ellipse(const char* handle, double major, double ratio) {
-    return {{0, "ELLIPSE"},
-            {5, handle},
-            {8, "0"},
-            {10, "0.0"},
-            {20, "0.0"},
-            {30, "0.0"},
-            {11, kvtest::number(major)},
-            {21, "0.0"},
-            {31, "0.0"},
-            {40, kvtest::number(ratio)},
-            {41, "0.0"},
-            {42, "6.283185307179586"}};
+    return kvtest::ellipse(handle, "0", 0.0, 0.0, major, ratio, "0.0", "6.283185307179586");
 }
 
 double real_group(resbuf* list, short code) {
