@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/host_layer/coordinates.h"
 #include "foundation/host_layer/system_variables.h"
 #include "model/evaluation.h"
 #include "model/object_registry.h"
@@ -189,17 +191,9 @@ TEST_F(ArcWriterTest, AMadeCircleCarriesItsCentreInItsOwnSystem) {
         expect_point(point_group(list, 10), c.in_own_system, "centre");
         expect_point(point_group(list, 210), c.normal, "normal");
         ads_relrb(list);
-        resbuf from{};
-        from.restype = RTENAME;
-        from.resval.rlname[0] = last[0];
-        from.resval.rlname[1] = last[1];
-        resbuf to{};
-        to.restype = RTSHORT;
-        to.resval.rint = 0;
-        const ads_point own{c.in_own_system.x, c.in_own_system.y, c.in_own_system.z};
-        ads_point world{};
-        ASSERT_EQ(ads_trans(own, &from, &to, 0, world), RTNORM);
-        expect_point({world[0], world[1], world[2]}, {3, 4, 0}, "world centre");
+        const std::optional<Vec3> world = entity_point_to_world(last, c.in_own_system);
+        ASSERT_TRUE(world.has_value());
+        expect_point(*world, {3, 4, 0}, "world centre");
     }
 }
 
