@@ -130,6 +130,20 @@ void mark_excluded(std::int32_t index) {
     if (DimensionVariables* v = dimension_variables(index)) v->excluded = 1;
 }
 
+// A length variable times DIMSCALE: those of the current dimension, or the
+// captured value times the default scale when it has none.
+double current_scaled(double DimensionVariables::*length, const char* name) {
+    const DimensionVariables* v = dimension_variables(current_dimension());
+    if (v != nullptr) return v->*length * v->DIMSCALE;
+    return captured_dimension_number(name) * default_dimscale();
+}
+
+// The same for the dimension at index, falling back to the current one.
+double dimension_scaled(std::int32_t index, double DimensionVariables::*length, const char* name) {
+    const DimensionVariables* v = dimension_variables(index);
+    return v != nullptr ? v->*length * v->DIMSCALE : current_scaled(length, name);
+}
+
 }  // namespace
 
 DimensionVariables* dimension_variables(std::int32_t index) {
@@ -242,37 +256,22 @@ double dimension_dimscale(std::int32_t index) {
     return v != nullptr ? v->DIMSCALE : default_dimscale();
 }
 
-double current_dimexo_scaled() {
-    const DimensionVariables* v = dimension_variables(current_dimension());
-    if (v != nullptr) return v->DIMEXO * v->DIMSCALE;
-    return captured_dimension_number("DIMEXO") * default_dimscale();
-}
+double current_dimexo_scaled() { return current_scaled(&DimensionVariables::DIMEXO, "DIMEXO"); }
 
 double dimension_dimexo_scaled(std::int32_t index) {
-    const DimensionVariables* v = dimension_variables(index);
-    return v != nullptr ? v->DIMEXO * v->DIMSCALE : current_dimexo_scaled();
+    return dimension_scaled(index, &DimensionVariables::DIMEXO, "DIMEXO");
 }
 
-double current_dimgap_scaled() {
-    const DimensionVariables* v = dimension_variables(current_dimension());
-    if (v != nullptr) return v->DIMGAP * v->DIMSCALE;
-    return captured_dimension_number("DIMGAP") * default_dimscale();
-}
+double current_dimgap_scaled() { return current_scaled(&DimensionVariables::DIMGAP, "DIMGAP"); }
 
 double dimension_dimgap_scaled(std::int32_t index) {
-    const DimensionVariables* v = dimension_variables(index);
-    return v != nullptr ? v->DIMGAP * v->DIMSCALE : current_dimgap_scaled();
+    return dimension_scaled(index, &DimensionVariables::DIMGAP, "DIMGAP");
 }
 
-double current_dimtxt_scaled() {
-    const DimensionVariables* v = dimension_variables(current_dimension());
-    if (v != nullptr) return v->DIMTXT * v->DIMSCALE;
-    return captured_dimension_number("DIMTXT") * default_dimscale();
-}
+double current_dimtxt_scaled() { return current_scaled(&DimensionVariables::DIMTXT, "DIMTXT"); }
 
 double dimension_dimtxt_scaled(std::int32_t index) {
-    const DimensionVariables* v = dimension_variables(index);
-    return v != nullptr ? v->DIMTXT * v->DIMSCALE : current_dimtxt_scaled();
+    return dimension_scaled(index, &DimensionVariables::DIMTXT, "DIMTXT");
 }
 
 double current_dimension_dimlfac() {

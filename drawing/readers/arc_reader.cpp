@@ -9,9 +9,9 @@
 #include "drawing/readers/entity_groups.h"
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/host_layer/coordinates.h"
 #include "foundation/host_layer/ucs_frame.h"
 #include "foundation/settings/settings.h"
-#include "host/include/ads_units.h"
 #include "model/entity_table.h"
 #include "model/object_registry.h"
 #include "model/objects/arc_objects.h"
@@ -59,21 +59,6 @@ bool take_group(const resbuf& item, bool ellipse, ArcGroups& groups) {
         }
         default: return true;
     }
-}
-
-// The centre of an arc or circle is kept in the entity's own system.
-std::optional<Vec3> world_point(const ads_name entity, Vec3 p) {
-    resbuf from{};
-    from.restype = RTENAME;
-    from.resval.rlname[0] = entity[0];
-    from.resval.rlname[1] = entity[1];
-    resbuf to{};
-    to.restype = RTSHORT;
-    to.resval.rint = 0;
-    const ads_point in{p.x, p.y, p.z};
-    ads_point out{};
-    if (ads_trans(in, &from, &to, 0, out) != RTNORM) return std::nullopt;
-    return Vec3{out[0], out[1], out[2]};
 }
 
 // The sweep from start to end, counter-clockwise, in (0, 360].
@@ -162,7 +147,8 @@ void load_arc_or_circle(const ads_name entity, const resbuf* list, std::int32_t 
                                            [&](const resbuf& item) { return take_group(item, false, groups); });
     const bool angles = circle || (groups.start && groups.end);
     std::optional<Vec3> centre;
-    if (usable && groups.centre) centre = world_point(entity, *groups.centre);
+    // The centre of an arc or circle is kept in the entity's own system.
+    if (usable && groups.centre) centre = entity_point_to_world(entity, *groups.centre);
     if (!usable || !centre || !groups.size || !angles) {
         entry.kind = KIND_EMPTY;
         return;

@@ -112,12 +112,7 @@ void explode_lone_insert(const ads_name insert, ads_name set) {
     erase_entity(insert);
     set[0] = 0;
     set[1] = 0;
-    if (pending.have_pending_selection == 1) {
-        set[0] = pending.set[0];
-        set[1] = pending.set[1];
-        pending.have_pending_selection = 0;
-        keep_parts(set);
-    }
+    if (take_pending_selection(set)) keep_parts(set);
 }
 
 // 1 when the lone entity of the set is an insert to take apart: no hatch,
@@ -142,16 +137,7 @@ int select_drawing_objects(std::int32_t mode) {
     g_block.name = " ";
     drawing_selection_services().clear_pick_highlights();
     ads_name set = {0, 0};
-    int result = 0;
-    PendingSelection& pending = pending_selection();
-    if (pending.have_pending_selection == 1) {
-        set[0] = pending.set[0];
-        set[1] = pending.set[1];
-        pending.have_pending_selection = 0;
-        result = 1;
-    } else {
-        result = ask_for_selection(mode, set);
-    }
+    const int result = take_pending_selection(set) ? 1 : ask_for_selection(mode, set);
     if (result != 1) return 0;
     std::int32_t length = 0;
     if (ads_sslength(set, &length) != RTNORM || length <= 0) {

@@ -14,13 +14,13 @@
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/ads_tools.h"
+#include "foundation/host_layer/coordinates.h"
 #include "foundation/host_layer/entity_helpers.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "foundation/host_layer/system_variables.h"
 #include "foundation/runtime/host_release.h"
 #include "host/include/ads_command.h"
 #include "host/include/ads_entities.h"
-#include "host/include/ads_units.h"
 #include "model/entity_table.h"
 #include "model/evaluation.h"
 #include "model/object_registry.h"
@@ -66,20 +66,9 @@ bool final_pass() { return host_layer_up_services().final_write_back_active() ==
 // release 12, which has none to keep.
 int list_mode() { return release_number() == 12 ? 0 : 1; }
 
-// The world point in the entity's own system.
-Vec3 to_entity_system(const ads_name entity, Vec3 p) {
-    resbuf from{};
-    from.restype = RTSHORT;
-    from.resval.rint = 0;
-    resbuf to{};
-    to.restype = RTENAME;
-    to.resval.rlname[0] = entity[0];
-    to.resval.rlname[1] = entity[1];
-    const ads_point in{p.x, p.y, p.z};
-    ads_point out{};
-    if (ads_trans(in, &from, &to, 0, out) != RTNORM) return p;
-    return Vec3{out[0], out[1], out[2]};
-}
+// The world point in the entity's own system; the point itself when the
+// host cannot transform it.
+Vec3 to_entity_system(const ads_name entity, Vec3 p) { return world_point_to_entity(entity, p).value_or(p); }
 
 // The world point in the system the arbitrary-axis rule builds on the
 // normal, as the host keeps the centre of a circle with that normal.

@@ -1,7 +1,10 @@
 // Coordinate conversion between the module's vectors and the host's points:
 // plain copies both ways, and the host's transformation between the world
-// coordinate system (code 0) and the current UCS (code 1).
+// coordinate system (code 0) and the current UCS (code 1) or an entity's
+// own system.
 #pragma once
+
+#include <optional>
 
 #include "foundation/geometry/vectors.h"
 #include "host/include/ads_types.h"
@@ -22,5 +25,11 @@ Vec3 trans_point(Vec3 p, int from, int to);
 // Only the direction is turned. Equal codes return the input in both without
 // asking the host; a failed transformation returns the input as well.
 Vec3 trans_vector(Vec3 v, int from, int to);
+
+// A point between the world and the entity's own system (the one its normal
+// builds, in which the host keeps the centre of an arc or circle); nothing
+// when the host cannot transform it.
+std::optional<Vec3> entity_point_to_world(const ads_name entity, Vec3 p);
+std::optional<Vec3> world_point_to_entity(const ads_name entity, Vec3 p);
 
 }  // namespace kv

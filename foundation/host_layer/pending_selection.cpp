@@ -25,6 +25,14 @@ int select_previous() {
     return status;
 }
 
+bool take_pending_selection(ads_name set) {
+    if (g_pending.have_pending_selection != 1) return false;
+    set[0] = g_pending.set[0];
+    set[1] = g_pending.set[1];
+    g_pending.have_pending_selection = 0;
+    return true;
+}
+
 void reset_pending_selection() { g_pending = PendingSelection{}; }
 
 }  // namespace kv

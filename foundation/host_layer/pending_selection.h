@@ -25,6 +25,9 @@ PendingSelection& pending_selection();
 void select_implied();
 // Takes the host's previous selection as the pending one; the host's status.
 int select_previous();
+// Hands the pending selection over into set, which the caller then owns and
+// frees; false, with set untouched, when none is pending.
+bool take_pending_selection(ads_name set);
 
 // Back to the state at module load.
 void reset_pending_selection();

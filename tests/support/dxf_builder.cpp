@@ -16,11 +16,38 @@ std::string dxf_text(const Groups& groups) {
 }
 
 std::string entities_drawing(const std::vector<Groups>& entities) {
-    std::string out = dxf_text({{0, "SECTION"}, {2, "ENTITIES"}});
-    for (const auto& e : entities) append_groups(out, e);
-    append_groups(out, {{0, "ENDSEC"}, {0, "EOF"}});
+    std::string out;
+    append_entities_section(out, entities);
     return out;
 }
+
+void append_r12_header(std::string& out, const char* handseed) {
+    append_groups(out, {{0, "SECTION"},
+                        {2, "HEADER"},
+                        {9, "$ACADVER"},
+                        {1, "AC1009"},
+                        {9, "$HANDSEED"},
+                        {5, handseed},
+                        {0, "ENDSEC"}});
+}
+
+void append_blocks_section(std::string& out, const std::vector<Groups>& blocks) {
+    append_groups(out, {{0, "SECTION"}, {2, "BLOCKS"}});
+    for (const auto& b : blocks) append_groups(out, b);
+    append_groups(out, {{0, "ENDSEC"}});
+}
+
+void append_entities_section(std::string& out, const std::vector<Groups>& entities) {
+    append_groups(out, {{0, "SECTION"}, {2, "ENTITIES"}});
+    for (const auto& e : entities) append_groups(out, e);
+    append_groups(out, {{0, "ENDSEC"}, {0, "EOF"}});
+}
+
+Groups continuous_linetype() {
+    return {{0, "LTYPE"}, {2, "CONTINUOUS"}, {70, "0"}, {3, "Solid line"}, {72, "65"}, {73, "0"}, {40, "0.0"}};
+}
+
+Groups layer_zero() { return {{0, "LAYER"}, {2, "0"}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"}}; }
 
 std::string number(double value) { return std::to_string(value); }
 
@@ -60,6 +87,36 @@ Groups line(const char* handle, const char* layer, double x0, double y0, double 
 Groups circle(const char* handle, const char* layer, double x, double y, double radius) {
     Groups g = entity_head("CIRCLE", handle, layer);
     g.insert(g.end(), {{10, number(x)}, {20, number(y)}, {30, "0.0"}, {40, number(radius)}});
+    return g;
+}
+
+Groups arc(const char* handle, const char* layer, double x, double y, double radius, double start, double end) {
+    Groups g = entity_head("ARC", handle, layer);
+    g.insert(
+        g.end(),
+        {{10, number(x)}, {20, number(y)}, {30, "0.0"}, {40, number(radius)}, {50, number(start)}, {51, number(end)}});
+    return g;
+}
+
+Groups ellipse(const char* handle, const char* layer, double x, double y, double major, double ratio,
+               const std::string& start, const std::string& end) {
+    Groups g = entity_head("ELLIPSE", handle, layer);
+    g.insert(g.end(), {{10, number(x)},
+                       {20, number(y)},
+                       {30, "0.0"},
+                       {11, number(major)},
+                       {21, "0.0"},
+                       {31, "0.0"},
+                       {40, number(ratio)},
+                       {41, start},
+                       {42, end}});
+    return g;
+}
+
+Groups infinite_line(const char* type, const char* handle, const char* layer, double x, double y, double dx,
+                     double dy) {
+    Groups g = entity_head(type, handle, layer);
+    g.insert(g.end(), {{10, number(x)}, {20, number(y)}, {30, "0.0"}, {11, number(dx)}, {21, number(dy)}, {31, "0.0"}});
     return g;
 }
 

@@ -19,6 +19,19 @@ std::string dxf_text(const Groups& groups);
 // with 0 TYPE; the host fills in the tables and header a drawing needs.
 std::string entities_drawing(const std::vector<Groups>& entities);
 
+// The HEADER section of a release-12 drawing whose next handle is handseed.
+void append_r12_header(std::string& out, const char* handseed);
+// The BLOCKS section of the definitions, each a run of BLOCK, its entities
+// and ENDBLK.
+void append_blocks_section(std::string& out, const std::vector<Groups>& blocks);
+// The ENTITIES section and the end of the file.
+void append_entities_section(std::string& out, const std::vector<Groups>& entities);
+
+// The table records of the linetype CONTINUOUS and of layer 0 (colour 7,
+// linetype CONTINUOUS).
+Groups continuous_linetype();
+Groups layer_zero();
+
 // A saved drawing without the value of $HANDSEED: handles handed out and
 // taken back by an undo are not handed out again.
 std::string without_handseed(const std::string& dxf);
@@ -29,5 +42,13 @@ std::string number(double value);
 // Entities in the XY plane; an empty handle leaves group 5 out.
 Groups line(const char* handle, const char* layer, double x0, double y0, double x1, double y1);
 Groups circle(const char* handle, const char* layer, double x, double y, double radius);
+// An arc from start to end degrees counterclockwise.
+Groups arc(const char* handle, const char* layer, double x, double y, double radius, double start, double end);
+// An ellipse whose major axis runs along X, its start and end parameters
+// (radians) given as the text to write.
+Groups ellipse(const char* handle, const char* layer, double x, double y, double major, double ratio,
+               const std::string& start, const std::string& end);
+// An XLINE or a RAY through (x, y) along (dx, dy).
+Groups infinite_line(const char* type, const char* handle, const char* layer, double x, double y, double dx, double dy);
 
 }  // namespace kvtest

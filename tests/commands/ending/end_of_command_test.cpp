@@ -48,7 +48,7 @@ protected:
         original_ = without_handseed(saved());
         edit_bracket(1);
         EXPECT_EQ(sentinel_layer_exists(), 1);
-        return read_all(read_any);
+        return read_all(read_by_kind);
     }
     // A change step of the edit loop: the right edge moved to x = 120.
     static void change_step(const std::vector<std::int32_t>& indices) {

@@ -38,15 +38,7 @@ std::string insert_drawing(const std::string& block, const kvtest::Groups& inser
 class InsertExplodeTest : public test::SelectionSessionTest {
 protected:
     void open_text(const std::string& dxf) {
-        auto loaded = host::Database::load(dxf);
-        ASSERT_TRUE(loaded.db) << loaded.error;
-        host::console_reset();
-        host::console_set_batch(true);
-        host::install_session();
-        host::use_session_drawing(std::move(loaded.db));
-        install_foundation_services();
-        install_model_services();
-        install_commands_services();
+        SelectionSessionTest::open_text(dxf);
         name_of("1F", insert_);
     }
     // The command's bracket opens with the insert picked first.

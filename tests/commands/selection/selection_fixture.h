@@ -54,8 +54,9 @@ protected:
         reset_drawing_state();
         reset_commands_state();
     }
-    static void open(const std::vector<kvtest::Groups>& entities) {
-        auto loaded = host::Database::load(kvtest::entities_drawing(entities));
+    static void open(const std::vector<kvtest::Groups>& entities) { open_text(kvtest::entities_drawing(entities)); }
+    static void open_text(const std::string& dxf) {
+        auto loaded = host::Database::load(dxf);
         ASSERT_TRUE(loaded.db) << loaded.error;
         host::console_reset();
         host::console_set_batch(true);

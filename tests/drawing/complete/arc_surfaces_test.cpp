@@ -12,30 +12,11 @@ namespace {
 using kvtest::line;
 
 kvtest::Groups ellipse(const char* handle, double major, double ratio, const char* from, const char* to) {
-    return {{0, "ELLIPSE"},
-            {5, handle},
-            {8, "0"},
-            {10, "50"},
-            {20, "0"},
-            {30, "0"},
-            {11, kvtest::number(major)},
-            {21, "0"},
-            {31, "0"},
-            {40, kvtest::number(ratio)},
-            {41, from},
-            {42, to}};
+    return kvtest::ellipse(handle, "0", 50.0, 0.0, major, ratio, from, to);
 }
 
 kvtest::Groups infinite(const char* type, const char* handle, double x, double y, double dx, double dy) {
-    return {{0, type},
-            {5, handle},
-            {8, "0"},
-            {10, kvtest::number(x)},
-            {20, kvtest::number(y)},
-            {30, "0"},
-            {11, kvtest::number(dx)},
-            {21, kvtest::number(dy)},
-            {31, "0"}};
+    return kvtest::infinite_line(type, handle, "0", x, y, dx, dy);
 }
 
 class ArcSurfaces : public CompletionTest {};

@@ -35,14 +35,6 @@
 
 namespace kv::test {
 
-inline void read_curve(const ads_name entity, const resbuf* list, std::int32_t index) {
-    const std::int32_t kind = entity_record(index)->kind;
-    if (kind == KIND_LINE || kind == KIND_X_LINE || kind == KIND_RAY_LINE)
-        load_line(list, index);
-    else
-        load_arc(entity, list, index);
-}
-
 inline ObjectRef& loaded_xy_plane() {
     static ObjectRef plane;
     return plane;
@@ -75,7 +67,7 @@ protected:
         load_part_origin();
         loaded_xy_plane() = make_ucs_frame_objects();
         drawing_services().ucs_xy_plane = [] { return loaded_xy_plane(); };
-        indices_ = read_all(read_curve);
+        indices_ = read_all(read_by_kind);
         for (const std::int32_t i : indices_) {
             ObjectRef object = record(i).object;
             if (object_type(object) == LINE) get_line(&object, &lines_read_[i]);
@@ -202,15 +194,7 @@ protected:
 };
 
 inline kvtest::Groups arc(const char* handle, double x, double y, double r, double from, double to) {
-    return {{0, "ARC"},
-            {5, handle},
-            {8, "0"},
-            {10, kvtest::number(x)},
-            {20, kvtest::number(y)},
-            {30, "0.0"},
-            {40, kvtest::number(r)},
-            {50, kvtest::number(from)},
-            {51, kvtest::number(to)}};
+    return kvtest::arc(handle, "0", x, y, r, from, to);
 }
 
 }  // namespace kv::test

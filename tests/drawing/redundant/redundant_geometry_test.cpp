@@ -26,52 +26,26 @@ struct Look {
 };
 
 kvtest::Groups with_look(kvtest::Groups g, const Look& look) {
-    g.insert(g.begin() + 1, {8, look.layer});
     if (look.colour != 0) g.push_back({62, std::to_string(look.colour)});
     if (*look.linetype != '\0') g.push_back({6, look.linetype});
     return g;
 }
 
 kvtest::Groups line(double x0, double y0, double x1, double y1, Look look = {}) {
-    return with_look({{0, "LINE"},
-                      {10, kvtest::number(x0)},
-                      {20, kvtest::number(y0)},
-                      {30, "0.0"},
-                      {11, kvtest::number(x1)},
-                      {21, kvtest::number(y1)},
-                      {31, "0.0"}},
-                     look);
+    return with_look(kvtest::line("", look.layer, x0, y0, x1, y1), look);
 }
 
 kvtest::Groups arc(double x, double y, double radius, double start, double end, Look look = {}) {
-    return with_look({{0, "ARC"},
-                      {10, kvtest::number(x)},
-                      {20, kvtest::number(y)},
-                      {30, "0.0"},
-                      {40, kvtest::number(radius)},
-                      {50, kvtest::number(start)},
-                      {51, kvtest::number(end)}},
-                     look);
+    return with_look(kvtest::arc("", look.layer, x, y, radius, start, end), look);
 }
 
 kvtest::Groups circle(double x, double y, double radius, Look look = {}) {
-    return with_look(
-        {{0, "CIRCLE"}, {10, kvtest::number(x)}, {20, kvtest::number(y)}, {30, "0.0"}, {40, kvtest::number(radius)}},
-        look);
+    return with_look(kvtest::circle("", look.layer, x, y, radius), look);
 }
 
 kvtest::Groups ellipse(double x, double y, double major, double ratio, Look look = {}) {
-    return with_look({{0, "ELLIPSE"},
-                      {10, kvtest::number(x)},
-                      {20, kvtest::number(y)},
-                      {30, "0.0"},
-                      {11, kvtest::number(major)},
-                      {21, "0.0"},
-                      {31, "0.0"},
-                      {40, kvtest::number(ratio)},
-                      {41, "0.0"},
-                      {42, kvtest::number(2 * 3.14159265358979323846)}},
-                     look);
+    return with_look(
+        kvtest::ellipse("", look.layer, x, y, major, ratio, "0.0", kvtest::number(2 * 3.14159265358979323846)), look);
 }
 
 // The reader of each kind, as the load's dispatch calls them.

@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/host_layer/coordinates.h"
 #include "foundation/host_layer/system_variables.h"
 #include "model/evaluation.h"
 #include "model/object_registry.h"
@@ -20,33 +22,13 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 kvtest::Groups arc(const char* handle, double x, double y, double r, double a1, double a2, double nz = 1.0) {
-    return {{0, "ARC"},
-            {5, handle},
-            {8, "0"},
-            {10, kvtest::number(x)},
-            {20, kvtest::number(y)},
-            {30, "0.0"},
-            {40, kvtest::number(r)},
-            {50, kvtest::number(a1)},
-            {51, kvtest::number(a2)},
-            {210, "0.0"},
-            {220, "0.0"},
-            {230, kvtest::number(nz)}};
+    kvtest::Groups g = kvtest::arc(handle, "0", x, y, r, a1, a2);
+    g.insert(g.end(), {{210, "0.0"}, {220, "0.0"}, {230, kvtest::number(nz)}});
+    return g;
 }
 
 kvtest::Groups ellipse(const char* handle, double major, double ratio) {
-    return {{0, "ELLIPSE"},
-            {5, handle},
-            {8, "0"},
-            {10, "0.0"},
-            {20, "0.0"},
-            {30, "0.0"},
-            {11, kvtest::number(major)},
-            {21, "0.0"},
-            {31, "0.0"},
-            {40, kvtest::number(ratio)},
-            {41, "0.0"},
-            {42, "6.283185307179586"}};
+    return kvtest::ellipse(handle, "0", 0.0, 0.0, major, ratio, "0.0", "6.283185307179586");
 }
 
 double real_group(resbuf* list, short code) {
@@ -209,17 +191,9 @@ TEST_F(ArcWriterTest, AMadeCircleCarriesItsCentreInItsOwnSystem) {
         expect_point(point_group(list, 10), c.in_own_system, "centre");
         expect_point(point_group(list, 210), c.normal, "normal");
         ads_relrb(list);
-        resbuf from{};
-        from.restype = RTENAME;
-        from.resval.rlname[0] = last[0];
-        from.resval.rlname[1] = last[1];
-        resbuf to{};
-        to.restype = RTSHORT;
-        to.resval.rint = 0;
-        const ads_point own{c.in_own_system.x, c.in_own_system.y, c.in_own_system.z};
-        ads_point world{};
-        ASSERT_EQ(ads_trans(own, &from, &to, 0, world), RTNORM);
-        expect_point({world[0], world[1], world[2]}, {3, 4, 0}, "world centre");
+        const std::optional<Vec3> world = entity_point_to_world(last, c.in_own_system);
+        ASSERT_TRUE(world.has_value());
+        expect_point(*world, {3, 4, 0}, "world centre");
     }
 }
 

@@ -12,15 +12,7 @@ namespace kv::test {
 namespace {
 
 kvtest::Groups xline(const char* handle, double x, double y, double dx, double dy) {
-    return {{0, "XLINE"},
-            {5, handle},
-            {8, "0"},
-            {10, kvtest::number(x)},
-            {20, kvtest::number(y)},
-            {30, "0.0"},
-            {11, kvtest::number(dx)},
-            {21, kvtest::number(dy)},
-            {31, "0.0"}};
+    return kvtest::infinite_line("XLINE", handle, "0", x, y, dx, dy);
 }
 
 Vec3 point_group(const char* handle, short code) {

@@ -139,7 +139,7 @@ TEST_F(WriteBackTest, CorpusPartDrawingsComeBackAsTheyWereRead) {
         install_services();
         open(text);
         set_release_number(get_acad_version());
-        const auto indices = read_all(read_any);
+        const auto indices = read_all(read_by_kind);
         final_write_back_flag() = 1;
         const std::string before = saved();
         write_back_changes(1);

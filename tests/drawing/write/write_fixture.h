@@ -35,34 +35,15 @@ inline int& final_write_back_flag() {
     return flag;
 }
 
-inline void read_any(const ads_name entity, const resbuf* list, std::int32_t index) {
-    const std::int32_t kind = entity_record(index)->kind;
-    if (kind == KIND_LINE || kind == KIND_X_LINE || kind == KIND_RAY_LINE)
-        load_line(list, index);
-    else
-        load_arc(entity, list, index);
-}
-
 // A release-12 drawing with the linetypes CONTINUOUS and CENTER, layer 0,
 // the blocks (each a run of BLOCK, its entities and ENDBLK) and the entities.
 inline std::string drawing_with_tables(const std::vector<kvtest::Groups>& entities,
                                        const std::vector<kvtest::Groups>& blocks = {}) {
     using kvtest::append_groups;
     std::string s;
-    append_groups(s, {{0, "SECTION"},
-                      {2, "HEADER"},
-                      {9, "$ACADVER"},
-                      {1, "AC1009"},
-                      {9, "$HANDSEED"},
-                      {5, "400"},
-                      {0, "ENDSEC"},
-                      {0, "SECTION"},
-                      {2, "TABLES"},
-                      {0, "TABLE"},
-                      {2, "LTYPE"},
-                      {70, "2"}});
-    append_groups(s,
-                  {{0, "LTYPE"}, {2, "CONTINUOUS"}, {70, "0"}, {3, "Solid line"}, {72, "65"}, {73, "0"}, {40, "0.0"}});
+    kvtest::append_r12_header(s, "400");
+    append_groups(s, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {70, "2"}});
+    append_groups(s, kvtest::continuous_linetype());
     append_groups(s, {{0, "LTYPE"},
                       {2, "CENTER"},
                       {70, "0"},
@@ -72,25 +53,11 @@ inline std::string drawing_with_tables(const std::vector<kvtest::Groups>& entiti
                       {40, "2.0"},
                       {49, "1.25"},
                       {49, "-0.75"}});
-    append_groups(s, {{0, "ENDTAB"},
-                      {0, "TABLE"},
-                      {2, "LAYER"},
-                      {70, "1"},
-                      {0, "LAYER"},
-                      {2, "0"},
-                      {70, "0"},
-                      {62, "7"},
-                      {6, "CONTINUOUS"},
-                      {0, "ENDTAB"},
-                      {0, "ENDSEC"}});
-    if (!blocks.empty()) {
-        append_groups(s, {{0, "SECTION"}, {2, "BLOCKS"}});
-        for (const auto& b : blocks) append_groups(s, b);
-        append_groups(s, {{0, "ENDSEC"}});
-    }
-    append_groups(s, {{0, "SECTION"}, {2, "ENTITIES"}});
-    for (const auto& e : entities) append_groups(s, e);
-    append_groups(s, {{0, "ENDSEC"}, {0, "EOF"}});
+    append_groups(s, {{0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}, {70, "1"}});
+    append_groups(s, kvtest::layer_zero());
+    append_groups(s, {{0, "ENDTAB"}, {0, "ENDSEC"}});
+    if (!blocks.empty()) kvtest::append_blocks_section(s, blocks);
+    kvtest::append_entities_section(s, entities);
     return s;
 }
 
@@ -138,7 +105,7 @@ protected:
         open(drawing_with_tables(entities));
         set_release_number(get_acad_version());
         host::transcript_clear();
-        return read_all(read_any);
+        return read_all(read_by_kind);
     }
     static std::string saved() { return host::current_drawing().to_bytes(); }
     static std::vector<std::string> commands() {

@@ -32,33 +32,14 @@ using kvtest::without_handseed;
 std::string drawing(bool with_continuous = true, bool with_sentinel = false) {
     using kvtest::append_groups;
     std::string s;
-    append_groups(s, {{0, "SECTION"},
-                      {2, "HEADER"},
-                      {9, "$ACADVER"},
-                      {1, "AC1009"},
-                      {9, "$HANDSEED"},
-                      {5, "100"},
-                      {0, "ENDSEC"},
-                      {0, "SECTION"},
-                      {2, "TABLES"}});
-    append_groups(s, {{0, "TABLE"}, {2, "LTYPE"}, {70, "1"}});
-    if (with_continuous)
-        append_groups(
-            s, {{0, "LTYPE"}, {2, "CONTINUOUS"}, {70, "0"}, {3, "Solid line"}, {72, "65"}, {73, "0"}, {40, "0.0"}});
-    append_groups(s, {{0, "ENDTAB"},
-                      {0, "TABLE"},
-                      {2, "LAYER"},
-                      {70, "2"},
-                      {0, "LAYER"},
-                      {2, "0"},
-                      {70, "0"},
-                      {62, "7"},
-                      {6, "CONTINUOUS"}});
+    kvtest::append_r12_header(s, "100");
+    append_groups(s, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {70, "1"}});
+    if (with_continuous) append_groups(s, kvtest::continuous_linetype());
+    append_groups(s, {{0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}, {70, "2"}});
+    append_groups(s, kvtest::layer_zero());
     if (with_sentinel) append_groups(s, {{0, "LAYER"}, {2, "KORA_CHECK"}, {70, "0"}, {62, "6"}, {6, "CONTINUOUS"}});
-    append_groups(s, {{0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}});
-    append_groups(s, kvtest::line("1A", "0", 0, 0, 10, 0));
-    append_groups(s, kvtest::circle("1B", "0", 5, 5, 2));
-    append_groups(s, {{0, "ENDSEC"}, {0, "EOF"}});
+    append_groups(s, {{0, "ENDTAB"}, {0, "ENDSEC"}});
+    kvtest::append_entities_section(s, {kvtest::line("1A", "0", 0, 0, 10, 0), kvtest::circle("1B", "0", 5, 5, 2)});
     return s;
 }
 

@@ -62,5 +62,24 @@ TEST_F(PendingSelectionTest, SwitchedOffItKeepsWhatIsPending) {
     EXPECT_EQ(pending_length(), 1);
 }
 
+TEST_F(PendingSelectionTest, TakingItHandsTheSetOverOnce) {
+    ads_name set = {7, 7};
+    EXPECT_FALSE(take_pending_selection(set));
+    EXPECT_EQ(set[0], 7);
+    EXPECT_EQ(set[1], 7);
+    host::set_implied_selection({line("A1"), line("A2")});
+    select_implied();
+    const std::int32_t pending[2] = {pending_selection().set[0], pending_selection().set[1]};
+    ASSERT_TRUE(take_pending_selection(set));
+    EXPECT_EQ(set[0], pending[0]);
+    EXPECT_EQ(set[1], pending[1]);
+    EXPECT_EQ(pending_selection().have_pending_selection, 0);
+    std::int32_t length = -1;
+    EXPECT_EQ(ads_sslength(set, &length), RTNORM);
+    EXPECT_EQ(length, 2);
+    EXPECT_FALSE(take_pending_selection(set));
+    ads_ssfree(set);
+}
+
 }  // namespace
 }  // namespace kv

@@ -81,12 +81,8 @@ inline std::string r12_drawing(const std::vector<Groups>& entities, const std::v
                       {140, "0.18"},
                       {0, "ENDTAB"}});
     append_groups(s, {{0, "ENDSEC"}});
-    append_groups(s, {{0, "SECTION"}, {2, "BLOCKS"}});
-    for (const auto& b : blocks) append_groups(s, b);
-    append_groups(s, {{0, "ENDSEC"}});
-    append_groups(s, {{0, "SECTION"}, {2, "ENTITIES"}});
-    for (const auto& e : entities) append_groups(s, e);
-    append_groups(s, {{0, "ENDSEC"}, {0, "EOF"}});
+    append_blocks_section(s, blocks);
+    append_entities_section(s, entities);
     return s;
 }
 
