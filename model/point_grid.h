@@ -32,8 +32,12 @@ public:
     bool near(Vec3 p, double tol, Visit visit) const {
         if (!built_ || !(tol <= cell_)) return false;
         for (const std::int32_t slot : outside_) visit(slot);
+        // A little wider than the tolerance, so that rounding in the box's
+        // corners never leaves out a point that the exact test accepts.
+        const Vec3 reach{tol + margin(p.x, tol), tol + margin(p.y, tol), tol + margin(p.z, tol)};
         Key lo{}, hi{};
-        if (!key_of({p.x - tol, p.y - tol, p.z - tol}, &lo) || !key_of({p.x + tol, p.y + tol, p.z + tol}, &hi)) {
+        if (!key_of({p.x - reach.x, p.y - reach.y, p.z - reach.z}, &lo) ||
+            !key_of({p.x + reach.x, p.y + reach.y, p.z + reach.z}, &hi)) {
             // The box leaves the range of the cells: every slot is a candidate.
             for (const auto& [key, slots] : cells_)
                 for (const std::int32_t slot : slots) visit(slot);
@@ -71,6 +75,9 @@ private:
     };
 
     bool key_of(Vec3 p, Key* out) const;
+    static double margin(double coordinate, double tol) {
+        return 1e-12 * ((coordinate < 0 ? -coordinate : coordinate) + tol);
+    }
     static void erase_from(std::vector<std::int32_t>& slots, std::int32_t slot);
 
     bool built_ = false;
