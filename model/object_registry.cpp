@@ -535,6 +535,42 @@ int next_dependent(ObjectRef ref, std::int32_t filter, ObjectRef* out, std::int3
     return 0;
 }
 
+namespace {
+
+std::uint64_t parent_key(std::int32_t model, std::int32_t serial) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(model)) << 32) | static_cast<std::uint32_t>(serial);
+}
+
+}  // namespace
+
+void DependentIndex::build(std::int32_t filter) {
+    dependents_.clear();
+    auto& t = table();
+    if (!t.exists()) return;
+    for (std::int32_t s = 1; s <= t.capacity(); ++s) {
+        const RegistryEntry& e = t[s];
+        if (e.members == nullptr || !matches_filter(e.name.type, filter, false)) continue;
+        // One answer per dependent and parent: the first member naming it.
+        for (std::int32_t i = 1; i <= e.member_count; ++i) {
+            const ObjectRef& m = e.members[i];
+            if (m.serial == 0) continue;
+            bool earlier = false;
+            for (std::int32_t j = 1; j < i && !earlier; ++j)
+                earlier = e.members[j].serial == m.serial && e.members[j].model == m.model;
+            if (earlier) continue;
+            dependents_[parent_key(m.model, m.serial)].push_back(
+                ObjectRef{e.name.model, e.name.serial, i, s, e.name.store_slot});
+        }
+    }
+}
+
+const std::vector<ObjectRef>& DependentIndex::of(ObjectRef parent) const {
+    static const std::vector<ObjectRef> none;
+    if (parent.serial == 0) return none;
+    const auto it = dependents_.find(parent_key(parent.model, parent.serial));
+    return it == dependents_.end() ? none : it->second;
+}
+
 void append_ref(ObjectRef ref, ObjectRef** array, std::int32_t* count) {
     const std::int32_t n = *count + 1;
     const std::size_t bytes = (static_cast<std::size_t>(n) + 1) * sizeof(ObjectRef);

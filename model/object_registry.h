@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/runtime/indexed_table.h"
 #include "model/object_ref.h"
@@ -164,6 +165,19 @@ int set_object_definition(ObjectRef ref, std::int32_t code, std::int32_t n, cons
 // Iterators; the cursor is a slot number kept by the caller (start at 0 or -1).
 int next_object_of_type(std::int32_t filter, std::int32_t* cursor, ObjectRef* out);
 int next_dependent(ObjectRef ref, std::int32_t filter, ObjectRef* out, std::int32_t* cursor);
+
+// The dependents of the given type of every object at once, gathered in one
+// pass over the registry: for each parent (by model and serial) what
+// next_dependent walks, in the same order. A snapshot: objects defined later
+// are not in it.
+class DependentIndex {
+public:
+    void build(std::int32_t filter);
+    const std::vector<ObjectRef>& of(ObjectRef parent) const;
+
+private:
+    std::unordered_map<std::uint64_t, std::vector<ObjectRef>> dependents_;
+};
 
 // Counted ObjectRef arrays: elements 1..count, element 0 allocated and empty.
 void append_ref(ObjectRef ref, ObjectRef** array, std::int32_t* count);

@@ -111,11 +111,33 @@ ObjectRef find_point_on_plane(Vec3 p, PlaneValue plane, double tol) {
     });
 }
 
+ObjectRef find_point_near_current(Vec3 p, double tol) {
+    PointTable& table = value_tables().points;
+    const auto near = [&](const PointTable::Record& r) { return points_equal_tol(r.current, p, tol) == 1; };
+    PointGrid& grid = table.positions().grid;
+    if (tol > 0.0 && std::isfinite(tol) && (!grid.built() || grid.cell() < tol)) {
+        // Built on the first lookup, and again when a lookup is wider than
+        // a cell; from then on the table keeps it in step.
+        grid.rebuild(tol);
+        for (std::int32_t s = 1; s <= table.capacity(); ++s) {
+            const auto* r = table.at(s);
+            if (r != nullptr && r->key.serial > 0) grid.put(s, r->current);
+        }
+    }
+    // The first match in slot order, as a scan would find it.
+    std::int32_t best = 0;
+    const bool answered = grid.near(p, tol, [&](std::int32_t s) {
+        if (best != 0 && s >= best) return;
+        const auto* r = table.at(s);
+        if (r != nullptr && r->key.serial > 0 && near(*r)) best = s;
+    });
+    if (!answered) return first_record(table, near);
+    return best == 0 ? ObjectRef{} : table.at(best)->key;
+}
+
 ObjectRef find_point_near_marking(Vec3 p) {
     const ActiveTolerances& t = active_tolerances();
-    const ObjectRef found = first_record(value_tables().points, [&](const PointTable::Record& r) {
-        return points_equal_tol(r.current, p, t.up_length);
-    });
+    const ObjectRef found = find_point_near_current(p, t.up_length);
     if (found.serial > 0) {
         Vec3 current{};
         ObjectRef key = found;

@@ -14,6 +14,7 @@
 #include "foundation/runtime/indexed_table.h"
 #include "model/curves/curve_members.h"
 #include "model/object_ref.h"
+#include "model/point_grid.h"
 #include "model/value_records.h"
 
 namespace kv {
@@ -49,7 +50,22 @@ struct MemberListValues {
     static void release(CurveMemberList* v) { free_member_list(v); }
 };
 
-template <class Value, class Extra, class Copy = PlainValues<Value>>
+// What a table tells its position index when a record's current value
+// changes: nothing for most tables; the point table keeps a grid.
+struct NoPositionIndex {
+    template <class Value>
+    void moved(std::int32_t, const Value&) {}
+    void removed(std::int32_t) {}
+    void forget() {}
+};
+struct PointPositionIndex {
+    PointGrid grid;
+    void moved(std::int32_t slot, const Vec3& p) { grid.put(slot, p); }
+    void removed(std::int32_t slot) { grid.remove(slot); }
+    void forget() { grid.drop(); }
+};
+
+template <class Value, class Extra, class Copy = PlainValues<Value>, class Positions = NoPositionIndex>
 class ValueTable {
 public:
     struct Record {
@@ -95,6 +111,7 @@ public:
         r.current = Copy::copy(value);
         r.saved = Copy::copy(value);
         index_.try_emplace(identity(*key), slot);
+        positions_.moved(slot, r.current);
         return slot;
     }
 
@@ -119,6 +136,7 @@ public:
         Record* r = lookup(key);
         if (r == nullptr) return 0;
         replace(&r->current, value);
+        positions_.moved(key->store_hint, r->current);
         return 1;
     }
     int get_saved(ObjectRef* key, Value* out) {
@@ -156,7 +174,10 @@ public:
         if (saved_flag_ != 1 || !table_.exists()) return;
         for (std::int32_t s = 1; s <= table_.capacity(); ++s) {
             Record& r = table_[s];
-            if (r.key.model > 0) replace(&r.current, r.saved);
+            if (r.key.model > 0) {
+                replace(&r.current, r.saved);
+                positions_.moved(s, r.current);
+            }
         }
     }
 
@@ -172,11 +193,14 @@ public:
         }
         table_.release();
         index_.clear();
+        positions_.forget();
         saved_flag_ = 0;
     }
 
-    // Slots 1..capacity for the queries that walk a table.
+    // Slots 1..capacity for the queries that walk a table. A query must not
+    // change a current value through it (the position index would not know).
     Record* at(std::int32_t slot) { return table_.valid_slot(slot) ? &table_[slot] : nullptr; }
+    Positions& positions() { return positions_; }
 
 private:
     static bool same(const ObjectRef& a, const ObjectRef& b) { return a.model == b.model && a.serial == b.serial; }
@@ -197,15 +221,17 @@ private:
         Copy::release(&r.current);
         Copy::release(&r.saved);
         table_.clear_slot(slot);
+        positions_.removed(slot);
     }
 
     IndexedTable<Record> table_;
     // The slot of each key by (model, serial), kept with the table.
     std::unordered_map<std::uint64_t, std::int32_t> index_;
+    Positions positions_;
     std::int32_t saved_flag_ = 0;
 };
 
-using PointTable = ValueTable<Vec3, PointScalars>;
+using PointTable = ValueTable<Vec3, PointScalars, PlainValues<Vec3>, PointPositionIndex>;
 using LineTable = ValueTable<LineValue, NoExtraFields>;
 using PlaneTable = ValueTable<PlaneValue, OffsetRange>;
 using ArcTable = ValueTable<ArcRecord, NoExtraFields>;
@@ -244,6 +270,9 @@ void set_point_scalar(std::int32_t which, ObjectRef key, double value);
 // Point queries (slot order, live records only).
 ObjectRef find_point_near_saved(Vec3 p, double tol);
 ObjectRef find_point_on_plane(Vec3 p, PlaneValue plane, double tol);
+// The first point (in slot order) whose current position lies within tol of
+// p in every coordinate; looked up through the table's grid.
+ObjectRef find_point_near_current(Vec3 p, double tol);
 // Within UP_LENGTH_TOL of the current position; a point that is not also
 // within LO_LENGTH_TOL is marked changed so that it is written back exact.
 ObjectRef find_point_near_marking(Vec3 p);

@@ -37,6 +37,7 @@ tests/drawing/origin/part_origin_test.cpp        tests/model
 # as the module does.
 tests/drawing/complete/completion_fixture.h               tests/model constraints/attach
 tests/drawing/complete/arc_ends_on_cylinders_test.cpp     tests/model
+tests/drawing/complete/cylinder_axis_index_test.cpp       tests/model
 tests/constraints/attach/point_attachment_test.cpp        tests/model
 # Constraint-layer tests that read their small drawings with the reader fixture.
 tests/constraints/centre_marks/centre_mark_segments_test.cpp  tests/drawing

@@ -5,13 +5,14 @@
 // size, with the growth of each step from one size to the next (ten times
 // the entities may cost at most fifteen times the time).
 //
-// The selection is the bench's own: every entity of the drawing, read kind
-// by kind through the readers. Its reading keeps the record of an entity
-// that a pass refuses (a line outside the pass's line-load mode), so each
-// line leaves three records. With --module the load runs on the slots the
-// module installs instead (the command layer's selection and reading by
-// kind), as a model command would.
-// Usage: bench_load_pipeline [--module] [n ...]   (default 1000 10000 100000)
+// The load runs as a model command runs it: every entity of the drawing is
+// the implied selection, taken, sorted and read kind by kind through the
+// slots the module installs. With --direct the selection and the reading are
+// the bench's own instead (every entity, read straight through the readers),
+// which leaves the host's selection sets and the kind sort out of the time;
+// that reading keeps the record of an entity a pass refuses, so each line
+// leaves three records.
+// Usage: bench_load_pipeline [--direct] [n ...]   (default 1000 10000 100000)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +30,7 @@
 #include "drawing/readers/arc_reader.h"
 #include "drawing/readers/line_reader.h"
 #include "drawing/services.h"
+#include "foundation/host_layer/pending_selection.h"
 #include "foundation/host_layer/ucs_frame.h"
 #include "foundation/runtime/console_output.h"
 #include "foundation/runtime/host_release.h"
@@ -36,6 +38,7 @@
 #include "foundation/runtime/run_flags.h"
 #include "host/console/console.h"
 #include "host/db/database.h"
+#include "host/select/selection_sets.h"
 #include "host/session/session.h"
 #include "model/entity_table.h"
 #include "model/load_services.h"
@@ -179,7 +182,7 @@ struct Run {
     std::vector<std::pair<std::string, double>> steps;
 };
 
-Run load_once(int n, bool module) {
+Run load_once(int n, bool direct) {
     auto loaded = host::Database::load(tiles_drawing(n));
     if (!loaded.db) {
         std::fprintf(stderr, "drawing of %d: %s\n", n, loaded.error.c_str());
@@ -189,7 +192,12 @@ Run load_once(int n, bool module) {
     host::install_session();
     host::use_session_drawing(std::move(loaded.db));
     kv::initialise_module_services();
-    if (!module) install_bench_selection();
+    if (direct) {
+        install_bench_selection();
+    } else {
+        host::set_implied_selection(host::current_drawing().all_entities());
+        kv::select_implied();
+    }
     kv::set_release_number(14);
     kv::save_restore_ucs_frame(1);
     kv::set_kverror_level(3);
@@ -216,11 +224,11 @@ Run load_once(int n, bool module) {
 
 int main(int argc, char** argv) {
     host::console_set_batch(true);
-    bool module = false;
+    bool direct = false;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--module") == 0) {
-            module = true;
+        if (std::strcmp(argv[i], "--direct") == 0) {
+            direct = true;
         } else {
             sizes.push_back(std::atoi(argv[i]));
         }
@@ -232,9 +240,9 @@ int main(int argc, char** argv) {
     std::vector<Run> runs;
     for (const int n : sizes) {
         const int repeats = n <= 1000 ? 5 : (n <= 10000 ? 3 : 1);
-        Run best = load_once(n, module);
+        Run best = load_once(n, direct);
         for (int k = 1; k < repeats; ++k) {
-            const Run again = load_once(n, module);
+            const Run again = load_once(n, direct);
             best.ms = std::min(best.ms, again.ms);
             for (std::size_t s = 0; s < best.steps.size() && s < again.steps.size(); ++s)
                 best.steps[s].second = std::min(best.steps[s].second, again.steps[s].second);

@@ -32,20 +32,30 @@ bool rebased_on(ObjectRef value, ObjectRef centre_plane, ObjectRef plane, Object
 
 std::int32_t constrain_arcs_on_cylinders() {
     if (check_loop_break(kCylinderGate) != 0) return 1;
+    // The arcs of every cylinder in one pass: the steps below change
+    // dimensions and points, never which arcs stand on a cylinder.
+    DependentIndex arcs;
+    arcs.build(ARC);
     std::int32_t cursor = 0;
     ObjectRef cylinder;
     while (next_object_of_type(CYLINDER, &cursor, &cylinder) != 0) {
-        constrain_cylinder_arcs(cylinder);
+        constrain_arcs_of(cylinder, arcs.of(cylinder));
         if (check_loop_break(kCylinderGate) != 0) return 1;
     }
     return 0;
 }
 
 std::int32_t constrain_cylinder_arcs(ObjectRef cylinder) {
-    if (check_loop_break(kArcGate) != 0) return 1;
+    std::vector<ObjectRef> arcs;
     std::int32_t cursor = 0;
     ObjectRef arc;
-    while (next_dependent(cylinder, ARC, &arc, &cursor) != 0) {
+    while (next_dependent(cylinder, ARC, &arc, &cursor) != 0) arcs.push_back(arc);
+    return constrain_arcs_of(cylinder, arcs);
+}
+
+std::int32_t constrain_arcs_of(ObjectRef cylinder, const std::vector<ObjectRef>& arcs) {
+    if (check_loop_break(kArcGate) != 0) return 1;
+    for (const ObjectRef& arc : arcs) {
         ObjectRef start, end;
         if (arc_end_points(arc, &start, &end) == 0 || start.serial < 1 || end.serial < 1) return 0;
         const ObjectRef radius = arc_radius_value(arc);

@@ -2,6 +2,8 @@
 // lines, the planes of centre marks, and the passes over arcs and cylinders.
 #include "drawing/complete/geometry_completion.h"
 
+#include "drawing/complete/cylinder_axis_index.h"
+
 #include <cmath>
 #include <initializer_list>
 
@@ -327,9 +329,19 @@ void complete_geometry() {
     if (check_step_break(kCylinderLinesStep) != 0) return;
     std::int32_t cursor = 0;
     ObjectRef line;
+    CylinderAxisIndex cylinders;
+    bool indexed = false;
     while (next_object_of_type(LINE, &cursor, &line) != 0) {
         if (check_loop_break(kLineObjectGate) != 0) break;
-        associate_line_to_cylinders(line);
+        LineValue value{};
+        if (get_line(&line, &value) == 0) continue;
+        if (!indexed) {
+            cylinders.build();
+            indexed = true;
+        }
+        CylinderRecord record{};
+        const ObjectRef cylinder = cylinders.first_along(value, &record);
+        if (cylinder.serial != 0) attach_line_to_cylinder(line, cylinder, record);
     }
 }
 
@@ -353,19 +365,23 @@ void associate_line_to_cylinders(ObjectRef line) {
         if (check_loop_break(kCylinderGate) != 0) return;
         const CylinderRecord record = eval_cylinder(cylinder);
         if (axes_at_distance(value, record) != 1) continue;
-        ObjectRef a, b;
-        get_defining_surfaces(line, &a, &b);
-        bool replaced = true;
-        if (a.serial == 0) {
-            a = cylinder;
-        } else if (b.serial == 0) {
-            b = cylinder;
-        } else {
-            replaced = replace_unless_tangent(&a, cylinder, record) || replace_unless_tangent(&b, cylinder, record);
-        }
-        if (replaced) set_defining_surfaces(line, a, b);
+        attach_line_to_cylinder(line, cylinder, record);
         return;
     }
+}
+
+void attach_line_to_cylinder(ObjectRef line, ObjectRef cylinder, const CylinderRecord& record) {
+    ObjectRef a, b;
+    get_defining_surfaces(line, &a, &b);
+    bool replaced = true;
+    if (a.serial == 0) {
+        a = cylinder;
+    } else if (b.serial == 0) {
+        b = cylinder;
+    } else {
+        replaced = replace_unless_tangent(&a, cylinder, record) || replace_unless_tangent(&b, cylinder, record);
+    }
+    if (replaced) set_defining_surfaces(line, a, b);
 }
 
 int get_defining_surfaces(ObjectRef object, ObjectRef* a, ObjectRef* b) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "foundation/geometry/cylinders.h"
 #include "model/object_ref.h"
 
 namespace kv {
@@ -21,6 +22,8 @@ std::int32_t add_surfaces_to_lines();
 
 // Trades the UCS XY plane of a side line of a cylinder for that cylinder.
 void associate_line_to_cylinders(ObjectRef line);
+// Ties a side line to the cylinder it runs along (the test passed).
+void attach_line_to_cylinder(ObjectRef line, ObjectRef cylinder, const CylinderRecord& record);
 
 // The two surfaces that define a LINE, ARC or CYLINDER (both null first);
 // 1 when both were found.

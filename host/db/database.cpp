@@ -64,6 +64,7 @@ std::optional<std::string> Database::header_string(std::string_view name) const 
 void Database::set_header_var(std::string_view name, dxf::TagList values) {
     if (observer_) observer_->before_header_change(header_snapshot(name));
     modified_ = true;
+    ++changes_;
     for (auto& v : header_)
         if (!v.name.empty() && same_name(v.name, name)) {
             v.values = std::move(values);
@@ -81,6 +82,7 @@ bool Database::remove_header_var(std::string_view name) {
     if (!snap.present) return false;
     if (observer_) observer_->before_header_change(snap);
     modified_ = true;
+    ++changes_;
     header_.erase(header_.begin() + static_cast<std::ptrdiff_t>(snap.position));
     return true;
 }
@@ -614,6 +616,7 @@ ObjectId Database::add_block(dxf::TagList begin, dxf::TagList end) {
     objects_[bid].container = Container{ContainerKind::Block, bid};
     ObjectId eid = new_object(ObjectKind::BlockEnd, std::move(e), Container{ContainerKind::Block, bid});
     modified_ = true;
+    ++changes_;
     if (observer_) {
         BlockSnapshot s;
         s.begin = bid;
@@ -637,6 +640,7 @@ bool Database::remove_block(std::string_view name) {
         remove_object(cur->contents.front());
     }
     modified_ = true;
+    ++changes_;
     if (observer_) observer_->before_block_change(block_snapshot(begin));
     for (std::size_t i = 0; i < blocks_.size(); ++i)
         if (blocks_[i].begin == begin) {

@@ -171,6 +171,10 @@ public:
     std::vector<std::string> repairs() const { return repairs_.messages(); }
     bool modified() const { return modified_; }
     void set_modified(bool m) { modified_ = m; }
+    // Counts every change to the drawing's objects, header and blocks (saving
+    // does not reset it): what was derived from the drawing at one count
+    // still holds while the count stands.
+    std::uint64_t changes() const { return changes_; }
 
     Database();
     ~Database();
@@ -243,6 +247,7 @@ private:
     RepairLog repairs_;
     DatabaseObserver* observer_ = nullptr;
     bool modified_ = false;
+    std::uint64_t changes_ = 0;
     bool tables_section_made_ = false;
 };
 

@@ -26,6 +26,7 @@ HeaderSnapshot Database::header_snapshot(std::string_view name) const {
 void Database::restore(const HeaderSnapshot& s) {
     if (observer_) observer_->before_header_change(header_snapshot(s.name));
     modified_ = true;
+    ++changes_;
     auto cur = header_snapshot(s.name);
     if (cur.present) header_.erase(header_.begin() + static_cast<std::ptrdiff_t>(cur.position));
     if (s.present) {
@@ -50,11 +51,13 @@ ObjectSnapshot Database::snapshot(ObjectId id) const {
 
 void Database::notify(ObjectId id) {
     modified_ = true;
+    ++changes_;
     if (observer_) observer_->before_object_change(snapshot(id));
 }
 
 void Database::notify_new(ObjectId id, ObjectKind kind, Container c, std::size_t position) {
     modified_ = true;
+    ++changes_;
     if (!observer_) return;
     ObjectSnapshot s;
     s.id = id;
@@ -124,6 +127,7 @@ void Database::restore(const ObjectSnapshot& s) {
 void Database::restore(const BlockSnapshot& s) {
     if (s.begin == 0 || s.begin >= objects_.size()) return;
     modified_ = true;
+    ++changes_;
     if (observer_) observer_->before_block_change(block_snapshot(s.begin));
     for (std::size_t i = 0; i < blocks_.size(); ++i)
         if (blocks_[i].begin == s.begin) {

@@ -89,17 +89,18 @@ static int ssdel_body(const ads_name ename, const ads_name ss) {
 int ads_ssdel(const ads_name ename, const ads_name ss) { return host::at_api_edge(ssdel_body, ename, ss); }
 
 static int sslength_body(const ads_name sname, std::int32_t* len) {
-    if (host::find_selection_set(sname) == nullptr || len == nullptr) return RTERROR;
-    *len = static_cast<std::int32_t>(host::selection_set_members(sname).size());
+    const host::EntityList* members = host::live_selection_set(sname);
+    if (members == nullptr || len == nullptr) return RTERROR;
+    *len = static_cast<std::int32_t>(members->size());
     return RTNORM;
 }
 int ads_sslength(const ads_name sname, std::int32_t* len) { return host::at_api_edge(sslength_body, sname, len); }
 
 static int ssname_body(const ads_name ss, std::int32_t i, ads_name entres) {
-    if (host::find_selection_set(ss) == nullptr || entres == nullptr) return RTERROR;
-    const host::EntityList members = host::selection_set_members(ss);
-    if (i < 0 || static_cast<std::size_t>(i) >= members.size()) return RTERROR;
-    host::current_drawing().to_name(members[static_cast<std::size_t>(i)], entres);
+    const host::EntityList* members = host::live_selection_set(ss);
+    if (members == nullptr || entres == nullptr) return RTERROR;
+    if (i < 0 || static_cast<std::size_t>(i) >= members->size()) return RTERROR;
+    host::current_drawing().to_name((*members)[static_cast<std::size_t>(i)], entres);
     return RTNORM;
 }
 int ads_ssname(const ads_name ss, std::int32_t i, ads_name entres) {
@@ -107,10 +108,10 @@ int ads_ssname(const ads_name ss, std::int32_t i, ads_name entres) {
 }
 
 static int ssmemb_body(const ads_name ename, const ads_name ss) {
-    if (host::find_selection_set(ss) == nullptr || ename == nullptr) return RTERROR;
+    const host::EntityList* members = host::live_selection_set(ss);
+    if (members == nullptr || ename == nullptr) return RTERROR;
     const host::ObjectId id = host::current_drawing().from_name(ename);
-    const host::EntityList members = host::selection_set_members(ss);
-    return id != 0 && std::find(members.begin(), members.end(), id) != members.end() ? RTNORM : RTERROR;
+    return id != 0 && std::find(members->begin(), members->end(), id) != members->end() ? RTNORM : RTERROR;
 }
 int ads_ssmemb(const ads_name ename, const ads_name ss) { return host::at_api_edge(ssmemb_body, ename, ss); }
 

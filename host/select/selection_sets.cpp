@@ -22,11 +22,22 @@ namespace {
 
 constexpr std::int32_t kSetWord = 0x5353;  // first word of every selection-set name
 
+// A named set and its members that still exist, worked out once per state of
+// the drawing so that walking a set member by member costs no copy per step.
+struct NamedSet {
+    EntityList ids;
+    EntityList live;
+    const Database* drawing = nullptr;
+    std::uint32_t serial = 0;
+    std::uint64_t changes = 0;
+    bool live_known = false;
+};
+
 struct SelectState {
     std::uint32_t serial = 0;  // drawing the implied and previous sets belong to
     EntityList implied;
     EntityList previous;
-    std::map<std::int32_t, EntityList> sets;
+    std::map<std::int32_t, NamedSet> sets;
     std::int32_t next_set = 1;
 };
 
@@ -83,26 +94,49 @@ void new_selection_set(EntityList ids, std::int32_t name[2]) {
     auto& s = sel();
     s.serial = current_drawing().serial();
     const std::int32_t n = s.next_set++;
-    s.sets[n] = std::move(ids);
+    s.sets[n] = NamedSet{.ids = std::move(ids)};
     name[0] = kSetWord;
     name[1] = n;
 }
 
-EntityList* find_selection_set(const std::int32_t name[2]) {
+namespace {
+
+NamedSet* named_set(const std::int32_t name[2]) {
     if (name == nullptr || name[0] != kSetWord) return nullptr;
     auto it = sel().sets.find(name[1]);
     return it == sel().sets.end() ? nullptr : &it->second;
 }
 
-EntityList selection_set_members(const std::int32_t name[2]) {
-    const EntityList* set = find_selection_set(name);
-    if (set == nullptr) return {};
+}  // namespace
+
+EntityList* find_selection_set(const std::int32_t name[2]) {
+    NamedSet* set = named_set(name);
+    if (set == nullptr) return nullptr;
+    // The caller may change the members.
+    set->live_known = false;
+    return &set->ids;
+}
+
+const EntityList* live_selection_set(const std::int32_t name[2]) {
+    NamedSet* set = named_set(name);
+    if (set == nullptr) return nullptr;
     const Database& db = current_drawing();
-    EntityList out;
-    for (ObjectId id : *set) {
-        if (db.valid(id) && !db.erased(id)) out.push_back(id);
+    if (!set->live_known || set->drawing != &db || set->serial != db.serial() || set->changes != db.changes()) {
+        set->live.clear();
+        for (ObjectId id : set->ids) {
+            if (db.valid(id) && !db.erased(id)) set->live.push_back(id);
+        }
+        set->drawing = &db;
+        set->serial = db.serial();
+        set->changes = db.changes();
+        set->live_known = true;
     }
-    return out;
+    return &set->live;
+}
+
+EntityList selection_set_members(const std::int32_t name[2]) {
+    const EntityList* live = live_selection_set(name);
+    return live == nullptr ? EntityList{} : *live;
 }
 
 std::size_t open_selection_sets() { return sel().sets.size(); }

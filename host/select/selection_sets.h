@@ -27,8 +27,12 @@ EntityList previous_selection();
 // Named sets. A new set answers its name; lookups answer nullptr for a name
 // that is not a live set.
 void new_selection_set(EntityList ids, std::int32_t name[2]);
+// The stored members, to change them.
 EntityList* find_selection_set(const std::int32_t name[2]);
-// Members of a set that still exist in the current drawing.
+// Members of a set that still exist in the current drawing, without a copy:
+// valid until the set or the drawing changes.
+const EntityList* live_selection_set(const std::int32_t name[2]);
+// A copy of them.
 EntityList selection_set_members(const std::int32_t name[2]);
 std::size_t open_selection_sets();
 // Releases one set.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "model_fixture.h"
@@ -333,6 +334,48 @@ TEST_F(RegistryTest, DeleteEmptiesValueSlotMembersAndRegistrySlot) {
     EXPECT_EQ(registry_entry(slot)->name.serial, 0);
     EXPECT_EQ(registry_entry(slot)->members, nullptr);
     EXPECT_EQ(find_line_slot(line), -1);
+}
+
+// The dependent index answers, for every parent, what next_dependent walks
+// in the same order: random definitions with repeated members, null members,
+// members naming the object itself and dependents of other types.
+TEST_F(RegistryTest, DependentIndexWalksWhatNextDependentWalks) {
+    std::mt19937 rng(1214);
+    for (int round = 0; round < 20; ++round) {
+        reset_object_registry();
+        init_load_model();
+        const int n = 5 + static_cast<int>(rng() % 30);
+        std::vector<ObjectRef> objects;
+        const std::int32_t types[] = {ARC, LINE, POINT, CYLINDER};
+        for (int i = 0; i < n; ++i) objects.push_back(make_object(types[rng() % 4]));
+        for (const ObjectRef& o : objects) {
+            if (rng() % 5 == 0) continue;
+            const int members = static_cast<int>(rng() % 6);
+            std::vector<ObjectRef> list{ObjectRef{}};
+            for (int m = 0; m < members; ++m) {
+                const unsigned pick = rng() % 10;
+                list.push_back(pick == 0 ? ObjectRef{} : pick == 1 ? o : objects[rng() % objects.size()]);
+            }
+            set_object_definition(o, -2006, members, list.data());
+        }
+        for (const std::int32_t filter : {ARC, LINE, 0}) {
+            DependentIndex index;
+            index.build(filter);
+            for (const ObjectRef& parent : objects) {
+                std::vector<ObjectRef> walked;
+                std::int32_t cursor = 0;
+                ObjectRef d;
+                while (next_dependent(parent, filter, &d, &cursor) != 0) walked.push_back(d);
+                const std::vector<ObjectRef>& indexed = index.of(parent);
+                ASSERT_EQ(indexed.size(), walked.size()) << "round " << round << " filter " << filter;
+                for (std::size_t i = 0; i < walked.size(); ++i) {
+                    EXPECT_EQ(indexed[i].serial, walked[i].serial);
+                    EXPECT_EQ(indexed[i].aux, walked[i].aux) << "the member that names the parent";
+                    EXPECT_EQ(indexed[i].registry_hint, walked[i].registry_hint);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 // differences, and the save-all / restore-all round trip of every table.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <vector>
+
+#include "foundation/geometry/plane_geometry.h"
 #include "model_fixture.h"
 
 namespace kv::test {
@@ -242,6 +247,80 @@ TEST_F(ValueTableTest, MarkingLookupsMarkWhatIsOnlyNearlyThere) {
     probe.radius1 = probe.radius2 = 2.0 + 5e-4;
     EXPECT_EQ(find_cylinder_near_marking(probe).serial, cyl.serial);
     EXPECT_EQ(is_change_marked(cyl), 1);
+}
+
+// The nearness lookup through the point grid answers what a scan of the
+// table in slot order answers, while points are added, moved, deleted,
+// rolled back and the table is freed, and for lookups narrower and wider
+// than the grid's cells.
+TEST_F(ValueTableTest, PointGridLookupAnswersTheFirstMatchOfAScan) {
+    const auto scan = [](Vec3 p, double tol) {
+        PointTable& t = value_tables().points;
+        for (std::int32_t s = 1; s <= t.capacity(); ++s) {
+            const auto* r = t.at(s);
+            if (r != nullptr && r->key.serial > 0 && points_equal_tol(r->current, p, tol) == 1) return r->key.serial;
+        }
+        return 0;
+    };
+    std::mt19937 random(20241214);
+    // Positions on a coarse lattice with small offsets, so that many points
+    // share a cell and many lookups find several matches.
+    const auto position = [&] {
+        std::uniform_int_distribution<int> lattice(-3, 3);
+        std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+        return Vec3{lattice(random) + jitter(random), lattice(random) + jitter(random),
+                    (random() % 4 == 0 ? 1e-4 * lattice(random) : 0.0)};
+    };
+    const double tolerances[] = {0.25, 0.1, 0.6, 1e-9, 0.0};
+    std::vector<ObjectRef> points;
+    int matched = 0;
+    const auto check = [&](const char* after) {
+        for (int q = 0; q < 40; ++q) {
+            const Vec3 p = position();
+            const double tol = tolerances[static_cast<std::size_t>(q) % std::size(tolerances)];
+            const std::int32_t expected = scan(p, tol);
+            if (expected != 0) ++matched;
+            ASSERT_EQ(find_point_near_current(p, tol).serial, expected)
+                << after << " at (" << p.x << ", " << p.y << ", " << p.z << ") within " << tol;
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 60; ++i) {
+            ObjectRef ref = make_object(POINT);
+            const Vec3 v = position();
+            ASSERT_EQ(add_point(&ref, &v), 1);
+            points.push_back(ref);
+        }
+        check("adding");
+        save_all_points(1);
+        for (int i = 0; i < 40; ++i) {
+            ObjectRef ref = points[random() % points.size()];
+            const Vec3 v = position();
+            set_point(&ref, &v);
+        }
+        check("moving");
+        for (int i = 0; i < 10; ++i) {
+            ObjectRef ref = points[random() % points.size()];
+            delete_point_value(&ref);
+        }
+        check("deleting");
+        restore_all_points();
+        check("rolling back");
+        // Far and odd positions fit no cell but are still found.
+        ObjectRef far = points[random() % points.size()];
+        const Vec3 out{1e300, 0, 0};
+        set_point(&far, &out);
+        EXPECT_EQ(find_point_near_current(out, 0.25).serial, scan(out, 0.25));
+        check("moving one far out");
+    }
+    free_point_table();
+    points.clear();
+    EXPECT_EQ(find_point_near_current(Vec3{0, 0, 0}, 0.25).serial, 0);
+    ObjectRef again = make_object(POINT);
+    const Vec3 origin{0, 0, 0};
+    ASSERT_EQ(add_point(&again, &origin), 1);
+    EXPECT_EQ(find_point_near_current(Vec3{0.1, 0, 0}, 0.25).serial, again.serial);
+    EXPECT_GT(matched, 100) << "the lookups should mostly find something";
 }
 
 TEST_F(ValueTableTest, PlanesStandForTheBandOfTheirOffsets) {

@@ -216,6 +216,42 @@ TEST_F(SelectionTest, NamedSetFunctions) {
     EXPECT_EQ(ads_ssadd(e20, ss, same), RTERROR);
 }
 
+// A set answers its members as they stand at each call: erasing, bringing
+// back and editing the set between two calls is seen by the next one.
+TEST_F(SelectionTest, NamedSetFollowsTheDrawingBetweenCalls) {
+    using V = std::vector<std::string>;
+    ads_name ss, e20, e21, same;
+    ASSERT_EQ(ads_ssget("X", nullptr, nullptr, nullptr, ss), RTNORM);
+    const V all = handles(ss);
+    ASSERT_EQ(all, (V{"20", "21", "22", "23", "24"}));
+    name_of(by_handle("20"), e20);
+    name_of(by_handle("21"), e21);
+    // Erasing a member while walking the set moves the later ones up.
+    ads_name first;
+    ASSERT_EQ(ads_ssname(ss, 0, first), RTNORM);
+    ASSERT_EQ(ads_entdel(e21), RTNORM);
+    EXPECT_EQ(handles(ss), (V{"20", "22", "23", "24"}));
+    ads_name at2;
+    ASSERT_EQ(ads_ssname(ss, 2, at2), RTNORM);
+    EXPECT_EQ(db().handle(db().from_name(at2)), "23");
+    EXPECT_EQ(ads_ssmemb(e21, ss), RTERROR);
+    // Bringing it back puts it in its place again.
+    ASSERT_EQ(ads_entdel(e21), RTNORM);
+    EXPECT_EQ(handles(ss), all);
+    EXPECT_EQ(ads_ssmemb(e21, ss), RTNORM);
+    // Taking a member out and adding it again puts it last.
+    ASSERT_EQ(ads_ssdel(e20, ss), RTNORM);
+    EXPECT_EQ(handles(ss), (V{"21", "22", "23", "24"}));
+    ASSERT_EQ(ads_ssadd(e20, ss, same), RTNORM);
+    EXPECT_EQ(handles(ss), (V{"21", "22", "23", "24", "20"}));
+    // An undone erase is seen too.
+    ASSERT_EQ(run({S("_.ERASE"), E(by_handle("23")), S("")}), RTNORM);
+    EXPECT_EQ(handles(ss), (V{"21", "22", "24", "20"}));
+    ASSERT_EQ(run({S("_.UNDO"), S("1")}), RTNORM);
+    EXPECT_EQ(handles(ss), (V{"21", "22", "23", "24", "20"}));
+    EXPECT_EQ(ads_ssfree(ss), RTNORM);
+}
+
 TEST_F(SelectionTest, InteractiveSelectionFromTheConsole) {
     ads_name ss;
     answer({"W -1,-1 11,4", "H 21 23", "5,0.1", "nonsense", ""});

@@ -1,0 +1,90 @@
+// A grid over point positions for the nearness lookups of the point table:
+// cells as wide as the lookup tolerance, keyed on quantised coordinates, so
+// a lookup visits the few cells around a position instead of every point.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/geometry/vectors.h"
+
+namespace kv {
+
+class PointGrid {
+public:
+    bool built() const { return built_; }
+    double cell() const { return cell_; }
+
+    // Empties the grid and sets its cell size (above zero); slots are then put.
+    void rebuild(double cell);
+    // Places a slot at a position, moving it when it stood elsewhere.
+    void put(std::int32_t slot, Vec3 p);
+    void remove(std::int32_t slot);
+    // Forgets everything: the grid has to be built again before a lookup.
+    void drop();
+
+    // Calls visit(slot) for every slot that may lie within tol of p in each
+    // coordinate (and for the slots whose position fits no cell). False when
+    // the grid cannot answer (not built, or tol wider than a cell): the
+    // caller then scans the table.
+    template <class Visit>
+    bool near(Vec3 p, double tol, Visit visit) const {
+        if (!built_ || !(tol <= cell_)) return false;
+        for (const std::int32_t slot : outside_) visit(slot);
+        // A little wider than the tolerance, so that rounding in the box's
+        // corners never leaves out a point that the exact test accepts.
+        const Vec3 reach{tol + margin(p.x, tol), tol + margin(p.y, tol), tol + margin(p.z, tol)};
+        Key lo{}, hi{};
+        if (!key_of({p.x - reach.x, p.y - reach.y, p.z - reach.z}, &lo) ||
+            !key_of({p.x + reach.x, p.y + reach.y, p.z + reach.z}, &hi)) {
+            // The box leaves the range of the cells: every slot is a candidate.
+            for (const auto& [key, slots] : cells_)
+                for (const std::int32_t slot : slots) visit(slot);
+            return true;
+        }
+        for (std::int64_t x = lo.x; x <= hi.x; ++x)
+            for (std::int64_t y = lo.y; y <= hi.y; ++y)
+                for (std::int64_t z = lo.z; z <= hi.z; ++z) {
+                    const auto it = cells_.find(Key{x, y, z});
+                    if (it == cells_.end()) continue;
+                    for (const std::int32_t slot : it->second) visit(slot);
+                }
+        return true;
+    }
+
+private:
+    struct Key {
+        std::int64_t x = 0, y = 0, z = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ULL;
+            h ^= static_cast<std::uint64_t>(k.y) * 0xC2B2AE3D27D4EB4FULL + (h << 6) + (h >> 2);
+            h ^= static_cast<std::uint64_t>(k.z) * 0x165667B19E3779F9ULL + (h << 6) + (h >> 2);
+            return static_cast<std::size_t>(h);
+        }
+    };
+    // Where a slot stands: nowhere, in a cell, or among the positions that
+    // fit no cell (not finite, or too far out to quantise).
+    enum class Place : std::uint8_t { None, Cell, Outside };
+    struct Entry {
+        Place place = Place::None;
+        Key key{};
+    };
+
+    bool key_of(Vec3 p, Key* out) const;
+    static double margin(double coordinate, double tol) {
+        return 1e-12 * ((coordinate < 0 ? -coordinate : coordinate) + tol);
+    }
+    static void erase_from(std::vector<std::int32_t>& slots, std::int32_t slot);
+
+    bool built_ = false;
+    double cell_ = 0.0;
+    std::unordered_map<Key, std::vector<std::int32_t>, KeyHash> cells_;
+    std::vector<std::int32_t> outside_;
+    std::vector<Entry> entries_;  // by slot
+};
+
+}  // namespace kv

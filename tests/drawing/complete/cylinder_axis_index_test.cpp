@@ -1,0 +1,76 @@
+// The index of cylinder axes answers what a scan of every cylinder in
+// registry order answers: the first cylinder a line runs along at its radius,
+// for axes parallel, opposite, nearly parallel and across the line.
+#include "drawing/complete/cylinder_axis_index.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/geometry/line_plane_helpers.h"
+#include "model/evaluation.h"
+#include "model/object_registry.h"
+#include "model/object_types.h"
+#include "tests/model/objects/object_fixture.h"
+
+namespace kv::test {
+namespace {
+
+class CylinderAxisIndexTest : public ObjectTest {};
+
+std::int32_t first_by_scan(const LineValue& line) {
+    std::int32_t cursor = 0;
+    ObjectRef cylinder;
+    while (next_object_of_type(CYLINDER, &cursor, &cylinder) != 0) {
+        if (axes_at_distance(line, eval_cylinder(cylinder)) == 1) return cylinder.serial;
+    }
+    return 0;
+}
+
+TEST_F(CylinderAxisIndexTest, FirstCylinderAlongALineIsTheOneAScanFinds) {
+    std::mt19937 random(1214);
+    const double sine = geometry_tolerances().angle_sine;
+    // Axis directions around a few main ones, some within the angle
+    // tolerance of them and some just outside; a few opposite.
+    const Vec3 mains[] = {X, Y, Z, make_vec(1, 1, 0)};
+    std::uniform_int_distribution<int> pick(0, 3);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const auto direction = [&] {
+        Vec3 d = mains[pick(random)];
+        const double wobble = (random() % 3 == 0 ? 2.5 : 0.5) * sine;
+        d = vec_add(d, make_vec(wobble * unit(random), wobble * unit(random), wobble * unit(random)));
+        return random() % 4 == 0 ? vec_scale(d, -1.0) : d;
+    };
+    // Centres and radii on a small lattice, so that many lines lie on a
+    // cylinder's side.
+    std::uniform_int_distribution<int> lattice(0, 3);
+    for (int i = 0; i < 80; ++i) {
+        const Vec3 centre = make_vec(lattice(random), lattice(random), 0);
+        const double radius = 1 + lattice(random);
+        ObjectRef ref = make_object(CYLINDER);
+        CylinderRecord c = make_cylinder_record(radius, centre, vec_add(centre, direction()));
+        ASSERT_EQ(add_cylinder(&ref, &c), 1);
+    }
+    CylinderAxisIndex index;
+    index.build();
+    int found = 0;
+    for (int q = 0; q < 400; ++q) {
+        const Vec3 d = direction();
+        // A point at a lattice distance from a lattice centre, across d.
+        const Vec3 across = vec_normalize(vec_cross(d, random() % 2 == 0 ? Z : X));
+        const Vec3 point =
+            vec_add(make_vec(lattice(random), lattice(random), 0), vec_scale(across, 1 + lattice(random)));
+        const LineValue line{point, d};
+        const std::int32_t expected = first_by_scan(line);
+        if (expected != 0) ++found;
+        CylinderRecord record{};
+        const ObjectRef got = index.first_along(line, &record);
+        ASSERT_EQ(got.serial, expected) << "line " << q;
+        if (expected != 0) EXPECT_EQ(axes_at_distance(line, record), 1);
+    }
+    EXPECT_GT(found, 20) << "the lines should often lie on a cylinder";
+}
+
+}  // namespace
+}  // namespace kv::test
