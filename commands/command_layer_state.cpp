@@ -12,6 +12,13 @@ CommandLayerState& command_layer_state() {
 
 void set_model_loaded(std::int32_t loaded) { command_layer_state().model_loaded = loaded; }
 
+int get_picked_origin(Vec3* point) {
+    const CommandLayerState& s = command_layer_state();
+    if (s.origin_picked != 1) return 0;
+    *point = s.picked_origin;
+    return 1;
+}
+
 void set_in_value_change(std::int32_t on) {
     command_layer_state().in_value_change = on;
     set_change_marking_active(on);

@@ -45,6 +45,9 @@ struct CommandLayerState {
 CommandLayerState& command_layer_state();
 
 void set_model_loaded(std::int32_t loaded);
+// 1 with the part origin picked in this command while one is held; 0 and
+// the point unchanged when none.
+int get_picked_origin(Vec3* point);
 // The in_value_change flag, kept in step with the model's change marking so
 // that regeneration invalidates only the edited objects while it is 1.
 void set_in_value_change(std::int32_t on);

@@ -39,6 +39,7 @@ void install_commands_services() {
     model.set_model_loaded = set_model_loaded;
     model.reset_write_back = reset_write_back;
     model.dimension_counterpart = dimension_counterpart;
+    model.get_picked_origin = get_picked_origin;
     DrawingSelectionServices& selecting = drawing_selection_services();
     selecting.add_selected_entity = add_selected_entity;
     selecting.selection_prompt_id = selection_prompt_id;

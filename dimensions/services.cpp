@@ -3,6 +3,7 @@
 // dimension services are installed here as those units are built.
 #include "dimensions/services.h"
 
+#include "dimensions/origin_lines/origin_lines.h"
 #include "dimensions/records/current_dimension.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/units/dimension_units.h"
@@ -14,6 +15,7 @@ void install_dimensions_services() {
     install_unit_services();
     install_dimension_variable_services();
     dimension_services().set_current_dimension = set_current_dimension;
+    install_origin_line_services();
 }
 
 }  // namespace kv

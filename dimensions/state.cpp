@@ -1,6 +1,7 @@
 // The dimension layer's reset: one line per unit that keeps state.
 #include "dimensions/state.h"
 
+#include "dimensions/origin_lines/origin_lines.h"
 #include "dimensions/records/current_dimension.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/units/dimension_units.h"
@@ -11,6 +12,7 @@ void reset_dimensions_state() {
     reset_dimension_units();
     reset_current_dimension();
     reset_dimension_variables();
+    clear_line_segments();
 }
 
 }  // namespace kv

@@ -101,13 +101,9 @@ int run_with_breaks(std::int32_t argument) {
     return result;
 }
 
-PartOriginState& part_origin_state() {
-    static PartOriginState state;
-    return state;
-}
-
 Vec3 part_origin_position() {
-    if (part_origin_state().picked != 0) return part_origin_state().point;
+    Vec3 picked{};
+    if (command_services().get_picked_origin(&picked) == 1) return picked;
     Vec3 base{};
     resbuf* block = ads_tblsearch("BLOCK", "PORIGIN", 0);
     for (resbuf* rb = block; rb != nullptr; rb = rb->rbnext) {
@@ -134,7 +130,6 @@ void free_text_frames() {
 
 void reset_active_tolerances() { reset_geometry_tolerances(); }
 void reset_change_marking() { change_marking_state() = ChangeMarkingState{}; }
-void reset_part_origin() { part_origin_state() = PartOriginState{}; }
 void reset_text_frames() { free_text_frames(); }
 
 }  // namespace kv

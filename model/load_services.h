@@ -34,12 +34,8 @@ void init_load_model();
 void set_origin_frame(ObjectRef ucs_xy_plane);
 int run_with_breaks(std::int32_t argument);
 
-// The part origin the user picked, when there is one.
-struct PartOriginState {
-    std::int32_t picked = 0;
-    Vec3 point{};
-};
-PartOriginState& part_origin_state();
+// The part origin the user picked (asked of the command layer), else the
+// point of the "PORIGIN" definition, else (0,0,0).
 Vec3 part_origin_position();
 
 // The frame built around an entity's text; the drawing layer that builds
@@ -60,7 +56,6 @@ void free_text_frames();
 // Back to the state at module load, one unit each.
 void reset_active_tolerances();
 void reset_change_marking();
-void reset_part_origin();
 void reset_text_frames();
 
 }  // namespace kv

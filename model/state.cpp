@@ -28,7 +28,6 @@ void reset_model_state() {
     reset_solver_warnings();
     reset_evaluation();
     reset_change_marking();
-    reset_part_origin();
     clear_part_origins();
     reset_active_tolerances();
     reset_equal_value_links();

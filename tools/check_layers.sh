@@ -42,6 +42,10 @@ tests/constraints/attach/point_attachment_test.cpp        tests/model
 # Constraint-layer tests that read their small drawings with the reader fixture.
 tests/constraints/centre_marks/centre_mark_segments_test.cpp  tests/drawing
 tests/drawing/pipeline/changed_geometry_test.cpp tests/model
+# Dimension-layer tests: the origin pass of the line reader on a small drawing,
+# and dimension records over a small model.
+tests/dimensions/origin_lines/origin_lines_test.cpp   tests/drawing
+tests/dimensions/helpers/dimension_helpers_test.cpp   tests/model
 # Command-layer tests that read entities with the drawing fixture of the readers.
 tests/commands/loading/entity_loading_test.cpp   tests/drawing tests/model
 tests/commands/loading/model_loading_test.cpp    tests/model

@@ -17,6 +17,7 @@
 #include "model/object_registry.h"
 #include "model/objects/plane_chains.h"
 #include "model/objects/point_objects.h"
+#include "model/services/command_services.h"
 #include "model/value_tables.h"
 
 namespace kv {
@@ -159,8 +160,9 @@ int load_part_origin() {
     Vec3 stored{};
     ads_name entity{0, 0};
     const int found = find_porigin_point(&stored, entity);
-    const PartOriginState& picked = part_origin_state();
-    const Vec3 p = picked.picked != 0 ? picked.point : (found != 0 ? stored : Vec3{});
+    Vec3 picked{};
+    const int held = command_services().get_picked_origin(&picked);
+    const Vec3 p = held == 1 ? picked : (found != 0 ? stored : Vec3{});
 
     const ObjectRef origin = make_point_on_axis_planes(p);
     ObjectRef s1, s2, s3;

@@ -1,12 +1,13 @@
 // What the model asks of the command layer: the pick list and related
-// highlighting of the pick loop, the overlay drawing of an entity, and the
-// command layer's flags that a model reset puts back. The command layer
-// installs them at the module's initialisation; the defaults are the answers
-// of a module with no pick loop running.
+// highlighting of the pick loop, the overlay drawing of an entity, the part
+// origin the user picked, and the command layer's flags that a model reset
+// puts back. The command layer installs them at the module's initialisation;
+// the defaults are the answers of a module with no pick loop running.
 #pragma once
 
 #include <cstdint>
 
+#include "foundation/geometry/vectors.h"
 #include "model/object_ref.h"
 
 namespace kv {
@@ -24,6 +25,8 @@ struct CommandServices {
     void (*set_model_loaded)(std::int32_t loaded) = [](std::int32_t) {};
     // Drawing-changed flag 0 and write-back mode 1.
     void (*reset_write_back)() = [] {};
+    // 1 with the part origin the user picked while one is held; 0 when none.
+    int (*get_picked_origin)(Vec3* point) = [](Vec3*) { return 0; };
 };
 CommandServices& command_services();
 

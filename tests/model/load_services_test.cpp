@@ -74,7 +74,10 @@ TEST_F(LoadServicesTest, ABreakLeavesLevelsPartlyMeasured) {
 
 TEST_F(LoadServicesTest, OriginFrameFollowsTheUcsPlane) {
     init_load_model();
-    part_origin_state() = PartOriginState{1, Vec3{5, 6, 0}};
+    command_services().get_picked_origin = [](Vec3* p) {
+        *p = Vec3{5, 6, 0};
+        return 1;
+    };
     set_origin_frame(make_object(POINT));
     EXPECT_EQ(extents_active(), 0) << "only a PLANE sets the frames";
     set_origin_frame(object_ref_of_serial(4));  // the XY reference plane
@@ -84,7 +87,7 @@ TEST_F(LoadServicesTest, OriginFrameFollowsTheUcsPlane) {
     EXPECT_EQ(extent_frames().v.direction.y, 1);
     reset_object_registry();
     EXPECT_EQ(extents_active(), 0) << "a registry reset switches the prefilter off";
-    part_origin_state() = PartOriginState{};
+    command_services() = CommandServices{};
     const Vec3 none = part_origin_position();
     EXPECT_EQ(none.x, 0.0);
 }

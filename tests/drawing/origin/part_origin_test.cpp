@@ -133,8 +133,10 @@ TEST_F(PartOrigin, TheLoadTakesTheDefinitionsPointAndRecordsIt) {
 
 TEST_F(PartOrigin, APickedOriginWinsOverTheDefinition) {
     open(true, make_vec(7, 2, 0));
-    part_origin_state().picked = 1;
-    part_origin_state().point = make_vec(1, 1, 0);
+    command_services().get_picked_origin = [](Vec3* p) {
+        *p = make_vec(1, 1, 0);
+        return 1;
+    };
     ASSERT_EQ(load_part_origin(), 1);
     expect_near(make_vec(1, 1, 0), at(first_origin().point));
     EXPECT_EQ(entity_count(), 1);
