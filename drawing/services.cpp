@@ -1,13 +1,12 @@
 // The drawing layer's answers put into the service slots of the layers
 // below, and the slots between its own units: the load pipeline that
 // run_with_breaks runs, the UCS XY plane object of the last load, the colour
-// layer of an updated entity, and the centre marks in the write-back.
+// layer of an updated entity and of a rewritten centre mark.
 #include "drawing/services.h"
 
 #include "drawing/centre_marks/centre_marks.h"
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/pipeline/load_pipeline.h"
-#include "drawing/write/write_back.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "model/entity_table.h"
 #include "model/services/drawing_services.h"
@@ -27,15 +26,7 @@ void install_drawing_services() {
     HostLayerUpServices& up = host_layer_up_services();
     up.find_entity = entity_index_of;
     up.set_entity_color_layer = set_entity_color_layer;
-    // Centre marks are written with the other kinds, on the colour layer of
-    // their state.
-    WriteBackServices& write = write_back_services();
-    write.write_center_mark = [](std::int32_t index) { return static_cast<int>(write_center_mark(index)); };
-    write.write_center_marks = write_center_marks;
-    write.became_circle = [](std::int32_t index) {
-        const EntityRecord* record = entity_record(index);
-        return record != nullptr ? record->became_circle : 0;
-    };
+    // Centre marks are written on the colour layer of their state.
     centre_mark_services().colour_layer_in_list = [](std::int32_t tag, std::int32_t index, resbuf* layer) {
         set_color_layer_in_list(tag, index, &layer->resval.rstring);
     };

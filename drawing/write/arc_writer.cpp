@@ -112,7 +112,7 @@ int write_arc_or_circle(ObjectRef object) {
             ADS_tools_entdel(kArcEraseSite, bounds, name.words);
             return 0;
         }
-        if (entity_index_ok(kIndexSite, index) == 1 && write_back_services().became_circle(index) == 1 &&
+        if (entity_index_ok(kIndexSite, index) == 1 && entity_record(index)->became_circle == 1 &&
             arc_is_full_circle(record) == 1) {
             ADS_tools_entdel(kClosedArcEraseSite, bounds, name.words);
             make_circle_entity(record);

@@ -8,27 +8,29 @@
 
 #include <cstdint>
 
+#include "drawing/centre_marks/centre_marks.h"
+
 #include "model/object_ref.h"
 
 namespace kv {
 
 // What the write-back asks of the writers and passes of other kinds and of
 // the command layer. A slot left null is a kind without a writer yet: its
-// entities are not written (result 0) and its pass does nothing.
+// entities are not written (result 0) and its pass does nothing; the centre
+// marks' writers stand and are the defaults.
 struct WriteBackServices {
     // The command layer: 1 when the record is on the current change list.
     int (*is_changed_entity)(std::int32_t index) = [](std::int32_t) { return 0; };
     // The command layer: 1 while undo stepping writes the saved state.
     int (*restore_saved_pass)() = [] { return 0; };
-    // 1 when the redundant-geometry step closed the record's arc into a
-    // circle (the record's became-circle flag).
-    int (*became_circle)(std::int32_t index) = [](std::int32_t) { return 0; };
     // Writers by record index.
     int (*write_dimension)(std::int32_t index) = nullptr;
     int (*write_leader)(std::int32_t index) = nullptr;
     int (*write_mtext)(std::int32_t index) = nullptr;
     int (*write_back_tolerance)(std::int32_t index) = nullptr;
-    int (*write_center_mark)(std::int32_t index) = nullptr;
+    int (*write_center_mark)(std::int32_t index) = [](std::int32_t index) {
+        return static_cast<int>(kv::write_center_mark(index));
+    };
     // Writers by object.
     int (*write_polyline)(ObjectRef object) = nullptr;
     int (*move_insert)(ObjectRef object) = nullptr;
@@ -39,7 +41,7 @@ struct WriteBackServices {
     void (*write_leaders)() = nullptr;
     void (*write_mtexts)() = nullptr;
     void (*write_back_changed_tolerances)() = nullptr;
-    void (*write_center_marks)() = nullptr;
+    void (*write_center_marks)() = kv::write_center_marks;
 };
 WriteBackServices& write_back_services();
 void reset_write_back_services();

@@ -159,7 +159,7 @@ TEST_F(ArcWriterTest, ATinyArcIsErasedOnlyByTheFinalWrite) {
 TEST_F(ArcWriterTest, AClosedArcBecomesACircleOnMylayerInTheFinalWrite) {
     const auto indices = load({arc("3A", 5, 5, 3, 0, 270)});
     set_record(indices[0], arc_from_circle({5, 5, 0}, {0, 0, 1}, 3));
-    write_back_services().became_circle = [](std::int32_t) { return 1; };
+    record(indices[0]).became_circle = 1;
     EXPECT_EQ(write_arc(record(indices[0]).object), 1);  // not in the edit loop
     EXPECT_FALSE(erased("3A"));
     final_write_back_flag() = 1;

@@ -29,12 +29,12 @@ using kvtest::without_handseed;
 
 // A drawing with the tables a LAYER command needs (linetype CONTINUOUS
 // unless left out), a line and a circle.
-std::string drawing(bool with_continuous = true, bool with_sentinel = false) {
+std::string drawing(bool with_sentinel = false) {
     using kvtest::append_groups;
     std::string s;
     kvtest::append_r12_header(s, "100");
     append_groups(s, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {70, "1"}});
-    if (with_continuous) append_groups(s, kvtest::continuous_linetype());
+    append_groups(s, kvtest::continuous_linetype());
     append_groups(s, {{0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}, {70, "2"}});
     append_groups(s, kvtest::layer_zero());
     if (with_sentinel) append_groups(s, {{0, "LAYER"}, {2, "KORA_CHECK"}, {70, "0"}, {62, "6"}, {6, "CONTINUOUS"}});
@@ -189,7 +189,7 @@ TEST_F(EditingBracket, AnOpenGroupIsClosedFirst) {
 }
 
 TEST_F(EditingBracket, ASentinelOfTheDrawingIsNeverUndone) {
-    use(drawing(true, true));
+    use(drawing(true));
     begin_and_revert();
     EXPECT_TRUE(sentinel());
     finish_with_change();
