@@ -72,11 +72,15 @@ int add_acad_lsp_block(const std::string& acad_lsp, const std::string& dir, cons
         return write_text_lines(acad_lsp, out) ? 0 : -2;
     }
     if (!tmpl) return -3;
+    // A new start-up file goes where the host reads it: the folder given,
+    // else the folder of the host's program; the install folder only when
+    // neither is known.
+    std::string host_dir = acad_dir;
+    if (host_dir.empty()) find_acad_dir(host_dir);
     std::string target = join_install_path(dir, "ACAD.LSP");
-    std::string found;
     char search[512];
-    if (ads_findfile("ACAD.LSP", search) != RTNORM && !acad_dir.empty())
-        target = join_install_path(acad_dir, "ACAD.LSP");
+    if (ads_findfile("ACAD.LSP", search) != RTNORM && !host_dir.empty())
+        target = join_install_path(host_dir, "ACAD.LSP");
     return write_text_lines(target, substituted(*tmpl, dir)) ? 2 : -2;
 }
 
