@@ -18,6 +18,18 @@ bool is_common_group(int code);
 // returned with only the head groups put in front.
 dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList& head);
 
+// The subclass marker that holds a group of an entity's list in R13+ form:
+// "AcDbEntity" for the common groups, else the kind's subclass that names
+// the code, else its last subclass. Empty for kinds the host does not know.
+std::string_view subclass_holding(const dxf::TagList& body, int code);
+
+// An edited entity's list with every group it gained (a code the original
+// list lacked) moved into the subclass that holds it: the common groups to
+// the end of "AcDbEntity", the others among their subclass's groups in
+// order of code. Groups the original had stay where they are, as do lists
+// without subclass markers and groups whose subclass marker is missing.
+dxf::TagList with_added_groups_in_their_subclass(dxf::TagList changed, const dxf::TagList& original);
+
 // The same for a table record of the named table ("LAYER", "BLOCK_RECORD").
 dxf::TagList with_record_subclasses(std::string_view table, const dxf::TagList& body, const dxf::TagList& head);
 
