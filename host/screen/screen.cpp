@@ -413,11 +413,6 @@ void add_picture_to_svg(SvgDocument& svg, const ScreenPicture& pic, double x0, d
     svg.end_group();
 }
 
-std::string background_hex() {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", kScreenBackground.r, kScreenBackground.g, kScreenBackground.b);
-    return hex;
-}
 
 // The entity an ADS name stands for, or 0.
 ObjectId entity_of(const ads_name ent) {
@@ -505,7 +500,7 @@ slides::Slide make_slide() {
 std::string screen_svg() {
     sync();
     auto& s = state();
-    SvgDocument svg(s.screen_width, s.screen_height, background_hex());
+    SvgDocument svg(s.screen_width, s.screen_height, rgb_hex(kScreenBackground), SvgColours::Screen);
     if (paper_active()) {
         add_picture_to_svg(svg, render_sheet(), 0, 0, "1");
         return svg.finish();
