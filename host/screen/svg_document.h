@@ -17,8 +17,7 @@ enum class SvgColours { Palette, Screen };
 
 class SvgDocument {
 public:
-    SvgDocument(double width, double height, std::string_view background_hex,
-                SvgColours colours = SvgColours::Palette);
+    SvgDocument(double width, double height, std::string_view background_hex, SvgColours colours = SvgColours::Palette);
 
     void begin_group(std::string_view id, std::string_view clip_rect_id = {});
     void end_group();

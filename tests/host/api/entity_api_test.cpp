@@ -497,9 +497,8 @@ TEST_F(ApiTest, GroupsAnEntityLackedGoIntoTheirSubclass) {
         const char* section;
     };
     const Case cases[] = {
-        {0, 39, 2.0, true, "AcDbLine"},       {0, 39, 2.0, false, "AcDbLine"},
-        {1, 39, 2.0, true, "AcDbCircle"},     {1, 39, 2.0, false, "AcDbCircle"},
-        {5, 53, 0.5, true, "AcDbDimension"},  {5, 53, 0.5, false, "AcDbDimension"},
+        {0, 39, 2.0, true, "AcDbLine"},      {0, 39, 2.0, false, "AcDbLine"},     {1, 39, 2.0, true, "AcDbCircle"},
+        {1, 39, 2.0, false, "AcDbCircle"},   {5, 53, 0.5, true, "AcDbDimension"}, {5, 53, 0.5, false, "AcDbDimension"},
         {5, 41, 1.5, true, "AcDbDimension"},
     };
     for (const Case& c : cases) {

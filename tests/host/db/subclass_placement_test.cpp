@@ -31,13 +31,26 @@ std::string section_of(const dxf::TagList& tags, int code) {
     return "-";
 }
 
-const dxf::TagList kDimension{{0, "DIMENSION"},       {5, "2A"},  {330, "1F"},  {100, "AcDbEntity"},
-                              {8, "0"},               {100, "AcDbDimension"},   {10, "0.0"},
-                              {20, "1.0"},            {30, "0.0"},              {70, "32"},
-                              {1, ""},                {100, "AcDbAlignedDimension"},
-                              {13, "0.0"},            {23, "0.0"},              {33, "0.0"},
-                              {14, "4.0"},            {24, "0.0"},              {34, "0.0"},
-                              {100, "AcDbRotatedDimension"},                    {1001, "ACAD"},
+const dxf::TagList kDimension{{0, "DIMENSION"},
+                              {5, "2A"},
+                              {330, "1F"},
+                              {100, "AcDbEntity"},
+                              {8, "0"},
+                              {100, "AcDbDimension"},
+                              {10, "0.0"},
+                              {20, "1.0"},
+                              {30, "0.0"},
+                              {70, "32"},
+                              {1, ""},
+                              {100, "AcDbAlignedDimension"},
+                              {13, "0.0"},
+                              {23, "0.0"},
+                              {33, "0.0"},
+                              {14, "4.0"},
+                              {24, "0.0"},
+                              {34, "0.0"},
+                              {100, "AcDbRotatedDimension"},
+                              {1001, "ACAD"},
                               {1000, "DSTYLE"}};
 
 dxf::TagList with(dxf::TagList tags, const dxf::TagList& added) {
@@ -49,15 +62,13 @@ dxf::TagList with(dxf::TagList tags, const dxf::TagList& added) {
 }
 
 TEST(SubclassPlacement, AddedGroupsMoveIntoTheSubclassThatHoldsThem) {
-    const dxf::TagList line{{0, "LINE"},  {5, "30"},   {100, "AcDbEntity"}, {8, "0"},    {100, "AcDbLine"},
-                            {10, "0.0"},  {20, "0.0"}, {30, "0.0"},         {11, "1.0"}, {21, "0.0"},
-                            {31, "0.0"}};
-    const dxf::TagList arc{{0, "ARC"},   {5, "31"},  {100, "AcDbEntity"}, {8, "0"},  {100, "AcDbCircle"},
-                           {10, "0.0"},  {20, "0"},  {30, "0"},           {40, "2"}, {100, "AcDbArc"},
-                           {50, "0.0"},  {51, "90"}};
-    const dxf::TagList text{{0, "TEXT"}, {5, "32"}, {100, "AcDbEntity"}, {8, "0"},         {100, "AcDbText"},
-                            {10, "0"},   {20, "0"}, {30, "0"},           {40, "1"},        {1, "A"},
-                            {100, "AcDbText"}};
+    const dxf::TagList line{{0, "LINE"}, {5, "30"},   {100, "AcDbEntity"}, {8, "0"},    {100, "AcDbLine"}, {10, "0.0"},
+                            {20, "0.0"}, {30, "0.0"}, {11, "1.0"},         {21, "0.0"}, {31, "0.0"}};
+    const dxf::TagList arc{{0, "ARC"},          {5, "31"},        {100, "AcDbEntity"}, {8, "0"},
+                           {100, "AcDbCircle"}, {10, "0.0"},      {20, "0"},           {30, "0"},
+                           {40, "2"},           {100, "AcDbArc"}, {50, "0.0"},         {51, "90"}};
+    const dxf::TagList text{{0, "TEXT"}, {5, "32"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbText"}, {10, "0"},
+                            {20, "0"},   {30, "0"}, {40, "1"},           {1, "A"}, {100, "AcDbText"}};
     struct Case {
         const char* what;
         dxf::TagList original;
@@ -82,7 +93,9 @@ TEST(SubclassPlacement, AddedGroupsMoveIntoTheSubclassThatHoldsThem) {
         EXPECT_EQ(section_of(placed, c.code), c.section) << text_of(placed);
         // Nothing is lost or doubled, and extended data stays last.
         EXPECT_EQ(placed.size(), c.original.size() + c.added.size());
-        if (c.original.back().code >= 1000) EXPECT_EQ(placed.back(), c.original.back()) << text_of(placed);
+        if (c.original.back().code >= 1000) {
+            EXPECT_EQ(placed.back(), c.original.back()) << text_of(placed);
+        }
     }
     // The text's justification lands in the first AcDbText section, the one
     // that holds the text's own groups, and in order of code.
@@ -104,13 +117,11 @@ TEST(SubclassPlacement, ListsAndGroupsThatAreNotAddedStayAsTheyAre) {
     const dxf::TagList r12{{0, "DIMENSION"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "0"}, {2, "*D1"}};
     EXPECT_EQ(with_added_groups_in_their_subclass(r12, dxf::TagList(r12.begin(), r12.end() - 1)), r12);
     const dxf::TagList unknown{{0, "FOO"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbFoo"}, {2, "X"}};
-    EXPECT_EQ(with_added_groups_in_their_subclass(unknown, dxf::TagList(unknown.begin(), unknown.end() - 1)),
-              unknown);
+    EXPECT_EQ(with_added_groups_in_their_subclass(unknown, dxf::TagList(unknown.begin(), unknown.end() - 1)), unknown);
     // A list that lacks the marker of the group's subclass keeps the group.
     const dxf::TagList partial{{0, "DIMENSION"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbRotatedDimension"},
                                {70, "32"},       {2, "*D1"}};
-    EXPECT_EQ(with_added_groups_in_their_subclass(partial, dxf::TagList(partial.begin(), partial.end() - 1)),
-              partial);
+    EXPECT_EQ(with_added_groups_in_their_subclass(partial, dxf::TagList(partial.begin(), partial.end() - 1)), partial);
     EXPECT_EQ(subclass_holding(kDimension, 2), "AcDbDimension");
     EXPECT_EQ(subclass_holding(kDimension, 62), "AcDbEntity");
     EXPECT_EQ(subclass_holding(unknown, 2), "");

@@ -201,14 +201,32 @@ TEST_F(Screen, ColourZeroShowsInTheBackgroundColour) {
     const auto temporary = screen.substr(screen.find("<g id=\"temporary-"));
     const std::string slide = slides::slide_to_svg(make_slide());
     for (const std::string& svg : {temporary, slide}) {
-        EXPECT_NE(svg.find("y1=\"70\" x2=\"100\" y2=\"70\" stroke=\"" + background + "\""), std::string::npos)
-            << svg;
+        EXPECT_NE(svg.find("y1=\"70\" x2=\"100\" y2=\"70\" stroke=\"" + background + "\""), std::string::npos) << svg;
         EXPECT_NE(svg.find("y1=\"30\" x2=\"100\" y2=\"30\" stroke=\"" + colour_hex(7) + "\""), std::string::npos)
             << svg;
     }
     SvgDocument tile(10, 10, "#c0c0c0");
     tile.line(0, 0, 10, 10, 0);
     EXPECT_NE(tile.finish().find("stroke=\"" + colour_hex(0) + "\""), std::string::npos);
+}
+
+// Construction lines run across the whole view and rays from their base to
+// its edge; a ray pointing away from the view, or a line along the view
+// direction, shows nothing.
+TEST_F(Screen, XlinesAndRaysAreCutToTheView) {
+    ASSERT_TRUE(kvtest::show_drawing({
+        "0\nXLINE\n8\n0\n10\n5\n20\n5\n30\n0\n11\n1\n21\n1\n31\n0\n",
+        "0\nRAY\n8\n0\n10\n5\n20\n2\n30\n0\n11\n1\n21\n0\n31\n0\n",
+        "0\nRAY\n8\nRED\n10\n5\n20\n8\n30\n0\n11\n-1\n21\n0\n31\n0\n",
+        "0\nRAY\n8\n0\n10\n20\n20\n5\n30\n0\n11\n1\n21\n0\n31\n0\n",
+        "0\nXLINE\n8\n0\n10\n5\n20\n5\n30\n0\n11\n0\n21\n0\n31\n1\n",
+    }));
+    const slides::Slide slide = make_slide();
+    EXPECT_EQ(slide.vectors, (std::vector<SlideVector>{
+                                 {0, 0, 100, 100, 7},
+                                 {50, 20, 100, 20, 7},
+                                 {50, 80, 0, 80, 1},
+                             }));
 }
 
 }  // namespace
