@@ -104,13 +104,6 @@ std::size_t place_in_section(const dxf::TagList& tags, std::size_t marker, std::
 
 }  // namespace
 
-std::string_view subclass_holding(const dxf::TagList& body, int code) {
-    if (is_common_group(code)) return "AcDbEntity";
-    const auto layout = subclass_layout(body);
-    if (layout.empty()) return {};
-    return layout[holding_part(layout, code) - 1].marker;
-}
-
 dxf::TagList with_added_groups_in_their_subclass(dxf::TagList tags, const dxf::TagList& original) {
     if (tags.empty() || !has_marker(tags)) return tags;
     const auto layout = subclass_layout(tags);

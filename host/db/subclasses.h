@@ -18,11 +18,6 @@ bool is_common_group(int code);
 // returned with only the head groups put in front.
 dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList& head);
 
-// The subclass marker that holds a group of an entity's list in R13+ form:
-// "AcDbEntity" for the common groups, else the kind's subclass that names
-// the code, else its last subclass. Empty for kinds the host does not know.
-std::string_view subclass_holding(const dxf::TagList& body, int code);
-
 // An edited entity's list with every group it gained (a code the original
 // list lacked) moved into the subclass that holds it: the common groups to
 // the end of "AcDbEntity", the others among their subclass's groups in

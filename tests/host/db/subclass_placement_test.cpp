@@ -122,9 +122,6 @@ TEST(SubclassPlacement, ListsAndGroupsThatAreNotAddedStayAsTheyAre) {
     const dxf::TagList partial{{0, "DIMENSION"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbRotatedDimension"},
                                {70, "32"},       {2, "*D1"}};
     EXPECT_EQ(with_added_groups_in_their_subclass(partial, dxf::TagList(partial.begin(), partial.end() - 1)), partial);
-    EXPECT_EQ(subclass_holding(kDimension, 2), "AcDbDimension");
-    EXPECT_EQ(subclass_holding(kDimension, 62), "AcDbEntity");
-    EXPECT_EQ(subclass_holding(unknown, 2), "");
 }
 
 // A release 2000 drawing whose rotated dimension has no block: loading
