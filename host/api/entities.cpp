@@ -156,28 +156,6 @@ int finish_block(Database& db, const dxf::TagList& end_tags) {
     return RTNORM;
 }
 
-// Properties every entity has (colour, linetype, ...) that a list adds to an
-// entity go under "100 AcDbEntity", where DXF readers look for them, even
-// when the list put them after the entity's own data.
-dxf::TagList place_new_common_groups(dxf::TagList body, const dxf::TagList& original) {
-    auto entity_marker = std::find_if(body.begin(), body.end(),
-                                      [](const dxf::Tag& t) { return t.code == 100 && t.value == "AcDbEntity"; });
-    if (entity_marker == body.end()) return body;
-    std::size_t section_end = static_cast<std::size_t>(entity_marker - body.begin()) + 1;
-    while (section_end < body.size() && body[section_end].code != 100) ++section_end;
-    dxf::TagList moved;
-    for (std::size_t i = section_end; i < body.size();) {
-        if (is_common_group(body[i].code) && !find(original, body[i].code, original.size())) {
-            moved.push_back(body[i]);
-            body.erase(body.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
-    body.insert(body.begin() + static_cast<std::ptrdiff_t>(section_end), moved.begin(), moved.end());
-    return body;
-}
-
 // A locked layer protects what is drawn in model or paper space (the
 // layout blocks *Model_Space and *Paper_Space... included); an entity of a
 // block definition can still be changed, as on a real host.
@@ -322,7 +300,6 @@ int entmod_in_drawing(const resbuf* ent) {
     keep_group(330);
     if (o->kind == ObjectKind::Entity) {
         body = without_added_defaults(body, original_body);
-        body = place_new_common_groups(std::move(body), original_body);
     }
     if (!db.r12() && find(original_body, 100, oxd) && !find(body, 100, body.size())) {
         dxf::TagList head, rest{body[0]};
@@ -353,8 +330,11 @@ int entmod_in_drawing(const resbuf* ent) {
     // left alone even when the drawing has no table entry for it.
     const auto* old_layer = find(original_body, 8, oxd);
     const auto* new_layer = find(tags, 8, xdata_start(tags));
-    if (o->kind == ObjectKind::Entity && new_layer && (!old_layer || old_layer->value != new_layer->value))
-        ensure_layer(db, tags);
+    const bool entity = o->kind == ObjectKind::Entity;
+    if (entity && new_layer && (!old_layer || old_layer->value != new_layer->value)) ensure_layer(db, tags);
+    // Groups the list adds (a colour, a dimension's block, ...) go where
+    // their subclass holds them, however the list ordered them.
+    if (entity) return db.update_entity(id, std::move(tags)) ? RTNORM : RTERROR;
     return db.replace_tags(id, std::move(tags)) ? RTNORM : RTERROR;
 }
 

@@ -154,7 +154,7 @@ bool update_dimension(Database& db, ObjectId dim) {
     // Group 3 names the current style; it sits with the dimension's own
     // groups, before any extended data.
     dxf::set_first_value(tags, 3, current_style);
-    return db.replace_tags(dim, std::move(tags));
+    return db.update_entity(dim, std::move(tags));
 }
 
 int restore_answer(CommandInput& in, const Database& db) {

@@ -103,7 +103,7 @@ bool spline_fit_polyline(Database& db, ObjectId head) {
         dxf::TagList vt = db.tags(v);
         dxf::set_first_value(vt, 70, std::to_string((dxf::int_or(vt, 70) & ~8L) | 16));
         dxf::remove_tags(vt, 42);  // the frame is straight
-        db.replace_tags(v, std::move(vt));
+        db.update_entity(v, std::move(vt));
     }
     const dxf::TagList model = db.tags(verts.front());
     for (const Vec3& p : pts) {
@@ -120,7 +120,7 @@ bool spline_fit_polyline(Database& db, ObjectId head) {
     }
     dxf::set_first_value(ht, 70, std::to_string((flags & ~2L) | 4));
     dxf::set_first_value(ht, 75, std::to_string(curve));
-    return db.replace_tags(head, std::move(ht));
+    return db.update_entity(head, std::move(ht));
 }
 
 }  // namespace

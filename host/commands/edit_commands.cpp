@@ -84,7 +84,7 @@ bool transform_complex(Database& db, ObjectId head, const Similarity& t) {
     std::vector<std::pair<ObjectId, dxf::TagList>> lists;
     if (!transformed_lists(db, head, t, lists)) return false;
     for (auto& [id, tags] : lists) {
-        if (!db.replace_tags(id, std::move(tags))) return false;
+        if (!db.update_entity(id, std::move(tags))) return false;
     }
     return true;
 }
@@ -219,7 +219,7 @@ void change_to_point(Database& db, const EntityList& ids, const Vec3& p) {
             ++skipped;
             continue;
         }
-        db.replace_tags(id, std::move(tags));
+        db.update_entity(id, std::move(tags));
     }
     if (skipped > 0) {
         say(std::to_string(skipped) + (skipped == 1 ? " object was" : " objects were") +
@@ -243,7 +243,7 @@ int change_property(CommandInput& in, Database& db, const EntityList& ids, const
                         dxf::remove_tags(tags, 62);
                     else
                         dxf::set_first_value(tags, 62, std::to_string(*c));
-                    db.replace_tags(id, std::move(tags));
+                    db.update_entity(id, std::move(tags));
                 }
                 return RTNORM;
             }
@@ -259,7 +259,7 @@ int change_property(CommandInput& in, Database& db, const EntityList& ids, const
                         dxf::remove_tags(tags, 6);
                     else
                         dxf::set_first_value(tags, 6, byblock ? "BYBLOCK" : db.record_name(lt));
-                    db.replace_tags(id, std::move(tags));
+                    db.update_entity(id, std::move(tags));
                 }
                 return RTNORM;
             }
@@ -363,7 +363,7 @@ bool explode_insert(Database& db, ObjectId id, EntityList& parts, std::string& w
         for (ObjectId part : with_sub_entities(db, copy)) {
             dxf::TagList pt = db.tags(part);
             if (paper) dxf::set_first_value(pt, 67, "1");
-            db.replace_tags(part, std::move(pt));
+            db.update_entity(part, std::move(pt));
         }
         if (!transform_complex(db, copy, t) || !redraw_if_dimension(db, copy, true)) return false;
         parts.push_back(copy);

@@ -30,7 +30,7 @@ void update_layer(Database& db, ObjectId id, const std::function<void(dxf::TagLi
     dxf::TagList tags = db.tags(id);
     dxf::TagList before = tags;
     edit(tags);
-    if (tags != before) db.replace_tags(id, std::move(tags));
+    if (tags != before) db.update_entity(id, std::move(tags));
 }
 
 int colour_of(const dxf::TagList& t) { return static_cast<int>(dxf::int_or(t, 62, 7)); }

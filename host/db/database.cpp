@@ -480,6 +480,13 @@ bool Database::replace_tags(ObjectId id, dxf::TagList tags) {
     return true;
 }
 
+bool Database::update_entity(ObjectId id, dxf::TagList tags) {
+    if (!valid(id)) return false;
+    const DbObject& o = objects_[id];
+    if (o.kind == ObjectKind::Entity) tags = with_added_groups_in_their_subclass(std::move(tags), o.tags);
+    return replace_tags(id, std::move(tags));
+}
+
 bool Database::set_erased(ObjectId id, bool erased) {
     if (!valid(id) || objects_[id].kind != ObjectKind::Entity) return false;
     std::vector<ObjectId> ids{id};

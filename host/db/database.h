@@ -138,6 +138,11 @@ public:
                         std::optional<std::size_t> position = std::nullopt);
     // Replaces an object's group list (handle and owner are kept).
     bool replace_tags(ObjectId id, dxf::TagList tags);
+    // The same for an edited entity: when its list carries subclass markers
+    // (R13+ drawings), a group the entity did not have goes into the
+    // subclass that holds it, wherever the edit put it (see
+    // with_added_groups_in_their_subclass).
+    bool update_entity(ObjectId id, dxf::TagList tags);
     bool set_erased(ObjectId id, bool erased);
     // Copies an entity (with its sub-entities) to the end of a container with
     // new handles; returns the copy of the head.

@@ -41,7 +41,109 @@ std::size_t xdata_start(const dxf::TagList& body) {
     return body.size();
 }
 
+// Groups the database places itself (type, handle, owner, markers,
+// application groups, extended data): never moved between subclasses.
+bool placed_by_database(int code) {
+    return code <= 0 || code == 5 || code == 105 || code == 100 || code == 102 || code == 330 || code == 360 ||
+           code >= 1000;
+}
+
+// Length of the group starting at i: a point's x takes its y and z along.
+std::size_t unit_length(const dxf::TagList& tags, std::size_t i, std::size_t end) {
+    std::size_t n = 1;
+    if (dxf::is_point_code(tags[i].code)) {
+        if (i + n < end && tags[i + n].code == tags[i].code + 10) ++n;
+        if (i + n < end && tags[i + n].code == tags[i].code + 20) ++n;
+    }
+    return n;
+}
+
+constexpr std::size_t kNoMarker = static_cast<std::size_t>(-1);
+
+// The index of each subclass marker in the list: "AcDbEntity" first, then
+// the layout's markers matched in order (a kind may repeat a marker, as
+// TEXT does). kNoMarker for a marker the list lacks.
+std::vector<std::size_t> marker_indices(const dxf::TagList& tags, std::size_t end,
+                                        const std::vector<SubclassPart>& layout) {
+    std::vector<std::size_t> at(layout.size() + 1, kNoMarker);
+    std::size_t next = 0;
+    for (std::size_t i = 1; i < end && next < at.size(); ++i) {
+        if (tags[i].code != 100) continue;
+        const std::string_view wanted = next == 0 ? std::string_view{"AcDbEntity"} : layout[next - 1].marker;
+        if (tags[i].value == wanted) at[next++] = i;
+    }
+    return at;
+}
+
+// Which entry of marker_indices holds the code.
+std::size_t holding_part(const std::vector<SubclassPart>& layout, int code) {
+    if (is_common_group(code)) return 0;
+    for (std::size_t k = 0; k + 1 < layout.size(); ++k)
+        if (std::find(layout[k].codes.begin(), layout[k].codes.end(), code) != layout[k].codes.end()) return k + 1;
+    return layout.size();
+}
+
+// The end of the section that starts at a marker: the next marker, or the
+// extended data.
+std::size_t section_end(const dxf::TagList& tags, std::size_t marker, std::size_t end) {
+    std::size_t i = marker + 1;
+    while (i < end && tags[i].code != 100) ++i;
+    return i;
+}
+
+// Where a group of the code goes in the section of a marker: the common
+// groups after the section's last group, the others before the first group
+// of a higher code.
+std::size_t place_in_section(const dxf::TagList& tags, std::size_t marker, std::size_t end, int code) {
+    const std::size_t stop = section_end(tags, marker, end);
+    if (is_common_group(code)) return stop;
+    for (std::size_t i = marker + 1; i < stop; i += unit_length(tags, i, stop))
+        if (tags[i].code > code && !placed_by_database(tags[i].code)) return i;
+    return stop;
+}
+
 }  // namespace
+
+dxf::TagList with_added_groups_in_their_subclass(dxf::TagList tags, const dxf::TagList& original) {
+    if (tags.empty() || !has_marker(tags)) return tags;
+    const auto layout = subclass_layout(tags);
+    if (layout.empty()) return tags;
+    const std::size_t original_end = xdata_start(original);
+    auto original_has = [&](int code) {
+        for (std::size_t i = 1; i < original_end; ++i)
+            if (original[i].code == code) return true;
+        return false;
+    };
+    bool in_app_group = false;
+    std::size_t section = kNoMarker;  // the marker whose section holds group i
+    for (std::size_t i = 1; i < xdata_start(tags);) {
+        const std::size_t end = xdata_start(tags);
+        const int code = tags[i].code;
+        const std::size_t n = unit_length(tags, i, end);
+        if (code == 102) in_app_group = !tags[i].value.empty() && tags[i].value[0] == '{';
+        if (code == 100) section = i;
+        if (in_app_group || placed_by_database(code) || original_has(code)) {
+            i += n;
+            continue;
+        }
+        const std::size_t target = marker_indices(tags, end, layout)[holding_part(layout, code)];
+        if (target == kNoMarker || target == section) {
+            i += n;
+            continue;
+        }
+        const dxf::TagList unit(tags.begin() + static_cast<std::ptrdiff_t>(i),
+                                tags.begin() + static_cast<std::ptrdiff_t>(i + n));
+        tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(i), tags.begin() + static_cast<std::ptrdiff_t>(i + n));
+        const std::size_t at = place_in_section(tags, target, xdata_start(tags), code);
+        tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(at), unit.begin(), unit.end());
+        // A group moved to an earlier section pushes group i and its
+        // section's marker on by its length; one moved to a later section
+        // leaves the next group at i.
+        if (at <= i) i += n;
+        if (section != kNoMarker && at <= section) section += n;
+    }
+    return tags;
+}
 
 dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList& head) {
     dxf::TagList out;

@@ -18,6 +18,13 @@ bool is_common_group(int code);
 // returned with only the head groups put in front.
 dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList& head);
 
+// An edited entity's list with every group it gained (a code the original
+// list lacked) moved into the subclass that holds it: the common groups to
+// the end of "AcDbEntity", the others among their subclass's groups in
+// order of code. Groups the original had stay where they are, as do lists
+// without subclass markers and groups whose subclass marker is missing.
+dxf::TagList with_added_groups_in_their_subclass(dxf::TagList changed, const dxf::TagList& original);
+
 // The same for a table record of the named table ("LAYER", "BLOCK_RECORD").
 dxf::TagList with_record_subclasses(std::string_view table, const dxf::TagList& body, const dxf::TagList& head);
 

@@ -43,7 +43,7 @@ bool regenerate_dimension(Database& db, ObjectId dim, RegenerateOptions options)
         dxf::set_first_value(tags, 21, dxf::format_double(picture.text_point->y));
         if (dxf::has_tag(tags, 31)) dxf::set_first_value(tags, 31, dxf::format_double(picture.text_point->z));
     }
-    if (tags != db.tags(dim)) db.replace_tags(dim, std::move(tags));
+    if (tags != db.tags(dim)) db.update_entity(dim, std::move(tags));
     return true;
 }
 

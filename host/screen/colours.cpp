@@ -76,10 +76,13 @@ Rgb palette_colour(int colour) {
     return palette[static_cast<std::size_t>(colour)];
 }
 
-std::string colour_hex(int colour) {
-    const Rgb c = palette_colour(colour);
+std::string colour_hex(int colour) { return rgb_hex(palette_colour(colour)); }
+
+Rgb screen_colour(int colour) { return colour == 0 ? kScreenBackground : palette_colour(colour); }
+
+std::string rgb_hex(Rgb colour) {
     char buf[8];
-    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", colour.r, colour.g, colour.b);
     return buf;
 }
 

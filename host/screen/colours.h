@@ -25,4 +25,12 @@ std::string colour_hex(int colour);
 // The dark background of the graphics screen.
 inline constexpr Rgb kScreenBackground{0, 0, 0};
 
+// A colour number as the graphics screen shows it: 0 is the background
+// colour (a module fills a label's box with it to keep the label readable
+// over the drawing), every other number as palette_colour.
+Rgb screen_colour(int colour);
+
+// "#rrggbb" of an RGB colour.
+std::string rgb_hex(Rgb colour);
+
 }  // namespace host

@@ -127,6 +127,17 @@ private:
         out_->vectors.push_back({ctx.xf.apply(a), ctx.xf.apply(b), colour, ctx.highlight});
     }
 
+    // A construction line (both ways) or a ray from base along dir.
+    void ray(const Vec3& base, const Vec3& dir, bool both_ways, int colour, const Context& ctx) {
+        if (full()) return;
+        const Vec3 b = ctx.xf.apply(base);
+        const Vec3 d = ctx.xf.apply(base + dir) - b;
+        const double length = d.length();
+        if (!(length > 0) || !std::isfinite(length) || !std::isfinite(b.x + b.y + b.z)) return;
+        ++total_;
+        out_->rays.push_back({b, d * (1.0 / length), both_ways, colour, ctx.highlight});
+    }
+
     void fill(WorldFill f) {
         if (full()) return;
         ++total_;
@@ -155,6 +166,13 @@ private:
             if (full()) return;
             ++total_;
             out_->vectors.push_back({xf.apply(v.from), xf.apply(v.to), v.colour, v.highlight || highlight});
+        }
+        for (const WorldRay& r : pic.rays) {
+            if (full()) return;
+            ++total_;
+            const Vec3 base = xf.apply(r.base);
+            out_->rays.push_back(
+                {base, xf.apply(r.base + r.direction) - base, r.both_ways, r.colour, r.highlight || highlight});
         }
         for (const WorldFill& f : pic.fills) {
             WorldFill moved{{}, f.colour, f.highlight || highlight, {}};
@@ -243,9 +261,128 @@ private:
         polyline(bulged(ocs_frame(g.normal()), v, bulge, closed), false, colour, ctx);
     }
 
+    // A polyface mesh: its vertices (flag 64 with 128), then face records
+    // (flag 128 alone) naming up to four of them by number from 1; an edge
+    // whose starting number is negative is invisible.
+    void polyface(ObjectId id, int colour, const Context& ctx) {
+        std::vector<Vec3> points;
+        std::vector<std::vector<long>> faces;
+        for (ObjectId sub : db_.sub_entities(id)) {
+            if (db_.type(sub) != "VERTEX") continue;
+            Groups vg(db_.tags(sub));
+            const long vf = vg.integer_or(70, 0);
+            if ((vf & 128) == 0) continue;
+            if (vf & 64) {
+                points.push_back(vg.point(10));
+                continue;
+            }
+            std::vector<long> face;
+            for (int code : {71, 72, 73, 74}) {
+                const long index = vg.integer_or(code, 0);
+                if (index != 0) face.push_back(index);
+            }
+            faces.push_back(std::move(face));
+        }
+        const long count = static_cast<long>(points.size());
+        auto at = [&](long index) { return points[static_cast<std::size_t>(std::labs(index) - 1)]; };
+        for (const auto& face : faces) {
+            const std::size_t n = face.size();
+            const std::size_t edges = n == 2 ? 1 : n;
+            for (std::size_t k = 0; k < edges && n >= 2; ++k) {
+                const long a = face[k], b = face[(k + 1) % n];
+                if (a < 0 || std::labs(a) > count || std::labs(b) > count) continue;
+                line(at(a), at(b), colour, ctx);
+            }
+        }
+    }
+
+    // A polygon mesh: M rows of N vertices (groups 71 and 72, or the surface
+    // densities 73 and 74 when a smoothed mesh lists that many), joined
+    // along rows and columns, closed where flags 32 (N) and 1 (M) say.
+    void polygon_mesh(ObjectId id, const Groups& g, int colour, const Context& ctx) {
+        std::vector<Vec3> v;
+        for (ObjectId sub : db_.sub_entities(id)) {
+            if (db_.type(sub) != "VERTEX") continue;
+            Groups vg(db_.tags(sub));
+            if (vg.integer_or(70, 0) & 16) continue;  // spline frame points
+            v.push_back(vg.point(10));
+        }
+        const long flags = g.integer_or(70, 0);
+        long m = g.integer_or(71, 0), n = g.integer_or(72, 0);
+        const long dm = g.integer_or(73, 0), dn = g.integer_or(74, 0);
+        if ((flags & 4) && dm > 0 && dn > 0 &&
+            static_cast<std::size_t>(dm) * static_cast<std::size_t>(dn) == v.size()) {
+            m = dm;
+            n = dn;
+        }
+        if (m < 1 || n < 1 || static_cast<std::size_t>(m) * static_cast<std::size_t>(n) > v.size()) return;
+        auto at = [&](long i, long j) { return v[static_cast<std::size_t>(i * n + j)]; };
+        const bool closed_m = (flags & 1) != 0, closed_n = (flags & 32) != 0;
+        for (long i = 0; i < m; ++i) {
+            for (long j = 0; j < n; ++j) {
+                if (j + 1 < n || (closed_n && n > 2)) line(at(i, j), at(i, (j + 1) % n), colour, ctx);
+                if (i + 1 < m || (closed_m && m > 2)) line(at(i, j), at((i + 1) % m, j), colour, ctx);
+            }
+        }
+    }
+
+    // A subdivision mesh (MESH) at level 0: its vertices (after group 92),
+    // then its faces (group 93, each a count and that many vertex numbers
+    // from 0) and its edges (group 94, pairs of numbers); the edges are
+    // drawn, or the faces' sides when the mesh lists no edges.
+    void subdivision_mesh(const Groups& g, int colour, const Context& ctx) {
+        enum class Part { Head, Vertices, Faces, Edges, Done } part = Part::Head;
+        std::vector<Vec3> points;
+        std::vector<long> face_list, edge_list;
+        long wanted = 0;
+        for (const auto& t : g.tags()) {
+            double value = 0;
+            if (!dxf::parse_double(t.value, value) || !std::isfinite(value)) continue;
+            const long whole = static_cast<long>(value);
+            if (t.code == 92 && part == Part::Head) {
+                part = Part::Vertices;
+                wanted = whole;
+            } else if (t.code == 93 && part != Part::Done) {
+                part = Part::Faces;
+                wanted = whole;
+            } else if (t.code == 94 && part != Part::Done) {
+                part = Part::Edges;
+                wanted = 2 * whole;
+            } else if (t.code == 95) {
+                part = Part::Done;
+            } else if (part == Part::Vertices) {
+                if (t.code == 10 && static_cast<long>(points.size()) < wanted) points.push_back({value, 0, 0});
+                if (t.code == 20 && !points.empty()) points.back().y = value;
+                if (t.code == 30 && !points.empty()) points.back().z = value;
+            } else if (t.code == 90 && part == Part::Faces && static_cast<long>(face_list.size()) < wanted) {
+                face_list.push_back(whole);
+            } else if (t.code == 90 && part == Part::Edges && static_cast<long>(edge_list.size()) < wanted) {
+                edge_list.push_back(whole);
+            }
+        }
+        const long count = static_cast<long>(points.size());
+        auto edge = [&](long a, long b) {
+            if (a >= 0 && b >= 0 && a < count && b < count)
+                line(points[static_cast<std::size_t>(a)], points[static_cast<std::size_t>(b)], colour, ctx);
+        };
+        if (edge_list.size() >= 2) {
+            for (std::size_t k = 0; k + 1 < edge_list.size(); k += 2) edge(edge_list[k], edge_list[k + 1]);
+            return;
+        }
+        for (std::size_t k = 0; k < face_list.size();) {
+            const long n = face_list[k];
+            if (n < 2 || k + 1 + static_cast<std::size_t>(n) > face_list.size()) break;
+            for (long s = 0; s < n; ++s)
+                edge(face_list[k + 1 + static_cast<std::size_t>(s)],
+                     face_list[k + 1 + static_cast<std::size_t>((s + 1) % n)]);
+            k += 1 + static_cast<std::size_t>(n);
+        }
+    }
+
     void old_polyline(ObjectId id, const Groups& g, int colour, const Context& ctx) {
         const long flags = g.integer_or(70, 0);
-        if (flags & (16 | 64)) return;  // meshes are not shown
+        if (flags & 64) return polyface(id, colour, ctx);
+        if (flags & 16) return polygon_mesh(id, g, colour, ctx);
         const bool is3d = (flags & 8) != 0;
         std::vector<Vec3> v;
         std::vector<double> bulge;
@@ -457,6 +594,172 @@ private:
         }
     }
 
+    // A colour of a multileader's part, as its file keeps it: the top byte
+    // says by block (0xC1) or a colour number (0xC3, the number in the low
+    // byte); anything else shows in the entity's own colour.
+    static int part_colour(std::optional<long> raw, int colour, const Context& ctx) {
+        if (!raw) return colour;
+        const unsigned long bits = static_cast<unsigned long>(*raw) & 0xFFFFFFFFUL;
+        if ((bits >> 24) == 0xC1) return ctx.byblock_colour;
+        if ((bits >> 24) == 0xC3 && (bits & 0xFF) >= 1 && (bits & 0xFF) <= 255) return static_cast<int>(bits & 0xFF);
+        return colour;
+    }
+
+    // A closed, filled arrowhead with its tip at `tip`, pointing along `along`.
+    void arrowhead(const Vec3& tip, const Vec3& along, double size, int colour, const Context& ctx) {
+        const Vec3 u = along.unit();
+        if (!(size > 0) || !std::isfinite(size) || !(u.length() > 0)) return;
+        Vec3 side = Vec3{0, 0, 1}.cross(u).unit();
+        if (!(side.length() > 0)) side = Vec3{1, 0, 0};
+        const Vec3 back = tip - u * size;
+        WorldFill head;
+        for (const Vec3& p : {tip, back + side * (size / 6), back - side * (size / 6)})
+            head.points.push_back(ctx.xf.apply(p));
+        head.colour = colour;
+        head.highlight = ctx.highlight;
+        fill(std::move(head));
+    }
+
+    // A multileader: its context data (from "300 CONTEXT_DATA{" to "301 }")
+    // holds the content (text or block) and the leaders, each leader its
+    // lines ("304 LEADER_LINE{" ... "305 }"), the point they end at and the
+    // dogleg from there; the groups after the context say how the lines,
+    // text and block are shown.
+    void multileader(ObjectId id, const Groups& g, int colour, const std::string& layer, const Context& ctx) {
+        struct Branch {
+            std::optional<Vec3> last;
+            Vec3 dogleg;
+            double dogleg_length = 0.0;
+            bool has_dogleg = false;
+            std::vector<std::vector<Vec3>> lines;
+        };
+        enum class Scope { Entity, Context, Branch, Line, After } scope = Scope::Entity;
+        std::map<int, Vec3> points;  // the context's own points, by the code of x
+        std::map<int, double> reals;
+        std::map<int, long> ints;  // the context's, then (After) the entity's
+        std::map<int, long> after;
+        std::optional<std::string> text;
+        std::string block_handle;
+        std::vector<Branch> branches;
+        auto coordinate = [](Vec3& p, int axis, double v) { (axis == 0 ? p.x : axis == 1 ? p.y : p.z) = v; };
+        for (const auto& t : g.tags()) {
+            if (t.code == 300 && t.value == "CONTEXT_DATA{") {
+                scope = Scope::Context;
+                continue;
+            }
+            if (scope == Scope::Entity) continue;
+            if (t.code == 301) {
+                scope = Scope::After;
+                continue;
+            }
+            if (t.code == 302 && scope == Scope::Context) {
+                scope = Scope::Branch;
+                branches.emplace_back();
+                continue;
+            }
+            if (t.code == 303 && scope == Scope::Branch) {
+                scope = Scope::Context;
+                continue;
+            }
+            if (t.code == 304 && t.value == "LEADER_LINE{" && scope == Scope::Branch) {
+                scope = Scope::Line;
+                branches.back().lines.emplace_back();
+                continue;
+            }
+            if (t.code == 305 && scope == Scope::Line) {
+                scope = Scope::Branch;
+                continue;
+            }
+            double v = 0;
+            const bool number = dxf::parse_double(t.value, v) && std::isfinite(v);
+            const int axis = t.code >= 10 && t.code < 40 ? (t.code - 10) / 10 : -1;
+            const int x_code = t.code - 10 * axis;
+            if (scope == Scope::Line) {
+                auto& line_points = branches.back().lines.back();
+                if (number && t.code == 10)
+                    line_points.push_back({v, 0, 0});
+                else if (number && (t.code == 20 || t.code == 30) && !line_points.empty())
+                    coordinate(line_points.back(), axis, v);
+            } else if (scope == Scope::Branch) {
+                Branch& b = branches.back();
+                if (number && x_code == 10) {
+                    if (!b.last) b.last = Vec3{};
+                    coordinate(*b.last, axis, v);
+                } else if (number && x_code == 11) {
+                    coordinate(b.dogleg, axis, v);
+                } else if (number && t.code == 40) {
+                    b.dogleg_length = v;
+                } else if (number && t.code == 291) {
+                    b.has_dogleg = v != 0;
+                }
+            } else if (scope == Scope::Context) {
+                if (t.code == 304 && ints[290] == 1 && !text)
+                    text = t.value;
+                else if (t.code == 341)
+                    block_handle = t.value;
+                else if (number && axis >= 0 && x_code >= 10 && x_code <= 16)
+                    coordinate(points[x_code], axis, v);
+                else if (number && ((t.code >= 40 && t.code < 60) || (t.code >= 140 && t.code < 150)))
+                    reals[t.code] = v;
+                else if (number)
+                    ints[t.code] = static_cast<long>(v);
+            } else if (number) {
+                after.try_emplace(t.code, static_cast<long>(v));
+            }
+        }
+        auto entity_int = [&](int code) -> std::optional<long> {
+            if (auto it = after.find(code); it != after.end()) return it->second;
+            return std::nullopt;
+        };
+        // Leader lines, unless their type (170) is 0, invisible.
+        if (entity_int(170).value_or(1) != 0) {
+            const int line_colour = part_colour(entity_int(91), colour, ctx);
+            double arrow = reals.count(140) ? reals[140] : 0.0;
+            const bool dogleg_on = entity_int(291).value_or(1) != 0;
+            for (const Branch& b : branches) {
+                for (std::vector<Vec3> pts : b.lines) {
+                    if (b.last) pts.push_back(*b.last);
+                    polyline(pts, false, line_colour, ctx);
+                    if (pts.size() >= 2) arrowhead(pts[0], pts[0] - pts[1], arrow, line_colour, ctx);
+                }
+                if (b.last && b.has_dogleg && dogleg_on && b.dogleg_length > 0)
+                    line(*b.last, *b.last + b.dogleg.unit() * b.dogleg_length, line_colour, ctx);
+            }
+        }
+        // The content: a text as an MTEXT would show, or a block as an
+        // INSERT would.
+        if (text && reals.count(41)) {
+            dxf::TagList mtext{{0, "MTEXT"},
+                               {1, *text},
+                               {40, dxf::format_double(reals[41])},
+                               {71, std::to_string(ints.count(171) ? ints[171] : 1)}};
+            auto put = [&](int code, const Vec3& p) {
+                for (int k = 0; k < 3; ++k)
+                    mtext.push_back({code + 10 * k, dxf::format_double(p[static_cast<std::size_t>(k)])});
+            };
+            put(10, points[12]);
+            if (points.count(13)) put(11, points[13]);
+            if (points.count(11)) put(210, points[11]);
+            if (reals.count(43)) mtext.push_back({41, dxf::format_double(reals[43])});
+            if (reals.count(45)) mtext.push_back({44, dxf::format_double(reals[45])});
+            mtext_box(Groups(mtext), part_colour(entity_int(92), colour, ctx), ctx);
+        }
+        if (!block_handle.empty() && ints[296] == 1) {
+            const ObjectId record = db_.find_by_handle(block_handle);
+            if (record == 0) return;
+            const Vec3 scale = points.count(16) ? points[16] : Vec3{1, 1, 1};
+            dxf::TagList insert_tags{{0, "INSERT"},
+                                     {2, db_.record_name(record)},
+                                     {41, dxf::format_double(scale.x)},
+                                     {42, dxf::format_double(scale.y)},
+                                     {43, dxf::format_double(scale.z)},
+                                     {50, dxf::format_double(reals[46] * 180.0 / kPi)}};
+            for (int k = 0; k < 3; ++k)
+                insert_tags.push_back({10 + 10 * k, dxf::format_double(points[15][static_cast<std::size_t>(k)])});
+            insert(id, Groups(insert_tags), part_colour(entity_int(93), colour, ctx), layer, ctx);
+        }
+    }
+
     void block_contents(const DbBlock& block, const Context& ctx) {
         for (ObjectId sub : block.contents) {
             if (full()) return;
@@ -542,6 +845,12 @@ void Painter::entity(ObjectId id, const Context& ctx) {
         line(g.point(10), g.point(10), colour, ctx);
     } else if (type == "SPLINE") {
         spline(g, colour, ctx);
+    } else if (type == "XLINE" || type == "RAY") {
+        ray(g.point(10), g.point(11), type == "XLINE", colour, ctx);
+    } else if (type == "MESH") {
+        subdivision_mesh(g, colour, ctx);
+    } else if (type == "MULTILEADER" || type == "MLEADER") {
+        multileader(id, g, colour, layer, ctx);
     } else if (type == "LEADER") {
         const int code = 10;
         std::vector<Vec3> pts;

@@ -2,7 +2,10 @@
 // entity turned into vectors and filled polygons with its shown colour.
 // Curves become short chords; text shows as its box; block references and
 // dimensions show the entities of their blocks; hatches show their
-// boundaries and pattern lines (a solid fill as a filled area).
+// boundaries and pattern lines (a solid fill as a filled area); polyface
+// and polygon meshes and subdivision meshes show their edges; a
+// multileader shows its leader lines, arrowheads and content; construction
+// lines and rays stay lines without end until a view cuts them.
 #pragma once
 
 #include "host/db/database.h"
@@ -29,9 +32,20 @@ struct WorldFill {
     std::vector<std::vector<Vec3>> other_rings;
 };
 
+// A line without end (XLINE, both ways) or with one (RAY, from its base
+// along its direction): the screen cuts it to the view it is shown in.
+struct WorldRay {
+    Vec3 base;
+    Vec3 direction;
+    bool both_ways = true;
+    int colour = 7;
+    bool highlight = false;
+};
+
 struct WorldPicture {
     std::vector<WorldVector> vectors;
     std::vector<WorldFill> fills;
+    std::vector<WorldRay> rays;  // no part of a picture's extents
 };
 
 // How one top-level entity is shown: hidden (undrawn) or highlighted.

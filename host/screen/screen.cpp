@@ -267,6 +267,34 @@ void add_segment(const ViewTransform& vt, const WorldVector& v, std::vector<Scre
     out.push_back({a[0], a[1], b[0], b[1], v.colour, v.highlight});
 }
 
+// How far past the viewport's edges a line without end is drawn before the
+// edges cut it, in screen units.
+constexpr double kRayMargin = 8.0;
+
+// A construction line or ray as the part of it the viewport shows: the
+// parameters where it crosses the rectangle widened by kRayMargin, from its
+// base (0) both ways or forward only. Nothing when it misses the view or
+// runs along the view direction.
+void add_ray(const ViewTransform& vt, const WorldRay& r, std::vector<ScreenSegment>& out) {
+    const auto s0 = vt.to_screen(r.base);
+    const auto s1 = vt.to_screen(r.base + r.direction);
+    const double dx = s1[0] - s0[0], dy = s1[1] - s0[1];
+    if (!std::isfinite(s0[0] + s0[1] + dx + dy) || std::hypot(dx, dy) < 1e-12) return;
+    double t0 = r.both_ways ? -HUGE_VAL : 0.0, t1 = HUGE_VAL;
+    // Each pair of edges keeps the parameters between them.
+    auto keep = [&](double start, double step, double low, double high) {
+        if (step == 0.0) return start >= low && start <= high;
+        double a = (low - start) / step, b = (high - start) / step;
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        return t0 <= t1;
+    };
+    if (!keep(s0[0], dx, -kRayMargin, vt.width() + kRayMargin)) return;
+    if (!keep(s0[1], dy, -kRayMargin, vt.height() + kRayMargin)) return;
+    add_segment(vt, {r.base + r.direction * t0, r.base + r.direction * t1, r.colour, r.highlight}, out);
+}
+
 // One viewport's picture; `paper_content` picks the space whose entities it shows.
 ScreenPicture render(const ViewportConfig& vp, double w, double h, bool paper_content) {
     ScreenPicture pic;
@@ -297,6 +325,7 @@ ScreenPicture render(const ViewportConfig& vp, double w, double h, bool paper_co
         if (!fill.rings.empty()) pic.fills.push_back(std::move(fill));
     }
     for (const WorldVector& v : world.vectors) add_segment(vt, v, pic.segments);
+    for (const WorldRay& r : world.rays) add_ray(vt, r, pic.segments);
     auto& temp = state().temporary;
     if (auto it = temp.find(vp.id); it != temp.end()) {
         for (const WorldVector& v : it->second) add_segment(vt, v, pic.temporary);
@@ -413,12 +442,6 @@ void add_picture_to_svg(SvgDocument& svg, const ScreenPicture& pic, double x0, d
     svg.end_group();
 }
 
-std::string background_hex() {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", kScreenBackground.r, kScreenBackground.g, kScreenBackground.b);
-    return hex;
-}
-
 // The entity an ADS name stands for, or 0.
 ObjectId entity_of(const ads_name ent) {
     const Database& db = current_drawing();
@@ -505,7 +528,7 @@ slides::Slide make_slide() {
 std::string screen_svg() {
     sync();
     auto& s = state();
-    SvgDocument svg(s.screen_width, s.screen_height, background_hex());
+    SvgDocument svg(s.screen_width, s.screen_height, rgb_hex(kScreenBackground), SvgColours::Screen);
     if (paper_active()) {
         add_picture_to_svg(svg, render_sheet(), 0, 0, "1");
         return svg.finish();

@@ -38,7 +38,8 @@ std::string svg_escape(std::string_view text) {
     return out;
 }
 
-SvgDocument::SvgDocument(double width, double height, std::string_view background_hex) {
+SvgDocument::SvgDocument(double width, double height, std::string_view background_hex, SvgColours colours)
+    : colours_(colours) {
     header_ =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
@@ -67,7 +68,7 @@ void SvgDocument::end_group() {
 
 void SvgDocument::line(double x1, double y1, double x2, double y2, int colour, bool dashed) {
     body_ += "<line x1=\"" + num(x1) + "\" y1=\"" + num(y1) + "\" x2=\"" + num(x2) + "\" y2=\"" + num(y2) +
-             "\" stroke=\"" + colour_hex(colour) + "\"";
+             "\" stroke=\"" + hex(colour) + "\"";
     if (dashed) body_ += " stroke-dasharray=\"4 3\"";
     body_ += "/>\n";
 }
@@ -81,7 +82,7 @@ void SvgDocument::polyline(const std::vector<std::pair<double, double>>& points,
         if (i != 0) body_ += ' ';
         body_ += num(points[i].first) + "," + num(points[i].second);
     }
-    body_ += "\" stroke=\"" + colour_hex(colour) + "\"";
+    body_ += "\" stroke=\"" + hex(colour) + "\"";
     if (dashed) body_ += " stroke-dasharray=\"4 3\"";
     body_ += "/>\n";
 }
@@ -93,8 +94,8 @@ void SvgDocument::polygon(const std::vector<std::pair<double, double>>& points, 
         if (i != 0) body_ += ' ';
         body_ += num(points[i].first) + "," + num(points[i].second);
     }
-    const std::string hex = colour_hex(colour);
-    body_ += "\" fill=\"" + hex + "\" stroke=\"" + hex + "\"/>\n";
+    const std::string shown = hex(colour);
+    body_ += "\" fill=\"" + shown + "\" stroke=\"" + shown + "\"/>\n";
 }
 
 void SvgDocument::rings(const std::vector<std::vector<std::pair<double, double>>>& rings, int colour) {
@@ -107,8 +108,8 @@ void SvgDocument::rings(const std::vector<std::vector<std::pair<double, double>>
         if (!ring.empty()) d += " Z";
     }
     if (d.empty()) return;
-    const std::string hex = colour_hex(colour);
-    body_ += "<path d=\"" + d + "\" fill-rule=\"evenodd\" fill=\"" + hex + "\" stroke=\"" + hex + "\"/>\n";
+    const std::string shown = hex(colour);
+    body_ += "<path d=\"" + d + "\" fill-rule=\"evenodd\" fill=\"" + shown + "\" stroke=\"" + shown + "\"/>\n";
 }
 
 void SvgDocument::rect(double x, double y, double w, double h, std::string_view fill_hex, std::string_view stroke_hex) {
@@ -121,6 +122,10 @@ void SvgDocument::rect(double x, double y, double w, double h, std::string_view 
 void SvgDocument::text(double x, double y, std::string_view content, std::string_view fill_hex, double size) {
     body_ += "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" font-family=\"monospace\" font-size=\"" + num(size) +
              "\" fill=\"" + std::string(fill_hex) + "\">" + svg_escape(content) + "</text>\n";
+}
+
+std::string SvgDocument::hex(int colour) const {
+    return colours_ == SvgColours::Screen ? rgb_hex(screen_colour(colour)) : colour_hex(colour);
 }
 
 std::string SvgDocument::finish() {

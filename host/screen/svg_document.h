@@ -10,9 +10,14 @@
 
 namespace host {
 
+// How colour numbers are shown: as the palette (image tiles), or as the
+// graphics screen shows them, colour 0 in its background colour (the
+// screen and slides).
+enum class SvgColours { Palette, Screen };
+
 class SvgDocument {
 public:
-    SvgDocument(double width, double height, std::string_view background_hex);
+    SvgDocument(double width, double height, std::string_view background_hex, SvgColours colours = SvgColours::Palette);
 
     void begin_group(std::string_view id, std::string_view clip_rect_id = {});
     void end_group();
@@ -33,6 +38,9 @@ public:
     bool save(const std::string& path, std::string& error);
 
 private:
+    std::string hex(int colour) const;
+
+    SvgColours colours_;
     std::string body_;
     std::string defs_;
     std::string header_;

@@ -161,10 +161,7 @@ std::optional<Slide> read_slide(const std::string& path, std::string& error) {
 
 std::string slide_to_svg(const Slide& slide) {
     const double h = slide.height;
-    const Rgb bg = kScreenBackground;
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", bg.r, bg.g, bg.b);
-    SvgDocument svg(slide.width, slide.height, hex);
+    SvgDocument svg(slide.width, slide.height, rgb_hex(kScreenBackground), SvgColours::Screen);
     svg.begin_group("slide");
     for (const SlideFill& f : slide.fills) {
         std::vector<std::pair<double, double>> pts;

@@ -473,3 +473,54 @@ TEST_F(ApiTest, AddedPropertiesGoUnderTheEntitySubclass) {
     EXPECT_LT(colour - tags.begin(), line_marker - tags.begin());
     EXPECT_LT(ltype - tags.begin(), line_marker - tags.begin());
 }
+
+// The subclass marker whose section holds the first group of the code.
+static std::string section_of(const host::dxf::TagList& tags, int code) {
+    std::string marker;
+    for (const auto& t : tags) {
+        if (t.code == 100) marker = t.value;
+        if (t.code == code) return marker;
+    }
+    return "-";
+}
+
+// A group an entity did not have goes where its subclass holds it, whether
+// the list names only that group or is the whole list with the group
+// appended; entmake of a dimension without its block names the block drawn
+// for it inside AcDbDimension.
+TEST_F(ApiTest, GroupsAnEntityLackedGoIntoTheirSubclass) {
+    struct Case {
+        std::size_t entity;
+        int code;
+        double value;
+        bool whole_list;
+        const char* section;
+    };
+    const Case cases[] = {
+        {0, 39, 2.0, true, "AcDbLine"},      {0, 39, 2.0, false, "AcDbLine"},     {1, 39, 2.0, true, "AcDbCircle"},
+        {1, 39, 2.0, false, "AcDbCircle"},   {5, 53, 0.5, true, "AcDbDimension"}, {5, 53, 0.5, false, "AcDbDimension"},
+        {5, 41, 1.5, true, "AcDbDimension"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.entity) + " " + std::to_string(c.code) + (c.whole_list ? " whole" : " alone"));
+        open(fixture_r2000());
+        ads_name e;
+        name_of(c.entity, e);
+        List l{c.whole_list ? ads_entget(e) : ads_buildlist(-1, e, 0)};
+        ASSERT_TRUE(l);
+        resbuf* tail = l.get();
+        while (tail->rbnext) tail = tail->rbnext;
+        tail->rbnext = ads_buildlist(c.code, c.value, 0);
+        ASSERT_EQ(ads_entmod(l.get()), RTNORM);
+        const auto& tags = db().tags(db().from_name(e));
+        EXPECT_EQ(section_of(tags, c.code), c.section);
+    }
+    ads_point o{0, 0, 0}, base{0, 2, 0}, p2{6, 0, 0};
+    List d{ads_buildlist(RTDXF0, "DIMENSION", 10, base, 70, 32, 1, "", 13, o, 14, p2, 50, 0.0, 0)};
+    ASSERT_EQ(ads_entmake(d.get()), RTNORM);
+    ads_name made;
+    ASSERT_EQ(ads_entlast(made), RTNORM);
+    const auto& tags = db().tags(db().from_name(made));
+    EXPECT_EQ(section_of(tags, 2), "AcDbDimension");
+    EXPECT_NE(db().find_block(host::dxf::first_value(tags, 2).value_or("")), nullptr);
+}

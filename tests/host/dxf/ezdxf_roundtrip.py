@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Loads and saves every corpus drawing that ezdxf can read with kvhost, then
 reads both files with ezdxf and compares entities (by handle, type, layer and
-attribute values), tables and blocks, and that audit() finds no new error.
+attribute values), tables and blocks, that every dimension drawn on loading
+names its block, and that audit() finds no new error and removes nothing
+more than from the original.
 Usage: ezdxf_roundtrip.py KVHOST CORPUS_DIR [FILE ...]"""
 import math
 import os
@@ -81,11 +83,14 @@ def without_block(e, doc):
     return not name or name not in doc.blocks or len(doc.blocks[name]) == 0
 
 
-def audit_errors(doc):
+def audit_of(doc):
+    """The number of errors audit() finds and what it removes (its messages);
+    None when audit itself fails, as it does on some files."""
     try:
-        return len(doc.audit().errors)
-    except Exception:  # some files make audit itself fail; then it says nothing
+        auditor = doc.audit()
+    except Exception:
         return None
+    return len(auditor.errors), {f.message for f in auditor.fixes if f.message.startswith("Removed")}
 
 
 def compare(original, saved):
@@ -116,6 +121,8 @@ def compare(original, saved):
             problems.append("entity %s: type %s != %s" % (e.dxf.handle, ta, tb))
             continue
         redrawn = without_block(e, a)
+        if redrawn and without_block(other, b):
+            problems.append("entity %s: no block drawn for it (geometry %r)" % (e.dxf.handle, other.dxf.get("geometry")))
         for k in set(va) | set(vb):
             if k == "handle" and not check_handle:
                 continue
@@ -127,9 +134,12 @@ def compare(original, saved):
             break
     if table_names(a, drawn) != table_names(b, drawn):
         problems.append("tables differ: %s / %s" % (table_names(a, drawn), table_names(b, drawn)))
-    before, after = audit_errors(a), audit_errors(b)
-    if before is not None and (after is None or after > before):
-        problems.append("audit errors %s -> %s" % (before, after))
+    before, after = audit_of(a), audit_of(b)
+    if before is not None:
+        if after is None or after[0] > before[0]:
+            problems.append("audit errors %s -> %s" % (before[0], after and after[0]))
+        elif after[1] - before[1]:
+            problems.append("audit removes %s" % sorted(after[1] - before[1])[:3])
     return problems
 
 

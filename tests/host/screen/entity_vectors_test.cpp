@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -142,6 +143,154 @@ TEST(EntityVectors, ArraysOfBlocksAreDrawnInFullButStayBounded) {
     auto four_levels = Database::load(nested_arrays(4));
     ASSERT_TRUE(four_levels.db) << four_levels.error;
     EXPECT_LE(draw_drawing(*four_levels.db, false).vectors.size(), 1000000u);
+}
+
+std::string vertex(double x, double y, double z, int flags, const std::string& more = {}) {
+    return "0\nVERTEX\n8\n0\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n30\n" + std::to_string(z) +
+           "\n70\n" + std::to_string(flags) + "\n" + more;
+}
+
+std::string face(int a, int b, int c, int d) {
+    return "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n128\n71\n" + std::to_string(a) + "\n72\n" + std::to_string(b) +
+           "\n73\n" + std::to_string(c) + "\n74\n" + std::to_string(d) + "\n";
+}
+
+// The segments of a picture as rounded "x1,y1-x2,y2" texts, sorted.
+std::vector<std::string> segments_of(const WorldPicture& pic) {
+    std::vector<std::string> out;
+    auto p = [](const Vec3& v) { return std::to_string(std::lround(v.x)) + "," + std::to_string(std::lround(v.y)); };
+    for (const WorldVector& v : pic.vectors) out.push_back(p(v.from) + "-" + p(v.to));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A polyface mesh draws the visible edges of its faces (a negative vertex
+// number hides the edge that starts there); a polygon mesh its M x N grid,
+// closed in N by flag 32; a subdivision mesh its edges, or its faces' sides
+// when it lists no edges.
+TEST(EntityVectors, MeshesShowTheirEdges) {
+    struct Case {
+        const char* what;
+        std::string entity;
+        std::vector<std::string> segments;
+    };
+    const std::string square = vertex(0, 0, 0, 192) + vertex(4, 0, 0, 192) + vertex(4, 4, 0, 192) +
+                               vertex(0, 4, 0, 192) + vertex(8, 0, 0, 192);
+    const std::string grid = vertex(0, 0, 0, 64) + vertex(1, 0, 0, 64) + vertex(2, 0, 0, 64) + vertex(0, 1, 0, 64) +
+                             vertex(1, 1, 0, 64) + vertex(2, 1, 0, 64);
+    const std::string mesh_head =
+        "0\nMESH\n8\n0\n100\nAcDbSubDMesh\n71\n2\n72\n0\n91\n0\n92\n4\n"
+        "10\n0\n20\n0\n30\n0\n10\n3\n20\n0\n30\n0\n10\n3\n20\n3\n30\n0\n10\n0\n20\n3\n30\n1\n"
+        "93\n5\n90\n4\n90\n0\n90\n1\n90\n2\n90\n3\n";
+    const Case cases[] = {
+        {"polyface",
+         "0\nPOLYLINE\n8\n0\n66\n1\n10\n0\n20\n0\n30\n0\n70\n64\n71\n5\n72\n2\n" + square + face(1, 2, 3, -4) +
+             face(2, 5, 3, 0) + "0\nSEQEND\n8\n0\n",
+         {"0,0-4,0", "4,0-4,4", "4,4-0,4", "4,0-8,0", "8,0-4,4", "4,4-4,0"}},
+        {"polygon mesh",
+         "0\nPOLYLINE\n8\n0\n66\n1\n10\n0\n20\n0\n30\n0\n70\n16\n71\n2\n72\n3\n" + grid + "0\nSEQEND\n8\n0\n",
+         {"0,0-0,1", "0,0-1,0", "0,1-1,1", "1,0-1,1", "1,0-2,0", "1,1-2,1", "2,0-2,1"}},
+        {"polygon mesh closed in N",
+         "0\nPOLYLINE\n8\n0\n66\n1\n10\n0\n20\n0\n30\n0\n70\n48\n71\n2\n72\n3\n" + grid + "0\nSEQEND\n8\n0\n",
+         {"0,0-0,1", "0,0-1,0", "0,1-1,1", "1,0-1,1", "1,0-2,0", "1,1-2,1", "2,0-0,0", "2,0-2,1", "2,1-0,1"}},
+        {"subdivision mesh by faces",
+         mesh_head + "94\n0\n95\n0\n90\n0\n",
+         {"0,0-3,0", "0,3-0,0", "3,0-3,3", "3,3-0,3"}},
+        {"subdivision mesh by edges",
+         mesh_head + "94\n2\n90\n0\n90\n2\n90\n1\n90\n3\n95\n0\n90\n0\n",
+         {"0,0-3,3", "3,0-0,3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto db = load({c.entity});
+        std::vector<std::string> expected = c.segments;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(segments_of(draw_drawing(*db, false)), expected);
+    }
+}
+
+// A multileader shows its leader line to the point it ends at, the dogleg
+// from there, a filled arrowhead at the line's first point and its text as
+// an MTEXT's box; its line type 0 hides the lines and the arrowhead.
+TEST(EntityVectors, MultileaderShowsLeaderArrowheadAndText) {
+    const std::string context =
+        "0\nMULTILEADER\n8\n0\n100\nAcDbMLeader\n270\n2\n300\nCONTEXT_DATA{\n40\n1.0\n10\n6\n20\n6\n30\n0\n"
+        "41\n1.0\n140\n0.5\n145\n0.1\n290\n1\n304\nAB\n11\n0\n21\n0\n31\n1\n12\n6\n22\n6.5\n32\n0\n"
+        "13\n1\n23\n0\n33\n0\n171\n1\n296\n0\n302\nLEADER{\n290\n1\n291\n1\n10\n5\n20\n6\n30\n0\n11\n1\n21\n0\n31\n0\n"
+        "40\n1\n304\nLEADER_LINE{\n10\n1\n20\n2\n30\n0\n91\n0\n305\n}\n271\n0\n303\n}\n301\n}\n340\n11\n";
+    auto db = load({context + "170\n1\n291\n1\n"});
+    const WorldPicture pic = draw_drawing(*db, false);
+    std::vector<std::string> got = segments_of(pic);
+    // The text box, two wide and one high, hangs from (6, 6.5).
+    EXPECT_EQ(got.size(), 6u);
+    EXPECT_NE(std::find(got.begin(), got.end(), "1,2-5,6"), got.end());
+    EXPECT_NE(std::find(got.begin(), got.end(), "5,6-6,6"), got.end());
+    ASSERT_EQ(pic.fills.size(), 1u);
+    expect_near(pic.fills[0].points[0], {1, 2, 0}, "the arrowhead's tip");
+    const Vec3 back = (pic.fills[0].points[1] + pic.fills[0].points[2]) * 0.5;
+    EXPECT_NEAR((back - Vec3{1, 2, 0}).length(), 0.5, 1e-9);
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (std::size_t i = 2; i < pic.vectors.size(); ++i)
+        for (const Vec3& p : {pic.vectors[i].from, pic.vectors[i].to}) {
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+    EXPECT_NEAR(x0, 6.0, 1e-9);
+    EXPECT_NEAR(x1, 8.0, 1e-9);
+    EXPECT_NEAR(y0, 5.5, 1e-9);
+    EXPECT_NEAR(y1, 6.5, 1e-9);
+    auto hidden = load({context + "170\n0\n291\n1\n"});
+    const WorldPicture text_only = draw_drawing(*hidden, false);
+    EXPECT_EQ(text_only.vectors.size(), 4u);
+    EXPECT_TRUE(text_only.fills.empty());
+}
+
+// Construction lines and rays stay without end in the picture (the screen
+// cuts them to its view) and add nothing to the picture's extents; a block
+// turns them with its reference.
+TEST(EntityVectors, XlinesAndRaysStayWithoutEnd) {
+    auto db = load({"0\nXLINE\n8\nRED\n10\n1\n20\n2\n30\n0\n11\n2\n21\n0\n31\n0\n",
+                    "0\nRAY\n8\n0\n10\n3\n20\n4\n30\n0\n11\n0\n21\n1\n31\n0\n", line_entity("0", 0, 0, 1, 1)});
+    const WorldPicture pic = draw_drawing(*db, false);
+    ASSERT_EQ(pic.rays.size(), 2u);
+    EXPECT_TRUE(pic.rays[0].both_ways);
+    EXPECT_EQ(pic.rays[0].colour, 1);
+    expect_near(pic.rays[0].base, {1, 2, 0}, "xline base");
+    expect_near(pic.rays[0].direction, {1, 0, 0}, "xline direction, unit length");
+    EXPECT_FALSE(pic.rays[1].both_ways);
+    expect_near(pic.rays[1].direction, {0, 1, 0}, "ray direction");
+    EXPECT_EQ(pic.vectors.size(), 1u);
+}
+
+// The uncommon entities of the corpus: both construction lines and the three
+// rays stay without end, each multileader shows its leader, arrowhead and
+// text, the polyface mesh its three faces and the subdivision mesh its
+// edges.
+TEST(EntityVectors, UncommonEntitiesOfTheCorpusAreShown) {
+    const auto file = std::filesystem::path(KV_SHARED_DIR) / "corpus" / "ezdxf_uncommon.dxf";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus drawing " << file;
+    auto result = Database::open(file);
+    ASSERT_TRUE(result.db) << result.error;
+    const Database& db = *result.db;
+    const WorldPicture all = draw_drawing(db, false);
+    EXPECT_EQ(std::count_if(all.rays.begin(), all.rays.end(), [](const WorldRay& r) { return r.both_ways; }), 2);
+    EXPECT_EQ(std::count_if(all.rays.begin(), all.rays.end(), [](const WorldRay& r) { return !r.both_ways; }), 3);
+    struct Case {
+        const char* handle;
+        std::size_t vectors;
+        std::size_t fills;
+    };
+    // A leader line, its dogleg and a text box; three faces of four sides;
+    // the mesh's edges as listed.
+    const Case cases[] = {{"4A5", 6, 1}, {"4A6", 6, 1}, {"4E9", 12, 0}, {"4CB", 108, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handle);
+        const ObjectId id = db.find_by_handle(c.handle);
+        ASSERT_NE(id, 0u);
+        WorldPicture pic;
+        draw_entity(db, id, pic);
+        EXPECT_EQ(pic.vectors.size(), c.vectors);
+        EXPECT_EQ(pic.fills.size(), c.fills);
+    }
 }
 
 // Every real drawing of the shared corpus is shown without a fault, with

@@ -2,6 +2,9 @@
 // the current viewport, several viewports and paper space, SVG output.
 #include "host/screen/screen.h"
 
+#include "host/screen/colours.h"
+#include "host/screen/svg_document.h"
+
 #include "ads_entities.h"
 #include "ads_screen.h"
 #include "host/sysvars/sysvar_table.h"
@@ -182,6 +185,48 @@ TEST_F(Screen, PaperSpaceShowsModelThroughFloatingViewports) {
     // The RED line (1..9 at y=1) is cut at the viewport's right edge.
     const SlideVector red{10, 10, 50, 10, 1};
     EXPECT_NE(std::find(slide.vectors.begin(), slide.vectors.end(), red), slide.vectors.end());
+}
+
+// A module fills a label's box with lines in colour 0 so that the label
+// reads over the drawing: the screen, and a slide of it, show colour 0 in
+// the background colour, never as white ink; an image tile of a dialog
+// keeps its palette.
+TEST_F(Screen, ColourZeroShowsInTheBackgroundColour) {
+    const ads_point a{0, 3, 0}, b{10, 3, 0}, c{0, 7, 0}, d{10, 7, 0};
+    ASSERT_EQ(ads_grdraw(a, b, 0, 0), RTNORM);
+    ASSERT_EQ(ads_grdraw(c, d, 7, 0), RTNORM);
+    const std::string background = rgb_hex(kScreenBackground);
+    ASSERT_NE(background, colour_hex(7));
+    const std::string screen = screen_svg();
+    const auto temporary = screen.substr(screen.find("<g id=\"temporary-"));
+    const std::string slide = slides::slide_to_svg(make_slide());
+    for (const std::string& svg : {temporary, slide}) {
+        EXPECT_NE(svg.find("y1=\"70\" x2=\"100\" y2=\"70\" stroke=\"" + background + "\""), std::string::npos) << svg;
+        EXPECT_NE(svg.find("y1=\"30\" x2=\"100\" y2=\"30\" stroke=\"" + colour_hex(7) + "\""), std::string::npos)
+            << svg;
+    }
+    SvgDocument tile(10, 10, "#c0c0c0");
+    tile.line(0, 0, 10, 10, 0);
+    EXPECT_NE(tile.finish().find("stroke=\"" + colour_hex(0) + "\""), std::string::npos);
+}
+
+// Construction lines run across the whole view and rays from their base to
+// its edge; a ray pointing away from the view, or a line along the view
+// direction, shows nothing.
+TEST_F(Screen, XlinesAndRaysAreCutToTheView) {
+    ASSERT_TRUE(kvtest::show_drawing({
+        "0\nXLINE\n8\n0\n10\n5\n20\n5\n30\n0\n11\n1\n21\n1\n31\n0\n",
+        "0\nRAY\n8\n0\n10\n5\n20\n2\n30\n0\n11\n1\n21\n0\n31\n0\n",
+        "0\nRAY\n8\nRED\n10\n5\n20\n8\n30\n0\n11\n-1\n21\n0\n31\n0\n",
+        "0\nRAY\n8\n0\n10\n20\n20\n5\n30\n0\n11\n1\n21\n0\n31\n0\n",
+        "0\nXLINE\n8\n0\n10\n5\n20\n5\n30\n0\n11\n0\n21\n0\n31\n1\n",
+    }));
+    const slides::Slide slide = make_slide();
+    EXPECT_EQ(slide.vectors, (std::vector<SlideVector>{
+                                 {0, 0, 100, 100, 7},
+                                 {50, 20, 100, 20, 7},
+                                 {50, 80, 0, 80, 1},
+                             }));
 }
 
 }  // namespace
