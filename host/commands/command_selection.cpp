@@ -32,8 +32,8 @@ void take_found(EntityList& out, const EntityList& got, bool removing) {
         out.erase(it);
         ++removed;
     }
-    echo(std::to_string(got.size()) + " found, " + std::to_string(removed) + " removed, " +
-         std::to_string(out.size()) + " total");
+    echo(std::to_string(got.size()) + " found, " + std::to_string(removed) + " removed, " + std::to_string(out.size()) +
+         " total");
 }
 
 }  // namespace

@@ -28,10 +28,13 @@ void UndoJournal::record(Record r) {
     } else if (group_) {
         group_->records.push_back(std::move(r));
     } else {
-        // A change made outside any command or call step is a step of its own.
+        // A change made outside any command or call step is a step of its
+        // own. The drawing reports a change before making it, so only a
+        // variable, which reports after, can be seen to have changed nothing.
+        const bool made = std::holds_alternative<SysvarSnapshot>(r);
         Step s = new_step("change");
         s.records.push_back(std::move(r));
-        commit(std::move(s));
+        commit(std::move(s), made);
     }
 }
 
@@ -99,8 +102,8 @@ void UndoJournal::take_back(Step& step) {
     restore_modified(step.before);
 }
 
-void UndoJournal::commit(Step step) {
-    if (!step.mark && nets_to_nothing(step)) {
+void UndoJournal::commit(Step step, bool made) {
+    if (!step.mark && made && nets_to_nothing(step)) {
         // Nothing to take back: the drawing is as it was before the step,
         // and so is its modified flag.
         restore_modified(step.before);
@@ -319,7 +322,7 @@ UndoJournal& undo_journal() {
     static UndoJournal* journal = [] {
         auto* j = new UndoJournal();  // lives for the process; the session's hooks refer to it
         j->set_restorer({restore_object, restore_block, restore_header, object_is, block_is, header_is, modified_state,
-                        restore_modified_state});
+                         restore_modified_state});
         return j;
     }();
     return *journal;

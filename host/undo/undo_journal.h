@@ -112,7 +112,8 @@ private:
     void take_back(Step& step);
     void restore(std::vector<Record>& records);
     void restore_record(const Record& r);
-    void commit(Step step);
+    // made: the step's changes are all done (not only announced).
+    void commit(Step step, bool made = true);
     void publish_undoctl() const;
 
     UndoRestorer restorer_;

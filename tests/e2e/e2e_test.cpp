@@ -200,7 +200,8 @@ class E2e : public ::testing::TestWithParam<std::string> {};
                    << "line " << i + 1 << " was read as \"" << a[i] << "\" and saved as \"" << b[i] << "\"";
         }
     }
-    if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " lines read, " << b.size() << " saved";
+    if (a.size() != b.size())
+        return ::testing::AssertionFailure() << a.size() << " lines read, " << b.size() << " saved";
     return ::testing::AssertionSuccess();
 }
 

@@ -162,8 +162,8 @@ TEST(CommandEcho, ProgramCommandsReportOnlyWhileEchoIsOn) {
     for (const Case c : {Case{1, true}, Case{0, false}}) {
         load_current(r12_drawing({line("20", "LOCKED", 0, 0, 10, 0), circle("21", "WALLS", 5, 5, 1)}));
         host::sysvar_put("CMDECHO", host::VarValue::of_short(c.cmdecho));
-        ASSERT_EQ(ads_command(RTSTR, "_.CHANGE", RTSTR, "ALL", RTSTR, "", RTSTR, "_PROPERTIES", RTSTR, "_COLOR",
-                              RTSTR, "_BYLAYER", RTSTR, "", RTNONE),
+        ASSERT_EQ(ads_command(RTSTR, "_.CHANGE", RTSTR, "ALL", RTSTR, "", RTSTR, "_PROPERTIES", RTSTR, "_COLOR", RTSTR,
+                              "_BYLAYER", RTSTR, "", RTNONE),
                   RTNORM);
         EXPECT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_SET", RTSTR, "MISSING", RTSTR, "", RTNONE), RTERROR);
         bool found = false, locked = false, refusal = false;

@@ -303,9 +303,9 @@ TEST_F(NothingToUndoTest, UndoGivesBackTheModifiedFlag) {
         ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, "N2", RTSTR, "_SET", RTSTR, "MISSING", RTSTR, "", RTNONE),
         RTERROR);
     EXPECT_EQ(dbmod(), 0);
-    ASSERT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_OFF", RTSTR, "WALLS", RTSTR, "_ON", RTSTR, "WALLS", RTSTR, "",
-                          RTNONE),
-              RTNORM);
+    ASSERT_EQ(
+        ads_command(RTSTR, "_.LAYER", RTSTR, "_OFF", RTSTR, "WALLS", RTSTR, "_ON", RTSTR, "WALLS", RTSTR, "", RTNONE),
+        RTNORM);
     EXPECT_EQ(dbmod(), 0);
     // A save in between: taking back a step made before it changes the
     // drawing against the saved file.
