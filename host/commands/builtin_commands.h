@@ -20,6 +20,10 @@ int read_selection(CommandInput& in, const Database& db, EntityList& out);
 // Shows a refusal on a line of its own (the console, a script's output and
 // the transcript all get it).
 void say(std::string_view message);
+// Shows a report of what a command did (objects found, objects skipped)
+// while command echo is on (command_echo_on()); a program that switched
+// CMDECHO off does not have its commands' reports shown to the user.
+void echo(std::string_view message);
 // After a refused answer: shows the message and tells whether to ask the
 // same question again: at the console and in a script, yes; a command sent
 // by a program ends refused instead (its caller gets the failure, and the

@@ -32,6 +32,7 @@ struct RunnerState {
     std::map<std::string, Registered> commands;
     CommandStepHooks hooks;
     std::vector<std::string> active;  // nested commands (a handler may run another)
+    bool sent_by_program = false;     // the outermost running command's origin
 };
 
 RunnerState& runner() {
@@ -70,6 +71,7 @@ int run_one(const Token& name_token, CommandInput& in) {
     }
     Registered cmd = it->second;  // a handler may re-register commands
     const bool journaled = cmd.options.journaled && r.active.empty();
+    if (r.active.empty()) r.sent_by_program = !in.interactive();
     r.active.push_back(name);
     if (journaled && r.hooks.begin) r.hooks.begin(name);
     int rc = RTERROR;
@@ -250,6 +252,11 @@ int run_command_line(std::string_view line) {
 std::string active_command() {
     const auto& a = runner().active;
     return a.empty() ? std::string{} : a.back();
+}
+
+bool command_echo_on() {
+    const auto& r = runner();
+    return r.active.empty() || !r.sent_by_program || sysvar_short("CMDECHO", 1) != 0;
 }
 
 void set_command_step_hooks(CommandStepHooks hooks) { runner().hooks = std::move(hooks); }

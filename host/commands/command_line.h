@@ -133,6 +133,11 @@ int run_command_tokens(std::vector<Token> tokens, bool interactive = false);
 int run_command_line(std::string_view line);
 // The name of the command that is running ("" when none).
 std::string active_command();
+// Whether a running command shows its reports (how many objects were found,
+// how many were skipped on locked layers): always for a command the user
+// typed; for one a program sent (ads_command, LISP's command), only while
+// CMDECHO is not 0. Refusals are shown either way.
+bool command_echo_on();
 
 // Hooks the undo journal installs: a command step opens before a journaled
 // command and closes after it (ok false: take it back).

@@ -18,7 +18,11 @@ namespace {
 // What one answer chose goes into the set, or out of it in Remove mode.
 void take_found(EntityList& out, const EntityList& got, bool removing) {
     if (!removing) {
-        add_found(out, got);
+        const std::size_t before = out.size();
+        add_unique(out, got);
+        const std::size_t duplicates = got.size() - (out.size() - before);
+        echo(std::to_string(got.size()) + " found" +
+             (duplicates > 0 ? " (" + std::to_string(duplicates) + " duplicate)" : ""));
         return;
     }
     std::size_t removed = 0;
@@ -28,8 +32,8 @@ void take_found(EntityList& out, const EntityList& got, bool removing) {
         out.erase(it);
         ++removed;
     }
-    console_write(std::to_string(got.size()) + " found, " + std::to_string(removed) + " removed, " +
-                  std::to_string(out.size()) + " total\n");
+    echo(std::to_string(got.size()) + " found, " + std::to_string(removed) + " removed, " + std::to_string(out.size()) +
+         " total");
 }
 
 }  // namespace
@@ -106,7 +110,7 @@ EntityList unlocked_only(const Database& db, const EntityList& ids) {
     }
     if (out.size() < ids.size()) {
         const std::size_t n = ids.size() - out.size();
-        console_write(std::to_string(n) + (n == 1 ? " was" : " were") + " on a locked layer.\n");
+        echo(std::to_string(n) + (n == 1 ? " was" : " were") + " on a locked layer.");
     }
     return out;
 }
@@ -117,6 +121,10 @@ void say(std::string_view message) {
     // A message follows an answer on a line of its own.
     if (!console_current_line().empty()) line.insert(line.begin(), '\n');
     console_write(line);
+}
+
+void echo(std::string_view message) {
+    if (command_echo_on()) console_write(std::string(message) + "\n");
 }
 
 bool ask_again(CommandInput& in, std::string_view message) {

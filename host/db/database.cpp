@@ -622,14 +622,14 @@ ObjectId Database::add_block(dxf::TagList begin, dxf::TagList end) {
     ObjectId bid = new_object(ObjectKind::BlockBegin, std::move(b), {});
     objects_[bid].container = Container{ContainerKind::Block, bid};
     ObjectId eid = new_object(ObjectKind::BlockEnd, std::move(e), Container{ContainerKind::Block, bid});
-    modified_ = true;
-    ++changes_;
     if (observer_) {
         BlockSnapshot s;
         s.begin = bid;
         s.position = blocks_.size();
         observer_->before_block_change(s);
     }
+    modified_ = true;
+    ++changes_;
     blocks_.push_back({bid, eid, {}});
     register_handle(bid);
     register_handle(eid);
@@ -646,9 +646,9 @@ bool Database::remove_block(std::string_view name) {
         if (!cur || cur->contents.empty()) break;
         remove_object(cur->contents.front());
     }
+    if (observer_) observer_->before_block_change(block_snapshot(begin));
     modified_ = true;
     ++changes_;
-    if (observer_) observer_->before_block_change(block_snapshot(begin));
     for (std::size_t i = 0; i < blocks_.size(); ++i)
         if (blocks_[i].begin == begin) {
             unregister_handle(blocks_[i].begin);

@@ -176,6 +176,9 @@ public:
     std::vector<std::string> repairs() const { return repairs_.messages(); }
     bool modified() const { return modified_; }
     void set_modified(bool m) { modified_ = m; }
+    // How many times the drawing was saved: a modified flag remembered
+    // before a save is no guide to the drawing after it.
+    std::uint64_t saves() const { return saves_; }
     // Counts every change to the drawing's objects, header and blocks (saving
     // does not reset it): what was derived from the drawing at one count
     // still holds while the count stands.
@@ -252,6 +255,7 @@ private:
     RepairLog repairs_;
     DatabaseObserver* observer_ = nullptr;
     bool modified_ = false;
+    std::uint64_t saves_ = 0;
     std::uint64_t changes_ = 0;
     bool tables_section_made_ = false;
 };

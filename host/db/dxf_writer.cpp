@@ -143,6 +143,7 @@ bool Database::save(const std::filesystem::path& path, std::string& error, bool 
     }
     path_ = path;
     modified_ = false;
+    ++saves_;
     return true;
 }
 

@@ -49,22 +49,25 @@ ObjectSnapshot Database::snapshot(ObjectId id) const {
     return s;
 }
 
+// The observer hears of a change before the drawing counts as modified, so
+// that it can remember the flag as it was.
 void Database::notify(ObjectId id) {
+    if (observer_) observer_->before_object_change(snapshot(id));
     modified_ = true;
     ++changes_;
-    if (observer_) observer_->before_object_change(snapshot(id));
 }
 
 void Database::notify_new(ObjectId id, ObjectKind kind, Container c, std::size_t position) {
+    if (observer_) {
+        ObjectSnapshot s;
+        s.id = id;
+        s.kind = kind;
+        s.container = c;
+        s.position = position;
+        observer_->before_object_change(s);
+    }
     modified_ = true;
     ++changes_;
-    if (!observer_) return;
-    ObjectSnapshot s;
-    s.id = id;
-    s.kind = kind;
-    s.container = c;
-    s.position = position;
-    observer_->before_object_change(s);
 }
 
 BlockSnapshot Database::block_snapshot(ObjectId begin) const {
@@ -126,9 +129,9 @@ void Database::restore(const ObjectSnapshot& s) {
 
 void Database::restore(const BlockSnapshot& s) {
     if (s.begin == 0 || s.begin >= objects_.size()) return;
+    if (observer_) observer_->before_block_change(block_snapshot(s.begin));
     modified_ = true;
     ++changes_;
-    if (observer_) observer_->before_block_change(block_snapshot(s.begin));
     for (std::size_t i = 0; i < blocks_.size(); ++i)
         if (blocks_[i].begin == s.begin) {
             for (ObjectId id : blocks_[i].contents) {

@@ -328,6 +328,15 @@ struct SourceTag {
     bool same = false;
 };
 
+// A number that was changed and then set back to the value it was read
+// with is no change: it is written as it was read, padding and all.
+bool same_number(int code, std::string_view read, std::string_view now) {
+    if (!is_number_kind(value_kind(code))) return false;
+    double a = 0.0;
+    double b = 0.0;
+    return parse_double(read, a) && parse_double(now, b) && a == b;
+}
+
 SourceTag source_tag(const SourceText& src, const Tag& t) {
     SourceTag out;
     if (t.source >= src.starts.size()) return out;
@@ -341,7 +350,8 @@ SourceTag source_tag(const SourceText& src, const Tag& t) {
     std::string_view value = bytes.substr(code_end + 1, value_end - code_end - 1);
     while (!value.empty() && value.back() == '\r') value.remove_suffix(1);
     std::int64_t code;
-    out.same = parse_int(bytes.substr(out.begin, code_end - out.begin), code) && code == t.code && value == t.value;
+    out.same = parse_int(bytes.substr(out.begin, code_end - out.begin), code) && code == t.code &&
+               (value == t.value || same_number(t.code, value, t.value));
     return out;
 }
 

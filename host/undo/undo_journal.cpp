@@ -2,8 +2,24 @@
 #include "host/undo/undo_journal.h"
 
 #include "host/db/database.h"
+#include "host/text/names.h"
+
+#include <set>
+#include <tuple>
 
 namespace host {
+
+bool UndoJournal::journaled_variable(const std::string& name) {
+    static const std::set<std::string> settings{"UNDOCTL", "CMDECHO", "ERRNO", "DBMOD"};
+    return settings.count(upper(name)) == 0;
+}
+
+UndoJournal::Step UndoJournal::new_step(std::string name) const {
+    Step s;
+    s.name = std::move(name);
+    if (restorer_.modified) s.before = restorer_.modified();
+    return s;
+}
 
 void UndoJournal::record(Record r) {
     if (replaying_) return;
@@ -12,31 +28,29 @@ void UndoJournal::record(Record r) {
     } else if (group_) {
         group_->records.push_back(std::move(r));
     } else {
-        // A change made outside any command or call step is a step of its own.
-        Step s;
-        s.name = "change";
+        // A change made outside any command or call step is a step of its
+        // own. The drawing reports a change before making it, so only a
+        // variable, which reports after, can be seen to have changed nothing.
+        const bool made = std::holds_alternative<SysvarSnapshot>(r);
+        Step s = new_step("change");
         s.records.push_back(std::move(r));
-        commit(std::move(s));
+        commit(std::move(s), made);
     }
 }
 
 void UndoJournal::sysvar_changed(const std::string& name, const VarValue& old_value) {
-    if (name == "UNDOCTL") return;
+    if (!journaled_variable(name)) return;
     record(SysvarSnapshot{name, old_value});
 }
 
-void UndoJournal::begin_step(const std::string& name) {
-    Step s;
-    s.name = name;
-    open_.push_back(std::move(s));
-}
+void UndoJournal::begin_step(const std::string& name) { open_.push_back(new_step(name)); }
 
 void UndoJournal::end_step(bool ok) {
     if (open_.empty()) return;
     Step s = std::move(open_.back());
     open_.pop_back();
     if (!ok) {
-        restore(s.records);
+        take_back(s);
         return;
     }
     if (!open_.empty()) {
@@ -49,7 +63,52 @@ void UndoJournal::end_step(bool ok) {
     }
 }
 
-void UndoJournal::commit(Step step) {
+bool UndoJournal::still_as(const Record& r) const {
+    if (const auto* o = std::get_if<ObjectSnapshot>(&r)) return restorer_.object_is && restorer_.object_is(*o);
+    if (const auto* b = std::get_if<BlockSnapshot>(&r)) return restorer_.block_is && restorer_.block_is(*b);
+    if (const auto* h = std::get_if<HeaderSnapshot>(&r)) return restorer_.header_is && restorer_.header_is(*h);
+    const auto& v = std::get<SysvarSnapshot>(r);
+    const auto now = sysvar_get(v.name);
+    return now && *now == v.value;
+}
+
+bool UndoJournal::nets_to_nothing(const Step& step) const {
+    // Only the first snapshot of each thing tells what it was before the
+    // step; later ones are states in between.
+    using Key = std::tuple<int, std::uint64_t, std::string>;
+    std::set<Key> seen;
+    for (const Record& r : step.records) {
+        Key key;
+        if (const auto* o = std::get_if<ObjectSnapshot>(&r))
+            key = {0, o->id, {}};
+        else if (const auto* b = std::get_if<BlockSnapshot>(&r))
+            key = {1, b->begin, {}};
+        else if (const auto* h = std::get_if<HeaderSnapshot>(&r))
+            key = {2, 0, upper(h->name)};
+        else
+            key = {3, 0, upper(std::get<SysvarSnapshot>(r).name)};
+        if (!seen.insert(key).second) continue;
+        if (!still_as(r)) return false;
+    }
+    return true;
+}
+
+void UndoJournal::restore_modified(const ModifiedState& before) const {
+    if (restorer_.restore_modified) restorer_.restore_modified(before);
+}
+
+void UndoJournal::take_back(Step& step) {
+    restore(step.records);
+    restore_modified(step.before);
+}
+
+void UndoJournal::commit(Step step, bool made) {
+    if (!step.mark && made && nets_to_nothing(step)) {
+        // Nothing to take back: the drawing is as it was before the step,
+        // and so is its modified flag.
+        restore_modified(step.before);
+        return;
+    }
     switch (control_) {
         case UndoControl::None: return;  // nothing is kept
         case UndoControl::One:
@@ -83,8 +142,7 @@ void UndoJournal::restore(std::vector<Record>& records) {
 bool UndoJournal::mark() {
     if (control_ != UndoControl::All) return false;
     if (group_) return false;  // a mark inside a group would split it
-    Step s;
-    s.name = "mark";
+    Step s = new_step("mark");
     s.mark = true;
     steps_.push_back(std::move(s));
     return true;
@@ -104,7 +162,7 @@ bool UndoJournal::back() {
         Step s = std::move(steps_.back());
         steps_.pop_back();
         if (s.mark) break;
-        restore(s.records);
+        take_back(s);
     }
     return true;
 }
@@ -123,7 +181,7 @@ bool UndoJournal::undo_steps(int n) {
         Step s = std::move(steps_.back());
         steps_.pop_back();
         if (s.mark) continue;  // passing a mark consumes it
-        restore(s.records);
+        take_back(s);
         --n;
     }
     return true;
@@ -132,9 +190,7 @@ bool UndoJournal::undo_steps(int n) {
 bool UndoJournal::group_begin() {
     if (control_ != UndoControl::All) return false;
     if (group_) group_end();
-    Step group;
-    group.name = "group";
-    group_ = std::move(group);
+    group_ = new_step("group");
     publish_undoctl();
     return true;
 }
@@ -228,12 +284,45 @@ void restore_header(const HeaderSnapshot& s) {
     quietly([&](Database& db) { db.restore(s); });
 }
 
+bool object_is(const ObjectSnapshot& s) {
+    const Database& db = current_drawing();
+    const DbObject* o = db.object(s.id);
+    if (!s.live || o == nullptr) return !s.live && o == nullptr;
+    if (o->kind != s.kind || o->erased != s.erased || !(o->container == s.container) || o->tags != s.tags) return false;
+    const bool frame = s.kind == ObjectKind::BlockBegin || s.kind == ObjectKind::BlockEnd;
+    return frame || db.position_of(s.id) == s.position;
+}
+
+bool block_is(const BlockSnapshot& s) {
+    const BlockSnapshot now = current_drawing().block_snapshot(s.begin);
+    if (!s.live || !now.live) return s.live == now.live;
+    return now.position == s.position && now.begin_object.tags == s.begin_object.tags &&
+           now.end_object.tags == s.end_object.tags;
+}
+
+bool header_is(const HeaderSnapshot& s) {
+    const HeaderSnapshot now = current_drawing().header_snapshot(s.name);
+    if (!s.present || !now.present) return s.present == now.present;
+    return now.position == s.position && now.values == s.values;
+}
+
+ModifiedState modified_state() {
+    const Database& db = current_drawing();
+    return {db.modified(), db.saves()};
+}
+
+void restore_modified_state(const ModifiedState& before) {
+    Database& db = current_drawing();
+    if (db.saves() == before.saves) db.set_modified(before.modified);
+}
+
 }  // namespace
 
 UndoJournal& undo_journal() {
     static UndoJournal* journal = [] {
         auto* j = new UndoJournal();  // lives for the process; the session's hooks refer to it
-        j->set_restorer({restore_object, restore_block, restore_header});
+        j->set_restorer({restore_object, restore_block, restore_header, object_is, block_is, header_is, modified_state,
+                         restore_modified_state});
         return j;
     }();
     return *journal;

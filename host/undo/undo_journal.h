@@ -2,13 +2,17 @@
 // table records, block definitions, header variables) and every change of a
 // system variable is kept as a snapshot of what was there before, grouped
 // into steps (a command, an API call outside a command, an UNDO group).
-// Undoing a step restores its snapshots in reverse order.
+// Undoing a step restores its snapshots in reverse order, and the drawing's
+// modified flag (DBMOD) as it was before the step, unless the drawing was
+// saved since. A step that changed nothing, or whose changes were all taken
+// back before it ended, is not kept: a user's UNDO never has to step over it.
 #pragma once
 
 #include "host/db/observer.h"
 #include "host/sysvars/sysvar_table.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,11 +21,26 @@
 
 namespace host {
 
-// How snapshots are put back; the database provides these.
+// Whether the drawing counted as modified, and how many times it had been
+// saved then: a flag taken back across a save would hide unsaved changes.
+struct ModifiedState {
+    bool modified = false;
+    std::uint64_t saves = 0;
+};
+
+// How snapshots are put back and compared with the drawing as it stands;
+// the database provides these.
 struct UndoRestorer {
     std::function<void(const ObjectSnapshot&)> object;
     std::function<void(const BlockSnapshot&)> block;
     std::function<void(const HeaderSnapshot&)> header;
+    // True when the drawing holds exactly what the snapshot holds.
+    std::function<bool(const ObjectSnapshot&)> object_is;
+    std::function<bool(const BlockSnapshot&)> block_is;
+    std::function<bool(const HeaderSnapshot&)> header_is;
+    std::function<ModifiedState()> modified;
+    // Puts the flag back when the drawing was not saved since `before`.
+    std::function<void(const ModifiedState& before)> restore_modified;
 };
 
 struct SysvarSnapshot {
@@ -39,6 +58,7 @@ public:
         std::string name;
         bool mark = false;
         std::vector<Record> records;
+        ModifiedState before;  // the drawing's modified flag when the step began
     };
 
     void set_restorer(UndoRestorer restorer) { restorer_ = std::move(restorer); }
@@ -68,17 +88,32 @@ public:
     int undoctl() const;
     void set_auto(bool on);
 
+    // The steps kept (marks included), oldest first.
+    const std::vector<Step>& steps() const { return steps_; }
     std::size_t step_count() const { return steps_.size(); }
     bool has_mark() const;
     bool replaying() const { return replaying_; }
     // Forgets everything (a new drawing).
     void clear();
 
+    // Variables that are settings of the program rather than state of the
+    // drawing (the command echo, the last error number); changing them is
+    // no change an UNDO takes back.
+    static bool journaled_variable(const std::string& name);
+
 private:
     void record(Record r);
+    Step new_step(std::string name) const;
+    // True when every snapshot of the step matches the drawing and the
+    // variables as they stand: the step's changes were all taken back.
+    bool nets_to_nothing(const Step& step) const;
+    bool still_as(const Record& r) const;
+    void restore_modified(const ModifiedState& before) const;
+    void take_back(Step& step);
     void restore(std::vector<Record>& records);
     void restore_record(const Record& r);
-    void commit(Step step);
+    // made: the step's changes are all done (not only announced).
+    void commit(Step step, bool made = true);
     void publish_undoctl() const;
 
     UndoRestorer restorer_;

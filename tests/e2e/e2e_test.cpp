@@ -22,7 +22,12 @@
 //                   by one record (0 group to the next 0 group) holding all
 //                   its groups, numbers within 1e-9; a block that starts with
 //                   the line "none" must match no record at all
-// A case needs expected.txt, saved.txt, files/ or some of them; kvhost must end with status 0,
+//   saved_as_read   present: the saved drawing must be the opened one byte
+//                   for byte, but for the value of $HANDSEED (handles are
+//                   never reused, so the seed may have moved)
+//   no_output       present: the run is made without -o, so it must end
+//                   without unsaved changes (or with the status file's number)
+// A case needs expected.txt, saved.txt, saved_as_read, files/ or some of them; kvhost must end with status 0,
 // or with the number in the case's status file (a script that fails on purpose).
 #include "tests/support/kvhost_runner.h"
 
@@ -177,6 +182,29 @@ std::string text_of(const Record& r) {
 
 class E2e : public ::testing::TestWithParam<std::string> {};
 
+// The two texts line by line, the value of $HANDSEED left out.
+::testing::AssertionResult same_but_handle_seed(const std::string& read, const std::string& saved) {
+    auto without_seed = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        for (std::size_t i = 0; i + 2 < lines.size(); ++i)
+            if (trimmed(lines[i]) == "$HANDSEED") lines[i + 2].clear();
+        return lines;
+    };
+    const auto a = without_seed(read);
+    const auto b = without_seed(saved);
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a[i] != b[i]) {
+            return ::testing::AssertionFailure()
+                   << "line " << i + 1 << " was read as \"" << a[i] << "\" and saved as \"" << b[i] << "\"";
+        }
+    }
+    if (a.size() != b.size())
+        return ::testing::AssertionFailure() << a.size() << " lines read, " << b.size() << " saved";
+    return ::testing::AssertionSuccess();
+}
+
 TEST_P(E2e, Case) {
     const fs::path folder = fs::path(KV_E2E_DIR) / GetParam();
     const kvtest::KvhostRunner runner;
@@ -193,7 +221,8 @@ TEST_P(E2e, Case) {
     const fs::path expected = folder / "expected.txt";
     const fs::path expected_drawing = folder / "saved.txt";
     const fs::path expected_files = folder / "files";
-    ASSERT_TRUE(fs::exists(expected) || fs::exists(expected_drawing) || fs::exists(expected_files))
+    const bool as_read = fs::exists(folder / "saved_as_read");
+    ASSERT_TRUE(fs::exists(expected) || fs::exists(expected_drawing) || fs::exists(expected_files) || as_read)
         << "nothing to check in " << folder;
     if (fs::exists(folder / "root")) {
         fs::copy(folder / "root", runner.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -213,8 +242,14 @@ TEST_P(E2e, Case) {
         }
     }
 
-    const auto run =
-        runner.run({"--batch", "--script", (folder / "script.scr").string(), "-o", saved.string(), opened.string()});
+    std::vector<std::string> args{"--batch", "--script", (folder / "script.scr").string()};
+    if (fs::exists(folder / "no_output")) {
+        ASSERT_FALSE(fs::exists(expected_drawing) || as_read) << "a run without -o saves no drawing to check";
+    } else {
+        args.insert(args.end(), {"-o", saved.string()});
+    }
+    args.push_back(opened.string());
+    const auto run = runner.run(args);
     int status = 0;
     if (fs::exists(folder / "status")) status = std::stoi(kvtest::read_text(folder / "status"));
     EXPECT_EQ(run.status, status) << run.output;
@@ -239,6 +274,10 @@ TEST_P(E2e, Case) {
     if (fs::exists(expected_drawing)) {
         ASSERT_TRUE(fs::exists(saved)) << run.output;
         EXPECT_TRUE(drawing_holds(kvtest::read_text(saved), kvtest::read_text(expected_drawing)));
+    }
+    if (as_read) {
+        ASSERT_TRUE(fs::exists(saved)) << run.output;
+        EXPECT_TRUE(same_but_handle_seed(kvtest::read_text(opened), kvtest::read_text(saved)));
     }
 }
 

@@ -152,4 +152,45 @@ TEST(TokenPoint, ParsesAbsoluteAndRelativeText) {
     }
 }
 
+// What a command reports about its selection is echo: a program that set
+// CMDECHO to 0 does not have it shown; refusals are shown all the same.
+TEST(CommandEcho, ProgramCommandsReportOnlyWhileEchoIsOn) {
+    struct Case {
+        short cmdecho;
+        bool reports_shown;
+    };
+    for (const Case c : {Case{1, true}, Case{0, false}}) {
+        load_current(r12_drawing({line("20", "LOCKED", 0, 0, 10, 0), circle("21", "WALLS", 5, 5, 1)}));
+        host::sysvar_put("CMDECHO", host::VarValue::of_short(c.cmdecho));
+        ASSERT_EQ(ads_command(RTSTR, "_.CHANGE", RTSTR, "ALL", RTSTR, "", RTSTR, "_PROPERTIES", RTSTR, "_COLOR", RTSTR,
+                              "_BYLAYER", RTSTR, "", RTNONE),
+                  RTNORM);
+        EXPECT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_SET", RTSTR, "MISSING", RTSTR, "", RTNONE), RTERROR);
+        bool found = false, locked = false, refusal = false;
+        for (const auto& l : host::transcript()) {
+            found = found || l == "2 found";
+            locked = locked || l == "1 was on a locked layer.";
+            refusal = refusal || l.find("MISSING") != std::string::npos;
+        }
+        EXPECT_EQ(found, c.reports_shown) << "CMDECHO " << c.cmdecho;
+        EXPECT_EQ(locked, c.reports_shown) << "CMDECHO " << c.cmdecho;
+        EXPECT_TRUE(refusal) << "CMDECHO " << c.cmdecho;
+    }
+    host::sysvar_put("CMDECHO", host::VarValue::of_short(1));
+}
+
+// A layer's colour turned off and on again is written as the file had it.
+TEST(CommandEcho, LayerTurnedOffAndOnKeepsItsColourAsWritten) {
+    std::string text = r12_drawing({line("20", "0", 0, 0, 10, 0)});
+    const std::string read = "62\n-5\n";
+    const std::string padded = "62\n    -5\n";
+    ASSERT_NE(text.find(read), std::string::npos);
+    text.replace(text.find(read), read.size(), padded);
+    load_current(text);
+    ASSERT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_ON", RTSTR, "OFFLAYER", RTSTR, "", RTNONE), RTNORM);
+    EXPECT_EQ(db().to_bytes().find(padded), std::string::npos);
+    ASSERT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_OFF", RTSTR, "OFFLAYER", RTSTR, "", RTNONE), RTNORM);
+    EXPECT_NE(db().to_bytes().find(padded), std::string::npos);
+}
+
 }  // namespace

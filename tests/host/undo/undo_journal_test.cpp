@@ -1,13 +1,17 @@
 // The undo journal through the UNDO command: marks, going back, single
 // steps, groups, control modes, and a model-command-like edit that is taken
 // back completely (the saved drawing is the original again, entity names and
-// handles included).
+// handles included). Steps that leave nothing to take back are not kept, and
+// undoing a step gives the drawing back its modified flag.
 #include "tests/host/commands/drawing_fixture.h"
 
 #include "host/undo/undo_journal.h"
 
+#include "tests/support/temp_dir.h"
+
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -216,6 +220,103 @@ TEST_F(UndoTest, AnotherDrawingStartsWithAnEmptyJournal) {
     EXPECT_EQ(undo("_BACK"), RTERROR);
     EXPECT_EQ(undo("1"), RTERROR);
     EXPECT_EQ(undoctl(), 5);
+}
+
+// The user's erase of the INSERT, then something that leaves the drawing as
+// it was: one UNDO takes back the erase, and nothing is left after it.
+class NothingToUndoTest : public UndoTest {
+protected:
+    void erase_insert() { ASSERT_EQ(ads_command(RTSTR, "_.ERASE", RTSTR, "L", RTSTR, "", RTNONE), RTNORM); }
+    void expect_only_the_erase_left() {
+        EXPECT_EQ(undo("1"), RTNORM);
+        EXPECT_FALSE(db().erased(by_handle("30"))) << "one UNDO takes back the user's erase";
+        EXPECT_EQ(undo("1"), RTERROR) << "no step of its own is left behind";
+        EXPECT_TRUE(same_drawing(db().to_bytes(), original_));
+    }
+    static void set_short(const char* name, int value) {
+        resbuf v{};
+        v.restype = RTSHORT;
+        v.resval.rint = static_cast<short>(value);
+        ASSERT_EQ(ads_setvar(name, &v), RTNORM);
+    }
+};
+
+TEST_F(NothingToUndoTest, CommandsThatChangeNothingLeaveNoStep) {
+    const std::vector<std::vector<host::Token>> unchanged{
+        {S("_.REDRAWALL")},
+        {S("_.LAYER"), S("_ON"), S("WALLS"), S("")},  // already on
+        {S("_.SELECT"), S("L"), S("")},
+        {S("_.UNDO"), S("_BEGIN")},  // an empty group
+        {S("_.UNDO"), S("_END")},
+        {S("_.ERASE"), S("")},  // nothing selected
+    };
+    erase_insert();
+    for (const auto& command : unchanged) {
+        const int rc = run(command);
+        EXPECT_TRUE(rc == RTNORM || rc == RTERROR) << command.front().text;
+    }
+    // Settings of the program are no change to the drawing either.
+    set_short("CMDECHO", 0);
+    set_short("CMDECHO", 1);
+    set_short("ERRNO", 7);
+    expect_only_the_erase_left();
+}
+
+TEST_F(NothingToUndoTest, StepsWhoseChangesWereTakenBackLeaveNoStep) {
+    erase_insert();
+    // A group that sets a variable and sets it back.
+    ASSERT_EQ(undo("_BEGIN"), RTNORM);
+    resbuf v{};
+    v.restype = RTREAL;
+    v.resval.rreal = 2.5;
+    ASSERT_EQ(ads_setvar("DIMSCALE", &v), RTNORM);
+    v.resval.rreal = 1.0;
+    ASSERT_EQ(ads_setvar("DIMSCALE", &v), RTNORM);
+    ASSERT_EQ(undo("_END"), RTNORM);
+    // A group that erases a line and brings it back.
+    ads_name n;
+    name_of(by_handle("22"), n);
+    ASSERT_EQ(undo("_BEGIN"), RTNORM);
+    ASSERT_EQ(ads_entdel(n), RTNORM);
+    ASSERT_EQ(ads_entdel(n), RTNORM);
+    ASSERT_EQ(undo("_END"), RTNORM);
+    // A model command's bracket: sentinel layer, mark, work, back to the
+    // mark and one step back over the sentinel.
+    ASSERT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, "KORA_CHECK", RTSTR, "", RTNONE), RTNORM);
+    ASSERT_EQ(undo("_MARK"), RTNORM);
+    ASSERT_EQ(ads_command(RTSTR, "_.ERASE", RTSTR, "ALL", RTSTR, "", RTNONE), RTNORM);
+    ASSERT_EQ(undo("_BACK"), RTNORM);
+    ASSERT_EQ(undo("1"), RTNORM);
+    ASSERT_FALSE(layer_exists("KORA_CHECK"));
+    expect_only_the_erase_left();
+}
+
+TEST_F(NothingToUndoTest, UndoGivesBackTheModifiedFlag) {
+    auto dbmod = [] { return host::sysvar_short("DBMOD", -1); };
+    ASSERT_EQ(dbmod(), 0);
+    erase_insert();
+    EXPECT_EQ(dbmod(), 1);
+    EXPECT_EQ(undo("1"), RTNORM);
+    EXPECT_EQ(dbmod(), 0) << "the drawing is as it was read";
+    // A refused command and a step that nets to nothing leave the flag alone.
+    EXPECT_EQ(
+        ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, "N2", RTSTR, "_SET", RTSTR, "MISSING", RTSTR, "", RTNONE),
+        RTERROR);
+    EXPECT_EQ(dbmod(), 0);
+    ASSERT_EQ(
+        ads_command(RTSTR, "_.LAYER", RTSTR, "_OFF", RTSTR, "WALLS", RTSTR, "_ON", RTSTR, "WALLS", RTSTR, "", RTNONE),
+        RTNORM);
+    EXPECT_EQ(dbmod(), 0);
+    // A save in between: taking back a step made before it changes the
+    // drawing against the saved file.
+    ASSERT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, "KEPT", RTSTR, "", RTNONE), RTNORM);
+    kvtest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(db().save(dir / "saved.dxf", error)) << error;
+    EXPECT_EQ(dbmod(), 0);
+    EXPECT_EQ(undo("1"), RTNORM);
+    EXPECT_FALSE(layer_exists("KEPT"));
+    EXPECT_EQ(dbmod(), 1);
 }
 
 }  // namespace
