@@ -70,6 +70,17 @@ bool name_has_extension(std::string_view name);
 // ACADPREFIX); a name with a folder is only checked where resolve_user_path
 // points. The real path of a regular file, or nullopt.
 std::optional<std::filesystem::path> find_file(std::string_view name, std::string_view default_ext = {});
+// Where find_file looks for a name (without a default extension), for a
+// message that says so: the file a name with a folder points at, or the
+// folders searched for a bare name (the drawing's first), as real paths.
+struct FileSearch {
+    bool bare = false;  // a name without a folder: `places` are folders
+    // For a relative name with a folder, what it was taken from: "the
+    // drawing's folder" or "the working folder"; empty otherwise.
+    std::string relative_to;
+    std::vector<std::filesystem::path> places;  // absolute
+};
+FileSearch file_search_places(std::string_view name);
 // As find_file for a bare name, but in the support folders only: where code
 // that runs by itself (the start-up file) may come from.
 std::optional<std::filesystem::path> find_support_file(std::string_view name);
