@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,10 +13,21 @@
 namespace host {
 
 // The folder that holds the drives (one subfolder per letter) and the
-// registry; default ~/.local/share/koravista.
+// registry. The program gives it at start (--root, default
+// ~/.local/share/koravista). Until one is given, the first use asks the
+// missing-root handler, which by default answers default_root(); an empty
+// path forgets the root given.
 void set_root(const std::filesystem::path& root);
 const std::filesystem::path& root();
 std::filesystem::path default_root();
+// Whether a root was given (set_root, or the handler's answer).
+bool root_given();
+// What answers the root when none was given; an empty function restores the
+// default. An embedding that must never fall back on the user's home folder
+// (the test programs) installs one that fails. Answers the handler it
+// replaces.
+using MissingRootHandler = std::function<std::filesystem::path()>;
+MissingRootHandler set_missing_root_handler(MissingRootHandler handler);
 
 // A drive letter served by another real folder (the folder of a drawing that
 // lies outside the root). An empty folder removes the mount.
