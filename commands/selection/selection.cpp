@@ -197,9 +197,7 @@ EntityPlacement entity_placement(const ads_name entity) {
     return paper == (paper_space_flag() == 1) ? EntityPlacement::Selectable : EntityPlacement::OtherSpace;
 }
 
-int entity_selectable(const ads_name entity) {
-    return entity_placement(entity) == EntityPlacement::Selectable ? 1 : 0;
-}
+int entity_selectable(const ads_name entity) { return entity_placement(entity) == EntityPlacement::Selectable ? 1 : 0; }
 
 void report_other_space() {
     const std::int32_t n = g_selection.other_space;

@@ -28,7 +28,7 @@ TEST(AliasLine, DefinitionOnlyForAPlainAliasOfAKnownCommand) {
         {"._KVLENLO lo", AliasLine::Definition, "(defun C:lo()(C:KVLENLO))"},
         {"._KVUNPROP up-1_x", AliasLine::Definition, "(defun C:up-1_x()(C:KVUNPROP))"},
         {"._KVDIM dd\r", AliasLine::Definition, "(defun C:dd()(C:KVDIM))"},
-        {"._KVDIM KVDIM", AliasLine::Nothing, ""},  // never a call of itself
+        {"._KVDIM KVDIM", AliasLine::Nothing, ""},      // never a call of itself
         {"._kvdim dd", AliasLine::UnknownCommand, ""},  // names are exact
         {"._KVVER v", AliasLine::UnknownCommand, ""},   // not a command with an alias
         {"._KVLIST ll", AliasLine::UnknownCommand, ""},

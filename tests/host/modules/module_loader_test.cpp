@@ -253,11 +253,11 @@ TEST_F(Modules, ANameNotFoundSaysWhereItWasLookedFor) {
         {"(arxload \"build/lib/kv.so\")",
          "ARXLOAD failed: \"build/lib/kv.so\" not found at " + (drawings / "build/lib/kv.so").string() + from_drawing},
         {"(arxload \"../kv.so\")", "ARXLOAD failed: \"../kv.so\" not found at " +
-                                        (dir_.path() / "C" / "kv.so").lexically_normal().string() + from_drawing},
+                                       (dir_.path() / "C" / "kv.so").lexically_normal().string() + from_drawing},
         {"(xload \"bin/kvprog\")",
          "XLOAD failed: \"bin/kvprog\" not found at " + (drawings / "bin/kvprog").string() + from_drawing},
-        {"(arxload \"C:\\\\KV\\\\kv.arx\")",
-         "ARXLOAD failed: \"C:\\KV\\kv.arx\" not found at " + (dir_.path() / "C" / "KV" / "kv.arx").lexically_normal().string()},
+        {"(arxload \"C:\\\\KV\\\\kv.arx\")", "ARXLOAD failed: \"C:\\KV\\kv.arx\" not found at " +
+                                                 (dir_.path() / "C" / "KV" / "kv.arx").lexically_normal().string()},
         {"(arxload \"kvnothing\")", "ARXLOAD failed: \"kvnothing\" not found in " + drawings.string()},
     };
     for (const Case& c : cases) {

@@ -309,8 +309,8 @@ TEST_F(SelectionTest, ProgramsPromptTakesTheCommandsWords) {
     ASSERT_EQ(ads_ssget(nullptr, nullptr, nullptr, nullptr, ss), RTNORM);
     EXPECT_EQ(ads_ssfree(ss), RTNORM);
     const auto& refused = host::transcript();
-    for (const char* line : {"*Invalid selection*", "Expects a point or Window/Crossing/Last/ALL/Previous/H handles/Add/Remove",
-                             "1 found"}) {
+    for (const char* line : {"*Invalid selection*",
+                             "Expects a point or Window/Crossing/Last/ALL/Previous/H handles/Add/Remove", "1 found"}) {
         EXPECT_EQ(std::count(refused.begin(), refused.end(), line), 1) << line;
     }
 }
