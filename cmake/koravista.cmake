@@ -41,14 +41,15 @@ endfunction()
 # kv_test(NAME SOURCES ... DEPS ... [WORKING_DIRECTORY dir])
 # One GoogleTest executable; its cases are registered with CTest one by one.
 # Every test links the host and the shared test kit (tests/support, namespace
-# kvtest). Tests find the shared corpus and the project's samples through
+# kvtest), and the guard that gives its in-process host no default root.
+# Tests find the shared corpus and the project's samples through
 # KV_SOURCE_DIR and KV_SHARED_DIR; a test that writes files does so in a
 # kvtest::TempDir of its own, since the cases run in parallel.
 function(kv_test name)
   cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} kvhost_core kv_test_support
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} kvhost_core kv_test_support kv_test_root_guard
                         GTest::gtest GTest::gmock GTest::gtest_main)
   # Module libraries see only the host's API headers, so the host library a
   # test links must stay on its link line even though it comes before the

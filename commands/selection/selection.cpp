@@ -13,6 +13,7 @@
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/editing_bracket.h"
 #include "foundation/runtime/break_gates.h"
+#include "foundation/runtime/console_output.h"
 
 namespace kv {
 namespace {
@@ -172,12 +173,13 @@ void selection_name(std::int32_t position, ads_name out) {
 
 void free_selection() {
     g_selection.count = 0;
+    g_selection.other_space = 0;
     g_selection.names.release();
 }
 
-int entity_selectable(const ads_name entity) {
+EntityPlacement entity_placement(const ads_name entity) {
     resbuf* list = ADS_tools_entget(kSelectableListSite, 0, entity);
-    if (list == nullptr) return 0;
+    if (list == nullptr) return EntityPlacement::Unreadable;
     bool viewport = false;
     bool paper = false;
     for (const resbuf* rb = list; rb != nullptr; rb = rb->rbnext) {
@@ -191,12 +193,27 @@ int entity_selectable(const ads_name entity) {
         }
     }
     ADS_tools_relrb(kSelectableListSite, &list);
-    if (viewport) return 0;
-    return paper == (paper_space_flag() == 1) ? 1 : 0;
+    if (viewport) return EntityPlacement::Viewport;
+    return paper == (paper_space_flag() == 1) ? EntityPlacement::Selectable : EntityPlacement::OtherSpace;
+}
+
+int entity_selectable(const ads_name entity) { return entity_placement(entity) == EntityPlacement::Selectable ? 1 : 0; }
+
+void report_other_space() {
+    const std::int32_t n = g_selection.other_space;
+    g_selection.other_space = 0;
+    if (n <= 0) return;
+    const bool paper_current = paper_space_flag() == 1;
+    const std::string other = paper_current ? "model space" : "paper space";
+    const std::string current = paper_current ? "paper space" : "model space";
+    print_text(std::to_string(n) + (n == 1 ? " selected object is in " : " selected objects are in ") + other +
+               "; only objects in the current space (" + current + ") are taken.\n");
 }
 
 int add_selected_entity(const ads_name entity) {
-    if (entity_selectable(entity) == 0) return 0;
+    const EntityPlacement placement = entity_placement(entity);
+    if (placement == EntityPlacement::OtherSpace) ++g_selection.other_space;
+    if (placement != EntityPlacement::Selectable) return 0;
     Selection& s = g_selection;
     if (!s.names.valid_slot(s.count + 1)) s.names.ensure_capacity(s.count + 1);
     if (!s.names.valid_slot(s.count + 1)) return 0;
@@ -217,6 +234,7 @@ std::int32_t take_implied_selection() {
         }
         ads_ssfree(set);
     }
+    report_other_space();
     return g_selection.count;
 }
 
@@ -224,6 +242,7 @@ int take_selection(std::int32_t mode) {
     CommandLayerState& state = command_layer_state();
     if (state.keep_selection == 0 && g_selection.count == 0) {
         const int result = select_drawing_objects(mode);
+        report_other_space();
         state.selection_taken = result;
         if (result != 1) return result;
     } else {

@@ -33,6 +33,9 @@ struct Selection {
     std::int32_t proportional_pass = 0;
     // Per kind of kRangedKinds; (0, 0) when the selection holds none.
     std::array<SelectionRange, kRangedKinds.size()> ranges{};
+    // Entities offered since the last report that lie in the space that is
+    // not current, and so were not taken.
+    std::int32_t other_space = 0;
 };
 Selection& selection();
 
@@ -41,11 +44,19 @@ void selection_name(std::int32_t position, ads_name out);
 
 // Empties the selection and releases its names.
 void free_selection();
-// 1 when the entity is not a viewport and lies in the space (model or
-// paper) that is current.
+// Where an entity stands for a selection: only one that is not a viewport
+// and lies in the space (model or paper) that is current is taken.
+enum class EntityPlacement { Selectable, Viewport, OtherSpace, Unreadable };
+EntityPlacement entity_placement(const ads_name entity);
+// 1 when the entity is selectable.
 int entity_selectable(const ads_name entity);
-// Appends the entity when it is selectable; 1 when appended. A failed
-// allocation leaves the selection as it was.
+// Says how many of the objects offered since the last report were left out
+// because they lie in the other space, when there were any; starts the count
+// again.
+void report_other_space();
+// Appends the entity when it is selectable (one in the other space is
+// counted for report_other_space); 1 when appended. A failed allocation
+// leaves the selection as it was.
 int add_selected_entity(const ads_name entity);
 // The host's implied selection, each selectable entity appended; the count.
 std::int32_t take_implied_selection();

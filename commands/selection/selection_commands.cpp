@@ -29,7 +29,10 @@ int cmd_kvlist() {
     state.kvlist_pending = 1;
     load_command_names();
     free_selection();
-    if (take_implied_selection() == 0) select_drawing_objects(0);
+    if (take_implied_selection() == 0) {
+        select_drawing_objects(0);
+        report_other_space();
+    }
     kvlist_worker(selection().count);
     // KVLIST is a utility command: no end-of-command step clears its flag.
     state.kvlist_pending = 0;

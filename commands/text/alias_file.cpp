@@ -1,6 +1,7 @@
 // The writer of KVCOM.LSP.
 #include "commands/text/alias_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -27,6 +28,19 @@ constexpr std::array<std::string_view, 35> kDefinitionOrder = {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// The command an alias line names: after "._" up to the first blank.
+std::string_view command_name_of(std::string_view line) {
+    if (line.substr(0, 2) != "._") return {};
+    const std::string_view rest = line.substr(2);
+    const auto end = rest.find_first_of(" \t\r\n");
+    return end == std::string_view::npos ? rest : rest.substr(0, end);
+}
+
+// One of the commands a user may name otherwise (the names are exact).
+bool takes_alias(std::string_view name) {
+    return std::find(kDefinitionOrder.begin(), kDefinitionOrder.end(), name) != kDefinitionOrder.end();
+}
+
 bool write_all(std::FILE* file, const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), file) == text.size();
 }
@@ -42,26 +56,45 @@ int plain_alias_name(std::string_view alias) {
 }
 
 AliasLine alias_line_to_defun(std::string_view line, std::string& out) {
+    if (line.substr(0, 2) != "._") return AliasLine::Nothing;
     const auto blank = line.find(' ');
-    if (blank == std::string_view::npos || blank < 2) return AliasLine::Nothing;
+    const std::string_view name = command_name_of(line);
+    if (!takes_alias(name)) return AliasLine::UnknownCommand;
     std::string alias;
-    for (char c : line.substr(blank + 1)) {
-        if (!is_blank(c)) alias += c;
-    }
-    if (alias.empty()) return AliasLine::Nothing;
-    std::string_view command;
-    for (std::string_view name : kDefinitionOrder) {
-        const std::string key = "._" + std::string(name) + " ";
-        if (line.substr(0, key.size()) == key) {
-            command = name;
-            break;
+    if (blank != std::string_view::npos) {
+        for (char c : line.substr(blank + 1)) {
+            if (!is_blank(c)) alias += c;
         }
     }
-    if (command.empty()) return AliasLine::Nothing;
-    if (alias == line.substr(2, blank - 2)) return AliasLine::Nothing;
+    if (alias.empty()) return AliasLine::NoAlias;
+    if (alias == name) return AliasLine::Nothing;
     if (plain_alias_name(alias) == 0) return AliasLine::Refused;
-    out = "(defun C:" + alias + "()(C:" + std::string(command) + "))";
+    out = "(defun C:" + alias + "()(C:" + std::string(name) + "))";
     return AliasLine::Definition;
+}
+
+std::string refused_alias_line(AliasLine result, int number, std::string_view line) {
+    std::string reason;
+    const std::string name(command_name_of(line));
+    switch (result) {
+        case AliasLine::Refused: reason = "the alias is not a plain name"; break;
+        case AliasLine::NoAlias: reason = "no alias follows " + name; break;
+        case AliasLine::UnknownCommand:
+            if (name.empty()) {
+                reason = "no command name follows \"._\"";
+            } else {
+                reason = name + " is not a command that can have an alias";
+                std::string capitals = name;
+                for (char& c : capitals) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                if (capitals != name && takes_alias(capitals)) reason += " (command names are written in capitals)";
+            }
+            break;
+        case AliasLine::Nothing:
+        case AliasLine::Definition: return {};
+    }
+    std::string shown(line);
+    while (!shown.empty() && is_blank(shown.back())) shown.pop_back();
+    return "KVCOM.DAT: line " + std::to_string(number) + " refused, " + reason + ": " + shown + "\n";
 }
 
 int write_alias_lisp() {
@@ -89,16 +122,12 @@ int write_alias_lisp() {
         ++number;
         if (line.rfind("//", 0) == 0 || line.rfind(';', 0) == 0) continue;
         std::string definition;
-        switch (alias_line_to_defun(line, definition)) {
-            case AliasLine::Definition:
-                text += definition + "\n";
-                ++count;
-                break;
-            case AliasLine::Refused:
-                print_text("KVCOM.DAT: line " + std::to_string(number) +
-                           " refused, the alias is not a plain name: " + line + "\n");
-                break;
-            case AliasLine::Nothing: break;
+        const AliasLine result = alias_line_to_defun(line, definition);
+        if (result == AliasLine::Definition) {
+            text += definition + "\n";
+            ++count;
+        } else if (const std::string refusal = refused_alias_line(result, number, line); !refusal.empty()) {
+            print_text(refusal);
         }
     }
     text += ";\n;:: Koravista V3.1 End \n";

@@ -13,12 +13,18 @@ namespace kv {
 
 // What alias_line_to_defun made of one line.
 enum class AliasLine {
-    Nothing,     // a comment, no alias, an unknown command, or an alias naming its own command
-    Definition,  // `out` holds the definition
-    Refused,     // the alias is not a plain name
+    Nothing,         // not a command alias line (a comment, a keyword alias), or an alias naming its own command
+    Definition,      // `out` holds the definition
+    Refused,         // the alias is not a plain name
+    UnknownCommand,  // "._NAME alias" where NAME is none of the commands that can have an alias
+    NoAlias,         // a known command with nothing after it
 };
 
 AliasLine alias_line_to_defun(std::string_view line, std::string& out);
+
+// The report of a command alias line that gives no definition, with its line
+// number in KVCOM.DAT; empty for a line that is no refusal.
+std::string refused_alias_line(AliasLine result, int number, std::string_view line);
 
 // 1 for a name that LISP takes as one plain symbol.
 int plain_alias_name(std::string_view alias);

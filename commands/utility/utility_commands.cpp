@@ -16,6 +16,7 @@
 #include "foundation/dialogs/guide.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/system_variables.h"
+#include "foundation/messages/messages.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/console_output.h"
@@ -27,6 +28,9 @@
 
 namespace kv {
 namespace {
+
+constexpr int kAliasFileNotFound = 143;
+constexpr int kAliasFileNotOpened = 144;
 
 // Break sites of the loops of one command handler.
 constexpr SiteId kEntityLoopSite = -9999;
@@ -83,7 +87,12 @@ void print_error_levels() {
 }  // namespace
 
 int cmd_kvload() {
-    write_alias_lisp();
+    switch (write_alias_lisp()) {
+        case -1: print_message(kAliasFileNotFound, 1); break;
+        case -2: print_message(kAliasFileNotOpened, 1); break;
+        case -3: print_text("KVCOM.LSP could not be opened for writing; it was not written.\n"); break;
+        default: break;
+    }
     return RTNORM;
 }
 

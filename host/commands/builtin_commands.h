@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/commands/command_line.h"
+#include "host/commands/command_selection.h"
 #include "host/commands/entity_edit.h"
 #include "host/select/selection_sets.h"
 
@@ -13,10 +14,6 @@
 
 namespace host {
 
-// Reads "Select objects:" answers up to Enter: selection sets, entity names,
-// points (picks) and the console's selection words. RTNORM (possibly with
-// nothing selected), RTERROR for an answer a selection cannot take, RTCAN.
-int read_selection(CommandInput& in, const Database& db, EntityList& out);
 // Shows a refusal on a line of its own (the console, a script's output and
 // the transcript all get it).
 void say(std::string_view message);

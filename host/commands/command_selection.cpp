@@ -1,5 +1,7 @@
 // Object selection inside commands, points and names shared by the
 // command handlers, and the registration of the built-in commands.
+#include "host/commands/command_selection.h"
+
 #include "host/commands/builtin_commands.h"
 
 #include "ads_types.h"
@@ -36,9 +38,43 @@ void take_found(EntityList& out, const EntityList& got, bool removing) {
          " total");
 }
 
+// A set or a name a program passes is taken without a report.
+void take_quietly(EntityList& out, const EntityList& got, bool removing) {
+    if (removing)
+        take_found(out, got, true);
+    else
+        add_unique(out, got);
+}
+
+// What a word answer selects. W and C typed on their own ask for the
+// corners next, H for the handles (the rest of the line); a program may send
+// the whole line as one answer. nullopt when the command ends while asking
+// (`rc` tells how).
+std::optional<SelectionLine> selection_line(CommandInput& in, const Token& t, int& rc) {
+    SelectionLine line = parse_selection_line(t.text);
+    if (line.kind != SelectionLine::Kind::Invalid) return line;
+    if (token_is(t, "W") || token_is(t, "C")) {
+        auto a = require_point(in, "Specify first corner: ", rc);
+        if (!a) return std::nullopt;
+        auto b = require_point(in, "Specify opposite corner: ", rc);
+        if (!b) return std::nullopt;
+        line.kind = token_is(t, "W") ? SelectionLine::Kind::Window : SelectionLine::Kind::Crossing;
+        line.a = {(*a)[0], (*a)[1]};
+        line.b = {(*b)[0], (*b)[1]};
+    } else if (token_is(t, "H")) {
+        auto handles = in.next_text("Handles: ");
+        if (!handles) {
+            rc = RTCAN;
+            return std::nullopt;
+        }
+        line = parse_selection_line("H " + handles->text);
+    }
+    return line;
+}
+
 }  // namespace
 
-int read_selection(CommandInput& in, const Database& db, EntityList& out) {
+int read_selection(CommandInput& in, const Database& db, EntityList& out, const resbuf* filter) {
     bool removing = false;
     for (;;) {
         auto t = in.next(removing ? "Remove objects: " : "Select objects: ");
@@ -46,25 +82,18 @@ int read_selection(CommandInput& in, const Database& db, EntityList& out) {
         switch (t->kind) {
             case TokenKind::Pickset: {
                 if (find_selection_set(t->name.data()) == nullptr) return RTERROR;
-                // A set or a name a program passes is taken without a report.
-                if (removing)
-                    take_found(out, selection_set_members(t->name.data()), true);
-                else
-                    add_unique(out, selection_set_members(t->name.data()));
+                take_quietly(out, apply_filter(db, selection_set_members(t->name.data()), filter), removing);
                 continue;
             }
             case TokenKind::Name: {
                 const ObjectId id = db.from_name(t->name.data());
                 if (!selectable(db, id)) return RTERROR;
-                if (removing)
-                    take_found(out, {id}, true);
-                else
-                    add_unique(out, {id});
+                take_quietly(out, apply_filter(db, {id}, filter), removing);
                 continue;
             }
             case TokenKind::Point: {
                 Vec3 w = ucs_to_wcs(t->point);
-                take_found(out, select_pick(db, {w[0], w[1]}), removing);
+                take_found(out, apply_filter(db, select_pick(db, {w[0], w[1]}), filter), removing);
                 continue;
             }
             case TokenKind::String: break;
@@ -79,28 +108,29 @@ int read_selection(CommandInput& in, const Database& db, EntityList& out) {
             removing = false;
             continue;
         }
-        SelectionLine line = parse_selection_line(t->text);
-        if (line.kind == SelectionLine::Kind::Invalid && (token_is(*t, "W") || token_is(*t, "C"))) {
-            // The window's corners come as answers of their own.
-            int rc = RTNORM;
-            auto a = require_point(in, "Specify first corner: ", rc);
-            if (!a) return rc;
-            auto b = require_point(in, "Specify opposite corner: ", rc);
-            if (!b) return rc;
-            line.kind = token_is(*t, "W") ? SelectionLine::Kind::Window : SelectionLine::Kind::Crossing;
-            line.a = {(*a)[0], (*a)[1]};
-            line.b = {(*b)[0], (*b)[1]};
-        }
-        if (line.kind == SelectionLine::Kind::Invalid || line.kind == SelectionLine::Kind::End) {
+        int rc = RTNORM;
+        const auto line = selection_line(in, *t, rc);
+        if (!line) return rc;
+        if (line->kind == SelectionLine::Kind::Invalid || line->kind == SelectionLine::Kind::End) {
             say("*Invalid selection*");
             if (!ask_again(in, "Expects a point or Window/Crossing/Last/ALL/Previous/H handles/Add/Remove"))
                 return RTERROR;
             continue;
         }
         EntityList got;
-        apply_selection_line(db, line, got);
-        take_found(out, got, removing);
+        apply_selection_line(db, *line, got);
+        take_found(out, apply_filter(db, got, filter), removing);
     }
+}
+
+int select_on_console(const Database& db, EntityList& out, const resbuf* filter) {
+    CommandInput in({}, true);
+    EntityList chosen;
+    const int rc = read_selection(in, db, chosen, filter);
+    if (rc != RTNORM) return rc;
+    if (chosen.empty()) return RTERROR;
+    out = std::move(chosen);
+    return RTNORM;
 }
 
 EntityList unlocked_only(const Database& db, const EntityList& ids) {

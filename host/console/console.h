@@ -32,8 +32,9 @@ void console_echo_answer(std::string_view answer, bool typed_at_terminal);
 // True once the answer lines have run out (as opposed to an "ESC" answer).
 bool console_input_ended();
 
-// Answers 1 once for each user break: the next unread answer line is "ESC",
-// or Ctrl-C was pressed in a terminal.
+// Answers 1 once for each user break: the next unread answer line is "ESC"
+// (except at the first poll after an answer, which leaves that line to the
+// next prompt), or Ctrl-C was pressed in a terminal.
 bool console_take_user_break();
 // Installs the Ctrl-C handler (kvhost does, when the input is a terminal).
 void console_install_break_handler();

@@ -38,6 +38,9 @@ struct ConsoleState {
     std::string line_text;
     std::size_t answer_number = 0;  // of the line the last answer began on
     std::string answer_text;
+    // Whether a program has polled for a user break since the last answer
+    // was read: from then on it is at work.
+    bool polled_since_answer = true;
 };
 
 ConsoleState& state() {
@@ -143,6 +146,7 @@ std::optional<std::string> answer(std::string_view prompt, Take take, bool secre
     }
     s.answer_number = s.line_number;
     s.answer_text = s.line_text;
+    s.polled_since_answer = false;
     std::string text = take();
     if (secret) {
         s.line_text.clear();
@@ -281,6 +285,7 @@ void console_reset() {
     s.current_line.clear();
     s.batch = false;
     s.ended = false;
+    s.polled_since_answer = true;
     break_requested = 0;
 }
 
@@ -317,8 +322,16 @@ bool console_take_user_break() {
         break_requested = 0;
         return true;
     }
+    // A script has no timing of its own: an ESC line right after an answer
+    // is the answer to the next prompt, unless the program is already at
+    // work. Its first poll after an answer marks the start of that work (a
+    // program clears a break left over from before it starts, and must not
+    // swallow the ESC meant for its next prompt); later polls take the ESC
+    // line as the user break.
+    const bool at_work = s.polled_since_answer;
+    s.polled_since_answer = true;
     if (!s.script.empty()) {
-        if (!is_escape(s.script.front().text)) return false;
+        if (!at_work || !is_escape(s.script.front().text)) return false;
         s.script.pop_front();
         transcript_append("*Break*");
         return true;

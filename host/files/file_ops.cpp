@@ -7,7 +7,9 @@
 #include "host/api/api_edge.h"
 #include "host/files/file_modes.h"
 #include "host/files/path_map.h"
+#include "host/text/names.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -192,6 +194,42 @@ std::optional<fs::path> find_file(std::string_view name, std::string_view defaul
         if (auto real = find_support_file(bare)) return real;
     }
     return std::nullopt;
+}
+
+namespace {
+
+fs::path absolute_form(const fs::path& p) {
+    std::error_code ec;
+    const fs::path a = fs::absolute(p, ec);
+    return (ec ? p : a).lexically_normal();
+}
+
+}  // namespace
+
+FileSearch file_search_places(std::string_view name) {
+    FileSearch out;
+    std::string n(name);
+    if (n.find_first_of("\\/:") != std::string::npos) {
+        if (auto real = resolve_user_path(n)) out.places.push_back(absolute_form(*real));
+        std::string_view text = trim(n);
+        if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+        const bool drive = text.size() >= 2 && text[1] == ':';
+        if (!drive && !text.empty() && text.front() != '/' && text.front() != '\\')
+            out.relative_to = drawing_folder().empty() ? "the working folder" : "the drawing's folder";
+        return out;
+    }
+    out.bare = true;
+    auto add = [&](const std::string& dir) {
+        if (dir.empty()) return;
+        auto real = map_path(dir);
+        if (!real) return;
+        const fs::path place = absolute_form(*real);
+        if (std::find(out.places.begin(), out.places.end(), place) == out.places.end()) out.places.push_back(place);
+    };
+    add(drawing_directory());
+    for (const auto& dir : support_path()) add(dir);
+    for (const auto& dir : acadprefix_folders()) add(dir);
+    return out;
 }
 
 std::string findfile_form(const fs::path& real) { return windows_path_of(real).value_or(real.string()); }

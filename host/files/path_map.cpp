@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <system_error>
+#include <utility>
 
 namespace host {
 namespace fs = std::filesystem;
@@ -18,7 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct PathState {
-    fs::path root = default_root();
+    fs::path root;  // empty until given
+    MissingRootHandler missing_root;
     std::map<char, fs::path> mounts;
     std::string current = "C:\\";
     std::string drawing_dir;
@@ -58,11 +60,12 @@ fs::path drive_folder(char drive) {
     if (auto it = s.mounts.find(drive); it != s.mounts.end()) return it->second;
     // An existing drive folder in another case is the same drive.
     std::error_code ec;
-    for (fs::directory_iterator it(s.root, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& top = root();
+    for (fs::directory_iterator it(top, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
         if (name.size() == 1 && upper(name[0]) == drive) return it->path();
     }
-    return s.root / std::string(1, drive);
+    return top / std::string(1, drive);
 }
 
 // The real entry of `dir` whose name matches `name`: exact first, then
@@ -100,7 +103,18 @@ fs::path default_root() {
 }
 
 void set_root(const fs::path& root) { state().root = root; }
-const fs::path& root() { return state().root; }
+
+const fs::path& root() {
+    auto& s = state();
+    if (s.root.empty()) s.root = s.missing_root ? s.missing_root() : default_root();
+    return s.root;
+}
+
+bool root_given() { return !state().root.empty(); }
+
+MissingRootHandler set_missing_root_handler(MissingRootHandler handler) {
+    return std::exchange(state().missing_root, std::move(handler));
+}
 
 void mount_drive(char letter, const fs::path& folder) {
     char d = upper(letter);
@@ -172,7 +186,7 @@ std::optional<std::string> windows_path_of(const fs::path& real) {
     for (const auto& [drive, folder] : state().mounts) {
         if (auto rel = under(folder)) return build(drive, *rel);
     }
-    if (auto rel = under(state().root)) {
+    if (auto rel = under(root())) {
         auto it = rel->begin();
         std::string first = it->string();
         if (first.size() == 1 && std::isalpha(static_cast<unsigned char>(first[0]))) {

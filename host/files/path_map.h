@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,10 +13,21 @@
 namespace host {
 
 // The folder that holds the drives (one subfolder per letter) and the
-// registry; default ~/.local/share/koravista.
+// registry. The program gives it at start (--root, default
+// ~/.local/share/koravista). Until one is given, the first use asks the
+// missing-root handler, which by default answers default_root(); an empty
+// path forgets the root given.
 void set_root(const std::filesystem::path& root);
 const std::filesystem::path& root();
 std::filesystem::path default_root();
+// Whether a root was given (set_root, or the handler's answer).
+bool root_given();
+// What answers the root when none was given; an empty function restores the
+// default. An embedding that must never fall back on the user's home folder
+// (the test programs) installs one that fails. Answers the handler it
+// replaces.
+using MissingRootHandler = std::function<std::filesystem::path()>;
+MissingRootHandler set_missing_root_handler(MissingRootHandler handler);
 
 // A drive letter served by another real folder (the folder of a drawing that
 // lies outside the root). An empty folder removes the mount.
@@ -70,6 +82,17 @@ bool name_has_extension(std::string_view name);
 // ACADPREFIX); a name with a folder is only checked where resolve_user_path
 // points. The real path of a regular file, or nullopt.
 std::optional<std::filesystem::path> find_file(std::string_view name, std::string_view default_ext = {});
+// Where find_file looks for a name (without a default extension), for a
+// message that says so: the file a name with a folder points at, or the
+// folders searched for a bare name (the drawing's first), as real paths.
+struct FileSearch {
+    bool bare = false;  // a name without a folder: `places` are folders
+    // For a relative name with a folder, what it was taken from: "the
+    // drawing's folder" or "the working folder"; empty otherwise.
+    std::string relative_to;
+    std::vector<std::filesystem::path> places;  // absolute
+};
+FileSearch file_search_places(std::string_view name);
 // As find_file for a bare name, but in the support folders only: where code
 // that runs by itself (the start-up file) may come from.
 std::optional<std::filesystem::path> find_support_file(std::string_view name);

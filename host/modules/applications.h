@@ -61,6 +61,9 @@ Application* find_application(std::string_view name);
 // The real file an application path names: a Windows-style path or a name
 // found on the search path, else a path of this system.
 std::optional<std::filesystem::path> application_file(std::string_view path);
+// The refusal for an application file that was not found: the name as
+// given, then where it was looked for.
+std::string not_found_message(std::string_view path);
 int send_message(Application& app, int message);
 void forget_functions_of(const Application& app);
 // Calls a registered function; *result is the caller's (ads_relrb).

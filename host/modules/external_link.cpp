@@ -263,7 +263,7 @@ std::chrono::milliseconds link_time_limit() { return time_limit(); }
 int start_external_program(std::string_view path, std::string* message) {
     auto file = application_file(path);
     if (!file) {
-        *message = "\"" + std::string(path) + "\" not found";
+        *message = not_found_message(path);
         return RTERROR;
     }
     if (find_application(path) != nullptr) {

@@ -145,6 +145,23 @@ std::optional<fs::path> application_file(std::string_view path) {
     return installed_module_file(path);
 }
 
+std::string not_found_message(std::string_view path) {
+    std::string out = "\"" + std::string(path) + "\" not found";
+    const FileSearch search = file_search_places(path);
+    if (search.places.empty()) return out;
+    if (!search.bare) {
+        out += " at " + search.places.front().string();
+        if (!search.relative_to.empty()) out += " (a relative name is taken from " + search.relative_to + ")";
+        return out;
+    }
+    out += " in ";
+    for (std::size_t i = 0; i < search.places.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += search.places[i].string();
+    }
+    return out + " or where an installation put it";
+}
+
 Application* find_application(std::string_view name) {
     for (auto& a : apps().list) {
         if (same_application(*a, name)) return a.get();
@@ -197,7 +214,7 @@ int call_registered(const std::string& name, const resbuf* args, resbuf** result
 int load_module(std::string_view path, std::string* message) {
     auto file = application_file(path);
     if (!file) {
-        *message = "\"" + std::string(path) + "\" not found";
+        *message = not_found_message(path);
         return RTERROR;
     }
     Application identity;

@@ -3,6 +3,7 @@
 #include "ads_select.h"
 
 #include "host/api/api_edge.h"
+#include "host/commands/command_selection.h"
 #include "host/select/selection_filter.h"
 #include "host/select/selection_sets.h"
 #include "host/text/names.h"
@@ -33,7 +34,7 @@ static int ssget_body(const char* mode, const void* pt1, const void* pt2, const 
     if (mode == nullptr) {
         if (pt1 != nullptr) return answer(host::apply_filter(db, host::select_pick(db, ::pt2(pt1)), filter), ss);
         host::EntityList chosen;
-        const int rc = host::select_interactively(db, chosen, filter);
+        const int rc = host::select_on_console(db, chosen, filter);
         if (rc != RTNORM) return rc;
         return answer(std::move(chosen), ss);
     }

@@ -3,7 +3,6 @@
 
 #include "ads_types.h"
 #include "host/console/console.h"
-#include "host/console/line_input.h"
 #include "host/db/entity_kinds.h"
 #include "host/select/selection_filter.h"
 #include "host/sysvars/sysvar_table.h"
@@ -94,7 +93,9 @@ void new_selection_set(EntityList ids, std::int32_t name[2]) {
     auto& s = sel();
     s.serial = current_drawing().serial();
     const std::int32_t n = s.next_set++;
-    s.sets[n] = NamedSet{.ids = std::move(ids)};
+    NamedSet set;
+    set.ids = std::move(ids);
+    s.sets[n] = std::move(set);
     name[0] = kSetWord;
     name[1] = n;
 }
@@ -325,26 +326,6 @@ void add_found(EntityList& out, const EntityList& got) {
     const std::size_t added = out.size() - before;
     console_write(std::to_string(got.size()) + " found" +
                   (added < got.size() ? " (" + std::to_string(got.size() - added) + " duplicate)" : "") + "\n");
-}
-
-int select_interactively(const Database& db, EntityList& out, const resbuf* filter) {
-    EntityList chosen;
-    for (;;) {
-        auto text = read_input_line("Select objects: ");
-        if (!text) return RTCAN;
-        SelectionLine line = parse_selection_line(*text);
-        if (line.kind == SelectionLine::Kind::End) break;
-        if (line.kind == SelectionLine::Kind::Invalid) {
-            console_write("*Invalid selection*\n");
-            continue;
-        }
-        EntityList got;
-        apply_selection_line(db, line, got);
-        add_found(chosen, apply_filter(db, got, filter));
-    }
-    if (chosen.empty()) return RTERROR;
-    out = std::move(chosen);
-    return RTNORM;
 }
 
 }  // namespace host

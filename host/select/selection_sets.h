@@ -78,11 +78,6 @@ bool apply_selection_line(const Database& db, const SelectionLine& line, EntityL
 // it: "n found", with " (m duplicate)" for those already chosen.
 void add_found(EntityList& out, const EntityList& got);
 
-// Interactive selection on the console: lines until an empty one. RTNORM
-// with at least one entity, RTERROR when nothing was selected, RTCAN at the
-// end of the input.
-int select_interactively(const Database& db, EntityList& out, const resbuf* filter);
-
 // Adds ids not yet in `out`, keeping order.
 void add_unique(EntityList& out, const EntityList& more);
 

@@ -8,12 +8,16 @@
 #include "foundation/units/units.h"
 #include "model/extents.h"
 #include "model_fixture.h"
+#include "tests/support/host_root.h"
 
 namespace kv::test {
 namespace {
 
 class LoadServicesTest : public ModelTest {
 protected:
+    // The host the load calls keeps its files in the test's own folder.
+    const kvtest::HostRoot root_;
+
     void TearDown() override {
         set_break_query(BreakQuery{});
         reset_break_gates();

@@ -23,6 +23,7 @@
 #include "model/services/services.h"
 #include "model/state.h"
 #include "tests/support/dxf_builder.h"
+#include "tests/support/host_root.h"
 
 namespace kv::test {
 
@@ -43,6 +44,9 @@ inline std::vector<std::string> selected_texts(short code) {
 
 class SelectionSessionTest : public ::testing::Test {
 protected:
+    // The host's files are the test's own.
+    const kvtest::HostRoot root_;
+
     void SetUp() override { reset(); }
     void TearDown() override {
         reset();

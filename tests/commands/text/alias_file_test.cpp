@@ -28,12 +28,17 @@ TEST(AliasLine, DefinitionOnlyForAPlainAliasOfAKnownCommand) {
         {"._KVLENLO lo", AliasLine::Definition, "(defun C:lo()(C:KVLENLO))"},
         {"._KVUNPROP up-1_x", AliasLine::Definition, "(defun C:up-1_x()(C:KVUNPROP))"},
         {"._KVDIM dd\r", AliasLine::Definition, "(defun C:dd()(C:KVDIM))"},
-        {"._KVDIM KVDIM", AliasLine::Nothing, ""},  // never a call of itself
-        {"._kvdim dd", AliasLine::Nothing, ""},
-        {"._KVVER v", AliasLine::Nothing, ""},  // not a command with an alias
-        {"._KVDIM ", AliasLine::Nothing, ""},
-        {"._KVDIM", AliasLine::Nothing, ""},
+        {"._KVDIM KVDIM", AliasLine::Nothing, ""},      // never a call of itself
+        {"._kvdim dd", AliasLine::UnknownCommand, ""},  // names are exact
+        {"._KVVER v", AliasLine::UnknownCommand, ""},   // not a command with an alias
+        {"._KVLIST ll", AliasLine::UnknownCommand, ""},
+        {"._KVDIMX dd", AliasLine::UnknownCommand, ""},
+        {"._ dd", AliasLine::UnknownCommand, ""},
+        {"._KVDIM ", AliasLine::NoAlias, ""},
+        {"._KVDIM", AliasLine::NoAlias, ""},
+        {"._KVDIM\r", AliasLine::NoAlias, ""},
         {"_Undo u", AliasLine::Nothing, ""},
+        {"KVDIM dd", AliasLine::Nothing, ""},
         {"._KVDIM x()(command \"_.SHELL\" \"rm\"))(defun C:y", AliasLine::Refused, ""},
         {"._KVDIM a(b", AliasLine::Refused, ""},
         {"._KVDIM a\"b", AliasLine::Refused, ""},
@@ -86,6 +91,28 @@ TEST_F(AliasFileTest, WritesOneDefinitionPerAliasAndRefusesCode) {
     EXPECT_EQ(printed_,
               "KVCOM.DAT: line 4 refused, the alias is not a plain name: "
               "._KVTIPS x()(command \"_.SHELL\" \"rm\"))(defun C:y\n");
+}
+
+// Every command alias line that gives no definition is reported with its
+// number and why; comments, keyword aliases and an alias that names its own
+// command are not.
+TEST_F(AliasFileTest, ReportsEveryRefusedAliasLine) {
+    write("C:\\KORA\\KVCOM.DAT",
+          "._KVLIST ll\n"
+          "._KVVER v v\n"
+          "._kvdim dd\n"
+          "._KVDIM\r\n"
+          "._KVDIM KVDIM\n"
+          "_Undo u\n"
+          "// ._KVBAD x\n"
+          "._KVSET s\n");
+    EXPECT_EQ(write_alias_lisp(), 1);
+    EXPECT_EQ(printed_,
+              "KVCOM.DAT: line 1 refused, KVLIST is not a command that can have an alias: ._KVLIST ll\n"
+              "KVCOM.DAT: line 2 refused, KVVER is not a command that can have an alias: ._KVVER v v\n"
+              "KVCOM.DAT: line 3 refused, kvdim is not a command that can have an alias (command names are "
+              "written in capitals): ._kvdim dd\n"
+              "KVCOM.DAT: line 4 refused, no alias follows KVDIM: ._KVDIM\n");
 }
 
 TEST_F(AliasFileTest, ReplacesAnEarlierFileAndReportsWhatIsMissing) {

@@ -6,6 +6,7 @@
 #include "host/db/database.h"
 #include "host/db/entity_kinds.h"
 #include "host/session/session.h"
+#include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ const AngleHandling kAngleHandling[] = {
 TEST(CorpusApi, EntgetThenEntmodLeavesEveryDrawingUnchanged) {
     fs::path corpus = fs::path(KV_SHARED_DIR) / "corpus";
     if (!fs::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+    const kvtest::HostRoot root;
     int drawings = 0;
     for (const auto& entry : fs::directory_iterator(corpus)) {
         if (entry.path().extension() != ".dxf") continue;

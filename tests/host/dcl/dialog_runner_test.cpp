@@ -6,6 +6,7 @@
 #include "host/console/line_input.h"
 #include "host/files/path_map.h"
 #include "host/slides/slide_file.h"
+#include "tests/support/host_root.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,7 @@ TEST(DialogLoading, MissingFileAndUnknownDialogAreRefused) {
 }
 
 TEST(DialogLoading, PlainNameIsSearchedOnTheSupportPath) {
+    const kvtest::HostRoot root;
     reset_dialogs();
     mount_drive('K', std::string(KV_SOURCE_DIR) + "/tests/host/dcl/fixtures");
     set_support_path({"K:\\"});

@@ -45,6 +45,31 @@ protected:
     kvtest::TempDir dir_;
 };
 
+// Without a root given, the first use asks the handler the embedding
+// installed (never the home folder in the tests), and a root given later
+// wins; forgetting it asks again.
+TEST(PathRoot, WithoutARootTheInstalledHandlerAnswers) {
+    const kvtest::TempDir dir;
+    int asked = 0;
+    host::set_root({});
+    auto previous = host::set_missing_root_handler([&] {
+        ++asked;
+        return dir.path();
+    });
+    EXPECT_FALSE(host::root_given());
+    EXPECT_EQ(host::map_path("C:\\KORA\\A.TXT"), dir / "C" / "KORA" / "A.TXT");
+    EXPECT_TRUE(host::root_given());
+    EXPECT_EQ(host::map_path("C:\\B.TXT"), dir / "C" / "B.TXT");
+    EXPECT_EQ(asked, 1);  // the answer is kept
+    host::set_root(dir / "other");
+    EXPECT_EQ(host::root(), dir / "other");
+    host::set_root({});
+    EXPECT_EQ(host::root(), dir.path());
+    EXPECT_EQ(asked, 2);
+    host::set_root({});
+    host::set_missing_root_handler(std::move(previous));
+}
+
 TEST_F(PathLayer, CaseAndSlashesNameTheSameFile) {
     ASSERT_EQ(host_mkdir("C:\\KORA"), 0);
     write("C:\\KORA\\KVSET.DAT", "one\r\ntwo\n");

@@ -179,6 +179,21 @@ TEST_F(Input, EntselPicksByPointOrHandleAndSetsErrnoOnAMiss) {
     EXPECT_TRUE(ads_name_equal(e, last));
 }
 
+// A script has no timing: after an answer, a program's first poll (it clears
+// a break left from before its work) leaves an ESC line to the next prompt;
+// once it is at work, the next poll takes the ESC line as the break.
+TEST_F(Input, AnEscLineAfterAnAnswerIsForTheNextPrompt) {
+    answers({"5", "ESC", "ESC"});
+    int n = 0;
+    ASSERT_EQ(ads_getint("N: ", &n), RTNORM);
+    EXPECT_EQ(ads_usrbrk(), 0);
+    EXPECT_EQ(ads_getint("N: ", &n), RTCAN);
+    EXPECT_EQ(ads_usrbrk(), 0);
+    EXPECT_EQ(ads_usrbrk(), 1);
+    EXPECT_EQ(ads_getint("N: ", &n), RTCAN);  // the end of the input
+    EXPECT_EQ(count("N: ESC"), 1);            // the cancel was echoed once
+}
+
 TEST_F(Input, UserBreakComesFromAnEscLine) {
     EXPECT_EQ(ads_usrbrk(), 0);
     answers({"ESC", "5"});

@@ -87,7 +87,8 @@ TEST_F(Modules, ExampleModuleLoadsAnswersAndUnloads) {
 
 TEST_F(Modules, LoadFailuresAreReported) {
     EXPECT_EQ(eval("(arxload \"/no/such/module.so\")"), "<error>");
-    EXPECT_EQ(host::transcript().back(), "; error: ARXLOAD failed: \"/no/such/module.so\" not found");
+    EXPECT_EQ(host::transcript().back(),
+              "; error: ARXLOAD failed: \"/no/such/module.so\" not found at /no/such/module.so");
     // A shared library without an entry point is no module.
     const std::string core = std::string(KV_BINARY_DIR) + "/lib/libkvhost_core.so";
     EXPECT_EQ(eval("(arxload \"" + core + "\" 'failed)"), "FAILED");
@@ -234,6 +235,39 @@ TEST_F(Modules, TheSameModuleUnderAnotherPathIsAlreadyLoaded) {
     }
     EXPECT_EQ(printed_count("Example module loaded"), 1);
     EXPECT_EQ(host::loaded_applications().size(), 1u);
+}
+
+// A name that is not found says where it was looked for: a relative name
+// with a folder is taken from the drawing's folder (the working folder
+// without a drawing), a bare name is searched in folders.
+TEST_F(Modules, ANameNotFoundSaysWhereItWasLookedFor) {
+    namespace fs = std::filesystem;
+    const fs::path drawings = (dir_.path() / "C" / "DRAWINGS").lexically_normal();
+    fs::create_directories(drawings);
+    host::serve_drawing_folder(drawings);
+    const std::string from_drawing = " (a relative name is taken from the drawing's folder)";
+    struct Case {
+        std::string expression;
+        std::string message;
+    } cases[] = {
+        {"(arxload \"build/lib/kv.so\")",
+         "ARXLOAD failed: \"build/lib/kv.so\" not found at " + (drawings / "build/lib/kv.so").string() + from_drawing},
+        {"(arxload \"../kv.so\")", "ARXLOAD failed: \"../kv.so\" not found at " +
+                                       (dir_.path() / "C" / "kv.so").lexically_normal().string() + from_drawing},
+        {"(xload \"bin/kvprog\")",
+         "XLOAD failed: \"bin/kvprog\" not found at " + (drawings / "bin/kvprog").string() + from_drawing},
+        {"(arxload \"C:\\\\KV\\\\kv.arx\")", "ARXLOAD failed: \"C:\\KV\\kv.arx\" not found at " +
+                                                 (dir_.path() / "C" / "KV" / "kv.arx").lexically_normal().string()},
+        {"(arxload \"kvnothing\")", "ARXLOAD failed: \"kvnothing\" not found in " + drawings.string()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(eval(c.expression), "<error>") << c.expression;
+        EXPECT_EQ(host::transcript().back().rfind("; error: " + c.message, 0), 0u) << host::transcript().back();
+    }
+    host::set_drawing_directory("");
+    EXPECT_EQ(eval("(arxload \"lib/kv.so\")"), "<error>");
+    EXPECT_NE(host::transcript().back().find("(a relative name is taken from the working folder)"), std::string::npos)
+        << host::transcript().back();
 }
 
 TEST_F(Modules, AModuleNamedWithoutAFolderIsFoundWhereItWasInstalled) {

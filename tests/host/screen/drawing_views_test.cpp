@@ -8,6 +8,7 @@
 #include "host/session/session.h"
 #include "host/sysvars/drawing_sync.h"
 #include "host/sysvars/sysvar_table.h"
+#include "tests/support/host_root.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,7 @@ TEST_F(OpeningView, LayoutShowsTheSheetAndTheModelThroughItsViewports) {
 TEST(OpeningViewCorpus, EveryDrawingWithSomethingToDrawShowsIt) {
     const fs::path corpus = fs::path(KV_SHARED_DIR) / "corpus";
     if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+    const kvtest::HostRoot root;
     install_session();
     int checked = 0;
     for (const auto& entry : fs::directory_iterator(corpus)) {

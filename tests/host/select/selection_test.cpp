@@ -6,6 +6,7 @@
 #include "host/select/selection_filter.h"
 #include "host/select/selection_sets.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -268,6 +269,50 @@ TEST_F(SelectionTest, InteractiveSelectionFromTheConsole) {
     answer({"ALL", ""});
     ASSERT_EQ(ads_ssget(nullptr, nullptr, nullptr, f.head, ss), RTNORM);
     EXPECT_EQ(handles(ss), std::vector<std::string>{"21"});
+}
+
+// A program's "Select objects:" takes the words of the host's own commands,
+// each an answer of its own: W and C with their corners asked next, H with
+// its handles on the same line or the next, R and A, picks; an unknown word
+// is refused in the commands' words and the prompt comes again.
+TEST_F(SelectionTest, ProgramsPromptTakesTheCommandsWords) {
+    using V = std::vector<std::string>;
+    struct Case {
+        std::deque<std::string> answers;
+        int rc;
+        V chosen;
+    } cases[] = {
+        {{"W", "-1,-1", "11,4", ""}, RTNORM, {"20", "22"}},  // not the paper-space line
+        {{"C", "4,4", "4.5,5.5", ""}, RTNORM, {"21"}},
+        {{"_W", "-1,-1", "11,4", "R", "H", "22", ""}, RTNORM, {"20"}},
+        {{"H 23 21", ""}, RTNORM, {"23", "21"}},
+        {{"ALL", "R", "W", "-1,-1", "11,4", "A", "L", ""}, RTNORM, {"21", "23", "24"}},
+        {{"nonsense", "5,0.1", ""}, RTNORM, {"20"}},
+        {{"W", "-1,-1", "ESC"}, RTCAN, {}},
+        {{"ESC", "L", ""}, RTCAN, {}},
+        {{"W", "100,100", "110,110", ""}, RTERROR, {}},  // nothing in the window
+    };
+    for (const Case& c : cases) {
+        const std::string label = c.answers.front() + " ...";
+        host::transcript_clear();
+        answer(c.answers);
+        ads_name ss = {0, 0};
+        ASSERT_EQ(ads_ssget(nullptr, nullptr, nullptr, nullptr, ss), c.rc) << label;
+        if (c.rc != RTNORM) continue;
+        EXPECT_EQ(handles(ss), c.chosen) << label;
+        EXPECT_EQ(ads_ssfree(ss), RTNORM);
+    }
+    // The refusal, then what the next answer found.
+    host::transcript_clear();
+    answer({"nonsense", "L", ""});
+    ads_name ss = {0, 0};
+    ASSERT_EQ(ads_ssget(nullptr, nullptr, nullptr, nullptr, ss), RTNORM);
+    EXPECT_EQ(ads_ssfree(ss), RTNORM);
+    const auto& refused = host::transcript();
+    for (const char* line : {"*Invalid selection*",
+                             "Expects a point or Window/Crossing/Last/ALL/Previous/H handles/Add/Remove", "1 found"}) {
+        EXPECT_EQ(std::count(refused.begin(), refused.end(), line), 1) << line;
+    }
 }
 
 // A drawing of what the user sees: a block reference whose insertion point
