@@ -27,6 +27,10 @@ while (($#)); do
     --scratch)
       out=$(mktemp -d)
       trap 'rm -rf "$out"' EXIT
+      # The host's default root lies in the home folder: a scratch run
+      # keeps even that inside its own folder.
+      export HOME=$out/home
+      mkdir -p "$HOME"
       ;;
     *) echo "usage: tools/sample.sh [--no-build] [--build DIR] [--out DIR | --scratch]" >&2; exit 2 ;;
   esac
