@@ -3,6 +3,7 @@
 
 #include "host/db/entity_kinds.h"
 #include "host/dxf/group_codes.h"
+#include "host/dxf/tag_list.h"
 
 #include <functional>
 #include <string>
@@ -31,16 +32,6 @@ std::size_t xdata_start(const dxf::TagList& tags) {
     return tags.size();
 }
 
-// Length of the group starting at i: a point's x takes its y and z along.
-std::size_t unit_length(const dxf::TagList& tags, std::size_t i) {
-    std::size_t n = 1;
-    if (dxf::is_point_code(tags[i].code)) {
-        if (i + n < tags.size() && tags[i + n].code == tags[i].code + 10) ++n;
-        if (i + n < tags.size() && tags[i + n].code == tags[i].code + 20) ++n;
-    }
-    return n;
-}
-
 std::size_t insert_position(const dxf::TagList& tags, int code, const char* subclass, std::size_t end) {
     std::size_t begin = 1, stop = end;
     bool markers = false;
@@ -60,7 +51,7 @@ std::size_t insert_position(const dxf::TagList& tags, int code, const char* subc
     }
     std::size_t pos = begin;
     for (std::size_t i = begin; i < stop;) {
-        std::size_t n = unit_length(tags, i);
+        std::size_t n = dxf::unit_length(tags, i);
         int c = tags[i].code;
         if (c < code && c != 102 && c >= 0) pos = i + n;
         i += n;
@@ -94,7 +85,7 @@ dxf::TagList without_added_defaults(const dxf::TagList& changed, const dxf::TagL
         std::size_t end = xdata_start(out);
         for (std::size_t i = 1; i < end; ++i) {
             if (out[i].code != d.code) continue;
-            std::size_t n = unit_length(out, i);
+            std::size_t n = dxf::unit_length(out, i);
             bool same = n == d.value.size();
             for (std::size_t k = 0; same && k < n; ++k) {
                 double a, b;

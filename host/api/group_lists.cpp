@@ -5,6 +5,7 @@
 #include "host/api/resbuf_kinds.h"
 #include "host/db/entity_kinds.h"
 #include "host/dxf/group_codes.h"
+#include "host/dxf/tag_list.h"
 
 #include <algorithm>
 #include <charconv>
@@ -38,15 +39,6 @@ std::int64_t int_of(const std::string& text) {
         if (dxf::parse_double(text, d)) i = static_cast<std::int64_t>(d);
     }
     return i;
-}
-
-std::size_t unit_length(const dxf::TagList& tags, std::size_t i, std::size_t end) {
-    std::size_t n = 1;
-    if (dxf::is_point_code(tags[i].code)) {
-        if (i + n < end && tags[i + n].code == tags[i].code + 10) ++n;
-        if (i + n < end && tags[i + n].code == tags[i].code + 20) ++n;
-    }
-    return n;
 }
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
@@ -110,7 +102,7 @@ void ListBuilder::add_tags(Database& db, const dxf::TagList& tags, std::size_t b
                            std::string_view entity_type) {
     for (std::size_t i = begin; i < end;) {
         const auto& t = tags[i];
-        std::size_t n = unit_length(tags, i, end);
+        std::size_t n = dxf::unit_length(tags, i, end);
         switch (rb_kind(t.code)) {
             case RbKind::Point: {
                 resbuf* rb = add(t.code);
@@ -176,7 +168,7 @@ struct UnitIndex {
     std::map<int, std::vector<std::pair<std::size_t, std::size_t>>> units;
     void build(const dxf::TagList& tags, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end;) {
-            std::size_t n = unit_length(tags, i, end);
+            std::size_t n = dxf::unit_length(tags, i, end);
             units[tags[i].code].push_back({i, n});
             i += n;
         }

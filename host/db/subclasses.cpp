@@ -4,8 +4,8 @@
 #include "host/db/subclasses.h"
 
 #include "host/db/entity_kinds.h"
-
 #include "host/dxf/group_codes.h"
+#include "host/dxf/tag_list.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -48,16 +48,6 @@ bool placed_by_database(int code) {
            code >= 1000;
 }
 
-// Length of the group starting at i: a point's x takes its y and z along.
-std::size_t unit_length(const dxf::TagList& tags, std::size_t i, std::size_t end) {
-    std::size_t n = 1;
-    if (dxf::is_point_code(tags[i].code)) {
-        if (i + n < end && tags[i + n].code == tags[i].code + 10) ++n;
-        if (i + n < end && tags[i + n].code == tags[i].code + 20) ++n;
-    }
-    return n;
-}
-
 constexpr std::size_t kNoMarker = static_cast<std::size_t>(-1);
 
 // The index of each subclass marker in the list: "AcDbEntity" first, then
@@ -97,7 +87,7 @@ std::size_t section_end(const dxf::TagList& tags, std::size_t marker, std::size_
 std::size_t place_in_section(const dxf::TagList& tags, std::size_t marker, std::size_t end, int code) {
     const std::size_t stop = section_end(tags, marker, end);
     if (is_common_group(code)) return stop;
-    for (std::size_t i = marker + 1; i < stop; i += unit_length(tags, i, stop))
+    for (std::size_t i = marker + 1; i < stop; i += dxf::unit_length(tags, i, stop))
         if (tags[i].code > code && !placed_by_database(tags[i].code)) return i;
     return stop;
 }
@@ -119,7 +109,7 @@ dxf::TagList with_added_groups_in_their_subclass(dxf::TagList tags, const dxf::T
     for (std::size_t i = 1; i < xdata_start(tags);) {
         const std::size_t end = xdata_start(tags);
         const int code = tags[i].code;
-        const std::size_t n = unit_length(tags, i, end);
+        const std::size_t n = dxf::unit_length(tags, i, end);
         if (code == 102) in_app_group = !tags[i].value.empty() && tags[i].value[0] == '{';
         if (code == 100) section = i;
         if (in_app_group || placed_by_database(code) || original_has(code)) {

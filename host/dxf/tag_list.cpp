@@ -1,6 +1,8 @@
 // Typed first-group reads and edits of group lists.
 #include "host/dxf/tag_list.h"
 
+#include "host/dxf/group_codes.h"
+
 #include <algorithm>
 
 namespace host::dxf {
@@ -45,6 +47,16 @@ Vec3 point_or(const TagList& tags, int code, const Vec3& fallback) {
 }
 
 Vec3 extrusion(const TagList& tags) { return point_or(tags, 210, {0, 0, 1}); }
+
+std::size_t unit_length(const TagList& tags, std::size_t i, std::size_t end) {
+    end = std::min(end, tags.size());
+    std::size_t n = 1;
+    if (is_point_code(tags[i].code)) {
+        if (i + n < end && tags[i + n].code == tags[i].code + 10) ++n;
+        if (i + n < end && tags[i + n].code == tags[i].code + 20) ++n;
+    }
+    return n;
+}
 
 void set_first_value(TagList& tags, int code, const std::string& value) {
     for (auto& t : tags) {

@@ -7,6 +7,7 @@
 #include "host/dxf/tags.h"
 #include "host/geom/vec3.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ std::int64_t int_or(const TagList& tags, int code, std::int64_t fallback = 0);
 Vec3 point_or(const TagList& tags, int code, const Vec3& fallback = {});
 // The extrusion direction (210), world +Z when absent.
 Vec3 extrusion(const TagList& tags);
+// How many groups the group at i spans before `end` (the list's end by
+// default): a point's x takes its y and z along.
+std::size_t unit_length(const TagList& tags, std::size_t i, std::size_t end = SIZE_MAX);
 
 // Sets the first group with the code, or inserts one where the host writes
 // it: colour (62) and linetype (6) right after the layer, anything else

@@ -4,6 +4,7 @@
 #include "host/db/database.h"
 #include "host/db/subclasses.h"
 #include "host/dxf/tag_list.h"
+#include "tests/support/subclass_sections.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +14,8 @@ using namespace host;
 
 namespace {
 
-// "code value" pairs of a list, separated by " | ", for readable failures.
-std::string text_of(const dxf::TagList& tags) {
-    std::string out;
-    for (const auto& t : tags) out += (out.empty() ? "" : " | ") + std::to_string(t.code) + " " + t.value;
-    return out;
-}
-
-// The subclass marker whose section holds the first group of the code;
-// "-" when the code is missing, "" when it comes before any marker.
-std::string section_of(const dxf::TagList& tags, int code) {
-    std::string marker;
-    for (const auto& t : tags) {
-        if (t.code == 100) marker = t.value;
-        if (t.code == code) return marker;
-    }
-    return "-";
-}
+using kvtest::section_of;
+using kvtest::text_of;
 
 const dxf::TagList kDimension{{0, "DIMENSION"},
                               {5, "2A"},

@@ -5,6 +5,7 @@
 // the groups the drawing of a dimension sets.
 #include "host/db/database.h"
 #include "host/dxf/tag_list.h"
+#include "tests/support/subclass_sections.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,9 @@
 
 namespace host {
 namespace {
+
+using kvtest::section_of;
+using kvtest::text_of;
 
 namespace fs = std::filesystem;
 
@@ -49,16 +53,6 @@ std::vector<Record> records_of(const std::string& bytes) {
     return out;
 }
 
-// The subclass marker whose section holds the first group of the code.
-std::string section_of(const dxf::TagList& tags, int code) {
-    std::string marker;
-    for (const auto& t : tags) {
-        if (t.code == 100) marker = t.value;
-        if (t.code == code) return marker;
-    }
-    return "-";
-}
-
 dxf::TagList without(dxf::TagList tags, const std::set<int>& codes) {
     std::erase_if(tags, [&](const dxf::Tag& t) { return codes.count(t.code) > 0; });
     return tags;
@@ -70,12 +64,6 @@ dxf::TagList without_handseed(dxf::TagList header) {
             header.erase(header.begin() + static_cast<std::ptrdiff_t>(k),
                          header.begin() + static_cast<std::ptrdiff_t>(k + 2));
     return header;
-}
-
-std::string text_of(const dxf::TagList& tags) {
-    std::string out;
-    for (const auto& t : tags) out += (out.empty() ? "" : " | ") + std::to_string(t.code) + " " + t.value;
-    return out;
 }
 
 // What drawing a dimension's block may change in the dimension: the block's
