@@ -13,15 +13,16 @@ namespace host {
 
 void install_session() {
     static bool installed = false;
-    if (installed) return;
-    installed = true;
     UndoJournal& journal = undo_journal();
+    if (!installed) {
+        installed = true;
+        // The slot hands the observer on to every drawing made current later.
+        current_drawing().set_observer(&journal);
+        journal.set_control(UndoControl::All);
+    }
     set_sysvar_change_hook([&journal](const std::string& n, const VarValue& old) { journal.sysvar_changed(n, old); });
     set_command_step_hooks({[&journal](const std::string& name) { journal.begin_step(name); },
                             [&journal](bool ok) { journal.end_step(ok); }});
-    // The slot hands the observer on to every drawing made current later.
-    current_drawing().set_observer(&journal);
-    journal.set_control(UndoControl::All);
     set_sysvar_validator("CLAYER", [](const VarValue& v) { return current_drawing().find_record("LAYER", v.s) != 0; });
     set_sysvar_validator("TEXTSTYLE",
                          [](const VarValue& v) { return current_drawing().find_record("STYLE", v.s) != 0; });

@@ -12,8 +12,9 @@ namespace host {
 class Database;
 
 // Installs the journal as the drawing's observer, the system-variable change
-// hook, validators and providers, and the command step hooks. Call it once
-// at start; calling it again does nothing.
+// hook, validators and providers, and the command step hooks. Call it at
+// start; calling it again puts the hooks, validators and providers back as
+// they were installed and leaves the journal as it is.
 void install_session();
 
 // Makes `db` the current drawing (an empty one for nullptr): seeds the

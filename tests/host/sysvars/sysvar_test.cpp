@@ -23,6 +23,9 @@ protected:
         host::set_date_clock({});
         host::set_sysvar_change_hook({});
     }
+    // The session's hooks and validators back for the tests that follow in
+    // this program.
+    void TearDown() override { host::install_session(); }
 };
 
 std::string get_string(const char* name) {
