@@ -29,6 +29,8 @@ int cmd_kvdimstyle() {
     return RTNORM;
 }
 
+// One row a command, in the order of the command codes.
+// clang-format off
 constexpr std::array<CommandEntry, kCommandCount> kTable = {{
     {"C:kvdim", not_available<0>},
     {"C:kvdimm", not_available<1>},
@@ -86,6 +88,7 @@ constexpr std::array<CommandEntry, kCommandCount> kTable = {{
     {"C:kvlist", cmd_kvlist},
     {"C:kvmem", cmd_kvmem},
 }};
+// clang-format on
 
 // "KVDIM" for the row "C:kvdim".
 std::string command_word(int code) {

@@ -12,8 +12,8 @@
 
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/host_layer_services.h"
-#include "foundation/runtime/memory.h"
 #include "foundation/host_layer/system_variables.h"
+#include "foundation/runtime/memory.h"
 #include "foundation/text/symbol_names.h"
 #include "host/include/ads_command.h"
 #include "host/include/ads_entities.h"

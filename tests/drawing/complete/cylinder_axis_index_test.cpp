@@ -67,7 +67,9 @@ TEST_F(CylinderAxisIndexTest, FirstCylinderAlongALineIsTheOneAScanFinds) {
         CylinderRecord record{};
         const ObjectRef got = index.first_along(line, &record);
         ASSERT_EQ(got.serial, expected) << "line " << q;
-        if (expected != 0) EXPECT_EQ(axes_at_distance(line, record), 1);
+        if (expected != 0) {
+            EXPECT_EQ(axes_at_distance(line, record), 1);
+        }
     }
     EXPECT_GT(found, 20) << "the lines should often lie on a cylinder";
 }

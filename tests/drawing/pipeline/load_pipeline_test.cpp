@@ -202,7 +202,9 @@ TEST_F(LoadPipelineTest, ALoadLeavesTheModelReadyForTheValueChanges) {
     ASSERT_EQ(get_saved_line(&line, &saved), 1);
     EXPECT_EQ(saved.point.y, 0.5);
     for (std::int32_t i = 1; i <= entity_count(); ++i)
-        if (i != index) EXPECT_EQ(entity_record(i)->changed, 0) << i;
+        if (i != index) {
+            EXPECT_EQ(entity_record(i)->changed, 0) << i;
+        }
 
     // The UCS XY plane is the drawing layer's answer to the model.
     const ObjectRef xy = drawing_services().ucs_xy_plane();

@@ -73,7 +73,9 @@ TEST_F(OverlayTest, ArcIsThirtySixChordsFromItsStartToItsEnd) {
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         EXPECT_EQ(drawn[i].colour, 3);
         EXPECT_NEAR(std::hypot(drawn[i].x1 - 5.0, drawn[i].y1 - 5.0), 2.0, 1e-12);
-        if (i > 0) EXPECT_EQ(drawn[i].x0, drawn[i - 1].x1);  // a connected chain
+        if (i > 0) {
+            EXPECT_EQ(drawn[i].x0, drawn[i - 1].x1);  // a connected chain
+        }
     }
     EXPECT_DOUBLE_EQ(temp_graphics().pen.x, 0.0);  // the pen is not moved
 }

@@ -431,8 +431,9 @@ TEST_F(EditCommandsTest, MovedCopiedAndExplodedDimensionsAreRedrawn) {
 // table gets its record when a command first sets it; other names stay
 // refused.
 TEST_F(EditCommandsTest, ContinuousIsThereInADrawingWithoutLinetypes) {
-    load_current("0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n1A\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"
-                 "0\nENDSEC\n0\nEOF\n");
+    load_current(
+        "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n1A\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"
+        "0\nENDSEC\n0\nEOF\n");
     ASSERT_EQ(db().find_record("LTYPE", "CONTINUOUS"), 0u);
     EXPECT_EQ(run({S("_.LAYER"), S("_LTYPE"), S("NOSUCHTYPE"), S("0"), S("")}), RTERROR);
     EXPECT_EQ(db().find_record("LTYPE", "NOSUCHTYPE"), 0u);
