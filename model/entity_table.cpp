@@ -292,7 +292,7 @@ void free_entity_record(std::int32_t index) {
     mem_free(5014, r.points_2);
     mem_free(5015, r.point_block);
     if (r.side_record != nullptr) {
-        dimension_services().free_dimvar_strings(index);
+        r.side_record->~SideRecord();
         mem_free(5022, r.side_record);
     }
     // The record is about to be discarded; nulling keeps a second release harmless.

@@ -49,6 +49,13 @@ struct TextLineBox {
     Vec3 corners[4];
 };
 
+// What a later layer hangs at an entity record (a dimension's variables,
+// say). It lives in a block of the counted memory; releasing the record runs
+// its destructor and gives the block back.
+struct SideRecord {
+    virtual ~SideRecord() = default;
+};
+
 struct EntityRecord {
     EntityName entity_name{};
     std::int32_t kind = KIND_EMPTY;
@@ -58,7 +65,7 @@ struct EntityRecord {
     std::uint32_t flags = 0;
     std::int32_t colour = 256;
     std::int32_t colour_read = -1;
-    void* side_record = nullptr;
+    SideRecord* side_record = nullptr;
     std::int32_t locked_layer = 0;
     std::int32_t highlight = 0;
     std::int32_t dimension_type = -1;

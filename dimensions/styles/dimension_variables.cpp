@@ -214,11 +214,6 @@ bool create_dimension_variables(std::int32_t index) {
     return true;
 }
 
-void free_dimvar_strings(std::int32_t index) {
-    // Cleared texts own no heap memory, so the block can go back as it is.
-    for (int code : {2, 340, 5, 6, 7, 3, 4}) set_dimvar_string(6602, index, code, nullptr);
-}
-
 void send_dimension_variables(std::int32_t index) {
     const DimensionVariables* v = dimension_variables(index);
     if (v == nullptr) return;
@@ -293,7 +288,6 @@ std::int32_t dimension_units_format(std::int32_t index) {
 void install_dimension_variable_services() {
     install_dimension_default_services();
     DimensionServices& model = dimension_services();
-    model.free_dimvar_strings = free_dimvar_strings;
     model.mark_dimension_variables_excluded = mark_excluded;
     // The scale factor of the dimension being handled, where the units code
     // alone knows only the captured one.

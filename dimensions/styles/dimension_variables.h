@@ -6,15 +6,17 @@
 // display code through accessors that fall back on the captured defaults.
 #pragma once
 
+#include "model/entity_table.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace kv {
 
-// The block hangs at EntityRecord::side_record. Texts may be null (never
-// set, or cleared with a null value).
-struct DimensionVariables {
+// The block hangs at EntityRecord::side_record, which destroys it with the
+// record. Texts may be null (never set, or cleared with a null value).
+struct DimensionVariables : SideRecord {
     double oblique = 0.0;  // extension-line oblique angle in degrees
     std::int32_t excluded = 0;
     std::optional<std::string> DIMTXSTY;
@@ -85,8 +87,6 @@ bool dimvar_real_code(int code);
 // defaults; oblique and excluded become 0. False when the block could not be
 // had.
 bool create_dimension_variables(std::int32_t index);
-// Clears the seven texts; the block itself is the caller's to release.
-void free_dimvar_strings(std::int32_t index);
 // Makes the host's current dimension variables those of the record: its
 // style by command, the captured release-13 group, its units format and text
 // style, then each of its own values where the host's differs.

@@ -13,8 +13,6 @@ namespace kv {
 struct DimensionServices {
     // Sets the index of the current dimension record (0: none).
     void (*set_current_dimension)(std::int32_t index) = [](std::int32_t) {};
-    // Releases the heap strings of the record's dimension variables.
-    void (*free_dimvar_strings)(std::int32_t index) = [](std::int32_t) {};
     // Sets the marker word of the record's dimension variables to 1.
     void (*mark_dimension_variables_excluded)(std::int32_t index) = [](std::int32_t) {};
     // The master that a chain of equal-value items leads to.

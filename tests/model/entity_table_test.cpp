@@ -3,6 +3,7 @@
 // highlighting, change marking and reset_all.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -302,6 +303,27 @@ int picks_cleared = 0;
 void clear_origins() { ++origins_cleared; }
 void clear_picks() { ++picks_cleared; }
 
+// A record's side record is destroyed with it, whatever layer hung it there,
+// and its block goes back to the counted memory.
+TEST_F(EntityTableTest, ReleasingARecordDestroysItsSideRecord) {
+    struct Probe : SideRecord {
+        explicit Probe(int* destroyed) : destroyed(destroyed) {}
+        ~Probe() override { ++*destroyed; }
+        int* destroyed;
+        std::string text = std::string(64, 'x');  // owns heap memory of its own
+    };
+    const std::int32_t e = add_entity(name(1));
+    const auto live = mem_live_blocks();
+    int destroyed = 0;
+    entity_record(e)->side_record = new (mem_alloc(1099, sizeof(Probe))) Probe(&destroyed);
+    free_entity_record(e);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(entity_record(e)->side_record, nullptr);
+    free_entity_record(e);
+    EXPECT_EQ(destroyed, 1) << "a second release is harmless";
+    EXPECT_EQ(mem_live_blocks(), live);
+}
+
 TEST_F(EntityTableTest, ResetAllReturnsEveryTableToItsInitialState) {
     reset_all();
     const std::int64_t live = mem_live_blocks();
@@ -320,7 +342,7 @@ TEST_F(EntityTableTest, ResetAllReturnsEveryTableToItsInitialState) {
     set_entity_point(e, 0, Vec3{});
     register_entity_layer(e, "walls");
     register_entity_linetype(e, "CENTER");
-    entity_record(e)->side_record = mem_alloc(1099, 16);
+    entity_record(e)->side_record = new (mem_alloc(1099, sizeof(SideRecord))) SideRecord{};
     text_frame_state().frames = static_cast<TextFrame*>(mem_alloc(9009, 32));
     text_frame_state().count = 2;
     command_layer_state().model_loaded = 1;
