@@ -13,6 +13,10 @@ root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 # host it runs in (tests set up the host's state through its internals).
 rules='
 host            host
+# The drawing database and the tag files lie under the dimension code: every
+# host folder but host/dimensions.
+host/db         host/api host/app host/commands host/console host/db host/dcl host/dxf host/files host/geom host/include host/input host/lisp host/modules host/registry host/screen host/select host/session host/slides host/sysvars host/text host/undo host/units
+host/dxf        host/api host/app host/commands host/console host/db host/dcl host/dxf host/files host/geom host/include host/input host/lisp host/modules host/registry host/screen host/select host/session host/slides host/sysvars host/text host/undo host/units
 foundation      foundation host/include
 model           foundation model host/include
 drawing         foundation model drawing host/include

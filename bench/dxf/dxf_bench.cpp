@@ -2,6 +2,7 @@
 // layer and with ezdxf (through /usr/bin/python3) in the same run, and
 // prints the ratio. One run per machine state; no thresholds.
 #include "host/db/database.h"
+#include "host/session/session.h"
 
 #include <algorithm>
 #include <chrono>
@@ -48,6 +49,8 @@ Times time_ours(const fs::path& path, const fs::path& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Drawings are read as kvhost reads them, repairs included.
+    host::install_load_repairs();
     fs::path corpus = fs::path(KV_SHARED_DIR) / "corpus";
     std::vector<fs::path> files;
     if (argc > 1) {

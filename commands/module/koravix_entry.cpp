@@ -8,7 +8,11 @@
 #include "commands/module/module_setup.h"
 #include "foundation/runtime/host_release.h"
 
-extern "C" __attribute__((visibility("default"))) int acrxEntryPoint(int message, void* app) {
+#include <exception>
+
+namespace {
+
+int handle_message(int message, void* app) {
     switch (message) {
         case kInitAppMsg: {
             // Unlocked, so that the module can be unloaded again.
@@ -29,4 +33,24 @@ extern "C" __attribute__((visibility("default"))) int acrxEntryPoint(int message
         default: break;
     }
     return 0;
+}
+
+// One line on the console for what stopped a message; nothing more is done
+// here, since memory may have run out.
+void report_failure(const char* what) noexcept { ads_printf("\nkoravix: the request failed: %s\n", what); }
+
+}  // namespace
+
+// Nothing thrown inside the module crosses into the host. A module that could
+// not initialise refuses to run (the host unloads it again); any other message
+// that failed is answered as handled.
+extern "C" __attribute__((visibility("default"))) int acrxEntryPoint(int message, void* app) {
+    try {
+        return handle_message(message, app);
+    } catch (const std::exception& e) {
+        report_failure(e.what());
+    } catch (...) {
+        report_failure("unexpected error");
+    }
+    return message == kInitAppMsg ? 1 : 0;
 }

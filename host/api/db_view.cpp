@@ -2,6 +2,7 @@
 #include "db_view.h"
 
 #include "ads.h"
+#include "host/api/api_edge.h"
 #include "host/db/database.h"
 #include "host/dxf/tag_list.h"
 #include "host/geom/frame.h"
@@ -20,7 +21,7 @@ const DbObject* live_entity(Database& db, const ads_name ent, ObjectId& id) {
 
 }  // namespace
 
-int db_entity_class(const ads_name ent, DbEntityClass* result) {
+static int entity_class_body(const ads_name ent, DbEntityClass* result) {
     Database& db = current_drawing();
     ObjectId id;
     const DbObject* o = live_entity(db, ent, id);
@@ -47,8 +48,9 @@ int db_entity_class(const ads_name ent, DbEntityClass* result) {
     *result = c;
     return RTNORM;
 }
+int db_entity_class(const ads_name ent, DbEntityClass* result) { return at_api_edge(entity_class_body, ent, result); }
 
-int db_lwpolyline_vertex_count(const ads_name ent, int* count) {
+static int vertex_count_body(const ads_name ent, int* count) {
     Database& db = current_drawing();
     ObjectId id;
     const DbObject* o = live_entity(db, ent, id);
@@ -62,8 +64,9 @@ int db_lwpolyline_vertex_count(const ads_name ent, int* count) {
     *count = n;
     return RTNORM;
 }
+int db_lwpolyline_vertex_count(const ads_name ent, int* count) { return at_api_edge(vertex_count_body, ent, count); }
 
-int db_lwpolyline_vertex(const ads_name ent, int index, ads_point world, ads_real* bulge) {
+static int vertex_body(const ads_name ent, int index, ads_point world, ads_real* bulge) {
     Database& db = current_drawing();
     ObjectId id;
     const DbObject* o = live_entity(db, ent, id);
@@ -90,8 +93,11 @@ int db_lwpolyline_vertex(const ads_name ent, int index, ads_point world, ads_rea
     if (bulge) *bulge = b;
     return RTNORM;
 }
+int db_lwpolyline_vertex(const ads_name ent, int index, ads_point world, ads_real* bulge) {
+    return at_api_edge(vertex_body, ent, index, world, bulge);
+}
 
-int db_set_layer(const ads_name ent, const char* layer) {
+static int set_layer_body(const ads_name ent, const char* layer) {
     Database& db = current_drawing();
     ObjectId id;
     const DbObject* o = live_entity(db, ent, id);
@@ -99,3 +105,4 @@ int db_set_layer(const ads_name ent, const char* layer) {
     if (db.on_locked_layer(id)) return RTREJ;
     return db.set_layer(id, db.record_name(db.find_record("LAYER", layer))) ? RTNORM : RTERROR;
 }
+int db_set_layer(const ads_name ent, const char* layer) { return at_api_edge(set_layer_body, ent, layer); }

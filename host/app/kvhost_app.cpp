@@ -456,6 +456,7 @@ int run_kvhost(int argc, char** argv) {
         return 0;
     }
     if (options->list) {
+        install_load_repairs();
         auto loaded = Database::open(*options->drawing);
         if (!loaded.db) {
             std::cerr << "kvhost: " << loaded.error << "\n";

@@ -43,7 +43,7 @@ void DatabaseLoader::load(const dxf::TagFile& file, std::string_view data) {
     repair_sequences();
     repair_handles();
     db_.read_objects_ = db_.objects_.size();
-    repair_dimension_blocks();
+    run_post_load_repair();
     if (db_.format_ == dxf::Format::Ascii)
         db_.source_ =
             std::make_unique<const dxf::SourceText>(dxf::SourceText{std::string{data}, file.starts, file.eof_start});

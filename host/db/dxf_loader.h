@@ -34,7 +34,7 @@ private:
     void repair_sequences(std::vector<ObjectId>& list);
     void repair_sequences();
     void repair_handles();
-    void repair_dimension_blocks();
+    void run_post_load_repair();
 
     Database& db_;
 };

@@ -4,10 +4,10 @@
 #include "host/db/dxf_loader.h"
 #include "host/db/entity_kinds.h"
 #include "host/db/record_tags.h"
-#include "host/dimensions/dimension_update.h"
 #include "host/dxf/tag_list.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace host {
 
@@ -227,22 +227,23 @@ void DatabaseLoader::repair_handles() {
     note(Repair::DuplicateHandle, duplicate);
 }
 
-// A dimension shows only through its block: one read without it, naming a
-// block the drawing lacks, or naming an empty one, is drawn from its
-// definition points (an empty block is filled in place). Blocks with
-// contents are kept as read.
-void DatabaseLoader::repair_dimension_blocks() {
+namespace {
+
+PostLoadRepair& post_load_repair() {
+    static PostLoadRepair repair;
+    return repair;
+}
+
+}  // namespace
+
+void set_post_load_repair(PostLoadRepair repair) { post_load_repair() = std::move(repair); }
+
+void DatabaseLoader::run_post_load_repair() {
+    const PostLoadRepair& repair = post_load_repair();
+    if (!repair) return;
     const bool modified = db_.modified_;
-    int drawn = 0;
-    for (ObjectId id : db_.all_entities()) {
-        if (db_.type(id) != "DIMENSION") continue;
-        const std::string name = dxf::first_value(db_.tags(id), 2).value_or("");
-        const DbBlock* block = name.empty() ? nullptr : db_.find_block(name);
-        if (block != nullptr && !block->contents.empty()) continue;
-        if (regenerate_dimension(db_, id, {.keep_text_point = true})) ++drawn;
-    }
+    repair(db_, db_.repairs_);
     db_.modified_ = modified;
-    note(Repair::DimensionWithoutBlock, drawn);
 }
 
 }  // namespace host

@@ -3,6 +3,7 @@
 // the user is made from the code, so callers and tests compare codes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,5 +51,15 @@ private:
 };
 
 std::string repair_message(const RepairCount& repair);
+
+class Database;
+
+// A repair that needs more than the database knows (a dimension read without
+// its block is drawn by the dimension code), made once a drawing is read and
+// before it is handed out. It notes what it did in the log; the drawing's
+// modified flag stays as loading left it. The host session installs it; a
+// drawing read without one is left as read.
+using PostLoadRepair = std::function<void(Database& db, RepairLog& log)>;
+void set_post_load_repair(PostLoadRepair repair);
 
 }  // namespace host

@@ -65,7 +65,7 @@ std::vector<std::string> acadprefix_folders() {
 
 }  // namespace
 
-std::FILE* host_fopen(const char* path, const char* mode) {
+static std::FILE* fopen_body(const char* path, const char* mode) {
     if (!valid_mode(mode)) return nullptr;
     auto real = mapped(path);
     if (!real) return nullptr;
@@ -85,15 +85,17 @@ std::FILE* host_fopen(const char* path, const char* mode) {
     if (fs::is_directory(*real, ec)) return nullptr;
     return std::fopen(real->c_str(), m.c_str());
 }
+std::FILE* host_fopen(const char* path, const char* mode) { return host::at_api_edge(fopen_body, path, mode); }
 
-int host_remove(const char* path) {
+static int remove_body(const char* path) {
     auto real = mapped(path);
     std::error_code ec;
     if (!real || !fs::is_regular_file(fs::symlink_status(*real, ec)) || host::file_held(*real)) return -1;
     return fs::remove(*real, ec) && !ec ? 0 : -1;
 }
+int host_remove(const char* path) { return host::at_api_edge_or(-1, remove_body, path); }
 
-int host_rename(const char* from, const char* to) {
+static int rename_body(const char* from, const char* to) {
     auto src = mapped(from);
     auto dst = mapped(to);
     std::error_code ec;
@@ -104,8 +106,9 @@ int host_rename(const char* from, const char* to) {
     fs::rename(*src, *dst, ec);
     return ec ? -1 : 0;
 }
+int host_rename(const char* from, const char* to) { return host::at_api_edge_or(-1, rename_body, from, to); }
 
-int host_mkdir(const char* path) {
+static int mkdir_body(const char* path) {
     auto real = mapped(path);
     if (!real) return -1;
     host::ensure_drive_folder(*real);
@@ -113,41 +116,47 @@ int host_mkdir(const char* path) {
     if (fs::exists(*real, ec)) return -1;
     return fs::create_directory(*real, ec) && !ec ? 0 : -1;
 }
+int host_mkdir(const char* path) { return host::at_api_edge_or(-1, mkdir_body, path); }
 
-int host_rmdir(const char* path) {
+static int rmdir_body(const char* path) {
     auto real = mapped(path);
     std::error_code ec;
     if (!real || !fs::is_directory(fs::symlink_status(*real, ec)) || !fs::is_empty(*real, ec)) return -1;
     return fs::remove(*real, ec) && !ec ? 0 : -1;
 }
+int host_rmdir(const char* path) { return host::at_api_edge_or(-1, rmdir_body, path); }
 
-int host_exists(const char* path) {
+static int exists_body(const char* path) {
     auto real = mapped(path);
     std::error_code ec;
     return real && fs::exists(*real, ec) ? 1 : 0;
 }
+int host_exists(const char* path) { return host::at_api_edge_or(0, exists_body, path); }
 
-int host_is_directory(const char* path) {
+static int is_directory_body(const char* path) {
     auto real = mapped(path);
     std::error_code ec;
     return real && fs::is_directory(*real, ec) ? 1 : 0;
 }
+int host_is_directory(const char* path) { return host::at_api_edge_or(0, is_directory_body, path); }
 
-long host_file_size(const char* path) {
+static long file_size_body(const char* path) {
     auto real = mapped(path);
     std::error_code ec;
     if (!real || !fs::is_regular_file(*real, ec)) return -1;
     auto size = fs::file_size(*real, ec);
     return ec ? -1 : static_cast<long>(size);
 }
+long host_file_size(const char* path) { return host::at_api_edge_or(-1L, file_size_body, path); }
 
-int host_file_in_use(const char* path) {
+static int file_in_use_body(const char* path) {
     auto real = mapped(path);
     std::error_code ec;
     return real && fs::exists(*real, ec) && host::file_held(*real) ? 1 : 0;
 }
+int host_file_in_use(const char* path) { return host::at_api_edge_or(0, file_in_use_body, path); }
 
-int host_set_file_in_use(const char* path, int in_use) {
+static int set_file_in_use_body(const char* path, int in_use) {
     auto real = mapped(path);
     if (!real) return RTERROR;
     if (in_use != 0) {
@@ -157,11 +166,15 @@ int host_set_file_in_use(const char* path, int in_use) {
     }
     return RTNORM;
 }
+int host_set_file_in_use(const char* path, int in_use) { return host::at_api_edge(set_file_in_use_body, path, in_use); }
 
-int host_real_path(const char* path, char* result, int size) {
+static int real_path_body(const char* path, char* result, int size) {
     auto real = mapped(path);
     if (!real || result == nullptr || size <= 0) return RTERROR;
     return copy_out(real->string(), result, static_cast<std::size_t>(size)) ? RTNORM : RTERROR;
+}
+int host_real_path(const char* path, char* result, int size) {
+    return host::at_api_edge(real_path_body, path, result, size);
 }
 
 namespace host {

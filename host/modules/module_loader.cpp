@@ -74,13 +74,21 @@ void exit_inside_module() {
     std::_Exit(70);
 }
 
+// Counts a call into a module for as long as it lasts, however it ends (a
+// module may throw through its entry point).
+class InsideModule {
+public:
+    InsideModule() { ++module_depth(); }
+    ~InsideModule() { --module_depth(); }
+    InsideModule(const InsideModule&) = delete;
+    InsideModule& operator=(const InsideModule&) = delete;
+};
+
 int enter_module(Application& app, int message) {
     static const bool guarded = (std::atexit(exit_inside_module), true);
     (void)guarded;
-    ++module_depth();
-    const int r = app.entry(message, &app);
-    --module_depth();
-    return r;
+    const InsideModule inside;
+    return app.entry(message, &app);
 }
 
 bool same_file(const Application& a, const Application& b) {
@@ -169,12 +177,34 @@ Application* find_application(std::string_view name) {
     return nullptr;
 }
 
+namespace {
+
+// Makes an application the current one for as long as it lasts.
+class CurrentApplication {
+public:
+    explicit CurrentApplication(Application& app) : saved_(apps().current) { apps().current = &app; }
+    ~CurrentApplication() { apps().current = saved_; }
+    CurrentApplication(const CurrentApplication&) = delete;
+    CurrentApplication& operator=(const CurrentApplication&) = delete;
+
+private:
+    Application* saved_;
+};
+
+// Puts a call frame on the stack of frames for as long as it lasts.
+class OpenFrame {
+public:
+    explicit OpenFrame(CallFrame& frame) { apps().frames.push_back(&frame); }
+    ~OpenFrame() { apps().frames.pop_back(); }
+    OpenFrame(const OpenFrame&) = delete;
+    OpenFrame& operator=(const OpenFrame&) = delete;
+};
+
+}  // namespace
+
 int send_message(Application& app, int message) {
-    Application* saved = apps().current;
-    apps().current = &app;
-    int r = enter_module(app, message);
-    apps().current = saved;
-    return r;
+    const CurrentApplication current(app);
+    return enter_module(app, message);
 }
 
 void forget_functions_of(const Application& app) {
@@ -197,12 +227,11 @@ int call_registered(const std::string& name, const resbuf* args, resbuf** result
     CallFrame frame;
     frame.code = fn.code;
     frame.args = args;
-    apps().frames.push_back(&frame);
-    Application* saved = apps().current;
-    apps().current = fn.owner;
-    enter_module(*fn.owner, kInvkSubrMsg);
-    apps().current = saved;
-    apps().frames.pop_back();
+    {
+        const OpenFrame open(frame);
+        const CurrentApplication current(*fn.owner);
+        enter_module(*fn.owner, kInvkSubrMsg);
+    }
     if (frame.failed) {
         ads_relrb(frame.result);
         return RTREJ;  // reported by ads_fail
@@ -210,6 +239,20 @@ int call_registered(const std::string& name, const resbuf* args, resbuf** result
     *result = frame.result;
     return RTNORM;
 }
+
+namespace {
+
+// Initialisation answers 0 when the module accepts to run; one that throws
+// refuses.
+bool accepts_to_run(Application& app) {
+    try {
+        return send_message(app, kInitAppMsg) == 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
 
 int load_module(std::string_view path, std::string* message) {
     auto file = application_file(path);
@@ -253,8 +296,7 @@ int load_module(std::string_view path, std::string* message) {
     Application& a = *app;
     apps().list.push_back(std::move(app));
     hold_file(a.real);
-    // Initialisation answers 0 when the module accepts to run.
-    if (send_message(a, kInitAppMsg) != 0) {
+    if (!accepts_to_run(a)) {
         forget_functions_of(a);
         release_file(a.real);
         ::dlclose(handle);

@@ -5,6 +5,7 @@
 // so a crash never leaves a half-written store.
 #include "host_registry.h"
 
+#include "host/api/api_edge.h"
 #include "host/console/console.h"
 #include "host/files/atomic_write.h"
 #include "host/files/path_map.h"
@@ -350,7 +351,11 @@ using host::load;
 using host::store;
 using host::upper;
 
-long RegOpenKeyExA(HKEY key, const char* subkey, std::uint32_t, std::uint32_t sam, HKEY* result) {
+// What a registry call answers when it fails inside (the store could not be
+// read or written, memory ran out): as when the store cannot be written.
+constexpr long kFailed = ERROR_ACCESS_DENIED;
+
+static long open_key_body(HKEY key, const char* subkey, std::uint32_t, std::uint32_t sam, HKEY* result) {
     if (result == nullptr) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     load();
@@ -362,9 +367,12 @@ long RegOpenKeyExA(HKEY key, const char* subkey, std::uint32_t, std::uint32_t sa
     *result = host::open_handle(*path, sam);
     return ERROR_SUCCESS;
 }
+long RegOpenKeyExA(HKEY key, const char* subkey, std::uint32_t options, std::uint32_t sam, HKEY* result) {
+    return host::at_api_edge_or(kFailed, open_key_body, key, subkey, options, sam, result);
+}
 
-long RegCreateKeyExA(HKEY key, const char* subkey, std::uint32_t, char*, std::uint32_t, std::uint32_t sam, void*,
-                     HKEY* result, std::uint32_t* disposition) {
+static long create_key_body(HKEY key, const char* subkey, std::uint32_t, char*, std::uint32_t, std::uint32_t sam, void*,
+                            HKEY* result, std::uint32_t* disposition) {
     if (result == nullptr) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     load();
@@ -388,9 +396,14 @@ long RegCreateKeyExA(HKEY key, const char* subkey, std::uint32_t, char*, std::ui
     *result = host::open_handle(*path, sam);
     return ERROR_SUCCESS;
 }
+long RegCreateKeyExA(HKEY key, const char* subkey, std::uint32_t reserved, char* key_class, std::uint32_t options,
+                     std::uint32_t sam, void* security, HKEY* result, std::uint32_t* disposition) {
+    return host::at_api_edge_or(kFailed, create_key_body, key, subkey, reserved, key_class, options, sam, security,
+                                result, disposition);
+}
 
-long RegQueryValueExA(HKEY key, const char* name, std::uint32_t*, std::uint32_t* type, unsigned char* data,
-                      std::uint32_t* size) {
+static long query_value_body(HKEY key, const char* name, std::uint32_t*, std::uint32_t* type, unsigned char* data,
+                             std::uint32_t* size) {
     load();
     if (!allowed(key, KEY_QUERY_VALUE)) return ERROR_INVALID_HANDLE;
     host::Key* k = find_key(key);
@@ -414,9 +427,13 @@ long RegQueryValueExA(HKEY key, const char* name, std::uint32_t*, std::uint32_t*
     if (v.type == REG_SZ && room > needed && (needed == 0 || v.bytes.back() != '\0')) data[needed] = '\0';
     return ERROR_SUCCESS;
 }
+long RegQueryValueExA(HKEY key, const char* name, std::uint32_t* reserved, std::uint32_t* type, unsigned char* data,
+                      std::uint32_t* size) {
+    return host::at_api_edge_or(kFailed, query_value_body, key, name, reserved, type, data, size);
+}
 
-long RegSetValueExA(HKEY key, const char* name, std::uint32_t, std::uint32_t type, const unsigned char* data,
-                    std::uint32_t size) {
+static long set_value_body(HKEY key, const char* name, std::uint32_t, std::uint32_t type, const unsigned char* data,
+                           std::uint32_t size) {
     load();
     if (!allowed(key, KEY_SET_VALUE)) {
         return key != nullptr && store().open.count(key) != 0 ? ERROR_ACCESS_DENIED : ERROR_INVALID_HANDLE;
@@ -439,16 +456,21 @@ long RegSetValueExA(HKEY key, const char* name, std::uint32_t, std::uint32_t typ
     }
     return host::save() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
+long RegSetValueExA(HKEY key, const char* name, std::uint32_t reserved, std::uint32_t type, const unsigned char* data,
+                    std::uint32_t size) {
+    return host::at_api_edge_or(kFailed, set_value_body, key, name, reserved, type, data, size);
+}
 
-long RegDeleteValueA(HKEY key, const char* name) {
+static long delete_value_body(HKEY key, const char* name) {
     load();
     if (!allowed(key, KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
     host::Key* k = find_key(key);
     if (k == nullptr || k->values.erase(upper(name != nullptr ? name : "")) == 0) return ERROR_FILE_NOT_FOUND;
     return host::save() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
+long RegDeleteValueA(HKEY key, const char* name) { return host::at_api_edge_or(kFailed, delete_value_body, key, name); }
 
-long RegDeleteKeyA(HKEY key, const char* subkey) {
+static long delete_key_body(HKEY key, const char* subkey) {
     load();
     if (subkey == nullptr || *subkey == '\0') return ERROR_INVALID_PARAMETER;
     auto path = full_path(key, subkey);
@@ -463,17 +485,20 @@ long RegDeleteKeyA(HKEY key, const char* subkey) {
     store().keys.erase(it);
     return host::save() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
+long RegDeleteKeyA(HKEY key, const char* subkey) { return host::at_api_edge_or(kFailed, delete_key_body, key, subkey); }
 
-long RegCloseKey(HKEY key) {
+static long close_key_body(HKEY key) {
     if (host::predefined_name(key)) return ERROR_SUCCESS;
     if (key == nullptr || store().open.erase(key) == 0) return ERROR_INVALID_HANDLE;
     delete key;
     return ERROR_SUCCESS;
 }
+long RegCloseKey(HKEY key) { return host::at_api_edge_or(kFailed, close_key_body, key); }
 
-const char* acrxProductKey() { return host::product_key().c_str(); }
+static const char* product_key_body() { return host::product_key().c_str(); }
+const char* acrxProductKey() { return host::at_api_edge_or("", product_key_body); }
 
-int acrxRegisterApp(int load_reasons, const char* logical_name, const char* registry_path, int) {
+static int register_app_body(int load_reasons, const char* logical_name, const char* registry_path, int) {
     if (logical_name == nullptr || *logical_name == '\0' || registry_path == nullptr) return 0;
     std::string app_key = host::product_key() + "\\Applications\\" + logical_name;
     HKEY key = nullptr;
@@ -490,9 +515,13 @@ int acrxRegisterApp(int load_reasons, const char* logical_name, const char* regi
     RegCloseKey(key);
     return ok ? 1 : 0;
 }
+int acrxRegisterApp(int load_reasons, const char* logical_name, const char* registry_path, int registry_level) {
+    return host::at_api_edge_or(0, register_app_body, load_reasons, logical_name, registry_path, registry_level);
+}
 
-int acrxUnregisterApp(const char* logical_name) {
+static int unregister_app_body(const char* logical_name) {
     if (logical_name == nullptr || *logical_name == '\0') return 0;
     std::string app_key = host::product_key() + "\\Applications\\" + logical_name;
     return RegDeleteKeyA(HKEY_LOCAL_MACHINE, app_key.c_str()) == ERROR_SUCCESS ? 1 : 0;
 }
+int acrxUnregisterApp(const char* logical_name) { return host::at_api_edge_or(0, unregister_app_body, logical_name); }

@@ -3,6 +3,7 @@
 
 #include "host/commands/command_line.h"
 #include "host/db/database.h"
+#include "host/dimensions/dimension_repair.h"
 #include "host/screen/screen.h"
 #include "host/select/selection_sets.h"
 #include "host/sysvars/drawing_sync.h"
@@ -28,7 +29,10 @@ void install_session() {
                          [](const VarValue& v) { return current_drawing().find_record("STYLE", v.s) != 0; });
     set_drawing_seeded_hook(open_own_views);
     set_sysvar_provider("DBMOD", [] { return VarValue::of_short(current_drawing().modified() ? 1 : 0); });
+    install_load_repairs();
 }
+
+void install_load_repairs() { set_post_load_repair(repair_dimension_blocks); }
 
 namespace {
 

@@ -12,10 +12,15 @@ namespace host {
 class Database;
 
 // Installs the journal as the drawing's observer, the system-variable change
-// hook, validators and providers, and the command step hooks. Call it at
-// start; calling it again puts the hooks, validators and providers back as
-// they were installed and leaves the journal as it is.
+// hook, validators and providers, the command step hooks and the repairs made
+// once a drawing is read. Call it at start; calling it again puts the hooks,
+// validators and providers back as they were installed and leaves the journal
+// as it is.
 void install_session();
+
+// Installs only the repairs made once a drawing is read (a dimension read
+// without its picture is drawn): for reading a drawing outside a session.
+void install_load_repairs();
 
 // Makes `db` the current drawing (an empty one for nullptr): seeds the
 // system variables from it and forgets the selection sets and the journal.

@@ -11,6 +11,9 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Drawings are read as kvhost reads them, repairs included.
+    static const bool repairs = (host::install_load_repairs(), true);
+    (void)repairs;
     std::string_view input{reinterpret_cast<const char*>(data), size};
     auto loaded = host::Database::load(input);
     if (!loaded.db) {

@@ -3,6 +3,7 @@
 // no key), kvhost at a terminal, and the transcript's bound.
 #include "host/console/terminal_line.h"
 #include "host/console/transcript.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -99,12 +100,8 @@ TEST(TerminalLine, TheEscKeyCancelsWithoutWaitingForEnter) {
 class KvhostAtTerminal : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::string pattern = (std::filesystem::temp_directory_path() / ("kv_console_" + name + "_XXXXXX")).string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         const std::string kvhost = std::string(KV_BINARY_DIR) + "/bin/kvhost";
-        const std::string root = dir_ + "/root";
+        const std::string root = (dir_ / "root").string();
         pid_ = ::forkpty(&keyboard_, nullptr, nullptr, nullptr);
         ASSERT_GE(pid_, 0);
         if (pid_ == 0) {
@@ -121,7 +118,6 @@ protected:
             }
         }
         ::close(keyboard_);
-        std::filesystem::remove_all(dir_);
     }
     void type(const std::string& keys) {
         ASSERT_EQ(::write(keyboard_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
@@ -148,7 +144,7 @@ protected:
         }
     }
 
-    std::string dir_;
+    kvtest::TempDir dir_;
     int keyboard_ = -1;
     pid_t pid_ = -1;
     std::string seen_;

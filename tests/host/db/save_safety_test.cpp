@@ -3,46 +3,22 @@
 // check (no line break in a text value, no number that will not read back).
 #include "host/db/database.h"
 #include "host/files/atomic_write.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using namespace host;
 namespace fs = std::filesystem;
 
 namespace {
 
-// A private folder for one test, removed at the end.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string tmpl = (fs::temp_directory_path() /
-                            (std::string{"kv_"} + info->test_suite_name() + "_" + info->name() + "_XXXXXX"))
-                               .string();
-        path = ::mkdtemp(tmpl.data()) ? fs::path{tmpl} : fs::path{};
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
-};
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream buf;
-    buf << in.rdbuf();
-    return buf.str();
-}
-
-void write_file(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+using kvtest::read_text;
+using kvtest::TempDir;
+using kvtest::write_text;
 
 const char* kDrawing =
     "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n$DIMPOST\n  1\n\n  0\nENDSEC\n"
@@ -53,20 +29,20 @@ const char* kDrawing =
 
 TEST(AtomicWrite, KeepsModeAndWritesThroughLinks) {
     TempDir dir;
-    const fs::path real = dir.path / "real.dxf";
-    write_file(real, "old");
+    const fs::path real = dir / "real.dxf";
+    write_text(real, "old");
     ::chmod(real.c_str(), 0640);
-    fs::create_symlink("real.dxf", dir.path / "link.dxf");
+    fs::create_symlink("real.dxf", dir / "link.dxf");
     std::string reason;
-    ASSERT_TRUE(replace_file_atomically(dir.path / "link.dxf", "new", reason)) << reason;
-    EXPECT_TRUE(fs::is_symlink(dir.path / "link.dxf"));
-    EXPECT_EQ(read_file(real), "new");
+    ASSERT_TRUE(replace_file_atomically(dir / "link.dxf", "new", reason)) << reason;
+    EXPECT_TRUE(fs::is_symlink(dir / "link.dxf"));
+    EXPECT_EQ(read_text(real), "new");
     struct stat st {};
     ASSERT_EQ(::stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     // A new file gets the ordinary mode of a new file, not mkstemp's 0600.
-    ASSERT_TRUE(replace_file_atomically(dir.path / "fresh.dxf", "x", reason)) << reason;
-    ASSERT_EQ(::stat((dir.path / "fresh.dxf").c_str(), &st), 0);
+    ASSERT_TRUE(replace_file_atomically(dir / "fresh.dxf", "x", reason)) << reason;
+    ASSERT_EQ(::stat((dir / "fresh.dxf").c_str(), &st), 0);
     const mode_t mask = ::umask(0);
     ::umask(mask);
     EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
@@ -75,62 +51,62 @@ TEST(AtomicWrite, KeepsModeAndWritesThroughLinks) {
 TEST(AtomicWrite, RefusesWhatIsNotARegularWritableFile) {
     TempDir dir;
     std::string reason;
-    const fs::path fifo = dir.path / "fifo.dxf";
+    const fs::path fifo = dir / "fifo.dxf";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(replace_file_atomically(fifo, "x", reason));
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_NE(reason.find("not a regular file"), std::string::npos) << reason;
 
-    fs::create_directory(dir.path / "folder.dxf");
-    EXPECT_FALSE(replace_file_atomically(dir.path / "folder.dxf", "x", reason));
-    EXPECT_TRUE(fs::is_directory(dir.path / "folder.dxf"));
+    fs::create_directory(dir / "folder.dxf");
+    EXPECT_FALSE(replace_file_atomically(dir / "folder.dxf", "x", reason));
+    EXPECT_TRUE(fs::is_directory(dir / "folder.dxf"));
 
-    const fs::path ro = dir.path / "ro.dxf";
-    write_file(ro, "keep");
+    const fs::path ro = dir / "ro.dxf";
+    write_text(ro, "keep");
     ::chmod(ro.c_str(), 0444);
     EXPECT_FALSE(replace_file_atomically(ro, "x", reason));
-    EXPECT_EQ(read_file(ro), "keep");
+    EXPECT_EQ(read_text(ro), "keep");
     EXPECT_NE(reason.find("read-only"), std::string::npos) << reason;
     AtomicWriteOptions force;
     force.replace_read_only = true;
     ASSERT_TRUE(replace_file_atomically(ro, "x", reason, force)) << reason;
-    EXPECT_EQ(read_file(ro), "x");
+    EXPECT_EQ(read_text(ro), "x");
     struct stat st {};
     ASSERT_EQ(::stat(ro.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0444u);
 
     // Nothing but the files made here is left in the folder.
     int entries = 0;
-    for (const auto& e : fs::directory_iterator(dir.path)) entries += e.path().filename().string()[0] == '.';
+    for (const auto& e : fs::directory_iterator(dir.path())) entries += e.path().filename().string()[0] == '.';
     EXPECT_EQ(entries, 0);
 }
 
 TEST(AtomicWrite, APlantedLinkAtATemporaryNameIsNeverFollowed) {
     TempDir dir;
-    const fs::path victim = dir.path / "victim.txt";
-    write_file(victim, "VICTIM");
+    const fs::path victim = dir / "victim.txt";
+    write_text(victim, "VICTIM");
     // Fixed names a writer could have used, linked to the victim.
-    fs::create_symlink(victim, dir.path / "out.svg.tmp");
-    fs::create_symlink(victim, dir.path / ".out.svg.AAAAAA");
+    fs::create_symlink(victim, dir / "out.svg.tmp");
+    fs::create_symlink(victim, dir / ".out.svg.AAAAAA");
     std::string error;
-    ASSERT_TRUE(write_file_atomically(dir.path / "out.svg", "<svg/>", error)) << error;
-    EXPECT_EQ(read_file(victim), "VICTIM");
-    EXPECT_TRUE(fs::is_symlink(dir.path / ".out.svg.AAAAAA"));  // not ours to remove
-    EXPECT_EQ(read_file(dir.path / "out.svg"), "<svg/>");
+    ASSERT_TRUE(write_file_atomically(dir / "out.svg", "<svg/>", error)) << error;
+    EXPECT_EQ(read_text(victim), "VICTIM");
+    EXPECT_TRUE(fs::is_symlink(dir / ".out.svg.AAAAAA"));  // not ours to remove
+    EXPECT_EQ(read_text(dir / "out.svg"), "<svg/>");
 }
 
 TEST(AtomicWrite, TemporariesOfAKilledSaveGoAtTheNextSave) {
     TempDir dir;
     // What a save killed before its rename leaves, and files that only look alike.
-    write_file(dir.path / ".d.dxf.Ab12Cd", "half");
-    write_file(dir.path / ".d.dxf.short", "other");
-    write_file(dir.path / ".e.dxf.Ab12Cd", "another target");
+    write_text(dir / ".d.dxf.Ab12Cd", "half");
+    write_text(dir / ".d.dxf.short", "other");
+    write_text(dir / ".e.dxf.Ab12Cd", "another target");
     std::string reason;
-    ASSERT_TRUE(replace_file_atomically(dir.path / "d.dxf", "whole", reason)) << reason;
-    EXPECT_FALSE(fs::exists(dir.path / ".d.dxf.Ab12Cd"));
-    EXPECT_TRUE(fs::exists(dir.path / ".d.dxf.short"));
-    EXPECT_TRUE(fs::exists(dir.path / ".e.dxf.Ab12Cd"));
-    EXPECT_EQ(read_file(dir.path / "d.dxf"), "whole");
+    ASSERT_TRUE(replace_file_atomically(dir / "d.dxf", "whole", reason)) << reason;
+    EXPECT_FALSE(fs::exists(dir / ".d.dxf.Ab12Cd"));
+    EXPECT_TRUE(fs::exists(dir / ".d.dxf.short"));
+    EXPECT_TRUE(fs::exists(dir / ".e.dxf.Ab12Cd"));
+    EXPECT_EQ(read_text(dir / "d.dxf"), "whole");
 }
 
 TEST(DatabaseSave, RefusesValuesThatWouldNotReadBack) {
@@ -150,8 +126,8 @@ TEST(DatabaseSave, RefusesValuesThatWouldNotReadBack) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        const fs::path target = dir.path / "d.dxf";
-        write_file(target, kDrawing);
+        const fs::path target = dir / "d.dxf";
+        write_text(target, kDrawing);
         auto db = std::move(Database::open(target).db);
         ASSERT_TRUE(db);
         if (c.header) {
@@ -166,6 +142,6 @@ TEST(DatabaseSave, RefusesValuesThatWouldNotReadBack) {
         std::string error;
         EXPECT_FALSE(db->save(target, error));
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
-        EXPECT_EQ(read_file(target), kDrawing);
+        EXPECT_EQ(read_text(target), kDrawing);
     }
 }

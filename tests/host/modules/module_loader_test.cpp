@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -96,6 +97,22 @@ TEST_F(Modules, LoadFailuresAreReported) {
     // A module may not start outside programs.
     EXPECT_EQ(ads_xload(KV_EXAMPLE_PROGRAM), RTERROR);
     EXPECT_TRUE(printed(std::string("[xload refused] ") + KV_EXAMPLE_PROGRAM));
+}
+
+// A module that throws out of its entry point while it initialises has
+// refused to run, and the host is no longer inside it: ending the program
+// afterwards is an ordinary end, not a module ending it.
+TEST_F(Modules, AModuleThatThrowsWhileItInitialisesIsRefused) {
+    const std::string path = KV_THROWING_MODULE;
+    EXPECT_EQ(eval("(arxload \"" + path + "\" 'failed)"), "FAILED");
+    EXPECT_TRUE(host::loaded_applications().empty());
+    EXPECT_EQ(ads_arxload(path.c_str()), RTERROR);
+    EXPECT_EXIT(
+        {
+            ads_arxload(path.c_str());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Modules, ExternalProgramRegistersOverThePipeAndAnswers) {

@@ -2,13 +2,11 @@
 // at a space or a line end, "-" command forms, the current units' input
 // forms, LISP over several lines, leftover words, the end of the input
 // inside a command, and the exit status naming the failed lines.
+#include "tests/support/kvhost_runner.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,41 +17,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string output;  // stdout and stderr
-};
+using Outcome = kvtest::KvhostRun;
 
 class Script : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::string pattern = (fs::temp_directory_path() / ("kv_script_" + name + "_XXXXXX")).string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Runs the script text in batch mode on a new drawing, saving to out.dxf.
     Outcome run(const std::string& text) {
-        std::ofstream(dir_ / "t.scr", std::ios::binary) << text;
-        const std::string cmd = std::string(KV_BINARY_DIR) + "/bin/kvhost --root " + (dir_ / "root").string() +
-                                " --batch --script " + (dir_ / "t.scr").string() + " -o " +
-                                (dir_ / "out.dxf").string() + " </dev/null 2>&1";
-        Outcome r;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        if (p == nullptr) return r;
-        std::array<char, 4096> buf;
-        std::size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-        const int st = ::pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        return r;
+        const fs::path script = runner_.write("t.scr", text);
+        return runner_.run({"--batch", "--script", script.string(), "-o", out_dxf().string()});
     }
 
     // The saved drawing's lines, trimmed.
     std::vector<std::string> saved() const {
-        std::ifstream in(dir_ / "out.dxf");
+        std::ifstream in(out_dxf());
         std::vector<std::string> lines;
         for (std::string l; std::getline(in, l);) {
             const auto b = l.find_first_not_of(" \r");
@@ -80,9 +56,10 @@ protected:
         }
         return "<none>";
     }
-    std::string script_path() const { return (dir_ / "t.scr").string(); }
+    std::string script_path() const { return (runner_.work() / "t.scr").string(); }
+    fs::path out_dxf() const { return runner_.work() / "out.dxf"; }
 
-    fs::path dir_;
+    kvtest::KvhostRunner runner_;
 };
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
