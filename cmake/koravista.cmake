@@ -25,7 +25,8 @@ endfunction()
 # only the API headers ("ads.h", through kvhost_api). The host's calls are
 # resolved where a program or test links kvhost_core, or by the host that
 # loads the module, so a library may not link the host itself.
-# tools/check_layers.sh checks which folders a library's sources include.
+# tools/check_layers.sh checks which folders a library's sources include and
+# which libraries it links.
 function(kv_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   foreach(dep IN ITEMS kvhost_core kvhost_resbuf)

@@ -49,7 +49,6 @@ void install_commands_services() {
     load.take_selection = take_selection;
     load.load_entities_of_kind = load_entities_of_kind;
     load.prepare_points = [] { prepare_points(); };
-    model_loading_slots().recolor_all_entities = recolor_all_entities;
     host_layer_up_services().entity_kind_of = [](const ads_name entity) {
         return static_cast<int>(entity_kind_of(entity));
     };

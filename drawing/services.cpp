@@ -1,10 +1,9 @@
 // The drawing layer's answers put into the service slots of the layers
 // below, and the slots between its own units: the load pipeline that
 // run_with_breaks runs, the UCS XY plane object of the last load, the colour
-// layer of an updated entity and of a rewritten centre mark.
+// layer of an updated entity.
 #include "drawing/services.h"
 
-#include "drawing/centre_marks/centre_marks.h"
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/pipeline/load_pipeline.h"
 #include "foundation/host_layer/host_layer_services.h"
@@ -26,10 +25,6 @@ void install_drawing_services() {
     HostLayerUpServices& up = host_layer_up_services();
     up.find_entity = entity_index_of;
     up.set_entity_color_layer = set_entity_color_layer;
-    // Centre marks are written on the colour layer of their state.
-    centre_mark_services().colour_layer_in_list = [](std::int32_t tag, std::int32_t index, resbuf* layer) {
-        set_color_layer_in_list(tag, index, &layer->resval.rstring);
-    };
 }
 
 }  // namespace kv

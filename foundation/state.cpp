@@ -13,7 +13,6 @@
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/editing_bracket.h"
 #include "foundation/host_layer/entity_helpers.h"
-#include "foundation/host_layer/host_layer_services.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/host_layer/pending_selection.h"
 #include "foundation/host_layer/system_variables.h"
@@ -60,15 +59,6 @@ void reset_foundation_state() {
 }
 
 void install_foundation_services() {
-    setting_services().reset_colours = reset_colours;
-    HostLayerUpServices& up = host_layer_up_services();
-    // Before the colour file is read the table holds drawing codes; a layer
-    // takes the colour number a code stands for.
-    up.part_origin_colour = [] { return draw_colour_number(part_origin_colour()); };
-    up.select_implied = select_implied;
-    up.record_viewports = record_viewports;
-    up.release_viewports = release_viewports;
-    setting_services().read_guide_file = read_guide_file;
     install_guide_popups();
     install_break_latch();
 }

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Checks every quoted #include of the project's .h/.cpp files against the
-# table of allowed edges between folders below. Prints each violation as
-# file:line: include -> rule, and fails when there is one. Run by CTest
-# (test "layers"); usage: tools/check_layers.sh [PROJECT_ROOT]
+# Checks every #include of the project's .h/.cpp files, quoted or in angle
+# brackets, against the table of allowed edges between folders below (an
+# angle-bracket include that names no project file is a system header and
+# passes), and the libraries each library built with kv_library links
+# (its DEPS, and target_link_libraries of it) against the same table.
+# Prints each violation as file:line: include -> rule, and fails when there
+# is one. Run by CTest (test "layers"); usage: tools/check_layers.sh [PROJECT_ROOT]
 set -euo pipefail
 root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 
@@ -67,7 +70,9 @@ tests/commands/utility/utility_commands_test.cpp   tests/foundation tests/host
 
 cd "$root"
 # Every file of the project (includes resolve only to these), then every
-# quoted include line as file:line:text; one awk pass does the rest.
+# include line as file:line:text, then every kv_library and
+# target_link_libraries call of the build files as file<TAB>call; one awk
+# pass does the rest.
 list_files() {
     if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
         git ls-files --cached --others --exclude-standard
@@ -80,9 +85,17 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 list_files >"$scratch/files"
 grep -E '\.(h|cpp)$' "$scratch/files" >"$scratch/sources" || true
-xargs -d '\n' grep -n -H -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' <"$scratch/sources" >"$scratch/includes" || true
+xargs -d '\n' grep -n -H -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' <"$scratch/sources" >"$scratch/includes" || true
+# A call may run over several lines: comments go, and each file is read as
+# one line.
+grep -E '(^|/)CMakeLists\.txt$' "$scratch/files" | grep -v -E '^(tests|bench)/' | while IFS= read -r list; do
+    sed 's/#.*//' "$list" | tr '\n' ' ' |
+        grep -o -E '(kv_library|target_link_libraries|add_library)[[:space:]]*\([^)]*\)' |
+        sed "s|^|$list\t|" || true
+done >"$scratch/links"
 
-awk -v rules="$rules" -v files_list="$scratch/files" -v includes_list="$scratch/includes" '
+awk -v rules="$rules" -v files_list="$scratch/files" -v includes_list="$scratch/includes" \
+    -v links_list="$scratch/links" '
 function add_rule(from, to) { allowed[from] = allowed[from] " " to }
 # The longest table folder that holds `path`.
 function owner(path,    f, best) {
@@ -114,9 +127,10 @@ function normal(path,    n, parts, out, i, k, stack) {
     for (i = 1; i <= k; i++) out = out (i > 1 ? "/" : "") stack[i]
     return out
 }
-# As the compiler looks: the including file folder, the root, host/include.
-function resolve(dir, inc,    c) {
-    c = normal(dir "/" inc); if (c in exists) return c
+# As the compiler looks: the including file folder (quoted only), the root,
+# host/include.
+function resolve(dir, inc, quoted,    c) {
+    if (quoted) { c = normal(dir "/" inc); if (c in exists) return c }
     c = normal(inc); if (c in exists) return c
     c = normal("host/include/" inc); if (c in exists) return c
     return ""
@@ -137,12 +151,17 @@ BEGIN {
         split(inc_lines[i], parts, ":")
         file = parts[1]; line = parts[2]
         inc = inc_lines[i]
-        sub(/^[^"]*"/, "", inc); sub(/".*$/, "", inc)
+        sub(/^[^#]*#[[:space:]]*include[[:space:]]*/, "", inc)
+        quoted = substr(inc, 1, 1) == "\""
+        if (quoted) { sub(/^"/, "", inc); sub(/".*$/, "", inc) }
+        else { sub(/^</, "", inc); sub(/>.*$/, "", inc) }
         dir = file; if (!sub(/\/[^\/]*$/, "", dir)) dir = "."
-        target = resolve(dir, inc)
+        shown = quoted ? "\"" inc "\"" : "<" inc ">"
+        target = resolve(dir, inc, quoted)
         may = allowed_for(file)
+        if (target == "" && !quoted) continue
         if (target == "") {
-            printf "%s:%s: \"%s\" -> not found beside the file, from the project root or in host/include\n", file, line, inc
+            printf "%s:%s: %s -> not found beside the file, from the project root or in host/include\n", file, line, shown
             bad++
             continue
         }
@@ -151,10 +170,56 @@ BEGIN {
         for (j = 1; j <= m; j++)
             if (to[j] == "*" || target == to[j] || index(target, to[j] "/") == 1) { ok = 1; break }
         if (!ok) {
-            printf "%s:%s: \"%s\" (%s) -> %s may include only:%s\n", file, line, inc, target, dir, (may == "" ? " nothing" : may)
+            printf "%s:%s: %s (%s) -> %s may include only:%s\n", file, line, shown, target, dir, (may == "" ? " nothing" : may)
             bad++
         }
     }
-    if (bad > 0) { printf "%d include(s) break the allowed edges between folders\n", bad; exit 1 }
-    print "layers: every include follows the allowed edges"
+    # The libraries: each is at home in the folder of the build file that
+    # defines it; the host API library stands for the headers it exposes.
+    n = 0
+    while ((getline text < links_list) > 0) link_lines[++n] = text
+    for (i = 1; i <= n; i++) {
+        split(link_lines[i], parts, "\t")
+        call = parts[2]
+        if (call !~ /^(kv_library|add_library)/) continue
+        sub(/^[^(]*\([[:space:]]*/, "", call)
+        split(call, w, /[[:space:]()]+/)
+        home = parts[1]; if (!sub(/\/CMakeLists\.txt$/, "", home)) home = "."
+        library_home[w[1]] = home
+        if (parts[2] ~ /^kv_library/) layer_library[w[1]] = 1
+    }
+    library_home["kvhost_api"] = "host/include"
+    bad_links = 0
+    for (i = 1; i <= n; i++) {
+        split(link_lines[i], parts, "\t")
+        call = parts[2]
+        if (call ~ /^add_library/) continue
+        sub(/^[^(]*\([[:space:]]*/, "", call)
+        m = split(call, w, /[[:space:]()]+/)
+        name = w[1]
+        if (!(name in layer_library)) continue
+        may = allowed[owner(library_home[name])]
+        in_deps = parts[2] ~ /^target_link_libraries/
+        for (j = 2; j <= m; j++) {
+            if (w[j] == "DEPS") { in_deps = 1; continue }
+            if (w[j] == "SOURCES") { in_deps = 0; continue }
+            if (!in_deps || !(w[j] in library_home)) continue
+            target = library_home[w[j]]
+            ok = 0
+            k = split(may, to, " ")
+            for (t = 1; t <= k; t++)
+                if (to[t] == "*" || target == to[t] || index(target, to[t] "/") == 1) { ok = 1; break }
+            if (!ok) {
+                printf "%s/CMakeLists.txt: %s links %s (%s) -> %s may include only:%s\n", library_home[name], name,
+                       w[j], target, library_home[name], (may == "" ? " nothing" : may)
+                bad_links++
+            }
+        }
+    }
+    if (bad > 0 || bad_links > 0) {
+        if (bad > 0) printf "%d include(s) break the allowed edges between folders\n", bad
+        if (bad_links > 0) printf "%d library link(s) break the allowed edges between folders\n", bad_links
+        exit 1
+    }
+    print "layers: every include and library link follows the allowed edges"
 }'

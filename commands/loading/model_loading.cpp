@@ -2,6 +2,7 @@
 #include "commands/loading/model_loading.h"
 
 #include "commands/command_layer_state.h"
+#include "drawing/colours/colour_feedback.h"
 #include "model/load_services.h"
 #include "model/members.h"
 #include "model/object_registry.h"
@@ -13,11 +14,6 @@ namespace {
 std::int32_t g_points_prepared = 1;
 
 }  // namespace
-
-ModelLoadingSlots& model_loading_slots() {
-    static ModelLoadingSlots slots;
-    return slots;
-}
 
 int load_model(std::int32_t mode) {
     CommandLayerState& state = command_layer_state();
@@ -31,7 +27,7 @@ int load_model(std::int32_t mode) {
     } else {
         state.model_built = 0;
     }
-    if (state.model_built == 1) model_loading_slots().recolor_all_entities();
+    if (state.model_built == 1) recolor_all_entities();
     return result;
 }
 
@@ -55,9 +51,6 @@ std::int32_t prepare_points() {
 
 int points_prepared() { return g_points_prepared; }
 
-void reset_model_loading() {
-    g_points_prepared = 1;
-    model_loading_slots() = ModelLoadingSlots{};
-}
+void reset_model_loading() { g_points_prepared = 1; }
 
 }  // namespace kv

@@ -8,18 +8,11 @@
 
 namespace kv {
 
-// What a load runs afterwards that comes with a later unit; each does
-// nothing until that unit installs it.
-struct ModelLoadingSlots {
-    // Colours every entity record by kind and state after a load.
-    void (*recolor_all_entities)() = [] {};
-};
-ModelLoadingSlots& model_loading_slots();
-
 // Mode 1 KVDIM and KVDIMM, 0 KVDATABASE, -1 the reload after a new part
 // origin; handed to the load pipeline. 1 when it built a model, whose
 // objects are then all marked not valid so that the first regeneration
-// evaluates everything.
+// evaluates everything, and every entity record is coloured by its kind and
+// state.
 int load_model(std::int32_t mode);
 
 // Every POINT with more than one member whose first member is empty gets

@@ -7,6 +7,7 @@
 #include "commands/module/command_table.h"
 #include "foundation/dialogs/dialog_file.h"
 #include "foundation/host_layer/ads_tools.h"
+#include "foundation/host_layer/editing_bracket.h"
 #include "foundation/runtime/host_release.h"
 #include "foundation/runtime/memory.h"
 #include "model/entity_table.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr std::int32_t kArgumentListSite = 102;
 
 ModelCommandFrame empty_frame() {
-    return {[] {}, [] {}, [] {}, [] {}};
+    return {[] {}, [] {}};
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ int dispatch_command() {
         return RTNORM;
     }
     const ModelCommandFrame& frame = model_command_frame();
-    if (model) frame.open_bracket();
+    if (model) edit_bracket(1);
     CommandLayerState& state = command_layer_state();
     state.setup_done = 0;
     state.model_loaded = 0;
@@ -70,7 +71,7 @@ int dispatch_command() {
     if (model) {
         frame.end_model_command();
     } else {
-        frame.empty_centre_line_list();
+        edit_bracket(5);
     }
     ads_retvoid();
     return RTNORM;

@@ -7,19 +7,16 @@
 
 namespace kv {
 
-// What a model command runs around its handler. The editing bracket and the
-// end-of-command step are separate units; until each is installed here the
-// slot does nothing.
+// What a model command runs inside the editing bracket (command echo off,
+// the host's undo made complete, the sentinel layer, an undo mark, the world
+// UCS), which the dispatcher opens itself, as it empties the list of chosen
+// centre-line types after a utility command. The end-of-command step is a
+// separate unit; until each is installed here the slot does nothing.
 struct ModelCommandFrame {
-    // Command echo off, the host's undo made complete, the sentinel layer, an
-    // undo mark, the world UCS.
-    void (*open_bracket)();
     // Undo to the mark and write the changes again as one undo group.
     void (*end_model_command)();
     // The polyline reader's list of names read in this command.
     void (*clear_polyline_names)();
-    // After a utility command: the list of chosen centre-line types.
-    void (*empty_centre_line_list)();
 };
 ModelCommandFrame& model_command_frame();
 void reset_model_command_frame();

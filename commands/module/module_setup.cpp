@@ -7,7 +7,6 @@
 #include "commands/module/command_table.h"
 #include "commands/module/dispatcher.h"
 #include "drawing/pipeline/load_command_services.h"
-#include "foundation/host_layer/editing_bracket.h"
 #include "foundation/settings/setting_services.h"
 
 #include "commands/services.h"
@@ -33,13 +32,9 @@ void initialise_module_services() {
     install_commands_services();
     // The commands menu runs the command table's rows.
     setting_services().run_command = run_settings_choice;
-    // A model command runs inside the editing bracket and ends with the
-    // revert to its mark and the final write-back; after a utility command
-    // the chosen centre-line types are forgotten.
-    ModelCommandFrame& frame = model_command_frame();
-    frame.open_bracket = [] { edit_bracket(1); };
-    frame.end_model_command = [] { end_model_command(); };
-    frame.empty_centre_line_list = [] { edit_bracket(5); };
+    // A model command ends with the revert to its mark and the final
+    // write-back.
+    model_command_frame().end_model_command = [] { end_model_command(); };
     // A utility command's load stops after the readers.
     load_command_services().is_utility_command = is_utility_command;
 }

@@ -1,6 +1,6 @@
 // The module as a whole: the initialisation that installs every layer's
 // services in subsystem order, and the reset of every layer's state.
-// The module's entry point calls these; koravix is linked over kv_module.
+// The module's entry point calls these; koravix is linked over kv_commands.
 #pragma once
 
 namespace kv {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "drawing/colours/colour_feedback.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/host_layer/ads_tools.h"
@@ -142,8 +143,8 @@ std::int32_t update_center_mark_line(std::int32_t index, std::int32_t k, Vec3 a,
     for (resbuf* item = list; item != nullptr; item = item->rbnext) {
         if (item->restype == -3) break;
         if (item->restype == 8) {
-            const auto colour_layer = centre_mark_services().colour_layer_in_list;
-            if (colour_layer != nullptr) colour_layer(0, index, item);
+            // The mark is written on the colour layer of its state.
+            set_color_layer_in_list(0, index, &item->resval.rstring);
             met = true;
         } else if (item->restype == 10 || item->restype == 11) {
             const Vec3 p = item->restype == 10 ? a : b;

@@ -11,15 +11,12 @@
 
 namespace kv {
 
-// What the marks ask of the layers above. Until they are installed a mark
-// has no segments (nothing is rewritten) and its lines keep their layer.
+// What the marks ask of the layers above. Until it is installed a mark has
+// no segments (nothing is rewritten).
 struct CentreMarkServices {
     // The mark's segments (start and vector each) from the current model,
     // at most n; their number.
     std::int32_t (*segments)(std::int32_t index, std::int32_t n, Axis* out) = nullptr;
-    // Puts the layer of the record's state colour into a data list's layer
-    // item before the list is written.
-    void (*colour_layer_in_list)(std::int32_t tag, std::int32_t index, resbuf* layer_item) = nullptr;
 };
 CentreMarkServices& centre_mark_services();
 void reset_centre_mark_services();

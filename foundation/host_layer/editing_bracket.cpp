@@ -7,11 +7,13 @@
 
 #include <cmath>
 
+#include "foundation/graphics/temporary_graphics.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/coordinates.h"
 #include "foundation/host_layer/entity_helpers.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "foundation/host_layer/layers.h"
+#include "foundation/host_layer/pending_selection.h"
 #include "foundation/host_layer/system_variables.h"
 #include "foundation/host_layer/ucs_frame.h"
 #include "foundation/runtime/break_gates.h"
@@ -203,10 +205,10 @@ void edit_bracket(int mode) {
             close_undo_group();
             cmdecho_save_restore(1);
             g_state.paper_space = paper_space_current();
-            up.select_implied();
+            select_implied();
             save_undo_control();
             g_state.user_values_saved = 1;
-            up.record_viewports();
+            record_viewports();
             g_state.sentinel_created = make_sentinel_layer();
             undo("_MARK");
             save_restore_ucs_frame(1);
@@ -220,7 +222,7 @@ void edit_bracket(int mode) {
             g_state.mark_set = 0;
             break;
         case 3:
-            up.release_viewports(1);
+            release_viewports(1);
             save_restore_view(0);
             clear_ucs_frame_flag();
             g_state.view_saved = 0;

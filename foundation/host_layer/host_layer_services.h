@@ -1,8 +1,6 @@
-// What the host interface layer asks of later layers and of other units:
-// the entity table, the colour layers of entity records, entity kinds, the
-// end-of-command write-back, the part-origin colour, the implied selection,
-// the viewport list of the temporary graphics and the captured dimension
-// variables. Their providers install the answers; until then the defaults
+// What the host interface layer asks of later layers: the entity table, the
+// colour layers of entity records, entity kinds, the end-of-command
+// write-back and the captured dimension variables. Their providers install the answers; until then the defaults
 // answer as an empty drawing with the default colours would, and send
 // nothing.
 #pragma once
@@ -24,14 +22,6 @@ struct HostLayerUpServices {
     int (*entity_kind_of)(const ads_name entity) = [](const ads_name) { return 0; };
     // 1 while the end-of-command write-back runs.
     int (*final_write_back_active)() = [] { return 0; };
-    // The display colour of the part origin (the colour table's slot 3).
-    std::int32_t (*part_origin_colour)() = [] { return std::int32_t{6}; };
-    // Takes the host's implied selection into the module's selection set.
-    void (*select_implied)() = [] {};
-    // Records the current viewports for the temporary graphics; the release
-    // (mode 1) redraws them and forgets the list.
-    void (*record_viewports)() = [] {};
-    void (*release_viewports)(int mode) = [](int) {};
     // Mode 2 captures the host's dimension variables as the defaults, 3 writes
     // them back, 4 forgets the captured texts.
     void (*sync_dimension_variables)(int mode) = [](int) {};

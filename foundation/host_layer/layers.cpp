@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/colours/colours.h"
+#include "foundation/graphics/temporary_graphics.h"
 #include "foundation/host_layer/ads_tools.h"
-#include "foundation/host_layer/host_layer_services.h"
 #include "foundation/host_layer/system_variables.h"
 #include "foundation/runtime/memory.h"
 #include "foundation/text/symbol_names.h"
@@ -146,12 +147,20 @@ int entity_linetype(const ads_name entity, char* buffer) {
     return found;
 }
 
+namespace {
+
+// Before the colour file is read the table holds drawing codes; a layer
+// takes the colour number a code stands for.
+std::int32_t part_origin_layer_colour() { return draw_colour_number(part_origin_colour()); }
+
+}  // namespace
+
 int make_layer(std::int32_t code, char* name_buffer) {
     std::int32_t colour = code;
     if (code != kSentinelCode) {
         std::snprintf(name_buffer, kNameChars + 1, "%s%d", kColourLayerPrefix, code);
     } else {
-        colour = host_layer_up_services().part_origin_colour();
+        colour = part_origin_layer_colour();
     }
     if (valid_symbol_name(name_buffer) == 0) return 0;
     const LayerRecord record(13, name_buffer);
@@ -163,8 +172,8 @@ int make_layer(std::int32_t code, char* name_buffer) {
                    : 0;
     }
     const char* linetype = kContinuous;
-    if (code != kSentinelCode && colour == host_layer_up_services().part_origin_colour() &&
-        !g_chosen_centerline_type.empty() && valid_symbol_name(g_chosen_centerline_type.c_str()) == 1) {
+    if (code != kSentinelCode && colour == part_origin_layer_colour() && !g_chosen_centerline_type.empty() &&
+        valid_symbol_name(g_chosen_centerline_type.c_str()) == 1) {
         linetype = g_chosen_centerline_type.c_str();
     }
     return ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, name_buffer, RTSTR, "_COLOR", RTSHORT,

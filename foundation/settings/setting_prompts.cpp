@@ -9,6 +9,7 @@
 #include <numbers>
 #include <string>
 
+#include "foundation/colours/colours.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/messages/messages.h"
 #include "foundation/runtime/console_output.h"
@@ -224,7 +225,7 @@ void prompt_setting(int id) {
         case 7: run_menu(setting_services().variables_menu_text, variables_menu_choice); break;
         case 8: run_menu(setting_services().commands_menu_text, commands_menu_choice); break;
         case 21:
-            setting_services().reset_colours();
+            reset_colours();
             print_message(37, 1);
             break;
         case 22:
@@ -236,7 +237,7 @@ void prompt_setting(int id) {
             print_message(39, 1);
             break;
         case 24:
-            setting_services().reset_colours();
+            reset_colours();
             reset_settings_file(3);
             print_message(40, 1);
             break;

@@ -1,9 +1,8 @@
 // What the setting prompts ask of other units: the two keyword menus with the
 // user's aliases and the matching of a typed keyword (command layer), running
-// a command of the commands menu (command layer), and the reset of the
-// display colours, the guide file. Each owner installs its answer at the module's
-// initialisation; until then the defaults answer with the built-in names and
-// run or reset nothing.
+// a command of the commands menu (command layer). Each owner installs its
+// answer at the module's initialisation; until then the defaults answer with
+// the built-in names and run nothing.
 #pragma once
 
 #include <cstring>
@@ -25,10 +24,6 @@ struct SettingServices {
     // The command layer's run_settings_choice: KVDIM, KVSET, KVORIG, KVCOLOR,
     // KVABOUT or KVVAR for 1 to 6.
     int (*run_command)(int choice) = [](int) { return 0; };
-    // Sets the display colours back to their defaults and writes their file.
-    void (*reset_colours)() = [] {};
-    // Reads the guide pop-ups' file, the last step of reading the settings.
-    void (*read_guide_file)() = [] {};
 };
 SettingServices& setting_services();
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "foundation/dialogs/guide.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/messages/messages.h"
@@ -169,7 +170,8 @@ void read_settings_file() {
     if (w.lo_length_tol < kSmallestLength) w.lo_length_tol = kSmallestLength;
     if (w.up_length_tol < w.lo_length_tol) w.up_length_tol = w.lo_length_tol;
     apply_settings();
-    setting_services().read_guide_file();
+    // The guide pop-ups' file is the last step of reading the settings.
+    read_guide_file();
 }
 
 void apply_settings() {

@@ -10,6 +10,8 @@
 
 #include "commands/command_layer_state.h"
 #include "commands/state.h"
+#include "drawing/colours/colour_feedback.h"
+#include "model/entity_table.h"
 #include "model/evaluation.h"
 #include "model/members.h"
 #include "model/object_registry.h"
@@ -34,7 +36,12 @@ protected:
         g_recolours = 0;
         g_mode = 99;
         g_evaluations.clear();
-        model_loading_slots().recolor_all_entities = [] { ++g_recolours; };
+        // The recolouring of a built model asks the dimension layer for the
+        // style of each dimension record: one dimension counts it.
+        const std::int32_t dimension = add_entity(EntityName{});
+        ASSERT_GT(dimension, 0);
+        entity_record(dimension)->kind = KIND_DIMENSION;
+        colour_feedback_services().restore_dimension_style = [](std::int32_t) { ++g_recolours; };
         drawing_services().load_pipeline = [](std::int32_t mode) {
             g_mode = mode;
             return g_pipeline_answer;
@@ -44,6 +51,7 @@ protected:
     void TearDown() override {
         reset_commands_state();
         drawing_services() = DrawingServices{};
+        reset_colour_feedback_services();
         evaluators() = Evaluators{};
         ObjectTest::TearDown();
     }

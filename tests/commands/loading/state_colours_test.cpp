@@ -19,6 +19,7 @@
 #include "drawing/marking/change_marking.h"
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/line_plane_helpers.h"
+#include "foundation/host_layer/editing_bracket.h"
 #include "host/screen/colours.h"
 #include "host/screen/screen.h"
 #include "host/undo/undo_journal.h"
@@ -75,7 +76,7 @@ protected:
         open(kvtest::read_text(std::string(KV_SOURCE_DIR) + "/samples/hole_plate.dxf"));
         set_release_number(release);
         host::undo_journal().set_control(host::UndoControl::All);
-        model_command_frame().open_bracket();
+        edit_bracket(1);
         command_setup();
         host::transcript_clear();
         host::console_add_script_lines({"ALL", ""});

@@ -17,6 +17,8 @@
 #include "commands/command_layer_state.h"
 #include "commands/module/command_table.h"
 #include "commands/module/module_setup.h"
+#include "foundation/host_layer/editing_bracket.h"
+#include "foundation/host_layer/layers.h"
 #include "foundation/runtime/host_release.h"
 #include "host/app/kvhost_app.h"
 #include "host/modules/applications.h"
@@ -42,6 +44,20 @@ int test_entry(int message, void*) {
     return 0;
 }
 
+// The editing bracket is seen open by the step that runs inside it: the
+// bracket has set its undo mark.
+void note_open_bracket() {
+    if (edit_bracket_state().mark_set == 1) frame_calls().push_back("open");
+}
+
+// Runs the command line with a centre-line type chosen; a command after
+// which the list of chosen types is empty notes it.
+void run_command(const char* line) {
+    add_centerline_type("DASHED");
+    host::run_command_prompt_line(line);
+    if (clear_centerline_types() == 0) frame_calls().push_back("centre lines");
+}
+
 bool printed(const std::string& line) {
     const auto& t = host::transcript();
     return std::find(t.begin(), t.end(), line) != t.end();
@@ -56,9 +72,11 @@ protected:
         reset_module_state();
         reset_host_release();
         frame_calls().clear();
-        model_command_frame() = {[] { frame_calls().push_back("open"); }, [] { frame_calls().push_back("end"); },
-                                 [] { frame_calls().push_back("polylines"); },
-                                 [] { frame_calls().push_back("centre lines"); }};
+        model_command_frame() = {[] { frame_calls().push_back("end"); },
+                                 [] {
+                                     note_open_bracket();
+                                     frame_calls().push_back("polylines");
+                                 }};
         auto app = std::make_unique<host::Application>();
         app->path = "test-module";
         app->entry = test_entry;
@@ -99,7 +117,7 @@ TEST_F(DispatcherTest, EveryRowIsDefinedUnderItsCodeAndRemovedAgain) {
 
 TEST_F(DispatcherTest, ModelCommandsAloneAreBracketedAndEveryArgumentListIsReleasedOnce) {
     const int releases = host::host_owned_release_count();
-    host::run_command_prompt_line("KVDATABASE");
+    run_command("KVDATABASE");
     EXPECT_EQ(frame_calls(), (std::vector<std::string>{"open", "polylines", "end"}));
     // The handler ran: KVDATABASE asks for the developer word first, and the
     // end of the input refuses it.
@@ -110,7 +128,7 @@ TEST_F(DispatcherTest, ModelCommandsAloneAreBracketedAndEveryArgumentListIsRelea
     EXPECT_EQ(load_command_services().is_utility_command(), 0) << "the load reads the running command's kind";
 
     frame_calls().clear();
-    host::run_command_prompt_line("KVLOAD");
+    run_command("KVLOAD");
     EXPECT_EQ(frame_calls(), std::vector<std::string>{"centre lines"});
     EXPECT_EQ(is_utility_command(), 1);
     EXPECT_EQ(load_command_services().is_utility_command(), 1);

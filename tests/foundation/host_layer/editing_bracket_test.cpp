@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "foundation/colours/colours.h"
 #include "foundation/host_layer/entity_helpers.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "foundation/host_layer/system_variables.h"
@@ -64,12 +65,18 @@ protected:
         // The host keeps its undo control from drawing to drawing.
         host::undo_journal().set_control(host::UndoControl::All);
         reset_foundation_state();
+        use_part_origin_colour(6);
         install_break_latch();
         set_release_number(14);
         original_ = saved();
         clear_logs();
     }
 
+    // The part origin's colour as the colour file would give it.
+    static void use_part_origin_colour(std::int16_t colour) {
+        colour_table().slot[kPartOriginColour] = colour;
+        apply_colours();
+    }
     static std::string saved() { return without_handseed(db().to_bytes()); }
     static bool sentinel() { return db().find_record("LAYER", "KORA_CHECK") != 0; }
     static int undo(const char* option) { return ads_command(RTSTR, "_.UNDO", RTSTR, option, RTNONE); }
@@ -200,11 +207,9 @@ TEST_F(EditingBracket, ASentinelOfTheDrawingIsNeverUndone) {
 
 TEST_F(EditingBracket, WithoutASentinelTheRevertStillGoesBackToTheMark) {
     // A colour the host refuses: the layer cannot be made.
-    HostLayerUpServices& up = host_layer_up_services();
-    const auto kept = up.part_origin_colour;
-    up.part_origin_colour = [] { return std::int32_t{300}; };
+    use_part_origin_colour(300);
     begin_and_revert();
-    up.part_origin_colour = kept;
+    use_part_origin_colour(6);
     EXPECT_FALSE(sentinel());
     EXPECT_EQ(edit_bracket_state().sentinel_created, 0);
     const Lines lines = sent();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ads.h"
+#include "foundation/colours/colours.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "foundation/runtime/memory.h"
@@ -79,6 +80,7 @@ protected:
         reset_layers();
         reset_ads_tools();
         host_layer_up_services() = HostLayerUpServices{};
+        use_part_origin_colour(6);
         open_layered_drawing();
     }
     void TearDown() override {
@@ -87,7 +89,13 @@ protected:
         reset_layers();
         reset_ads_tools();
         host_layer_up_services() = HostLayerUpServices{};
+        reset_colour_state();
         host::transcript_clear();
+    }
+    // The part origin's colour as the colour file would give it.
+    static void use_part_origin_colour(std::int16_t colour) {
+        colour_table().slot[kPartOriginColour] = colour;
+        apply_colours();
     }
     static void entity(const char* handle, ads_name out) { db().to_name(db().find_by_handle(handle), out); }
     // One LAYER command whose transcript the test does not look at.
@@ -136,7 +144,7 @@ TEST_F(Layers, NewColourLayerGetsItsColourAndLinetype) {
 }
 
 TEST_F(Layers, SentinelTakesThePartOriginColourAndContinuous) {
-    host_layer_up_services().part_origin_colour = [] { return std::int32_t{2}; };
+    use_part_origin_colour(2);
     add_centerline_type("DASHED");
     match_centerline_type("DASHED");
     char name[kNameBufferSize] = "KORA_CHECK";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/colours/colours.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/messages/messages.h"
@@ -30,9 +31,12 @@ namespace kv {
 namespace {
 
 constexpr const char* kFile = "C:\\KORA\\kvset.dat";
+// The colour file, which the colour reset writes again; the tests leave a
+// mark in it to see whether it was.
+constexpr const char* kColourFile = "C:\\KORA\\kvcolor.dat";
+constexpr const char* kColoursUntouched = "not written\n";
 
 std::vector<int> g_commands_run;
-int g_colour_resets = 0;
 
 class SettingPrompts : public ::testing::Test {
 protected:
@@ -43,12 +47,10 @@ protected:
         host::console_set_batch(true);
         host::transcript_clear();
         g_commands_run.clear();
-        g_colour_resets = 0;
         setting_services().run_command = [](int choice) {
             g_commands_run.push_back(choice);
             return 1;
         };
-        setting_services().reset_colours = [] { ++g_colour_resets; };
     }
     void TearDown() override {
         reset_all();
@@ -64,6 +66,7 @@ protected:
         reset_layers();
         reset_options_timing();
         reset_settings_state();
+        reset_colour_state();
         set_kverror_level(0);
     }
     static void answers(std::vector<std::string> lines) { host::console_add_script_lines(std::move(lines)); }
@@ -346,11 +349,12 @@ TEST_F(SettingPrompts, ResetsRewriteTheFileAndSayWhatWasReset) {
     };
     for (const auto& c : cases) {
         write_file("KVSET 1\n// mine\nASSOC_FLAG 0\nUP_LENGTH_TOL 0.5\nANGLE_TOL 7\n");
-        g_colour_resets = 0;
+        ASSERT_TRUE(kvtest::write_host_file(kColourFile, kColoursUntouched));
         host::transcript_clear();
         prompt_setting(c.id);
         EXPECT_EQ(host::transcript().back(), c.message) << c.id;
-        EXPECT_EQ(g_colour_resets, c.colour_resets) << c.id;
+        const int colour_resets = kvtest::read_host_file(kColourFile) != kColoursUntouched ? 1 : 0;
+        EXPECT_EQ(colour_resets, c.colour_resets) << c.id;
         EXPECT_EQ(state().active.switches.assoc_flag, c.assoc_flag) << c.id;
         EXPECT_DOUBLE_EQ(geometry_tolerances().up_length, c.up) << c.id;
         reset_settings_state();

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# tools/check_layers.sh on small trees of its own: an include in angle
+# brackets of a project header and a library that links a later layer fail
+# the check, system headers and the allowed edges pass.
+# usage: tests/tools/check_layers_test.sh PROJECT_ROOT
+set -uo pipefail
+script="$1/tools/check_layers.sh"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+
+# tree NAME: a small project with one foundation and one commands source.
+tree() {
+    local root="$scratch/$1"
+    mkdir -p "$root/foundation" "$root/commands" "$root/host/include"
+    echo '#pragma once' >"$root/host/include/ads.h"
+    echo '#pragma once' >"$root/commands/state.h"
+    printf '#include <vector>\n#include <ads.h>\n#include "commands/state.h"\n' >"$root/commands/state.cpp"
+    printf '#include <string>\n#include <ads.h>\n' >"$root/foundation/a.cpp"
+    printf 'kv_library(kv_foundation SOURCES a.cpp DEPS kvhost_api)\n' >"$root/foundation/CMakeLists.txt"
+    printf 'kv_library(kv_commands SOURCES state.cpp\n  DEPS kv_foundation)\n' >"$root/commands/CMakeLists.txt"
+    echo "$root"
+}
+
+# expect NAME STATUS PATTERN: the check of tree NAME exits with STATUS and
+# its output holds PATTERN.
+expect() {
+    local out status
+    out=$(bash "$script" "$scratch/$1" 2>&1)
+    status=$?
+    if [[ $status -ne $2 || "$out" != *"$3"* ]]; then
+        echo "FAIL $1: status $status, output:"
+        echo "$out"
+        failures=$((failures + 1))
+    fi
+}
+
+tree sound >/dev/null
+expect sound 0 "every include and library link follows the allowed edges"
+
+root=$(tree angle)
+printf '#include <commands/state.h>\n' >>"$root/foundation/a.cpp"
+expect angle 1 "foundation/a.cpp:3: <commands/state.h> (commands/state.h) -> foundation may include only"
+
+root=$(tree deps)
+printf 'kv_library(kv_foundation SOURCES a.cpp\n  # a comment\n  DEPS kvhost_api kv_commands)\n' \
+    >"$root/foundation/CMakeLists.txt"
+expect deps 1 "kv_foundation links kv_commands (commands) -> foundation may include only"
+
+root=$(tree linked)
+printf 'target_link_libraries(kv_foundation PUBLIC kv_commands)\n' >>"$root/foundation/CMakeLists.txt"
+expect linked 1 "kv_foundation links kv_commands (commands)"
+
+exit $((failures > 0 ? 1 : 0))
