@@ -6,6 +6,7 @@
 #include "host/api/entities.h"
 #include "host/db/database.h"
 #include "host/dxf/tag_list.h"
+#include "tests/support/subclass_sections.h"
 #include "tests/support/temp_dir.h"
 
 #include <algorithm>
@@ -474,16 +475,6 @@ TEST_F(ApiTest, AddedPropertiesGoUnderTheEntitySubclass) {
     EXPECT_LT(ltype - tags.begin(), line_marker - tags.begin());
 }
 
-// The subclass marker whose section holds the first group of the code.
-static std::string section_of(const host::dxf::TagList& tags, int code) {
-    std::string marker;
-    for (const auto& t : tags) {
-        if (t.code == 100) marker = t.value;
-        if (t.code == code) return marker;
-    }
-    return "-";
-}
-
 // A group an entity did not have goes where its subclass holds it, whether
 // the list names only that group or is the whole list with the group
 // appended; entmake of a dimension without its block names the block drawn
@@ -513,7 +504,7 @@ TEST_F(ApiTest, GroupsAnEntityLackedGoIntoTheirSubclass) {
         tail->rbnext = ads_buildlist(c.code, c.value, 0);
         ASSERT_EQ(ads_entmod(l.get()), RTNORM);
         const auto& tags = db().tags(db().from_name(e));
-        EXPECT_EQ(section_of(tags, c.code), c.section);
+        EXPECT_EQ(kvtest::section_of(tags, c.code), c.section);
     }
     ads_point o{0, 0, 0}, base{0, 2, 0}, p2{6, 0, 0};
     List d{ads_buildlist(RTDXF0, "DIMENSION", 10, base, 70, 32, 1, "", 13, o, 14, p2, 50, 0.0, 0)};
@@ -521,6 +512,6 @@ TEST_F(ApiTest, GroupsAnEntityLackedGoIntoTheirSubclass) {
     ads_name made;
     ASSERT_EQ(ads_entlast(made), RTNORM);
     const auto& tags = db().tags(db().from_name(made));
-    EXPECT_EQ(section_of(tags, 2), "AcDbDimension");
+    EXPECT_EQ(kvtest::section_of(tags, 2), "AcDbDimension");
     EXPECT_NE(db().find_block(host::dxf::first_value(tags, 2).value_or("")), nullptr);
 }
