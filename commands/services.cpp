@@ -9,7 +9,6 @@
 #include "commands/loading/model_loading.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_aliases.h"
-#include "drawing/colours/colour_feedback.h"
 #include "drawing/pipeline/load_command_services.h"
 #include "drawing/selection/drawing_selection.h"
 #include "foundation/host_layer/host_layer_services.h"
