@@ -18,13 +18,29 @@ function(kv_add_subdirs)
   endforeach()
 endfunction()
 
+# The include root of the module's libraries (and of the programs and
+# modules built over them): a folder of the build tree, made here at
+# configure time, that holds links to the module's folders and to the host's
+# API headers (host/include) and nothing else, so that a module file naming
+# a host internal ("host/db/database.h") does not compile. Includes read as
+# from the project root. The host, the tests and the benchmarks keep the
+# project root itself; it comes first on their include path, so a header is
+# always reached through one root in a compilation.
+set(KV_MODULE_INCLUDE_ROOT ${PROJECT_BINARY_DIR}/module_include)
+foreach(folder IN ITEMS foundation model drawing dimensions constraints commands installer host/include)
+  get_filename_component(parent ${KV_MODULE_INCLUDE_ROOT}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${KV_MODULE_INCLUDE_ROOT}/${folder} SYMBOLIC)
+endforeach()
+
 # kv_library(NAME SOURCES ... DEPS ...)
 # A static, position-independent library that tests link directly and that
 # the shared deliverables are built from. Includes are written from the
-# project root ("foundation/geometry/vectors.h"); of the host a library sees
-# only the API headers ("ads.h", through kvhost_api). The host's calls are
-# resolved where a program or test links kvhost_core, or by the host that
-# loads the module, so a library may not link the host itself.
+# project root ("foundation/geometry/vectors.h") and resolve through the
+# module's include root above; of the host a library sees only the API
+# headers ("ads.h" through kvhost_api, or "host/include/ads.h"). The host's
+# calls are resolved where a program or test links kvhost_core, or by the
+# host that loads the module, so a library may not link the host itself.
 # tools/check_layers.sh checks which folders a library's sources include and
 # which libraries it links.
 function(kv_library name)
@@ -35,7 +51,7 @@ function(kv_library name)
     endif()
   endforeach()
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${KV_MODULE_INCLUDE_ROOT})
   target_link_libraries(${name} PUBLIC kvhost_api ${ARG_DEPS})
 endfunction()
 

@@ -11,9 +11,14 @@ root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 
 # from-folder   folders its files may include (a folder covers its subfolders;
 #               several lines for one folder add up; "*" allows anything).
-# The longest from-folder that holds a file decides. A file under tests/X
-# may include what X may, tests/support, its own tests/<top> folder, and the
-# host it runs in (tests set up the host's state through its internals).
+# The longest from-folder that holds a file decides. Tests follow the layer
+# order too: a file under tests/X may include what X may, the shared test
+# kit (the files directly in tests/support), the fixtures of
+# tests/support/<layer> for each layer X may include, its own tests/<top>
+# folder, and the host it runs in (tests set up the host's state through its
+# internals). A fixture under tests/support/<layer> may include what that
+# layer may, the kit, the fixtures of the layers below, and the host; the
+# kit itself only the host.
 rules='
 host            host
 # The drawing database and the tag files lie under the dimension code: every
@@ -28,7 +33,7 @@ constraints     foundation model drawing dimensions constraints host/include
 commands        foundation model drawing dimensions constraints commands host/include
 installer       installer host/include
 bench           *
-tests/support   tests/support host
+tests/support   tests/support/. host
 tests/e2e       tests/e2e tests/support
 tests/fuzz      tests/fuzz host
 # Tests that check how a layer answers once the services of a later layer are
@@ -36,36 +41,9 @@ tests/fuzz      tests/fuzz host
 tests/foundation/messages/messages_test.cpp   commands/text
 tests/foundation/units/units_test.cpp         dimensions/units
 tests/model/entity_table_test.cpp             commands dimensions
-# Drawing-layer tests that build their small models with the model fixture.
-tests/drawing/ends/curve_end_points_test.cpp     tests/model
-tests/drawing/marking/change_marking_test.cpp    tests/model
-tests/drawing/origin/part_origin_test.cpp        tests/model
-# The completion tests also install the point attachment of the constraint layer,
+# The completion tests install the point attachment of the constraint layer,
 # as the module does.
-tests/drawing/complete/completion_fixture.h               tests/model constraints/attach
-tests/drawing/complete/arc_ends_on_cylinders_test.cpp     tests/model
-tests/drawing/complete/cylinder_axis_index_test.cpp       tests/model
-tests/constraints/attach/point_attachment_test.cpp        tests/model
-# Constraint-layer tests that read their small drawings with the reader fixture.
-tests/constraints/centre_marks/centre_mark_segments_test.cpp  tests/drawing
-tests/drawing/pipeline/changed_geometry_test.cpp tests/model
-# Dimension-layer tests: the origin pass of the line reader on a small drawing,
-# and dimension records over a small model.
-tests/dimensions/origin_lines/origin_lines_test.cpp   tests/drawing
-tests/dimensions/helpers/dimension_helpers_test.cpp   tests/model
-# Command-layer tests that read entities with the drawing fixture of the readers.
-tests/commands/loading/entity_loading_test.cpp   tests/drawing tests/model
-tests/commands/loading/model_loading_test.cpp    tests/model
-tests/commands/loading/state_colours_test.cpp    tests/drawing tests/foundation
-# Command-layer tests that set up the home folder of the module and a fresh
-# host session with the test helpers of the foundation and the host.
-tests/commands/module/dispatcher_test.cpp          tests/foundation tests/host
-tests/commands/module/koravix_module_test.cpp      tests/foundation tests/host
-tests/commands/module/database_command_test.cpp    tests/foundation tests/host
-tests/commands/text/alias_file_test.cpp            tests/foundation
-tests/commands/ending/end_of_command_test.cpp      tests/drawing tests/foundation
-tests/commands/text/command_names_test.cpp         tests/foundation
-tests/commands/utility/utility_commands_test.cpp   tests/foundation tests/host
+tests/drawing/complete/completion_fixture.h   constraints/attach
 '
 
 cd "$root"
@@ -105,14 +83,41 @@ function owner(path,    f, best) {
     return best
 }
 # The folders a file may include from; tests/X may what X may and more.
-function allowed_for(file,    sub_path, top) {
+function allowed_for(file,    sub_path, top, layer) {
+    if (file ~ /^tests\/support\/[^\/]+\//) {
+        layer = substr(file, 15)
+        sub(/\/.*/, "", layer)
+        return with_fixtures(allowed[owner(layer)]) " tests/support/. host " allowed[file]
+    }
     if (file ~ /^tests\// && file !~ /^tests\/(support|e2e|fuzz)\//) {
         sub_path = substr(file, 7)
         top = sub_path
         sub(/\/.*/, "", top)
-        return allowed[owner(sub_path)] " tests/support tests/" top " host " allowed[file]
+        return with_fixtures(allowed[owner(sub_path)]) " tests/support/. tests/" top " host " allowed[file]
     }
     return allowed[owner(file)]
+}
+# A list of folders with, for each, the fixtures of its top folder
+# (tests/support/<top>), which tests may include as they may the folder.
+function with_fixtures(may,    out, k, i, to, top) {
+    out = may
+    k = split(may, to, " ")
+    for (i = 1; i <= k; i++) {
+        top = to[i]
+        sub(/\/.*/, "", top)
+        out = out " tests/support/" top
+    }
+    return out
+}
+# Whether the table folder `folder` covers `path`: "*" covers anything,
+# "dir/." only the files directly in dir, and a folder its subfolders.
+function covers(folder, path,    dir) {
+    if (folder == "*") return 1
+    if (folder ~ /\/\.$/) {
+        dir = substr(folder, 1, length(folder) - 2)
+        return index(path, dir "/") == 1 && index(substr(path, length(dir) + 2), "/") == 0
+    }
+    return path == folder || index(path, folder "/") == 1
 }
 # a/b/../c -> a/c
 function normal(path,    n, parts, out, i, k, stack) {
@@ -168,7 +173,7 @@ BEGIN {
         ok = 0
         m = split(may, to, " ")
         for (j = 1; j <= m; j++)
-            if (to[j] == "*" || target == to[j] || index(target, to[j] "/") == 1) { ok = 1; break }
+            if (covers(to[j], target)) { ok = 1; break }
         if (!ok) {
             printf "%s:%s: %s (%s) -> %s may include only:%s\n", file, line, shown, target, dir, (may == "" ? " nothing" : may)
             bad++
@@ -208,7 +213,7 @@ BEGIN {
             ok = 0
             k = split(may, to, " ")
             for (t = 1; t <= k; t++)
-                if (to[t] == "*" || target == to[t] || index(target, to[t] "/") == 1) { ok = 1; break }
+                if (covers(to[t], target)) { ok = 1; break }
             if (!ok) {
                 printf "%s/CMakeLists.txt: %s links %s (%s) -> %s may include only:%s\n", library_home[name], name,
                        w[j], target, library_home[name], (may == "" ? " nothing" : may)

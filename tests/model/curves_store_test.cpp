@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/curves/curves_store.h"
-#include "model_fixture.h"
+#include "tests/support/model/model_fixture.h"
 
 namespace kv::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "model_fixture.h"
+#include "tests/support/model/model_fixture.h"
 
 namespace kv::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "commands/services.h"
 #include "dimensions/records/current_dimension.h"
 #include "dimensions/services.h"
-#include "model_fixture.h"
+#include "tests/support/model/model_fixture.h"
 
 namespace kv::test {
 namespace {

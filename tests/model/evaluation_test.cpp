@@ -7,7 +7,7 @@
 #include <cmath>
 #include <map>
 
-#include "model_fixture.h"
+#include "tests/support/model/model_fixture.h"
 
 namespace kv::test {
 namespace {

@@ -13,7 +13,7 @@
 #include "model/objects/arc_objects.h"
 #include "model/objects/line_objects.h"
 #include "model/objects/plane_objects.h"
-#include "model_fixture.h"
+#include "tests/support/model/model_fixture.h"
 
 namespace kv::test {
 namespace {

@@ -9,8 +9,8 @@
 #include "host/console/transcript.h"
 #include "host/db/database.h"
 #include "host/session/session.h"
-#include "model_fixture.h"
 #include "tests/support/dxf_builder.h"
+#include "tests/support/model/model_fixture.h"
 
 namespace kv::test {
 namespace {

@@ -7,8 +7,8 @@
 #include "foundation/runtime/run_flags.h"
 #include "foundation/units/units.h"
 #include "model/extents.h"
-#include "model_fixture.h"
 #include "tests/support/host_root.h"
+#include "tests/support/model/model_fixture.h"
 
 namespace kv::test {
 namespace {

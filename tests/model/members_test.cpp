@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/members.h"
-#include "model_fixture.h"
+#include "tests/support/model/model_fixture.h"
 
 namespace kv::test {
 namespace {

@@ -7,7 +7,7 @@
 #include "model/members.h"
 #include "model/object_chains.h"
 #include "model/objects/plane_objects.h"
-#include "tests/model/objects/object_fixture.h"
+#include "tests/support/model/object_fixture.h"
 
 namespace kv::test {
 namespace {

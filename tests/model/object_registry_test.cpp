@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "model_fixture.h"
+#include "tests/support/model/model_fixture.h"
 
 namespace kv::test {
 namespace {

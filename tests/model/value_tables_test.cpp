@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/geometry/plane_geometry.h"
-#include "model_fixture.h"
+#include "tests/support/model/model_fixture.h"
 
 namespace kv::test {
 namespace {

@@ -15,8 +15,8 @@
 #include "host/include/ads_select.h"
 #include "host/undo/undo_journal.h"
 #include "model/value_tables.h"
-#include "tests/drawing/write/write_fixture.h"
-#include "tests/foundation/module_home.h"
+#include "tests/support/drawing/write_fixture.h"
+#include "tests/support/foundation/module_home.h"
 
 namespace kv::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "commands/state.h"
 #include "foundation/settings/settings.h"
 #include "model/object_registry.h"
-#include "tests/drawing/readers/reader_fixture.h"
+#include "tests/support/drawing/reader_fixture.h"
 
 namespace kv {
 namespace {

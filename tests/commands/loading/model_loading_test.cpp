@@ -16,7 +16,7 @@
 #include "model/members.h"
 #include "model/object_registry.h"
 #include "model/services/drawing_services.h"
-#include "tests/model/objects/object_fixture.h"
+#include "tests/support/model/object_fixture.h"
 
 namespace kv {
 namespace {

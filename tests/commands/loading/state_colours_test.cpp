@@ -28,8 +28,8 @@
 #include "model/objects/arc_objects.h"
 #include "model/objects/plane_chains.h"
 #include "model/value_tables.h"
-#include "tests/drawing/write/write_fixture.h"
-#include "tests/foundation/module_home.h"
+#include "tests/support/drawing/write_fixture.h"
+#include "tests/support/foundation/module_home.h"
 
 namespace kv::test {
 namespace {

@@ -20,8 +20,8 @@
 #include "model/services/drawing_services.h"
 #include "model/services/services.h"
 #include "model/state.h"
-#include "tests/foundation/module_home.h"
-#include "tests/host/lisp/lisp_session.h"
+#include "tests/support/foundation/module_home.h"
+#include "tests/support/host/lisp_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {

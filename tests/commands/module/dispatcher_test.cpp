@@ -24,8 +24,8 @@
 #include "host/modules/applications.h"
 #include "host/modules/module_loader.h"
 #include "host/sysvars/sysvar_table.h"
-#include "tests/foundation/module_home.h"
-#include "tests/host/lisp/lisp_session.h"
+#include "tests/support/foundation/module_home.h"
+#include "tests/support/host/lisp_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {

@@ -10,7 +10,7 @@
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/console_output.h"
 #include "host_files.h"
-#include "tests/foundation/module_home.h"
+#include "tests/support/foundation/module_home.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {

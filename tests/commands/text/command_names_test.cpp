@@ -11,7 +11,7 @@
 #include "foundation/messages/messages.h"
 #include "foundation/paths/search_paths.h"
 #include "host_files.h"
-#include "tests/foundation/module_home.h"
+#include "tests/support/foundation/module_home.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {

@@ -18,8 +18,8 @@
 #include "host/files/path_map.h"
 #include "host/registry/registry_store.h"
 #include "host_files.h"
-#include "tests/foundation/module_home.h"
-#include "tests/host/lisp/lisp_session.h"
+#include "tests/support/foundation/module_home.h"
+#include "tests/support/host/lisp_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {

@@ -3,7 +3,7 @@
 #include "dimensions/helpers/dimension_helpers.h"
 
 #include "model/object_ref.h"
-#include "tests/model/model_fixture.h"
+#include "tests/support/model/model_fixture.h"
 
 namespace kv::test {
 namespace {

@@ -5,7 +5,7 @@
 #include "dimensions/state.h"
 #include "drawing/pipeline/load_step_services.h"
 #include "foundation/geometry/geometry_tolerances.h"
-#include "tests/drawing/readers/reader_fixture.h"
+#include "tests/support/drawing/reader_fixture.h"
 
 namespace kv::test {
 namespace {

@@ -13,7 +13,7 @@
 #include "model/objects/plane_objects.h"
 #include "model/objects/point_objects.h"
 #include "model/value_tables.h"
-#include "tests/drawing/readers/reader_fixture.h"
+#include "tests/support/drawing/reader_fixture.h"
 
 namespace kv::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "model/load_services.h"
 #include "model/object_registry.h"
 #include "model/objects/point_objects.h"
-#include "tests/drawing/write/write_fixture.h"
+#include "tests/support/drawing/write_fixture.h"
 
 namespace kv::test {
 namespace {

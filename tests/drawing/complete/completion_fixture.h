@@ -30,8 +30,8 @@
 #include "model/services/drawing_services.h"
 #include "model/solver_warnings.h"
 #include "model/value_tables.h"
-#include "tests/drawing/readers/reader_fixture.h"
-#include "tests/model/objects/object_fixture.h"
+#include "tests/support/drawing/reader_fixture.h"
+#include "tests/support/model/object_fixture.h"
 
 namespace kv::test {
 

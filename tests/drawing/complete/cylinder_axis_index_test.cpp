@@ -12,7 +12,7 @@
 #include "model/evaluation.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
-#include "tests/model/objects/object_fixture.h"
+#include "tests/support/model/object_fixture.h"
 
 namespace kv::test {
 namespace {

@@ -7,7 +7,7 @@
 #include "model/objects/arc_objects.h"
 #include "model/objects/line_objects.h"
 #include "model/objects/point_objects.h"
-#include "tests/model/objects/object_fixture.h"
+#include "tests/support/model/object_fixture.h"
 
 namespace kv::test {
 namespace {

@@ -11,8 +11,8 @@
 #include "model/object_types.h"
 #include "model/objects/plane_chains.h"
 #include "model/objects/point_objects.h"
-#include "tests/model/objects/object_fixture.h"
 #include "tests/support/dxf_builder.h"
+#include "tests/support/model/object_fixture.h"
 
 namespace kv::test {
 namespace {

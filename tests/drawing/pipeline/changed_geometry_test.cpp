@@ -14,7 +14,7 @@
 #include "model/objects/curves_objects.h"
 #include "model/objects/line_objects.h"
 #include "model/objects/spline_objects.h"
-#include "tests/model/objects/object_fixture.h"
+#include "tests/support/model/object_fixture.h"
 
 namespace kv::test {
 namespace {

@@ -36,7 +36,7 @@
 #include "model/load_services.h"
 #include "model/services/services.h"
 #include "model/state.h"
-#include "tests/drawing/readers/reader_fixture.h"
+#include "tests/support/drawing/reader_fixture.h"
 #include "tests/support/dxf_builder.h"
 #include "tests/support/temp_dir.h"
 

@@ -12,7 +12,7 @@
 #include "model/object_registry.h"
 #include "model/objects/arc_objects.h"
 #include "model/value_tables.h"
-#include "reader_fixture.h"
+#include "tests/support/drawing/reader_fixture.h"
 
 namespace kv::test {
 namespace {

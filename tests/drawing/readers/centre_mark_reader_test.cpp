@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/value_tables.h"
-#include "reader_fixture.h"
+#include "tests/support/drawing/reader_fixture.h"
 
 namespace kv::test {
 namespace {

@@ -1,7 +1,7 @@
 // Every line, arc, circle and ellipse of the part drawings of the shared
 // corpus read through the readers: what is kept, refused and deleted, and
 // the lines gathered into centre marks.
-#include "reader_fixture.h"
+#include "tests/support/drawing/reader_fixture.h"
 
 namespace kv::test {
 namespace {

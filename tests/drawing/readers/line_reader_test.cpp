@@ -8,7 +8,7 @@
 #include "foundation/geometry/axes.h"
 #include "model/load_services.h"
 #include "model/value_tables.h"
-#include "reader_fixture.h"
+#include "tests/support/drawing/reader_fixture.h"
 
 namespace kv::test {
 namespace {

@@ -13,7 +13,7 @@
 #include "foundation/host_layer/layers.h"
 #include "foundation/runtime/options_timing.h"
 #include "model/value_tables.h"
-#include "tests/drawing/readers/reader_fixture.h"
+#include "tests/support/drawing/reader_fixture.h"
 
 namespace kv::test {
 namespace {

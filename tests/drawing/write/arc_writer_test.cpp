@@ -14,7 +14,7 @@
 #include "model/evaluation.h"
 #include "model/object_registry.h"
 #include "model/value_tables.h"
-#include "write_fixture.h"
+#include "tests/support/drawing/write_fixture.h"
 
 namespace kv::test {
 namespace {

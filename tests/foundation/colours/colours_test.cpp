@@ -17,7 +17,7 @@
 #include "host/sysvars/sysvar_table.h"
 #include "host_files.h"
 #include "host_registry.h"
-#include "tests/foundation/module_home.h"
+#include "tests/support/foundation/module_home.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {

@@ -28,7 +28,7 @@
 #include "host/dcl/dialog_runner.h"
 #include "host/sysvars/sysvar_table.h"
 #include "host_files.h"
-#include "tests/foundation/module_home.h"
+#include "tests/support/foundation/module_home.h"
 #include "tests/support/temp_dir.h"
 
 namespace kvtest {

@@ -16,7 +16,7 @@
 #include "host/include/ads_entities.h"
 #include "host/screen/screen.h"
 #include "host/undo/undo_journal.h"
-#include "tests/foundation/host_layer/host_session.h"
+#include "tests/support/foundation/host_session.h"
 
 namespace kv {
 namespace {

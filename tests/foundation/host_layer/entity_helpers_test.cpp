@@ -10,7 +10,7 @@
 #include "foundation/host_layer/database_access.h"
 #include "foundation/runtime/run_flags.h"
 #include "host/include/ads_entities.h"
-#include "tests/foundation/host_layer/host_session.h"
+#include "tests/support/foundation/host_session.h"
 
 namespace kv {
 namespace {

@@ -10,7 +10,7 @@
 #include "foundation/host_layer/coordinates.h"
 #include "host/include/ads_units.h"
 #include "host/screen/screen.h"
-#include "tests/foundation/host_layer/host_session.h"
+#include "tests/support/foundation/host_session.h"
 
 namespace kv {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/system_variables.h"
-#include "tests/foundation/host_layer/host_session.h"
+#include "tests/support/foundation/host_session.h"
 
 namespace kv {
 namespace {

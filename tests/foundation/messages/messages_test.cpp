@@ -22,7 +22,7 @@
 #include "host/registry/registry_store.h"
 #include "host_files.h"
 #include "host_registry.h"
-#include "tests/foundation/module_home.h"
+#include "tests/support/foundation/module_home.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {

@@ -24,7 +24,7 @@
 #include "host/console/console.h"
 #include "host/console/transcript.h"
 #include "host_files.h"
-#include "tests/foundation/module_home.h"
+#include "tests/support/foundation/module_home.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/console/transcript.h"
-#include "tests/host/lisp/lisp_session.h"
+#include "tests/support/host/lisp_session.h"
 
 #include <gtest/gtest.h>
 

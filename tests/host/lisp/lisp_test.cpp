@@ -7,7 +7,7 @@
 #include "host/console/transcript.h"
 #include "host/files/path_map.h"
 #include "host/sysvars/sysvar_table.h"
-#include "tests/host/lisp/lisp_session.h"
+#include "tests/support/host/lisp_session.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "host/registry/registry_store.h"
 #include "host/sysvars/sysvar_table.h"
 #include "host_registry.h"
-#include "tests/host/lisp/lisp_session.h"
+#include "tests/support/host/lisp_session.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

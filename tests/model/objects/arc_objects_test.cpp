@@ -1,7 +1,7 @@
 // ARC constructions: two end points, centre and radius, centre and two
 // radii, and the six-parent arc, with the size and centre warnings, the arc
 // without a radius item, and the accessors that read the parents by slot.
-#include "tests/model/objects/object_fixture.h"
+#include "tests/support/model/object_fixture.h"
 
 #include "model/members.h"
 #include "model/objects/arc_objects.h"

@@ -8,7 +8,7 @@
 #include "model/objects/point_objects.h"
 #include "model/services/drawing_services.h"
 #include "model/solver_warnings.h"
-#include "object_fixture.h"
+#include "tests/support/model/object_fixture.h"
 
 namespace kv::test {
 namespace {

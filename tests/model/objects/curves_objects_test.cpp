@@ -7,7 +7,7 @@
 #include "model/extents.h"
 #include "model/members.h"
 #include "model/objects/curves_objects.h"
-#include "object_fixture.h"
+#include "tests/support/model/object_fixture.h"
 
 namespace kv::test {
 namespace {

@@ -2,7 +2,7 @@
 // the radius a diameter item gives under each display kind, the warnings of
 // concentric circles and of ellipses that are nearly round, and the
 // accessors of the centre point, radius item and centre planes.
-#include "tests/model/objects/object_fixture.h"
+#include "tests/support/model/object_fixture.h"
 
 #include "model/objects/cylinder_objects.h"
 #include "model/objects/point_objects.h"

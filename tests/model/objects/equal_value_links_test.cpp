@@ -10,7 +10,7 @@
 #include "model/objects/value_items.h"
 #include "model/services/dimension_services.h"
 #include "model/services/plane_chain_services.h"
-#include "tests/model/objects/object_fixture.h"
+#include "tests/support/model/object_fixture.h"
 
 namespace kv::test {
 namespace {

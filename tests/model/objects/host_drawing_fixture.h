@@ -9,7 +9,7 @@
 #include "host/console/console.h"
 #include "host/files/path_map.h"
 #include "host/session/session.h"
-#include "object_fixture.h"
+#include "tests/support/model/object_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::test {

@@ -1,6 +1,6 @@
 // LINE constructions: every code rebuilt from a small configuration of
 // parents, and the stored line kept where planes no longer meet.
-#include "tests/model/objects/object_fixture.h"
+#include "tests/support/model/object_fixture.h"
 
 #include "model/objects/line_objects.h"
 #include "model/objects/point_objects.h"

@@ -4,7 +4,7 @@
 // change moves what a draftsman expects and leaves the rest; a value that
 // makes the part impossible is refused with its warning and every object
 // keeps its value.
-#include "tests/model/objects/object_fixture.h"
+#include "tests/support/model/object_fixture.h"
 
 #include "foundation/geometry/line_plane_helpers.h"
 #include "foundation/geometry/plane_geometry.h"

@@ -11,7 +11,7 @@
 #include "model/objects/line_objects.h"
 #include "model/objects/point_objects.h"
 #include "model/objects/spline_objects.h"
-#include "object_fixture.h"
+#include "tests/support/model/object_fixture.h"
 
 namespace kv::test {
 namespace {

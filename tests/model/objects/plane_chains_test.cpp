@@ -1,7 +1,7 @@
 // Plane chains and part origins: the chain walks in each mode, what counts
 // as an origin plane, the search for the parallel origin plane, and the ties
 // that make free planes offsets of the part origin.
-#include "tests/model/objects/object_fixture.h"
+#include "tests/support/model/object_fixture.h"
 
 #include "foundation/runtime/options_timing.h"
 #include "model/members.h"

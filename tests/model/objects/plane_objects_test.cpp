@@ -1,6 +1,6 @@
 // PLANE constructions: every code rebuilt from a small configuration of
 // parents, and the loop test of offset chains.
-#include "tests/model/objects/object_fixture.h"
+#include "tests/support/model/object_fixture.h"
 
 #include "foundation/geometry/geometry_tolerances.h"
 

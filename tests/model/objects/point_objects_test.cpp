@@ -1,7 +1,7 @@
 // POINT constructions: where surfaces meet, along a line and tangent to a
 // cylinder, each from a small configuration, and the numbered warning with
 // the saved point kept when a meeting does not exist.
-#include "tests/model/objects/object_fixture.h"
+#include "tests/support/model/object_fixture.h"
 
 #include "foundation/geometry/cylinders.h"
 #include "model/objects/point_objects.h"

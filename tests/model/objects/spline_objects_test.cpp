@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/objects/spline_objects.h"
-#include "object_fixture.h"
+#include "tests/support/model/object_fixture.h"
 
 namespace kv::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "foundation/geometry/cylinders.h"
 #include "model/objects/plane_objects.h"
 #include "model/value_records.h"
-#include "tests/model/model_fixture.h"
+#include "tests/support/model/model_fixture.h"
 
 namespace kv::test {
 

@@ -20,7 +20,7 @@
 #include "foundation/runtime/host_release.h"
 #include "host/console/console.h"
 #include "host/console/transcript.h"
-#include "tests/drawing/readers/reader_fixture.h"
+#include "tests/support/drawing/reader_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::test {

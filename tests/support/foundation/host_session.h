@@ -22,8 +22,8 @@
 #include "host/session/session.h"
 #include "host/sysvars/setvar_log.h"
 #include "host/sysvars/sysvar_table.h"
-#include "tests/foundation/module_home.h"
 #include "tests/support/dxf_builder.h"
+#include "tests/support/foundation/module_home.h"
 #include "tests/support/temp_dir.h"
 
 namespace kvtest {
