@@ -3,12 +3,10 @@
 // loader asks, and the centre-line linetype list kept in the settings file.
 #include "foundation/host_layer/layers.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "foundation/colours/colours.h"
 #include "foundation/graphics/temporary_graphics.h"
