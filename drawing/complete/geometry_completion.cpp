@@ -116,13 +116,16 @@ ObjectRef cap_plane(PlaneValue* q, Vec3 m) {
 }
 
 // A line end on its side plane, cap plane and the XY plane, moved to where
-// they meet when it lies off by more than LO_LENGTH_TOL.
+// they meet when it lies off by more than LO_LENGTH_TOL (and stays where it
+// is when they do not meet in one point).
 void put_end_on_planes(const std::int32_t (&sites)[3], ObjectRef point, ObjectRef side, ObjectRef cap, ObjectRef xy,
                        const PlaneValue& side_value, const PlaneValue& cap_value) {
     attach(sites[0], 0, point, side);
     attach(sites[1], 0, point, cap);
     attach(sites[2], 1, point, xy);
-    const Vec3 meet = three_plane_intersection(plane_value(xy), cap_value, side_value);
+    std::int32_t found = 0;
+    const Vec3 meet = three_plane_intersection(plane_value(xy), cap_value, side_value, &found);
+    if (found == 0) return;
     if (point_distance(point_value(point), meet) > lo_length()) set_point(&point, &meet);
 }
 

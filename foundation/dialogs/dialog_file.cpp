@@ -10,6 +10,7 @@
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/console_output.h"
 #include "foundation/text/path_text.h"
+#include "foundation/text/words.h"
 #include "host_files.h"
 
 namespace kv {
@@ -128,27 +129,18 @@ void read_entries(TableReader& reader, std::int32_t variant, int count, DialogTe
     }
 }
 
-// Replaces up to five placeholders "<prefix><number>" with number 0..last
-// by their slot texts; text put in is never searched again.
+// Fills placeholders "<prefix><number>" with number 0..last by their slot
+// texts, one per pass and at most five per line. Every pass looks from the
+// start of the line, so text put in is searched again; the first placeholder
+// without a number in range ends the passes and stays as it is.
 void fill_placeholders(std::string& line, std::string_view prefix, int last, const DialogTexts& slots) {
-    std::size_t from = 0;
     for (int pass = 0; pass < kMaxPlaceholdersPerLine; ++pass) {
-        const std::size_t at = line.find(prefix, from);
+        const std::size_t at = line.find(prefix);
         if (at == std::string::npos) return;
-        std::size_t end = at + prefix.size();
+        TableReader reader(std::string_view(line).substr(at + prefix.size()));
         long number = 0;
-        while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])) && number <= last) {
-            number = number * 10 + (line[end] - '0');
-            ++end;
-        }
-        const bool has_number = end > at + prefix.size();
-        if (!has_number || number > last) {
-            from = at + prefix.size();
-            continue;
-        }
-        const std::string& text = slots[static_cast<std::size_t>(number)];
-        line.replace(at, end - at, text);
-        from = at + text.size();
+        if (!reader.number(number) || number < 0 || number > last) return;
+        replace_word(line, std::string(prefix) + std::to_string(number), slots[static_cast<std::size_t>(number)]);
     }
 }
 

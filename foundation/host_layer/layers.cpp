@@ -3,17 +3,16 @@
 // loader asks, and the centre-line linetype list kept in the settings file.
 #include "foundation/host_layer/layers.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "foundation/colours/colours.h"
 #include "foundation/graphics/temporary_graphics.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/system_variables.h"
+#include "foundation/runtime/counted_arrays.h"
 #include "foundation/runtime/memory.h"
 #include "foundation/text/symbol_names.h"
 #include "host/include/ads_command.h"
@@ -28,8 +27,34 @@ constexpr std::int32_t kSentinelCode = 1000;
 constexpr const char* kColourLayerPrefix = "VUREZO_DOZAZ_";
 constexpr const char* kContinuous = "CONTINUOUS";
 
-std::vector<std::string> g_centerline_types;
-std::string g_chosen_centerline_type;
+// The centre-line linetype names in slots 1..count of a counted array, and
+// the last of them a linetype was found to be, as heap blocks of the memory
+// manager so that the memory report accounts for them.
+ShortName* g_centerline_types = nullptr;
+std::int32_t g_centerline_type_count = 0;
+char* g_chosen_centerline_type = nullptr;
+
+constexpr SiteId kChosenAllocSite = 1015;
+constexpr SiteId kChosenReplaceSite = 5002;
+constexpr SiteId kChosenReleaseSite = 5006;
+
+// The slot 1..count holding the name, compared exactly; 0 when none does.
+std::int32_t centerline_slot(std::string_view name) {
+    for (std::int32_t i = 1; i <= g_centerline_type_count; ++i) {
+        if (name == g_centerline_types[i].text) return i;
+    }
+    return 0;
+}
+
+void release_chosen_centerline_type(SiteId site) {
+    mem_free(site, g_chosen_centerline_type);
+    g_chosen_centerline_type = nullptr;
+}
+
+void free_centerline_types() {
+    free_short_name_array(g_centerline_types);
+    g_centerline_type_count = 0;
+}
 
 const resbuf* find_group(const resbuf* list, int code) {
     for (; list != nullptr; list = list->rbnext)
@@ -165,16 +190,18 @@ int make_layer(std::int32_t code, char* name_buffer) {
     if (valid_symbol_name(name_buffer) == 0) return 0;
     const LayerRecord record(13, name_buffer);
     if (record.get() != nullptr) {
-        if (record_is_locked(record.get()) == 0 && record_is_on(record.get()) == 1) return 1;
+        // Asked through the counted tests, so that the memory report shows
+        // the two look-ups of a layer made usable.
+        if (layer_is_locked(name_buffer) == 0 && layer_is_on(name_buffer) == 1) return 1;
         return ads_command(RTSTR, "_.LAYER", RTSTR, "_THAW", RTSTR, name_buffer, RTSTR, "_ON", RTSTR, name_buffer,
                            RTSTR, "_UNLOCK", RTSTR, name_buffer, RTSTR, "", RTNONE) == RTNORM
                    ? 1
                    : 0;
     }
     const char* linetype = kContinuous;
-    if (code != kSentinelCode && colour == part_origin_layer_colour() && !g_chosen_centerline_type.empty() &&
-        valid_symbol_name(g_chosen_centerline_type.c_str()) == 1) {
-        linetype = g_chosen_centerline_type.c_str();
+    if (code != kSentinelCode && colour == part_origin_layer_colour() && g_chosen_centerline_type != nullptr &&
+        valid_symbol_name(g_chosen_centerline_type) == 1) {
+        linetype = g_chosen_centerline_type;
     }
     return ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, name_buffer, RTSTR, "_COLOR", RTSHORT,
                        static_cast<int>(static_cast<short>(colour)), RTSTR, name_buffer, RTSTR, "_LTYPE", RTSTR,
@@ -185,40 +212,42 @@ int make_layer(std::int32_t code, char* name_buffer) {
 
 int add_centerline_type(const char* name) {
     if (name == nullptr || valid_symbol_name(name) == 0) return 0;
-    const std::string text(name, strnlen(name, kNameChars));
-    if (std::find(g_centerline_types.begin(), g_centerline_types.end(), text) != g_centerline_types.end()) return 0;
-    g_centerline_types.push_back(text);
-    return 1;
+    const std::string_view text(name, strnlen(name, kShortNameChars));
+    if (centerline_slot(text) != 0) return 0;
+    const std::int32_t before = g_centerline_type_count;
+    append_short_name(text, g_centerline_types, g_centerline_type_count);
+    return g_centerline_type_count > before ? 1 : 0;
 }
 
 int remove_centerline_type(const char* name) {
     if (name == nullptr) return 0;
-    auto it = std::find(g_centerline_types.begin(), g_centerline_types.end(), std::string(name));
-    if (it == g_centerline_types.end()) return 0;
+    const std::int32_t slot = centerline_slot(name);
+    if (slot == 0) return 0;
     // The last name moves into the freed slot.
-    *it = g_centerline_types.back();
-    g_centerline_types.pop_back();
+    g_centerline_types[slot] = g_centerline_types[g_centerline_type_count];
+    if (--g_centerline_type_count == 0) free_centerline_types();
     return 1;
 }
 
 int clear_centerline_types() {
-    const int had = g_centerline_types.empty() ? 0 : 1;
-    g_centerline_types.clear();
+    const int had = g_centerline_type_count > 0 ? 1 : 0;
+    free_centerline_types();
     return had;
 }
 
 int centerline_type_at(std::int32_t i, char* buffer) {
-    if (i < 1 || i > static_cast<std::int32_t>(g_centerline_types.size())) return 0;
-    const std::string& name = g_centerline_types[static_cast<std::size_t>(i - 1)];
-    std::memcpy(buffer, name.c_str(), name.size() + 1);
+    if (i < 1 || i > g_centerline_type_count) return 0;
+    std::memcpy(buffer, g_centerline_types[i].text, std::strlen(g_centerline_types[i].text) + 1);
     return 1;
 }
 
 int match_centerline_type(const char* name) {
-    if (name == nullptr) return 1;
-    if (std::find(g_centerline_types.begin(), g_centerline_types.end(), std::string(name)) == g_centerline_types.end())
-        return 1;
-    g_chosen_centerline_type = name;
+    if (name == nullptr || centerline_slot(name) == 0) return 1;
+    release_chosen_centerline_type(kChosenReplaceSite);
+    const std::size_t bytes = std::strlen(name) + 1;
+    // Without memory the name stays unset; the out-of-memory latch is up.
+    g_chosen_centerline_type = static_cast<char*>(mem_alloc(kChosenAllocSite, bytes));
+    if (g_chosen_centerline_type != nullptr) std::memcpy(g_chosen_centerline_type, name, bytes);
     return 2;
 }
 
@@ -230,13 +259,15 @@ int layer_has_centerline_type(const char* layer_name) {
     return linetype != nullptr ? is_centerline_linetype(linetype) : 1;
 }
 
-const std::string& chosen_centerline_type() { return g_chosen_centerline_type; }
+std::string_view chosen_centerline_type() {
+    return g_chosen_centerline_type != nullptr ? std::string_view(g_chosen_centerline_type) : std::string_view();
+}
 
-void clear_chosen_centerline_type() { g_chosen_centerline_type.clear(); }
+void clear_chosen_centerline_type() { release_chosen_centerline_type(kChosenReleaseSite); }
 
 void reset_layers() {
-    g_centerline_types.clear();
-    g_chosen_centerline_type.clear();
+    free_centerline_types();
+    release_chosen_centerline_type(kChosenReleaseSite);
 }
 
 int ADS_tools_ssadd(const ads_name entity, ads_name selection_set, std::int32_t* count) {

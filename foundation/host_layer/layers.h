@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/include/ads_types.h"
 
@@ -48,7 +49,8 @@ int match_centerline_type(const char* name);
 int is_centerline_linetype(const char* name);
 int layer_has_centerline_type(const char* layer_name);
 // The last name found by match_centerline_type; empty when none.
-const std::string& chosen_centerline_type();
+std::string_view chosen_centerline_type();
+// Releases the name; the end of a model command does so.
 void clear_chosen_centerline_type();
 void reset_layers();
 

@@ -18,6 +18,7 @@ constexpr ArraySites kIntSites{2049, 4032};
 constexpr ArraySites kNameSites{2051, 4034};
 constexpr ArraySites kPointSites{2052, 4035};
 constexpr ArraySites kSixDoubleSites{2053, 4036};
+constexpr ArraySites kShortNameSites{2048, 4031};
 
 // Element type T copied bytewise: the block is plain memory of the manager.
 template <class T>
@@ -65,11 +66,18 @@ void append_six_doubles(const SixDoubles& record, SixDoubles*& array, std::int32
     append_element(record, array, count, kSixDoubleSites);
 }
 
+void append_short_name(std::string_view name, ShortName*& array, std::int32_t& count) {
+    ShortName element;
+    name.copy(element.text, kShortNameChars);
+    append_element(element, array, count, kShortNameSites);
+}
+
 void free_int_array_alt(int*& array) { free_elements(array, 6036); }
 void free_int_array(int*& array) { free_elements(array, 6037); }
 void free_ads_name_array(ads_name*& array) { free_elements(array, 6039); }
 void free_point_array(Vec3*& array) { free_elements(array, 6040); }
 void free_six_double_array(SixDoubles*& array) { free_elements(array, 6042); }
+void free_short_name_array(ShortName*& array) { free_elements(array, 6036); }
 
 int find_point_in_array(Vec3 direction, const Vec3* array, std::int32_t count) {
     if (array == nullptr) return 0;

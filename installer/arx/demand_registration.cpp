@@ -63,7 +63,8 @@ int write_registration(const std::string& install_dir) {
     const std::string component = product_component();
     if (component.empty()) return 3;
     const std::string root = kRoot + component;
-    acrxRegisterApp(kLoadOnProxy | kLoadOnCommand | kLoadOnRequest, kApp, root.c_str(), 2);
+    // Loaded at start-up as well as on a command, a proxy or a request.
+    acrxRegisterApp(kLoadOnProxy | kLoadOnStartup | kLoadOnCommand | kLoadOnRequest, kApp, root.c_str(), 2);
     HKEY root_key = nullptr, app_key = nullptr;
     if (!create_key(HKEY_LOCAL_MACHINE, root, &root_key)) return 3;
     const bool app_ok = create_key(root_key, kApp, &app_key);

@@ -135,8 +135,10 @@ ArcRecord six_parent_value(ObjectRef self) {
     if (sweep <= kSmallestSweepDegrees || chord <= lo_length()) {
         degenerate = true;
     } else {
-        // The side of the chord comes from the saved arc; a radius item
-        // whose sign records that side gives the same arc.
+        // The size without its sign; the side of the chord comes from the
+        // saved arc. A signed radius would put the middle on the side the
+        // plane's normal happens to face, and a normal snapped to a parallel
+        // plane may face either way: the saved arc knows where it was drawn.
         r = std::fabs(radius_of_item(v));
     }
     if (member_count(start) < 3 || member_count(end) < 3 || member_count(centre) < 3) degenerate = true;

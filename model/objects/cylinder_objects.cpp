@@ -160,6 +160,16 @@ int cylinder_point_on_plane(ObjectRef cylinder, ObjectRef plane) {
     return base.serial == a.serial || base.serial == b.serial ? 1 : 0;
 }
 
+int walk_planes() {
+    std::int32_t cursor = 0;
+    ObjectRef plane;
+    while (next_object_of_type(PLANE, &cursor, &plane) == 1) {
+        PlaneValue value{};
+        get_plane(&plane, &value);
+    }
+    return 0;
+}
+
 void install_cylinder_objects() {
     evaluators().cylinder = evaluate_cylinder_construction;
     plane_chain_services().cylinder_radius_value = cylinder_radius_value;

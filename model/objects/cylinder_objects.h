@@ -38,6 +38,10 @@ int cylinder_centre_plane_pair(ObjectRef cylinder, ObjectRef* s1, ObjectRef* s2)
 // 1 when the plane's base plane is one of the planes through the centre.
 int cylinder_point_on_plane(ObjectRef cylinder, ObjectRef plane);
 
+// Reads the current value of every PLANE object, for the model statistics;
+// changes nothing and answers 0.
+int walk_planes();
+
 // Puts the cylinder evaluator into the evaluation hook and answers the
 // cylinder radius service.
 void install_cylinder_objects();

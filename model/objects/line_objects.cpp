@@ -36,6 +36,8 @@ LineValue line_on_two_planes(ObjectRef self) {
     const PlaneValue a = eval_plane(get_member(1, self));
     const PlaneValue b = eval_plane(get_member(2, self));
     const LineValue was = stored_line(self);
+    // Kept rather than a zero direction through the world origin: the line
+    // stays where the drawing has it and follows again once the planes meet.
     if (!planes_meet(a, b)) return was;
     const LineValue meet = plane_intersection_line(a, b);
     // The line's point slides along the new line rather than jumping to the
@@ -47,6 +49,8 @@ LineValue line_through_point_along_planes(ObjectRef self) {
     const Vec3 p = eval_point(get_member(1, self));
     const PlaneValue a = eval_plane(get_member(2, self));
     const PlaneValue b = eval_plane(get_member(3, self));
+    // The point still follows; a zero direction would turn the line into a
+    // point, so the stored direction stays until the planes meet again.
     if (!planes_meet(a, b)) return make_axis(p, stored_line(self).direction);
     return make_axis(p, plane_intersection_line(a, b).direction);
 }

@@ -177,6 +177,15 @@ void clear_part_origins() { state() = PlaneChainState{}; }
 const PartOrigin& first_origin() { return state().first; }
 const PartOrigin& second_origin() { return state().second; }
 
+void show_part_origins() {
+    for (const PartOrigin* origin : {&state().first, &state().second}) {
+        if (object_type(origin->point) == POINT) trace_vec(stored_point(origin->point));
+        for (const ObjectRef& plane : origin->planes) {
+            if (object_type(plane) == PLANE) trace_axis(stored_plane(plane));
+        }
+    }
+}
+
 int is_reference_plane(ObjectRef plane) { return is_model_reference_plane(plane); }
 
 int is_origin_plane(ObjectRef plane) {
@@ -217,7 +226,11 @@ ObjectRef make_ucs_frame_objects() {
     const ObjectRef yz = add_origin_plane_dimension(0, frame.yz_plane);
     const ObjectRef xz = add_origin_plane_dimension(0, frame.xz_plane);
     const ObjectRef xy = add_origin_plane_dimension(0, frame.xy_plane);
-    const Vec3 corner = three_plane_intersection(frame.yz_plane, frame.xz_plane, frame.xy_plane);
+    std::int32_t found = 0;
+    const Vec3 corner = three_plane_intersection(frame.yz_plane, frame.xz_plane, frame.xy_plane, &found);
+    // Planes that do not meet in one point give a direction, not a corner:
+    // no point is made there and the second origin stays as it was.
+    if (found == 0) return xy;
     ObjectRef point = find_point_near_marking(corner);
     if (object_type(point) != POINT) point = create_point(current_model(), corner);
     set_second_origin(point, yz, xz, xy);
@@ -261,8 +274,13 @@ ObjectRef follow_plane_chain(std::int32_t mode, ObjectRef plane) {
 }
 
 ObjectRef find_origin_plane(const PlaneValue& p) {
-    if (state().first.set == 1) return parallel_origin_plane(state().first, p);
-    if (state().second.set == 1) return parallel_origin_plane(state().second, p);
+    // An origin none of whose planes is parallel hands the search on: to the
+    // second origin, then to the scan of every plane.
+    for (const PartOrigin* origin : {&state().first, &state().second}) {
+        if (origin->set != 1) continue;
+        const ObjectRef found = parallel_origin_plane(*origin, p);
+        if (found.serial != 0) return found;
+    }
     std::vector<ObjectRef> candidates;
     ObjectRef found = scan_for_origin_plane(p, &candidates);
     if (candidates.size() > 1) filter_candidates(&candidates);

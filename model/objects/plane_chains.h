@@ -30,6 +30,9 @@ void set_second_origin(ObjectRef point, ObjectRef plane1, ObjectRef plane2, Obje
 void clear_part_origins();
 const PartOrigin& first_origin();
 const PartOrigin& second_origin();
+// Hands the frames of both origins to the geometry trace hooks, for the
+// model statistics; changes nothing.
+void show_part_origins();
 
 int is_reference_plane(ObjectRef plane);
 int is_origin_plane(ObjectRef plane);

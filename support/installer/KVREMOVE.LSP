@@ -3,6 +3,8 @@
 ;;; found through the registry or KORAPATH.DAT; the start-up files and the
 ;;; menu keep everything that is not the product's.
 (defun kora-remove (/ dir)
+  ;; The module is loaded at start-up: unloaded first, its file can go.
+  (arxunload "koravix" nil)
   (setq dir (KORA:setpathu "" ""))
   (KORA:CPPATH "1" dir dir)
   (KORA:acadlsp dir "")

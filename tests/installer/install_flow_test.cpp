@@ -8,6 +8,7 @@
 #include "host/console/transcript.h"
 #include "host/modules/applications.h"
 #include "host/modules/module_loader.h"
+#include "host/registry/registry_store.h"
 #include "host_registry.h"
 #include "tests/installer/installer_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -100,6 +101,11 @@ protected:
         if (registered) {
             ASSERT_TRUE(module.has_value());
             EXPECT_EQ(*module, std::string("C:\\KORAVIX\\KORAVIX.ARX") + '\0');
+            // Loaded at start-up, on a command, a proxy or a request.
+            const auto apps = host::demand_load_apps();
+            ASSERT_EQ(apps.size(), 1u);
+            EXPECT_EQ(apps[0].name, "Koravista30");
+            EXPECT_EQ(apps[0].load_reasons, kLoadOnProxy | kLoadOnStartup | kLoadOnCommand | kLoadOnRequest);
         } else {
             EXPECT_FALSE(module.has_value());
         }

@@ -2,7 +2,8 @@
 // slot of two lines and two arcs stand on shared planes and cylinders that
 // give back the drawing, and a change of a plate's width or a hole's radius
 // moves what a hand computation says; parallel lines get exactly parallel
-// planes; without the UCS XY plane nothing gets planes.
+// planes; a ray end whose planes meet in no single point stays where it
+// was drawn; without the UCS XY plane nothing gets planes.
 #include "completion_fixture.h"
 
 namespace kv::test {
@@ -133,6 +134,28 @@ TEST_F(GeometryCompletion, ParallelLinesGetExactlyParallelPlanes) {
     }
     // The first line's own plane holds it exactly.
     EXPECT_NEAR(vec_dot(n1, vec_normalize(lines_read_[indices_[0]].direction)), 0.0, 1e-15);
+}
+
+TEST_F(GeometryCompletion, ARayAlongTheViewKeepsItsPointWhereItsPlanesMeetInNoSinglePoint) {
+    // A ray from (5, 5) whose direction runs a hundred times more out of
+    // the drawing plane than in it (both ends still lie in the plane): its
+    // cap plane, within the angle tolerance of the XY plane, snaps parallel
+    // to it, so the XY, cap and side planes meet in no single point. The end
+    // stays where it was drawn rather than going to (-1, 5).
+    kvtest::Groups ray = kvtest::infinite_line("RAY", "R1", "0", 5, 5, 0, 0);
+    for (auto& group : ray) {
+        if (group.first == 11) group.second = "0.0000005";
+        if (group.first == 31) group.second = "0.00005";
+    }
+    load(kvtest::entities_drawing({ray}));
+    ASSERT_EQ(indices_.size(), 1u);
+    const EntityRecord& r = record(indices_[0]);
+    ASSERT_EQ(r.kind, KIND_RAY_LINE);
+    ASSERT_EQ(object_type(r.object), LINE);
+    ObjectRef a, unused;
+    line_defining_members(r.object, &a, &unused);
+    ASSERT_EQ(object_type(a), POINT);
+    expect_near(make_vec(5, 5, 0), point_of(a), 1e-9);
 }
 
 TEST_F(GeometryCompletion, WithoutThePlaneOfTheUcsNoLineGetsPlanes) {

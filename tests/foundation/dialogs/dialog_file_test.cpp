@@ -117,12 +117,47 @@ TEST_F(DialogFileTest, PlaceholdersAndTextsSwitchingAtEachDialogLine) {
               "first:dialog { label = \"\";\n"
               "  label = \"First title\"; text = \"Colors\"; zero = \"\";\n"
               "  six First title First title First title First title First title KORA_STR1\n"
-              "  far KORA_STR51 KORA_GBL11 Cancel KORA_STR\n"
+              "  far KORA_STR51 KORA_GBL11 KORA_GBL2 KORA_STR\n"
               "second:dialog { label = \"First title\";\n"
               "  label = \"Second title\"; missing = \"\";\n"
               "none:dialog {\n"
               "  label = \"\";\n");
     EXPECT_NE(printed_.find("\nNew file:C:\\KORA\\koravix.dcl\n"), std::string::npos) << printed_;
+}
+
+TEST_F(DialogFileTest, PlaceholderPassesEndAtANumberOutOfRangeAndSearchInsertedTextAgain) {
+    const std::string table =
+        "DCLTEXT 1 1\n"
+        "KORA_DIALOG: Global\n1 1 OK\n1 2 Cancel\n1 3 KORA_STR1\n"
+        "KORA_DIALOG: d\n1 1 First\n1 2 see KORA_STR3\n1 3 three\n1 4 KORA_GBL2 too\n1 5 again KORA_STR5\n";
+    struct Case {
+        const char* what;
+        const char* line;
+        const char* filled;
+    };
+    const Case cases[] = {
+        {"a number above the range ends the passes", "a KORA_STR99 KORA_STR1", "a KORA_STR99 KORA_STR1"},
+        {"placeholders before it are filled", "b KORA_STR1 KORA_STR99 KORA_STR1", "b First KORA_STR99 KORA_STR1"},
+        {"a negative number ends the passes", "c KORA_STR-1 KORA_STR1", "c KORA_STR-1 KORA_STR1"},
+        {"no number ends the passes", "d KORA_STR KORA_STR1", "d KORA_STR KORA_STR1"},
+        {"inserted text is searched again", "e KORA_STR2", "e see three"},
+        {"a global placeholder a dialog text brings is filled", "f KORA_STR4", "f Cancel too"},
+        {"a text that brings itself again stops after five passes", "g KORA_STR5",
+         "g again again again again again KORA_STR5"},
+        {"a dialog placeholder a global text brings stays", "h KORA_GBL3", "h KORA_STR1"},
+        {"globals end at a number above 10 as well", "i KORA_GBL11 KORA_GBL1", "i KORA_GBL11 KORA_GBL1"},
+    };
+    std::string templ = "d:dialog {\n";
+    for (const Case& c : cases) templ += std::string(c.line) + "\n";
+    const std::string dcl = generate(table, templ);
+    std::size_t at = dcl.find('\n') + 1;
+    for (const Case& c : cases) {
+        const std::size_t end = dcl.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << c.what;
+        EXPECT_EQ(dcl.substr(at, end - at), c.filled) << c.what;
+        at = end + 1;
+    }
+    EXPECT_EQ(at, dcl.size());
 }
 
 TEST_F(DialogFileTest, LongLinesAreNeitherSplitNorCut) {

@@ -7,13 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "ads.h"
 #include "foundation/colours/colours.h"
 #include "foundation/host_layer/ads_tools.h"
+#include "foundation/host_layer/editing_bracket.h"
 #include "foundation/host_layer/host_layer_services.h"
+#include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/memory.h"
 #include "host/console/transcript.h"
 #include "host/db/database.h"
@@ -289,6 +292,101 @@ TEST_F(Layers, CentreLineListKeepsNamesOnceAndExactly) {
     EXPECT_EQ(remove_centerline_type("DASHED"), 1);
     EXPECT_EQ(remove_centerline_type("DASHED"), 0);
     EXPECT_EQ(clear_centerline_types(), 0);
+}
+
+// Blocks granted and released at the sites of the centre-line list and of
+// the chosen linetype since the figures were last taken.
+class SiteFigures {
+public:
+    SiteFigures() { take(); }
+    void take() {
+        for (const SiteId site : {2048, 4031, 6036, 1015, 5002, 5006}) before_[site] = mem_site_stats(site);
+    }
+    std::int64_t granted(SiteId site) const { return mem_site_stats(site).granted - before_.at(site).granted; }
+    std::int64_t released(SiteId site) const { return mem_site_stats(site).released - before_.at(site).released; }
+
+private:
+    std::map<SiteId, MemorySiteStats> before_;
+};
+
+TEST_F(Layers, CentreLineListAndChosenLinetypeAreBlocksOfTheMemoryManager) {
+    SiteFigures figures;
+    const std::int64_t live = mem_live_blocks();
+
+    // The first name allocates the list, each later one grows it; a name
+    // already listed changes nothing.
+    ASSERT_EQ(add_centerline_type("CENTER"), 1);
+    ASSERT_EQ(add_centerline_type("DASHED"), 1);
+    ASSERT_EQ(add_centerline_type("CENTER"), 0);
+    EXPECT_EQ(figures.granted(2048), 1);
+    EXPECT_EQ(figures.granted(4031), 1);
+    EXPECT_EQ(mem_live_blocks(), live + 1);
+
+    // The chosen linetype is a heap copy; choosing again replaces it.
+    ASSERT_EQ(match_centerline_type("DASHED"), 2);
+    ASSERT_EQ(match_centerline_type("CENTER"), 2);
+    ASSERT_EQ(match_centerline_type("HIDDEN"), 1);
+    EXPECT_EQ(chosen_centerline_type(), "CENTER");
+    EXPECT_EQ(figures.granted(1015), 2);
+    EXPECT_EQ(figures.released(5002), 1);
+    EXPECT_EQ(mem_live_blocks(), live + 2);
+
+    // The end of a model command releases the chosen name and the list.
+    edit_bracket(3);
+    EXPECT_EQ(chosen_centerline_type(), "");
+    EXPECT_EQ(figures.released(5006), 1);
+    EXPECT_EQ(figures.released(6036), 1);
+    EXPECT_EQ(mem_live_blocks(), live);
+
+    // Removing the only name frees the list as well.
+    figures.take();
+    ASSERT_EQ(add_centerline_type("CENTER"), 1);
+    ASSERT_EQ(remove_centerline_type("CENTER"), 1);
+    EXPECT_EQ(figures.granted(2048), 1);
+    EXPECT_EQ(figures.released(6036), 1);
+    EXPECT_EQ(mem_live_blocks(), live);
+
+    // Without memory nothing is appended and no name is chosen.
+    ASSERT_EQ(add_centerline_type("CENTER"), 1);
+    mem_set_refusal([](SiteId, std::size_t) { return true; });
+    EXPECT_EQ(add_centerline_type("DASHED"), 0);
+    EXPECT_EQ(match_centerline_type("CENTER"), 2);
+    mem_set_refusal({});
+    EXPECT_EQ(mem_failed(), 1);
+    mem_reset_failure();
+    reset_user_break();
+    EXPECT_EQ(chosen_centerline_type(), "");
+    char buffer[kNameBufferSize];
+    EXPECT_EQ(centerline_type_at(2, buffer), 0);
+    ASSERT_EQ(centerline_type_at(1, buffer), 1);
+    EXPECT_STREQ(buffer, "CENTER");
+    EXPECT_EQ(clear_centerline_types(), 1);
+    EXPECT_EQ(mem_live_blocks(), live);
+}
+
+TEST_F(Layers, MakingALayerUsableCountsItsLockedAndOffLookUps) {
+    struct Case {
+        const char* layer;
+        std::int32_t locked_lookups, on_lookups;
+    };
+    // Each look-up obtains and releases a record; a locked layer needs no
+    // second look.
+    const Case cases[] = {{"WALLS", 2, 2}, {"LOCKED", 2, 0}, {"OFFLAYER", 2, 2}};
+    for (const Case& c : cases) {
+        reset_ads_tools();
+        char name[kNameBufferSize] = {};
+        std::snprintf(name, sizeof name, "%s", c.layer);
+        ASSERT_EQ(make_layer(1000, name), 1) << c.layer;
+        EXPECT_EQ(ads_counters().used[14], c.locked_lookups) << c.layer;
+        EXPECT_EQ(ads_counters().used[15], c.on_lookups) << c.layer;
+    }
+    host::transcript_clear();
+    ADS_tools_memory_report(2);
+    std::string report;
+    for (const auto& line : host::transcript()) report += line + "\n";
+    EXPECT_NE(report.find("| 14 |        0 |     2 |"), std::string::npos) << report;
+    EXPECT_NE(report.find("| 15 |        0 |     2 |"), std::string::npos) << report;
+    EXPECT_NE(report.find("Koravista: Memory is OK"), std::string::npos) << report;
 }
 
 TEST_F(Layers, SelectionSetAddCountsWhatItAdds) {

@@ -4,6 +4,7 @@
 // accessors of the centre point, radius item and centre planes.
 #include "tests/support/model/object_fixture.h"
 
+#include "model/objects/construction_helpers.h"
 #include "model/objects/cylinder_objects.h"
 #include "model/objects/point_objects.h"
 
@@ -177,6 +178,20 @@ TEST_F(CylinderObjects, AccessorsFindCentreRadiusAndCentrePlanes) {
     EXPECT_EQ(cylinder_centre_point(concentric).serial, 0);
     EXPECT_EQ(cylinder_centre_plane_pair(concentric, &s1, &s2), 0);
     EXPECT_EQ(s1.serial, 0);
+}
+
+TEST_F(CylinderObjects, WalkingThePlanesReadsThemAndEvaluatesNothing) {
+    EXPECT_EQ(walk_planes(), 0) << "only the reference planes";
+    const ObjectRef base = plane_at(O, X);
+    const ObjectRef offset = plane_at(make_vec(2, 0, 0), X);
+    define_offset_plane(3, offset, base, value_item(5.0));
+    set_model_values_valid(1, 0);
+    const std::int32_t used = registry_used();
+    EXPECT_EQ(walk_planes(), 0);
+    // The offset plane is neither moved to 5 nor marked valid.
+    EXPECT_EQ(is_value_valid(offset), 0);
+    expect_near(make_vec(2, 0, 0), stored_plane(offset).point);
+    EXPECT_EQ(registry_used(), used);
 }
 
 }  // namespace

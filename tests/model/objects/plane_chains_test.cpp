@@ -3,6 +3,8 @@
 // that make free planes offsets of the part origin.
 #include "tests/support/model/object_fixture.h"
 
+#include <cmath>
+
 #include "foundation/runtime/options_timing.h"
 #include "model/members.h"
 #include "model/objects/construction_helpers.h"
@@ -189,6 +191,87 @@ TEST_F(PlaneChains, RedimensioningTiesFreePlanesToThePartOrigin) {
     r.value = 35.0;
     set_dimension_value(&item, &r);
     expect_near(make_vec(45, 0, 0), eval_plane(free_x).point);
+}
+
+TEST_F(PlaneChains, AFreePlaneNoOriginPlaneParallelsIsTiedToAParallelAnglePlane) {
+    // A free oblique plane, parallel to none of the part origin's planes but
+    // to three angle planes at 30, 6 and 50 along X (0.7 from the middle
+    // one). With the nearest choice the middle one wins, unless the filter
+    // drops it: the plane being dimensioned reaches it through a point and
+    // a plane.
+    struct Case {
+        const char* what;
+        int nearest;
+        bool linked;
+        int chosen;  // 0, 1 or 2: the angle plane it is offset from
+        int late_choices;
+    };
+    const Case cases[] = {
+        {"the first angle plane", 0, false, 0, 0},
+        {"the nearest angle plane", 1, false, 1, 1},
+        {"the first angle plane, the nearest filtered", 0, true, 0, 0},
+        {"the nearest angle plane left by the filter", 1, true, 0, 0},
+    };
+    const Vec3 slant = vec_normalize(make_vec(1, 1, 0));
+    for (const Case& c : cases) {
+        start_from_module_load();
+        ObjectTest::start_model();
+        set_registry_current_model(1);
+        set_option(41, c.nearest);
+        const ObjectRef o1 = plane_at(O, X), o2 = plane_at(O, Y), o3 = plane_at(O, Z);
+        set_part_origins(point_at(O), o1, o2, o3);
+        ObjectRef turned[3], ends[3];
+        const double at[3] = {30.0, 6.0, 50.0};
+        for (int i = 0; i < 3; ++i) {
+            turned[i] = plane_at(make_vec(at[i], 0, 0), slant);
+            ends[i] = point_at(make_vec(at[i], 0, 0));
+            define_angle_plane(turned[i], o2, value_item(45.0), ends[i], o3);
+        }
+        const ObjectRef free = plane_at(make_vec(5, 0, 0), slant);
+        if (c.linked) {
+            const ObjectRef x = point_at(make_vec(5, 0, 0));
+            define_point_3_surfaces(x, free, o3, o2);
+            const ObjectRef y = plane_at(make_vec(5, 0, 0), X);
+            define_plane_through_point(y, x);
+            define_point_3_surfaces(ends[1], y, o3, o2);
+        }
+        redimension_to_part_origin();
+        ASSERT_EQ(object_construction(free), PLANE_OFFSET) << c.what;
+        EXPECT_EQ(get_member(1, free).serial, turned[c.chosen].serial) << c.what;
+        const double d = (5.0 - at[c.chosen]) / std::sqrt(2.0);
+        EXPECT_NEAR(item_value(plane_dimension_value(free)), d, 1e-12) << c.what;
+        EXPECT_EQ(get_counter(41), c.late_choices) << c.what;
+    }
+}
+
+TEST_F(PlaneChains, AnOriginWithoutAParallelPlaneHandsTheSearchOn) {
+    const Vec3 slant = vec_normalize(make_vec(1, 1, 0));
+    const ObjectRef o1 = plane_at(O, X);
+    set_part_origins(point_at(O), o1, plane_at(O, Y), plane_at(O, Z));
+    // The second origin turned about Z: its first plane is the slanted one.
+    const ObjectRef s1 = plane_at(O, slant);
+    set_second_origin(point_at(O), s1, plane_at(O, vec_normalize(make_vec(-1, 1, 0))), plane_at(O, Z));
+    EXPECT_EQ(find_origin_plane(make_axis(make_vec(9, 0, 0), X)).serial, o1.serial) << "the first origin first";
+    EXPECT_EQ(find_origin_plane(make_axis(make_vec(9, 0, 0), slant)).serial, s1.serial) << "then the second";
+    // Then the scan: an angle plane parallel to neither origin.
+    const Vec3 steep = vec_normalize(make_vec(1, 3, 0));
+    const ObjectRef turned = plane_at(make_vec(4, 0, 0), steep);
+    define_angle_plane(turned, o1, value_item(18.4), point_at(O), plane_at(O, Z));
+    EXPECT_EQ(find_origin_plane(make_axis(make_vec(9, 0, 0), steep)).serial, turned.serial);
+}
+
+TEST_F(PlaneChains, ShowingThePartOriginsChangesNothing) {
+    show_part_origins();  // nothing set
+    const ObjectRef o1 = plane_at(make_vec(3, 0, 0), X);
+    set_part_origins(point_at(make_vec(3, 4, 0)), o1, plane_at(make_vec(0, 4, 0), Y), plane_at(O, Z));
+    set_second_origin(ObjectRef{}, o1, point_at(O), o1);  // not all planes: not set
+    const std::int32_t used = registry_used();
+    show_part_origins();
+    EXPECT_EQ(registry_used(), used);
+    EXPECT_EQ(first_origin().set, 1);
+    EXPECT_EQ(first_origin().planes[0].serial, o1.serial);
+    EXPECT_EQ(second_origin().set, 0);
+    expect_near(make_vec(3, 0, 0), stored_plane(o1).point);
 }
 
 }  // namespace
