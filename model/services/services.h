@@ -13,7 +13,8 @@ namespace kv {
 // What the model itself provides (its own units that are not built yet, and
 // the host interface layer's helpers); nothing so far.
 void install_model_services();
-// Every service of the model back to its default (tests put fakes in).
+// Every slot struct the model declares (the ones above and the evaluators)
+// back to its defaults.
 void uninstall_model_services();
 
 }  // namespace kv
