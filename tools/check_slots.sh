@@ -59,48 +59,43 @@ declared=$(cd "$root" && find foundation model drawing dimensions constraints co
 rows=$(grep -oE 'slot<[a-z_0-9]+, &[A-Za-z_0-9]+::[a-z_0-9]+>\("[^"]*"' "$table" |
     sed -E 's/^slot<[a-z_0-9]+, &([A-Za-z_0-9]+::[a-z_0-9]+)>\("([^"]*)"$/\1 \2/')
 
-failed=0
-fail() {
-    echo "$1"
-    failed=1
-}
-
-excluded() {
-    local member=$1
+# One awk pass compares the three lists: the exclusions (EXCLUDED lines),
+# the declared members (DECLARED) and the rows (ROW).
+{
     while read -r entry _; do
-        [[ -z "$entry" ]] && continue
-        [[ "$entry" == "$member" || "$entry" == "${member%%::*}::*" ]] && return 0
+        [[ -n "$entry" ]] && printf 'EXCLUDED\t%s\n' "$entry"
     done <<<"$exclusions"
-    return 1
-}
-
-row_members=$(cut -d' ' -f1 <<<"$rows" | sort)
-while IFS=$'\t' read -r member where; do
-    [[ -z "$member" ]] && continue
-    if excluded "$member"; then continue; fi
-    grep -qxF "$member" <<<"$row_members" || fail "$where: slot $member has no row in commands/module/service_slots.cpp"
-done <<<"$declared"
-
-declared_members=$(cut -f1 <<<"$declared" | sort)
-while read -r member text; do
-    [[ -z "$member" ]] && continue
-    grep -qxF "$member" <<<"$declared_members" || fail "commands/module/service_slots.cpp: row $member names no slot member"
-    [[ "$text" == "$member" ]] || fail "commands/module/service_slots.cpp: row $member is named \"$text\""
-done <<<"$rows"
-while read -r member; do
-    [[ -z "$member" ]] && continue
-    fail "commands/module/service_slots.cpp: $member has more than one row"
-done < <(uniq -d <<<"$row_members")
-
-# An exclusion must still name something, so that a slot gone from the tree
-# takes its entry with it.
-while read -r entry _; do
-    [[ -z "$entry" ]] && continue
-    if [[ "$entry" == *'::*' ]]; then
-        grep -q "^${entry%%::*}::" <<<"$declared_members" || fail "tools/check_slots.sh: exclusion $entry names no struct with slots"
-    else
-        grep -qxF "$entry" <<<"$declared_members" || fail "tools/check_slots.sh: exclusion $entry names no slot member"
-    fi
-done <<<"$exclusions"
-
-exit "$failed"
+    [[ -n "$declared" ]] && sed 's/^/DECLARED\t/' <<<"$declared"
+    while read -r member text; do
+        [[ -n "$member" ]] && printf 'ROW\t%s\t%s\n' "$member" "$text"
+    done <<<"$rows"
+} | awk -F '\t' -v table=commands/module/service_slots.cpp '
+    $1 == "EXCLUDED" { excluded[$2] = 1; exclusions[++n_excluded] = $2; next }
+    $1 == "DECLARED" { where[$2] = $3; declared[++n_declared] = $2; split($2, part, "::"); has_struct[part[1]] = 1; next }
+    $1 == "ROW" {
+        if (rows[$2]++) { print table ": " $2 " has more than one row"; failed = 1 }
+        if ($3 != $2) { print table ": row " $2 " is named \"" $3 "\""; failed = 1 }
+        row_list[++n_rows] = $2
+    }
+    END {
+        for (i = 1; i <= n_declared; ++i) {
+            m = declared[i]
+            split(m, part, "::")
+            if (m in rows || m in excluded || (part[1] "::*") in excluded) continue
+            print where[m] ": slot " m " has no row in " table
+            failed = 1
+        }
+        for (i = 1; i <= n_rows; ++i) {
+            if (!(row_list[i] in where)) { print table ": row " row_list[i] " names no slot member"; failed = 1 }
+        }
+        # An exclusion must still name something, so that a slot gone from
+        # the tree takes its entry with it.
+        for (i = 1; i <= n_excluded; ++i) {
+            e = exclusions[i]
+            split(e, part, "::")
+            if (part[2] == "*" ? part[1] in has_struct : e in where) continue
+            print "tools/check_slots.sh: exclusion " e " names nothing declared"
+            failed = 1
+        }
+        exit failed
+    }'
