@@ -41,11 +41,13 @@ TEST(ModuleSetup, EverySlotWithAProviderIsInstalledAndNoOtherIs) {
     initialise_module_services();
 }
 
-TEST(ModuleSetup, EverySlotHasOneRowWithAProviderAndAState) {
+TEST(ModuleSetup, EverySlotHasOneRowWithALayerAndAState) {
+    const std::set<std::string_view> layers = {"foundation", "model",       "drawing",
+                                               "dimensions", "constraints", "commands"};
     std::set<std::string_view> names;
     for (const ServiceSlot& slot : service_slots()) {
         EXPECT_TRUE(names.insert(slot.name).second) << slot.name << " has two rows";
-        EXPECT_FALSE(slot.provider.empty()) << slot.name;
+        EXPECT_TRUE(layers.contains(slot.provider)) << slot.name << ": " << slot.provider;
         EXPECT_FALSE(slot.state.empty()) << slot.name;
     }
 }
