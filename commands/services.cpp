@@ -5,8 +5,12 @@
 #include "commands/services.h"
 
 #include "commands/command_layer_state.h"
+#include "commands/ending/end_of_command.h"
 #include "commands/loading/entity_loading.h"
 #include "commands/loading/model_loading.h"
+#include "commands/module/database_command.h"
+#include "commands/module/dispatcher.h"
+#include "commands/selection/command_setup.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_aliases.h"
 #include "drawing/pipeline/load_command_services.h"
@@ -48,10 +52,16 @@ void install_commands_services() {
     load.take_selection = take_selection;
     load.load_entities_of_kind = load_entities_of_kind;
     load.prepare_points = [] { prepare_points(); };
-    host_layer_up_services().entity_kind_of = [](const ads_name entity) {
-        return static_cast<int>(entity_kind_of(entity));
-    };
-    host_layer_up_services().final_write_back_active = final_write_back_active;
+    HostLayerCommandServices& host_layer = host_layer_command_services();
+    host_layer.entity_kind_of = [](const ads_name entity) { return static_cast<int>(entity_kind_of(entity)); };
+    host_layer.final_write_back_active = final_write_back_active;
+}
+
+void uninstall_commands_services() {
+    model_command_frame() = ModelCommandFrame{};
+    database_command_slots() = DatabaseCommandSlots{};
+    command_setup_slots() = CommandSetupSlots{};
+    end_of_command_services() = EndOfCommandServices{};
 }
 
 }  // namespace kv

@@ -10,8 +10,12 @@
 namespace kv {
 
 void install_constraints_services() {
-    part_origin_services().attach_point_to_surface = attach_point_to_surface;
+    PartOriginServices& origin = part_origin_services();
+    origin.attach_point_to_surface = attach_point_to_surface;
+    origin.attach_to_axis_planes = attach_in_axis_order;
     install_centre_mark_segments();
 }
+
+void uninstall_constraints_services() {}
 
 }  // namespace kv

@@ -4,5 +4,8 @@
 namespace kv {
 
 void install_constraints_services();
+// The constraint layer declares no slots of its own (its answers go into the
+// drawing layer's): nothing to put back yet.
+void uninstall_constraints_services();
 
 }  // namespace kv

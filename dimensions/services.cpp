@@ -18,4 +18,6 @@ void install_dimensions_services() {
     install_origin_line_services();
 }
 
+void uninstall_dimensions_services() {}
+
 }  // namespace kv

@@ -4,27 +4,31 @@
 // layer of an updated entity.
 #include "drawing/services.h"
 
+#include "drawing/centre_marks/centre_marks.h"
 #include "drawing/colours/colour_feedback.h"
+#include "drawing/ends/curve_end_points.h"
+#include "drawing/origin/part_origin.h"
 #include "drawing/pipeline/load_pipeline.h"
+#include "drawing/selection/drawing_selection.h"
 #include "foundation/host_layer/host_layer_services.h"
-#include "model/entity_table.h"
 #include "model/services/drawing_services.h"
 
 namespace kv {
-namespace {
-
-std::int32_t entity_index_of(const ads_name entity) { return find_entity(EntityName{{entity[0], entity[1]}}); }
-
-}  // namespace
 
 void install_drawing_services() {
     DrawingServices& model = drawing_services();
     model.load_pipeline = load_drawing;
     model.ucs_xy_plane = [] { return load_pipeline_state().ucs_xy_plane; };
     // An entity updated on release 14 goes onto the colour layer of its record.
-    HostLayerUpServices& up = host_layer_up_services();
-    up.find_entity = entity_index_of;
-    up.set_entity_color_layer = set_entity_color_layer;
+    host_layer_drawing_services().set_entity_color_layer = set_entity_color_layer;
+}
+
+void uninstall_drawing_services() {
+    part_origin_services() = PartOriginServices{};
+    centre_mark_services() = CentreMarkServices{};
+    colour_feedback_services() = ColourFeedbackServices{};
+    curve_end_services() = CurveEndServices{};
+    drawing_selection_services() = DrawingSelectionServices{};
 }
 
 }  // namespace kv

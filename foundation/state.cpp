@@ -1,4 +1,5 @@
-// The foundation's reset: one line per unit that keeps state.
+// The foundation's reset: one line per unit that keeps state; the
+// connections between its units, and the uninstall of its service slots.
 #include "foundation/state.h"
 
 #include "foundation/colours/colours.h"
@@ -8,15 +9,18 @@
 #include "foundation/dialogs/dialog_helpers.h"
 #include "foundation/dialogs/guide.h"
 #include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/graphics/graphics_services.h"
 #include "foundation/graphics/stroke_font.h"
 #include "foundation/graphics/temporary_graphics.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/editing_bracket.h"
 #include "foundation/host_layer/entity_helpers.h"
+#include "foundation/host_layer/host_layer_services.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/host_layer/pending_selection.h"
 #include "foundation/host_layer/system_variables.h"
 #include "foundation/host_layer/ucs_frame.h"
+#include "foundation/messages/message_services.h"
 #include "foundation/messages/messages.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/break_gates.h"
@@ -26,6 +30,7 @@
 #include "foundation/runtime/run_flags.h"
 #include "foundation/settings/setting_services.h"
 #include "foundation/settings/settings.h"
+#include "foundation/units/unit_services.h"
 #include "foundation/units/units.h"
 
 namespace kv {
@@ -61,6 +66,17 @@ void reset_foundation_state() {
 void install_foundation_services() {
     install_guide_popups();
     install_break_latch();
+}
+
+void uninstall_foundation_services() {
+    unit_services() = UnitServices{};
+    setting_services() = SettingServices{};
+    message_services() = MessageServices{};
+    graphics_services() = GraphicsServices{};
+    host_layer_model_services() = HostLayerModelServices{};
+    host_layer_drawing_services() = HostLayerDrawingServices{};
+    host_layer_dimension_services() = HostLayerDimensionServices{};
+    host_layer_command_services() = HostLayerCommandServices{};
 }
 
 }  // namespace kv

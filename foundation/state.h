@@ -14,4 +14,9 @@ void reset_foundation_state();
 // the overlay's viewports.
 void install_foundation_services();
 
+// Every slot struct the foundation declares for later layers to answer (the
+// units', settings', messages', graphics' and host interface layer's) back
+// to its defaults, as before any layer installed its answers.
+void uninstall_foundation_services();
+
 }  // namespace kv

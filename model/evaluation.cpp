@@ -35,8 +35,9 @@ CurveRecord empty_curve() {
     return c;
 }
 
-// The shared protocol. `stored` reads the current value, `evaluate` runs the
-// type's evaluator (or answers the stored value), `store` writes the result.
+// The shared protocol. `stored` reads the current value, `evaluate` is the
+// type's evaluator (by default it answers the stored value), `store` writes
+// the result.
 template <class Value, class Stored, class Evaluate, class Store>
 Value run_getter(ObjectRef ref, std::int32_t type, Value fallback, Stored stored, Evaluate evaluate, Store store,
                  bool* evaluated) {
@@ -45,7 +46,7 @@ Value run_getter(ObjectRef ref, std::int32_t type, Value fallback, Stored stored
     if (object_type(ref) != type) return fallback;
     if (is_value_valid(ref) == 1 || is_object_busy(ref) == 1) return stored(ref, fallback);
     set_object_busy(ref, 1);
-    Value result = evaluate(ref, fallback);
+    Value result = evaluate(ref);
     set_object_busy(ref, 0);
     store(ref, result);
     set_value_valid(ref, 1);
@@ -62,19 +63,24 @@ auto stored_by(Getter get) {
     };
 }
 
-template <class Value, class Evaluator, class Stored>
-auto evaluated_by(Evaluator evaluator, Stored stored) {
-    return [evaluator, stored](ObjectRef ref, Value fallback) {
-        return evaluator != nullptr ? evaluator(ref) : stored(ref, fallback);
-    };
-}
-
 template <class Value, class Setter>
 auto stored_into(Setter set) {
     return [set](ObjectRef ref, const Value& value) { set(&ref, &value); };
 }
 
 }  // namespace
+
+Vec3 stored_point_value(ObjectRef ref) { return stored_by<Vec3>(get_point)(ref, vec_zero()); }
+LineValue stored_line_value(ObjectRef ref) { return stored_by<LineValue>(get_line)(ref, null_plane()); }
+PlaneValue stored_plane_value(ObjectRef ref) { return stored_by<PlaneValue>(get_plane)(ref, axis_default()); }
+ValueRecord stored_dimension_value(ObjectRef ref) {
+    return stored_by<ValueRecord>(get_dimension_value)(ref, default_value_record());
+}
+ArcRecord stored_circle_value(ObjectRef ref) { return stored_by<ArcRecord>(get_arc)(ref, arc_default()); }
+CylinderRecord stored_cylinder_value(ObjectRef ref) {
+    return stored_by<CylinderRecord>(get_cylinder)(ref, empty_cylinder_record());
+}
+CurveRecord stored_spline_value(ObjectRef ref) { return stored_by<CurveRecord>(get_spline)(ref, empty_curve()); }
 
 std::int32_t change_marking_active() { return change_marking_flag(); }
 void set_change_marking_active(std::int32_t on) { change_marking_flag() = on; }
@@ -88,29 +94,26 @@ void reset_evaluation() {
 Vec3 eval_point(ObjectRef ref) {
     auto stored = stored_by<Vec3>(get_point);
     bool done = false;
-    return run_getter(ref, POINT, vec_zero(), stored, evaluated_by<Vec3>(evaluators().point, stored),
-                      stored_into<Vec3>(set_point), &done);
+    return run_getter(ref, POINT, vec_zero(), stored, evaluators().point, stored_into<Vec3>(set_point), &done);
 }
 
 LineValue eval_line(ObjectRef ref) {
     auto stored = stored_by<LineValue>(get_line);
     bool done = false;
-    return run_getter(ref, LINE, null_plane(), stored, evaluated_by<LineValue>(evaluators().line, stored),
-                      stored_into<LineValue>(set_line), &done);
+    return run_getter(ref, LINE, null_plane(), stored, evaluators().line, stored_into<LineValue>(set_line), &done);
 }
 
 PlaneValue eval_plane(ObjectRef ref) {
     auto stored = stored_by<PlaneValue>(get_plane);
     bool done = false;
-    return run_getter(ref, PLANE, axis_default(), stored, evaluated_by<PlaneValue>(evaluators().plane, stored),
-                      stored_into<PlaneValue>(set_plane), &done);
+    return run_getter(ref, PLANE, axis_default(), stored, evaluators().plane, stored_into<PlaneValue>(set_plane),
+                      &done);
 }
 
 ValueRecord eval_value(ObjectRef ref) {
     auto stored = stored_by<ValueRecord>(get_dimension_value);
     bool evaluated = false;
-    ValueRecord result = run_getter(ref, DIMENSION, default_value_record(), stored,
-                                    evaluated_by<ValueRecord>(evaluators().value, stored),
+    ValueRecord result = run_getter(ref, DIMENSION, default_value_record(), stored, evaluators().value,
                                     stored_into<ValueRecord>(set_dimension_value), &evaluated);
     // Angle items stop at a straight angle; the stored record keeps what was
     // evaluated, the caller gets the saved one.
@@ -123,15 +126,13 @@ ValueRecord eval_value(ObjectRef ref) {
 ArcRecord eval_circle(ObjectRef ref) {
     auto stored = stored_by<ArcRecord>(get_arc);
     bool done = false;
-    return run_getter(ref, ARC, arc_default(), stored, evaluated_by<ArcRecord>(evaluators().circle, stored),
-                      stored_into<ArcRecord>(set_arc), &done);
+    return run_getter(ref, ARC, arc_default(), stored, evaluators().circle, stored_into<ArcRecord>(set_arc), &done);
 }
 
 CylinderRecord eval_cylinder(ObjectRef ref) {
     auto stored = stored_by<CylinderRecord>(get_cylinder);
     bool done = false;
-    return run_getter(ref, CYLINDER, empty_cylinder_record(), stored,
-                      evaluated_by<CylinderRecord>(evaluators().cylinder, stored),
+    return run_getter(ref, CYLINDER, empty_cylinder_record(), stored, evaluators().cylinder,
                       stored_into<CylinderRecord>(set_cylinder), &done);
 }
 
@@ -140,8 +141,8 @@ CurveRecord eval_spline(ObjectRef ref) {
     // caller owns; the table keeps its own copy of an evaluated one.
     auto stored = stored_by<CurveRecord>(get_spline);
     bool done = false;
-    return run_getter(ref, SPLINE, empty_curve(), stored, evaluated_by<CurveRecord>(evaluators().spline, stored),
-                      stored_into<CurveRecord>(set_spline), &done);
+    return run_getter(ref, SPLINE, empty_curve(), stored, evaluators().spline, stored_into<CurveRecord>(set_spline),
+                      &done);
 }
 
 void eval_curves(ObjectRef ref) {
@@ -149,7 +150,7 @@ void eval_curves(ObjectRef ref) {
     if (object_type(ref) != CURVES) return;
     if (is_value_valid(ref) == 1 || is_object_busy(ref) == 1) return;
     set_object_busy(ref, 1);
-    if (evaluators().curves != nullptr) evaluators().curves(ref);
+    evaluators().curves(ref);
     set_object_busy(ref, 0);
     set_value_valid(ref, 1);
 }

@@ -15,19 +15,29 @@
 
 namespace kv {
 
+// What an object of each type evaluates to without a construction evaluator:
+// its stored value, as an undefined construction keeps it.
+Vec3 stored_point_value(ObjectRef ref);
+LineValue stored_line_value(ObjectRef ref);
+PlaneValue stored_plane_value(ObjectRef ref);
+ValueRecord stored_dimension_value(ObjectRef ref);
+ArcRecord stored_circle_value(ObjectRef ref);
+CylinderRecord stored_cylinder_value(ObjectRef ref);
+CurveRecord stored_spline_value(ObjectRef ref);
+
 // The construction evaluators of each type, installed by the units that
 // define the constructions. A type without one keeps its stored value, as an
 // undefined construction does.
 struct Evaluators {
-    Vec3 (*point)(ObjectRef) = nullptr;
-    LineValue (*line)(ObjectRef) = nullptr;
-    PlaneValue (*plane)(ObjectRef) = nullptr;
-    ValueRecord (*value)(ObjectRef) = nullptr;
-    ArcRecord (*circle)(ObjectRef) = nullptr;
-    CylinderRecord (*cylinder)(ObjectRef) = nullptr;
+    Vec3 (*point)(ObjectRef) = stored_point_value;
+    LineValue (*line)(ObjectRef) = stored_line_value;
+    PlaneValue (*plane)(ObjectRef) = stored_plane_value;
+    ValueRecord (*value)(ObjectRef) = stored_dimension_value;
+    ArcRecord (*circle)(ObjectRef) = stored_circle_value;
+    CylinderRecord (*cylinder)(ObjectRef) = stored_cylinder_value;
     // Answers a curve the getter stores (as a copy) and hands to its caller.
-    CurveRecord (*spline)(ObjectRef) = nullptr;
-    void (*curves)(ObjectRef) = nullptr;
+    CurveRecord (*spline)(ObjectRef) = stored_spline_value;
+    void (*curves)(ObjectRef) = [](ObjectRef) {};
 };
 Evaluators& evaluators();
 

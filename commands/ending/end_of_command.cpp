@@ -41,7 +41,6 @@ std::vector<EntityName> selected_names() {
 }
 
 int run_worker(Worker worker) {
-    if (worker == nullptr) return 0;
     const std::vector<EntityName> names = selected_names();
     return worker(static_cast<std::int32_t>(names.size()), names.data());
 }
@@ -110,10 +109,8 @@ int write_result(CommandLayerState& s, bool& block_made) {
     if (s.drawing_changed == 1) {
         if (s.block_pending == 1) {
             write_back_changes(s.write_back_mode);
-            if (g_services.make_block_from_selection != nullptr) {
-                result = g_services.make_block_from_selection(2);
-                block_made = true;
-            }
+            result = g_services.make_block_from_selection(2);
+            block_made = true;
             select_block_insert();
         } else {
             result += write_back_changes(s.write_back_mode);
@@ -149,7 +146,6 @@ void give_back_selection(const CommandLayerState& s) {
 }  // namespace
 
 EndOfCommandServices& end_of_command_services() { return g_services; }
-void reset_end_of_command_services() { g_services = EndOfCommandServices{}; }
 
 int end_model_command() {
     CommandLayerState& s = command_layer_state();

@@ -17,18 +17,12 @@ namespace {
 
 constexpr std::int32_t kArgumentListSite = 102;
 
-ModelCommandFrame empty_frame() {
-    return {[] {}, [] {}};
-}
-
 }  // namespace
 
 ModelCommandFrame& model_command_frame() {
-    static ModelCommandFrame frame = empty_frame();
+    static ModelCommandFrame frame;
     return frame;
 }
-
-void reset_model_command_frame() { model_command_frame() = empty_frame(); }
 
 int set_command_kind(int code) {
     command_layer_state().utility_command = code >= kModelCommandCount ? 1 : 0;

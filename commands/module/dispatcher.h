@@ -14,12 +14,11 @@ namespace kv {
 // separate unit; until each is installed here the slot does nothing.
 struct ModelCommandFrame {
     // Undo to the mark and write the changes again as one undo group.
-    void (*end_model_command)();
+    void (*end_model_command)() = [] {};
     // The polyline reader's list of names read in this command.
-    void (*clear_polyline_names)();
+    void (*clear_polyline_names)() = [] {};
 };
 ModelCommandFrame& model_command_frame();
-void reset_model_command_frame();
 
 // 1 when the code is above the model commands' rows; stored as the running
 // command's kind.

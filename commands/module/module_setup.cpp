@@ -39,6 +39,15 @@ void initialise_module_services() {
     load_command_services().is_utility_command = is_utility_command;
 }
 
+void uninstall_module_services() {
+    uninstall_commands_services();
+    uninstall_constraints_services();
+    uninstall_dimensions_services();
+    uninstall_drawing_services();
+    uninstall_model_services();
+    uninstall_foundation_services();
+}
+
 void reset_module_state() {
     reset_foundation_state();
     reset_model_state();

@@ -6,6 +6,9 @@
 namespace kv {
 
 void initialise_module_services();
+// Every service slot back to its default, layer by layer in reverse order:
+// the module as if no layer had installed its answers.
+void uninstall_module_services();
 // Back to the state at module load, subsystem by subsystem.
 void reset_module_state();
 

@@ -252,7 +252,7 @@ std::int32_t default_linear_units() {
 }
 
 void install_dimension_default_services() {
-    auto& up = host_layer_up_services();
+    auto& up = host_layer_dimension_services();
     up.sync_dimension_variables = sync_dimension_variables;
     up.restore_dimstyle_by_command = restore_dimstyle_by_command;
 }

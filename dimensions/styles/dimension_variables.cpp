@@ -289,8 +289,8 @@ void install_dimension_variable_services() {
     install_dimension_default_services();
     DimensionServices& model = dimension_services();
     model.mark_dimension_variables_excluded = mark_excluded;
-    // The scale factor of the dimension being handled, where the units code
-    // alone knows only the captured one.
+    // The scale factor of the dimension being handled (the captured one when
+    // it has no variables of its own).
     unit_services().current_dimlfac = current_dimension_dimlfac;
 }
 

@@ -35,7 +35,6 @@ void install_unit_services() {
     UnitServices& services = unit_services();
     services.unit_system = get_unit_system;
     services.display_precision = get_display_precision;
-    services.current_dimlfac = current_dimlfac;
 }
 
 void reset_dimension_units() { captured_dimlfac() = 1.0; }

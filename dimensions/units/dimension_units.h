@@ -1,7 +1,8 @@
 // The dimension layer's units services: the model's unit system, the display
-// precision, and the linear scale factor of the dimension being handled. The
-// foundation's units code reaches them through its unit services, which
-// install_unit_services fills.
+// precision, and the captured linear scale factor. The foundation's units
+// code reaches the first two through its unit services, which
+// install_unit_services fills; its scale factor of the dimension being
+// handled is the dimension variables' (which fall back on the captured one).
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,8 @@ void get_display_precision(int32_t* out);
 double current_dimlfac();
 void set_captured_dimlfac(double dimlfac);
 
-// Puts these answers into the foundation's unit services.
+// Puts the unit system and the display precision into the foundation's unit
+// services.
 void install_unit_services();
 // Forgets the captured scale factor.
 void reset_dimension_units();

@@ -81,8 +81,6 @@ CentreMarkServices& centre_mark_services() {
     return services;
 }
 
-void reset_centre_mark_services() { centre_mark_services() = CentreMarkServices{}; }
-
 double centre_mark_size(std::int32_t index) {
     if (!is_mark(index)) return 0.0;
     const EntityRecord& r = *entity_record(index);
@@ -121,9 +119,8 @@ std::int32_t write_center_mark(std::int32_t index) {
 }
 
 std::int32_t update_center_mark(std::int32_t index) {
-    const auto segments = centre_mark_services().segments;
     Axis out[kCentreMarkSegments];
-    const std::int32_t count = segments != nullptr ? segments(index, kCentreMarkSegments, out) : 0;
+    const std::int32_t count = centre_mark_services().segments(index, kCentreMarkSegments, out);
     if (count < 1) return count;
     std::int32_t result = 0;
     for (std::int32_t k = 0; k < count; ++k)

@@ -16,10 +16,11 @@ namespace kv {
 struct CentreMarkServices {
     // The mark's segments (start and vector each) from the current model,
     // at most n; their number.
-    std::int32_t (*segments)(std::int32_t index, std::int32_t n, Axis* out) = nullptr;
+    std::int32_t (*segments)(std::int32_t index, std::int32_t n, Axis* out) = [](std::int32_t, std::int32_t, Axis*) {
+        return std::int32_t{0};
+    };
 };
 CentreMarkServices& centre_mark_services();
-void reset_centre_mark_services();
 
 // The most lines of a mark that are rewritten.
 inline constexpr std::int32_t kCentreMarkSegments = 6;

@@ -76,10 +76,9 @@ const resbuf* find_group(const resbuf* list, short code) {
 }  // namespace
 
 ColourFeedbackServices& colour_feedback_services() { return g_services; }
-void reset_colour_feedback_services() { g_services = ColourFeedbackServices{}; }
 
 std::int32_t entity_color(std::int32_t index) {
-    if (host_layer_up_services().final_write_back_active() == 1 || entity_index_ok(kIndexSite, index) == 0)
+    if (host_layer_command_services().final_write_back_active() == 1 || entity_index_ok(kIndexSite, index) == 0)
         return kNoColour;
     const EntityRecord& r = *entity_record(index);
     if (get_object_bit0(r.object) == 1) return kNoColour;

@@ -19,7 +19,6 @@ struct ColourFeedbackServices {
     double (*dimension_arrow_size)(std::int32_t index) = [](std::int32_t) { return -1.0; };
 };
 ColourFeedbackServices& colour_feedback_services();
-void reset_colour_feedback_services();
 
 // The state colour of the record, -1 for none (during the final write-back,
 // for an invalid index or an entity on a locked layer).

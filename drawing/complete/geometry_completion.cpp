@@ -48,8 +48,7 @@ double lo_length() { return active_tolerances().lo_length; }
 double up_length() { return active_tolerances().up_length; }
 
 int attach(std::int32_t site, std::int32_t check, ObjectRef point, ObjectRef surface) {
-    const PartOriginServices& s = part_origin_services();
-    return s.attach_point_to_surface != nullptr ? s.attach_point_to_surface(site, check, point, surface) : 0;
+    return part_origin_services().attach_point_to_surface(site, check, point, surface);
 }
 
 // The PLANE that coincides with the XY plane of the command's UCS.

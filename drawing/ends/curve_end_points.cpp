@@ -19,13 +19,6 @@ namespace {
 
 constexpr SiteId kCurveLoopGate = 5102;
 
-// Within UP_LENGTH_TOL in each coordinate of a POINT's current position;
-// a point found not quite there is change-marked by the lookup.
-ObjectRef nearest_or_new_point(Vec3 p) {
-    const ObjectRef found = find_point_near_marking(p);
-    return found.serial > 0 ? found : create_point(current_model(), p);
-}
-
 void add_points_to_line(const EntityRecord& record) {
     ObjectRef line = record.object;
     switch (record.kind) {
@@ -63,15 +56,17 @@ void add_points_to_arc(ObjectRef item) {
 
 }  // namespace
 
+ObjectRef nearest_or_new_point(Vec3 p) {
+    const ObjectRef found = find_point_near_marking(p);
+    return found.serial > 0 ? found : create_point(current_model(), p);
+}
+
 CurveEndServices& curve_end_services() {
     static CurveEndServices services;
     return services;
 }
 
-ObjectRef find_or_make_point(Vec3 p) {
-    const CurveEndServices& s = curve_end_services();
-    return s.find_or_make_point != nullptr ? s.find_or_make_point(p) : nearest_or_new_point(p);
-}
+ObjectRef find_or_make_point(Vec3 p) { return curve_end_services().find_or_make_point(p); }
 
 void add_points_to_curves() {
     const std::int32_t count = entity_count();
@@ -99,7 +94,5 @@ int get_curve_end_points(ObjectRef curve, ObjectRef* a, ObjectRef* b) {
     }
     return (found != 0 && a->serial > 0 && b->serial > 0) ? 1 : 0;
 }
-
-void reset_curve_end_services() { curve_end_services() = CurveEndServices{}; }
 
 }  // namespace kv

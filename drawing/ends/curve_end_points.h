@@ -10,11 +10,15 @@
 
 namespace kv {
 
-// What the step asks of the constraint layer. The default finds a POINT of
-// the current model within UP_LENGTH_TOL of the position in each coordinate,
-// else makes one there; the constraint layer puts its own in when it stands.
+// A POINT of the current model within UP_LENGTH_TOL of the position in each
+// coordinate (a point found not quite there is change-marked by the lookup),
+// else a new one there.
+ObjectRef nearest_or_new_point(Vec3 p);
+
+// What the step asks of the constraint layer. The default is the lookup
+// above; the constraint layer puts its own in when it stands.
 struct CurveEndServices {
-    ObjectRef (*find_or_make_point)(Vec3 p) = nullptr;
+    ObjectRef (*find_or_make_point)(Vec3 p) = nearest_or_new_point;
 };
 CurveEndServices& curve_end_services();
 ObjectRef find_or_make_point(Vec3 p);
@@ -26,7 +30,5 @@ void add_points_to_curves();
 // The two end POINTs of a LINE, ARC or SPLINE; both null first. 1 when both
 // were found.
 int get_curve_end_points(ObjectRef curve, ObjectRef* a, ObjectRef* b);
-
-void reset_curve_end_services();
 
 }  // namespace kv

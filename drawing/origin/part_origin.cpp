@@ -47,15 +47,6 @@ ObjectRef axis_plane(Vec3 p, Vec3 axis) {
     return add_origin_plane_dimension(current_model(), value);
 }
 
-void attach_to_planes(ObjectRef point, const ObjectRef (&planes)[3]) {
-    const PartOriginServices& s = part_origin_services();
-    if (s.attach_point_to_surface == nullptr) {
-        define_point_3_surfaces(point, planes[0], planes[1], planes[2]);
-        return;
-    }
-    for (int i = 0; i < 3; ++i) s.attach_point_to_surface(kAttachSites[i], 0, point, planes[i]);
-}
-
 Vec3 group_point(const resbuf* rb) { return Vec3{rb->resval.rpoint[0], rb->resval.rpoint[1], rb->resval.rpoint[2]}; }
 
 // The first entity of the PORIGIN definition (null name: none).
@@ -125,7 +116,10 @@ PartOriginServices& part_origin_services() {
     return services;
 }
 
-void reset_part_origin_services() { part_origin_services() = PartOriginServices{}; }
+void attach_in_axis_order(ObjectRef point, ObjectRef x, ObjectRef y, ObjectRef z) {
+    const ObjectRef planes[3] = {x, y, z};
+    for (int i = 0; i < 3; ++i) part_origin_services().attach_point_to_surface(kAttachSites[i], 0, point, planes[i]);
+}
 
 ObjectRef make_point_on_axis_planes(Vec3 p) {
     const ObjectRef planes[3] = {axis_plane(p, Vec3{1, 0, 0}), axis_plane(p, Vec3{0, 1, 0}),
@@ -136,7 +130,7 @@ ObjectRef make_point_on_axis_planes(Vec3 p) {
         get_plane(&plane, &values[i]);
     }
     const ObjectRef point = create_point(current_model(), three_plane_intersection(values[0], values[1], values[2]));
-    attach_to_planes(point, planes);
+    part_origin_services().attach_to_axis_planes(point, planes[0], planes[1], planes[2]);
     return point;
 }
 

@@ -9,17 +9,26 @@
 #include "foundation/geometry/vectors.h"
 #include "host/include/ads_types.h"
 #include "model/object_ref.h"
+#include "model/objects/point_objects.h"
 
 namespace kv {
 
-// What the origin asks of the constraint layer: the relation that makes a
-// surface a defining member of a point (1 when made). Until the constraint
-// layer installs it, the point is defined on its three planes directly.
+// What the origin asks of the constraint layer. Until the constraint layer
+// installs its answers no surface is made a member of a point, and the
+// origin's point is defined on its three planes directly.
 struct PartOriginServices {
-    int (*attach_point_to_surface)(std::int32_t site, std::int32_t check, ObjectRef point, ObjectRef surface) = nullptr;
+    // The relation that makes a surface a defining member of a point; 1 when
+    // made.
+    int (*attach_point_to_surface)(std::int32_t site, std::int32_t check, ObjectRef point, ObjectRef surface) =
+        [](std::int32_t, std::int32_t, ObjectRef, ObjectRef) { return 0; };
+    // The origin's point made to meet its planes normal to X, Y and Z.
+    void (*attach_to_axis_planes)(ObjectRef point, ObjectRef x, ObjectRef y, ObjectRef z) = define_point_3_surfaces;
 };
 PartOriginServices& part_origin_services();
-void reset_part_origin_services();
+
+// The point attached to each plane in axis order through the relation above;
+// what the constraint layer puts in for the origin's point.
+void attach_in_axis_order(ObjectRef point, ObjectRef x, ObjectRef y, ObjectRef z);
 
 // A POINT at p on the planes through p normal to X, Y and Z; existing planes
 // are reused, except the model's own reference planes.

@@ -60,7 +60,7 @@ double kept_list_angle(double read, double degrees, double radius) {
 }
 constexpr std::int32_t kWalkSite = 5204;
 
-bool final_pass() { return host_layer_up_services().final_write_back_active() == 1; }
+bool final_pass() { return host_layer_command_services().final_write_back_active() == 1; }
 
 // The entity's list: with every application's extended data, except on
 // release 12, which has none to keep.

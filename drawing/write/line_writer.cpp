@@ -50,7 +50,7 @@ int write_line(ObjectRef line) {
     // that a second write never brings it back.
     if (!list) return 0;
     const LineValue value = value_to_write(line);
-    if (host_layer_up_services().final_write_back_active() == 1) {
+    if (host_layer_command_services().final_write_back_active() == 1) {
         if (bounds == 1) collect_handle_refs(list.head());
         if (vec_length(value.direction) <= geometry_tolerances().lo_length) {
             ADS_tools_entdel(kEraseSite, bounds, name.words);

@@ -7,11 +7,15 @@
 
 namespace kv {
 
+// DIMTXT × DIMSCALE and DIMGAP × DIMSCALE of the drawing's variables.
+double drawing_dimtxt_scaled();
+double drawing_dimgap_scaled();
+
 struct GraphicsServices {
     // DIMTXT × DIMSCALE and DIMGAP × DIMSCALE of the current dimension
     // (negative when DIMGAP is); the defaults read the drawing's variables.
-    double (*current_dimtxt_scaled)() = nullptr;
-    double (*current_dimgap_scaled)() = nullptr;
+    double (*current_dimtxt_scaled)() = drawing_dimtxt_scaled;
+    double (*current_dimgap_scaled)() = drawing_dimgap_scaled;
     // How near a pick must come to a dimension, in drawing units.
     double (*pick_distance)() = [] { return 0.25; };
     // The part-origin marker and the part axes.
@@ -19,8 +23,5 @@ struct GraphicsServices {
     void (*draw_part_axes)() = [] {};
 };
 GraphicsServices& graphics_services();
-
-// Back to the defaults above.
-void reset_graphics_services();
 
 }  // namespace kv

@@ -64,8 +64,23 @@ int luprec() { return ADS_tools_getvar_int("LUPREC"); }
 
 }  // namespace
 
-HostLayerUpServices& host_layer_up_services() {
-    static HostLayerUpServices services;
+HostLayerModelServices& host_layer_model_services() {
+    static HostLayerModelServices services;
+    return services;
+}
+
+HostLayerDrawingServices& host_layer_drawing_services() {
+    static HostLayerDrawingServices services;
+    return services;
+}
+
+HostLayerDimensionServices& host_layer_dimension_services() {
+    static HostLayerDimensionServices services;
+    return services;
+}
+
+HostLayerCommandServices& host_layer_command_services() {
+    static HostLayerCommandServices services;
     return services;
 }
 
@@ -150,8 +165,8 @@ int ADS_tools_entmod(std::int32_t site, resbuf* list) {
 int ADS_tools_entupd(const ads_name entity) {
     const int result = ads_entupd(entity);
     if (release_number() != 14) return result;
-    auto& up = host_layer_up_services();
-    return up.set_entity_color_layer(up.find_entity(entity), entity);
+    return host_layer_drawing_services().set_entity_color_layer(host_layer_model_services().find_entity(entity),
+                                                                entity);
 }
 
 int strip_acad_bounds_xdata(resbuf* list) {
@@ -231,7 +246,7 @@ void free_handle_refs() {
 }
 
 void collect_handle_refs(resbuf* list) {
-    if (release_number() == 14 || host_layer_up_services().final_write_back_active() == 0) return;
+    if (release_number() == 14 || host_layer_command_services().final_write_back_active() == 0) return;
     if (check_loop_break(5901) != 0) return;
     resbuf* previous = nullptr;
     for (resbuf* rb = list; rb != nullptr;) {
@@ -422,7 +437,7 @@ void ADS_tools_print_resbuf(const resbuf* group) {
 void ADS_tools_printdxf_list(const ads_name entity) {
     ads_name current = {entity[0], entity[1]};
     resbuf* list = ADS_tools_entget(1, 1, current);
-    const int kind = host_layer_up_services().entity_kind_of(current);
+    const int kind = host_layer_command_services().entity_kind_of(current);
     int count = 0;
     bool follows = false;
     while (list != nullptr) {

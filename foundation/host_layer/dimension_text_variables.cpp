@@ -27,7 +27,7 @@ bool one_of(const std::string& name, std::initializer_list<const char*> names) {
 int set_dim_string_var(const char* name, const char* value) {
     if (name == nullptr) return 0;
     const std::string key = upper_name(name);
-    if (key == "DIMSTYLE") return host_layer_up_services().restore_dimstyle_by_command(value);
+    if (key == "DIMSTYLE") return host_layer_dimension_services().restore_dimstyle_by_command(value);
     if (release_number() == 12 && one_of(key, {"DIMBLK1", "DIMBLK2", "DIMBLK"})) {
         const char* block = value != nullptr ? value : ".";
         if (std::strcmp(block, ".") != 0 && symbol_name_ok(block) == 0) return 0;

@@ -199,7 +199,7 @@ void undo_group_end() {
 }
 
 void edit_bracket(int mode) {
-    auto& up = host_layer_up_services();
+    auto& up = host_layer_dimension_services();
     switch (mode) {
         case 1:
             close_undo_group();

@@ -74,7 +74,7 @@ void save_restore_display_vars(int mode) {
 }
 
 void save_restore_ucs_frame(int mode) {
-    auto& up = host_layer_up_services();
+    auto& up = host_layer_dimension_services();
     if (mode == 1 && g_frame.frame_saved == 0) {
         up.sync_dimension_variables(2);
         g_frame.frame_saved = 1;

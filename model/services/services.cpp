@@ -1,9 +1,10 @@
 // The model's service slots and what the model installs in them itself.
 #include "model/services/services.h"
 
-#include "foundation/graphics/graphics_services.h"
+#include "foundation/host_layer/host_layer_services.h"
 #include "foundation/host_layer/layers.h"
 #include "host/include/ads_command.h"
+#include "model/entity_table.h"
 #include "model/evaluation.h"
 #include "model/object_chains.h"
 #include "model/objects/arc_objects.h"
@@ -20,6 +21,8 @@
 namespace kv {
 
 namespace {
+
+std::int32_t entity_index_of(const ads_name entity) { return find_entity(EntityName{{entity[0], entity[1]}}); }
 
 int linetype_of_layer(const char* layer, std::string* linetype) {
     char buffer[kNameBufferSize];
@@ -63,8 +66,10 @@ PlaneChainServices& plane_chain_services() {
 }
 
 void install_model_services() {
-    // The host interface layer's layer helpers into its slots, and every
-    // object type's evaluator into the evaluation hook.
+    // The host interface layer's layer helpers into its slots, the entity
+    // table's lookup into the host interface layer's, and every object
+    // type's evaluator into the evaluation hook.
+    host_layer_model_services().find_entity = entity_index_of;
     HostLayerServices& layers = host_layer_services();
     layers.layer_is_on = layer_is_on;
     layers.is_centerline_linetype = is_centerline_linetype;
@@ -95,8 +100,6 @@ void uninstall_model_services() {
     drawing_services() = DrawingServices{};
     plane_chain_services() = PlaneChainServices{};
     evaluators() = Evaluators{};
-    graphics_services().draw_origins = [] {};
-    graphics_services().draw_part_axes = [] {};
 }
 
 }  // namespace kv

@@ -10,10 +10,12 @@
 
 namespace kv {
 
-// What the model itself provides (its own units that are not built yet, and
-// the host interface layer's helpers); nothing so far.
+// What the model puts in: the host interface layer's layer helpers into the
+// slots above, the entity table's lookup into the host interface layer's,
+// and its object types' evaluators and plane-chain answers.
 void install_model_services();
-// Every service of the model back to its default (tests put fakes in).
+// Every slot struct the model declares (the ones above and the evaluators)
+// back to its defaults.
 void uninstall_model_services();
 
 }  // namespace kv

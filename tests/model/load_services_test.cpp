@@ -91,7 +91,7 @@ TEST_F(LoadServicesTest, OriginFrameFollowsTheUcsPlane) {
     EXPECT_EQ(extent_frames().v.direction.y, 1);
     reset_object_registry();
     EXPECT_EQ(extents_active(), 0) << "a registry reset switches the prefilter off";
-    command_services() = CommandServices{};
+    uninstall_model_services();
     const Vec3 none = part_origin_position();
     EXPECT_EQ(none.x, 0.0);
 }

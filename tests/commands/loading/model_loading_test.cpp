@@ -9,6 +9,7 @@
 #include <map>
 
 #include "commands/command_layer_state.h"
+#include "commands/module/module_setup.h"
 #include "commands/state.h"
 #include "drawing/colours/colour_feedback.h"
 #include "model/entity_table.h"
@@ -50,9 +51,7 @@ protected:
     }
     void TearDown() override {
         reset_commands_state();
-        drawing_services() = DrawingServices{};
-        reset_colour_feedback_services();
-        evaluators() = Evaluators{};
+        uninstall_module_services();
         ObjectTest::TearDown();
     }
 };

@@ -10,6 +10,7 @@
 
 #include "commands/command_layer_state.h"
 #include "commands/module/dispatcher.h"
+#include "commands/module/module_setup.h"
 #include "commands/state.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/settings/settings.h"
@@ -63,9 +64,7 @@ protected:
         };
     }
     void TearDown() override {
-        drawing_services() = DrawingServices{};
-        database_command_slots() = DatabaseCommandSlots{};
-        reset_model_command_frame();
+        uninstall_module_services();
         reset_commands_state();
         reset_model_state();
         reset_foundation_state();

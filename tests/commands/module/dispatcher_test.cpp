@@ -89,7 +89,7 @@ protected:
         auto& list = host::apps().list;
         list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& a) { return a.get() == app_; }),
                    list.end());
-        reset_model_command_frame();
+        uninstall_module_services();
         reset_module_state();
         reset_host_release();
     }

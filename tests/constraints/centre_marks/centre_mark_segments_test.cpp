@@ -11,6 +11,7 @@
 
 #include "constraints/services.h"
 #include "drawing/centre_marks/centre_marks.h"
+#include "drawing/services.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "model/objects/cylinder_objects.h"
 #include "model/objects/plane_objects.h"
@@ -55,7 +56,7 @@ protected:
         point_ = record(mark_).object;
     }
     void TearDown() override {
-        reset_centre_mark_services();
+        uninstall_drawing_services();
         ReaderTest::TearDown();
     }
 

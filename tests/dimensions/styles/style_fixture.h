@@ -32,6 +32,7 @@
 #include "host/sysvars/sysvar_table.h"
 #include "model/entity_table.h"
 #include "model/services/dimension_services.h"
+#include "model/services/services.h"
 #include "model/state.h"
 #include "tests/support/temp_dir.h"
 
@@ -80,9 +81,8 @@ protected:
         reset_dimension_variables();
         reset_current_dimension();
         reset_foundation_state();
-        host_layer_up_services() = HostLayerUpServices{};
-        dimension_services() = DimensionServices{};
-        unit_services() = UnitServices{};
+        uninstall_model_services();
+        uninstall_foundation_services();
         host::console_reset();
         host::set_host_release("14.0");
     }

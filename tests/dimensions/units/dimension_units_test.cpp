@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "dimensions/styles/dimension_variables.h"
+#include "foundation/state.h"
 #include "foundation/units/unit_services.h"
 #include "foundation/units/units.h"
+#include "model/services/services.h"
 
 namespace kv {
 namespace {
@@ -20,7 +23,8 @@ protected:
     void TearDown() override {
         reset_units();
         reset_dimension_units();
-        unit_services() = UnitServices{};
+        uninstall_model_services();
+        uninstall_foundation_services();
     }
 };
 
@@ -54,9 +58,13 @@ TEST_F(DimensionUnits, DefaultsAnswerAsTheInstalledServices) {
         a.dimlfac = unit_services().current_dimlfac();
         return a;
     };
-    unit_services() = UnitServices{};
+    uninstall_foundation_services();
     const Answers absent = ask();
+    // The scale factor of the dimension being handled comes from the
+    // dimension variables, which answer the captured one while no dimension
+    // is handled.
     install_unit_services();
+    install_dimension_variable_services();
     const Answers installed = ask();
     EXPECT_EQ(absent.system, installed.system);
     EXPECT_EQ(absent.mm, installed.mm);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/services.h"
 #include "model/objects/cylinder_objects.h"
 #include "model/objects/plane_objects.h"
 #include "model/objects/point_objects.h"
@@ -52,7 +53,7 @@ Vec3 line_start(const ads_name name, bool* live) {
 class CentreMarksTest : public ReaderTest {
 protected:
     void TearDown() override {
-        reset_centre_mark_services();
+        uninstall_drawing_services();
         ReaderTest::TearDown();
     }
 

@@ -17,6 +17,7 @@
 #include "drawing/origin/part_origin.h"
 #include "drawing/readers/arc_reader.h"
 #include "drawing/readers/line_reader.h"
+#include "drawing/services.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "model/evaluation.h"
@@ -50,7 +51,7 @@ inline double plane_distance(ObjectRef plane, Vec3 p) {
 class CompletionTest : public ReaderTest {
 protected:
     void TearDown() override {
-        reset_part_origin_services();
+        uninstall_drawing_services();
         ReaderTest::TearDown();
     }
 
@@ -64,6 +65,7 @@ protected:
         t.geometry_tolerance = t.up_length;
         t.angle_sine = angle_sine_;
         part_origin_services().attach_point_to_surface = attach_point_to_surface;
+        part_origin_services().attach_to_axis_planes = attach_in_axis_order;
         load_part_origin();
         loaded_xy_plane() = make_ucs_frame_objects();
         drawing_services().ucs_xy_plane = [] { return loaded_xy_plane(); };

@@ -2,6 +2,7 @@
 // degenerate curves, construction and ray lines, and records passed over.
 #include "drawing/ends/curve_end_points.h"
 
+#include "drawing/services.h"
 #include "foundation/geometry/arcs.h"
 #include "model/members.h"
 #include "model/objects/arc_objects.h"
@@ -16,13 +17,13 @@ class CurveEndPoints : public ObjectTest {
 protected:
     void SetUp() override {
         ObjectTest::SetUp();
-        reset_curve_end_services();
+        uninstall_drawing_services();
         // As the load's model initialisation leaves them.
         set_registry_current_model(1);
         active_tolerances().up_length = 1e-3;
     }
     void TearDown() override {
-        reset_curve_end_services();
+        uninstall_drawing_services();
         ObjectTest::TearDown();
     }
 

@@ -2,6 +2,7 @@
 // the load step reading the PORIGIN definition or the picked point.
 #include "drawing/origin/part_origin.h"
 
+#include "drawing/services.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "host/console/console.h"
 #include "host/db/database.h"
@@ -45,11 +46,11 @@ protected:
         host::install_session();
         host::new_session_drawing();
         ObjectTest::SetUp();
-        reset_part_origin_services();
+        uninstall_drawing_services();
         set_registry_current_model(1);  // as the load's model initialisation leaves it
     }
     void TearDown() override {
-        reset_part_origin_services();
+        uninstall_drawing_services();
         ObjectTest::TearDown();
         host::console_reset();
     }
@@ -107,6 +108,7 @@ TEST_F(PartOrigin, AnInstalledRelationAttachesThePointInAxisOrder) {
         sites.push_back(site);
         return 1;
     };
+    part_origin_services().attach_to_axis_planes = attach_in_axis_order;
     make_point_on_axis_planes(O);
     EXPECT_EQ(sites, (std::vector<std::int32_t>{151, 152, 153}));
 }

@@ -16,6 +16,7 @@
 #include "foundation/graphics/temporary_graphics.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/settings/settings.h"
+#include "foundation/state.h"
 #include "host/db/database.h"
 #include "host/screen/screen.h"
 #include "host/session/session.h"
@@ -87,7 +88,7 @@ protected:
     static void reset_overlay_state() {
         kv::reset_temp_graphics();
         kv::reset_text_state();
-        kv::reset_graphics_services();
+        kv::uninstall_foundation_services();
         kv::reset_colour_state();
         kv::reset_settings_state();
         kv::reset_ads_tools();

@@ -14,6 +14,7 @@
 #include "foundation/host_layer/host_layer_services.h"
 #include "foundation/host_layer/system_variables.h"
 #include "foundation/runtime/host_release.h"
+#include "foundation/state.h"
 #include "host/console/console.h"
 #include "host/console/transcript.h"
 #include "host/db/database.h"
@@ -203,11 +204,11 @@ std::string read_file(const std::string& path) {
 
 TEST_F(AdsTools, PolylineListingStopsAtItsSeqend) {
     open(polyline_drawing());
-    host_layer_up_services().entity_kind_of = [](const ads_name) { return 7; };
+    host_layer_command_services().entity_kind_of = [](const ads_name) { return 7; };
     ads_name polyline;
     first_entity(polyline);
     ADS_tools_printdxf_list(polyline);
-    host_layer_up_services() = HostLayerUpServices{};
+    uninstall_foundation_services();
     // The first word of an entity name numbers the drawing: the fixture
     // writes it as D.
     std::string text = transcript_text();

@@ -18,6 +18,7 @@
 #include "foundation/host_layer/host_layer_services.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/memory.h"
+#include "foundation/state.h"
 #include "host/console/transcript.h"
 #include "host/db/database.h"
 #include "host/session/session.h"
@@ -82,7 +83,7 @@ protected:
     void SetUp() override {
         reset_layers();
         reset_ads_tools();
-        host_layer_up_services() = HostLayerUpServices{};
+        uninstall_foundation_services();
         use_part_origin_colour(6);
         open_layered_drawing();
     }
@@ -91,7 +92,7 @@ protected:
         for (int site = 12; site <= 21; ++site) EXPECT_EQ(ads_counters().net[site], 0) << "site " << site;
         reset_layers();
         reset_ads_tools();
-        host_layer_up_services() = HostLayerUpServices{};
+        uninstall_foundation_services();
         reset_colour_state();
         host::transcript_clear();
     }

@@ -18,6 +18,7 @@
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/console_output.h"
 #include "foundation/runtime/run_flags.h"
+#include "foundation/state.h"
 #include "host/files/path_map.h"
 #include "host/registry/registry_store.h"
 #include "host_files.h"
@@ -51,7 +52,7 @@ protected:
         set_guide_popup({});
         set_kverror_level(0);
         reset_command_aliases();
-        message_services() = MessageServices{};
+        uninstall_foundation_services();
         reset_messages();
         reset_search_paths();
     }

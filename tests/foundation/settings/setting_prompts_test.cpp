@@ -20,6 +20,7 @@
 #include "foundation/runtime/run_flags.h"
 #include "foundation/settings/setting_services.h"
 #include "foundation/settings/settings.h"
+#include "foundation/state.h"
 #include "foundation/units/units.h"
 #include "host/console/console.h"
 #include "host/console/transcript.h"
@@ -54,7 +55,7 @@ protected:
     }
     void TearDown() override {
         reset_all();
-        setting_services() = SettingServices{};
+        uninstall_foundation_services();
         host::console_reset();
         host::transcript_clear();
     }

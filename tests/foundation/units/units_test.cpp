@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "dimensions/units/dimension_units.h"
+#include "foundation/units/unit_services.h"
 
 namespace kv {
 namespace {
@@ -18,6 +19,9 @@ protected:
     void SetUp() override {
         reset_units();
         install_unit_services();
+        // The captured scale factor, as the dimension variables answer it
+        // while no dimension is handled.
+        unit_services().current_dimlfac = current_dimlfac;
         reset_dimension_units();
     }
     void TearDown() override {

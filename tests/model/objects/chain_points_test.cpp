@@ -22,10 +22,6 @@ protected:
         g_xy_plane = plane_at(O, Z);
         drawing_services().ucs_xy_plane = [] { return g_xy_plane; };
     }
-    void TearDown() override {
-        drawing_services() = DrawingServices{};
-        ObjectTest::TearDown();
-    }
     // A chain anchored at the origin with the given lines.
     ObjectRef chain_of(std::initializer_list<LineValue> lines) {
         anchor_ = point_at(O);

@@ -12,6 +12,7 @@
 #include "ads.h"
 #include "drawing/readers/arc_reader.h"
 #include "drawing/readers/line_reader.h"
+#include "drawing/services.h"
 #include "drawing/state.h"
 #include "foundation/host_layer/ucs_frame.h"
 #include "foundation/state.h"
@@ -82,7 +83,9 @@ protected:
 
     static void reset() {
         reset_foundation_state();
+        uninstall_drawing_services();
         uninstall_model_services();
+        uninstall_foundation_services();
         reset_model_state();
         reset_drawing_state();
     }

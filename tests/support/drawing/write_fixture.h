@@ -18,6 +18,7 @@
 #include "foundation/colours/colours.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "foundation/runtime/host_release.h"
+#include "foundation/state.h"
 #include "host/console/console.h"
 #include "host/console/transcript.h"
 #include "tests/support/drawing/reader_fixture.h"
@@ -76,14 +77,14 @@ protected:
         host::console_reset();
         host::console_set_batch(true);
         reset_write_back_services();
-        reset_colour_feedback_services();
+        uninstall_drawing_services();
         final_write_back_flag() = 0;
         install_services();
     }
     void TearDown() override {
         reset_write_back_services();
-        reset_colour_feedback_services();
-        host_layer_up_services() = HostLayerUpServices{};
+        uninstall_drawing_services();
+        uninstall_foundation_services();
         final_write_back_flag() = 0;
         host::console_reset();
         ReaderTest::TearDown();
@@ -95,8 +96,8 @@ protected:
         colour_table().slot[kPartOriginColour] = kCentreLine;
         colour_table().slot[kNeutralColour] = kNeutral;
         apply_colours();
-        host_layer_up_services() = HostLayerUpServices{};
-        host_layer_up_services().final_write_back_active = [] { return final_write_back_flag(); };
+        uninstall_foundation_services();
+        host_layer_command_services().final_write_back_active = [] { return final_write_back_flag(); };
         install_drawing_services();
     }
     // Opens the drawing and reads every line, arc, circle and ellipse.

@@ -39,14 +39,14 @@ protected:
         open(entities_drawing({line("1A", "0", 0, 0, 10, 0), circle("1B", "0", 5, 5, 2)}));
         kv::reset_foundation_state();
         kv::set_break_query({});
-        kv::host_layer_up_services() = kv::HostLayerUpServices{};
+        kv::uninstall_foundation_services();
         kv::set_release_number(kv::get_acad_version());
         clear_logs();
     }
     void TearDown() override {
         kv::reset_foundation_state();
         kv::set_break_query({});
-        kv::host_layer_up_services() = kv::HostLayerUpServices{};
+        kv::uninstall_foundation_services();
         host::console_reset();
         host::reset_screen();
         host::set_host_release("14.0");

@@ -24,6 +24,7 @@ namespace kv::test {
 // puts its own fakes into the service slots.
 inline void start_from_module_load() {
     reset_foundation_state();
+    uninstall_foundation_services();
     uninstall_model_services();
     reset_model_state();
 }

@@ -1,0 +1,136 @@
+// One row per service slot. A slot whose provider is built says "installed"
+// and its layer's install_<layer>_services() (or the module's
+// initialisation) puts the answer in; the others name what will answer them,
+// and keep their defaults until then.
+#include "commands/module/service_slots.h"
+
+#include <type_traits>
+
+#include "commands/ending/end_of_command.h"
+#include "commands/module/database_command.h"
+#include "commands/module/dispatcher.h"
+#include "commands/selection/command_setup.h"
+#include "drawing/centre_marks/centre_marks.h"
+#include "drawing/colours/colour_feedback.h"
+#include "drawing/ends/curve_end_points.h"
+#include "drawing/origin/part_origin.h"
+#include "drawing/selection/drawing_selection.h"
+#include "foundation/graphics/graphics_services.h"
+#include "foundation/host_layer/host_layer_services.h"
+#include "foundation/messages/message_services.h"
+#include "foundation/settings/setting_services.h"
+#include "foundation/units/unit_services.h"
+#include "model/evaluation.h"
+#include "model/services/services.h"
+
+namespace kv {
+namespace {
+
+template <auto Accessor, auto Member>
+bool at_default() {
+    using Services = std::remove_reference_t<decltype(Accessor())>;
+    return Accessor().*Member == Services{}.*Member;
+}
+
+template <auto Accessor, auto Member>
+constexpr ServiceSlot slot(std::string_view name, std::string_view provider, std::string_view state) {
+    return {name, provider, state, at_default<Accessor, Member>};
+}
+
+constexpr std::string_view kPickLoop = "the pick loop";
+
+// clang-format off
+constexpr ServiceSlot kSlots[] = {
+    // foundation/units
+    slot<unit_services, &UnitServices::unit_system>("UnitServices::unit_system", "dimensions", kInstalled),
+    slot<unit_services, &UnitServices::display_precision>("UnitServices::display_precision", "dimensions", kInstalled),
+    slot<unit_services, &UnitServices::current_dimlfac>("UnitServices::current_dimlfac", "dimensions", kInstalled),
+    // foundation/settings
+    slot<setting_services, &SettingServices::variables_menu_text>("SettingServices::variables_menu_text", "commands", kInstalled),
+    slot<setting_services, &SettingServices::commands_menu_text>("SettingServices::commands_menu_text", "commands", kInstalled),
+    slot<setting_services, &SettingServices::keyword_matches>("SettingServices::keyword_matches", "commands", kInstalled),
+    slot<setting_services, &SettingServices::run_command>("SettingServices::run_command", "commands", kInstalled),
+    // foundation/messages
+    slot<message_services, &MessageServices::apply_aliases>("MessageServices::apply_aliases", "commands", kInstalled),
+    // foundation/graphics
+    slot<graphics_services, &GraphicsServices::current_dimtxt_scaled>("GraphicsServices::current_dimtxt_scaled", "dimensions", "the dimension variables of the dimension being handled"),
+    slot<graphics_services, &GraphicsServices::current_dimgap_scaled>("GraphicsServices::current_dimgap_scaled", "dimensions", "the dimension variables of the dimension being handled"),
+    slot<graphics_services, &GraphicsServices::pick_distance>("GraphicsServices::pick_distance", "commands", kPickLoop),
+    slot<graphics_services, &GraphicsServices::draw_origins>("GraphicsServices::draw_origins", "model", kInstalled),
+    slot<graphics_services, &GraphicsServices::draw_part_axes>("GraphicsServices::draw_part_axes", "model", kInstalled),
+    // foundation/host_layer
+    slot<host_layer_model_services, &HostLayerModelServices::find_entity>("HostLayerModelServices::find_entity", "model", kInstalled),
+    slot<host_layer_drawing_services, &HostLayerDrawingServices::set_entity_color_layer>("HostLayerDrawingServices::set_entity_color_layer", "drawing", kInstalled),
+    slot<host_layer_dimension_services, &HostLayerDimensionServices::sync_dimension_variables>("HostLayerDimensionServices::sync_dimension_variables", "dimensions", kInstalled),
+    slot<host_layer_dimension_services, &HostLayerDimensionServices::restore_dimstyle_by_command>("HostLayerDimensionServices::restore_dimstyle_by_command", "dimensions", kInstalled),
+    slot<host_layer_command_services, &HostLayerCommandServices::entity_kind_of>("HostLayerCommandServices::entity_kind_of", "commands", kInstalled),
+    slot<host_layer_command_services, &HostLayerCommandServices::final_write_back_active>("HostLayerCommandServices::final_write_back_active", "commands", kInstalled),
+    // model/services
+    slot<host_layer_services, &HostLayerServices::layer_is_on>("HostLayerServices::layer_is_on", "model", kInstalled),
+    slot<host_layer_services, &HostLayerServices::is_centerline_linetype>("HostLayerServices::is_centerline_linetype", "model", kInstalled),
+    slot<host_layer_services, &HostLayerServices::layer_linetype>("HostLayerServices::layer_linetype", "model", kInstalled),
+    slot<host_layer_services, &HostLayerServices::send_layer_command>("HostLayerServices::send_layer_command", "model", "its default sends the host's LAYER command; tests put a recorder in"),
+    slot<drawing_services, &DrawingServices::ucs_xy_plane>("DrawingServices::ucs_xy_plane", "drawing", kInstalled),
+    slot<dimension_services, &DimensionServices::set_current_dimension>("DimensionServices::set_current_dimension", "dimensions", kInstalled),
+    slot<dimension_services, &DimensionServices::mark_dimension_variables_excluded>("DimensionServices::mark_dimension_variables_excluded", "dimensions", kInstalled),
+    slot<dimension_services, &DimensionServices::follow_equal_links>("DimensionServices::follow_equal_links", "model", kInstalled),
+    slot<command_services, &CommandServices::clear_pick_list>("CommandServices::clear_pick_list", "commands", kPickLoop),
+    slot<command_services, &CommandServices::highlight_related_on>("CommandServices::highlight_related_on", "commands", kPickLoop),
+    slot<command_services, &CommandServices::draw_entity_overlay>("CommandServices::draw_entity_overlay", "commands", "the overlay drawing of entity records"),
+    slot<command_services, &CommandServices::dimension_counterpart>("CommandServices::dimension_counterpart", "commands", kInstalled),
+    slot<command_services, &CommandServices::set_model_loaded>("CommandServices::set_model_loaded", "commands", kInstalled),
+    slot<command_services, &CommandServices::reset_write_back>("CommandServices::reset_write_back", "commands", kInstalled),
+    slot<command_services, &CommandServices::get_picked_origin>("CommandServices::get_picked_origin", "commands", kInstalled),
+    slot<plane_chain_services, &PlaneChainServices::clear_part_origins>("PlaneChainServices::clear_part_origins", "model", kInstalled),
+    slot<plane_chain_services, &PlaneChainServices::is_origin_plane>("PlaneChainServices::is_origin_plane", "model", kInstalled),
+    slot<plane_chain_services, &PlaneChainServices::plane_dimension_value>("PlaneChainServices::plane_dimension_value", "model", kInstalled),
+    slot<plane_chain_services, &PlaneChainServices::cylinder_radius_value>("PlaneChainServices::cylinder_radius_value", "model", kInstalled),
+    slot<plane_chain_services, &PlaneChainServices::point_surfaces>("PlaneChainServices::point_surfaces", "model", kInstalled),
+    slot<plane_chain_services, &PlaneChainServices::follow_plane_chain>("PlaneChainServices::follow_plane_chain", "model", kInstalled),
+    slot<plane_chain_services, &PlaneChainServices::cylinder_centre_point>("PlaneChainServices::cylinder_centre_point", "model", kInstalled),
+    slot<plane_chain_services, &PlaneChainServices::cylinder_point_on_plane>("PlaneChainServices::cylinder_point_on_plane", "model", kInstalled),
+    slot<plane_chain_services, &PlaneChainServices::chain_meeting_point>("PlaneChainServices::chain_meeting_point", "model", kInstalled),
+    slot<plane_chain_services, &PlaneChainServices::chain_meeting_object>("PlaneChainServices::chain_meeting_object", "model", kInstalled),
+    slot<plane_chain_services, &PlaneChainServices::reattach_plane_by_value>("PlaneChainServices::reattach_plane_by_value", "model", kInstalled),
+    // model/evaluation: the registry of construction evaluators
+    slot<evaluators, &Evaluators::point>("Evaluators::point", "model", kInstalled),
+    slot<evaluators, &Evaluators::line>("Evaluators::line", "model", kInstalled),
+    slot<evaluators, &Evaluators::plane>("Evaluators::plane", "model", kInstalled),
+    slot<evaluators, &Evaluators::value>("Evaluators::value", "model", kInstalled),
+    slot<evaluators, &Evaluators::circle>("Evaluators::circle", "model", kInstalled),
+    slot<evaluators, &Evaluators::cylinder>("Evaluators::cylinder", "model", kInstalled),
+    slot<evaluators, &Evaluators::spline>("Evaluators::spline", "model", kInstalled),
+    slot<evaluators, &Evaluators::curves>("Evaluators::curves", "model", kInstalled),
+    // drawing
+    slot<part_origin_services, &PartOriginServices::attach_point_to_surface>("PartOriginServices::attach_point_to_surface", "constraints", kInstalled),
+    slot<part_origin_services, &PartOriginServices::attach_to_axis_planes>("PartOriginServices::attach_to_axis_planes", "constraints", kInstalled),
+    slot<centre_mark_services, &CentreMarkServices::segments>("CentreMarkServices::segments", "constraints", kInstalled),
+    slot<colour_feedback_services, &ColourFeedbackServices::restore_dimension_style>("ColourFeedbackServices::restore_dimension_style", "dimensions", "the dimension styles of read dimensions"),
+    slot<colour_feedback_services, &ColourFeedbackServices::dimension_arrow_size>("ColourFeedbackServices::dimension_arrow_size", "dimensions", "the dimension variables of read dimensions"),
+    slot<curve_end_services, &CurveEndServices::find_or_make_point>("CurveEndServices::find_or_make_point", "constraints", "the constraint layer's point lookup"),
+    slot<drawing_selection_services, &DrawingSelectionServices::add_selected_entity>("DrawingSelectionServices::add_selected_entity", "commands", kInstalled),
+    slot<drawing_selection_services, &DrawingSelectionServices::selection_prompt_id>("DrawingSelectionServices::selection_prompt_id", "commands", kInstalled),
+    slot<drawing_selection_services, &DrawingSelectionServices::entity_kind_code>("DrawingSelectionServices::entity_kind_code", "commands", kInstalled),
+    slot<drawing_selection_services, &DrawingSelectionServices::clear_pick_highlights>("DrawingSelectionServices::clear_pick_highlights", "commands", kPickLoop),
+    slot<drawing_selection_services, &DrawingSelectionServices::set_block_pending>("DrawingSelectionServices::set_block_pending", "commands", kInstalled),
+    // commands
+    slot<model_command_frame, &ModelCommandFrame::end_model_command>("ModelCommandFrame::end_model_command", "commands", kInstalled),
+    slot<model_command_frame, &ModelCommandFrame::clear_polyline_names>("ModelCommandFrame::clear_polyline_names", "drawing", "the polyline reader"),
+    slot<database_command_slots, &DatabaseCommandSlots::draw_overlay>("DatabaseCommandSlots::draw_overlay", "commands", "the overlay of every viewport"),
+    slot<database_command_slots, &DatabaseCommandSlots::database_dialog>("DatabaseCommandSlots::database_dialog", "commands", "the model statistics dialog"),
+    slot<end_of_command_services, &EndOfCommandServices::kvorder_worker>("EndOfCommandServices::kvorder_worker", "commands", "the KVORDER command"),
+    slot<end_of_command_services, &EndOfCommandServices::make_reference_dimensions>("EndOfCommandServices::make_reference_dimensions", "commands", "the KVREF command"),
+    slot<end_of_command_services, &EndOfCommandServices::remove_reference_dimensions>("EndOfCommandServices::remove_reference_dimensions", "commands", "the KVUNREF command"),
+    slot<end_of_command_services, &EndOfCommandServices::make_proportional_dimensions>("EndOfCommandServices::make_proportional_dimensions", "commands", "the KVPROP command"),
+    slot<end_of_command_services, &EndOfCommandServices::remove_proportional_dimensions>("EndOfCommandServices::remove_proportional_dimensions", "commands", "the KVUNPROP command"),
+    slot<end_of_command_services, &EndOfCommandServices::make_block_from_selection>("EndOfCommandServices::make_block_from_selection", "commands", "the block maker of edited inserts"),
+    slot<command_setup_slots, &CommandSetupSlots::clear_current_objects>("CommandSetupSlots::clear_current_objects", "commands", "the loaders' and the value change's current objects"),
+    slot<command_setup_slots, &CommandSetupSlots::clear_candidates>("CommandSetupSlots::clear_candidates", "commands", kPickLoop),
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const ServiceSlot> service_slots() { return kSlots; }
+
+}  // namespace kv

@@ -1,0 +1,26 @@
+// The table of every service slot of the module: the function-pointer members
+// by which a layer asks a later one (or a registry keeps its plug-ins), each
+// with the folder that answers it and whether it is installed at the module's
+// initialisation or what will provide it. tools/check_slots.sh fails when a
+// slot member has no row here; the start-up test walks the rows.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace kv {
+
+// The state of a slot that a layer installs at initialisation.
+inline constexpr std::string_view kInstalled = "installed";
+
+struct ServiceSlot {
+    std::string_view name;      // "Struct::member"
+    std::string_view provider;  // the folder that answers it
+    std::string_view state;     // kInstalled, or what will provide it
+    // Whether the slot holds the default its struct starts with.
+    bool (*at_default)();
+};
+
+std::span<const ServiceSlot> service_slots();
+
+}  // namespace kv
