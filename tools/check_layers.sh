@@ -3,9 +3,10 @@
 # brackets, against the table of allowed edges between folders below (an
 # angle-bracket include that names no project file is a system header and
 # passes), and the libraries each library built with kv_library links
-# (its DEPS, and target_link_libraries of it) against the same table.
-# Prints each violation as file:line: include -> rule, and fails when there
-# is one. Run by CTest (test "layers"); usage: tools/check_layers.sh [PROJECT_ROOT]
+# (its DEPS, and target_link_libraries of it) against the same table; then
+# that no step stubbed in a layer's not_built.cpp is built elsewhere too
+# (tools/check_not_built.sh). Prints each violation as file:line: include
+# -> rule, and fails when there is one. Run by CTest (test "layers"); usage: tools/check_layers.sh [PROJECT_ROOT]
 set -euo pipefail
 root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 
@@ -57,6 +58,10 @@ tests/dimensions/helpers/dimension_helpers_test.cpp   tests/model
 tests/commands/loading/entity_loading_test.cpp   tests/drawing tests/model
 tests/commands/loading/model_loading_test.cpp    tests/model
 tests/commands/loading/state_colours_test.cpp    tests/drawing tests/foundation
+# The tests of the load pipeline run the load on the drawing fixtures of the
+# pipeline and of the readers, those of the write-back on the writer fixture.
+tests/commands/loading/pipeline_fixture.h        tests/drawing
+tests/commands/ending/write_back_test.cpp        tests/drawing
 # Command-layer tests that set up the home folder of the module and a fresh
 # host session with the test helpers of the foundation and the host.
 tests/commands/module/dispatcher_test.cpp          tests/foundation tests/host
@@ -223,3 +228,7 @@ BEGIN {
     }
     print "layers: every include and library link follows the allowed edges"
 }'
+
+# A step stubbed in a layer's not_built.cpp is defined nowhere else (in a
+# project tree that has the check).
+if [[ -f $root/tools/check_not_built.sh ]]; then bash "$root/tools/check_not_built.sh" "$root"; fi

@@ -14,7 +14,7 @@
 #include "drawing/readers/arc_reader.h"
 #include "drawing/readers/line_reader.h"
 #include "drawing/services.h"
-#include "drawing/write/write_back.h"
+#include "drawing/write/write_state.h"
 #include "foundation/colours/colours.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "foundation/runtime/host_release.h"
@@ -75,13 +75,13 @@ protected:
         ReaderTest::SetUp();
         host::console_reset();
         host::console_set_batch(true);
-        reset_write_back_services();
+        reset_writer_services();
         reset_colour_feedback_services();
         final_write_back_flag() = 0;
         install_services();
     }
     void TearDown() override {
-        reset_write_back_services();
+        reset_writer_services();
         reset_colour_feedback_services();
         host_layer_up_services() = HostLayerUpServices{};
         final_write_back_flag() = 0;
