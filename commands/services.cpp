@@ -13,7 +13,6 @@
 #include "commands/selection/command_setup.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_aliases.h"
-#include "drawing/pipeline/load_command_services.h"
 #include "drawing/selection/drawing_selection.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "foundation/messages/message_services.h"
@@ -48,10 +47,6 @@ void install_commands_services() {
     selecting.selection_prompt_id = selection_prompt_id;
     selecting.entity_kind_code = kind_of_type_name;
     selecting.set_block_pending = set_block_pending;
-    LoadCommandServices& load = load_command_services();
-    load.take_selection = take_selection;
-    load.load_entities_of_kind = load_entities_of_kind;
-    load.prepare_points = [] { prepare_points(); };
     HostLayerCommandServices& host_layer = host_layer_command_services();
     host_layer.entity_kind_of = [](const ads_name entity) { return static_cast<int>(entity_kind_of(entity)); };
     host_layer.final_write_back_active = final_write_back_active;

@@ -2,7 +2,6 @@
 #include "commands/state.h"
 
 #include "commands/command_layer_state.h"
-#include "commands/loading/entity_loading.h"
 #include "commands/loading/model_loading.h"
 #include "commands/selection/command_setup.h"
 #include "commands/selection/selection.h"
@@ -15,7 +14,6 @@ void reset_commands_state() {
     reset_command_aliases();
     reset_selection();
     reset_command_setup();
-    reset_entity_reader_table();
     reset_model_loading();
 }
 

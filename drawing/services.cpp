@@ -1,15 +1,15 @@
 // The drawing layer's answers put into the service slots of the layers
-// below, and the slots between its own units: the load pipeline that
-// run_with_breaks runs, the UCS XY plane object of the last load, the colour
-// layer of an updated entity.
+// below, and the slots between its own units: the UCS XY plane object of the
+// last load, the colour layer of an updated entity.
 #include "drawing/services.h"
 
 #include "drawing/centre_marks/centre_marks.h"
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/ends/curve_end_points.h"
 #include "drawing/origin/part_origin.h"
-#include "drawing/pipeline/load_pipeline.h"
+#include "drawing/pipeline/load_state.h"
 #include "drawing/selection/drawing_selection.h"
+#include "drawing/write/write_state.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "model/services/drawing_services.h"
 
@@ -17,7 +17,6 @@ namespace kv {
 
 void install_drawing_services() {
     DrawingServices& model = drawing_services();
-    model.load_pipeline = load_drawing;
     model.ucs_xy_plane = [] { return load_pipeline_state().ucs_xy_plane; };
     // An entity updated on release 14 goes onto the colour layer of its record.
     host_layer_drawing_services().set_entity_color_layer = set_entity_color_layer;
@@ -29,6 +28,7 @@ void uninstall_drawing_services() {
     colour_feedback_services() = ColourFeedbackServices{};
     curve_end_services() = CurveEndServices{};
     drawing_selection_services() = DrawingSelectionServices{};
+    writer_services() = WriterServices{};
 }
 
 }  // namespace kv

@@ -1,12 +1,12 @@
 // The drawing layer's reset: one line per unit that keeps state.
 #include "drawing/state.h"
 
-#include "drawing/pipeline/load_pipeline.h"
+#include "drawing/pipeline/load_state.h"
 #include "drawing/readers/arc_reader.h"
 #include "drawing/readers/line_reader.h"
 #include "drawing/redundant/redundant_geometry.h"
 #include "drawing/selection/drawing_selection.h"
-#include "drawing/write/write_back.h"
+#include "drawing/write/write_state.h"
 
 namespace kv {
 

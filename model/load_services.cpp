@@ -94,9 +94,9 @@ void set_origin_frame(ObjectRef ucs_xy_plane) {
     set_extent_frames(Axis{origin, a}, Axis{origin, b}, plane);
 }
 
-int run_with_breaks(std::int32_t argument) {
+int run_with_breaks(std::int32_t argument, int (*pipeline)(std::int32_t argument)) {
     set_breaks_allowed(1);
-    const int result = drawing_services().load_pipeline(argument);
+    const int result = pipeline(argument);
     set_breaks_allowed(0);
     return result;
 }

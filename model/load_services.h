@@ -32,7 +32,9 @@ void mark_object_changed(std::int32_t code, ObjectRef object);
 // comparisons made while loading.
 void init_load_model();
 void set_origin_frame(ObjectRef ucs_xy_plane);
-int run_with_breaks(std::int32_t argument);
+// Runs the load pipeline with the argument while breaks are allowed; its
+// result.
+int run_with_breaks(std::int32_t argument, int (*pipeline)(std::int32_t argument));
 
 // The part origin the user picked (asked of the command layer), else the
 // point of the "PORIGIN" definition, else (0,0,0).

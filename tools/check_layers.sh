@@ -3,9 +3,10 @@
 # brackets, against the table of allowed edges between folders below (an
 # angle-bracket include that names no project file is a system header and
 # passes), and the libraries each library built with kv_library links
-# (its DEPS, and target_link_libraries of it) against the same table.
-# Prints each violation as file:line: include -> rule, and fails when there
-# is one. Run by CTest (test "layers"); usage: tools/check_layers.sh [PROJECT_ROOT]
+# (its DEPS, and target_link_libraries of it) against the same table; then
+# that no step stubbed in a layer's not_built.cpp is built elsewhere too
+# (tools/check_not_built.sh). Prints each violation as file:line: include
+# -> rule, and fails when there is one. Run by CTest (test "layers"); usage: tools/check_layers.sh [PROJECT_ROOT]
 set -euo pipefail
 root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 
@@ -228,3 +229,7 @@ BEGIN {
     }
     print "layers: every include and library link follows the allowed edges"
 }'
+
+# A step stubbed in a layer's not_built.cpp is defined nowhere else (in a
+# project tree that has the check).
+if [[ -f $root/tools/check_not_built.sh ]]; then bash "$root/tools/check_not_built.sh" "$root"; fi

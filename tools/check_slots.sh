@@ -16,13 +16,7 @@ table="$root/commands/module/service_slots.cpp"
 exclusions='
 CommandEntry::handler                  the command table: data, one handler per row
 ServiceSlot::at_default                the slot table itself: data, one test per row
-LoadCommandServices::*                 the load pipeline steps, which move to the command layer as direct calls
-LoadDimensionServices::*               the load pipeline steps, which move to the command layer as direct calls
-LoadConstraintServices::*              the load pipeline steps, which move to the command layer as direct calls
-PendingLoadSteps::*                    the load pipeline steps, which move to the command layer as direct calls
-WriteBackServices::*                   the write-back writers, which move to one table of entity kinds
-EntityReaderTable::*                   the readers of entity kinds, which move to one table of entity kinds
-DrawingServices::load_pipeline         the load pipeline, which the command layer runs directly
+LoadStep::run                          the step tables of the load: data, one step per row
 '
 
 # Struct::member<TAB>file:line for every function-pointer member at the top

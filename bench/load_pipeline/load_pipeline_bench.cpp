@@ -6,9 +6,10 @@
 // the entities may cost at most fifteen times the time).
 //
 // The load runs as a model command runs it: every entity of the drawing is
-// the implied selection, taken, sorted and read kind by kind through the
-// slots the module installs. With --direct the selection and the reading are
-// the bench's own instead (every entity, read straight through the readers),
+// the implied selection, taken, sorted and read kind by kind by the module's
+// own steps. With --direct the selection and the reading are the bench's own
+// instead (the read rows of the load read every entity straight through the
+// readers),
 // which leaves the host's selection sets and the kind sort out of the time;
 // that reading keeps the record of an entity a pass refuses, so each line
 // leaves three records.
@@ -24,9 +25,9 @@
 #include <vector>
 
 #include "ads.h"
+#include "commands/command_layer_state.h"
+#include "commands/loading/load_pipeline.h"
 #include "commands/module/module_setup.h"
-#include "drawing/pipeline/load_command_services.h"
-#include "drawing/pipeline/load_pipeline.h"
 #include "drawing/readers/arc_reader.h"
 #include "drawing/readers/line_reader.h"
 #include "drawing/services.h"
@@ -147,10 +148,25 @@ std::int32_t read_kind(std::int32_t kind) {
     return accepted;
 }
 
-void install_bench_selection() {
-    kv::LoadCommandServices& c = kv::load_command_services();
-    c.take_selection = take_every_entity;
-    c.load_entities_of_kind = read_kind;
+// The module's read rows with the bench's reading of a kind.
+std::vector<kv::LoadStep> direct_read_steps() {
+    std::vector<kv::LoadStep> rows(kv::load_read_steps().begin(), kv::load_read_steps().end());
+    for (kv::LoadStep& row : rows) {
+        const std::string name = row.name;
+        if (name == "read_origin_lines") row.run = kv::read_origin_lines<read_kind>;
+        if (name == "read_dimensions") row.run = kv::read_dimensions<read_kind>;
+        if (name == "read_geometry") row.run = kv::read_geometry<read_kind>;
+    }
+    return rows;
+}
+
+// The load over the bench's selection: gathered first, and kept by the
+// command layer (which then takes no selection of its own).
+int direct_load(std::int32_t mode) {
+    static const std::vector<kv::LoadStep> read = direct_read_steps();
+    take_every_entity(mode);
+    kv::command_layer_state().keep_selection = 1;
+    return kv::load_drawing(mode, kv::LoadTables{read, kv::load_model_steps()});
 }
 
 // The timing trace's rows: the label and the milliseconds since the
@@ -192,8 +208,9 @@ Run load_once(int n, bool direct) {
     host::install_session();
     host::use_session_drawing(std::move(loaded.db));
     kv::initialise_module_services();
+    int (*load)(std::int32_t mode) = kv::load_drawing;
     if (direct) {
-        install_bench_selection();
+        load = direct_load;
     } else {
         host::set_implied_selection(host::current_drawing().all_entities());
         kv::select_implied();
@@ -210,7 +227,7 @@ Run load_once(int n, bool direct) {
     Run run;
     run.n = n;
     const Clock::time_point t0 = Clock::now();
-    run.built = kv::run_with_breaks(kv::kLoadForDimensions);
+    run.built = kv::run_with_breaks(kv::kLoadForDimensions, load);
     run.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     kv::set_print_sink({});
     kv::set_seconds_clock({});

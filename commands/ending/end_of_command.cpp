@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "commands/command_layer_state.h"
+#include "commands/ending/write_back.h"
 #include "commands/selection/selection.h"
 #include "drawing/origin/part_origin.h"
 #include "drawing/selection/drawing_selection.h"
-#include "drawing/write/write_back.h"
 #include "foundation/graphics/temporary_graphics.h"
 #include "foundation/host_layer/editing_bracket.h"
 #include "foundation/host_layer/layers.h"

@@ -1,11 +1,11 @@
-// Reading entities by kind, with the reader table and the counterpart of a
-// value item.
+// Reading entities by kind through the table of entity kinds, and the
+// counterpart of a value item.
 #include "commands/loading/entity_loading.h"
 
 #include "ads.h"
+#include "commands/loading/entity_kinds.h"
 #include "commands/selection/selection.h"
-#include "drawing/readers/arc_reader.h"
-#include "drawing/readers/line_reader.h"
+#include "drawing/readers/insert_reader.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/entity_helpers.h"
 #include "foundation/runtime/break_gates.h"
@@ -25,21 +25,6 @@ constexpr SiteId kListSite = 104;
 constexpr SiteId kInsertListSite = 105;
 constexpr SiteId kBreakSite = 1305;
 constexpr std::int32_t kHandleRefsFlagged[] = {KIND_ARC, KIND_LINE, KIND_POLYLINE, KIND_LWPOLYLINE};
-
-void read_line(const ads_name, const resbuf* list, std::int32_t index) { load_line(list, index); }
-
-EntityReaderTable default_table() {
-    EntityReaderTable table;
-    for (const std::int32_t kind : {KIND_ARC, KIND_CIRCLE, KIND_ELLIPSE}) {
-        table.readers[static_cast<std::size_t>(kind)] = load_arc;
-    }
-    for (const std::int32_t kind : {KIND_LINE, KIND_X_LINE, KIND_RAY_LINE}) {
-        table.readers[static_cast<std::size_t>(kind)] = read_line;
-    }
-    return table;
-}
-
-EntityReaderTable g_table = default_table();
 
 // Whether a step of the requested kind takes an entity of this kind.
 bool accepted(std::int32_t requested, std::int32_t kind) {
@@ -68,16 +53,7 @@ const resbuf* type_item(const resbuf* list) {
     return second != nullptr && second->restype == 0 && second->resval.rstring != nullptr ? second : nullptr;
 }
 
-EntityReader reader_of(std::int32_t kind) {
-    if (kind < 0 || kind >= static_cast<std::int32_t>(g_table.readers.size())) return nullptr;
-    return g_table.readers[static_cast<std::size_t>(kind)];
-}
-
 }  // namespace
-
-EntityReaderTable& entity_reader_table() { return g_table; }
-
-void reset_entity_reader_table() { g_table = default_table(); }
 
 std::int32_t load_entities_of_kind(std::int32_t kind) {
     sort_selection(0);
@@ -116,12 +92,12 @@ int load_entity(std::int32_t kind, ads_name entity) {
     if (type != nullptr && index > 0) {
         const resbuf* items = type;
         if (entity_kind == KIND_INSERT) {
-            g_table.set_block_contents_bylayer(type, index);
+            set_block_contents_bylayer(type, index);
             reread = ADS_tools_entget(kInsertListSite, release_number() == 12 ? 0 : 1, entity);
             if (type_item(reread) != nullptr) items = type_item(reread);
         }
         entity_record(index)->kind = entity_kind;
-        if (EntityReader read = reader_of(entity_kind)) read(entity, items, index);
+        entity_kind_row(entity_kind).reader(entity, items, index);
         if (entity_record(index)->kind == KIND_EMPTY) drop_entity_record(index);
     }
     if (const EntityRecord* record = entity_record(index)) {

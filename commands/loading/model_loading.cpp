@@ -2,6 +2,7 @@
 #include "commands/loading/model_loading.h"
 
 #include "commands/command_layer_state.h"
+#include "commands/loading/load_pipeline.h"
 #include "drawing/colours/colour_feedback.h"
 #include "model/load_services.h"
 #include "model/members.h"
@@ -15,11 +16,13 @@ std::int32_t g_points_prepared = 1;
 
 }  // namespace
 
-int load_model(std::int32_t mode) {
+int load_model(std::int32_t mode) { return load_model(mode, load_drawing); }
+
+int load_model(std::int32_t mode, int (*pipeline)(std::int32_t mode)) {
     CommandLayerState& state = command_layer_state();
     state.model_loaded = 0;
     int result = 0;
-    if (run_with_breaks(mode) == 1) {
+    if (run_with_breaks(mode, pipeline) == 1) {
         state.model_loaded = 1;
         state.model_built = 1;
         set_model_values_valid(current_model(), 0);

@@ -14,6 +14,8 @@ namespace kv {
 // evaluates everything, and every entity record is coloured by its kind and
 // state.
 int load_model(std::int32_t mode);
+// The same with another pipeline than the load's (load_drawing).
+int load_model(std::int32_t mode, int (*pipeline)(std::int32_t mode));
 
 // Every POINT with more than one member whose first member is empty gets
 // the load's UCS XY plane as its first member; the number of points given it.

@@ -18,11 +18,13 @@ DatabaseCommandSlots& database_command_slots() {
     return slots;
 }
 
-int cmd_kvdatabase() {
+int cmd_kvdatabase() { return database_command(load_model); }
+
+int database_command(int (*load)(std::int32_t mode)) {
     if (ask_access_word() == 0 || command_setup() != 1) return RTNORM;
     CommandLayerState& state = command_layer_state();
     value_record_state().display_kind = DISPLAY_MODEL;
-    if (load_model(0) == 1) {
+    if (load(0) == 1) {
         init_model_objects();
         DatabaseCommandSlots& slots = database_command_slots();
         slots.draw_overlay();

@@ -2,6 +2,8 @@
 // evaluates it and shows the model's statistics; nothing is written back.
 #pragma once
 
+#include <cstdint>
+
 namespace kv {
 
 // What the command shows that comes with later units; each does nothing
@@ -15,5 +17,7 @@ struct DatabaseCommandSlots {
 DatabaseCommandSlots& database_command_slots();
 
 int cmd_kvdatabase();
+// The command with the model load it runs (load_model for the command).
+int database_command(int (*load)(std::int32_t mode));
 
 }  // namespace kv

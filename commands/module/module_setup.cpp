@@ -6,7 +6,6 @@
 #include "commands/ending/end_of_command.h"
 #include "commands/module/command_table.h"
 #include "commands/module/dispatcher.h"
-#include "drawing/pipeline/load_command_services.h"
 #include "foundation/settings/setting_services.h"
 
 #include "commands/services.h"
@@ -35,8 +34,6 @@ void initialise_module_services() {
     // A model command ends with the revert to its mark and the final
     // write-back.
     model_command_frame().end_model_command = [] { end_model_command(); };
-    // A utility command's load stops after the readers.
-    load_command_services().is_utility_command = is_utility_command;
 }
 
 void uninstall_module_services() {

@@ -15,6 +15,7 @@
 #include "drawing/ends/curve_end_points.h"
 #include "drawing/origin/part_origin.h"
 #include "drawing/selection/drawing_selection.h"
+#include "drawing/write/write_state.h"
 #include "foundation/graphics/graphics_services.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "foundation/messages/message_services.h"
@@ -113,6 +114,7 @@ constexpr ServiceSlot kSlots[] = {
     slot<drawing_selection_services, &DrawingSelectionServices::entity_kind_code>("DrawingSelectionServices::entity_kind_code", "commands", kInstalled),
     slot<drawing_selection_services, &DrawingSelectionServices::clear_pick_highlights>("DrawingSelectionServices::clear_pick_highlights", "commands", kPickLoop),
     slot<drawing_selection_services, &DrawingSelectionServices::set_block_pending>("DrawingSelectionServices::set_block_pending", "commands", kInstalled),
+    slot<writer_services, &WriterServices::restore_saved_pass>("WriterServices::restore_saved_pass", "commands", "the undo stepping of the value history"),
     // commands
     slot<model_command_frame, &ModelCommandFrame::end_model_command>("ModelCommandFrame::end_model_command", "commands", kInstalled),
     slot<model_command_frame, &ModelCommandFrame::clear_polyline_names>("ModelCommandFrame::clear_polyline_names", "drawing", "the polyline reader"),

@@ -3,7 +3,6 @@
 
 #include <array>
 
-#include "drawing/pipeline/load_step_services.h"
 #include "drawing/readers/line_reader.h"
 #include "foundation/geometry/geometry_tolerances.h"
 
@@ -38,9 +37,6 @@ const OriginLine* origin_line(std::int32_t i) {
     return &table().rows[static_cast<std::size_t>(i - 1)];
 }
 
-void install_origin_line_services() {
-    load_dimension_services().clear_line_segments = clear_line_segments;
-    set_origin_segment_sink(add_line_segment);
-}
+void install_origin_line_services() { set_origin_segment_sink(add_line_segment); }
 
 }  // namespace kv

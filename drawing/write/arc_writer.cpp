@@ -10,7 +10,6 @@
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/readers/arc_reader.h"
 #include "drawing/write/entity_list.h"
-#include "drawing/write/write_back.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/ads_tools.h"

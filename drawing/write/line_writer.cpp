@@ -6,7 +6,7 @@
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/readers/line_reader.h"
 #include "drawing/write/entity_list.h"
-#include "drawing/write/write_back.h"
+#include "drawing/write/write_state.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/entity_helpers.h"
@@ -30,7 +30,7 @@ constexpr std::int32_t kMadeSite = 94;
 constexpr std::int32_t kMadeReadSite = 95;
 
 LineValue value_to_write(ObjectRef line) {
-    if (write_back_services().restore_saved_pass() == 1) {
+    if (writer_services().restore_saved_pass() == 1) {
         LineValue saved{};
         if (get_saved_line(&line, &saved) == 1) return saved;
     }

@@ -1,7 +1,6 @@
 // What the model asks of the drawing layer's load: the UCS XY plane object
-// the load made, and the load pipeline that run_with_breaks runs. The
-// drawing layer installs them at the module's initialisation; the defaults
-// are the answers of a module that loaded nothing.
+// the load made. The drawing layer installs it at the module's
+// initialisation; the default is the answer of a module that loaded nothing.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +12,6 @@ namespace kv {
 struct DrawingServices {
     // The UCS XY plane object of the load (null: none).
     ObjectRef (*ucs_xy_plane)() = [] { return ObjectRef{}; };
-    // The load pipeline; its result is run_with_breaks's.
-    int (*load_pipeline)(std::int32_t argument) = [](std::int32_t) { return 0; };
 };
 DrawingServices& drawing_services();
 

@@ -35,8 +35,7 @@ int pipeline(std::int32_t argument) {
 }
 
 TEST_F(LoadServicesTest, BreaksAreAllowedOnlyWhileTheLoadRuns) {
-    drawing_services().load_pipeline = pipeline;
-    EXPECT_EQ(run_with_breaks(21), 42);
+    EXPECT_EQ(run_with_breaks(21, pipeline), 42);
     EXPECT_EQ(allowed_inside, 1);
     EXPECT_EQ(breaks_allowed(), 0);
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "commands/command_layer_state.h"
+#include "commands/ending/write_back.h"
 #include "commands/module/module_setup.h"
 #include "commands/selection/selection.h"
 #include "foundation/host_layer/editing_bracket.h"
@@ -44,7 +45,6 @@ protected:
         colour_table().slot[kGeometryColour] = kGeometry;
         apply_colours();
         set_release_number(get_acad_version());
-        write_back_services().is_changed_entity = [](std::int32_t) { return 1; };
         original_ = without_handseed(saved());
         edit_bracket(1);
         EXPECT_EQ(sentinel_layer_exists(), 1);
@@ -60,7 +60,7 @@ protected:
         ASSERT_EQ(set_line(&right, &r), 1);
         entity_record(indices[0])->changed = 1;
         entity_record(indices[1])->changed = 1;
-        update_drawing_entities();
+        update_drawing_entities([](std::int32_t) { return 1; });
     }
     static double end_x(const char* handle) {
         resbuf* list = list_of(handle);

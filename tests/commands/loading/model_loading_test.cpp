@@ -28,6 +28,12 @@ int g_pipeline_answer = 0;
 ObjectRef g_xy_plane{};
 std::map<std::int32_t, int> g_evaluations;
 
+// The load pipeline as the test answers it.
+int pipeline(std::int32_t mode) {
+    g_mode = mode;
+    return g_pipeline_answer;
+}
+
 class ModelLoadingTest : public test::ObjectTest {
 protected:
     void SetUp() override {
@@ -43,10 +49,6 @@ protected:
         ASSERT_GT(dimension, 0);
         entity_record(dimension)->kind = KIND_DIMENSION;
         colour_feedback_services().restore_dimension_style = [](std::int32_t) { ++g_recolours; };
-        drawing_services().load_pipeline = [](std::int32_t mode) {
-            g_mode = mode;
-            return g_pipeline_answer;
-        };
         drawing_services().ucs_xy_plane = [] { return g_xy_plane; };
     }
     void TearDown() override {
@@ -79,7 +81,7 @@ TEST_F(ModelLoadingTest, LoadNotesWhatThePipelineBuilt) {
         state.model_loaded = 1;
         g_recolours = 0;
         g_pipeline_answer = c.answer;
-        EXPECT_EQ(load_model(c.mode), c.result) << c.answer;
+        EXPECT_EQ(load_model(c.mode, pipeline), c.result) << c.answer;
         EXPECT_EQ(g_mode, c.mode);
         EXPECT_EQ(state.model_loaded, c.loaded) << c.answer;
         EXPECT_EQ(state.model_built, c.built) << c.answer;

@@ -12,6 +12,7 @@
 
 #include "commands/command_layer_state.h"
 #include "commands/ending/end_of_command.h"
+#include "commands/ending/write_back.h"
 #include "commands/loading/model_loading.h"
 #include "commands/module/dispatcher.h"
 #include "commands/module/module_setup.h"
@@ -175,9 +176,8 @@ TEST_F(StateColoursTest, AChangeStepWritesTheMovedEntitiesInTheirStateColours) {
         initialise_module_services();
         load_sample(release);
         widen_and_grow_hole();
-        write_back_services().is_changed_entity = moved_by_the_change;
         host::transcript_clear();
-        update_drawing_entities();
+        update_drawing_entities(moved_by_the_change);
         EXPECT_TRUE(change_commands().empty()) << release;
         const std::string geometry = colour_layer(kGeometryState);
         for (const char* handle : {"20", "22", "27"}) EXPECT_EQ(layer_of(handle), geometry) << release << " " << handle;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/command_layer_state.h"
+#include "commands/loading/model_loading.h"
 #include "commands/module/dispatcher.h"
 #include "commands/module/module_setup.h"
 #include "commands/state.h"
@@ -18,7 +19,6 @@
 #include "model/object_registry.h"
 #include "model/object_types.h"
 #include "model/objects/plane_objects.h"
-#include "model/services/drawing_services.h"
 #include "model/services/services.h"
 #include "model/state.h"
 #include "tests/support/foundation/module_home.h"
@@ -30,6 +30,19 @@ namespace {
 
 std::vector<std::string> g_calls;
 ObjectRef g_plane{};
+
+// A load pipeline that builds one plane of model 1.
+int pipeline(std::int32_t mode) {
+    g_calls.push_back("load " + std::to_string(mode));
+    set_registry_current_model(1);
+    create_model("part", 150);
+    g_plane = create_plane(1, make_axis(Vec3{0, 0, 0}, Vec3{1, 0, 0}));
+    set_value_valid(g_plane, 1);
+    return 1;
+}
+
+// The model load of the command over that pipeline.
+int load(std::int32_t mode) { return load_model(mode, pipeline); }
 
 class DatabaseCommandTest : public ::testing::Test {
 protected:
@@ -43,15 +56,6 @@ protected:
         install_model_services();
         g_calls.clear();
         ASSERT_TRUE(kvtest::write_host_file("C:\\KORA\\kvaccess.dat", "tester devel\n"));
-        // A pipeline that builds one plane of model 1.
-        drawing_services().load_pipeline = [](std::int32_t mode) {
-            g_calls.push_back("load " + std::to_string(mode));
-            set_registry_current_model(1);
-            create_model("part", 150);
-            g_plane = create_plane(1, make_axis(Vec3{0, 0, 0}, Vec3{1, 0, 0}));
-            set_value_valid(g_plane, 1);
-            return 1;
-        };
         DatabaseCommandSlots& slots = database_command_slots();
         slots.draw_overlay = [] { g_calls.push_back("overlay"); };
         slots.database_dialog = [] {
@@ -75,14 +79,14 @@ protected:
 
 TEST_F(DatabaseCommandTest, WrongWordEndsTheCommandSilently) {
     host::console_add_script_lines({"testers"});
-    cmd_kvdatabase();
+    database_command(load);
     EXPECT_TRUE(g_calls.empty());
 }
 
 TEST_F(DatabaseCommandTest, LoadsEvaluatesAndEndsWithoutWritingBack) {
     host::console_add_script_lines({"devel"});
     command_layer_state().drawing_changed = 1;
-    cmd_kvdatabase();
+    database_command(load);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"load 0", "overlay", "dialog on an evaluated model", "end 00"}));
     EXPECT_EQ(command_layer_state().write_back_mode, 0);
     EXPECT_EQ(command_layer_state().drawing_changed, 0);

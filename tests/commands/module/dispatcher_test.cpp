@@ -4,7 +4,6 @@
 // the host's guard, a code outside the table refused with a reset of the
 // model state, and an unsupported release answering nothing.
 #include "commands/module/dispatcher.h"
-#include "drawing/pipeline/load_command_services.h"
 
 #include <gtest/gtest.h>
 
@@ -124,14 +123,12 @@ TEST_F(DispatcherTest, ModelCommandsAloneAreBracketedAndEveryArgumentListIsRelea
     const auto& lines = host::transcript();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.rfind("Enter password:", 0) == 0; }));
-    EXPECT_EQ(is_utility_command(), 0);
-    EXPECT_EQ(load_command_services().is_utility_command(), 0) << "the load reads the running command's kind";
+    EXPECT_EQ(is_utility_command(), 0) << "the load reads the running command's kind";
 
     frame_calls().clear();
     run_command("KVLOAD");
     EXPECT_EQ(frame_calls(), std::vector<std::string>{"centre lines"});
     EXPECT_EQ(is_utility_command(), 1);
-    EXPECT_EQ(load_command_services().is_utility_command(), 1);
     EXPECT_EQ(host::host_owned_release_count(), releases);
 
     // Called from LISP with arguments: the host owns the list, and the

@@ -3,7 +3,6 @@
 #include "dimensions/origin_lines/origin_lines.h"
 
 #include "dimensions/state.h"
-#include "drawing/pipeline/load_step_services.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "tests/support/drawing/reader_fixture.h"
 
@@ -18,7 +17,6 @@ protected:
     }
     void TearDown() override {
         set_origin_segment_sink(nullptr);
-        reset_load_dimension_services();
         reset_dimensions_state();
         ReaderTest::TearDown();
     }
@@ -70,7 +68,7 @@ TEST_F(OriginLinesTest, FullTableKeepsItsRowsUntilCleared) {
 TEST_F(OriginLinesTest, OriginPassOfTheLineReaderFillsTheTable) {
     install_origin_line_services();
     add_line_segment(Vec3{9, 9, 0}, Vec3{1, 0, 0});
-    load_dimension_services().clear_line_segments();
+    clear_line_segments();
     EXPECT_EQ(origin_line_count(), 0);
 
     const auto line = [](double x0, double y0, double x1, double y1) {

@@ -4,12 +4,13 @@
 // and the count of loaded kinds with its notes on records to be erased.
 #include "drawing/pipeline/load_summary.h"
 
-#include "pipeline_fixture.h"
+#include "model/entity_table.h"
+#include "tests/support/drawing/pipeline_fixture.h"
 
 namespace kv::test {
 namespace {
 
-class LoadSummaryTest : public LoadPipelineTest {};
+class LoadSummaryTest : public PipelineTest {};
 
 TEST_F(LoadSummaryTest, TheSummaryLineTakesTheFormOfTheLoad) {
     const LoadTotals totals{3, 120, 45, 2.345, 0};

@@ -93,10 +93,10 @@ TEST_F(LineWriterTest, UndoSteppingWritesTheSavedValue) {
     const LineValue saved_value{{1, 1, 0}, {2, 0, 0}};
     ASSERT_EQ(set_saved_line(&object, &saved_value), 1);
     set_value(indices[0], LineValue{{5, 5, 0}, {1, 0, 0}});
-    write_back_services().restore_saved_pass = [] { return 1; };
+    writer_services().restore_saved_pass = [] { return 1; };
     EXPECT_EQ(write_line(object), 1);
     expect_point(point_group("1A", 11), {3, 1, 0}, "saved end");
-    write_back_services().restore_saved_pass = [] { return 0; };
+    writer_services().restore_saved_pass = [] { return 0; };
     EXPECT_EQ(write_line(object), 1);
     expect_point(point_group("1A", 11), {6, 5, 0}, "current end");
 }

@@ -14,7 +14,7 @@
 #include "drawing/readers/arc_reader.h"
 #include "drawing/readers/line_reader.h"
 #include "drawing/services.h"
-#include "drawing/write/write_back.h"
+#include "drawing/write/write_state.h"
 #include "foundation/colours/colours.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "foundation/runtime/host_release.h"
@@ -76,13 +76,11 @@ protected:
         ReaderTest::SetUp();
         host::console_reset();
         host::console_set_batch(true);
-        reset_write_back_services();
         uninstall_drawing_services();
         final_write_back_flag() = 0;
         install_services();
     }
     void TearDown() override {
-        reset_write_back_services();
         uninstall_drawing_services();
         uninstall_foundation_services();
         final_write_back_flag() = 0;

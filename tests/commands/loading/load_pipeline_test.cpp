@@ -1,19 +1,44 @@
-// The load pipeline on a tiny drawing: which rows of the step table run for
-// a selection of geometry only, of dimensions only and for a utility
+// The load pipeline: its tables hold the steps of the load in their fixed
+// order, each row calling its step by name; on a tiny drawing, which rows
+// run for a selection of geometry only, of dimensions only and for a utility
 // command, the order of the reads and their line-load modes, a user break
 // during the dimension read, the progress text of a reload, the totals of
 // the counted steps in the summary, what a load leaves behind, and the
 // part drawings of the shared corpus loaded whole.
 #include <algorithm>
 
+#include "commands/cleanup/not_to_scale.h"
+#include "commands/loading/entity_loading.h"
+#include "commands/loading/model_loading.h"
+#include "constraints/driver/dimension_constraints.h"
+#include "constraints/features/slider_crank.h"
+#include "constraints/origins/origin_angles.h"
+#include "dimensions/alignment/linear_alignment.h"
+#include "dimensions/load/dimension_geometry.h"
+#include "dimensions/load/dimension_load_stage.h"
+#include "dimensions/load/dimension_load_steps.h"
+#include "dimensions/origin_lines/origin_lines.h"
+#include "dimensions/tolerances/tolerance_frames.h"
+#include "drawing/blocks/block_relations.h"
+#include "drawing/breaks/break_lines.h"
+#include "drawing/centre_marks/centre_marks.h"
+#include "drawing/complete/geometry_completion.h"
+#include "drawing/drill_points/drill_points.h"
+#include "drawing/ends/curve_end_points.h"
+#include "drawing/leaders/leaders.h"
+#include "drawing/mtext/multiline_text.h"
+#include "drawing/origin/origin_line_planes.h"
+#include "drawing/point_surfaces/point_surfaces.h"
+#include "drawing/redundant/redundant_geometry.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/runtime/memory.h"
 #include "foundation/runtime/run_flags.h"
 #include "foundation/units/units.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
+#include "model/objects/plane_chains.h"
 #include "model/value_tables.h"
-#include "pipeline_fixture.h"
+#include "tests/commands/loading/pipeline_fixture.h"
 
 namespace kv::test {
 namespace {
@@ -33,18 +58,93 @@ std::int32_t first_line_record() {
     return 0;
 }
 
-// The slots of the rows that only a selection with curves runs, and of
+// The steps of the rows that only a selection with curves runs, and of
 // those that only a selection with dimensions runs.
 const char* const kCurveRows[] = {"constrain_arcs_to_break_lines",  "complete_geometry",    "associate_center_marks",
                                   "generate_dimension_constraints", "add_angles_to_points", "constrain_inserts"};
 const char* const kDimensionRows[] = {"process_dimensions", "constrain_dimension_geometry", "add_bottom_planes_step",
-                                      "reset_planes", "finish_dimension_load"};
+                                      "reset_planes"};
 // Rows every model command runs, with or without curves or dimensions.
 const char* const kCommonRows[] = {"remove_redundant_geometry", "prepare_points",         "reset_dimension_directions",
                                    "add_planes_to_points",      "find_drill_points",      "constrain_origins 1",
                                    "constrain_origins 2",       "clone_all_dimensions",   "reorder_point_surfaces",
                                    "constrain_origin_lines",    "constrain_leaders",      "constrain_mtext",
                                    "count_tolerances",          "align_linear_dimensions"};
+
+// The load's step table, row by row: number, gate, the named step it runs,
+// condition, the total it adds to, and the trace label after it. Rows 1 to
+// 6 every load runs, rows 7 to 33 only a model command's.
+TEST(LoadStepTable, HoldsEveryStepOfTheLoadInOrder) {
+    using enum When;
+    using enum Adds;
+    struct Row {
+        int row;
+        int code;
+        const char* name;
+        std::int32_t (*run)(LoadRun&);
+        When when;
+        Adds adds;
+        const char* label;
+    };
+    // clang-format off
+    const Row read[] = {
+        {1,  1201, "start_model",        start_model,                              always,    nothing, nullptr},
+        {2,  1202, "start_origin",       start_origin,                             always,    nothing, "Start loading entities"},
+        {3,  0,    "read_origin_lines",  read_origin_lines<load_entities_of_kind>, always,    nothing, "Loaded origin lines "},
+        {4,  1203, "read_dimensions",    read_dimensions<load_entities_of_kind>,   always,    dims,    nullptr},
+        {5,  1204, "process_dimensions", step<process_dimensions>,                 dims_read, nothing, "Loaded dimensions "},
+        {6,  1205, "read_geometry",      read_geometry<load_entities_of_kind>,     always,    curves,  "Loaded leader, mtext and tol "},
+    };
+    const Row model[] = {
+        {7,  1206, "remove_redundant_geometry",      step<remove_redundant_geometry>,                               always,      nothing,     "Removed redundant geometry "},
+        {8,  1207, "add_points_to_curves",           step<add_points_to_curves>,                                    curves_read, nothing,     "Added points to curves."},
+        {9,  1208, "constrain_arcs_to_break_lines",  step<constrain_arcs_to_break_lines>,                           curves_read, constraints, "Constrained arcs to break lines"},
+        {10, 1209, "prepare_points",                 step<prepare_points>,                                          always,      nothing,     nullptr},
+        {11, 1211, "complete_geometry",              step<complete_geometry>,                                       curves_read, nothing,     "Constrain all geometry"},
+        {12, 1212, "reset_dimension_directions",     step<reset_dimension_directions>,                              always,      nothing,     "Reset dimension directions"},
+        {13, 1213, "associate_center_marks",         step<associate_center_marks>,                                  curves_read, nothing,     "Associate center marks with cylinders"},
+        {14, 1214, "constrain_dimension_geometry",   step<constrain_dimension_geometry>,                            dims_read,   nothing,     "Geometry constrainted "},
+        {15, 1215, "generate_dimension_constraints", announced<kConstraintsMessage, generate_dimension_constraints>, curves_read, constraints, "Loaded dimtan constraints "},
+        {16, 1217, "add_angles_to_points",           step<add_angles_to_points>,                                    curves_read, nothing,     "Add angles to points "},
+        {17, 1218, "add_planes_to_points",           step<add_planes_to_points>,                                    always,      nothing,     "Add planes to points"},
+        {18, 1219, "find_drill_points",              step<find_drill_points>,                                       always,      constraints, "Drill points"},
+        {19, 1216, "constrain_inserts",              step<constrain_inserts>,                                       curves_read, constraints, "Constrained inserts"},
+        {20, 0,    "recognize_slider_crank",         option_counted<43, recognize_slider_crank>,                    always,      nothing,     "Slider crank."},
+        {21, 1230, "constrain_origins",              step<constrain_origins, 1>,                                    always,      nothing,     "Constrained origins 1."},
+        {22, 1220, "redimension_to_part_origin",     step<redimension_to_part_origin>,                              always,      nothing,     "Redimensioned to part origin"},
+        {23, 1230, "constrain_origins",              step<constrain_origins, 2>,                                    always,      nothing,     "Constrained origins 2."},
+        {24, 1221, "clone_all_dimensions",           step<clone_all_dimensions>,                                    always,      constraints, "Clone all dimensions"},
+        {25, 1222, "add_bottom_planes_step",         step<add_bottom_planes_step>,                                  dims_read,   nothing,     "Add bottom planes to dimensions"},
+        {26, 1223, "reset_planes",                   step<reset_planes>,                                            dims_read,   nothing,     "Reset planes"},
+        {27, 1224, "reorder_point_surfaces",         step<reorder_point_surfaces>,                                  always,      nothing,     "Reorder point surfaces"},
+        {28, 1226, "constrain_origin_lines",         step<constrain_origin_lines>,                                  always,      constraints, "Constrain origin lines"},
+        {29, 1227, "constrain_leaders",              step<constrain_leaders>,                                       release_13,  constraints, nullptr},
+        {30, 1228, "constrain_mtext",                step<constrain_mtext>,                                         release_13,  constraints, nullptr},
+        {31, 1229, "count_tolerances",               step<count_tolerances>,                                        release_13,  constraints, "Constrained leader, mtext & tol objects"},
+        {32, 0,    "mark_not_to_dimension",          mark_not_to_dimension,                                         always,      nothing,     nullptr},
+        {33, 0,    "align_linear_dimensions",        step<align_linear_dimensions>,                                 always,      nothing,     "Loaded all constraints "},
+    };
+    // clang-format on
+    const auto expect_rows = [](std::span<const Row> expected, std::span<const LoadStep> table) {
+        ASSERT_EQ(table.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const Row& e = expected[i];
+            const LoadStep& t = table[i];
+            SCOPED_TRACE(e.row);
+            EXPECT_EQ(t.row, e.row);
+            EXPECT_EQ(t.code, e.code);
+            EXPECT_STREQ(t.name, e.name);
+            EXPECT_EQ(t.run, e.run) << "the row calls " << e.name;
+            EXPECT_EQ(t.when, e.when);
+            EXPECT_EQ(t.adds, e.adds);
+            EXPECT_STREQ(t.label != nullptr ? t.label : "(none)", e.label != nullptr ? e.label : "(none)");
+        }
+    };
+    expect_rows(read, load_read_steps());
+    expect_rows(model, load_model_steps());
+    ASSERT_EQ(load_model_steps().size(), kModelRows) << "the recording table of the tests has a step per row";
+    ASSERT_EQ(load_read_steps().size(), kReadRows);
+}
 
 TEST_F(LoadPipelineTest, GeometryOnlySkipsTheDimensionRows) {
     open(part());
@@ -109,10 +209,12 @@ TEST_F(LoadPipelineTest, AUtilityCommandStopsAfterTheReadersButStillMarksMovedGe
         const LineValue moved{Vec3{0, 1, 0}, Vec3{10, 0, 0}};
         set_line(&line, &moved);
     };
+    // The origin lines of an earlier load are cleared before the readers.
+    add_line_segment(Vec3{9, 9, 0}, Vec3{1, 0, 0});
     ASSERT_EQ(load(), 1);
     const LoadLog& log = load_log();
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"reset_off_plane_vertex_count", "clear_line_segments"}))
-        << "no row after the readers ran";
+    EXPECT_EQ(origin_line_count(), 0);
+    EXPECT_EQ(log.calls, std::vector<std::string>{}) << "no row after the readers ran";
     EXPECT_EQ(log.reads.back(), "18/0") << "every read ran";
     EXPECT_NE(printed_.find("loaded, "), std::string::npos) << "the summary is printed: " << printed_;
     const EntityRecord& moved = *entity_record(first_line_record());
@@ -130,9 +232,8 @@ TEST_F(LoadPipelineTest, ABreakDuringTheDimensionReadSkipsEveryLaterGatedStep) {
     const LoadLog& log = load_log();
     EXPECT_EQ(log.reads, (std::vector<std::string>{"6/3", "2/0"})) << "no geometry is read after the break";
     // Only the rows without a gate still run.
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"reset_off_plane_vertex_count", "clear_line_segments",
-                                                   "recognize_slider_crank", "clean_set_dimensions_not_to_dim",
-                                                   "set_dimensions_not_to_dim", "align_linear_dimensions"}));
+    EXPECT_EQ(log.calls,
+              (std::vector<std::string>{"recognize_slider_crank", "mark_not_to_dimension", "align_linear_dimensions"}));
     EXPECT_EQ(get_counter(43), 3);
     EXPECT_NE(printed_.find("*Cancel*"), std::string::npos) << printed_;
     EXPECT_EQ(printed_.find("loaded"), std::string::npos) << "no summary: " << printed_;
@@ -232,9 +333,7 @@ TEST_F(LoadPipelineTest, CorpusPartsAreLoadedWhole) {
         open_text(text);
         load_log().selected.insert(KIND_ELLIPSE);
         // The steps as the module has them so far: none counts anything.
-        reset_load_dimension_services();
-        reset_load_constraint_services();
-        reset_pending_load_steps();
+        real_model_rows() = true;
         set_kverror_level(1);
         ASSERT_EQ(load(), 1);
         EXPECT_NE(printed_.find(c.summary), std::string::npos) << printed_;

@@ -1,13 +1,18 @@
 // The two write paths over the writers: by entity kind after each change
 // step, by model type at the end of the command, and the order of the passes
 // of the final write.
-#include "drawing/write/write_back.h"
+#include "commands/ending/write_back.h"
+
+#include "commands/changes/changed_entities.h"
 
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/marking/change_marking.h"
 #include "drawing/origin/part_origin.h"
 #include "drawing/write/arc_writer.h"
+#include "drawing/write/insert_writer.h"
 #include "drawing/write/line_writer.h"
+#include "drawing/write/polyline_writer.h"
+#include "drawing/write/write_state.h"
 #include "foundation/colours/colours.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/entity_helpers.h"
@@ -23,15 +28,6 @@ namespace {
 constexpr std::int32_t kIndexSite = 7700;
 constexpr std::int32_t kEraseSite = 9;
 
-WriteBackServices g_services;
-std::int32_t g_keep_dimension_points = 0;
-
-int by_index(int (*writer)(std::int32_t), std::int32_t index) { return writer != nullptr ? writer(index) : 0; }
-int by_object(int (*writer)(ObjectRef), ObjectRef object) { return writer != nullptr ? writer(object) : 0; }
-void run_pass(void (*pass)()) {
-    if (pass != nullptr) pass();
-}
-
 bool name_set(const EntityName& name) { return name.words[0] > 0 && name.words[1] > 0; }
 
 // The writer of an object's model type in the final write.
@@ -39,9 +35,9 @@ int write_object(ObjectRef object) {
     switch (object_type(object)) {
         case LINE: return write_line(object);
         case ARC: return write_arc(object);
-        case SPLINE: return by_object(g_services.write_polyline, object);
-        case CURVES: return by_object(g_services.move_insert, object);
-        case ENTLIST: return by_object(g_services.write_polyline_bulges, object);
+        case SPLINE: return write_polyline(object);
+        case CURVES: return move_insert(object);
+        case ENTLIST: return write_polyline_bulges(object);
         default: return 0;
     }
 }
@@ -57,6 +53,11 @@ void erase_deleted(const EntityName& name) {
 
 void add_vertices(StateColourSets& sets, StateColourSets::Set set, const EntityRecord& r) {
     for (std::int32_t v = 0; v < r.vertex_count; ++v) sets.add(set, r.vertex_names[v].words, r.colour);
+}
+
+int write_keeping_dimension_points(std::int32_t index) {
+    const KeepDimensionPoints keep;
+    return write_entity(index);
 }
 
 // One record of the update: written by its kind, or put into the set of its
@@ -94,10 +95,7 @@ void update_record(std::int32_t index, StateColourSets& sets) {
         case KIND_LEADER:
         case KIND_MTEXT:
         case KIND_TOLERANCE: {
-            g_keep_dimension_points = 1;
-            const int written = write_entity(index);
-            g_keep_dimension_points = 0;
-            if (written == 0) sets.add(StateColourSets::GEOMETRY, name, r.colour);
+            if (write_keeping_dimension_points(index) == 0) sets.add(StateColourSets::GEOMETRY, name, r.colour);
             return;
         }
         case KIND_POLYCURVE:
@@ -117,34 +115,14 @@ void update_record(std::int32_t index, StateColourSets& sets) {
 
 }  // namespace
 
-WriteBackServices& write_back_services() { return g_services; }
-void reset_write_back_services() { g_services = WriteBackServices{}; }
-
-std::int32_t keep_dimension_points() { return g_keep_dimension_points; }
-
 int write_entity(std::int32_t index) {
     if (entity_index_ok(kIndexSite, index) == 0) return 0;
-    const EntityRecord& r = *entity_record(index);
-    switch (r.kind) {
-        case KIND_DIMENSION: return by_index(g_services.write_dimension, index);
-        case KIND_ARC:
-        case KIND_CIRCLE:
-        case KIND_ELLIPSE: return write_arc(r.object);
-        case KIND_LINE:
-        case KIND_X_LINE:
-        case KIND_RAY_LINE: return write_line(r.object);
-        case KIND_POLYLINE:
-        case KIND_LWPOLYLINE: return by_object(g_services.write_polyline, r.object);
-        case KIND_INSERT: return by_object(g_services.move_insert, r.object);
-        case KIND_LEADER: return by_index(g_services.write_leader, index);
-        case KIND_MTEXT: return by_index(g_services.write_mtext, index);
-        case KIND_TOLERANCE: return by_index(g_services.write_back_tolerance, index);
-        case KIND_CENTRE_MARK: return by_index(g_services.write_center_mark, index);
-        default: return 0;
-    }
+    return entity_kind_row(entity_record(index)->kind).writer(index);
 }
 
-int write_back_changes(std::int32_t mode) {
+int write_back_changes(std::int32_t mode) { return write_back_changes(mode, entity_kinds()); }
+
+int write_back_changes(std::int32_t mode, std::span<const EntityKindRow> kinds) {
     const ObjectRef origin = first_origin().point;
     if (object_type(origin) == POINT) make_part_origin_block(eval_point(origin));
     int written = 0;
@@ -159,27 +137,25 @@ int write_back_changes(std::int32_t mode) {
             }
         }
     }
-    int dimensions = 0;
-    if (g_services.write_back_changed_dimensions != nullptr) dimensions = g_services.write_back_changed_dimensions();
-    run_pass(g_services.write_leaders);
-    run_pass(g_services.write_mtexts);
-    run_pass(g_services.write_back_changed_tolerances);
-    run_pass(g_services.write_center_marks);
+    // The passes of the kinds in the table's order: dimensions first, whose
+    // count is added to the result.
+    int passes = 0;
+    for (const EntityKindRow& row : kinds) passes += row.final_pass();
     free_handle_refs();
-    return dimensions + written;
+    return passes + written;
 }
 
-void update_drawing_entities() {
+void update_drawing_entities() { update_drawing_entities(is_changed_entity); }
+
+void update_drawing_entities(int (*changed)(std::int32_t index)) {
     StateColourSets sets;
     const std::int32_t count = entity_count();
     for (std::int32_t i = 1; i <= count; ++i) {
-        if (g_services.is_changed_entity(i) != 1) continue;
+        if (changed(i) != 1) continue;
         if (get_object_bit0(entity_record(i)->object) == 1) continue;
         update_record(i, sets);
     }
     sets.flush();
 }
-
-void reset_write_back_state() { g_keep_dimension_points = 0; }
 
 }  // namespace kv

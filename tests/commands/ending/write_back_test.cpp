@@ -1,7 +1,7 @@
 // The two write paths: the final write by model type with its erasures and
 // passes, the corpus part drawings written back unchanged, a changed plate
 // read back by ezdxf, and the update of a change step with its colours.
-#include "drawing/write/write_back.h"
+#include "commands/ending/write_back.h"
 
 #include <cmath>
 #include <cstdio>
@@ -17,6 +17,30 @@
 
 namespace kv::test {
 namespace {
+
+// The passes of the final write as they ran.
+std::vector<std::string>* g_passes = nullptr;
+int pass_seen(const char* name, int result) {
+    g_passes->push_back(name);
+    return result;
+}
+
+// The table of entity kinds with recording final passes; the dimension pass
+// answers 3 dimensions written.
+std::vector<EntityKindRow> recording_kinds() {
+    std::vector<EntityKindRow> rows(entity_kinds().begin(), entity_kinds().end());
+    for (EntityKindRow& row : rows) {
+        switch (row.kind) {
+            case KIND_DIMENSION: row.final_pass = [] { return pass_seen("dimensions", 3); }; break;
+            case KIND_LEADER: row.final_pass = [] { return pass_seen("leaders", 0); }; break;
+            case KIND_MTEXT: row.final_pass = [] { return pass_seen("mtexts", 0); }; break;
+            case KIND_TOLERANCE: row.final_pass = [] { return pass_seen("tolerances", 0); }; break;
+            case KIND_CENTRE_MARK: row.final_pass = [] { return pass_seen("centre marks", 0); }; break;
+            default: break;
+        }
+    }
+    return rows;
+}
 
 void set_value(std::int32_t index, LineValue v) {
     ObjectRef object = entity_record(index)->object;
@@ -87,24 +111,15 @@ TEST_F(WriteBackTest, TheFinalWriteGoesByModelTypeAndErasesWhatTheLoadGaveUp) {
     set_value(indices[4], LineValue{{0, 6, 0}, {30, 0, 0}});
     mark_entity_deleted(1, indices[4], 0.0);  // still modelled: written, not erased
     std::vector<std::string> passes;
-    static std::vector<std::string>* seen = nullptr;
-    seen = &passes;
-    WriteBackServices& s = write_back_services();
-    s.write_back_changed_dimensions = [] {
-        seen->push_back("dimensions");
-        return 3;
-    };
-    s.write_leaders = [] { seen->push_back("leaders"); };
-    s.write_mtexts = [] { seen->push_back("mtexts"); };
-    s.write_back_changed_tolerances = [] { seen->push_back("tolerances"); };
-    s.write_center_marks = [] { seen->push_back("centre marks"); };
+    g_passes = &passes;
+    const std::vector<EntityKindRow> kinds = recording_kinds();
 
     resbuf* circle_before = list_of("2A");
     resbuf* plane_line_before = list_of("1C");
     final_write_back_flag() = 1;
-    EXPECT_EQ(write_back_changes(0), 3);  // the passes only
+    EXPECT_EQ(write_back_changes(0, kinds), 3);  // the passes only
     EXPECT_FALSE(erased("1B"));
-    EXPECT_EQ(write_back_changes(1), 3 + 2);
+    EXPECT_EQ(write_back_changes(1, kinds), 3 + 2);
     EXPECT_EQ(passes, (std::vector<std::string>{"dimensions", "leaders", "mtexts", "tolerances", "centre marks",
                                                 "dimensions", "leaders", "mtexts", "tolerances", "centre marks"}));
     EXPECT_TRUE(erased("1B"));
@@ -120,7 +135,7 @@ TEST_F(WriteBackTest, TheFinalWriteGoesByModelTypeAndErasesWhatTheLoadGaveUp) {
     EXPECT_EQ(find_group(circle_after, 10)->resval.rpoint[0], find_group(circle_before, 10)->resval.rpoint[0]);
     EXPECT_EQ(find_group(plane_line_after, 11)->resval.rpoint[0], find_group(plane_line_before, 11)->resval.rpoint[0]);
     for (resbuf* l : {circle_before, plane_line_before, circle_after, plane_line_after}) ads_relrb(l);
-    seen = nullptr;
+    g_passes = nullptr;
 }
 
 // The part drawings of the corpus: with nothing changed the saved drawing is
@@ -249,11 +264,10 @@ TEST_F(WriteBackTest, AChangeStepWritesAndRecoloursByState) {
         kvtest::Groups marked = kvtest::line("1B", "0", 0, 5, 10, 5);
         marked.push_back({62, c.marked_colour});
         const auto indices = load({kvtest::line("1A", "0", 0, 0, 10, 0), marked});
-        write_back_services().is_changed_entity = [](std::int32_t) { return 1; };
         set_value(indices[0], LineValue{{0, 0, 0}, {15, 0, 0}});
         change_marking_state().changed_count = 1;
         set_change_marked(record(indices[1]).object, 1);
-        update_drawing_entities();
+        update_drawing_entities([](std::int32_t) { return 1; });
         host::set_host_release("14.0");
         int changes = 0;
         for (const auto& line : commands()) {

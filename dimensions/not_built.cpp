@@ -1,0 +1,43 @@
+// The dimension layer's steps that are declared but not built yet: each does
+// what the load and the write-back need of a step that is absent (nothing,
+// or 0). The commit that builds a step deletes its line here; a line left
+// behind defines the function twice and fails the link.
+#include "dimensions/alignment/linear_alignment.h"
+#include "dimensions/load/dimension_geometry.h"
+#include "dimensions/load/dimension_load_stage.h"
+#include "dimensions/load/dimension_load_steps.h"
+#include "dimensions/readers/dimension_reader.h"
+#include "dimensions/records/dimension_write_back.h"
+#include "dimensions/tolerances/tolerance_frames.h"
+#include "dimensions/write/dimension_writer.h"
+
+namespace kv {
+
+// clang-format off
+// dimensions/alignment/linear_alignment.h
+void align_linear_dimensions() {}  // alignment of linear dimensions
+// dimensions/load/dimension_geometry.h
+void constrain_dimension_geometry() {}  // constraining dimension geometry
+// dimensions/load/dimension_load_stage.h
+void process_dimensions() {}      // the dimension load stage
+void add_bottom_planes_step() {}  // the dimension load stage: bottom planes and extension lines
+// dimensions/load/dimension_load_steps.h
+void reset_dimension_directions() {}              // the dimension steps of the load
+std::int32_t clone_all_dimensions() { return 0; }  // the dimension steps of the load
+void reset_planes() {}                            // the dimension steps of the load
+void set_dimensions_not_to_dim() {}               // the dimension steps of the load
+void finish_dimension_load() {}                   // the dimension steps of the load
+// dimensions/readers/dimension_reader.h
+void load_dimension_entity(const ads_name, const resbuf*, std::int32_t) {}  // the DIMENSION entity reader
+// dimensions/records/dimension_write_back.h
+int write_back_changed_dimensions() { return 0; }  // the dimension record services' write-back entry
+// dimensions/tolerances/tolerance_frames.h
+void load_tolerance_entity(const ads_name, const resbuf*, std::int32_t) {}  // tolerance frames: the reader
+int write_back_tolerance(std::int32_t) { return 0; }                        // tolerance frames: the writer
+void write_back_changed_tolerances() {}                                     // tolerance frames: the final pass
+std::int32_t count_tolerances() { return 0; }                               // tolerance frames tied to the model
+// dimensions/write/dimension_writer.h
+int write_dimension(std::int32_t) { return 0; }  // writing a dimension back
+// clang-format on
+
+}  // namespace kv
