@@ -13,7 +13,6 @@ WriterServices& writer_services() {
     return services;
 }
 
-
 std::int32_t keep_dimension_points() { return g_keep_dimension_points; }
 
 KeepDimensionPoints::KeepDimensionPoints() { g_keep_dimension_points = 1; }
