@@ -214,7 +214,7 @@ void exclude_dimension(std::int32_t index) {
 }
 
 void set_dimension_direction(std::int32_t /*site*/, std::int32_t index, std::int32_t value) {
-    if (entity_index_ok(0, index)) entities()[index].direction = value;
+    if (entity_index_ok(0, index)) entities()[index].dimension.direction = value;
 }
 
 void mark_entity_deleted(std::int32_t /*reason*/, std::int32_t index, double size) {
@@ -240,39 +240,39 @@ void set_entity_point(std::int32_t index, std::int32_t slot, Vec3 point) {
 void append_entity_vertex(std::int32_t index, Vec3 point, Vec3 point_2, const EntityName& name) {
     if (!entity_index_ok(9902, index)) return;
     EntityRecord& r = entities()[index];
-    const std::int32_t n = r.vertex_count;
+    const std::int32_t n = r.vertices.vertex_count;
     // Each list keeps its grown block even when a later one fails; the count
     // rises only when all three have room.
-    Vec3* a = grown(r.vertex_points, n, 1001, 3001);
+    Vec3* a = grown(r.vertices.vertex_points, n, 1001, 3001);
     if (a == nullptr) return;
-    r.vertex_points = a;
-    Vec3* b = grown(r.vertex_points_2, n, 1002, 3002);
+    r.vertices.vertex_points = a;
+    Vec3* b = grown(r.vertices.vertex_points_2, n, 1002, 3002);
     if (b == nullptr) return;
-    r.vertex_points_2 = b;
-    EntityName* c = grown(r.vertex_names, n, 1003, 3003);
+    r.vertices.vertex_points_2 = b;
+    EntityName* c = grown(r.vertices.vertex_names, n, 1003, 3003);
     if (c == nullptr) return;
-    r.vertex_names = c;
+    r.vertices.vertex_names = c;
     a[n] = point;
     b[n] = point_2;
     c[n] = name;
-    r.vertex_count = n + 1;
+    r.vertices.vertex_count = n + 1;
 }
 
 void append_entity_arc(std::int32_t index, const ArcRecord& arc) {
     if (!entity_index_ok(9903, index)) return;
     EntityRecord& r = entities()[index];
-    ArcRecord* block = grown(r.arcs, r.arc_count, 1004, 3004);
+    ArcRecord* block = grown(r.arc_list.arcs, r.arc_list.arc_count, 1004, 3004);
     if (block == nullptr) return;
-    r.arcs = block;
-    block[r.arc_count] = arc;
-    ++r.arc_count;
+    r.arc_list.arcs = block;
+    block[r.arc_list.arc_count] = arc;
+    ++r.arc_list.arc_count;
 }
 
 void append_entity_point(std::int32_t index, std::int32_t list, Vec3 point) {
     if (!entity_index_ok(9905, index) || (list != 1 && list != 2)) return;
     EntityRecord& r = entities()[index];
-    Vec3*& points = list == 1 ? r.points_1 : r.points_2;
-    std::int32_t& count = list == 1 ? r.point_count_1 : r.point_count_2;
+    Vec3*& points = list == 1 ? r.point_lists.points_1 : r.point_lists.points_2;
+    std::int32_t& count = list == 1 ? r.point_lists.point_count_1 : r.point_lists.point_count_2;
     Vec3* block = grown(points, count, list == 1 ? 1006 : 1007, list == 1 ? 3006 : 3007);
     if (block == nullptr) return;
     points = block;
@@ -283,24 +283,24 @@ void append_entity_point(std::int32_t index, std::int32_t list, Vec3 point) {
 void free_entity_record(std::int32_t index) {
     if (!entity_index_ok(9906, index)) return;
     EntityRecord& r = entities()[index];
-    mem_free(5008, r.vertex_points);
-    mem_free(5009, r.vertex_points_2);
-    mem_free(5010, r.vertex_names);
-    mem_free(5011, r.arcs);
-    mem_free(5012, r.text_boxes);
-    mem_free(5013, r.points_1);
-    mem_free(5014, r.points_2);
+    mem_free(5008, r.vertices.vertex_points);
+    mem_free(5009, r.vertices.vertex_points_2);
+    mem_free(5010, r.vertices.vertex_names);
+    mem_free(5011, r.arc_list.arcs);
+    mem_free(5012, r.text.text_boxes);
+    mem_free(5013, r.point_lists.points_1);
+    mem_free(5014, r.point_lists.points_2);
     mem_free(5015, r.point_block);
     if (r.side_record != nullptr) {
         r.side_record->~SideRecord();
         mem_free(5022, r.side_record);
     }
     // The record is about to be discarded; nulling keeps a second release harmless.
-    r.vertex_points = r.vertex_points_2 = nullptr;
-    r.vertex_names = nullptr;
-    r.arcs = nullptr;
-    r.text_boxes = nullptr;
-    r.points_1 = r.points_2 = r.point_block = nullptr;
+    r.vertices.vertex_points = r.vertices.vertex_points_2 = nullptr;
+    r.vertices.vertex_names = nullptr;
+    r.arc_list.arcs = nullptr;
+    r.text.text_boxes = nullptr;
+    r.point_lists.points_1 = r.point_lists.points_2 = r.point_block = nullptr;
     r.side_record = nullptr;
 }
 
@@ -376,11 +376,11 @@ void highlight_object(ObjectRef object, int on) {
         for (std::int32_t i = 1; i <= n; ++i) {
             EntityRecord& r = t[i];
             if (r.kind == KIND_DIMENSION) {
-                if (has_serial(r.object, object) && r.highlight != on) {
-                    r.highlight = on;
-                } else if (r.side_1_index >= 0 && has_serial(r.surface_1, object)) {
+                if (has_serial(r.object, object) && r.dimension.highlight != on) {
+                    r.dimension.highlight = on;
+                } else if (r.dimension.side_1_index >= 0 && has_serial(r.surface_1, object)) {
                     r.side_1_highlight = on;
-                } else if (r.side_2_index >= 0 && has_serial(r.surface_2, object)) {
+                } else if (r.dimension.side_2_index >= 0 && has_serial(r.surface_2, object)) {
                     r.side_2_highlight = on;
                 }
             } else if (is_surface_kind(r.kind)) {
@@ -413,7 +413,7 @@ void highlight_object(ObjectRef object, int on) {
     const std::int32_t vi = object_entity_index(v);
     if (entity_index_ok(9915, vi)) {
         const EntityRecord& r = t[vi];
-        if (r.highlight == 1 || r.side_1_highlight == 1 || r.side_2_highlight == 1) {
+        if (r.dimension.highlight == 1 || r.side_1_highlight == 1 || r.side_2_highlight == 1) {
             dimension_services().set_current_dimension(vi);
         }
     }

@@ -51,7 +51,8 @@ std::int32_t line_colour(std::int32_t index) {
 bool has_object(const EntityRecord& r) { return r.object.serial != 0; }
 
 void add_vertices(StateColourSets& sets, StateColourSets::Set set, const EntityRecord& r) {
-    for (std::int32_t v = 0; v < r.vertex_count; ++v) sets.add(set, r.vertex_names[v].words, r.colour);
+    for (std::int32_t v = 0; v < r.vertices.vertex_count; ++v)
+        sets.add(set, r.vertices.vertex_names[v].words, r.colour);
 }
 
 int send_change(int name_type, const std::int32_t* name, const char* layer) {
@@ -176,7 +177,7 @@ void recolor_all_entities() {
                 add_vertices(sets, has_object(r) ? StateColourSets::CENTRE_LINE : StateColourSets::NEUTRAL, r);
                 break;
             default:
-                if (r.vertex_count > 0)
+                if (r.vertices.vertex_count > 0)
                     add_vertices(sets, StateColourSets::NEUTRAL, r);
                 else
                     sets.add(StateColourSets::NEUTRAL, r.entity_name.words, r.colour);
@@ -203,7 +204,7 @@ void set_dimension_colors(int mode, std::int32_t index, std::int32_t colour) {
     if (arrow < 0.0) arrow = ADS_tools_getvar_real("DIMASZ");
     const char* first = ".";
     const char* second = ".";
-    dimension_arrow_blocks(r.direction, &first, &second);
+    dimension_arrow_blocks(r.dimension.direction, &first, &second);
     ads_command(RTSTR, "_.DIM", RTSTR, "_DIMASZ", RTREAL, arrow, RTSTR, "_DIMTSZ", RTREAL, 0.0, RTSTR, "_DIMSAH", RTSTR,
                 "_ON", RTSTR, "_DIMBLK1", RTSTR, first, RTSTR, "_DIMBLK2", RTSTR, second, RTSTR, "_UPDATE", RTENAME,
                 r.entity_name.words, RTSTR, "", RTSTR, "_EXIT", RTNONE);

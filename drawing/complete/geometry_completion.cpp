@@ -264,11 +264,11 @@ void add_centre_mark_planes(std::int32_t index) {
     if (object_type(r->ref_4) != PLANE) return;
     const ObjectRef xy = r->ref_4;
     const ObjectRef centre = centre_point_of(r->object);
-    for (std::int32_t i = 0; i < r->vertex_count; ++i) {
+    for (std::int32_t i = 0; i < r->vertices.vertex_count; ++i) {
         if (check_loop_break(kCentreLineGate) != 0) return;
         r = entity_record(index);
-        const Vec3 near = r->vertex_points[i];
-        const Vec3 far = r->vertex_points_2[i];
+        const Vec3 near = r->vertices.vertex_points[i];
+        const Vec3 far = r->vertices.vertex_points_2[i];
         const Vec3 d = vec_sub(far, near);
         if (vec_length(d) == 0.0) continue;
         const PlaneValue q{midpoint(near, far), snapped(d)};

@@ -60,7 +60,7 @@ double lo_tol() { return geometry_tolerances().lo_length; }
 EntityRecord* open_mark() {
     if (!entity_index_ok(kMarkSite, g_state.open_mark)) return nullptr;
     EntityRecord* mark = entity_record(g_state.open_mark);
-    return (mark->kind == KIND_CENTRE_MARK && mark->vertex_count >= 1) ? mark : nullptr;
+    return (mark->kind == KIND_CENTRE_MARK && mark->vertices.vertex_count >= 1) ? mark : nullptr;
 }
 
 void close_mark() {
@@ -148,16 +148,16 @@ bool continues_previous_mark(std::int32_t index, Vec3 start, Vec3 end, Vec3 dire
     const std::int32_t before = previous_record(index);
     if (before < 1) return false;
     const EntityRecord& mark = *entity_record(before);
-    if (mark.kind != KIND_CENTRE_MARK || mark.vertex_count < 1) return false;
-    const Vec3 near = mark.vertex_points[0];
-    const Vec3 far = mark.vertex_points_2[0];
+    if (mark.kind != KIND_CENTRE_MARK || mark.vertices.vertex_count < 1) return false;
+    const Vec3 near = mark.vertices.vertex_points[0];
+    const Vec3 far = mark.vertices.vertex_points_2[0];
     const double d0 = point_distance(near, far);
     const Vec3 c = midpoint(near, far);
     const bool end_at_d0 =
         std::fabs(point_distance(c, start) - d0) <= lo_tol() || std::fabs(point_distance(c, end) - d0) <= lo_tol();
     if (!end_at_d0 || point_line_distance(c, start, direction) > lo_tol()) return false;
-    if (mark.vertex_count > 2) {
-        const double third = point_distance(mark.vertex_points[2], mark.vertex_points_2[2]);
+    if (mark.vertices.vertex_count > 2) {
+        const double third = point_distance(mark.vertices.vertex_points[2], mark.vertices.vertex_points_2[2]);
         if (std::fabs(vec_length(direction) - third) > lo_tol()) return false;
     }
     g_state.open_mark = before;

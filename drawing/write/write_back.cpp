@@ -56,7 +56,8 @@ void erase_deleted(const EntityName& name) {
 }
 
 void add_vertices(StateColourSets& sets, StateColourSets::Set set, const EntityRecord& r) {
-    for (std::int32_t v = 0; v < r.vertex_count; ++v) sets.add(set, r.vertex_names[v].words, r.colour);
+    for (std::int32_t v = 0; v < r.vertices.vertex_count; ++v)
+        sets.add(set, r.vertices.vertex_names[v].words, r.colour);
 }
 
 // One record of the update: written by its kind, or put into the set of its
@@ -107,7 +108,7 @@ void update_record(std::int32_t index, StateColourSets& sets) {
                 add_vertices(sets, r.object.serial != 0 ? StateColourSets::CENTRE_LINE : StateColourSets::NEUTRAL, r);
             return;
         default:
-            if (r.vertex_count > 0)
+            if (r.vertices.vertex_count > 0)
                 add_vertices(sets, StateColourSets::NEUTRAL, r);
             else
                 sets.add(StateColourSets::NEUTRAL, name, r.colour);

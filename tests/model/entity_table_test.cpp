@@ -66,9 +66,9 @@ TEST_F(EntityTableTest, IndexCheckAndGrowthByAThousand) {
     const EntityRecord* r = entity_record(5);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->kind, KIND_EMPTY);
-    EXPECT_EQ(r->tolerance_mode, 181);
-    EXPECT_EQ(r->side_1_index, -1);
-    EXPECT_EQ(r->reserved_d[1][1], -1);
+    EXPECT_EQ(r->dimension.tolerance_mode, 181);
+    EXPECT_EQ(r->dimension.side_1_index, -1);
+    EXPECT_EQ(r->dimension.reserved_d[1][1], -1);
 }
 
 TEST_F(EntityTableTest, FindFollowsRecordsDroppedAndTablesReset) {
@@ -146,21 +146,21 @@ TEST_F(EntityTableTest, ListsGrowTogetherOrNotAtAll) {
     set_entity_point(i, 6, Vec3{7, 0, 0});
     set_entity_point(i, 7, Vec3{8, 0, 0});
     EntityRecord* r = entity_record(i);
-    EXPECT_EQ(r->vertex_count, 1);
-    EXPECT_EQ(r->point_count_2, 1);
-    EXPECT_EQ(r->point_count_1, 0);
-    EXPECT_EQ(r->arc_count, 1);
+    EXPECT_EQ(r->vertices.vertex_count, 1);
+    EXPECT_EQ(r->point_lists.point_count_2, 1);
+    EXPECT_EQ(r->point_lists.point_count_1, 0);
+    EXPECT_EQ(r->arc_list.arc_count, 1);
     EXPECT_EQ(r->point_block[6].x, 7);
     mem_set_refusal([](SiteId site, std::size_t) { return site == 3003; });
     append_entity_vertex(i, Vec3{2, 0, 0}, Vec3{0, 2, 0}, name(11));
-    EXPECT_EQ(r->vertex_count, 1) << "one list could not grow: no list got the vertex";
-    EXPECT_EQ(r->vertex_points[0].x, 1);
-    EXPECT_EQ(r->vertex_names[0].words[0], 10);
+    EXPECT_EQ(r->vertices.vertex_count, 1) << "one list could not grow: no list got the vertex";
+    EXPECT_EQ(r->vertices.vertex_points[0].x, 1);
+    EXPECT_EQ(r->vertices.vertex_names[0].words[0], 10);
     mem_set_refusal({});
     mem_reset_failure();
     append_entity_vertex(i, Vec3{3, 0, 0}, Vec3{0, 3, 0}, name(12));
-    EXPECT_EQ(r->vertex_count, 2);
-    EXPECT_EQ(r->vertex_points_2[1].y, 3);
+    EXPECT_EQ(r->vertices.vertex_count, 2);
+    EXPECT_EQ(r->vertices.vertex_points_2[1].y, 3);
     append_entity_vertex(99, Vec3{}, Vec3{}, name(1));  // fails the index check quietly
 }
 
@@ -224,12 +224,12 @@ TEST_F(EntityTableTest, HighlightMarksSidesAndMakesTheDimensionCurrent) {
     command_services().dimension_counterpart = counterpart_is_self;
     install_dimensions_services();
     highlight_object(item, 1);
-    EXPECT_EQ(entity_record(dim)->highlight, 1);
+    EXPECT_EQ(entity_record(dim)->dimension.highlight, 1);
     EXPECT_EQ(entity_record(line)->side_2_highlight, 1);
     EXPECT_EQ(entity_record(line)->side_1_highlight, 0);
     EXPECT_EQ(current_dimension(), dim);
     highlight_object(item, 0);
-    EXPECT_EQ(entity_record(dim)->highlight, 0);
+    EXPECT_EQ(entity_record(dim)->dimension.highlight, 0);
     EXPECT_EQ(current_dimension(), 0);
 }
 

@@ -147,8 +147,8 @@ protected:
         const std::int32_t index = add_entity(name);
         EntityRecord* r = entity_record(index);
         r->kind = kind;
-        r->dimension_type = type;
-        r->text_format = text_format;
+        r->dimension.dimension_type = type;
+        r->dimension.text_format = text_format;
         EXPECT_EQ(dimvars_action(1, index), 1);
         return index;
     }

@@ -69,16 +69,16 @@ TEST_F(CentreMarkReaderTest, CrossAndCentreLinesBecomeOneRecord) {
     EXPECT_EQ(object_type(mark.object), POINT);
     EXPECT_TRUE(near(point_of(mark), {3, 4, 0}));
     EXPECT_EQ(object_entity_index(mark.object), lines[0]);
-    ASSERT_EQ(mark.vertex_count, 6);
+    ASSERT_EQ(mark.vertices.vertex_count, 6);
     // The first line as read; every later one from its end nearer the centre.
     const Vec3 nearer[6] = {{1, 4, 0}, {3, 2, 0}, {7, 4, 0}, {-1, 4, 0}, {3, 8, 0}, {3, 0, 0}};
     const Vec3 farther[6] = {{5, 4, 0}, {3, 6, 0}, {15, 4, 0}, {-9, 4, 0}, {3, 16, 0}, {3, -8, 0}};
     for (int k = 0; k < 6; ++k) {
-        EXPECT_TRUE(near(mark.vertex_points[k], nearer[k])) << k;
-        EXPECT_TRUE(near(mark.vertex_points_2[k], farther[k])) << k;
+        EXPECT_TRUE(near(mark.vertices.vertex_points[k], nearer[k])) << k;
+        EXPECT_TRUE(near(mark.vertices.vertex_points_2[k], farther[k])) << k;
         const EntityRecord& line_record = record(lines[static_cast<std::size_t>(k)]);
-        EXPECT_EQ(mark.vertex_names[k].words[0], line_record.entity_name.words[0]) << k;
-        EXPECT_EQ(mark.vertex_names[k].words[1], line_record.entity_name.words[1]) << k;
+        EXPECT_EQ(mark.vertices.vertex_names[k].words[0], line_record.entity_name.words[0]) << k;
+        EXPECT_EQ(mark.vertices.vertex_names[k].words[1], line_record.entity_name.words[1]) << k;
     }
 }
 
@@ -125,7 +125,7 @@ TEST_F(CentreMarkReaderTest, WhatJoinsAMarkAndWhatCloses) {
         const auto marks = records_of_kind(KIND_CENTRE_MARK);
         ASSERT_EQ(marks.size(), c.vertices.size()) << c.what;
         for (std::size_t k = 0; k < marks.size(); ++k)
-            EXPECT_EQ(record(marks[k]).vertex_count, c.vertices[k]) << c.what << " mark " << k;
+            EXPECT_EQ(record(marks[k]).vertices.vertex_count, c.vertices[k]) << c.what << " mark " << k;
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(CentreMarkReaderTest, LineFindsTheFirstCircleAtItsMidpoint) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(record(lines[0]).kind, KIND_CENTRE_MARK);
     EXPECT_EQ(record(lines[1]).kind, KIND_EMPTY) << "the second line found the same circle";
-    EXPECT_EQ(record(lines[0]).vertex_count, 2);
+    EXPECT_EQ(record(lines[0]).vertices.vertex_count, 2);
     EXPECT_EQ(record(lines[2]).kind, KIND_CENTRE_MARK) << "on the third circle's centre";
     EXPECT_EQ(line_loader_state().open_mark_arc.serial, record(3).object.serial);
 }
@@ -177,7 +177,7 @@ TEST_F(CentreMarkReaderTest, ConstructionLineAndResetCloseTheMark) {
     open_entities({circle_xy(0, 0, 5), line_xy(0, -1, 0, 1)});
     const auto again = read_in_load_order();
     EXPECT_EQ(record(again.at(0)).kind, KIND_CENTRE_MARK);
-    EXPECT_EQ(record(again.at(0)).vertex_count, 1);
+    EXPECT_EQ(record(again.at(0)).vertices.vertex_count, 1);
 }
 
 // The part drawings of the corpus read in load order: every line is either
@@ -209,9 +209,9 @@ TEST_F(CentreMarkReaderTest, CorpusMarksHoldTheirLines) {
         std::set<std::pair<std::int32_t, std::int32_t>> names;
         for (const std::int32_t m : marks) {
             const EntityRecord& mark = record(m);
-            mark_lines += mark.vertex_count;
-            for (int k = 0; k < mark.vertex_count; ++k)
-                names.insert({mark.vertex_names[k].words[0], mark.vertex_names[k].words[1]});
+            mark_lines += mark.vertices.vertex_count;
+            for (int k = 0; k < mark.vertices.vertex_count; ++k)
+                names.insert({mark.vertices.vertex_names[k].words[0], mark.vertices.vertex_names[k].words[1]});
             const Vec3 centre = point_of(mark);
             bool on_curve = false;
             for (std::int32_t i = 1; i <= entity_count(); ++i) {
