@@ -65,7 +65,7 @@ ObjectRef point_near_saved(Vec3 p) {
 }
 
 ObjectRef new_radial_item(double radius) {
-    return create_value_item(current_model(), make_value_record(radius, RADIAL));
+    return create_value_item(current_model(), make_value_record(radius, ValueKind::RADIAL));
 }
 
 // A cylinder made with its record as value.

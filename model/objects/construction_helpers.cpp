@@ -37,8 +37,8 @@ double turning_angle(const ValueRecord& r) {
 double radius_of_item(const ValueRecord& r) {
     const std::int32_t display = value_record_state().display_kind;
     const double x = effective_value(r, display);
-    if (r.dimension_kind == DIAMETRAL) return x / 2.0;
-    if (r.dimension_kind == DIAMETRAL_SIZE && display != DISPLAY_MODEL) return x / 2.0;
+    if (r.dimension_kind == ValueKind::DIAMETRAL) return x / 2.0;
+    if (r.dimension_kind == ValueKind::DIAMETRAL_SIZE && display != DISPLAY_MODEL) return x / 2.0;
     return x;
 }
 

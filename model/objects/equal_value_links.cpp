@@ -56,9 +56,10 @@ double ratio(double saved, double parent_saved) {
     return snapped_ratio(parent_saved != 0.0 ? saved / parent_saved : 1.0);
 }
 
-bool kinds_compatible(std::int32_t a, std::int32_t b) {
+bool kinds_compatible(ValueKind a, ValueKind b) {
     if (a == b) return true;
-    return (a == RADIAL && b == DIAMETRAL) || (a == DIAMETRAL && b == RADIAL);
+    return (a == ValueKind::RADIAL && b == ValueKind::DIAMETRAL) ||
+           (a == ValueKind::DIAMETRAL && b == ValueKind::RADIAL);
 }
 
 bool tags_compatible(std::int32_t a, std::int32_t b) {
@@ -109,7 +110,7 @@ ObjectRef movable_dimension(ObjectRef e) {
 }
 
 ObjectRef chain_dimension_between(ObjectRef b, ObjectRef c) {
-    if (measured_value(ObjectRef{}, b, c).dimension_kind != LINEAR_SIZE) return ObjectRef{};
+    if (measured_value(ObjectRef{}, b, c).dimension_kind != ValueKind::LINEAR_SIZE) return ObjectRef{};
     ObjectRef* list = nullptr;
     std::int32_t count = 0;
     std::int32_t m = 0;
@@ -217,7 +218,8 @@ ValueRecord equal_value(ObjectRef item) {
 
 int equate_equal_values(ObjectRef master) {
     const ValueRecord vm = eval_value(master);
-    const double tolerance = vm.dimension_kind == ANGULAR ? angle_tolerance() : geometry_tolerances().up_length;
+    const double tolerance =
+        vm.dimension_kind == ValueKind::ANGULAR ? angle_tolerance() : geometry_tolerances().up_length;
     if (vm.tag == 0 || vm.tag == kTagNeverMaster) return 0;
     int linked = 0;
     std::int32_t cursor = 0;
@@ -241,7 +243,7 @@ int equate_undefined_angles() {
     while (next_object_of_type(DIMENSION, &cursor, &item) == 1) {
         if (!free_and_undrawn(item)) continue;
         const ValueRecord r = stored_value_record(item);
-        if (r.dimension_kind != ANGULAR || is_right_angle(r.value) == 1) continue;
+        if (r.dimension_kind != ValueKind::ANGULAR || is_right_angle(r.value) == 1) continue;
         linked += equate_equal_values(item);
     }
     return linked;

@@ -96,7 +96,7 @@ ObjectRef parallel_origin_plane(const PartOrigin& o, const PlaneValue& p) {
 // A new distance item in the model.
 ObjectRef new_distance_item(std::int32_t model, double d) {
     ObjectRef ref = register_new_object(model, DIMENSION);
-    const ValueRecord r = make_value_record(d, LINEAR);
+    const ValueRecord r = make_value_record(d, ValueKind::LINEAR);
     add_dimension_value(&ref, &r);
     return ref;
 }

@@ -63,7 +63,7 @@ double plane_distance(Vec3 p, const PlaneValue& plane) {
 // that halves it halves it once.
 double diameter_aware_value(const ValueRecord& r, std::int32_t display_kind) {
     const double x = effective_value(r, display_kind);
-    return display_kind == DISPLAY_MODEL && r.dimension_kind == DIAMETRAL_SIZE ? 2.0 * x : x;
+    return display_kind == DISPLAY_MODEL && r.dimension_kind == ValueKind::DIAMETRAL_SIZE ? 2.0 * x : x;
 }
 
 // The saved record when the warning is recorded, else the fallback.
@@ -98,7 +98,7 @@ ValueRecord taper_between_cylinders(ObjectRef item, ObjectRef a, ObjectRef b) {
         }
     }
     if (a0.value > 90.0) x = x > 0.0 ? 180.0 - x : -(x + 180.0);
-    return make_value_record(x, ANGULAR_SIZE);
+    return make_value_record(x, ValueKind::ANGULAR_SIZE);
 }
 
 ValueRecord half_value(ObjectRef item) {
@@ -233,12 +233,12 @@ ValueRecord tangent_value(ObjectRef item) {
     ValueRecord result;
     if (variant >= 6 && variant <= 8) {
         if (!std::isfinite(x)) return refused(WARN_CONCENTRIC_TANGENT, item, 0.0, item, saved);
-        result = make_value_record(x, LINEAR);
+        result = make_value_record(x, ValueKind::LINEAR);
     } else {
         if (x == 0.0 && record_warning(WARN_CONCENTRIC_TANGENT, item, x) == 1) return saved;
-        const bool radial = v1.dimension_kind == RADIAL || v1.dimension_kind == DIAMETRAL ||
-                            v2.dimension_kind == RADIAL || v2.dimension_kind == DIAMETRAL;
-        result = make_value_record(x, radial ? RADIAL : LINEAR);
+        const bool radial = v1.dimension_kind == ValueKind::RADIAL || v1.dimension_kind == ValueKind::DIAMETRAL ||
+                            v2.dimension_kind == ValueKind::RADIAL || v2.dimension_kind == ValueKind::DIAMETRAL;
+        result = make_value_record(x, radial ? ValueKind::RADIAL : ValueKind::LINEAR);
     }
     result.sign = k;
     return result;
@@ -252,7 +252,7 @@ ValueRecord value_difference(ObjectRef item) {
     const ValueRecord v1 = parent_value(1, item);
     const ValueRecord sp1 = saved_parent_value(1, item);
     double delta = v1.value - sp1.value;
-    if (v1.dimension_kind == DIAMETRAL) delta *= 0.5;
+    if (v1.dimension_kind == ValueKind::DIAMETRAL) delta *= 0.5;
     r.value = saved.value + delta;
     r.secondary_value = saved.secondary_value + v1.secondary_value - sp1.secondary_value;
     return r;
@@ -355,7 +355,7 @@ ValueRecord taper_value(ObjectRef item) {
     const TaperInput in{plane_distance(eval_plane(p1).point, now2), plane_distance(saved_plane(p1).point, was2),
                         parent_value(1, item).value, saved_parent_value(1, item).value};
     const double multiplier = (mark == 52 || mark == -52 || mark == 62) ? 2.0 : 1.0;
-    ValueRecord r = make_value_record(multiplier * taper_length(item, mark, in), LINEAR);
+    ValueRecord r = make_value_record(multiplier * taper_length(item, mark, in), ValueKind::LINEAR);
     r.sign = saved_value_record(item).sign;
     return r;
 }
@@ -503,9 +503,9 @@ ValueRecord measured_value(ObjectRef item, ObjectRef a, ObjectRef b) {
         const PlaneValue p1 = eval_plane(a);
         const PlaneValue p2 = eval_plane(b);
         if (vectors_parallel_exact(p1.direction, p2.direction) == 1) {
-            return make_value_record(plane_distance(p1.point, p2), LINEAR_SIZE);
+            return make_value_record(plane_distance(p1.point, p2), ValueKind::LINEAR_SIZE);
         }
-        return make_value_record(vector_angle(p1.direction, p2.direction), ANGULAR_SIZE);
+        return make_value_record(vector_angle(p1.direction, p2.direction), ValueKind::ANGULAR_SIZE);
     }
     return stored_value_record(item);
 }

@@ -332,7 +332,7 @@ TEST_F(EntityTableTest, ResetAllReturnsEveryTableToItsInitialState) {
     const Vec3 v{1, 2, 3};
     add_point(&p, &v);
     ObjectRef d = make_object(DIMENSION);
-    const ValueRecord r = make_value_record(3, LINEAR);
+    const ValueRecord r = make_value_record(3, ValueKind::LINEAR);
     add_dimension_value(&d, &r);
     define(p, -2008, {d, d});
     save_all_geometry(1);

@@ -69,7 +69,7 @@ protected:
 
     ObjectRef value_item(double v) {
         ObjectRef ref = make_object(DIMENSION);
-        const ValueRecord r = make_value_record(v, LINEAR);
+        const ValueRecord r = make_value_record(v, ValueKind::LINEAR);
         add_dimension_value(&ref, &r);
         return ref;
     }
@@ -96,7 +96,7 @@ protected:
     // What the change loop does for one trial value.
     static void try_value(ObjectRef item, double v) {
         restore_all_geometry();
-        const ValueRecord r = make_value_record(v, LINEAR);
+        const ValueRecord r = make_value_record(v, ValueKind::LINEAR);
         set_dimension_value(&item, &r);
         record_warning(0, ObjectRef{}, 0.0);
         init_model_objects();
@@ -161,7 +161,7 @@ TEST_F(EvaluationTest, FirstWarningKeepsStoredGeometryAndFreezesThePass) {
     const ObjectRef broken = corner(px, object_ref_of_serial(4));
     const ObjectRef good = corner(px, py);
     ObjectRef half = make_object(DIMENSION);
-    const ValueRecord hv = make_value_record(5.0, LINEAR);
+    const ValueRecord hv = make_value_record(5.0, ValueKind::LINEAR);
     add_dimension_value(&half, &hv);
     define(half, -2060, {width});
     Vec3 start{1, 2, 3};
@@ -220,7 +220,7 @@ TEST_F(EvaluationTest, GettersRefuseObjectsOfAnotherType) {
 TEST_F(EvaluationTest, AngleItemsAboveAStraightAngleAnswerTheSavedRecord) {
     ObjectRef base = value_item(100.0);
     ObjectRef angle = make_object(DIMENSION);
-    const ValueRecord start = make_value_record(60.0, ANGULAR);
+    const ValueRecord start = make_value_record(60.0, ValueKind::ANGULAR);
     add_dimension_value(&angle, &start);
     define(angle, -2060, {base});
     set_object_bit12(angle, 1);

@@ -118,7 +118,7 @@ TEST_F(ValueTableTest, SaveAllAndRestoreAllRoundTripEveryTable) {
     cv.radius1 = cv.radius2 = 4;
     add_cylinder(&c, &cv);
     ObjectRef d = make_object(DIMENSION);
-    ValueRecord dv = make_value_record(5, LINEAR);
+    ValueRecord dv = make_value_record(5, ValueKind::LINEAR);
     add_dimension_value(&d, &dv);
     ObjectRef s = make_object(SPLINE);
     CurveRecord sv;
@@ -149,7 +149,7 @@ TEST_F(ValueTableTest, SaveAllAndRestoreAllRoundTripEveryTable) {
     CylinderRecord c2 = cv;
     c2.radius1 = 40;
     set_cylinder(&c, &c2);
-    const ValueRecord d2 = make_value_record(50, LINEAR);
+    const ValueRecord d2 = make_value_record(50, ValueKind::LINEAR);
     set_dimension_value(&d, &d2);
     CurveRecord s2 = curve_from_arrays(sv);
     curve_set_point(1, Vec3{60, 0, 0}, &s2);
@@ -217,7 +217,7 @@ TEST_F(ValueTableTest, PointScalarsAndValueTags) {
     EXPECT_EQ(get_point_scalar(2, p), 0.75);
     EXPECT_EQ(get_point_scalar(3, p), 0.0);
     ObjectRef d = make_object(DIMENSION);
-    const ValueRecord v = make_value_record(1, LINEAR);
+    const ValueRecord v = make_value_record(1, ValueKind::LINEAR);
     add_dimension_value(&d, &v);
     set_dimension_value_tag(d, 7);
     EXPECT_EQ(get_dimension_value_tag(d), 7);

@@ -107,7 +107,7 @@ TEST_F(ArcSurfaces, ACentreMarkStandsOnThePlanesAcrossItsLines) {
 TEST_F(ArcSurfaces, ARadiusItemMadeFromABaseIsLinkedToIt) {
     load(kvtest::entities_drawing({line("L1", "0", 0, 0, 10, 0)}));
     const ObjectRef base = make_radius_value(ObjectRef{}, 4.0);
-    EXPECT_EQ(stored_value_record(base).dimension_kind, RADIAL);
+    EXPECT_EQ(stored_value_record(base).dimension_kind, ValueKind::RADIAL);
     EXPECT_EQ(object_construction(base), CONSTRUCTION_UNDEFINED);
     ValueRecord r = stored_value_record(base);
     r.decimals = 3;

@@ -61,7 +61,7 @@ inline ObjectRef value_item(double v, std::int32_t sign = 0) {
 }
 
 // A value item as a dimension of the kind makes it, with the sign given.
-inline ObjectRef sized_item(double v, std::int32_t kind, std::int32_t sign = 0) {
+inline ObjectRef sized_item(double v, ValueKind kind, std::int32_t sign = 0) {
     ObjectRef ref = make_object(DIMENSION);
     ValueRecord r = make_value_record(v, kind);
     r.sign = sign;
