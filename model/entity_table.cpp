@@ -394,9 +394,9 @@ void highlight_object(ObjectRef object, int on) {
     if (command_services().highlight_related_on() != 1) return;
     ObjectRef v{};
     switch (object_type(object)) {
-        case PLANE: v = plane_chain_services().plane_dimension_value(object); break;
-        case DIMENSION: v = object; break;
-        case CYLINDER: v = plane_chain_services().cylinder_radius_value(object); break;
+        case ModelType::PLANE: v = plane_chain_services().plane_dimension_value(object); break;
+        case ModelType::DIMENSION: v = object; break;
+        case ModelType::CYLINDER: v = plane_chain_services().cylinder_radius_value(object); break;
         default: break;
     }
     auto related = [&](const ObjectRef& surface) {

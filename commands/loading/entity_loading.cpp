@@ -139,9 +139,9 @@ int load_entity(std::int32_t kind, ads_name entity) {
 
 ObjectRef dimension_counterpart(ObjectRef object) {
     switch (object_type(object)) {
-        case PLANE: return plane_dimension_value(object);
-        case DIMENSION: return object_surface(object);
-        case CYLINDER: return cylinder_radius_value(object);
+        case ModelType::PLANE: return plane_dimension_value(object);
+        case ModelType::DIMENSION: return object_surface(object);
+        case ModelType::CYLINDER: return cylinder_radius_value(object);
         default: return ObjectRef{};
     }
 }

@@ -32,11 +32,11 @@ MarkCentre centre_of(const EntityRecord& r) {
     MarkCentre c;
     const ObjectRef object = r.object;
     switch (object_type(object)) {
-        case POINT:
+        case ModelType::POINT:
             c.known = true;
             c.position = eval_point(object);
             break;
-        case CYLINDER: {
+        case ModelType::CYLINDER: {
             const CylinderRecord cylinder = eval_cylinder(object);
             const ObjectRef point = cylinder_centre_point(object);
             c.known = true;

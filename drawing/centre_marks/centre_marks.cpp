@@ -42,7 +42,7 @@ ObjectRef nearest_cylinder(ObjectRef centre, double size) {
     double best = 0.0;
     std::int32_t cursor = -1;
     ObjectRef cylinder{};
-    while (centre.serial != 0 && next_dependent(centre, CYLINDER, &cylinder, &cursor)) {
+    while (centre.serial != 0 && next_dependent(centre, ModelType::CYLINDER, &cylinder, &cursor)) {
         CylinderRecord value;
         const double d = get_cylinder(&cylinder, &value) ? std::fabs(value.radius1 - size) : HUGE_VAL;
         if (taken.serial == 0 || d < best) {
@@ -69,7 +69,7 @@ void erase_mark_lines(const EntityRecord& mark) {
 }
 
 bool cylinder_vanished(ObjectRef object) {
-    if (object_type(object) != CYLINDER) return false;
+    if (object_type(object) != ModelType::CYLINDER) return false;
     CylinderRecord value;
     return get_cylinder(&object, &value) && value.radius1 <= geometry_tolerances().lo_length;
 }

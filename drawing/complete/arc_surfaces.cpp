@@ -201,7 +201,7 @@ void add_surfaces_to_arc(ObjectRef arc) {
         add_surfaces_to_open_arc(arc, before);
     }
     const ObjectRef cylinder = arc_cylinder(arc);
-    if (object_type(cylinder) == CYLINDER) widen_extents_by_arc(cylinder, before);
+    if (object_type(cylinder) == ModelType::CYLINDER) widen_extents_by_arc(cylinder, before);
 }
 
 ObjectRef make_radius_value(ObjectRef base, double radius) {

@@ -55,7 +55,7 @@ int attach(std::int32_t site, std::int32_t check, ObjectRef point, ObjectRef sur
 // The PLANE that coincides with the XY plane of the command's UCS.
 ObjectRef find_xy_plane() {
     const ObjectRef found = find_plane_through_line_marking(ucs_frame().xy_plane);
-    return object_type(found) == PLANE ? found : ObjectRef{};
+    return object_type(found) == ModelType::PLANE ? found : ObjectRef{};
 }
 
 PlaneValue plane_value(ObjectRef plane) {
@@ -202,7 +202,7 @@ void add_line_planes(ObjectRef line) {
     const ObjectRef cap2 = cap_plane(&q2, m);
     widen_plane_range(cap2, f.p1);
 
-    if (object_type(side) != PLANE) return;
+    if (object_type(side) != ModelType::PLANE) return;
     set_defining_surfaces(line, side, f.xy);
     put_end_on_planes({501, 502, 503}, a, side, cap1, f.xy, plan.p, q1);
     put_end_on_planes({504, 505, 506}, b, side, cap2, f.xy, plan.p, q2);
@@ -225,7 +225,7 @@ void add_ray_planes(ObjectRef ray) {
     const ObjectRef cap = cap_plane(&q1, m);
     widen_plane_range(cap, f.p0);
 
-    if (object_type(side) != PLANE) return;
+    if (object_type(side) != ModelType::PLANE) return;
     set_defining_surfaces(ray, side, f.xy);
     define_point_two_plane_line(ray, a, side, f.xy);
     put_end_on_planes({501, 502, 503}, a, side, cap, f.xy, plan.p, q1);
@@ -239,16 +239,16 @@ void add_construction_line_planes(ObjectRef line) {
     const ObjectRef side = side_plane_of(f, &plan);
     widen_plane_range(side, f.p0);
     widen_plane_range(side, f.p1);
-    if (object_type(side) != PLANE) return;
+    if (object_type(side) != ModelType::PLANE) return;
     set_defining_surfaces(line, side, f.xy);
     define_two_plane_line(line, side, f.xy);
 }
 
 ObjectRef centre_point_of(ObjectRef object) {
     switch (object_type(object)) {
-        case POINT: return object;
-        case ARC: return arc_centre_point(object);
-        case CYLINDER: return cylinder_centre_point(object);
+        case ModelType::POINT: return object;
+        case ModelType::ARC: return arc_centre_point(object);
+        case ModelType::CYLINDER: return cylinder_centre_point(object);
         default: return ObjectRef{};
     }
 }
@@ -260,8 +260,8 @@ bool same_object(ObjectRef a, ObjectRef b) { return a.model == b.model && a.seri
 // in (its ref_4) and the first two distinct planes as its surfaces.
 void add_centre_mark_planes(std::int32_t index) {
     EntityRecord* r = entity_record(index);
-    if (object_type(r->ref_4) != PLANE) r->ref_4 = find_xy_plane();
-    if (object_type(r->ref_4) != PLANE) return;
+    if (object_type(r->ref_4) != ModelType::PLANE) r->ref_4 = find_xy_plane();
+    if (object_type(r->ref_4) != ModelType::PLANE) return;
     const ObjectRef xy = r->ref_4;
     const ObjectRef centre = centre_point_of(r->object);
     for (std::int32_t i = 0; i < r->vertices.vertex_count; ++i) {
@@ -309,7 +309,7 @@ std::int32_t add_planes_by_linetype(bool centre_lines, SiteId gate) {
 }
 
 bool replace_unless_tangent(ObjectRef* surface, ObjectRef cylinder, const CylinderRecord& record) {
-    if (object_type(*surface) != PLANE) return false;
+    if (object_type(*surface) != ModelType::PLANE) return false;
     if (segment_at_plane_distance(plane_value(*surface), record) == 1) return false;
     *surface = cylinder;
     return true;
@@ -331,7 +331,7 @@ void complete_geometry() {
     ObjectRef line;
     CylinderAxisIndex cylinders;
     bool indexed = false;
-    while (next_object_of_type(LINE, &cursor, &line) != 0) {
+    while (next_object_of_type(ModelType::LINE, &cursor, &line) != 0) {
         if (check_loop_break(kLineObjectGate) != 0) break;
         LineValue value{};
         if (get_line(&line, &value) == 0) continue;
@@ -361,7 +361,7 @@ void associate_line_to_cylinders(ObjectRef line) {
     if (get_line(&line, &value) == 0) return;
     std::int32_t cursor = 0;
     ObjectRef cylinder;
-    while (next_object_of_type(CYLINDER, &cursor, &cylinder) != 0) {
+    while (next_object_of_type(ModelType::CYLINDER, &cursor, &cylinder) != 0) {
         if (check_loop_break(kCylinderGate) != 0) return;
         const CylinderRecord record = eval_cylinder(cylinder);
         if (axes_at_distance(value, record) != 1) continue;
@@ -388,9 +388,9 @@ int get_defining_surfaces(ObjectRef object, ObjectRef* a, ObjectRef* b) {
     *a = ObjectRef{};
     *b = ObjectRef{};
     switch (object_type(object)) {
-        case LINE: get_end_members(object, a, b); break;
-        case ARC: arc_surfaces(object, a, b); break;
-        case CYLINDER: cylinder_centre_planes(object, a, b); break;
+        case ModelType::LINE: get_end_members(object, a, b); break;
+        case ModelType::ARC: arc_surfaces(object, a, b); break;
+        case ModelType::CYLINDER: cylinder_centre_planes(object, a, b); break;
         default: return 0;
     }
     return a->serial > 0 && b->serial > 0 ? 1 : 0;
@@ -398,8 +398,8 @@ int get_defining_surfaces(ObjectRef object, ObjectRef* a, ObjectRef* b) {
 
 void set_defining_surfaces(ObjectRef object, ObjectRef a, ObjectRef b) {
     switch (object_type(object)) {
-        case LINE: set_end_members(object, a, b); break;
-        case ARC: set_arc_surfaces(object, a, b); break;
+        case ModelType::LINE: set_end_members(object, a, b); break;
+        case ModelType::ARC: set_arc_surfaces(object, a, b); break;
         default: break;
     }
     EntityRecord* r = entity_record(object_entity_index(object));

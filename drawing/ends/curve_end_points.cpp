@@ -80,8 +80,8 @@ void add_points_to_curves() {
         const EntityRecord* record = entity_record(i);
         if (record == nullptr) continue;
         switch (object_type(record->object)) {
-            case LINE: add_points_to_line(*record); break;
-            case ARC: add_points_to_arc(record->object); break;
+            case ModelType::LINE: add_points_to_line(*record); break;
+            case ModelType::ARC: add_points_to_arc(record->object); break;
             default: break;
         }
     }
@@ -92,9 +92,9 @@ int get_curve_end_points(ObjectRef curve, ObjectRef* a, ObjectRef* b) {
     *b = ObjectRef{};
     int found = 0;
     switch (object_type(curve)) {
-        case LINE: found = line_defining_members(curve, a, b); break;
-        case ARC: found = arc_end_points(curve, a, b); break;
-        case SPLINE: found = spline_parents(curve, a, b); break;
+        case ModelType::LINE: found = line_defining_members(curve, a, b); break;
+        case ModelType::ARC: found = arc_end_points(curve, a, b); break;
+        case ModelType::SPLINE: found = spline_parents(curve, a, b); break;
         default: return 0;
     }
     return (found != 0 && a->serial > 0 && b->serial > 0) ? 1 : 0;

@@ -189,8 +189,8 @@ void curve_pass(std::int32_t i, SiteId site, CurveUnion unite, const CentreGrid&
     for (const std::int32_t j : grid.near(i, mine.centre)) {
         if (check_loop_break(site)) return;
         EntityRecord& rj = *entity_record(j);
-        if ((rj.kind != KIND_ARC && rj.kind != KIND_CIRCLE) || !drawn_alike(ri, rj) || object_type(rj.object) != ARC ||
-            !mergeable(rj.object))
+        if ((rj.kind != KIND_ARC && rj.kind != KIND_CIRCLE) || !drawn_alike(ri, rj) ||
+            object_type(rj.object) != ModelType::ARC || !mergeable(rj.object))
             continue;
         ArcRecord other;
         ArcRecord merged;

@@ -37,11 +37,11 @@ bool name_set(const EntityName& name) { return name.words[0] > 0 && name.words[1
 // The writer of an object's model type in the final write.
 int write_object(ObjectRef object) {
     switch (object_type(object)) {
-        case LINE: return write_line(object);
-        case ARC: return write_arc(object);
-        case SPLINE: return by_object(g_services.write_polyline, object);
-        case CURVES: return by_object(g_services.move_insert, object);
-        case ENTLIST: return by_object(g_services.write_polyline_bulges, object);
+        case ModelType::LINE: return write_line(object);
+        case ModelType::ARC: return write_arc(object);
+        case ModelType::SPLINE: return by_object(g_services.write_polyline, object);
+        case ModelType::CURVES: return by_object(g_services.move_insert, object);
+        case ModelType::ENTLIST: return by_object(g_services.write_polyline_bulges, object);
         default: return 0;
     }
 }
@@ -147,7 +147,7 @@ int write_entity(std::int32_t index) {
 
 int write_back_changes(std::int32_t mode) {
     const ObjectRef origin = first_origin().point;
-    if (object_type(origin) == POINT) make_part_origin_block(eval_point(origin));
+    if (object_type(origin) == ModelType::POINT) make_part_origin_block(eval_point(origin));
     int written = 0;
     if (mode == 1) {
         const std::int32_t count = entity_count();

@@ -10,7 +10,7 @@
 
 namespace kv {
 
-ObjectRef register_new_object(std::int32_t model, std::int32_t type, const char* prefix) {
+ObjectRef register_new_object(std::int32_t model, ModelType type, const char* prefix) {
     ObjectRef ref{model, next_serial(model), 0, 0, 0};
     NameRecord record = make_name_record(ref, type);
     if (prefix != nullptr) set_name_text(&record, (prefix + std::to_string(ref.serial)).c_str());

@@ -117,7 +117,7 @@ ValueRecord point_plane_value(ObjectRef item) {
     ValueRecord r = stored_value_record(item);
     const ObjectRef plane = get_member(1, item);
     const ObjectRef point = get_member(2, item);
-    if (object_type(plane) != PLANE || object_type(point) != POINT) {
+    if (object_type(plane) != ModelType::PLANE || object_type(point) != ModelType::POINT) {
         detach_object(item);
         return r;
     }
@@ -183,16 +183,16 @@ ValueRecord surface_distance_value(ObjectRef item) {
         detach_object(item);
         return r;
     }
-    if (object_type(cylinder) != CYLINDER) return r;
+    if (object_type(cylinder) != ModelType::CYLINDER) return r;
     switch (object_type(surface)) {
-        case PLANE: {
+        case ModelType::PLANE: {
             const double d = plane_distance(eval_cylinder(cylinder).axis.point, eval_plane(surface));
             if (d == 0.0) return r;
             r.sign = d > 0.0 ? 1 : -1;
             set_number(&r, std::fabs(d));
             return r;
         }
-        case POINT: return distance_from_surface_point(item, cylinder, surface, r);
+        case ModelType::POINT: return distance_from_surface_point(item, cylinder, surface, r);
         default: return r;
     }
 }
@@ -262,7 +262,7 @@ ValueRecord point_distance_value(ObjectRef item) {
     ValueRecord r = saved_value_record(item);
     const ObjectRef p = get_member(1, item);
     const ObjectRef q = get_member(2, item);
-    if (object_type(p) == POINT && object_type(q) == POINT)
+    if (object_type(p) == ModelType::POINT && object_type(q) == ModelType::POINT)
         set_number(&r, point_distance(eval_point(p), eval_point(q)));
     return r;
 }
@@ -455,11 +455,11 @@ ValueRecord stored_value(ObjectRef item) {
     if (r.tag != kTagGrowingDistance || member_count(item) < 1) return r;
     const ObjectRef m1 = get_member(1, item);
     const ObjectRef m2 = get_member(2, item);
-    if (object_type(m1) != PLANE) return r;
+    if (object_type(m1) != ModelType::PLANE) return r;
     double d = 0.0;
     switch (object_type(m2)) {
-        case POINT: d = std::fabs(plane_distance(eval_point(m2), eval_plane(m1))); break;
-        case PLANE: d = std::fabs(plane_distance(eval_plane(m2).point, eval_plane(m1))); break;
+        case ModelType::POINT: d = std::fabs(plane_distance(eval_point(m2), eval_plane(m1))); break;
+        case ModelType::PLANE: d = std::fabs(plane_distance(eval_plane(m2).point, eval_plane(m1))); break;
         default: return r;
     }
     if (d > r.value) set_number(&r, d);
@@ -496,10 +496,10 @@ constexpr std::array<ValueConstruction, 16> kValueConstructions{{
 
 ValueRecord measured_value(ObjectRef item, ObjectRef a, ObjectRef b) {
     if (same(a, b)) return default_value_record();
-    const std::int32_t ta = object_type(a);
-    const std::int32_t tb = object_type(b);
-    if (ta == CYLINDER && tb == CYLINDER) return taper_between_cylinders(item, a, b);
-    if (ta == PLANE && tb == PLANE) {
+    const ModelType ta = object_type(a);
+    const ModelType tb = object_type(b);
+    if (ta == ModelType::CYLINDER && tb == ModelType::CYLINDER) return taper_between_cylinders(item, a, b);
+    if (ta == ModelType::PLANE && tb == ModelType::PLANE) {
         const PlaneValue p1 = eval_plane(a);
         const PlaneValue p2 = eval_plane(b);
         if (vectors_parallel_exact(p1.direction, p2.direction) == 1) {

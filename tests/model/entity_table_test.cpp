@@ -210,8 +210,8 @@ int related_on() { return 1; }
 
 TEST_F(EntityTableTest, HighlightMarksSidesAndMakesTheDimensionCurrent) {
     init_load_model();
-    const ObjectRef item = make_object(DIMENSION);
-    const ObjectRef other = make_object(DIMENSION);
+    const ObjectRef item = make_object(ModelType::DIMENSION);
+    const ObjectRef other = make_object(ModelType::DIMENSION);
     const std::int32_t dim = add_entity(name(1));
     const std::int32_t line = add_entity(name(2));
     entity_record(dim)->kind = KIND_DIMENSION;
@@ -258,7 +258,7 @@ TEST_F(EntityTableTest, ExcludedDimensionsAreNotToBeDimensioned) {
 
 TEST_F(EntityTableTest, ChangeMarkingFlagsObjectAndRecordOnce) {
     init_load_model();
-    const ObjectRef p = make_object(POINT);
+    const ObjectRef p = make_object(ModelType::POINT);
     const std::int32_t e = add_entity(name(1));
     set_object_entity_index(p, e);
     change_marking_state().suspended = 1;
@@ -276,12 +276,14 @@ TEST_F(EntityTableTest, ChangeMarkingFlagsObjectAndRecordOnce) {
 
 TEST_F(EntityTableTest, AChangedSurfaceMarksTheEntitiesWhosePointsItDefines) {
     init_load_model();
-    const ObjectRef p = make_object(PLANE), q = make_object(PLANE), r = make_object(PLANE);
-    const ObjectRef a = make_object(POINT), b = make_object(POINT), c = make_object(POINT);
+    const ObjectRef p = make_object(ModelType::PLANE), q = make_object(ModelType::PLANE),
+                    r = make_object(ModelType::PLANE);
+    const ObjectRef a = make_object(ModelType::POINT), b = make_object(ModelType::POINT),
+                    c = make_object(ModelType::POINT);
     define(a, -2008, {p, q, r});
     define(b, -2008, {q, r, r});
     define(c, -2008, {q, r, r});
-    const ObjectRef on_p = make_object(LINE), off_p = make_object(LINE);
+    const ObjectRef on_p = make_object(ModelType::LINE), off_p = make_object(ModelType::LINE);
     define(on_p, -2098, {b, a});
     define(off_p, -2098, {b, c});
     const std::int32_t e1 = add_entity(name(1)), e2 = add_entity(name(2)), e3 = add_entity(name(3));
@@ -328,10 +330,10 @@ TEST_F(EntityTableTest, ResetAllReturnsEveryTableToItsInitialState) {
     reset_all();
     const std::int64_t live = mem_live_blocks();
     init_load_model();
-    ObjectRef p = make_object(POINT);
+    ObjectRef p = make_object(ModelType::POINT);
     const Vec3 v{1, 2, 3};
     add_point(&p, &v);
-    ObjectRef d = make_object(DIMENSION);
+    ObjectRef d = make_object(ModelType::DIMENSION);
     const ValueRecord r = make_value_record(3, ValueKind::LINEAR);
     add_dimension_value(&d, &r);
     define(p, -2008, {d, d});

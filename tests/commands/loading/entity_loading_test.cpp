@@ -52,9 +52,9 @@ TEST_F(EntityLoadingTest, EachEntityIsReadOnceByTheStepOfItsKind) {
     EXPECT_EQ(entity_count(), 4);
     EXPECT_EQ(record(1).kind, KIND_CIRCLE);
     EXPECT_EQ(record(2).kind, KIND_LINE);
-    EXPECT_EQ(object_type(record(2).object), LINE);
+    EXPECT_EQ(object_type(record(2).object), ModelType::LINE);
     EXPECT_EQ(record(4).kind, KIND_ARC);
-    EXPECT_EQ(object_type(record(4).object), ARC);
+    EXPECT_EQ(object_type(record(4).object), ModelType::ARC);
 }
 
 TEST_F(EntityLoadingTest, AnEntityOfAnotherKindIsNotTaken) {

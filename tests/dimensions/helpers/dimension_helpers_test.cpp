@@ -46,7 +46,7 @@ TEST_F(DimensionHelpersTest, SurfaceCountsOnlyWhenALinearDimensionMeasuresIt) {
 
 // The value item takes the record's mark both ways; a bad index changes nothing.
 TEST_F(DimensionHelpersTest, ValueItemTakesTheLockedLayerMarkOfItsRecord) {
-    const ObjectRef item = make_object(DIMENSION);
+    const ObjectRef item = make_object(ModelType::DIMENSION);
     const std::int32_t index = add_record(KIND_DIMENSION, 0, ObjectRef{}, ObjectRef{});
     entity_record(index)->object = item;
     entity_record(index)->locked_layer = 1;

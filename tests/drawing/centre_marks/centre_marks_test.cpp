@@ -109,7 +109,7 @@ TEST_F(CentreMarksTest, CrossAloneKeepsItsPoint) {
     cylinder_on(point, 10);
     associate_center_marks();
     EXPECT_EQ(record(mark).object.serial, point.serial);
-    EXPECT_EQ(object_type(record(mark).object), POINT);
+    EXPECT_EQ(object_type(record(mark).object), ModelType::POINT);
     EXPECT_EQ(record(mark).changed, 0);
 }
 

@@ -44,7 +44,7 @@ TEST_F(ArcSurfaces, EllipsesStandOnEllipticCylindersWithTwoRadiusItems) {
         const ObjectRef e = record(i).object;
         EXPECT_EQ(object_construction(e), ARC_CENTRE_TWO_RADII);
         const ObjectRef c = arc_cylinder(e);
-        ASSERT_EQ(object_type(c), CYLINDER);
+        ASSERT_EQ(object_type(c), ModelType::CYLINDER);
         EXPECT_EQ(object_construction(c), CYLINDER_ELLIPTIC);
         EXPECT_NEAR(stored_value_record(get_member(2, e)).value, 10.0, 1e-12);
         EXPECT_NEAR(stored_value_record(get_member(3, e)).value, 5.0, 1e-12);
@@ -94,8 +94,8 @@ TEST_F(ArcSurfaces, ACentreMarkStandsOnThePlanesAcrossItsLines) {
         if (entity_record(i)->kind == KIND_CENTRE_MARK) mark = entity_record(i);
     ASSERT_NE(mark, nullptr);
     EXPECT_EQ(mark->ref_4.serial, loaded_xy_plane().serial);
-    ASSERT_EQ(object_type(mark->surface_1), PLANE);
-    ASSERT_EQ(object_type(mark->surface_2), PLANE);
+    ASSERT_EQ(object_type(mark->surface_1), ModelType::PLANE);
+    ASSERT_EQ(object_type(mark->surface_2), ModelType::PLANE);
     expect_near(make_vec(1, 0, 0), stored_plane(mark->surface_1).direction);
     expect_near(make_vec(0, 1, 0), stored_plane(mark->surface_2).direction);
     EXPECT_EQ(object_construction(mark->object), POINT_SURFACES);

@@ -151,7 +151,7 @@ TEST_F(CurveEndPoints, OtherRecordsArePassedOver) {
     EXPECT_EQ(ends(centre).found, 0);
     std::int32_t cursor = 0, points = 0;
     ObjectRef p;
-    while (next_object_of_type(POINT, &cursor, &p) != 0) ++points;
+    while (next_object_of_type(ModelType::POINT, &cursor, &p) != 0) ++points;
     EXPECT_EQ(points, 1);
 }
 

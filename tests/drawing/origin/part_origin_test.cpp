@@ -79,7 +79,7 @@ TEST_F(PartOrigin, APointOnAxisPlanesStandsOnThreePlanesThroughIt) {
     const Vec3 normals[3] = {X, Y, Z};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        ASSERT_EQ(object_type(s[i]), PLANE);
+        ASSERT_EQ(object_type(s[i]), ModelType::PLANE);
         const PlaneValue v = plane_of(s[i]);
         EXPECT_NEAR(std::fabs(vec_dot(v.direction, normals[i])), 1.0, 1e-12);
         EXPECT_NEAR(signed_plane_distance(p, v.point, v.direction), 0.0, 1e-12);

@@ -208,7 +208,7 @@ TEST_F(LoadPipelineTest, ALoadLeavesTheModelReadyForTheValueChanges) {
 
     // The UCS XY plane is the drawing layer's answer to the model.
     const ObjectRef xy = drawing_services().ucs_xy_plane();
-    EXPECT_EQ(object_type(xy), PLANE);
+    EXPECT_EQ(object_type(xy), ModelType::PLANE);
     EXPECT_EQ(load_pipeline_state().ucs_xy_plane_value.direction.z, 1.0);
 }
 

@@ -66,7 +66,7 @@ TEST_F(CentreMarkReaderTest, CrossAndCentreLinesBecomeOneRecord) {
         EXPECT_EQ(record(lines[k]).kind, KIND_EMPTY) << "line " << k << " is taken into the mark";
         EXPECT_EQ(record(lines[k]).object.serial, 0) << k;
     }
-    EXPECT_EQ(object_type(mark.object), POINT);
+    EXPECT_EQ(object_type(mark.object), ModelType::POINT);
     EXPECT_TRUE(near(point_of(mark), {3, 4, 0}));
     EXPECT_EQ(object_entity_index(mark.object), lines[0]);
     ASSERT_EQ(mark.vertices.vertex_count, 6);

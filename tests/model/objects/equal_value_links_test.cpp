@@ -197,7 +197,7 @@ TEST_F(EqualValueLinks, SearchesFindMeasuredItemsAndSurfaces) {
     ASSERT_EQ(1, define_offset_plane(0, b, a, offset));
     EXPECT_TRUE(same(b, object_surface(offset)));
     const ObjectRef radius = item(2.0);
-    const ObjectRef cylinder = make_object(CYLINDER);
+    const ObjectRef cylinder = make_object(ModelType::CYLINDER);
     define(cylinder, -2127, {point_at(O), radius, c});
     EXPECT_TRUE(same(cylinder, object_surface(radius)));
     EXPECT_EQ(0, object_surface(m).serial);
@@ -207,7 +207,7 @@ TEST_F(EqualValueLinks, SearchesFindMeasuredItemsAndSurfaces) {
 // dimensions say the base already lies on it.
 TEST_F(EqualValueLinks, APlaneDimensionIsReattachedUnlessTheBaseLiesOnTheNewPlane) {
     ObjectRef (*base_of)(std::int32_t, ObjectRef) = [](std::int32_t mode, ObjectRef plane) {
-        return mode == 4 && object_type(plane) == PLANE ? get_member(1, plane) : plane;
+        return mode == 4 && object_type(plane) == ModelType::PLANE ? get_member(1, plane) : plane;
     };
     ObjectRef (*dimension_of)(ObjectRef) = [](ObjectRef plane) { return get_member(2, plane); };
     for (double base_at : {0.0, 5.0, 10.0}) {

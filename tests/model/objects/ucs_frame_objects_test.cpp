@@ -17,14 +17,14 @@ protected:
 
 TEST_F(UcsFrameObjects, TheThreePlanesAndTheirCornerBecomeTheSecondOrigin) {
     const ObjectRef xy = make_ucs_frame_objects();
-    ASSERT_EQ(object_type(xy), PLANE);
+    ASSERT_EQ(object_type(xy), ModelType::PLANE);
     expect_near(Z, eval_plane(xy).direction);
     const PartOrigin& origin = second_origin();
     ASSERT_EQ(origin.set, 1);
     EXPECT_EQ(origin.planes[2].serial, xy.serial);
     expect_near(X, eval_plane(origin.planes[0]).direction);
     expect_near(Y, eval_plane(origin.planes[1]).direction);
-    ASSERT_EQ(object_type(origin.point), POINT);
+    ASSERT_EQ(object_type(origin.point), ModelType::POINT);
     expect_near(O, eval_point(origin.point));
 
     // A second load finds the XY plane and makes nothing new.
