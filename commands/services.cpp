@@ -46,7 +46,7 @@ void install_commands_services() {
     selecting.set_block_pending = set_block_pending;
     LoadCommandServices& load = load_command_services();
     load.take_selection = take_selection;
-    load.load_entities_of_kind = load_entities_of_kind;
+    load.load_entities_of_kind = [](std::int32_t kind) { return load_entities_of_kind(EntityKind{kind}); };
     load.prepare_points = [] { prepare_points(); };
     host_layer_up_services().entity_kind_of = [](const ads_name entity) {
         return static_cast<int>(entity_kind_of(entity));

@@ -94,31 +94,31 @@ int send_layer_command(const char* option, const char* name) {
 
 bool has_serial(const ObjectRef& ref, const ObjectRef& object) { return ref.serial == object.serial; }
 
-bool is_surface_kind(std::int32_t kind) {
+bool is_surface_kind(EntityKind kind) {
     switch (kind) {
-        case 4:
-        case 5:
-        case 6:
-        case 16:
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-        case 99: return true;
+        case EntityKind::ARC:
+        case EntityKind::CIRCLE:
+        case EntityKind::LINE:
+        case EntityKind::LEADER:
+        case EntityKind::MTEXT:
+        case EntityKind::TOLERANCE:
+        case EntityKind::ELLIPSE:
+        case EntityKind::X_LINE:
+        case EntityKind::RAY_LINE:
+        case EntityKind::SILHOUETTE: return true;
         default: return false;
     }
 }
 
-bool is_related_kind(std::int32_t kind) {
+bool is_related_kind(EntityKind kind) {
     switch (kind) {
-        case 4:
-        case 5:
-        case 6:
-        case 19:
-        case 20:
-        case 21:
-        case 99: return true;
+        case EntityKind::ARC:
+        case EntityKind::CIRCLE:
+        case EntityKind::LINE:
+        case EntityKind::ELLIPSE:
+        case EntityKind::X_LINE:
+        case EntityKind::RAY_LINE:
+        case EntityKind::SILHOUETTE: return true;
         default: return false;
     }
 }
@@ -149,7 +149,7 @@ std::int32_t add_silhouette_entity(ObjectRef object, ObjectRef surface_1, Object
     if (index > 0) {
         init_entity_record(index);
         EntityRecord& r = entities()[index];
-        r.kind = KIND_SILHOUETTE;
+        r.kind = EntityKind::SILHOUETTE;
         r.object = object;
         r.surface_1 = surface_1;
         r.surface_2 = surface_2;
@@ -220,7 +220,7 @@ void set_dimension_direction(std::int32_t /*site*/, std::int32_t index, std::int
 void mark_entity_deleted(std::int32_t /*reason*/, std::int32_t index, double size) {
     if (!entity_index_ok(9914, index)) return;
     EntityRecord& r = entities()[index];
-    r.kind = KIND_DELETE;
+    r.kind = EntityKind::DELETE;
     r.changed = 1;
     r.size = size;
 }
@@ -375,7 +375,7 @@ void highlight_object(ObjectRef object, int on) {
     if (object.serial >= 1) {
         for (std::int32_t i = 1; i <= n; ++i) {
             EntityRecord& r = t[i];
-            if (r.kind == KIND_DIMENSION) {
+            if (r.kind == EntityKind::DIMENSION) {
                 if (has_serial(r.object, object) && r.dimension.highlight != on) {
                     r.dimension.highlight = on;
                 } else if (r.dimension.side_1_index >= 0 && has_serial(r.surface_1, object)) {
@@ -440,27 +440,27 @@ int reset_all() {
     return 0;
 }
 
-std::string entity_kind_name(std::int32_t kind) {
+std::string entity_kind_name(EntityKind kind) {
     switch (kind) {
-        case -2: return ".DELETE";
-        case 2: return ".DIMENSION";
-        case 4: return ".ARC";
-        case 5: return ".CIRCLE";
-        case 6: return ".LINE";
-        case 7: return ".POLYLINE";
-        case 11: return ".INSERT";
-        case 15: return ".POLYCURVE";
-        case 16: return ".LEADER";
-        case 17: return ".MTEXT";
-        case 18: return ".TOLERANCE";
-        case 19: return ".ELLIPSE";
-        case 20: return ".X_LINE";
-        case 21: return ".RAY_LINE";
-        case 22: return ".LWPOLYLINE";
-        case 99: return ".SILHOUETT";
-        case 100: return ".PART ORIG";
-        case 101: return ".CEN MARK ";
-        default: return "ENT " + std::to_string(kind);
+        case EntityKind::DELETE: return ".DELETE";
+        case EntityKind::DIMENSION: return ".DIMENSION";
+        case EntityKind::ARC: return ".ARC";
+        case EntityKind::CIRCLE: return ".CIRCLE";
+        case EntityKind::LINE: return ".LINE";
+        case EntityKind::POLYLINE: return ".POLYLINE";
+        case EntityKind::INSERT: return ".INSERT";
+        case EntityKind::POLYCURVE: return ".POLYCURVE";
+        case EntityKind::LEADER: return ".LEADER";
+        case EntityKind::MTEXT: return ".MTEXT";
+        case EntityKind::TOLERANCE: return ".TOLERANCE";
+        case EntityKind::ELLIPSE: return ".ELLIPSE";
+        case EntityKind::X_LINE: return ".X_LINE";
+        case EntityKind::RAY_LINE: return ".RAY_LINE";
+        case EntityKind::LWPOLYLINE: return ".LWPOLYLINE";
+        case EntityKind::SILHOUETTE: return ".SILHOUETT";
+        case EntityKind::PART_ORIGIN: return ".PART ORIG";
+        case EntityKind::CENTRE_MARK: return ".CEN MARK ";
+        default: return "ENT " + std::to_string(code_of(kind));
     }
 }
 
@@ -469,9 +469,9 @@ void list_entity(std::int32_t index) {
     EntityRecord& r = entities()[index];
     (void)entity_kind_name(r.kind);
     list_object(r.object);
-    if (r.kind == KIND_ARC || r.kind == KIND_CIRCLE || r.kind == KIND_ELLIPSE) {
+    if (r.kind == EntityKind::ARC || r.kind == EntityKind::CIRCLE || r.kind == EntityKind::ELLIPSE) {
         r.object.store_hint = find_arc_slot(r.object);
-    } else if (r.kind == KIND_LINE) {
+    } else if (r.kind == EntityKind::LINE) {
         r.object.store_hint = find_line_slot(r.object);
     }
 }

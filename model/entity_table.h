@@ -15,26 +15,29 @@
 
 namespace kv {
 
-// Entity kinds.
-inline constexpr std::int32_t KIND_DELETE = -2;
-inline constexpr std::int32_t KIND_EMPTY = -1;
-inline constexpr std::int32_t KIND_DIMENSION = 2;
-inline constexpr std::int32_t KIND_ARC = 4;
-inline constexpr std::int32_t KIND_CIRCLE = 5;
-inline constexpr std::int32_t KIND_LINE = 6;
-inline constexpr std::int32_t KIND_POLYLINE = 7;
-inline constexpr std::int32_t KIND_INSERT = 11;
-inline constexpr std::int32_t KIND_POLYCURVE = 15;
-inline constexpr std::int32_t KIND_LEADER = 16;
-inline constexpr std::int32_t KIND_MTEXT = 17;
-inline constexpr std::int32_t KIND_TOLERANCE = 18;
-inline constexpr std::int32_t KIND_ELLIPSE = 19;
-inline constexpr std::int32_t KIND_X_LINE = 20;
-inline constexpr std::int32_t KIND_RAY_LINE = 21;
-inline constexpr std::int32_t KIND_LWPOLYLINE = 22;
-inline constexpr std::int32_t KIND_SILHOUETTE = 99;
-inline constexpr std::int32_t KIND_PART_ORIGIN = 100;
-inline constexpr std::int32_t KIND_CENTRE_MARK = 101;
+// Entity kinds. A record may carry a kind without a name here (the listing
+// shows its number).
+enum class EntityKind : std::int32_t {
+    DELETE = -2,
+    EMPTY = -1,
+    DIMENSION = 2,
+    ARC = 4,
+    CIRCLE = 5,
+    LINE = 6,
+    POLYLINE = 7,
+    INSERT = 11,
+    POLYCURVE = 15,
+    LEADER = 16,
+    MTEXT = 17,
+    TOLERANCE = 18,
+    ELLIPSE = 19,
+    X_LINE = 20,
+    RAY_LINE = 21,
+    LWPOLYLINE = 22,
+    SILHOUETTE = 99,
+    PART_ORIGIN = 100,
+    CENTRE_MARK = 101,
+};
 
 // Bits of EntityRecord::flags.
 inline constexpr std::uint32_t ENTITY_NOT_TO_DIMENSION = 0x10;
@@ -109,7 +112,7 @@ struct TextFields {
 // The fields every kind has at the top; what a kind owns in its group below.
 struct EntityRecord {
     EntityName entity_name{};
-    std::int32_t kind = KIND_EMPTY;
+    EntityKind kind = EntityKind::EMPTY;
     std::int32_t changed = 0;
     char name[kNameLength] = "";
     std::uint32_t flags = 0;
@@ -203,7 +206,7 @@ void reset_entity_table();
 // The reset of the whole model state a model command works on.
 int reset_all();
 
-std::string entity_kind_name(std::int32_t kind);
+std::string entity_kind_name(EntityKind kind);
 void list_entities();
 void list_entity(std::int32_t index);
 void list_layers();

@@ -44,11 +44,11 @@ void mark_entities_on_surface(ObjectRef surface) {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         if (poll_model_break(1402) != 0) break;
         EntityRecord* r = entity_record(i);
-        if (r->kind != KIND_ARC && r->kind != KIND_CIRCLE && r->kind != KIND_LINE) continue;
+        if (r->kind != EntityKind::ARC && r->kind != EntityKind::CIRCLE && r->kind != EntityKind::LINE) continue;
         if ((r->flags & ENTITY_NOT_TO_DIMENSION) != 0) continue;
         // A line's side planes are its record's surfaces, not its points'.
-        const bool side =
-            r->kind == KIND_LINE && (r->surface_1.serial == surface.serial || r->surface_2.serial == surface.serial);
+        const bool side = r->kind == EntityKind::LINE &&
+                          (r->surface_1.serial == surface.serial || r->surface_2.serial == surface.serial);
         if (side || has_point_on(r->object, surface)) set_entity_not_to_dim(1402, i, 1);
     }
 }

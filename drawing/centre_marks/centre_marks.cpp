@@ -28,7 +28,9 @@ double line_length(const EntityRecord& r, std::int32_t k) {
     return point_distance(r.vertices.vertex_points[k], r.vertices.vertex_points_2[k]);
 }
 
-bool is_mark(std::int32_t index) { return entity_index_ok(0, index) && entity_record(index)->kind == KIND_CENTRE_MARK; }
+bool is_mark(std::int32_t index) {
+    return entity_index_ok(0, index) && entity_record(index)->kind == EntityKind::CENTRE_MARK;
+}
 
 void to_ads_name(const EntityName& name, ads_name out) {
     out[0] = name.words[0];
@@ -94,7 +96,7 @@ void associate_center_marks() {
     if (check_loop_break(kMarkLoopSite)) return;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         EntityRecord& r = *entity_record(i);
-        if (r.kind == KIND_CENTRE_MARK && r.vertices.vertex_count >= 3) {
+        if (r.kind == EntityKind::CENTRE_MARK && r.vertices.vertex_count >= 3) {
             const ObjectRef cylinder = nearest_cylinder(r.object, centre_mark_size(i));
             r.object = cylinder;
             if (cylinder.serial == 0) r.changed = 1;
@@ -106,7 +108,7 @@ void associate_center_marks() {
 void write_center_marks() {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
-        if (r.kind != KIND_CENTRE_MARK || r.changed != 1) continue;
+        if (r.kind != EntityKind::CENTRE_MARK || r.changed != 1) continue;
         if (cylinder_vanished(r.object))
             erase_mark_lines(r);
         else

@@ -289,9 +289,9 @@ void add_centre_mark_planes(std::int32_t index) {
 // record is one of them.
 std::int32_t add_line_record_planes(const EntityRecord& r) {
     switch (r.kind) {
-        case KIND_LINE: add_line_planes(r.object); return 1;
-        case KIND_RAY_LINE: add_ray_planes(r.object); return 1;
-        case KIND_X_LINE: add_construction_line_planes(r.object); return 1;
+        case EntityKind::LINE: add_line_planes(r.object); return 1;
+        case EntityKind::RAY_LINE: add_ray_planes(r.object); return 1;
+        case EntityKind::X_LINE: add_construction_line_planes(r.object); return 1;
         default: return 0;
     }
 }
@@ -349,7 +349,7 @@ std::int32_t add_surfaces_to_lines() {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         if (check_loop_break(kCentreMarkGate) != 0) break;
         const EntityRecord* r = entity_record(i);
-        if (r != nullptr && r->kind == KIND_CENTRE_MARK) add_centre_mark_planes(i);
+        if (r != nullptr && r->kind == EntityKind::CENTRE_MARK) add_centre_mark_planes(i);
     }
     std::int32_t count = add_planes_by_linetype(true, kCentreLinetypeGate);
     if (check_loop_break(kOtherLinetypeGate) == 0) count += add_planes_by_linetype(false, kOtherLinetypeGate);

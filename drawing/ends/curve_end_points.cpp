@@ -29,7 +29,7 @@ ObjectRef nearest_or_new_point(Vec3 p) {
 void add_points_to_line(const EntityRecord& record) {
     ObjectRef line = record.object;
     switch (record.kind) {
-        case KIND_LINE: {
+        case EntityKind::LINE: {
             LineValue value{};
             if (get_line(&line, &value) == 0) return;
             const ObjectRef a = find_or_make_point(value.point);
@@ -37,8 +37,8 @@ void add_points_to_line(const EntityRecord& record) {
             define_two_point_line(line, a, b);
             return;
         }
-        case KIND_X_LINE: define_two_plane_line(line, record.surface_1, record.surface_2); return;
-        case KIND_RAY_LINE: {
+        case EntityKind::X_LINE: define_two_plane_line(line, record.surface_1, record.surface_2); return;
+        case EntityKind::RAY_LINE: {
             LineValue value{};
             if (get_line(&line, &value) == 0) return;
             define_point_two_plane_line(line, find_or_make_point(value.point), record.surface_1, record.surface_2);

@@ -89,16 +89,16 @@ LoadDimensionServices& dimension() { return load_dimension_services(); }
 LoadConstraintServices& constraint() { return load_constraint_services(); }
 PendingLoadSteps& pending() { return pending_load_steps(); }
 
-std::int32_t read_kind(std::int32_t kind) { return command().load_entities_of_kind(kind); }
+std::int32_t read_kind(EntityKind kind) { return command().load_entities_of_kind(code_of(kind)); }
 
 // One pass over the lines in a line-load mode; construction lines and rays
 // exist from release 13.
 std::int32_t read_lines(LineLoadMode mode) {
     line_loader_state().mode = mode;
-    std::int32_t n = read_kind(KIND_LINE);
+    std::int32_t n = read_kind(EntityKind::LINE);
     if (get_acad_version() >= 13) {
-        n += read_kind(KIND_X_LINE);
-        n += read_kind(KIND_RAY_LINE);
+        n += read_kind(EntityKind::X_LINE);
+        n += read_kind(EntityKind::RAY_LINE);
     }
     return n;
 }
@@ -120,34 +120,35 @@ std::int32_t start_origin(LoadRun&) {
 
 std::int32_t read_origin_lines(LoadRun&) {
     line_loader_state().mode = LineLoadMode::ORIGIN_LINES;
-    read_kind(KIND_LINE);
+    read_kind(EntityKind::LINE);
     line_loader_state().mode = LineLoadMode::ALL_LINES;
     return 0;
 }
 
 std::int32_t read_dimensions(LoadRun& load) {
     if (load.verbose) progress_print(message_text(kDimsMessage));
-    return read_kind(KIND_DIMENSION);
+    return read_kind(EntityKind::DIMENSION);
 }
 
 std::int32_t read_geometry(LoadRun& load) {
     if (load.verbose) progress_print(message_text(kCurvesMessage));
     timing_trace_event("Load geometry ");
-    std::int32_t n = read_kind(KIND_CIRCLE);
+    std::int32_t n = read_kind(EntityKind::CIRCLE);
     timing_trace_event("Loaded circles ");
-    n += read_kind(KIND_ARC);
+    n += read_kind(EntityKind::ARC);
     timing_trace_event("Loaded arcs ");
-    n += read_kind(KIND_ELLIPSE);
+    n += read_kind(EntityKind::ELLIPSE);
     timing_trace_event("Loaded ellipses ");
-    n += read_kind(KIND_POLYLINE);
-    n += read_kind(KIND_LWPOLYLINE);
+    n += read_kind(EntityKind::POLYLINE);
+    n += read_kind(EntityKind::LWPOLYLINE);
     timing_trace_event("Loaded polylines ");
     n += read_lines(LineLoadMode::AXIS_LINES);
     timing_trace_event("Loaded WCS lines ");
     n += read_lines(LineLoadMode::OTHER_LINES);
     line_loader_state().mode = LineLoadMode::ALL_LINES;
     timing_trace_event("Loaded curves ");
-    for (const std::int32_t kind : {KIND_INSERT, KIND_LEADER, KIND_MTEXT, KIND_TOLERANCE}) n += read_kind(kind);
+    for (const EntityKind kind : {EntityKind::INSERT, EntityKind::LEADER, EntityKind::MTEXT, EntityKind::TOLERANCE})
+        n += read_kind(kind);
     return n;
 }
 

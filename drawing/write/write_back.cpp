@@ -64,46 +64,46 @@ void add_vertices(StateColourSets& sets, StateColourSets::Set set, const EntityR
 // state colour when it was not rewritten.
 void update_record(std::int32_t index, StateColourSets& sets) {
     EntityRecord& r = *entity_record(index);
-    const std::int32_t kind = object_was_change_marked(r.object) == 1 ? KIND_DELETE : r.kind;
+    const EntityKind kind = object_was_change_marked(r.object) == 1 ? EntityKind::DELETE : r.kind;
     const auto* name = r.entity_name.words;
     switch (kind) {
-        case KIND_DIMENSION:
+        case EntityKind::DIMENSION:
             if (write_entity(index) == 0)
                 sets.add(is_object_defined(r.object) == 1 ? StateColourSets::NEUTRAL : StateColourSets::GEOMETRY, name,
                          r.colour);
             return;
-        case KIND_ARC:
-        case KIND_CIRCLE:
-        case KIND_POLYLINE:
-        case KIND_ELLIPSE:
-        case KIND_LWPOLYLINE:
+        case EntityKind::ARC:
+        case EntityKind::CIRCLE:
+        case EntityKind::POLYLINE:
+        case EntityKind::ELLIPSE:
+        case EntityKind::LWPOLYLINE:
             if (write_entity(index) == 0) sets.add(StateColourSets::GEOMETRY, name, r.colour);
             return;
-        case KIND_LINE:
-        case KIND_X_LINE:
-        case KIND_RAY_LINE:
+        case EntityKind::LINE:
+        case EntityKind::X_LINE:
+        case EntityKind::RAY_LINE:
             if (write_entity(index) == 0) {
                 const std::int32_t linetype_class = entity_linetype_class(index);
                 if (linetype_class == 1) sets.add(StateColourSets::GEOMETRY, name, r.colour);
                 if (linetype_class == 2) sets.add(StateColourSets::CENTRE_LINE, name, r.colour);
             }
             return;
-        case KIND_INSERT:
+        case EntityKind::INSERT:
             set_entity_color_or_layer(2, index, geometry_colour());
             write_entity(index);
             return;
-        case KIND_LEADER:
-        case KIND_MTEXT:
-        case KIND_TOLERANCE: {
+        case EntityKind::LEADER:
+        case EntityKind::MTEXT:
+        case EntityKind::TOLERANCE: {
             g_keep_dimension_points = 1;
             const int written = write_entity(index);
             g_keep_dimension_points = 0;
             if (written == 0) sets.add(StateColourSets::GEOMETRY, name, r.colour);
             return;
         }
-        case KIND_POLYCURVE:
-        case KIND_PART_ORIGIN: return;
-        case KIND_CENTRE_MARK:
+        case EntityKind::POLYCURVE:
+        case EntityKind::PART_ORIGIN: return;
+        case EntityKind::CENTRE_MARK:
             if (write_entity(index) == 0)
                 add_vertices(sets, r.object.serial != 0 ? StateColourSets::CENTRE_LINE : StateColourSets::NEUTRAL, r);
             return;
@@ -127,20 +127,20 @@ int write_entity(std::int32_t index) {
     if (entity_index_ok(kIndexSite, index) == 0) return 0;
     const EntityRecord& r = *entity_record(index);
     switch (r.kind) {
-        case KIND_DIMENSION: return by_index(g_services.write_dimension, index);
-        case KIND_ARC:
-        case KIND_CIRCLE:
-        case KIND_ELLIPSE: return write_arc(r.object);
-        case KIND_LINE:
-        case KIND_X_LINE:
-        case KIND_RAY_LINE: return write_line(r.object);
-        case KIND_POLYLINE:
-        case KIND_LWPOLYLINE: return by_object(g_services.write_polyline, r.object);
-        case KIND_INSERT: return by_object(g_services.move_insert, r.object);
-        case KIND_LEADER: return by_index(g_services.write_leader, index);
-        case KIND_MTEXT: return by_index(g_services.write_mtext, index);
-        case KIND_TOLERANCE: return by_index(g_services.write_back_tolerance, index);
-        case KIND_CENTRE_MARK: return by_index(g_services.write_center_mark, index);
+        case EntityKind::DIMENSION: return by_index(g_services.write_dimension, index);
+        case EntityKind::ARC:
+        case EntityKind::CIRCLE:
+        case EntityKind::ELLIPSE: return write_arc(r.object);
+        case EntityKind::LINE:
+        case EntityKind::X_LINE:
+        case EntityKind::RAY_LINE: return write_line(r.object);
+        case EntityKind::POLYLINE:
+        case EntityKind::LWPOLYLINE: return by_object(g_services.write_polyline, r.object);
+        case EntityKind::INSERT: return by_object(g_services.move_insert, r.object);
+        case EntityKind::LEADER: return by_index(g_services.write_leader, index);
+        case EntityKind::MTEXT: return by_index(g_services.write_mtext, index);
+        case EntityKind::TOLERANCE: return by_index(g_services.write_back_tolerance, index);
+        case EntityKind::CENTRE_MARK: return by_index(g_services.write_center_mark, index);
         default: return 0;
     }
 }
@@ -153,7 +153,7 @@ int write_back_changes(std::int32_t mode) {
         const std::int32_t count = entity_count();
         for (std::int32_t i = 1; i <= count; ++i) {
             const EntityRecord& r = *entity_record(i);
-            if (r.kind == KIND_DELETE && r.object.serial == 0) {
+            if (r.kind == EntityKind::DELETE && r.object.serial == 0) {
                 if (name_set(r.entity_name)) erase_deleted(r.entity_name);
             } else if (r.changed == 1 && write_object(r.object) == 1) {
                 ++written;

@@ -65,7 +65,7 @@ TEST_F(EntityTableTest, IndexCheckAndGrowthByAThousand) {
     EXPECT_EQ(find_entity(EntityName{{700, 2}}), 0) << "both words are compared";
     const EntityRecord* r = entity_record(5);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->kind, KIND_EMPTY);
+    EXPECT_EQ(r->kind, EntityKind::EMPTY);
     EXPECT_EQ(r->dimension.tolerance_mode, 181);
     EXPECT_EQ(r->dimension.side_1_index, -1);
     EXPECT_EQ(r->dimension.reserved_d[1][1], -1);
@@ -83,7 +83,7 @@ TEST_F(EntityTableTest, FindFollowsRecordsDroppedAndTablesReset) {
     drop_entity_record(2);
     EXPECT_EQ(entity_count(), 3);
     EXPECT_EQ(find_entity(name(2)), 0);
-    EXPECT_EQ(entity_record(2)->kind, KIND_EMPTY);
+    EXPECT_EQ(entity_record(2)->kind, EntityKind::EMPTY);
     EXPECT_EQ(find_entity(name(1)), 1);
     reset_entity_table();
     EXPECT_EQ(find_entity(name(1)), 0);
@@ -116,7 +116,7 @@ TEST_F(EntityTableTest, SilhouettesTakeTheirRoomUnderTheirOwnSites) {
     EXPECT_EQ(mem_site_stats(1009).calls, 0);
     const EntityRecord* r = entity_record(1);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->kind, KIND_SILHOUETTE);
+    EXPECT_EQ(r->kind, EntityKind::SILHOUETTE);
     EXPECT_STREQ(r->name, "SILHOUETTE_LINE");
     EXPECT_EQ(r->surface_2.serial, 4);
     for (int i = 2; i <= 1000; ++i) ASSERT_EQ(add_entity(name(i)), i);
@@ -214,10 +214,10 @@ TEST_F(EntityTableTest, HighlightMarksSidesAndMakesTheDimensionCurrent) {
     const ObjectRef other = make_object(ModelType::DIMENSION);
     const std::int32_t dim = add_entity(name(1));
     const std::int32_t line = add_entity(name(2));
-    entity_record(dim)->kind = KIND_DIMENSION;
+    entity_record(dim)->kind = EntityKind::DIMENSION;
     entity_record(dim)->object = item;
     set_object_entity_index(item, dim);
-    entity_record(line)->kind = KIND_LINE;
+    entity_record(line)->kind = EntityKind::LINE;
     entity_record(line)->surface_2 = item;
     entity_record(line)->surface_1 = other;
     command_services().highlight_related_on = related_on;
@@ -248,12 +248,12 @@ TEST_F(EntityTableTest, ExcludedDimensionsAreNotToBeDimensioned) {
     set_entity_not_to_dim(0, e, 0);
     EXPECT_EQ(entity_record(e)->flags & ENTITY_NOT_TO_DIMENSION, 0u);
     mark_entity_deleted(7, e, 2.5);
-    EXPECT_EQ(entity_record(e)->kind, KIND_DELETE);
+    EXPECT_EQ(entity_record(e)->kind, EntityKind::DELETE);
     EXPECT_EQ(entity_record(e)->changed, 1);
     EXPECT_EQ(entity_record(e)->size, 2.5);
-    EXPECT_EQ(entity_kind_name(KIND_DELETE), ".DELETE");
-    EXPECT_EQ(entity_kind_name(101), ".CEN MARK ");
-    EXPECT_EQ(entity_kind_name(42), "ENT 42");
+    EXPECT_EQ(entity_kind_name(EntityKind::DELETE), ".DELETE");
+    EXPECT_EQ(entity_kind_name(EntityKind{101}), ".CEN MARK ");
+    EXPECT_EQ(entity_kind_name(EntityKind{42}), "ENT 42");
 }
 
 TEST_F(EntityTableTest, ChangeMarkingFlagsObjectAndRecordOnce) {
@@ -287,11 +287,11 @@ TEST_F(EntityTableTest, AChangedSurfaceMarksTheEntitiesWhosePointsItDefines) {
     define(on_p, -2098, {b, a});
     define(off_p, -2098, {b, c});
     const std::int32_t e1 = add_entity(name(1)), e2 = add_entity(name(2)), e3 = add_entity(name(3));
-    entity_record(e1)->kind = KIND_LINE;
+    entity_record(e1)->kind = EntityKind::LINE;
     entity_record(e1)->object = on_p;
-    entity_record(e2)->kind = KIND_LINE;
+    entity_record(e2)->kind = EntityKind::LINE;
     entity_record(e2)->object = off_p;
-    entity_record(e3)->kind = KIND_DIMENSION;
+    entity_record(e3)->kind = EntityKind::DIMENSION;
     entity_record(e3)->object = on_p;
     mark_object_changed(102, p);
     EXPECT_EQ(is_change_marked(p), 1);

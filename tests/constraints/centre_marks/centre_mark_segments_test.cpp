@@ -49,7 +49,7 @@ protected:
         open_entities(marked_circle());
         read_all(read_by_kind);
         for (std::int32_t i = 1; i <= entity_count() && mark_ == 0; ++i)
-            if (record(i).kind == KIND_CENTRE_MARK) mark_ = i;
+            if (record(i).kind == EntityKind::CENTRE_MARK) mark_ = i;
         ASSERT_NE(mark_, 0);
         ASSERT_EQ(record(mark_).vertices.vertex_count, 6);
         point_ = record(mark_).object;

@@ -61,7 +61,7 @@ protected:
         open_entities(drawing);
         read_all(read_by_kind);
         for (std::int32_t i = 1; i <= entity_count(); ++i)
-            if (record(i).kind == KIND_CENTRE_MARK) return i;
+            if (record(i).kind == EntityKind::CENTRE_MARK) return i;
         ADD_FAILURE() << "no centre mark read";
         return 0;
     }

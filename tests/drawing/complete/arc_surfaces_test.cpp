@@ -83,7 +83,7 @@ TEST_F(ArcSurfaces, ACentreMarkStandsOnThePlanesAcrossItsLines) {
     load(kvtest::entities_drawing({line("L1", "0", 0, 0, 10, 0)}), [] {
         const std::int32_t index = add_entity(EntityName{{77, 1}});
         EntityRecord* r = entity_record(index);
-        r->kind = KIND_CENTRE_MARK;
+        r->kind = EntityKind::CENTRE_MARK;
         r->object = find_or_make_point(make_vec(20, 5, 0));
         append_entity_vertex(index, make_vec(18, 5, 0), make_vec(22, 5, 0), EntityName{});
         append_entity_vertex(index, make_vec(20, 3, 0), make_vec(20, 7, 0), EntityName{});
@@ -91,7 +91,7 @@ TEST_F(ArcSurfaces, ACentreMarkStandsOnThePlanesAcrossItsLines) {
     });
     const EntityRecord* mark = nullptr;
     for (std::int32_t i = 1; i <= entity_count(); ++i)
-        if (entity_record(i)->kind == KIND_CENTRE_MARK) mark = entity_record(i);
+        if (entity_record(i)->kind == EntityKind::CENTRE_MARK) mark = entity_record(i);
     ASSERT_NE(mark, nullptr);
     EXPECT_EQ(mark->ref_4.serial, loaded_xy_plane().serial);
     ASSERT_EQ(object_type(mark->surface_1), ModelType::PLANE);

@@ -126,7 +126,7 @@ protected:
         for (const std::int32_t i : indices_) {
             const EntityRecord& r = record(i);
             const std::string at = what + " record " + std::to_string(i);
-            if (r.kind == KIND_LINE && object_type(r.object) == ModelType::LINE) {
+            if (r.kind == EntityKind::LINE && object_type(r.object) == ModelType::LINE) {
                 ObjectRef a, b, side, xy;
                 if (line_defining_members(r.object, &a, &b) == 0) continue;
                 ++lines;
@@ -142,7 +142,7 @@ protected:
                 EXPECT_LE(point_distance(vec_add(now.point, now.direction), vec_add(read.point, read.direction)), tol)
                     << at;
             }
-            if ((r.kind == KIND_ARC || r.kind == KIND_CIRCLE || r.kind == KIND_ELLIPSE) &&
+            if ((r.kind == EntityKind::ARC || r.kind == EntityKind::CIRCLE || r.kind == EntityKind::ELLIPSE) &&
                 object_type(r.object) == ModelType::ARC) {
                 ++arcs;
                 const ObjectRef cylinder = arc_cylinder(r.object);
@@ -151,14 +151,14 @@ protected:
                 const ArcRecord now = stored_arc(r.object);
                 const ArcRecord read = arcs_read_[i];
                 const CylinderRecord c = stored_cylinder(cylinder);
-                if (r.kind != KIND_ELLIPSE) {
+                if (r.kind != EntityKind::ELLIPSE) {
                     for (const Vec3 p : {now.start, now.mid, now.end})
                         EXPECT_LE(std::fabs(cylinder_surface_distance(p, c)), tol) << at;
                 }
                 if (!compare) continue;
                 EXPECT_LE(point_distance(now.centre, read.centre), tol) << at;
                 EXPECT_NEAR(now.radius1, read.radius1, tol) << at;
-                if (r.kind != KIND_ARC) continue;
+                if (r.kind != EntityKind::ARC) continue;
                 for (const auto& [x, y] : {std::pair{now.start, read.start}, {now.mid, read.mid}, {now.end, read.end}})
                     EXPECT_LE(point_distance(x, y), tol) << at;
             }

@@ -123,7 +123,7 @@ TEST_F(PartOrigin, TheLoadTakesTheDefinitionsPointAndRecordsIt) {
     expect_near(make_vec(7, 2, 0), at(origin));
     ASSERT_EQ(entity_count(), 1);
     const EntityRecord* r = entity_record(1);
-    EXPECT_EQ(r->kind, KIND_PART_ORIGIN);
+    EXPECT_EQ(r->kind, EntityKind::PART_ORIGIN);
     EXPECT_EQ(r->object.serial, origin.serial);
     EXPECT_EQ(r->entity_name.words[0], entity[0]);
     EXPECT_EQ(object_entity_index(origin), 1);

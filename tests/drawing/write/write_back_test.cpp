@@ -149,7 +149,7 @@ TEST_F(WriteBackTest, CorpusPartDrawingsComeBackAsTheyWereRead) {
         // compared.
         bool radians = false;
         for (const std::int32_t i : indices) {
-            if (record(i).kind != KIND_ARC) continue;
+            if (record(i).kind != EntityKind::ARC) continue;
             resbuf* list = ads_entget(record(i).entity_name.words);
             const resbuf* start = find_group(list, 50);
             const resbuf* end = find_group(list, 51);
@@ -166,7 +166,7 @@ TEST_F(WriteBackTest, CorpusPartDrawingsComeBackAsTheyWereRead) {
         for (const std::int32_t i : indices) {
             EntityRecord& r = record(i);
             if (r.object.serial == 0) continue;
-            if (r.kind == KIND_ARC || r.kind == KIND_CIRCLE) {
+            if (r.kind == EntityKind::ARC || r.kind == EntityKind::CIRCLE) {
                 const Vec3 world = eval_circle(r.object).centre;
                 resbuf from{};
                 from.restype = RTSHORT;
