@@ -75,7 +75,9 @@ int depends_on_step(ObjectRef node, ObjectRef target) {
 
 // -------- level walks --------
 
-std::int32_t counted_members(ObjectRef node, std::int32_t n) { return (n > 3 && object_type(node) == POINT) ? 3 : n; }
+std::int32_t counted_members(ObjectRef node, std::int32_t n) {
+    return (n > 3 && object_type(node) == ModelType::POINT) ? 3 : n;
+}
 
 // Height of an object outside every cycle, as the plain walk sees it: the
 // deepest a walk entering it reaches below its caller (1 for an object

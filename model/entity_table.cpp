@@ -94,31 +94,31 @@ int send_layer_command(const char* option, const char* name) {
 
 bool has_serial(const ObjectRef& ref, const ObjectRef& object) { return ref.serial == object.serial; }
 
-bool is_surface_kind(std::int32_t kind) {
+bool is_surface_kind(EntityKind kind) {
     switch (kind) {
-        case 4:
-        case 5:
-        case 6:
-        case 16:
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-        case 99: return true;
+        case EntityKind::ARC:
+        case EntityKind::CIRCLE:
+        case EntityKind::LINE:
+        case EntityKind::LEADER:
+        case EntityKind::MTEXT:
+        case EntityKind::TOLERANCE:
+        case EntityKind::ELLIPSE:
+        case EntityKind::X_LINE:
+        case EntityKind::RAY_LINE:
+        case EntityKind::SILHOUETTE: return true;
         default: return false;
     }
 }
 
-bool is_related_kind(std::int32_t kind) {
+bool is_related_kind(EntityKind kind) {
     switch (kind) {
-        case 4:
-        case 5:
-        case 6:
-        case 19:
-        case 20:
-        case 21:
-        case 99: return true;
+        case EntityKind::ARC:
+        case EntityKind::CIRCLE:
+        case EntityKind::LINE:
+        case EntityKind::ELLIPSE:
+        case EntityKind::X_LINE:
+        case EntityKind::RAY_LINE:
+        case EntityKind::SILHOUETTE: return true;
         default: return false;
     }
 }
@@ -149,7 +149,7 @@ std::int32_t add_silhouette_entity(ObjectRef object, ObjectRef surface_1, Object
     if (index > 0) {
         init_entity_record(index);
         EntityRecord& r = entities()[index];
-        r.kind = KIND_SILHOUETTE;
+        r.kind = EntityKind::SILHOUETTE;
         r.object = object;
         r.surface_1 = surface_1;
         r.surface_2 = surface_2;
@@ -214,13 +214,13 @@ void exclude_dimension(std::int32_t index) {
 }
 
 void set_dimension_direction(std::int32_t /*site*/, std::int32_t index, std::int32_t value) {
-    if (entity_index_ok(0, index)) entities()[index].direction = value;
+    if (entity_index_ok(0, index)) entities()[index].dimension.direction = value;
 }
 
 void mark_entity_deleted(std::int32_t /*reason*/, std::int32_t index, double size) {
     if (!entity_index_ok(9914, index)) return;
     EntityRecord& r = entities()[index];
-    r.kind = KIND_DELETE;
+    r.kind = EntityKind::DELETE;
     r.changed = 1;
     r.size = size;
 }
@@ -240,39 +240,39 @@ void set_entity_point(std::int32_t index, std::int32_t slot, Vec3 point) {
 void append_entity_vertex(std::int32_t index, Vec3 point, Vec3 point_2, const EntityName& name) {
     if (!entity_index_ok(9902, index)) return;
     EntityRecord& r = entities()[index];
-    const std::int32_t n = r.vertex_count;
+    const std::int32_t n = r.vertices.vertex_count;
     // Each list keeps its grown block even when a later one fails; the count
     // rises only when all three have room.
-    Vec3* a = grown(r.vertex_points, n, 1001, 3001);
+    Vec3* a = grown(r.vertices.vertex_points, n, 1001, 3001);
     if (a == nullptr) return;
-    r.vertex_points = a;
-    Vec3* b = grown(r.vertex_points_2, n, 1002, 3002);
+    r.vertices.vertex_points = a;
+    Vec3* b = grown(r.vertices.vertex_points_2, n, 1002, 3002);
     if (b == nullptr) return;
-    r.vertex_points_2 = b;
-    EntityName* c = grown(r.vertex_names, n, 1003, 3003);
+    r.vertices.vertex_points_2 = b;
+    EntityName* c = grown(r.vertices.vertex_names, n, 1003, 3003);
     if (c == nullptr) return;
-    r.vertex_names = c;
+    r.vertices.vertex_names = c;
     a[n] = point;
     b[n] = point_2;
     c[n] = name;
-    r.vertex_count = n + 1;
+    r.vertices.vertex_count = n + 1;
 }
 
 void append_entity_arc(std::int32_t index, const ArcRecord& arc) {
     if (!entity_index_ok(9903, index)) return;
     EntityRecord& r = entities()[index];
-    ArcRecord* block = grown(r.arcs, r.arc_count, 1004, 3004);
+    ArcRecord* block = grown(r.arc_list.arcs, r.arc_list.arc_count, 1004, 3004);
     if (block == nullptr) return;
-    r.arcs = block;
-    block[r.arc_count] = arc;
-    ++r.arc_count;
+    r.arc_list.arcs = block;
+    block[r.arc_list.arc_count] = arc;
+    ++r.arc_list.arc_count;
 }
 
 void append_entity_point(std::int32_t index, std::int32_t list, Vec3 point) {
     if (!entity_index_ok(9905, index) || (list != 1 && list != 2)) return;
     EntityRecord& r = entities()[index];
-    Vec3*& points = list == 1 ? r.points_1 : r.points_2;
-    std::int32_t& count = list == 1 ? r.point_count_1 : r.point_count_2;
+    Vec3*& points = list == 1 ? r.point_lists.points_1 : r.point_lists.points_2;
+    std::int32_t& count = list == 1 ? r.point_lists.point_count_1 : r.point_lists.point_count_2;
     Vec3* block = grown(points, count, list == 1 ? 1006 : 1007, list == 1 ? 3006 : 3007);
     if (block == nullptr) return;
     points = block;
@@ -283,24 +283,24 @@ void append_entity_point(std::int32_t index, std::int32_t list, Vec3 point) {
 void free_entity_record(std::int32_t index) {
     if (!entity_index_ok(9906, index)) return;
     EntityRecord& r = entities()[index];
-    mem_free(5008, r.vertex_points);
-    mem_free(5009, r.vertex_points_2);
-    mem_free(5010, r.vertex_names);
-    mem_free(5011, r.arcs);
-    mem_free(5012, r.text_boxes);
-    mem_free(5013, r.points_1);
-    mem_free(5014, r.points_2);
+    mem_free(5008, r.vertices.vertex_points);
+    mem_free(5009, r.vertices.vertex_points_2);
+    mem_free(5010, r.vertices.vertex_names);
+    mem_free(5011, r.arc_list.arcs);
+    mem_free(5012, r.text.text_boxes);
+    mem_free(5013, r.point_lists.points_1);
+    mem_free(5014, r.point_lists.points_2);
     mem_free(5015, r.point_block);
     if (r.side_record != nullptr) {
         r.side_record->~SideRecord();
         mem_free(5022, r.side_record);
     }
     // The record is about to be discarded; nulling keeps a second release harmless.
-    r.vertex_points = r.vertex_points_2 = nullptr;
-    r.vertex_names = nullptr;
-    r.arcs = nullptr;
-    r.text_boxes = nullptr;
-    r.points_1 = r.points_2 = r.point_block = nullptr;
+    r.vertices.vertex_points = r.vertices.vertex_points_2 = nullptr;
+    r.vertices.vertex_names = nullptr;
+    r.arc_list.arcs = nullptr;
+    r.text.text_boxes = nullptr;
+    r.point_lists.points_1 = r.point_lists.points_2 = r.point_block = nullptr;
     r.side_record = nullptr;
 }
 
@@ -375,12 +375,12 @@ void highlight_object(ObjectRef object, int on) {
     if (object.serial >= 1) {
         for (std::int32_t i = 1; i <= n; ++i) {
             EntityRecord& r = t[i];
-            if (r.kind == KIND_DIMENSION) {
-                if (has_serial(r.object, object) && r.highlight != on) {
-                    r.highlight = on;
-                } else if (r.side_1_index >= 0 && has_serial(r.surface_1, object)) {
+            if (r.kind == EntityKind::DIMENSION) {
+                if (has_serial(r.object, object) && r.dimension.highlight != on) {
+                    r.dimension.highlight = on;
+                } else if (r.dimension.side_1_index >= 0 && has_serial(r.surface_1, object)) {
                     r.side_1_highlight = on;
-                } else if (r.side_2_index >= 0 && has_serial(r.surface_2, object)) {
+                } else if (r.dimension.side_2_index >= 0 && has_serial(r.surface_2, object)) {
                     r.side_2_highlight = on;
                 }
             } else if (is_surface_kind(r.kind)) {
@@ -394,9 +394,9 @@ void highlight_object(ObjectRef object, int on) {
     if (command_services().highlight_related_on() != 1) return;
     ObjectRef v{};
     switch (object_type(object)) {
-        case PLANE: v = plane_chain_services().plane_dimension_value(object); break;
-        case DIMENSION: v = object; break;
-        case CYLINDER: v = plane_chain_services().cylinder_radius_value(object); break;
+        case ModelType::PLANE: v = plane_chain_services().plane_dimension_value(object); break;
+        case ModelType::DIMENSION: v = object; break;
+        case ModelType::CYLINDER: v = plane_chain_services().cylinder_radius_value(object); break;
         default: break;
     }
     auto related = [&](const ObjectRef& surface) {
@@ -413,7 +413,7 @@ void highlight_object(ObjectRef object, int on) {
     const std::int32_t vi = object_entity_index(v);
     if (entity_index_ok(9915, vi)) {
         const EntityRecord& r = t[vi];
-        if (r.highlight == 1 || r.side_1_highlight == 1 || r.side_2_highlight == 1) {
+        if (r.dimension.highlight == 1 || r.side_1_highlight == 1 || r.side_2_highlight == 1) {
             dimension_services().set_current_dimension(vi);
         }
     }
@@ -440,27 +440,27 @@ int reset_all() {
     return 0;
 }
 
-std::string entity_kind_name(std::int32_t kind) {
+std::string entity_kind_name(EntityKind kind) {
     switch (kind) {
-        case -2: return ".DELETE";
-        case 2: return ".DIMENSION";
-        case 4: return ".ARC";
-        case 5: return ".CIRCLE";
-        case 6: return ".LINE";
-        case 7: return ".POLYLINE";
-        case 11: return ".INSERT";
-        case 15: return ".POLYCURVE";
-        case 16: return ".LEADER";
-        case 17: return ".MTEXT";
-        case 18: return ".TOLERANCE";
-        case 19: return ".ELLIPSE";
-        case 20: return ".X_LINE";
-        case 21: return ".RAY_LINE";
-        case 22: return ".LWPOLYLINE";
-        case 99: return ".SILHOUETT";
-        case 100: return ".PART ORIG";
-        case 101: return ".CEN MARK ";
-        default: return "ENT " + std::to_string(kind);
+        case EntityKind::DELETE: return ".DELETE";
+        case EntityKind::DIMENSION: return ".DIMENSION";
+        case EntityKind::ARC: return ".ARC";
+        case EntityKind::CIRCLE: return ".CIRCLE";
+        case EntityKind::LINE: return ".LINE";
+        case EntityKind::POLYLINE: return ".POLYLINE";
+        case EntityKind::INSERT: return ".INSERT";
+        case EntityKind::POLYCURVE: return ".POLYCURVE";
+        case EntityKind::LEADER: return ".LEADER";
+        case EntityKind::MTEXT: return ".MTEXT";
+        case EntityKind::TOLERANCE: return ".TOLERANCE";
+        case EntityKind::ELLIPSE: return ".ELLIPSE";
+        case EntityKind::X_LINE: return ".X_LINE";
+        case EntityKind::RAY_LINE: return ".RAY_LINE";
+        case EntityKind::LWPOLYLINE: return ".LWPOLYLINE";
+        case EntityKind::SILHOUETTE: return ".SILHOUETT";
+        case EntityKind::PART_ORIGIN: return ".PART ORIG";
+        case EntityKind::CENTRE_MARK: return ".CEN MARK ";
+        default: return "ENT " + std::to_string(code_of(kind));
     }
 }
 
@@ -469,9 +469,9 @@ void list_entity(std::int32_t index) {
     EntityRecord& r = entities()[index];
     (void)entity_kind_name(r.kind);
     list_object(r.object);
-    if (r.kind == KIND_ARC || r.kind == KIND_CIRCLE || r.kind == KIND_ELLIPSE) {
+    if (r.kind == EntityKind::ARC || r.kind == EntityKind::CIRCLE || r.kind == EntityKind::ELLIPSE) {
         r.object.store_hint = find_arc_slot(r.object);
-    } else if (r.kind == KIND_LINE) {
+    } else if (r.kind == EntityKind::LINE) {
         r.object.store_hint = find_line_slot(r.object);
     }
 }

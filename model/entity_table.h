@@ -15,26 +15,29 @@
 
 namespace kv {
 
-// Entity kinds.
-inline constexpr std::int32_t KIND_DELETE = -2;
-inline constexpr std::int32_t KIND_EMPTY = -1;
-inline constexpr std::int32_t KIND_DIMENSION = 2;
-inline constexpr std::int32_t KIND_ARC = 4;
-inline constexpr std::int32_t KIND_CIRCLE = 5;
-inline constexpr std::int32_t KIND_LINE = 6;
-inline constexpr std::int32_t KIND_POLYLINE = 7;
-inline constexpr std::int32_t KIND_INSERT = 11;
-inline constexpr std::int32_t KIND_POLYCURVE = 15;
-inline constexpr std::int32_t KIND_LEADER = 16;
-inline constexpr std::int32_t KIND_MTEXT = 17;
-inline constexpr std::int32_t KIND_TOLERANCE = 18;
-inline constexpr std::int32_t KIND_ELLIPSE = 19;
-inline constexpr std::int32_t KIND_X_LINE = 20;
-inline constexpr std::int32_t KIND_RAY_LINE = 21;
-inline constexpr std::int32_t KIND_LWPOLYLINE = 22;
-inline constexpr std::int32_t KIND_SILHOUETTE = 99;
-inline constexpr std::int32_t KIND_PART_ORIGIN = 100;
-inline constexpr std::int32_t KIND_CENTRE_MARK = 101;
+// Entity kinds. A record may carry a kind without a name here (the listing
+// shows its number).
+enum class EntityKind : std::int32_t {
+    DELETE = -2,
+    EMPTY = -1,
+    DIMENSION = 2,
+    ARC = 4,
+    CIRCLE = 5,
+    LINE = 6,
+    POLYLINE = 7,
+    INSERT = 11,
+    POLYCURVE = 15,
+    LEADER = 16,
+    MTEXT = 17,
+    TOLERANCE = 18,
+    ELLIPSE = 19,
+    X_LINE = 20,
+    RAY_LINE = 21,
+    LWPOLYLINE = 22,
+    SILHOUETTE = 99,
+    PART_ORIGIN = 100,
+    CENTRE_MARK = 101,
+};
 
 // Bits of EntityRecord::flags.
 inline constexpr std::uint32_t ENTITY_NOT_TO_DIMENSION = 0x10;
@@ -56,10 +59,60 @@ struct SideRecord {
     virtual ~SideRecord() = default;
 };
 
+// What a dimension record owns (the dimension readers fill it). Leader,
+// multiline-text and tolerance records attached to a dimension keep the
+// dimension's record index and the attachment code in the first two words
+// of reserved_d[0].
+struct DimensionFields {
+    std::int32_t text_format = 12;  // 12 plain text, 13 and above multiline text
+    std::int32_t highlight = 0;
+    std::int32_t dimension_type = -1;
+    std::int32_t tolerance_mode = 181;
+    ObjectRef ref_2{}, ref_3{}, ref_5{};
+    std::int32_t reserved_a[2] = {0, 0};
+    double dimension_geometry[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    ObjectRef ref_8{}, ref_9{};
+    std::int32_t side_1_index = -1;  // the sides in use, 0 or more
+    std::int32_t side_2_index = -1;
+    std::int32_t reversed = 0;  // 1 when the origins were exchanged
+    std::int32_t direction = 0;
+    std::int32_t reserved_d[2][3] = {{0, -1, 0}, {0, -1, 0}};
+};
+
+// A vertex per element of three parallel lists (a polyline's vertices, a
+// centre mark's lines), released with the record.
+struct VertexFields {
+    std::int32_t vertex_count = 0;
+    Vec3* vertex_points = nullptr;
+    Vec3* vertex_points_2 = nullptr;
+    EntityName* vertex_names = nullptr;
+};
+
+// Two point lists, released with the record.
+struct PointListFields {
+    std::int32_t point_count_1 = 0;
+    std::int32_t point_count_2 = 0;
+    Vec3* points_1 = nullptr;
+    Vec3* points_2 = nullptr;
+};
+
+// The arcs a reader collected, released with the record.
+struct ArcFields {
+    std::int32_t arc_count = 0;
+    ArcRecord* arcs = nullptr;
+};
+
+// The boxes of an entity's text lines and the index of its text frame.
+struct TextFields {
+    std::int32_t text_box_count = 0;
+    TextLineBox* text_boxes = nullptr;
+    std::int32_t frame = 0;
+};
+
+// The fields every kind has at the top; what a kind owns in its group below.
 struct EntityRecord {
     EntityName entity_name{};
-    std::int32_t kind = KIND_EMPTY;
-    std::int32_t text_format = 12;
+    EntityKind kind = EntityKind::EMPTY;
     std::int32_t changed = 0;
     char name[kNameLength] = "";
     std::uint32_t flags = 0;
@@ -67,43 +120,24 @@ struct EntityRecord {
     std::int32_t colour_read = -1;
     SideRecord* side_record = nullptr;
     std::int32_t locked_layer = 0;
-    std::int32_t highlight = 0;
-    std::int32_t dimension_type = -1;
-    std::int32_t tolerance_mode = 181;
     double size = 0.0;
     Vec3 points[3];
     Vec3* point_block = nullptr;  // seven points, allocated on first use
     ObjectRef object{};
-    ObjectRef ref_2{}, ref_3{}, ref_4{}, ref_5{};
-    std::int32_t reserved_a[2] = {0, 0};
-    double dimension_geometry[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    ObjectRef ref_4{};
     std::int32_t reserved_b[7] = {0, 0, 0, 0, 0, 0, 0};
     ObjectRef surface_1{}, surface_2{};
-    ObjectRef ref_8{}, ref_9{};
-    std::int32_t side_1_highlight = 0;
+    std::int32_t side_1_highlight = 0;  // 1 while the surface_1 side is highlighted
     std::int32_t side_2_highlight = 0;
-    std::int32_t vertex_count = 0;
-    Vec3* vertex_points = nullptr;
-    Vec3* vertex_points_2 = nullptr;
-    EntityName* vertex_names = nullptr;
-    std::int32_t side_1_index = -1;
-    std::int32_t side_2_index = -1;
-    std::int32_t reversed = 0;       // 1 when a dimension's origins were exchanged
     std::int32_t became_circle = 0;  // 1 when merging made an arc record a full circle
-    std::int32_t direction = 0;
-    std::int32_t point_count_1 = 0;
-    std::int32_t point_count_2 = 0;
-    Vec3* points_1 = nullptr;
-    Vec3* points_2 = nullptr;
-    std::int32_t arc_count = 0;
-    ArcRecord* arcs = nullptr;
-    std::int32_t text_box_count = 0;
-    TextLineBox* text_boxes = nullptr;
-    std::int32_t reserved_d[2][3] = {{0, -1, 0}, {0, -1, 0}};
     std::int32_t reserved_e[4] = {0, 0, 0, 0};
     std::int32_t layer = 0;
     std::int32_t linetype = 0;
-    std::int32_t frame = 0;
+    DimensionFields dimension;
+    VertexFields vertices;
+    PointListFields point_lists;
+    ArcFields arc_list;
+    TextFields text;
 };
 
 // A name of the layer or linetype table, held on the heap whole: names are
@@ -172,7 +206,7 @@ void reset_entity_table();
 // The reset of the whole model state a model command works on.
 int reset_all();
 
-std::string entity_kind_name(std::int32_t kind);
+std::string entity_kind_name(EntityKind kind);
 void list_entities();
 void list_entity(std::int32_t index);
 void list_layers();

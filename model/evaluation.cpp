@@ -24,7 +24,7 @@ std::int32_t& change_marking_flag() {
 }
 
 struct NestingScope {
-    explicit NestingScope(std::int32_t type) : type_(type) { recursion_counter(1, type_); }
+    explicit NestingScope(ModelType type) : type_(code_of(type)) { recursion_counter(1, type_); }
     ~NestingScope() { recursion_counter(-1, type_); }
     std::int32_t type_;
 };
@@ -39,7 +39,7 @@ CurveRecord empty_curve() {
 // type's evaluator (by default it answers the stored value), `store` writes
 // the result.
 template <class Value, class Stored, class Evaluate, class Store>
-Value run_getter(ObjectRef ref, std::int32_t type, Value fallback, Stored stored, Evaluate evaluate, Store store,
+Value run_getter(ObjectRef ref, ModelType type, Value fallback, Stored stored, Evaluate evaluate, Store store,
                  bool* evaluated) {
     NestingScope scope(type);
     *evaluated = false;
@@ -94,26 +94,28 @@ void reset_evaluation() {
 Vec3 eval_point(ObjectRef ref) {
     auto stored = stored_by<Vec3>(get_point);
     bool done = false;
-    return run_getter(ref, POINT, vec_zero(), stored, evaluators().point, stored_into<Vec3>(set_point), &done);
+    return run_getter(ref, ModelType::POINT, vec_zero(), stored, evaluators().point, stored_into<Vec3>(set_point),
+                      &done);
 }
 
 LineValue eval_line(ObjectRef ref) {
     auto stored = stored_by<LineValue>(get_line);
     bool done = false;
-    return run_getter(ref, LINE, null_plane(), stored, evaluators().line, stored_into<LineValue>(set_line), &done);
+    return run_getter(ref, ModelType::LINE, null_plane(), stored, evaluators().line, stored_into<LineValue>(set_line),
+                      &done);
 }
 
 PlaneValue eval_plane(ObjectRef ref) {
     auto stored = stored_by<PlaneValue>(get_plane);
     bool done = false;
-    return run_getter(ref, PLANE, axis_default(), stored, evaluators().plane, stored_into<PlaneValue>(set_plane),
-                      &done);
+    return run_getter(ref, ModelType::PLANE, axis_default(), stored, evaluators().plane,
+                      stored_into<PlaneValue>(set_plane), &done);
 }
 
 ValueRecord eval_value(ObjectRef ref) {
     auto stored = stored_by<ValueRecord>(get_dimension_value);
     bool evaluated = false;
-    ValueRecord result = run_getter(ref, DIMENSION, default_value_record(), stored, evaluators().value,
+    ValueRecord result = run_getter(ref, ModelType::DIMENSION, default_value_record(), stored, evaluators().value,
                                     stored_into<ValueRecord>(set_dimension_value), &evaluated);
     // Angle items stop at a straight angle; the stored record keeps what was
     // evaluated, the caller gets the saved one.
@@ -126,13 +128,14 @@ ValueRecord eval_value(ObjectRef ref) {
 ArcRecord eval_circle(ObjectRef ref) {
     auto stored = stored_by<ArcRecord>(get_arc);
     bool done = false;
-    return run_getter(ref, ARC, arc_default(), stored, evaluators().circle, stored_into<ArcRecord>(set_arc), &done);
+    return run_getter(ref, ModelType::ARC, arc_default(), stored, evaluators().circle, stored_into<ArcRecord>(set_arc),
+                      &done);
 }
 
 CylinderRecord eval_cylinder(ObjectRef ref) {
     auto stored = stored_by<CylinderRecord>(get_cylinder);
     bool done = false;
-    return run_getter(ref, CYLINDER, empty_cylinder_record(), stored, evaluators().cylinder,
+    return run_getter(ref, ModelType::CYLINDER, empty_cylinder_record(), stored, evaluators().cylinder,
                       stored_into<CylinderRecord>(set_cylinder), &done);
 }
 
@@ -141,13 +144,13 @@ CurveRecord eval_spline(ObjectRef ref) {
     // caller owns; the table keeps its own copy of an evaluated one.
     auto stored = stored_by<CurveRecord>(get_spline);
     bool done = false;
-    return run_getter(ref, SPLINE, empty_curve(), stored, evaluators().spline, stored_into<CurveRecord>(set_spline),
-                      &done);
+    return run_getter(ref, ModelType::SPLINE, empty_curve(), stored, evaluators().spline,
+                      stored_into<CurveRecord>(set_spline), &done);
 }
 
 void eval_curves(ObjectRef ref) {
-    NestingScope scope(CURVES);
-    if (object_type(ref) != CURVES) return;
+    NestingScope scope(ModelType::CURVES);
+    if (object_type(ref) != ModelType::CURVES) return;
     if (is_value_valid(ref) == 1 || is_object_busy(ref) == 1) return;
     set_object_busy(ref, 1);
     evaluators().curves(ref);
@@ -169,18 +172,18 @@ void init_model_objects() {
         while (next_object_of_level(level, &cursor, &ref) == 1) {
             if (is_value_valid(ref) != 0) continue;
             switch (object_type(ref)) {
-                case POINT: eval_point(ref); break;
-                case LINE: eval_line(ref); break;
-                case PLANE: eval_plane(ref); break;
-                case DIMENSION: eval_value(ref); break;
-                case ARC: eval_circle(ref); break;
-                case SPLINE: {
+                case ModelType::POINT: eval_point(ref); break;
+                case ModelType::LINE: eval_line(ref); break;
+                case ModelType::PLANE: eval_plane(ref); break;
+                case ModelType::DIMENSION: eval_value(ref); break;
+                case ModelType::ARC: eval_circle(ref); break;
+                case ModelType::SPLINE: {
                     CurveRecord copy = eval_spline(ref);
                     curve_free(&copy);
                     break;
                 }
-                case CYLINDER: eval_cylinder(ref); break;
-                case CURVES: eval_curves(ref); break;
+                case ModelType::CYLINDER: eval_cylinder(ref); break;
+                case ModelType::CURVES: eval_curves(ref); break;
                 default: break;
             }
         }

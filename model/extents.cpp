@@ -143,7 +143,7 @@ int plane_meets_extents(int option, ObjectRef a, ObjectRef b) {
     const RegistryEntry* eb = entry_of(b);
     if (ea == nullptr || eb == nullptr) return 0;
     if (ea->extents_valid != 1) return 1;
-    if (object_type(b) == PLANE) {
+    if (object_type(b) == ModelType::PLANE) {
         PlaneValue plane = axis_default();
         get_plane(&b, &plane);
         return line_meets_extents(option, a, plane.point, plane.direction);

@@ -33,7 +33,7 @@ bool has_point_on(ObjectRef object, ObjectRef surface) {
     const std::int32_t n = member_count(object);
     for (std::int32_t i = 1; i <= n; ++i) {
         const ObjectRef m = get_member_ref(i, object);
-        if (object_type(m) == POINT && find_member(m, surface) > 0) return true;
+        if (object_type(m) == ModelType::POINT && find_member(m, surface) > 0) return true;
     }
     return false;
 }
@@ -44,11 +44,11 @@ void mark_entities_on_surface(ObjectRef surface) {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         if (poll_model_break(1402) != 0) break;
         EntityRecord* r = entity_record(i);
-        if (r->kind != KIND_ARC && r->kind != KIND_CIRCLE && r->kind != KIND_LINE) continue;
+        if (r->kind != EntityKind::ARC && r->kind != EntityKind::CIRCLE && r->kind != EntityKind::LINE) continue;
         if ((r->flags & ENTITY_NOT_TO_DIMENSION) != 0) continue;
         // A line's side planes are its record's surfaces, not its points'.
-        const bool side =
-            r->kind == KIND_LINE && (r->surface_1.serial == surface.serial || r->surface_2.serial == surface.serial);
+        const bool side = r->kind == EntityKind::LINE &&
+                          (r->surface_1.serial == surface.serial || r->surface_2.serial == surface.serial);
         if (side || has_point_on(r->object, surface)) set_entity_not_to_dim(1402, i, 1);
     }
 }
@@ -65,8 +65,8 @@ void mark_object_changed(std::int32_t code, ObjectRef object) {
         set_entity_not_to_dim(1401, index, 1);
         return;
     }
-    const std::int32_t type = object_type(object);
-    if (type == PLANE || type == CYLINDER) mark_entities_on_surface(object);
+    const ModelType type = object_type(object);
+    if (type == ModelType::PLANE || type == ModelType::CYLINDER) mark_entities_on_surface(object);
 }
 
 void init_load_model() {
@@ -77,14 +77,14 @@ void init_load_model() {
     set_registry_current_model(1);
     std::int32_t cursor = 0;
     ObjectRef model;
-    if (next_object_of_type(MODEL, &cursor, &model) == 0) {
+    if (next_object_of_type(ModelType::MODEL, &cursor, &model) == 0) {
         set_current_model(1);
         create_model("autocad", 151);
     }
 }
 
 void set_origin_frame(ObjectRef ucs_xy_plane) {
-    if (object_type(ucs_xy_plane) != PLANE) return;
+    if (object_type(ucs_xy_plane) != ModelType::PLANE) return;
     PlaneValue plane;
     if (get_plane(&ucs_xy_plane, &plane) == 0) return;
     const Vec3 n = plane.direction;

@@ -38,10 +38,10 @@ bool end_positions(std::int32_t construction, std::int32_t* first, std::int32_t*
 
 ObjectRef sizing_value(ObjectRef end) {
     switch (object_type(end)) {
-        case PLANE:
+        case ModelType::PLANE:
             if (!is_origin_plane(end)) return plane_chain_services().plane_dimension_value(end);
             return ObjectRef{};
-        case CYLINDER: return plane_chain_services().cylinder_radius_value(end);
+        case ModelType::CYLINDER: return plane_chain_services().cylinder_radius_value(end);
         default: return ObjectRef{};
     }
 }
@@ -124,7 +124,7 @@ ObjectRef line_end_plane(std::int32_t which, ObjectRef line) {
     const std::int32_t n = member_count(pick);
     for (std::int32_t i = 1; i <= n; ++i) {
         ObjectRef m = get_member(i, pick);
-        if (m.serial == e1.serial || m.serial == e2.serial || object_type(m) != PLANE) continue;
+        if (m.serial == e1.serial || m.serial == e2.serial || object_type(m) != ModelType::PLANE) continue;
         PlaneValue plane{};
         if (get_saved_plane(&m, &plane) == 0) continue;
         if (directions_parallel(plane.direction, direction, geometry_tolerances().angle_sine)) {
@@ -144,7 +144,7 @@ int line_member_planes(ObjectRef line, ObjectRef* p1, ObjectRef* p2) {
     if (a.serial > 0 && b.serial >= 1) {
         *p1 = line_end_plane(1, line);
         *p2 = line_end_plane(2, line);
-        return (object_type(*p1) == PLANE && object_type(*p2) == PLANE) ? 1 : 0;
+        return (object_type(*p1) == ModelType::PLANE && object_type(*p2) == ModelType::PLANE) ? 1 : 0;
     }
     if (a.serial > 0 && b.serial == 0) {
         ObjectRef s[3];
@@ -155,7 +155,7 @@ int line_member_planes(ObjectRef line, ObjectRef* p1, ObjectRef* p2) {
                 break;
             }
         }
-        return object_type(*p1) == PLANE ? 1 : 0;
+        return object_type(*p1) == ModelType::PLANE ? 1 : 0;
     }
     return 0;
 }

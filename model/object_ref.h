@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "foundation/runtime/code_of.h"
+
 namespace kv {
 
 // Identity is (model, serial); the hints only speed up lookups and may be
@@ -22,27 +24,29 @@ inline int same_object(const ObjectRef& ref, std::int32_t model, std::int32_t se
     return (ref.model == model && ref.serial == serial) ? 1 : 0;
 }
 
-// Model type codes.
-inline constexpr std::int32_t FEATURE = 153;
-inline constexpr std::int32_t NULL_ENT = 300;
-inline constexpr std::int32_t MODEL = 301;
-inline constexpr std::int32_t POINT = 305;
-inline constexpr std::int32_t LINE = 307;
-inline constexpr std::int32_t PLANE = 308;
-inline constexpr std::int32_t DIMENSION = 309;
-inline constexpr std::int32_t PART_FEATURE = 314;
-inline constexpr std::int32_t ARC = 329;
-inline constexpr std::int32_t SPLINE = 330;
-inline constexpr std::int32_t VRX_BREP = 340;
-inline constexpr std::int32_t CYLINDER = 341;
-inline constexpr std::int32_t CAD_POINTERS = 348;
-inline constexpr std::int32_t DIM_PAT = 349;
-inline constexpr std::int32_t CURVES = 352;
-inline constexpr std::int32_t ENTLIST = 353;
-// Group filters of the registry iterators (no object has them as a type).
-inline constexpr std::int32_t ANY_TYPE = 300;
-inline constexpr std::int32_t CURVE_GROUP = 350;
-inline constexpr std::int32_t SURFACE_GROUP = 351;
+// Model type codes. An object's type may be a code without a name here; the
+// last three are no types but group filters of the registry iterators.
+enum class ModelType : std::int32_t {
+    FEATURE = 153,
+    NULL_ENT = 300,
+    MODEL = 301,
+    POINT = 305,
+    LINE = 307,
+    PLANE = 308,
+    DIMENSION = 309,
+    PART_FEATURE = 314,
+    ARC = 329,
+    SPLINE = 330,
+    VRX_BREP = 340,
+    CYLINDER = 341,
+    CAD_POINTERS = 348,
+    DIM_PAT = 349,
+    CURVES = 352,
+    ENTLIST = 353,
+    ANY_TYPE = 300,
+    CURVE_GROUP = 350,
+    SURFACE_GROUP = 351,
+};
 
 // Construction codes with a meaning of their own.
 inline constexpr std::int32_t CONSTRUCTION_UNDEFINED = -2000;
@@ -55,7 +59,7 @@ inline constexpr int kNameLength = 36;
 struct NameRecord {
     std::int32_t model = 0;
     std::int32_t serial = 0;
-    std::int32_t type = NULL_ENT;
+    ModelType type = ModelType::NULL_ENT;
     char name[kNameLength] = "NULL_ENTITY";
     std::int32_t value_valid = 0;
     std::int32_t store_slot = 0;

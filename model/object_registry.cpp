@@ -74,11 +74,13 @@ void set_bit_everywhere(std::uint32_t bit, int on) {
     for (std::int32_t s = 1; s <= table().capacity(); ++s) put_bit(&table()[s], bit, on);
 }
 
-bool matches_filter(std::int32_t type, std::int32_t filter, bool curves_in_group) {
+bool matches_filter(ModelType type, ModelType filter, bool curves_in_group) {
     switch (filter) {
-        case ANY_TYPE: return true;
-        case CURVE_GROUP: return type == LINE || type == ARC || type == SPLINE || (curves_in_group && type == CURVES);
-        case SURFACE_GROUP: return type == PLANE || type == CYLINDER;
+        case ModelType::ANY_TYPE: return true;
+        case ModelType::CURVE_GROUP:
+            return type == ModelType::LINE || type == ModelType::ARC || type == ModelType::SPLINE ||
+                   (curves_in_group && type == ModelType::CURVES);
+        case ModelType::SURFACE_GROUP: return type == ModelType::PLANE || type == ModelType::CYLINDER;
         default: return type == filter;
     }
 }
@@ -247,9 +249,9 @@ int unregister_object(ObjectRef* ref) {
     return 1;
 }
 
-std::int32_t object_type(ObjectRef ref) {
+ModelType object_type(ObjectRef ref) {
     const RegistryEntry* e = entry_of(ref);
-    return e ? e->name.type : NULL_ENT;
+    return e ? e->name.type : ModelType::NULL_ENT;
 }
 
 std::int32_t object_warning(ObjectRef ref) {
@@ -498,7 +500,7 @@ int set_object_definition(ObjectRef ref, std::int32_t code, std::int32_t n, cons
     return 1;
 }
 
-int next_object_of_type(std::int32_t filter, std::int32_t* cursor, ObjectRef* out) {
+int next_object_of_type(ModelType filter, std::int32_t* cursor, ObjectRef* out) {
     auto& t = table();
     if (!t.exists()) return 0;
     if (*cursor < 0) *cursor = 0;
@@ -514,7 +516,7 @@ int next_object_of_type(std::int32_t filter, std::int32_t* cursor, ObjectRef* ou
     return 0;
 }
 
-int next_dependent(ObjectRef ref, std::int32_t filter, ObjectRef* out, std::int32_t* cursor) {
+int next_dependent(ObjectRef ref, ModelType filter, ObjectRef* out, std::int32_t* cursor) {
     auto& t = table();
     if (ref.serial == 0) *cursor = t.capacity();
     if (t.exists()) {
@@ -543,7 +545,7 @@ std::uint64_t parent_key(std::int32_t model, std::int32_t serial) {
 
 }  // namespace
 
-void DependentIndex::build(std::int32_t filter) {
+void DependentIndex::build(ModelType filter) {
     dependents_.clear();
     auto& t = table();
     if (!t.exists()) return;

@@ -91,7 +91,7 @@ int set_name_record(ObjectRef* ref, const NameRecord& record);
 int unregister_object(ObjectRef* ref);
 
 // Fields; getters answer the absent default, setters do nothing when absent.
-std::int32_t object_type(ObjectRef ref);
+ModelType object_type(ObjectRef ref);
 std::int32_t object_warning(ObjectRef ref);
 void set_object_warning(ObjectRef ref, std::int32_t code);
 std::int32_t is_value_valid(ObjectRef ref);
@@ -163,8 +163,8 @@ void clear_definition(ObjectRef ref);
 int set_object_definition(ObjectRef ref, std::int32_t code, std::int32_t n, const ObjectRef* parents);
 
 // Iterators; the cursor is a slot number kept by the caller (start at 0 or -1).
-int next_object_of_type(std::int32_t filter, std::int32_t* cursor, ObjectRef* out);
-int next_dependent(ObjectRef ref, std::int32_t filter, ObjectRef* out, std::int32_t* cursor);
+int next_object_of_type(ModelType filter, std::int32_t* cursor, ObjectRef* out);
+int next_dependent(ObjectRef ref, ModelType filter, ObjectRef* out, std::int32_t* cursor);
 
 // The dependents of the given type of every object at once, gathered in one
 // pass over the registry: for each parent (by model and serial) what
@@ -172,7 +172,7 @@ int next_dependent(ObjectRef ref, std::int32_t filter, ObjectRef* out, std::int3
 // are not in it.
 class DependentIndex {
 public:
-    void build(std::int32_t filter);
+    void build(ModelType filter);
     const std::vector<ObjectRef>& of(ObjectRef parent) const;
 
 private:

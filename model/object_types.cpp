@@ -121,12 +121,12 @@ std::string name_id_text(std::int32_t id) {
     }
 }
 
-std::string object_type_name(std::int32_t type) {
-    if (const char* fixed = fixed_type_name(type)) return fixed;
-    return name_id_text(type_name_id(type));
+std::string object_type_name(ModelType type) {
+    if (const char* fixed = fixed_type_name(code_of(type))) return fixed;
+    return name_id_text(type_name_id(code_of(type)));
 }
 
-NameRecord make_name_record(ObjectRef ref, std::int32_t type) {
+NameRecord make_name_record(ObjectRef ref, ModelType type) {
     NameRecord r;
     r.model = ref.model;
     r.serial = ref.serial;
@@ -137,7 +137,7 @@ NameRecord make_name_record(ObjectRef ref, std::int32_t type) {
     r.construction = CONSTRUCTION_UNDEFINED;
     r.definition_count = 0;
     std::string text;
-    if (const char* prefix = name_prefix(type)) {
+    if (const char* prefix = name_prefix(code_of(type))) {
         text = prefix + std::to_string(ref.serial);
     } else {
         text = object_type_name(type) + "_" + std::to_string(ref.serial);
@@ -164,13 +164,13 @@ void detach_object(ObjectRef ref) {
 int delete_object(ObjectRef ref) {
     const NameRecord name = get_name_record(ref);
     switch (name.type) {
-        case MODEL: model_table_clear(&ref); break;
-        case POINT: delete_point_value(&ref); break;
-        case LINE: delete_line_value(&ref); break;
-        case PLANE: delete_plane_value(&ref); break;
-        case DIMENSION: delete_dimension_value(&ref); break;
-        case ARC: delete_arc_value(&ref); break;
-        case SPLINE: delete_spline_value(&ref); break;
+        case ModelType::MODEL: model_table_clear(&ref); break;
+        case ModelType::POINT: delete_point_value(&ref); break;
+        case ModelType::LINE: delete_line_value(&ref); break;
+        case ModelType::PLANE: delete_plane_value(&ref); break;
+        case ModelType::DIMENSION: delete_dimension_value(&ref); break;
+        case ModelType::ARC: delete_arc_value(&ref); break;
+        case ModelType::SPLINE: delete_spline_value(&ref); break;
         default: break;
     }
     clear_definition(ref);
@@ -199,7 +199,7 @@ ModelRecord default_model_record() {
 ObjectRef create_model_object(std::int32_t model, ModelRecord record) {
     ObjectRef ref{model, record.next_serial, 0, 0, 0};
     ++record.next_serial;
-    register_object(&ref, make_name_record(ref, MODEL));
+    register_object(&ref, make_name_record(ref, ModelType::MODEL));
     model_table_add(&ref, record);
     return ref;
 }
@@ -219,7 +219,7 @@ ObjectRef create_model(const char* name, std::int32_t kind) {
 
 ObjectRef make_entlist_object(std::int32_t model) {
     ObjectRef ref{model, next_serial(model), 0, 0, 0};
-    register_object(&ref, make_name_record(ref, ENTLIST));
+    register_object(&ref, make_name_record(ref, ModelType::ENTLIST));
     return ref;
 }
 
@@ -228,7 +228,7 @@ int make_reference_planes(std::int32_t model) {
     std::int32_t serials[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
         ObjectRef plane{model, next_serial(model), 0, 0, 0};
-        register_object(&plane, make_name_record(plane, PLANE));
+        register_object(&plane, make_name_record(plane, ModelType::PLANE));
         const PlaneValue value = make_axis(vec_zero(), normals[i]);
         add_plane(&plane, &value);
         serials[i] = plane.serial;

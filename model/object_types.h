@@ -30,10 +30,10 @@ struct ModelTableState {
 };
 ModelTableState& model_table_state();
 
-std::string object_type_name(std::int32_t type);
+std::string object_type_name(ModelType type);
 std::string name_id_text(std::int32_t id);
 
-NameRecord make_name_record(ObjectRef ref, std::int32_t type);
+NameRecord make_name_record(ObjectRef ref, ModelType type);
 int register_object(ObjectRef* ref, const NameRecord& record);
 NameRecord get_name_record(ObjectRef ref);
 int is_object_defined(ObjectRef ref);

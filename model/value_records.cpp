@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/runtime/code_of.h"
 #include "model/foundation_links.h"
 
 namespace kv {
@@ -24,8 +25,9 @@ ValueRecord default_value_record() {
 
 namespace {
 
-bool is_angle_kind(std::int32_t kind) {
-    return kind == ANGULAR || kind == ANGULAR_SIZE || kind == TAPER_ANGLE || kind == SLOPE_ANGLE;
+bool is_angle_kind(ValueKind kind) {
+    return kind == ValueKind::ANGULAR || kind == ValueKind::ANGULAR_SIZE || kind == ValueKind::TAPER_ANGLE ||
+           kind == ValueKind::SLOPE_ANGLE;
 }
 
 std::int32_t unit_class_for_units() {
@@ -42,20 +44,20 @@ std::int32_t effective_mode(std::int32_t mode) { return (mode >= TOL_NONE && mod
 
 }  // namespace
 
-ValueRecord build_value_record(std::int32_t sign_word, double v, double a, double b, std::int32_t kind,
+ValueRecord build_value_record(std::int32_t sign_word, double v, double a, double b, ValueKind kind,
                                std::int32_t mode) {
     const double m = std::fabs(v);
     ValueRecord r = default_value_record();
     r.decimals = model_significant_decimals(m);
     r.dimension_kind = kind;
-    if (kind == NULL_DIM) {
+    if (kind == ValueKind::NULL_DIM) {
         r.display_class = 100;
         r.unit_class = 120;
     } else if (is_angle_kind(kind)) {
         r.display_class = 103;
         r.unit_class = 122;
         r.coefficient = 1.0;
-    } else if (kind == TAPER || kind == SLOPE) {
+    } else if (kind == ValueKind::TAPER || kind == ValueKind::SLOPE) {
         r.display_class = 101;
         r.unit_class = 120;
         r.coefficient = model_unit_fraction();
@@ -88,35 +90,33 @@ ValueRecord build_value_record(std::int32_t sign_word, double v, double a, doubl
             break;
         default: break;
     }
-    r.secondary_value = (kind == DIAMETRAL || kind == DIAMETRAL_SIZE) ? r.value * 0.5 : r.value;
+    r.secondary_value = (kind == ValueKind::DIAMETRAL || kind == ValueKind::DIAMETRAL_SIZE) ? r.value * 0.5 : r.value;
     r.made_value = r.value;
     return r;
 }
 
-ValueRecord make_value_record(double v, std::int32_t kind) {
-    return build_value_record(0, v, 0.0, 0.0, kind, TOL_NONE);
-}
+ValueRecord make_value_record(double v, ValueKind kind) { return build_value_record(0, v, 0.0, 0.0, kind, TOL_NONE); }
 
-std::string value_kind_name(std::int32_t kind) {
+std::string value_kind_name(ValueKind kind) {
     switch (kind) {
-        case 160: return "NULL_DIM";
-        case 161: return "LINEAR";
-        case 162: return "LINEAR_SIZE";
-        case 163: return "DIAMETRAL";
-        case 164: return "DIAMETRAL_SIZE";
-        case 165: return "RADIAL";
-        case 166: return "RADIAL_SIZE";
-        case 167: return "ANGULAR";
-        case 168: return "ANGULAR_SIZE";
-        case 169: return "TAPER";
-        case 172: return "TAPER_ANGLE";
-        case 174: return "SLOPE";
-        case 175: return "SLOPE_ANGLE";
-        case 176: return "SLOPE_RUN";
-        case 177: return "SLOPE_RISE";
-        case 178: return "SLOPE_LENGTH";
-        case 179: return "LINEAR_CENTER";
-        default: return "name_id_" + std::to_string(kind);  // unnamed kinds show their code
+        case ValueKind::NULL_DIM: return "NULL_DIM";
+        case ValueKind::LINEAR: return "LINEAR";
+        case ValueKind::LINEAR_SIZE: return "LINEAR_SIZE";
+        case ValueKind::DIAMETRAL: return "DIAMETRAL";
+        case ValueKind::DIAMETRAL_SIZE: return "DIAMETRAL_SIZE";
+        case ValueKind::RADIAL: return "RADIAL";
+        case ValueKind::RADIAL_SIZE: return "RADIAL_SIZE";
+        case ValueKind::ANGULAR: return "ANGULAR";
+        case ValueKind::ANGULAR_SIZE: return "ANGULAR_SIZE";
+        case ValueKind::TAPER: return "TAPER";
+        case ValueKind::TAPER_ANGLE: return "TAPER_ANGLE";
+        case ValueKind::SLOPE: return "SLOPE";
+        case ValueKind::SLOPE_ANGLE: return "SLOPE_ANGLE";
+        case ValueKind::SLOPE_RUN: return "SLOPE_RUN";
+        case ValueKind::SLOPE_RISE: return "SLOPE_RISE";
+        case ValueKind::SLOPE_LENGTH: return "SLOPE_LENGTH";
+        case ValueKind::LINEAR_CENTER: return "LINEAR_CENTER";
+        default: return "name_id_" + std::to_string(code_of(kind));  // unnamed kinds show their code
     }
 }
 
@@ -244,7 +244,7 @@ double effective_value(const ValueRecord& r, std::int32_t k) {
         case 147: x = r.value + r.lower_deviation; break;
         case 149:
             x = r.secondary_value;
-            if (r.dimension_kind == DIAMETRAL) x *= 2.0;
+            if (r.dimension_kind == ValueKind::DIAMETRAL) x *= 2.0;
             break;
         default: x = 0.0; break;
     }

@@ -6,26 +6,31 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/runtime/code_of.h"
+
 namespace kv {
 
-// Dimension kinds (the record's dimension_kind).
-inline constexpr std::int32_t NULL_DIM = 160;
-inline constexpr std::int32_t LINEAR = 161;
-inline constexpr std::int32_t LINEAR_SIZE = 162;
-inline constexpr std::int32_t DIAMETRAL = 163;
-inline constexpr std::int32_t DIAMETRAL_SIZE = 164;
-inline constexpr std::int32_t RADIAL = 165;
-inline constexpr std::int32_t RADIAL_SIZE = 166;
-inline constexpr std::int32_t ANGULAR = 167;
-inline constexpr std::int32_t ANGULAR_SIZE = 168;
-inline constexpr std::int32_t TAPER = 169;
-inline constexpr std::int32_t TAPER_ANGLE = 172;
-inline constexpr std::int32_t SLOPE = 174;
-inline constexpr std::int32_t SLOPE_ANGLE = 175;
-inline constexpr std::int32_t SLOPE_RUN = 176;
-inline constexpr std::int32_t SLOPE_RISE = 177;
-inline constexpr std::int32_t SLOPE_LENGTH = 178;
-inline constexpr std::int32_t LINEAR_CENTER = 179;
+// Dimension kinds (the record's dimension_kind). Codes 170, 171 and 173 have
+// no name; a record may still carry them.
+enum class ValueKind : std::int32_t {
+    NULL_DIM = 160,
+    LINEAR = 161,
+    LINEAR_SIZE = 162,
+    DIAMETRAL = 163,
+    DIAMETRAL_SIZE = 164,
+    RADIAL = 165,
+    RADIAL_SIZE = 166,
+    ANGULAR = 167,
+    ANGULAR_SIZE = 168,
+    TAPER = 169,
+    TAPER_ANGLE = 172,
+    SLOPE = 174,
+    SLOPE_ANGLE = 175,
+    SLOPE_RUN = 176,
+    SLOPE_RISE = 177,
+    SLOPE_LENGTH = 178,
+    LINEAR_CENTER = 179,
+};
 
 // Tolerance modes.
 inline constexpr std::int32_t TOL_DEFAULT = 180;
@@ -52,7 +57,7 @@ struct ValueRecord {
     std::int32_t display_class = 100;
     std::int32_t unit_class = 120;
     std::int32_t limit_select = 130;
-    std::int32_t dimension_kind = NULL_DIM;
+    ValueKind dimension_kind = ValueKind::NULL_DIM;
     std::int32_t tolerance_mode = TOL_DEFAULT;
     std::int32_t sign = 0;
     std::int32_t decimals = 8;
@@ -68,10 +73,9 @@ ValueRecordState& value_record_state();
 void reset_value_records();
 
 ValueRecord default_value_record();
-ValueRecord build_value_record(std::int32_t sign_word, double v, double a, double b, std::int32_t kind,
-                               std::int32_t mode);
-ValueRecord make_value_record(double v, std::int32_t kind);
-std::string value_kind_name(std::int32_t kind);
+ValueRecord build_value_record(std::int32_t sign_word, double v, double a, double b, ValueKind kind, std::int32_t mode);
+ValueRecord make_value_record(double v, ValueKind kind);
+std::string value_kind_name(ValueKind kind);
 
 void set_value_by_mode(ValueRecord* r, double v, std::int32_t* changed, std::int32_t* failed);
 void change_tolerance_mode(ValueRecord* r, std::int32_t new_mode, std::int32_t* changed, std::int32_t* failed);

@@ -103,17 +103,17 @@ std::string tiles_drawing(int n) {
 }
 
 // The bench's selection: the drawing's entity names by kind, gathered once.
-std::map<std::int32_t, std::vector<kv::EntityName>>& selection() {
-    static std::map<std::int32_t, std::vector<kv::EntityName>> names;
+std::map<kv::EntityKind, std::vector<kv::EntityName>>& selection() {
+    static std::map<kv::EntityKind, std::vector<kv::EntityName>> names;
     return names;
 }
 
-std::int32_t kind_of(const char* type) {
-    if (std::strcmp(type, "LINE") == 0) return kv::KIND_LINE;
-    if (std::strcmp(type, "ARC") == 0) return kv::KIND_ARC;
-    if (std::strcmp(type, "CIRCLE") == 0) return kv::KIND_CIRCLE;
-    if (std::strcmp(type, "ELLIPSE") == 0) return kv::KIND_ELLIPSE;
-    return kv::KIND_EMPTY;
+kv::EntityKind kind_of(const char* type) {
+    if (std::strcmp(type, "LINE") == 0) return kv::EntityKind::LINE;
+    if (std::strcmp(type, "ARC") == 0) return kv::EntityKind::ARC;
+    if (std::strcmp(type, "CIRCLE") == 0) return kv::EntityKind::CIRCLE;
+    if (std::strcmp(type, "ELLIPSE") == 0) return kv::EntityKind::ELLIPSE;
+    return kv::EntityKind::EMPTY;
 }
 
 int take_every_entity(std::int32_t) {
@@ -130,19 +130,19 @@ int take_every_entity(std::int32_t) {
     return 1;
 }
 
-std::int32_t read_kind(std::int32_t kind) {
+std::int32_t read_kind(kv::EntityKind kind) {
     std::int32_t accepted = 0;
     for (const kv::EntityName& entity : selection()[kind]) {
         ads_name name{entity.words[0], entity.words[1]};
         resbuf* list = ads_entget(name);
         const std::int32_t index = kv::add_entity(entity);
         kv::entity_record(index)->kind = kind;
-        if (kind == kv::KIND_LINE) {
+        if (kind == kv::EntityKind::LINE) {
             kv::load_line(list, index);
         } else {
             kv::load_arc(name, list, index);
         }
-        if (kv::entity_record(index)->kind != kv::KIND_EMPTY) ++accepted;
+        if (kv::entity_record(index)->kind != kv::EntityKind::EMPTY) ++accepted;
         ads_relrb(list);
     }
     return accepted;

@@ -65,9 +65,10 @@ Part make_part(int n) {
             const double at = static_cast<double>(i);
             const ObjectRef plane = kv::create_plane(1, kv::make_axis(kv::vec_scale(normal, at), normal));
             const double offset = i % kChain == 1 ? at : 1.0;
-            const ObjectRef value = kv::create_value_item(1, kv::make_value_record(offset, kv::LINEAR));
+            const ObjectRef value = kv::create_value_item(1, kv::make_value_record(offset, kv::ValueKind::LINEAR));
             if (i % 2 == 0 && i % kChain != 1) {
-                const ObjectRef twice = kv::create_value_item(1, kv::make_value_record(2.0 * offset, kv::LINEAR));
+                const ObjectRef twice =
+                    kv::create_value_item(1, kv::make_value_record(2.0 * offset, kv::ValueKind::LINEAR));
                 kv::define_half_value(value, bare(twice));
                 part.values.push_back(twice);
                 ++part.objects;

@@ -33,11 +33,11 @@ bool name_set(const EntityName& name) { return name.words[0] > 0 && name.words[1
 // The writer of an object's model type in the final write.
 int write_object(ObjectRef object) {
     switch (object_type(object)) {
-        case LINE: return write_line(object);
-        case ARC: return write_arc(object);
-        case SPLINE: return write_polyline(object);
-        case CURVES: return move_insert(object);
-        case ENTLIST: return write_polyline_bulges(object);
+        case ModelType::LINE: return write_line(object);
+        case ModelType::ARC: return write_arc(object);
+        case ModelType::SPLINE: return write_polyline(object);
+        case ModelType::CURVES: return move_insert(object);
+        case ModelType::ENTLIST: return write_polyline_bulges(object);
         default: return 0;
     }
 }
@@ -52,7 +52,8 @@ void erase_deleted(const EntityName& name) {
 }
 
 void add_vertices(StateColourSets& sets, StateColourSets::Set set, const EntityRecord& r) {
-    for (std::int32_t v = 0; v < r.vertex_count; ++v) sets.add(set, r.vertex_names[v].words, r.colour);
+    for (std::int32_t v = 0; v < r.vertices.vertex_count; ++v)
+        sets.add(set, r.vertices.vertex_names[v].words, r.colour);
 }
 
 int write_keeping_dimension_points(std::int32_t index) {
@@ -64,48 +65,48 @@ int write_keeping_dimension_points(std::int32_t index) {
 // state colour when it was not rewritten.
 void update_record(std::int32_t index, StateColourSets& sets) {
     EntityRecord& r = *entity_record(index);
-    const std::int32_t kind = object_was_change_marked(r.object) == 1 ? KIND_DELETE : r.kind;
+    const EntityKind kind = object_was_change_marked(r.object) == 1 ? EntityKind::DELETE : r.kind;
     const auto* name = r.entity_name.words;
     switch (kind) {
-        case KIND_DIMENSION:
+        case EntityKind::DIMENSION:
             if (write_entity(index) == 0)
                 sets.add(is_object_defined(r.object) == 1 ? StateColourSets::NEUTRAL : StateColourSets::GEOMETRY, name,
                          r.colour);
             return;
-        case KIND_ARC:
-        case KIND_CIRCLE:
-        case KIND_POLYLINE:
-        case KIND_ELLIPSE:
-        case KIND_LWPOLYLINE:
+        case EntityKind::ARC:
+        case EntityKind::CIRCLE:
+        case EntityKind::POLYLINE:
+        case EntityKind::ELLIPSE:
+        case EntityKind::LWPOLYLINE:
             if (write_entity(index) == 0) sets.add(StateColourSets::GEOMETRY, name, r.colour);
             return;
-        case KIND_LINE:
-        case KIND_X_LINE:
-        case KIND_RAY_LINE:
+        case EntityKind::LINE:
+        case EntityKind::X_LINE:
+        case EntityKind::RAY_LINE:
             if (write_entity(index) == 0) {
                 const std::int32_t linetype_class = entity_linetype_class(index);
                 if (linetype_class == 1) sets.add(StateColourSets::GEOMETRY, name, r.colour);
                 if (linetype_class == 2) sets.add(StateColourSets::CENTRE_LINE, name, r.colour);
             }
             return;
-        case KIND_INSERT:
+        case EntityKind::INSERT:
             set_entity_color_or_layer(2, index, geometry_colour());
             write_entity(index);
             return;
-        case KIND_LEADER:
-        case KIND_MTEXT:
-        case KIND_TOLERANCE: {
+        case EntityKind::LEADER:
+        case EntityKind::MTEXT:
+        case EntityKind::TOLERANCE: {
             if (write_keeping_dimension_points(index) == 0) sets.add(StateColourSets::GEOMETRY, name, r.colour);
             return;
         }
-        case KIND_POLYCURVE:
-        case KIND_PART_ORIGIN: return;
-        case KIND_CENTRE_MARK:
+        case EntityKind::POLYCURVE:
+        case EntityKind::PART_ORIGIN: return;
+        case EntityKind::CENTRE_MARK:
             if (write_entity(index) == 0)
                 add_vertices(sets, r.object.serial != 0 ? StateColourSets::CENTRE_LINE : StateColourSets::NEUTRAL, r);
             return;
         default:
-            if (r.vertex_count > 0)
+            if (r.vertices.vertex_count > 0)
                 add_vertices(sets, StateColourSets::NEUTRAL, r);
             else
                 sets.add(StateColourSets::NEUTRAL, name, r.colour);
@@ -124,13 +125,13 @@ int write_back_changes(std::int32_t mode) { return write_back_changes(mode, enti
 
 int write_back_changes(std::int32_t mode, std::span<const EntityKindRow> kinds) {
     const ObjectRef origin = first_origin().point;
-    if (object_type(origin) == POINT) make_part_origin_block(eval_point(origin));
+    if (object_type(origin) == ModelType::POINT) make_part_origin_block(eval_point(origin));
     int written = 0;
     if (mode == 1) {
         const std::int32_t count = entity_count();
         for (std::int32_t i = 1; i <= count; ++i) {
             const EntityRecord& r = *entity_record(i);
-            if (r.kind == KIND_DELETE && r.object.serial == 0) {
+            if (r.kind == EntityKind::DELETE && r.object.serial == 0) {
                 if (name_set(r.entity_name)) erase_deleted(r.entity_name);
             } else if (r.changed == 1 && write_object(r.object) == 1) {
                 ++written;

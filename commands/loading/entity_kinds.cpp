@@ -56,35 +56,35 @@ int no_final_pass() { return 0; }
 
 // clang-format off
 constexpr EntityKindRow kKinds[] = {
-//   kind                reader                   writer                          final pass
-    {KIND_DIMENSION,     load_dimension_entity,   write_dimension,                write_back_changed_dimensions},
-    {KIND_ARC,           load_arc,                by_object<write_arc>,           no_final_pass},
-    {KIND_CIRCLE,        load_arc,                by_object<write_arc>,           no_final_pass},
-    {KIND_LINE,          by_list<load_line>,      by_object<write_line>,          no_final_pass},
-    {KIND_POLYLINE,      load_polyline,           by_object<write_polyline>,      no_final_pass},
-    {KIND_INSERT,        load_insert,             by_object<move_insert>,         no_final_pass},
-    {KIND_POLYCURVE,     not_read,                not_written,                    no_final_pass},
-    {KIND_LEADER,        load_leader,             write_leader,                   uncounted<write_leaders>},
-    {KIND_MTEXT,         load_mtext,              write_mtext,                    uncounted<write_mtexts>},
-    {KIND_TOLERANCE,     load_tolerance_entity,   write_back_tolerance,           uncounted<write_back_changed_tolerances>},
-    {KIND_ELLIPSE,       load_arc,                by_object<write_arc>,           no_final_pass},
-    {KIND_X_LINE,        by_list<load_line>,      by_object<write_line>,          no_final_pass},
-    {KIND_RAY_LINE,      by_list<load_line>,      by_object<write_line>,          no_final_pass},
-    {KIND_LWPOLYLINE,    load_polyline,           by_object<write_polyline>,      no_final_pass},
-    {KIND_PART_ORIGIN,   not_read,                not_written,                    no_final_pass},
-    {KIND_CENTRE_MARK,   not_read,                counted<write_center_mark>,     uncounted<write_center_marks>},
+//   kind                    reader                   writer                          final pass
+    {EntityKind::DIMENSION,    load_dimension_entity,   write_dimension,                write_back_changed_dimensions},
+    {EntityKind::ARC,          load_arc,                by_object<write_arc>,           no_final_pass},
+    {EntityKind::CIRCLE,       load_arc,                by_object<write_arc>,           no_final_pass},
+    {EntityKind::LINE,         by_list<load_line>,      by_object<write_line>,          no_final_pass},
+    {EntityKind::POLYLINE,     load_polyline,           by_object<write_polyline>,      no_final_pass},
+    {EntityKind::INSERT,       load_insert,             by_object<move_insert>,         no_final_pass},
+    {EntityKind::POLYCURVE,    not_read,                not_written,                    no_final_pass},
+    {EntityKind::LEADER,       load_leader,             write_leader,                   uncounted<write_leaders>},
+    {EntityKind::MTEXT,        load_mtext,              write_mtext,                    uncounted<write_mtexts>},
+    {EntityKind::TOLERANCE,    load_tolerance_entity,   write_back_tolerance,           uncounted<write_back_changed_tolerances>},
+    {EntityKind::ELLIPSE,      load_arc,                by_object<write_arc>,           no_final_pass},
+    {EntityKind::X_LINE,       by_list<load_line>,      by_object<write_line>,          no_final_pass},
+    {EntityKind::RAY_LINE,     by_list<load_line>,      by_object<write_line>,          no_final_pass},
+    {EntityKind::LWPOLYLINE,   load_polyline,           by_object<write_polyline>,      no_final_pass},
+    {EntityKind::PART_ORIGIN,  not_read,                not_written,                    no_final_pass},
+    {EntityKind::CENTRE_MARK,  not_read,                counted<write_center_mark>,     uncounted<write_center_marks>},
 };
 // clang-format on
 
 static_assert(std::ranges::is_sorted(kKinds, {}, &EntityKindRow::kind), "the rows go in the order of the kinds");
 
-constexpr EntityKindRow kNoRow{0, not_read, not_written, no_final_pass};
+constexpr EntityKindRow kNoRow{EntityKind{0}, not_read, not_written, no_final_pass};
 
 }  // namespace
 
 std::span<const EntityKindRow> entity_kinds() { return kKinds; }
 
-const EntityKindRow& entity_kind_row(std::int32_t kind) {
+const EntityKindRow& entity_kind_row(EntityKind kind) {
     const auto* row = std::ranges::find(kKinds, kind, &EntityKindRow::kind);
     return row != std::end(kKinds) ? *row : kNoRow;
 }

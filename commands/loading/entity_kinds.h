@@ -7,6 +7,7 @@
 #include <span>
 
 #include "host/include/ads_types.h"
+#include "model/entity_table.h"
 
 namespace kv {
 
@@ -20,7 +21,7 @@ using EntityWriter = int (*)(std::int32_t index);
 using FinalPass = int (*)();
 
 struct EntityKindRow {
-    std::int32_t kind;
+    EntityKind kind;
     EntityReader reader;
     EntityWriter writer;
     FinalPass final_pass;
@@ -32,6 +33,6 @@ std::span<const EntityKindRow> entity_kinds();
 
 // The row of the kind; for a kind without one, a row that reads nothing
 // (the record keeps only its kind), writes nothing (0) and has no pass.
-const EntityKindRow& entity_kind_row(std::int32_t kind);
+const EntityKindRow& entity_kind_row(EntityKind kind);
 
 }  // namespace kv

@@ -9,6 +9,7 @@
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/entity_helpers.h"
 #include "foundation/runtime/break_gates.h"
+#include "foundation/runtime/code_of.h"
 #include "foundation/runtime/host_release.h"
 #include "foundation/settings/settings.h"
 #include "model/entity_table.h"
@@ -24,25 +25,26 @@ namespace {
 constexpr SiteId kListSite = 104;
 constexpr SiteId kInsertListSite = 105;
 constexpr SiteId kBreakSite = 1305;
-constexpr std::int32_t kHandleRefsFlagged[] = {KIND_ARC, KIND_LINE, KIND_POLYLINE, KIND_LWPOLYLINE};
+constexpr EntityKind kHandleRefsFlagged[] = {EntityKind::ARC, EntityKind::LINE, EntityKind::POLYLINE,
+                                             EntityKind::LWPOLYLINE};
 
 // Whether a step of the requested kind takes an entity of this kind.
-bool accepted(std::int32_t requested, std::int32_t kind) {
+bool accepted(EntityKind requested, EntityKind kind) {
     const SettingSwitches& switches = settings_state().active.switches;
     switch (requested) {
-        case KIND_DIMENSION:
-        case KIND_ARC:
-        case KIND_CIRCLE:
-        case KIND_LINE:
-        case KIND_LEADER:
-        case KIND_MTEXT:
-        case KIND_TOLERANCE:
-        case KIND_ELLIPSE:
-        case KIND_X_LINE:
-        case KIND_RAY_LINE: return kind == requested;
-        case KIND_POLYLINE:
-        case KIND_LWPOLYLINE: return kind == requested && switches.polyl_flag != 0;
-        case KIND_INSERT: return kind == requested && switches.block_flag != 0;
+        case EntityKind::DIMENSION:
+        case EntityKind::ARC:
+        case EntityKind::CIRCLE:
+        case EntityKind::LINE:
+        case EntityKind::LEADER:
+        case EntityKind::MTEXT:
+        case EntityKind::TOLERANCE:
+        case EntityKind::ELLIPSE:
+        case EntityKind::X_LINE:
+        case EntityKind::RAY_LINE: return kind == requested;
+        case EntityKind::POLYLINE:
+        case EntityKind::LWPOLYLINE: return kind == requested && switches.polyl_flag != 0;
+        case EntityKind::INSERT: return kind == requested && switches.block_flag != 0;
         default: return false;
     }
 }
@@ -55,11 +57,11 @@ const resbuf* type_item(const resbuf* list) {
 
 }  // namespace
 
-std::int32_t load_entities_of_kind(std::int32_t kind) {
+std::int32_t load_entities_of_kind(EntityKind kind) {
     sort_selection(0);
     std::int32_t first = 1;
     std::int32_t last = selection().count;
-    if (const SelectionRange* range = selection_range(kind)) {
+    if (const SelectionRange* range = selection_range(code_of(kind))) {
         first = range->first;
         last = range->last;
     }
@@ -75,12 +77,13 @@ std::int32_t load_entities_of_kind(std::int32_t kind) {
     return taken;
 }
 
-int load_entity(std::int32_t kind, ads_name entity) {
+int load_entity(EntityKind kind, ads_name entity) {
     resbuf* list = ADS_tools_entget(kListSite, release_number() == 12 ? 0 : 1, entity);
     if (list == nullptr) return 0;
     const resbuf* type = type_item(list);
-    const std::int32_t entity_kind = type != nullptr ? entity_kind_code(type->resval.rstring) : 0;
-    if ((kind == KIND_POLYLINE || kind == KIND_LWPOLYLINE) && settings_state().active.switches.polyl_flag == 0) {
+    const EntityKind entity_kind{type != nullptr ? entity_kind_code(type->resval.rstring) : 0};
+    if ((kind == EntityKind::POLYLINE || kind == EntityKind::LWPOLYLINE) &&
+        settings_state().active.switches.polyl_flag == 0) {
         skip_to_seqend(entity);
     }
     std::int32_t index = 0;
@@ -91,17 +94,17 @@ int load_entity(std::int32_t kind, ads_name entity) {
     resbuf* reread = nullptr;
     if (type != nullptr && index > 0) {
         const resbuf* items = type;
-        if (entity_kind == KIND_INSERT) {
+        if (entity_kind == EntityKind::INSERT) {
             set_block_contents_bylayer(type, index);
             reread = ADS_tools_entget(kInsertListSite, release_number() == 12 ? 0 : 1, entity);
             if (type_item(reread) != nullptr) items = type_item(reread);
         }
         entity_record(index)->kind = entity_kind;
         entity_kind_row(entity_kind).reader(entity, items, index);
-        if (entity_record(index)->kind == KIND_EMPTY) drop_entity_record(index);
+        if (entity_record(index)->kind == EntityKind::EMPTY) drop_entity_record(index);
     }
     if (const EntityRecord* record = entity_record(index)) {
-        for (const std::int32_t flagged : kHandleRefsFlagged) {
+        for (const EntityKind flagged : kHandleRefsFlagged) {
             if (record->kind == flagged && get_object_bit10(record->object) == 1) {
                 strip_handle_refs(0, entity);
                 break;
@@ -115,9 +118,9 @@ int load_entity(std::int32_t kind, ads_name entity) {
 
 ObjectRef dimension_counterpart(ObjectRef object) {
     switch (object_type(object)) {
-        case PLANE: return plane_dimension_value(object);
-        case DIMENSION: return object_surface(object);
-        case CYLINDER: return cylinder_radius_value(object);
+        case ModelType::PLANE: return plane_dimension_value(object);
+        case ModelType::DIMENSION: return object_surface(object);
+        case ModelType::CYLINDER: return cylinder_radius_value(object);
         default: return ObjectRef{};
     }
 }

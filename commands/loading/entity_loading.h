@@ -8,15 +8,16 @@
 #include <cstdint>
 
 #include "host/include/ads_types.h"
+#include "model/entity_table.h"
 #include "model/object_ref.h"
 
 namespace kv {
 
 // Reads every selected entity of the kind; the number taken.
-std::int32_t load_entities_of_kind(std::int32_t kind);
+std::int32_t load_entities_of_kind(EntityKind kind);
 // 1 when the entity was taken for the kind (a record was made and its
 // reader ran, also when the reader refused it), 0 when not.
-int load_entity(std::int32_t kind, ads_name entity);
+int load_entity(EntityKind kind, ads_name entity);
 
 // For a PLANE its value item (offset or angle plane), for a DIMENSION value
 // item the PLANE, else the CYLINDER, among its dependents, for a CYLINDER its

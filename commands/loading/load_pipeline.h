@@ -89,52 +89,53 @@ std::int32_t option_counted(LoadRun& load) {
 // ---- The reads of the read table, by the function that reads one kind. ----
 
 // The origin-line pass over the lines.
-template <std::int32_t (*ReadKind)(std::int32_t)>
+template <std::int32_t (*ReadKind)(EntityKind)>
 std::int32_t read_origin_lines(LoadRun&) {
     line_loader_state().mode = LineLoadMode::ORIGIN_LINES;
-    ReadKind(KIND_LINE);
+    ReadKind(EntityKind::LINE);
     line_loader_state().mode = LineLoadMode::ALL_LINES;
     return 0;
 }
 
-template <std::int32_t (*ReadKind)(std::int32_t)>
+template <std::int32_t (*ReadKind)(EntityKind)>
 std::int32_t read_dimensions(LoadRun& load) {
     if (load.verbose) progress_print(message_text(kDimsMessage));
-    return ReadKind(KIND_DIMENSION);
+    return ReadKind(EntityKind::DIMENSION);
 }
 
 // One pass over the lines in a line-load mode; construction lines and rays
 // exist from release 13.
-template <std::int32_t (*ReadKind)(std::int32_t)>
+template <std::int32_t (*ReadKind)(EntityKind)>
 std::int32_t read_lines(LineLoadMode mode) {
     line_loader_state().mode = mode;
-    std::int32_t n = ReadKind(KIND_LINE);
+    std::int32_t n = ReadKind(EntityKind::LINE);
     if (get_acad_version() >= 13) {
-        n += ReadKind(KIND_X_LINE);
-        n += ReadKind(KIND_RAY_LINE);
+        n += ReadKind(EntityKind::X_LINE);
+        n += ReadKind(EntityKind::RAY_LINE);
     }
     return n;
 }
 
-template <std::int32_t (*ReadKind)(std::int32_t)>
+template <std::int32_t (*ReadKind)(EntityKind)>
 std::int32_t read_geometry(LoadRun& load) {
     if (load.verbose) progress_print(message_text(kCurvesMessage));
     timing_trace_event("Load geometry ");
-    std::int32_t n = ReadKind(KIND_CIRCLE);
+    std::int32_t n = ReadKind(EntityKind::CIRCLE);
     timing_trace_event("Loaded circles ");
-    n += ReadKind(KIND_ARC);
+    n += ReadKind(EntityKind::ARC);
     timing_trace_event("Loaded arcs ");
-    n += ReadKind(KIND_ELLIPSE);
+    n += ReadKind(EntityKind::ELLIPSE);
     timing_trace_event("Loaded ellipses ");
-    n += ReadKind(KIND_POLYLINE);
-    n += ReadKind(KIND_LWPOLYLINE);
+    n += ReadKind(EntityKind::POLYLINE);
+    n += ReadKind(EntityKind::LWPOLYLINE);
     timing_trace_event("Loaded polylines ");
     n += read_lines<ReadKind>(LineLoadMode::AXIS_LINES);
     timing_trace_event("Loaded WCS lines ");
     n += read_lines<ReadKind>(LineLoadMode::OTHER_LINES);
     line_loader_state().mode = LineLoadMode::ALL_LINES;
     timing_trace_event("Loaded curves ");
-    for (const std::int32_t kind : {KIND_INSERT, KIND_LEADER, KIND_MTEXT, KIND_TOLERANCE}) n += ReadKind(kind);
+    for (const EntityKind kind : {EntityKind::INSERT, EntityKind::LEADER, EntityKind::MTEXT, EntityKind::TOLERANCE})
+        n += ReadKind(kind);
     return n;
 }
 

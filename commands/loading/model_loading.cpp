@@ -40,7 +40,7 @@ std::int32_t set_point_origin_members() {
     std::int32_t count = 0;
     std::int32_t cursor = 0;
     ObjectRef point;
-    while (next_object_of_type(POINT, &cursor, &point) == 1) {
+    while (next_object_of_type(ModelType::POINT, &cursor, &point) == 1) {
         if (member_count(point) <= 1 || get_member(1, point).serial >= 1) continue;
         if (set_member_of(1, point, plane) == 1) ++count;
     }

@@ -122,7 +122,7 @@ bool sort_by_kind(Selection& s) {
     for (s.proportional_pass = 0; s.proportional_pass <= 1 && !broken; ++s.proportional_pass) {
         const int pass = s.proportional_pass;
         place([&](std::int32_t i) {
-            if (kinds[i] != KIND_DIMENSION) return false;
+            if (kinds[i] != code_of(EntityKind::DIMENSION)) return false;
             ads_name entity = {copy[i].words[0], copy[i].words[1]};
             return is_proportional_dimension(entity) == pass;
         });

@@ -50,8 +50,8 @@ bool surface_holds_saved_point(std::int32_t site, ObjectRef point, ObjectRef sur
     ObjectRef key = point;
     get_saved_point(&key, &p);
     switch (object_type(surface)) {
-        case PLANE: return on_plane_range(p, surface) && check_point_surface_pair(site, point, surface) == 1;
-        case CYLINDER: return on_cylinder(p, surface) && check_point_surface_pair(site, point, surface) == 1;
+        case ModelType::PLANE: return on_plane_range(p, surface) && check_point_surface_pair(site, point, surface) == 1;
+        case ModelType::CYLINDER: return on_cylinder(p, surface) && check_point_surface_pair(site, point, surface) == 1;
         default: return false;
     }
 }
@@ -63,12 +63,12 @@ bool near_plane(Vec3 p, ObjectRef plane) {
 }
 
 ObjectRef member_plane_parallel(ObjectRef point, const PlaneValue& plane) {
-    if (object_type(point) != POINT) return ObjectRef{};
+    if (object_type(point) != ModelType::POINT) return ObjectRef{};
     if (check_loop_break(kMemberPlaneGate) != 0) return ObjectRef{};
     const std::int32_t n = member_count(point);
     for (std::int32_t i = 1; i <= n; ++i) {
         ObjectRef m = get_member(i, point);
-        if (object_type(m) == PLANE) {
+        if (object_type(m) == ModelType::PLANE) {
             PlaneValue value{};
             if (get_plane(&m, &value) == 1 && vectors_parallel_exact(value.direction, plane.direction) == 1) return m;
         }
@@ -86,7 +86,7 @@ int attach_point_to_surface(std::int32_t site, std::int32_t check, ObjectRef poi
     if (point.serial < 1 || surface.serial < 1) return 0;
     if (find_member(point, surface) > 0) return 0;
     if (check != 0 && !surface_holds_saved_point(site, point, surface)) return 0;
-    if (member_count(point) > 2 && object_type(surface) == PLANE && refuses_fourth_plane(site)) return 0;
+    if (member_count(point) > 2 && object_type(surface) == ModelType::PLANE && refuses_fourth_plane(site)) return 0;
     if (code != POINT_SURFACES) {
         set_object_construction(point, POINT_SURFACES);
         const ObjectRef xy = drawing_services().ucs_xy_plane();
@@ -101,9 +101,9 @@ int check_point_surface_pair(std::int32_t /*site*/, ObjectRef point, ObjectRef s
     ObjectRef key = point;
     get_point(&key, &p);
     const ObjectRef first = member_count(point) >= 2 ? get_member(2, point) : ObjectRef{};
-    const std::int32_t type = object_type(surface);
-    if (type != PLANE && type != CYLINDER) return 0;
-    if (object_type(first) != PLANE || type == CYLINDER) return 1;
+    const ModelType type = object_type(surface);
+    if (type != ModelType::PLANE && type != ModelType::CYLINDER) return 0;
+    if (object_type(first) != ModelType::PLANE || type == ModelType::CYLINDER) return 1;
     return near_plane(p, first) && near_plane(p, surface) ? 1 : 0;
 }
 
@@ -115,22 +115,22 @@ int remove_member_ref(std::int32_t /*site*/, ObjectRef object, ObjectRef member)
 }
 
 int point_was_on_curve(ObjectRef curve, ObjectRef point) {
-    if (object_type(point) != POINT) return 0;
+    if (object_type(point) != ModelType::POINT) return 0;
     Vec3 p{};
     ObjectRef key = point;
     get_saved_point(&key, &p);
     switch (object_type(curve)) {
-        case LINE: {
+        case ModelType::LINE: {
             LineValue line{};
             if (get_saved_line(&curve, &line) == 0) return 0;
             return point_on_segment(p, line.point, line.direction);
         }
-        case ARC: {
+        case ModelType::ARC: {
             ArcRecord arc{};
             if (get_saved_arc(&curve, &arc) == 0) return 0;
             return point_on_arc(p, arc);
         }
-        case SPLINE: {
+        case ModelType::SPLINE: {
             CurveRecord copy{};
             if (get_saved_spline(&curve, &copy) == 0) return 0;
             const int on = point_on_polyline(p, copy);
@@ -143,12 +143,12 @@ int point_was_on_curve(ObjectRef curve, ObjectRef point) {
 
 ObjectRef find_member_plane_equal(ObjectRef object, PlaneValue plane) {
     switch (object_type(object)) {
-        case POINT: return member_plane_parallel(object, plane);
-        case LINE: {
+        case ModelType::POINT: return member_plane_parallel(object, plane);
+        case ModelType::LINE: {
             ObjectRef a, b;
             line_defining_members(object, &a, &b);
             const ObjectRef found = member_plane_parallel(a, plane);
-            return object_type(found) == PLANE ? found : member_plane_parallel(b, plane);
+            return object_type(found) == ModelType::PLANE ? found : member_plane_parallel(b, plane);
         }
         default: return ObjectRef{};
     }

@@ -32,17 +32,17 @@ MarkCentre centre_of(const EntityRecord& r) {
     MarkCentre c;
     const ObjectRef object = r.object;
     switch (object_type(object)) {
-        case POINT:
+        case ModelType::POINT:
             c.known = true;
             c.position = eval_point(object);
             break;
-        case CYLINDER: {
+        case ModelType::CYLINDER: {
             const CylinderRecord cylinder = eval_cylinder(object);
             const ObjectRef point = cylinder_centre_point(object);
             c.known = true;
             // A cylinder not built on a centre point still has its axis.
             c.position = point.serial != 0 ? eval_point(point) : cylinder.axis.point;
-            const double half_cross = point_distance(r.vertex_points[0], r.vertex_points_2[0]) / 2.0;
+            const double half_cross = point_distance(r.vertices.vertex_points[0], r.vertices.vertex_points_2[0]) / 2.0;
             // A cylinder smaller than the cross leaves no centre line.
             c.cut = true;
             c.reach = cylinder.radius1 > half_cross ? cylinder.radius1 - half_cross : 0.0;
@@ -74,20 +74,20 @@ bool turn_of(const EntityRecord& r, Vec3 centre, Axis* axis, double* degrees) {
 std::int32_t get_center_mark_segments(std::int32_t index, std::int32_t n, Axis* out) {
     if (!entity_index_ok(kSegmentSite, index)) return 0;
     const EntityRecord& r = *entity_record(index);
-    if (r.vertex_count <= 0 || r.object.serial <= 0 || out == nullptr) return 0;
-    const std::int32_t count = n < r.vertex_count ? n : r.vertex_count;
+    if (r.vertices.vertex_count <= 0 || r.object.serial <= 0 || out == nullptr) return 0;
+    const std::int32_t count = n < r.vertices.vertex_count ? n : r.vertices.vertex_count;
     const MarkCentre centre = centre_of(r);
 
     Axis axis;
     double degrees = 0.0;
     const bool turning = centre.known && turn_of(r, centre.position, &axis, &degrees);
-    const Vec3 m = midpoint(r.vertex_points[0], r.vertex_points_2[0]);
+    const Vec3 m = midpoint(r.vertices.vertex_points[0], r.vertices.vertex_points_2[0]);
     const bool shifting = centre.known && !points_equal_tol(centre.position, m, geometry_tolerances().lo_length);
     const Vec3 shift = shifting ? vec_sub(centre.position, m) : Vec3{};
 
     for (std::int32_t k = 0; k < count; ++k) {
-        Vec3 s = r.vertex_points[k];
-        Vec3 e = r.vertex_points_2[k];
+        Vec3 s = r.vertices.vertex_points[k];
+        Vec3 e = r.vertices.vertex_points_2[k];
         // The centre lines run out to the radius less half the cross.
         if (k >= 2 && centre.cut) e = offset_point(s, vec_sub(e, s), centre.reach);
         s = vec_add(s, shift);

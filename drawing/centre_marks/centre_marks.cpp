@@ -25,10 +25,12 @@ constexpr std::int32_t kWriteList = -112;
 constexpr int kEraseId = 22;
 
 double line_length(const EntityRecord& r, std::int32_t k) {
-    return point_distance(r.vertex_points[k], r.vertex_points_2[k]);
+    return point_distance(r.vertices.vertex_points[k], r.vertices.vertex_points_2[k]);
 }
 
-bool is_mark(std::int32_t index) { return entity_index_ok(0, index) && entity_record(index)->kind == KIND_CENTRE_MARK; }
+bool is_mark(std::int32_t index) {
+    return entity_index_ok(0, index) && entity_record(index)->kind == EntityKind::CENTRE_MARK;
+}
 
 void to_ads_name(const EntityName& name, ads_name out) {
     out[0] = name.words[0];
@@ -42,7 +44,7 @@ ObjectRef nearest_cylinder(ObjectRef centre, double size) {
     double best = 0.0;
     std::int32_t cursor = -1;
     ObjectRef cylinder{};
-    while (centre.serial != 0 && next_dependent(centre, CYLINDER, &cylinder, &cursor)) {
+    while (centre.serial != 0 && next_dependent(centre, ModelType::CYLINDER, &cylinder, &cursor)) {
         CylinderRecord value;
         const double d = get_cylinder(&cylinder, &value) ? std::fabs(value.radius1 - size) : HUGE_VAL;
         if (taken.serial == 0 || d < best) {
@@ -58,9 +60,9 @@ ObjectRef nearest_cylinder(ObjectRef centre, double size) {
 // Erases the lines of a mark that are still in the drawing: the host's
 // erase toggles, so a line already erased is left as it is.
 void erase_mark_lines(const EntityRecord& mark) {
-    for (std::int32_t k = 0; k < mark.vertex_count; ++k) {
+    for (std::int32_t k = 0; k < mark.vertices.vertex_count; ++k) {
         ads_name name;
-        to_ads_name(mark.vertex_names[k], name);
+        to_ads_name(mark.vertices.vertex_names[k], name);
         resbuf* list = ADS_tools_entget(kReadList, 0, name);
         if (list == nullptr) continue;
         ADS_tools_relrb(kReadList, &list);
@@ -69,7 +71,7 @@ void erase_mark_lines(const EntityRecord& mark) {
 }
 
 bool cylinder_vanished(ObjectRef object) {
-    if (object_type(object) != CYLINDER) return false;
+    if (object_type(object) != ModelType::CYLINDER) return false;
     CylinderRecord value;
     return get_cylinder(&object, &value) && value.radius1 <= geometry_tolerances().lo_length;
 }
@@ -84,7 +86,7 @@ CentreMarkServices& centre_mark_services() {
 double centre_mark_size(std::int32_t index) {
     if (!is_mark(index)) return 0.0;
     const EntityRecord& r = *entity_record(index);
-    if (r.vertex_count < 3) return 0.0;
+    if (r.vertices.vertex_count < 3) return 0.0;
     return line_length(r, 2) + line_length(r, 0) / 2.0;
 }
 
@@ -92,7 +94,7 @@ void associate_center_marks() {
     if (check_loop_break(kMarkLoopSite)) return;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         EntityRecord& r = *entity_record(i);
-        if (r.kind == KIND_CENTRE_MARK && r.vertex_count >= 3) {
+        if (r.kind == EntityKind::CENTRE_MARK && r.vertices.vertex_count >= 3) {
             const ObjectRef cylinder = nearest_cylinder(r.object, centre_mark_size(i));
             r.object = cylinder;
             if (cylinder.serial == 0) r.changed = 1;
@@ -104,7 +106,7 @@ void associate_center_marks() {
 void write_center_marks() {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
-        if (r.kind != KIND_CENTRE_MARK || r.changed != 1) continue;
+        if (r.kind != EntityKind::CENTRE_MARK || r.changed != 1) continue;
         if (cylinder_vanished(r.object))
             erase_mark_lines(r);
         else
@@ -131,9 +133,9 @@ std::int32_t update_center_mark(std::int32_t index) {
 std::int32_t update_center_mark_line(std::int32_t index, std::int32_t k, Vec3 a, Vec3 b) {
     if (!entity_index_ok(kLineSite, index)) return 0;
     const EntityRecord& mark = *entity_record(index);
-    if (k < 0 || k >= mark.vertex_count) return 0;
+    if (k < 0 || k >= mark.vertices.vertex_count) return 0;
     ads_name name;
-    to_ads_name(mark.vertex_names[k], name);
+    to_ads_name(mark.vertices.vertex_names[k], name);
     resbuf* list = ADS_tools_entget(kReadList, 0, name);
     if (list == nullptr) return 0;
     bool met = false;

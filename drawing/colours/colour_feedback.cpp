@@ -51,7 +51,8 @@ std::int32_t line_colour(std::int32_t index) {
 bool has_object(const EntityRecord& r) { return r.object.serial != 0; }
 
 void add_vertices(StateColourSets& sets, StateColourSets::Set set, const EntityRecord& r) {
-    for (std::int32_t v = 0; v < r.vertex_count; ++v) sets.add(set, r.vertex_names[v].words, r.colour);
+    for (std::int32_t v = 0; v < r.vertices.vertex_count; ++v)
+        sets.add(set, r.vertices.vertex_names[v].words, r.colour);
 }
 
 int send_change(int name_type, const std::int32_t* name, const char* layer) {
@@ -84,22 +85,22 @@ std::int32_t entity_color(std::int32_t index) {
     if (get_object_bit0(r.object) == 1) return kNoColour;
     if (object_was_change_marked(r.object) == 1) return neutral_colour();
     switch (r.kind) {
-        case KIND_DIMENSION: return is_object_defined(r.object) == 1 ? neutral_colour() : geometry_colour();
-        case KIND_ARC:
-        case KIND_CIRCLE:
-        case KIND_POLYLINE:
-        case KIND_INSERT:
-        case KIND_LEADER:
-        case KIND_MTEXT:
-        case KIND_TOLERANCE:
-        case KIND_ELLIPSE:
-        case KIND_LWPOLYLINE: return geometry_colour();
-        case KIND_LINE:
-        case KIND_X_LINE:
-        case KIND_RAY_LINE: return line_colour(index);
-        case KIND_POLYCURVE: return kNoColour;
-        case KIND_PART_ORIGIN: return part_origin_colour();
-        case KIND_CENTRE_MARK: return has_object(r) ? part_origin_colour() : neutral_colour();
+        case EntityKind::DIMENSION: return is_object_defined(r.object) == 1 ? neutral_colour() : geometry_colour();
+        case EntityKind::ARC:
+        case EntityKind::CIRCLE:
+        case EntityKind::POLYLINE:
+        case EntityKind::INSERT:
+        case EntityKind::LEADER:
+        case EntityKind::MTEXT:
+        case EntityKind::TOLERANCE:
+        case EntityKind::ELLIPSE:
+        case EntityKind::LWPOLYLINE: return geometry_colour();
+        case EntityKind::LINE:
+        case EntityKind::X_LINE:
+        case EntityKind::RAY_LINE: return line_colour(index);
+        case EntityKind::POLYCURVE: return kNoColour;
+        case EntityKind::PART_ORIGIN: return part_origin_colour();
+        case EntityKind::CENTRE_MARK: return has_object(r) ? part_origin_colour() : neutral_colour();
         default: return neutral_colour();
     }
 }
@@ -141,41 +142,41 @@ void recolor_all_entities() {
     for (std::int32_t i = 1; i <= count; ++i) {
         EntityRecord& r = *entity_record(i);
         if (get_object_bit0(r.object) == 1) continue;
-        const std::int32_t kind = object_was_change_marked(r.object) == 1 ? KIND_DELETE : r.kind;
+        const EntityKind kind = object_was_change_marked(r.object) == 1 ? EntityKind::DELETE : r.kind;
         switch (kind) {
-            case KIND_DIMENSION:
+            case EntityKind::DIMENSION:
                 g_services.restore_dimension_style(i);
                 sets.add(is_object_defined(r.object) == 1 ? StateColourSets::NEUTRAL : StateColourSets::GEOMETRY,
                          r.entity_name.words, r.colour);
                 set_dimension_colors(0, i, 256);
                 break;
-            case KIND_ARC:
-            case KIND_CIRCLE:
-            case KIND_POLYLINE:
-            case KIND_LEADER:
-            case KIND_MTEXT:
-            case KIND_TOLERANCE:
-            case KIND_ELLIPSE:
-            case KIND_LWPOLYLINE: sets.add(StateColourSets::GEOMETRY, r.entity_name.words, r.colour); break;
-            case KIND_LINE:
-            case KIND_X_LINE:
-            case KIND_RAY_LINE: {
+            case EntityKind::ARC:
+            case EntityKind::CIRCLE:
+            case EntityKind::POLYLINE:
+            case EntityKind::LEADER:
+            case EntityKind::MTEXT:
+            case EntityKind::TOLERANCE:
+            case EntityKind::ELLIPSE:
+            case EntityKind::LWPOLYLINE: sets.add(StateColourSets::GEOMETRY, r.entity_name.words, r.colour); break;
+            case EntityKind::LINE:
+            case EntityKind::X_LINE:
+            case EntityKind::RAY_LINE: {
                 const std::int32_t linetype_class = entity_linetype_class(i);
                 if (linetype_class == 1) sets.add(StateColourSets::GEOMETRY, r.entity_name.words, r.colour);
                 if (linetype_class == 2) sets.add(StateColourSets::CENTRE_LINE, r.entity_name.words, r.colour);
                 break;
             }
-            case KIND_INSERT:
+            case EntityKind::INSERT:
                 set_entity_color_or_layer(1, i, geometry_colour());
                 sets.add(StateColourSets::GEOMETRY, r.entity_name.words, r.colour);
                 break;
-            case KIND_POLYCURVE: ADS_tools_entdel(1, 0, r.entity_name.words); break;
-            case KIND_PART_ORIGIN: break;
-            case KIND_CENTRE_MARK:
+            case EntityKind::POLYCURVE: ADS_tools_entdel(1, 0, r.entity_name.words); break;
+            case EntityKind::PART_ORIGIN: break;
+            case EntityKind::CENTRE_MARK:
                 add_vertices(sets, has_object(r) ? StateColourSets::CENTRE_LINE : StateColourSets::NEUTRAL, r);
                 break;
             default:
-                if (r.vertex_count > 0)
+                if (r.vertices.vertex_count > 0)
                     add_vertices(sets, StateColourSets::NEUTRAL, r);
                 else
                     sets.add(StateColourSets::NEUTRAL, r.entity_name.words, r.colour);
@@ -193,7 +194,7 @@ void dimension_arrow_blocks(std::int32_t direction, const char** first, const ch
 void set_dimension_colors(int mode, std::int32_t index, std::int32_t colour) {
     if (colour < 1 || colour > 256 || entity_index_ok(kIndexSite, index) == 0) return;
     const EntityRecord& r = *entity_record(index);
-    if (r.kind != KIND_DIMENSION || !name_set(r.entity_name.words) || get_object_bit0(r.object) == 1) return;
+    if (r.kind != EntityKind::DIMENSION || !name_set(r.entity_name.words) || get_object_bit0(r.object) == 1) return;
     ADS_tools_setvar_int("DIMCLRD", colour);
     ADS_tools_setvar_int("DIMCLRE", colour);
     ADS_tools_setvar_int("DIMCLRT", colour);
@@ -202,7 +203,7 @@ void set_dimension_colors(int mode, std::int32_t index, std::int32_t colour) {
     if (arrow < 0.0) arrow = ADS_tools_getvar_real("DIMASZ");
     const char* first = ".";
     const char* second = ".";
-    dimension_arrow_blocks(r.direction, &first, &second);
+    dimension_arrow_blocks(r.dimension.direction, &first, &second);
     ads_command(RTSTR, "_.DIM", RTSTR, "_DIMASZ", RTREAL, arrow, RTSTR, "_DIMTSZ", RTREAL, 0.0, RTSTR, "_DIMSAH", RTSTR,
                 "_ON", RTSTR, "_DIMBLK1", RTSTR, first, RTSTR, "_DIMBLK2", RTSTR, second, RTSTR, "_UPDATE", RTENAME,
                 r.entity_name.words, RTSTR, "", RTSTR, "_EXIT", RTNONE);

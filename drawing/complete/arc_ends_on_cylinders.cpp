@@ -35,10 +35,10 @@ std::int32_t constrain_arcs_on_cylinders() {
     // The arcs of every cylinder in one pass: the steps below change
     // dimensions and points, never which arcs stand on a cylinder.
     DependentIndex arcs;
-    arcs.build(ARC);
+    arcs.build(ModelType::ARC);
     std::int32_t cursor = 0;
     ObjectRef cylinder;
-    while (next_object_of_type(CYLINDER, &cursor, &cylinder) != 0) {
+    while (next_object_of_type(ModelType::CYLINDER, &cursor, &cylinder) != 0) {
         constrain_arcs_of(cylinder, arcs.of(cylinder));
         if (check_loop_break(kCylinderGate) != 0) return 1;
     }
@@ -49,7 +49,7 @@ std::int32_t constrain_cylinder_arcs(ObjectRef cylinder) {
     std::vector<ObjectRef> arcs;
     std::int32_t cursor = 0;
     ObjectRef arc;
-    while (next_dependent(cylinder, ARC, &arc, &cursor) != 0) arcs.push_back(arc);
+    while (next_dependent(cylinder, ModelType::ARC, &arc, &cursor) != 0) arcs.push_back(arc);
     return constrain_arcs_of(cylinder, arcs);
 }
 
@@ -60,7 +60,7 @@ std::int32_t constrain_arcs_of(ObjectRef cylinder, const std::vector<ObjectRef>&
         if (arc_end_points(arc, &start, &end) == 0 || start.serial < 1 || end.serial < 1) return 0;
         const ObjectRef radius = arc_radius_value(arc);
         // A radius that a constraint or feature step has claimed stays as it is.
-        if (object_type(radius) == DIMENSION && get_dimension_value_tag(radius) == 0) {
+        if (object_type(radius) == ModelType::DIMENSION && get_dimension_value_tag(radius) == 0) {
             constrain_arc_end_to_cylinder(start, cylinder);
             constrain_arc_end_to_cylinder(end, cylinder);
         }
@@ -70,7 +70,7 @@ std::int32_t constrain_arcs_of(ObjectRef cylinder, const std::vector<ObjectRef>&
 }
 
 void constrain_arc_end_to_cylinder(ObjectRef point, ObjectRef cylinder) {
-    if (object_type(point) != POINT || object_type(cylinder) != CYLINDER) return;
+    if (object_type(point) != ModelType::POINT || object_type(cylinder) != ModelType::CYLINDER) return;
     const ObjectRef centre = cylinder_centre_point(cylinder);
     ObjectRef p[3], k[3];
     point_surfaces(point, &p[0], &p[1], &p[2]);
@@ -83,11 +83,12 @@ void constrain_arc_end_to_cylinder(ObjectRef point, ObjectRef cylinder) {
 }
 
 ObjectRef move_end_plane_dimension_to_cylinder(ObjectRef point, ObjectRef surface, ObjectRef cylinder) {
-    if (object_type(point) != POINT) return ObjectRef{};
+    if (object_type(point) != ModelType::POINT) return ObjectRef{};
     const ObjectRef value = plane_dimension_value(surface);
     const ObjectRef centre = cylinder_centre_point(cylinder);
     // A plane without a distance dimension has nothing to move.
-    if (object_type(centre) != POINT || object_type(surface) != PLANE || value.serial == 0) return ObjectRef{};
+    if (object_type(centre) != ModelType::POINT || object_type(surface) != ModelType::PLANE || value.serial == 0)
+        return ObjectRef{};
     const ObjectRef first = get_member(1, centre);
     const ObjectRef second = get_member(2, centre);
     if (!rebased_on(value, first, surface, cylinder) && !rebased_on(value, second, surface, cylinder)) {

@@ -65,7 +65,7 @@ ObjectRef point_near_saved(Vec3 p) {
 }
 
 ObjectRef new_radial_item(double radius) {
-    return create_value_item(current_model(), make_value_record(radius, RADIAL));
+    return create_value_item(current_model(), make_value_record(radius, ValueKind::RADIAL));
 }
 
 // A cylinder made with its record as value.
@@ -179,7 +179,8 @@ std::int32_t update_arcs() {
     std::int32_t count = 0;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
-        if (r != nullptr && (r->kind == KIND_ARC || r->kind == KIND_CIRCLE || r->kind == KIND_ELLIPSE)) {
+        if (r != nullptr &&
+            (r->kind == EntityKind::ARC || r->kind == EntityKind::CIRCLE || r->kind == EntityKind::ELLIPSE)) {
             ++count;
             // An arc already defined by its two ends at a break line keeps them.
             if (object_construction(r->object) != ARC_TWO_POINTS) add_surfaces_to_arc(r->object);
@@ -201,7 +202,7 @@ void add_surfaces_to_arc(ObjectRef arc) {
         add_surfaces_to_open_arc(arc, before);
     }
     const ObjectRef cylinder = arc_cylinder(arc);
-    if (object_type(cylinder) == CYLINDER) widen_extents_by_arc(cylinder, before);
+    if (object_type(cylinder) == ModelType::CYLINDER) widen_extents_by_arc(cylinder, before);
 }
 
 ObjectRef make_radius_value(ObjectRef base, double radius) {

@@ -28,7 +28,7 @@ void CylinderAxisIndex::build() {
     if (cell_ > 0.0) directions_.rebuild(cell_);
     std::int32_t cursor = 0;
     ObjectRef cylinder;
-    while (next_object_of_type(CYLINDER, &cursor, &cylinder) != 0) {
+    while (next_object_of_type(ModelType::CYLINDER, &cursor, &cylinder) != 0) {
         const CylinderRecord record = eval_cylinder(cylinder);
         directions_.put(static_cast<std::int32_t>(cylinders_.size()), vec_normalize(record.axis.direction));
         cylinders_.push_back(Entry{cylinder, record});

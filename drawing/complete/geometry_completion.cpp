@@ -54,7 +54,7 @@ int attach(std::int32_t site, std::int32_t check, ObjectRef point, ObjectRef sur
 // The PLANE that coincides with the XY plane of the command's UCS.
 ObjectRef find_xy_plane() {
     const ObjectRef found = find_plane_through_line_marking(ucs_frame().xy_plane);
-    return object_type(found) == PLANE ? found : ObjectRef{};
+    return object_type(found) == ModelType::PLANE ? found : ObjectRef{};
 }
 
 PlaneValue plane_value(ObjectRef plane) {
@@ -204,7 +204,7 @@ void add_line_planes(ObjectRef line) {
     const ObjectRef cap2 = cap_plane(&q2, m);
     widen_plane_range(cap2, f.p1);
 
-    if (object_type(side) != PLANE) return;
+    if (object_type(side) != ModelType::PLANE) return;
     set_defining_surfaces(line, side, f.xy);
     put_end_on_planes({501, 502, 503}, a, side, cap1, f.xy, plan.p, q1);
     put_end_on_planes({504, 505, 506}, b, side, cap2, f.xy, plan.p, q2);
@@ -227,7 +227,7 @@ void add_ray_planes(ObjectRef ray) {
     const ObjectRef cap = cap_plane(&q1, m);
     widen_plane_range(cap, f.p0);
 
-    if (object_type(side) != PLANE) return;
+    if (object_type(side) != ModelType::PLANE) return;
     set_defining_surfaces(ray, side, f.xy);
     define_point_two_plane_line(ray, a, side, f.xy);
     put_end_on_planes({501, 502, 503}, a, side, cap, f.xy, plan.p, q1);
@@ -241,16 +241,16 @@ void add_construction_line_planes(ObjectRef line) {
     const ObjectRef side = side_plane_of(f, &plan);
     widen_plane_range(side, f.p0);
     widen_plane_range(side, f.p1);
-    if (object_type(side) != PLANE) return;
+    if (object_type(side) != ModelType::PLANE) return;
     set_defining_surfaces(line, side, f.xy);
     define_two_plane_line(line, side, f.xy);
 }
 
 ObjectRef centre_point_of(ObjectRef object) {
     switch (object_type(object)) {
-        case POINT: return object;
-        case ARC: return arc_centre_point(object);
-        case CYLINDER: return cylinder_centre_point(object);
+        case ModelType::POINT: return object;
+        case ModelType::ARC: return arc_centre_point(object);
+        case ModelType::CYLINDER: return cylinder_centre_point(object);
         default: return ObjectRef{};
     }
 }
@@ -262,15 +262,15 @@ bool same_object(ObjectRef a, ObjectRef b) { return a.model == b.model && a.seri
 // in (its ref_4) and the first two distinct planes as its surfaces.
 void add_centre_mark_planes(std::int32_t index) {
     EntityRecord* r = entity_record(index);
-    if (object_type(r->ref_4) != PLANE) r->ref_4 = find_xy_plane();
-    if (object_type(r->ref_4) != PLANE) return;
+    if (object_type(r->ref_4) != ModelType::PLANE) r->ref_4 = find_xy_plane();
+    if (object_type(r->ref_4) != ModelType::PLANE) return;
     const ObjectRef xy = r->ref_4;
     const ObjectRef centre = centre_point_of(r->object);
-    for (std::int32_t i = 0; i < r->vertex_count; ++i) {
+    for (std::int32_t i = 0; i < r->vertices.vertex_count; ++i) {
         if (check_loop_break(kCentreLineGate) != 0) return;
         r = entity_record(index);
-        const Vec3 near = r->vertex_points[i];
-        const Vec3 far = r->vertex_points_2[i];
+        const Vec3 near = r->vertices.vertex_points[i];
+        const Vec3 far = r->vertices.vertex_points_2[i];
         const Vec3 d = vec_sub(far, near);
         if (vec_length(d) == 0.0) continue;
         const PlaneValue q{midpoint(near, far), snapped(d)};
@@ -291,9 +291,9 @@ void add_centre_mark_planes(std::int32_t index) {
 // record is one of them.
 std::int32_t add_line_record_planes(const EntityRecord& r) {
     switch (r.kind) {
-        case KIND_LINE: add_line_planes(r.object); return 1;
-        case KIND_RAY_LINE: add_ray_planes(r.object); return 1;
-        case KIND_X_LINE: add_construction_line_planes(r.object); return 1;
+        case EntityKind::LINE: add_line_planes(r.object); return 1;
+        case EntityKind::RAY_LINE: add_ray_planes(r.object); return 1;
+        case EntityKind::X_LINE: add_construction_line_planes(r.object); return 1;
         default: return 0;
     }
 }
@@ -311,7 +311,7 @@ std::int32_t add_planes_by_linetype(bool centre_lines, SiteId gate) {
 }
 
 bool replace_unless_tangent(ObjectRef* surface, ObjectRef cylinder, const CylinderRecord& record) {
-    if (object_type(*surface) != PLANE) return false;
+    if (object_type(*surface) != ModelType::PLANE) return false;
     if (segment_at_plane_distance(plane_value(*surface), record) == 1) return false;
     *surface = cylinder;
     return true;
@@ -333,7 +333,7 @@ void complete_geometry() {
     ObjectRef line;
     CylinderAxisIndex cylinders;
     bool indexed = false;
-    while (next_object_of_type(LINE, &cursor, &line) != 0) {
+    while (next_object_of_type(ModelType::LINE, &cursor, &line) != 0) {
         if (check_loop_break(kLineObjectGate) != 0) break;
         LineValue value{};
         if (get_line(&line, &value) == 0) continue;
@@ -351,7 +351,7 @@ std::int32_t add_surfaces_to_lines() {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         if (check_loop_break(kCentreMarkGate) != 0) break;
         const EntityRecord* r = entity_record(i);
-        if (r != nullptr && r->kind == KIND_CENTRE_MARK) add_centre_mark_planes(i);
+        if (r != nullptr && r->kind == EntityKind::CENTRE_MARK) add_centre_mark_planes(i);
     }
     std::int32_t count = add_planes_by_linetype(true, kCentreLinetypeGate);
     if (check_loop_break(kOtherLinetypeGate) == 0) count += add_planes_by_linetype(false, kOtherLinetypeGate);
@@ -363,7 +363,7 @@ void associate_line_to_cylinders(ObjectRef line) {
     if (get_line(&line, &value) == 0) return;
     std::int32_t cursor = 0;
     ObjectRef cylinder;
-    while (next_object_of_type(CYLINDER, &cursor, &cylinder) != 0) {
+    while (next_object_of_type(ModelType::CYLINDER, &cursor, &cylinder) != 0) {
         if (check_loop_break(kCylinderGate) != 0) return;
         const CylinderRecord record = eval_cylinder(cylinder);
         if (axes_at_distance(value, record) != 1) continue;
@@ -390,9 +390,9 @@ int get_defining_surfaces(ObjectRef object, ObjectRef* a, ObjectRef* b) {
     *a = ObjectRef{};
     *b = ObjectRef{};
     switch (object_type(object)) {
-        case LINE: get_end_members(object, a, b); break;
-        case ARC: arc_surfaces(object, a, b); break;
-        case CYLINDER: cylinder_centre_planes(object, a, b); break;
+        case ModelType::LINE: get_end_members(object, a, b); break;
+        case ModelType::ARC: arc_surfaces(object, a, b); break;
+        case ModelType::CYLINDER: cylinder_centre_planes(object, a, b); break;
         default: return 0;
     }
     return a->serial > 0 && b->serial > 0 ? 1 : 0;
@@ -400,8 +400,8 @@ int get_defining_surfaces(ObjectRef object, ObjectRef* a, ObjectRef* b) {
 
 void set_defining_surfaces(ObjectRef object, ObjectRef a, ObjectRef b) {
     switch (object_type(object)) {
-        case LINE: set_end_members(object, a, b); break;
-        case ARC: set_arc_surfaces(object, a, b); break;
+        case ModelType::LINE: set_end_members(object, a, b); break;
+        case ModelType::ARC: set_arc_surfaces(object, a, b); break;
         default: break;
     }
     EntityRecord* r = entity_record(object_entity_index(object));

@@ -22,7 +22,7 @@ constexpr SiteId kCurveLoopGate = 5102;
 void add_points_to_line(const EntityRecord& record) {
     ObjectRef line = record.object;
     switch (record.kind) {
-        case KIND_LINE: {
+        case EntityKind::LINE: {
             LineValue value{};
             if (get_line(&line, &value) == 0) return;
             const ObjectRef a = find_or_make_point(value.point);
@@ -30,8 +30,8 @@ void add_points_to_line(const EntityRecord& record) {
             define_two_point_line(line, a, b);
             return;
         }
-        case KIND_X_LINE: define_two_plane_line(line, record.surface_1, record.surface_2); return;
-        case KIND_RAY_LINE: {
+        case EntityKind::X_LINE: define_two_plane_line(line, record.surface_1, record.surface_2); return;
+        case EntityKind::RAY_LINE: {
             LineValue value{};
             if (get_line(&line, &value) == 0) return;
             define_point_two_plane_line(line, find_or_make_point(value.point), record.surface_1, record.surface_2);
@@ -75,8 +75,8 @@ void add_points_to_curves() {
         const EntityRecord* record = entity_record(i);
         if (record == nullptr) continue;
         switch (object_type(record->object)) {
-            case LINE: add_points_to_line(*record); break;
-            case ARC: add_points_to_arc(record->object); break;
+            case ModelType::LINE: add_points_to_line(*record); break;
+            case ModelType::ARC: add_points_to_arc(record->object); break;
             default: break;
         }
     }
@@ -87,9 +87,9 @@ int get_curve_end_points(ObjectRef curve, ObjectRef* a, ObjectRef* b) {
     *b = ObjectRef{};
     int found = 0;
     switch (object_type(curve)) {
-        case LINE: found = line_defining_members(curve, a, b); break;
-        case ARC: found = arc_end_points(curve, a, b); break;
-        case SPLINE: found = spline_parents(curve, a, b); break;
+        case ModelType::LINE: found = line_defining_members(curve, a, b); break;
+        case ModelType::ARC: found = arc_end_points(curve, a, b); break;
+        case ModelType::SPLINE: found = spline_parents(curve, a, b); break;
         default: return 0;
     }
     return (found != 0 && a->serial > 0 && b->serial > 0) ? 1 : 0;

@@ -28,7 +28,7 @@ void mark_entity_for_write_back(std::int32_t flag, std::int32_t index) {
 }
 
 void mark_if_point_off_plane(std::int32_t site, ObjectRef plane, Vec3 point, ObjectRef object) {
-    if (site <= 0 || object_type(plane) != PLANE || is_change_marked(object) == 1) return;
+    if (site <= 0 || object_type(plane) != ModelType::PLANE || is_change_marked(object) == 1) return;
     PlaneValue value{};
     if (get_plane(&plane, &value) == 0) return;
     const double d = std::fabs(signed_plane_distance(point, value.point, value.direction));

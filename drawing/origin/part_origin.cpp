@@ -166,7 +166,7 @@ int load_part_origin() {
         const std::int32_t index = add_entity(EntityName{{entity[0], entity[1]}});
         if (entity_index_ok(kOriginRecordSite, index) != 0) {
             EntityRecord* r = entity_record(index);
-            r->kind = KIND_PART_ORIGIN;
+            r->kind = EntityKind::PART_ORIGIN;
             r->object = origin;
             set_object_entity_index(origin, index);
             ObjectRef key = origin;

@@ -61,27 +61,27 @@ bool spline_ends_moved(ObjectRef object) {
 bool compare_and_mark(const EntityRecord& r) {
     const ObjectRef object = r.object;
     switch (r.kind) {
-        case KIND_ARC:
+        case EntityKind::ARC:
             if (!arc_moved(object)) return false;
             mark_object_changed(kArcSite, object);
             mark_object_changed(kArcSite, arc_cylinder(object));
             return true;
-        case KIND_CIRCLE:
+        case EntityKind::CIRCLE:
             if (!arc_moved(object)) return false;
             mark_object_changed(kCircleSite, arc_centre_point(object));
             mark_object_changed(kCircleSite, object);
             mark_object_changed(kCircleSite, arc_cylinder(object));
             return true;
-        case KIND_LINE:
+        case EntityKind::LINE:
             if (!line_moved(object)) return false;
             mark_object_changed(kLineSite, object);
             return true;
-        case KIND_POLYLINE:
-        case KIND_LWPOLYLINE:
+        case EntityKind::POLYLINE:
+        case EntityKind::LWPOLYLINE:
             if (!spline_ends_moved(object)) return false;
             mark_object_changed(kPolylineSite, object);
             return true;
-        case KIND_INSERT:
+        case EntityKind::INSERT:
             if (!point_moved(first_parent(object))) return false;
             mark_object_changed(kInsertSite, object);
             return true;
@@ -100,7 +100,7 @@ void find_changed_geometry() {
     // A centre mark follows the arc or circle on the cylinder it marks.
     for (std::int32_t i = 1; i <= n; ++i) {
         EntityRecord& r = *entity_record(i);
-        if (r.kind == KIND_CENTRE_MARK && object_was_change_marked(r.object) == 1) r.changed = 1;
+        if (r.kind == EntityKind::CENTRE_MARK && object_was_change_marked(r.object) == 1) r.changed = 1;
     }
 }
 

@@ -52,7 +52,7 @@ bool passes_mode(Vec3 start, Vec3 direction) {
     return false;
 }
 
-void drop(EntityRecord& record) { record.kind = KIND_EMPTY; }
+void drop(EntityRecord& record) { record.kind = EntityKind::EMPTY; }
 
 double lo_tol() { return geometry_tolerances().lo_length; }
 
@@ -60,7 +60,7 @@ double lo_tol() { return geometry_tolerances().lo_length; }
 EntityRecord* open_mark() {
     if (!entity_index_ok(kMarkSite, g_state.open_mark)) return nullptr;
     EntityRecord* mark = entity_record(g_state.open_mark);
-    return (mark->kind == KIND_CENTRE_MARK && mark->vertex_count >= 1) ? mark : nullptr;
+    return (mark->kind == EntityKind::CENTRE_MARK && mark->vertices.vertex_count >= 1) ? mark : nullptr;
 }
 
 void close_mark() {
@@ -89,7 +89,7 @@ void clear_centre_index() { g_centres = CentreIndex{}; }
 // The centre of the record's arc or circle, when it is one.
 bool record_centre(std::int32_t i, Vec3* centre) {
     const EntityRecord& r = *entity_record(i);
-    if (r.kind != KIND_ARC && r.kind != KIND_CIRCLE) return false;
+    if (r.kind != EntityKind::ARC && r.kind != EntityKind::CIRCLE) return false;
     ObjectRef object = r.object;
     ArcRecord arc;
     if (object.serial == 0 || !get_arc(&object, &arc)) return false;
@@ -137,7 +137,7 @@ ObjectRef arc_centred_at(Vec3 centre, std::int32_t index) {
 // dropped by the load, so it never stands between.
 std::int32_t previous_record(std::int32_t index) {
     for (std::int32_t i = index - 1; i >= 1; --i)
-        if (entity_record(i)->kind != KIND_EMPTY) return i;
+        if (entity_record(i)->kind != EntityKind::EMPTY) return i;
     return 0;
 }
 
@@ -148,16 +148,16 @@ bool continues_previous_mark(std::int32_t index, Vec3 start, Vec3 end, Vec3 dire
     const std::int32_t before = previous_record(index);
     if (before < 1) return false;
     const EntityRecord& mark = *entity_record(before);
-    if (mark.kind != KIND_CENTRE_MARK || mark.vertex_count < 1) return false;
-    const Vec3 near = mark.vertex_points[0];
-    const Vec3 far = mark.vertex_points_2[0];
+    if (mark.kind != EntityKind::CENTRE_MARK || mark.vertices.vertex_count < 1) return false;
+    const Vec3 near = mark.vertices.vertex_points[0];
+    const Vec3 far = mark.vertices.vertex_points_2[0];
     const double d0 = point_distance(near, far);
     const Vec3 c = midpoint(near, far);
     const bool end_at_d0 =
         std::fabs(point_distance(c, start) - d0) <= lo_tol() || std::fabs(point_distance(c, end) - d0) <= lo_tol();
     if (!end_at_d0 || point_line_distance(c, start, direction) > lo_tol()) return false;
-    if (mark.vertex_count > 2) {
-        const double third = point_distance(mark.vertex_points[2], mark.vertex_points_2[2]);
+    if (mark.vertices.vertex_count > 2) {
+        const double third = point_distance(mark.vertices.vertex_points[2], mark.vertices.vertex_points_2[2]);
         if (std::fabs(vec_length(direction) - third) > lo_tol()) return false;
     }
     g_state.open_mark = before;
@@ -189,7 +189,7 @@ void take_into_mark(std::int32_t index, Vec3 start, Vec3 end, Vec3 centre) {
         drop(record);
         return;
     }
-    record.kind = KIND_CENTRE_MARK;
+    record.kind = EntityKind::CENTRE_MARK;
     ObjectRef point = find_point_near_marking(centre);
     if (point.serial == 0) point = create_point(current_model(), centre);
     attach_model_object(index, point);
@@ -212,7 +212,7 @@ void load_line(const resbuf* list, std::int32_t index) {
     }
     if (!entity_index_ok(kReadSite, index)) return;
     EntityRecord& record = *entity_record(index);
-    const bool infinite = record.kind == KIND_X_LINE || record.kind == KIND_RAY_LINE;
+    const bool infinite = record.kind == EntityKind::X_LINE || record.kind == EntityKind::RAY_LINE;
 
     std::optional<Vec3> start;
     std::optional<Vec3> second;  // the end of a LINE, the direction of the others

@@ -65,8 +65,8 @@ void take_arc(std::int32_t index, const ArcRecord& value) {
     set_arc(&r.object, &value);
     set_saved_arc(&r.object, &value);
     r.changed = 1;
-    if (r.kind == KIND_ARC && arc_is_full_circle(value)) {
-        r.kind = KIND_CIRCLE;
+    if (r.kind == EntityKind::ARC && arc_is_full_circle(value)) {
+        r.kind = EntityKind::CIRCLE;
         r.became_circle = 1;
     }
 }
@@ -119,7 +119,7 @@ MergeGrids file_records() {
     std::int32_t count = 0;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         LineValue l;
-        if (entity_record(i)->kind == KIND_LINE && get_line(&entity_record(i)->object, &l)) {
+        if (entity_record(i)->kind == EntityKind::LINE && get_line(&entity_record(i)->object, &l)) {
             total += vec_length(l.direction);
             ++count;
         }
@@ -130,8 +130,9 @@ MergeGrids file_records() {
         EntityRecord& r = *entity_record(i);
         LineValue l;
         ArcRecord a;
-        if (r.kind == KIND_LINE && get_line(&r.object, &l)) grids.lines.file(i, l);
-        if ((r.kind == KIND_ARC || r.kind == KIND_CIRCLE) && get_arc(&r.object, &a)) grids.curves.file(i, a.centre);
+        if (r.kind == EntityKind::LINE && get_line(&r.object, &l)) grids.lines.file(i, l);
+        if ((r.kind == EntityKind::ARC || r.kind == EntityKind::CIRCLE) && get_arc(&r.object, &a))
+            grids.curves.file(i, a.centre);
     }
     return grids;
 }
@@ -145,7 +146,7 @@ void line_pass(std::int32_t i, LineGrid& grid) {
     for (const std::int32_t j : grid.near(i, l1)) {
         if (check_loop_break(kLineSite)) return;
         EntityRecord& rj = *entity_record(j);
-        if (rj.kind != KIND_LINE || !drawn_alike(ri, rj) || !mergeable(rj.object)) continue;
+        if (rj.kind != EntityKind::LINE || !drawn_alike(ri, rj) || !mergeable(rj.object)) continue;
         LineValue l2;
         LineValue merged;
         if (!get_line(&rj.object, &l2) || !merge_collinear_lines(l1, l2, &merged)) continue;
@@ -159,11 +160,11 @@ void line_pass(std::int32_t i, LineGrid& grid) {
 
 // The union of record i's curve with a later record's, when the two are
 // one edge drawn twice.
-using CurveUnion = bool (*)(const ArcRecord& mine, std::int32_t other_kind, const ArcRecord& other, ArcRecord* merged);
+using CurveUnion = bool (*)(const ArcRecord& mine, EntityKind other_kind, const ArcRecord& other, ArcRecord* merged);
 
 // An arc meets a later arc by their union and a later circle by the circle.
-bool arc_union(const ArcRecord& mine, std::int32_t other_kind, const ArcRecord& other, ArcRecord* merged) {
-    if (other_kind == KIND_ARC) return merge_arcs(mine, other, merged) != 0;
+bool arc_union(const ArcRecord& mine, EntityKind other_kind, const ArcRecord& other, ArcRecord* merged) {
+    if (other_kind == EntityKind::ARC) return merge_arcs(mine, other, merged) != 0;
     if (!same_circle(other, mine)) return false;
     *merged = other;
     return true;
@@ -171,7 +172,7 @@ bool arc_union(const ArcRecord& mine, std::int32_t other_kind, const ArcRecord& 
 
 // A circle drawn over a later arc or circle gives way to it, and an arc
 // becomes the circle.
-bool circle_union(const ArcRecord& mine, std::int32_t, const ArcRecord& other, ArcRecord* merged) {
+bool circle_union(const ArcRecord& mine, EntityKind, const ArcRecord& other, ArcRecord* merged) {
     if (!same_circle(mine, other)) return false;
     *merged = mine;
     return true;
@@ -189,8 +190,8 @@ void curve_pass(std::int32_t i, SiteId site, CurveUnion unite, const CentreGrid&
     for (const std::int32_t j : grid.near(i, mine.centre)) {
         if (check_loop_break(site)) return;
         EntityRecord& rj = *entity_record(j);
-        if ((rj.kind != KIND_ARC && rj.kind != KIND_CIRCLE) || !drawn_alike(ri, rj) || object_type(rj.object) != ARC ||
-            !mergeable(rj.object))
+        if ((rj.kind != EntityKind::ARC && rj.kind != EntityKind::CIRCLE) || !drawn_alike(ri, rj) ||
+            object_type(rj.object) != ModelType::ARC || !mergeable(rj.object))
             continue;
         ArcRecord other;
         ArcRecord merged;
@@ -206,7 +207,7 @@ void curve_pass(std::int32_t i, SiteId site, CurveUnion unite, const CentreGrid&
 // or arc takes its place, the record becomes a circle, written back as one.
 void close_full_arc(std::int32_t i) {
     EntityRecord& r = *entity_record(i);
-    r.kind = KIND_CIRCLE;
+    r.kind = EntityKind::CIRCLE;
     r.became_circle = 1;
     r.changed = 1;
 }
@@ -218,7 +219,7 @@ void merge_pass() {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         if (check_loop_break(kRecordSite)) break;
         switch (entity_record(i)->kind) {
-            case KIND_ARC: {
+            case EntityKind::ARC: {
                 ArcRecord a;
                 if (!get_arc(&entity_record(i)->object, &a)) break;
                 if (!arc_is_full_circle(a)) {
@@ -226,11 +227,11 @@ void merge_pass() {
                     break;
                 }
                 curve_pass(i, kCircleSite, circle_union, grids.curves);
-                if (entity_record(i)->kind == KIND_ARC) close_full_arc(i);
+                if (entity_record(i)->kind == EntityKind::ARC) close_full_arc(i);
                 break;
             }
-            case KIND_CIRCLE: curve_pass(i, kCircleSite, circle_union, grids.curves); break;
-            case KIND_LINE: line_pass(i, grids.lines); break;
+            case EntityKind::CIRCLE: curve_pass(i, kCircleSite, circle_union, grids.curves); break;
+            case EntityKind::LINE: line_pass(i, grids.lines); break;
             default: break;
         }
     }
@@ -238,7 +239,7 @@ void merge_pass() {
 }
 
 bool small_dimension(const EntityRecord& r) {
-    const std::int32_t t = r.dimension_type;
+    const std::int32_t t = r.dimension.dimension_type;
     if (t == 6 || t == 70 || t == 134 || t == 198) return false;  // ordinates
     ObjectRef item = r.object;
     ValueRecord v;
@@ -249,13 +250,13 @@ bool small_dimension(const EntityRecord& r) {
 bool small_curve(const EntityRecord& r) {
     if (!mergeable(r.object)) return false;
     ObjectRef object = r.object;
-    if (r.kind == KIND_LINE) {
+    if (r.kind == EntityKind::LINE) {
         LineValue l;
         return get_line(&object, &l) && vec_length(l.direction) <= up_tol();
     }
     ArcRecord a;
     if (!get_arc(&object, &a)) return false;
-    if (r.kind == KIND_ELLIPSE) return a.radius1 <= up_tol() || a.radius2 <= up_tol();
+    if (r.kind == EntityKind::ELLIPSE) return a.radius1 <= up_tol() || a.radius2 <= up_tol();
     return a.radius1 <= up_tol();
 }
 
@@ -265,11 +266,11 @@ void small_pass() {
         const EntityRecord& r = *entity_record(i);
         bool small = false;
         switch (r.kind) {
-            case KIND_DIMENSION: small = small_dimension(r); break;
-            case KIND_ARC:
-            case KIND_CIRCLE:
-            case KIND_LINE:
-            case KIND_ELLIPSE: small = small_curve(r); break;
+            case EntityKind::DIMENSION: small = small_dimension(r); break;
+            case EntityKind::ARC:
+            case EntityKind::CIRCLE:
+            case EntityKind::LINE:
+            case EntityKind::ELLIPSE: small = small_curve(r); break;
             default: break;
         }
         if (!small) continue;

@@ -120,7 +120,7 @@ void explode_lone_insert(const ads_name insert, ads_name set) {
 int lone_insert_to_explode(const ads_name set, std::int32_t length, ads_name insert) {
     if (length != 1 || option_enabled(kExplodeOption) == 0) return 0;
     if (ads_ssname(set, 0, insert) != RTNORM) return 0;
-    if (selected_entity_kind(insert) != KIND_INSERT) return 0;
+    if (selected_entity_kind(insert) != code_of(EntityKind::INSERT)) return 0;
     std::string name;
     if (get_block_name(insert, name) == 0 || name.empty() || name.size() > kSymbolNameLimit) return 0;
     g_block.name = name;
@@ -165,7 +165,7 @@ std::int32_t selected_entity_kind(const ads_name entity) {
                                   ? drawing_selection_services().entity_kind_code(type->resval.rstring)
                                   : 0;
     ADS_tools_relrb(kKindListSite, &list);
-    if (kind != KIND_INSERT) return kind;
+    if (kind != code_of(EntityKind::INSERT)) return kind;
     resbuf* full = ADS_tools_entget(kKindXdataListSite, 1, entity);
     if (full == nullptr) return -1;
     const resbuf* first = find_group(full, 1000);

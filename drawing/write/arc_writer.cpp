@@ -85,15 +85,15 @@ Vec3 clean_normal(Vec3 n) {
     return n;
 }
 
-std::int32_t record_kind(ObjectRef object) {
+EntityKind record_kind(ObjectRef object) {
     const std::int32_t index = object_entity_index(object);
-    return entity_index_ok(kIndexSite, index) == 1 ? entity_record(index)->kind : KIND_EMPTY;
+    return entity_index_ok(kIndexSite, index) == 1 ? entity_record(index)->kind : EntityKind::EMPTY;
 }
 
 }  // namespace
 
 int write_arc(ObjectRef object) {
-    return record_kind(object) == KIND_ELLIPSE ? write_ellipse(object) : write_arc_or_circle(object);
+    return record_kind(object) == EntityKind::ELLIPSE ? write_ellipse(object) : write_arc_or_circle(object);
 }
 
 int write_arc_or_circle(ObjectRef object) {
@@ -225,7 +225,7 @@ std::int32_t make_arc_entity(const ArcRecord& record) {
     if (entity_index_ok(kMadeIndexSite, index) == 0) return index;
     EntityList list(kArcMadeReadSite, 0, entity);
     if (list) {
-        entity_record(index)->kind = KIND_ARC;
+        entity_record(index)->kind = EntityKind::ARC;
         load_arc(entity, list.head(), index);
     }
     return index;

@@ -58,7 +58,8 @@ int write_line(ObjectRef line) {
         }
     }
     const EntityRecord* record = entity_index_ok(kIndexSite, index) == 1 ? entity_record(index) : nullptr;
-    const bool infinite = record != nullptr && (record->kind == KIND_X_LINE || record->kind == KIND_RAY_LINE);
+    const bool infinite =
+        record != nullptr && (record->kind == EntityKind::X_LINE || record->kind == EntityKind::RAY_LINE);
     const Vec3 end = vec_add(value.point, value.direction);
     bool rewritten = false;
     walk_own_groups(list.head(), kWalkSite, [&](resbuf& item) {
@@ -96,7 +97,7 @@ std::int32_t make_line_entity(Vec3 point, Vec3 direction) {
         if (entity_index_ok(kIndexSite, index) == 1) {
             EntityList list(kMadeReadSite, 0, entity);
             if (list) {
-                entity_record(index)->kind = KIND_LINE;
+                entity_record(index)->kind = EntityKind::LINE;
                 load_line(list.head(), index);
             }
         }

@@ -32,7 +32,7 @@ CurveMemberList empty_member_list() { return CurveMemberList{}; }
 
 namespace {
 
-CurveMember make_member(std::int32_t type, const Vec3* point, const LineValue* line, const ArcRecord* arc,
+CurveMember make_member(ModelType type, const Vec3* point, const LineValue* line, const ArcRecord* arc,
                         const CurveRecord* spline, MemberSites sites) {
     CurveMember m;
     m.type = type;
@@ -52,7 +52,7 @@ CurveMember make_member(std::int32_t type, const Vec3* point, const LineValue* l
 
 }  // namespace
 
-CurveMember make_curve_member(std::int32_t type, const Vec3* point, const LineValue* line, const ArcRecord* arc,
+CurveMember make_curve_member(ModelType type, const Vec3* point, const LineValue* line, const ArcRecord* arc,
                               const CurveRecord* spline) {
     return make_member(type, point, line, arc, spline, kMemberCopySites);
 }

@@ -15,15 +15,15 @@
 namespace kv {
 
 // Member types: the object types of the values they hold.
-inline constexpr std::int32_t MEMBER_EMPTY = NULL_ENT;
-inline constexpr std::int32_t MEMBER_POINT = POINT;
-inline constexpr std::int32_t MEMBER_LINE = LINE;
-inline constexpr std::int32_t MEMBER_ARC = ARC;
-inline constexpr std::int32_t MEMBER_SPLINE = SPLINE;
+inline constexpr ModelType MEMBER_EMPTY = ModelType::NULL_ENT;
+inline constexpr ModelType MEMBER_POINT = ModelType::POINT;
+inline constexpr ModelType MEMBER_LINE = ModelType::LINE;
+inline constexpr ModelType MEMBER_ARC = ModelType::ARC;
+inline constexpr ModelType MEMBER_SPLINE = ModelType::SPLINE;
 
 // Only the pointer of the member's type is set; it owns its value.
 struct CurveMember {
-    std::int32_t type = MEMBER_EMPTY;
+    ModelType type = MEMBER_EMPTY;
     Vec3* point = nullptr;
     LineValue* line = nullptr;
     ArcRecord* arc = nullptr;
@@ -51,7 +51,7 @@ CurveMemberList empty_member_list();
 // A member of the type holding a heap copy of that type's value (the other
 // arguments are not read); the empty member when the copy cannot be had.
 // Any other type gives a member of that type without a value.
-CurveMember make_curve_member(std::int32_t type, const Vec3* point, const LineValue* line, const ArcRecord* arc,
+CurveMember make_curve_member(ModelType type, const Vec3* point, const LineValue* line, const ArcRecord* arc,
                               const CurveRecord* spline);
 CurveMember copy_curve_member(const CurveMember& m, MemberSites sites);
 void free_curve_member(CurveMember* m);

@@ -52,7 +52,7 @@ bool allocate_value(CurveMember* m) {
 // Appends one member of the type to the current list of the record and
 // answers its number, or 0 when nothing was appended. The list keeps every
 // earlier member in all cases.
-std::int32_t append_curves_member(CurvesTable::Record* r, std::int32_t type) {
+std::int32_t append_curves_member(CurvesTable::Record* r, ModelType type) {
     CurveMemberList& list = r->current;
     const std::int32_t n = list.count + 1;
     const std::size_t bytes = sizeof(CurveMember) * static_cast<std::size_t>(n + 1);
@@ -70,7 +70,7 @@ std::int32_t append_curves_member(CurvesTable::Record* r, std::int32_t type) {
 }
 
 template <class Fill>
-void append(ObjectRef* key, std::int32_t type, Fill fill) {
+void append(ObjectRef* key, ModelType type, Fill fill) {
     CurvesTable::Record* r = table().lookup(key);
     if (r == nullptr) return;
     const std::int32_t n = append_curves_member(r, type);

@@ -50,7 +50,8 @@ ArcRecord two_point_value(ObjectRef self) {
     ArcRecord s = saved_arc(self);
     const ObjectRef a = get_member(1, self);
     const ObjectRef b = get_member(2, self);
-    if (object_type(a) == POINT && object_type(b) == POINT) arc_move_ends(1, eval_point(a), eval_point(b), s);
+    if (object_type(a) == ModelType::POINT && object_type(b) == ModelType::POINT)
+        arc_move_ends(1, eval_point(a), eval_point(b), s);
     return s;
 }
 
@@ -110,16 +111,17 @@ ArcRecord six_parent_value(ObjectRef self) {
     // Without a radius item the centre point stands in parent 1: such an arc
     // has nothing that sizes it and keeps its current curve.
     const ObjectRef item = get_member(1, self);
-    if (item.serial == 0 || object_type(item) != DIMENSION) return stored_arc(self);
+    if (item.serial == 0 || object_type(item) != ModelType::DIMENSION) return stored_arc(self);
     const ObjectRef centre = get_member(2, self);
     const ObjectRef start = get_member(3, self);
     const ObjectRef end = get_member(4, self);
-    if (object_type(start) != POINT || object_type(end) != POINT || object_type(centre) != POINT) {
+    if (object_type(start) != ModelType::POINT || object_type(end) != ModelType::POINT ||
+        object_type(centre) != ModelType::POINT) {
         return arc_default();
     }
     ObjectRef plane = get_member(5, self);
     ObjectRef cylinder = get_member(6, self);
-    if (object_type(plane) != PLANE) std::swap(plane, cylinder);
+    if (object_type(plane) != ModelType::PLANE) std::swap(plane, cylinder);
     const Vec3 n = eval_plane(plane).direction;
     eval_cylinder(cylinder);
 
@@ -184,7 +186,7 @@ ObjectRef member_at(std::int32_t slot, ObjectRef item) { return slot > 0 ? get_m
 }  // namespace
 
 ObjectRef create_circle_item(std::int32_t model, ArcRecord record) {
-    ObjectRef ref = register_new_object(model, ARC, arc_is_full_circle(record) == 1 ? "cir" : nullptr);
+    ObjectRef ref = register_new_object(model, ModelType::ARC, arc_is_full_circle(record) == 1 ? "cir" : nullptr);
     add_arc(&ref, &record);
     widen_extents_by_arc(ref, record);
     return ref;
@@ -232,7 +234,7 @@ void set_arc_end_point(ObjectRef item, std::int32_t which, ObjectRef point) {
 void set_arc_surfaces(ObjectRef item, ObjectRef a, ObjectRef b) {
     switch (object_construction(item)) {
         case ARC_CENTRE_TWO_RADII:
-            if (object_type(a) != PLANE) std::swap(a, b);
+            if (object_type(a) != ModelType::PLANE) std::swap(a, b);
             set_member_of(4, item, a);
             set_member_of(5, item, b);
             break;
@@ -241,8 +243,8 @@ void set_arc_surfaces(ObjectRef item, ObjectRef a, ObjectRef b) {
             set_member_of(6, item, b);
             break;
         case ARC_CENTRE_RADIUS:
-            if (object_type(a) != PLANE) {
-                if (object_type(b) != PLANE) return;
+            if (object_type(a) != ModelType::PLANE) {
+                if (object_type(b) != ModelType::PLANE) return;
                 std::swap(a, b);
             }
             set_member_of(3, item, a);
@@ -262,8 +264,8 @@ int arc_surfaces(ObjectRef item, ObjectRef* a, ObjectRef* b) {
 ObjectRef arc_cylinder(ObjectRef item) {
     ObjectRef a, b;
     arc_surfaces(item, &a, &b);
-    if (object_type(a) == CYLINDER) return a;
-    if (object_type(b) == CYLINDER) return b;
+    if (object_type(a) == ModelType::CYLINDER) return a;
+    if (object_type(b) == ModelType::CYLINDER) return b;
     return ObjectRef{};
 }
 
@@ -273,7 +275,7 @@ ObjectRef arc_centre_point(ObjectRef item) {
         case ARC_CENTRE_RADIUS: return get_member(1, item);
         case ARC_SIX_PARENTS: {
             const ObjectRef c = get_member(2, item);
-            return object_type(c) == POINT ? c : ObjectRef{};
+            return object_type(c) == ModelType::POINT ? c : ObjectRef{};
         }
         default: return ObjectRef{};
     }
@@ -296,7 +298,7 @@ ObjectRef arc_radius_value(ObjectRef item) {
         case ARC_CENTRE_RADIUS: return get_member(2, item);
         case ARC_SIX_PARENTS: {
             const ObjectRef r = get_member(1, item);
-            return object_type(r) == DIMENSION ? r : ObjectRef{};
+            return object_type(r) == ModelType::DIMENSION ? r : ObjectRef{};
         }
         default: return ObjectRef{};
     }

@@ -10,7 +10,7 @@
 
 namespace kv {
 
-ObjectRef register_new_object(std::int32_t model, std::int32_t type, const char* prefix) {
+ObjectRef register_new_object(std::int32_t model, ModelType type, const char* prefix) {
     ObjectRef ref{model, next_serial(model), 0, 0, 0};
     NameRecord record = make_name_record(ref, type);
     if (prefix != nullptr) set_name_text(&record, (prefix + std::to_string(ref.serial)).c_str());
@@ -37,8 +37,8 @@ double turning_angle(const ValueRecord& r) {
 double radius_of_item(const ValueRecord& r) {
     const std::int32_t display = value_record_state().display_kind;
     const double x = effective_value(r, display);
-    if (r.dimension_kind == DIAMETRAL) return x / 2.0;
-    if (r.dimension_kind == DIAMETRAL_SIZE && display != DISPLAY_MODEL) return x / 2.0;
+    if (r.dimension_kind == ValueKind::DIAMETRAL) return x / 2.0;
+    if (r.dimension_kind == ValueKind::DIAMETRAL_SIZE && display != DISPLAY_MODEL) return x / 2.0;
     return x;
 }
 

@@ -17,7 +17,7 @@ namespace kv {
 
 // A new object of the type with the next serial of the model, registered
 // under its type's name, or the prefix given, and the serial.
-ObjectRef register_new_object(std::int32_t model, std::int32_t type, const char* prefix = nullptr);
+ObjectRef register_new_object(std::int32_t model, ModelType type, const char* prefix = nullptr);
 
 // The construction with its parents, parent 1 first.
 void define_construction(ObjectRef object, std::int32_t code, std::initializer_list<ObjectRef> parents);

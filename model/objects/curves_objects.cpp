@@ -94,7 +94,7 @@ void move_curves_chain(ObjectRef chain) {
 
 ObjectRef create_curves(std::int32_t model) {
     ObjectRef ref{model, next_serial(model), 0, 0, 0};
-    register_object(&ref, make_name_record(ref, CURVES));
+    register_object(&ref, make_name_record(ref, ModelType::CURVES));
     add_curves(&ref);
     return ref;
 }
@@ -124,19 +124,19 @@ void curves_copy_members(ObjectRef chain, const CurveRecord& curve) {
 
 std::int32_t curves_member_count(ObjectRef chain) { return curves_list_count(chain); }
 
-std::int32_t curves_member_type(ObjectRef chain, std::int32_t i) {
+ModelType curves_member_type(ObjectRef chain, std::int32_t i) {
     eval_curves(chain);
     CurveMember m = get_curves_member(chain, i);
-    const std::int32_t type = m.type;
+    const ModelType type = m.type;
     free_curve_member(&m);
     return type;
 }
 
-std::int32_t curves_member_curve(ObjectRef chain, std::int32_t i, Vec3* point, LineValue* line, ArcRecord* arc,
-                                 CurveRecord* spline) {
+ModelType curves_member_curve(ObjectRef chain, std::int32_t i, Vec3* point, LineValue* line, ArcRecord* arc,
+                              CurveRecord* spline) {
     eval_curves(chain);
     CurveMember m = get_curves_member(chain, i);
-    const std::int32_t type = m.type;
+    const ModelType type = m.type;
     if (type == MEMBER_POINT && m.point != nullptr && point != nullptr) *point = *m.point;
     if (type == MEMBER_LINE && m.line != nullptr && line != nullptr) *line = *m.line;
     if (type == MEMBER_ARC && m.arc != nullptr && arc != nullptr) *arc = *m.arc;
@@ -151,7 +151,7 @@ ObjectRef first_parent(ObjectRef object) { return get_member(1, object); }
 
 Vec3 curves_translation(ObjectRef chain) {
     const ObjectRef anchor = first_parent(chain);
-    if (object_type(anchor) != POINT) return vec_zero();
+    if (object_type(anchor) != ModelType::POINT) return vec_zero();
     const Vec3 now = eval_point(anchor);
     return vec_sub(now, saved_point(anchor));
 }
@@ -159,7 +159,7 @@ Vec3 curves_translation(ObjectRef chain) {
 PlaneValue curves_frame(ObjectRef chain, double* angle) {
     *angle = 0.0;
     const ObjectRef anchor = first_parent(chain);
-    if (object_type(anchor) != POINT) return zero_plane();
+    if (object_type(anchor) != ModelType::POINT) return zero_plane();
     ObjectRef s[3];
     point_surfaces(anchor, &s[0], &s[1], &s[2]);
     int turned = 0;
@@ -172,7 +172,7 @@ PlaneValue curves_frame(ObjectRef chain, double* angle) {
         }
     } else if (turned == 1) {
         for (ObjectRef& o : s) {
-            if (object_type(o) != PLANE) continue;
+            if (object_type(o) != ModelType::PLANE) continue;
             const ObjectRef reached = follow_plane_chain(CHAIN_ANCHOR, o);
             if (is_angle_plane(reached) == 1) o = reached;
         }
@@ -189,9 +189,9 @@ PlaneValue curves_frame(ObjectRef chain, double* angle) {
     const ObjectRef p3 = get_member(3, r);
     const ObjectRef p4 = get_member(4, r);
     PlaneValue frame = zero_plane();
-    if (object_type(p3) == POINT && object_type(p4) == PLANE) {
+    if (object_type(p3) == ModelType::POINT && object_type(p4) == ModelType::PLANE) {
         frame = make_plane(eval_point(p3), eval_plane(p4).direction);
-    } else if (object_type(p3) == PLANE && object_type(p4) == PLANE) {
+    } else if (object_type(p3) == ModelType::PLANE && object_type(p4) == ModelType::PLANE) {
         frame = make_plane(eval_point(anchor), vec_cross(eval_plane(p3).direction, eval_plane(p4).direction));
     } else {
         return zero_plane();

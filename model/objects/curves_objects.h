@@ -31,9 +31,9 @@ std::int32_t curves_member_count(ObjectRef chain);
 // Both evaluate the chain first. The type is MEMBER_EMPTY when there is no
 // such member; the value goes into the output of its type (a spline as a
 // copy the caller frees), the others untouched.
-std::int32_t curves_member_type(ObjectRef chain, std::int32_t i);
-std::int32_t curves_member_curve(ObjectRef chain, std::int32_t i, Vec3* point, LineValue* line, ArcRecord* arc,
-                                 CurveRecord* spline);
+ModelType curves_member_type(ObjectRef chain, std::int32_t i);
+ModelType curves_member_curve(ObjectRef chain, std::int32_t i, Vec3* point, LineValue* line, ArcRecord* arc,
+                              CurveRecord* spline);
 // A copy the caller frees (free_curve_member).
 CurveMember saved_curves_member(ObjectRef chain, std::int32_t i);
 

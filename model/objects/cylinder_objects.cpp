@@ -84,7 +84,7 @@ constexpr std::array<CylinderConstruction, 3> kCylinderConstructions{{
 }  // namespace
 
 ObjectRef create_cylinder(std::int32_t model, CylinderRecord record) {
-    ObjectRef ref = register_new_object(model, CYLINDER);
+    ObjectRef ref = register_new_object(model, ModelType::CYLINDER);
     add_cylinder(&ref, &record);
     return ref;
 }
@@ -133,7 +133,7 @@ int cylinder_centre_planes(ObjectRef cylinder, ObjectRef* s1, ObjectRef* s2) {
     *s1 = *s2 = ObjectRef{};
     if (object_construction(cylinder) != CYLINDER_CENTRE_RADIUS) return 0;
     const ObjectRef centre = get_member(1, cylinder);
-    if (object_type(centre) != POINT) return 0;
+    if (object_type(centre) != ModelType::POINT) return 0;
     ObjectRef third;
     point_surfaces(centre, s1, s2, &third);
     return s1->serial >= 1 && s2->serial >= 1 ? 1 : 0;
@@ -142,19 +142,19 @@ int cylinder_centre_planes(ObjectRef cylinder, ObjectRef* s1, ObjectRef* s2) {
 int cylinder_centre_plane_pair(ObjectRef cylinder, ObjectRef* s1, ObjectRef* s2) {
     *s1 = *s2 = ObjectRef{};
     const ObjectRef centre = cylinder_centre_point(cylinder);
-    if (object_type(centre) != POINT) return 0;
+    if (object_type(centre) != ModelType::POINT) return 0;
     ObjectRef a, b, third;
     point_surfaces(centre, &a, &b, &third);
-    if (object_type(a) != PLANE || object_type(b) != PLANE) return 0;
+    if (object_type(a) != ModelType::PLANE || object_type(b) != ModelType::PLANE) return 0;
     *s1 = a;
     *s2 = b;
     return 1;
 }
 
 int cylinder_point_on_plane(ObjectRef cylinder, ObjectRef plane) {
-    if (object_type(cylinder) != CYLINDER || object_type(plane) != PLANE) return 0;
+    if (object_type(cylinder) != ModelType::CYLINDER || object_type(plane) != ModelType::PLANE) return 0;
     const ObjectRef base = get_member(1, plane);
-    if (object_type(base) != PLANE) return 0;
+    if (object_type(base) != ModelType::PLANE) return 0;
     ObjectRef a, b;
     if (cylinder_centre_plane_pair(cylinder, &a, &b) == 0) return 0;
     return base.serial == a.serial || base.serial == b.serial ? 1 : 0;
@@ -163,7 +163,7 @@ int cylinder_point_on_plane(ObjectRef cylinder, ObjectRef plane) {
 int walk_planes() {
     std::int32_t cursor = 0;
     ObjectRef plane;
-    while (next_object_of_type(PLANE, &cursor, &plane) == 1) {
+    while (next_object_of_type(ModelType::PLANE, &cursor, &plane) == 1) {
         PlaneValue value{};
         get_plane(&plane, &value);
     }

@@ -56,9 +56,10 @@ double ratio(double saved, double parent_saved) {
     return snapped_ratio(parent_saved != 0.0 ? saved / parent_saved : 1.0);
 }
 
-bool kinds_compatible(std::int32_t a, std::int32_t b) {
+bool kinds_compatible(ValueKind a, ValueKind b) {
     if (a == b) return true;
-    return (a == RADIAL && b == DIAMETRAL) || (a == DIAMETRAL && b == RADIAL);
+    return (a == ValueKind::RADIAL && b == ValueKind::DIAMETRAL) ||
+           (a == ValueKind::DIAMETRAL && b == ValueKind::RADIAL);
 }
 
 bool tags_compatible(std::int32_t a, std::int32_t b) {
@@ -109,7 +110,7 @@ ObjectRef movable_dimension(ObjectRef e) {
 }
 
 ObjectRef chain_dimension_between(ObjectRef b, ObjectRef c) {
-    if (measured_value(ObjectRef{}, b, c).dimension_kind != LINEAR_SIZE) return ObjectRef{};
+    if (measured_value(ObjectRef{}, b, c).dimension_kind != ValueKind::LINEAR_SIZE) return ObjectRef{};
     ObjectRef* list = nullptr;
     std::int32_t count = 0;
     std::int32_t m = 0;
@@ -126,12 +127,12 @@ ObjectRef chain_dimension_between(ObjectRef b, ObjectRef c) {
 ObjectRef equal_value_master(ObjectRef item) {
     if (object_construction(item) != VALUE_EQUAL) return item;
     const ObjectRef master = get_member(2, item);
-    return object_type(master) == DIMENSION ? master : item;
+    return object_type(master) == ModelType::DIMENSION ? master : item;
 }
 
 int allow_equal_link(std::int32_t /*caller*/, ObjectRef a, ObjectRef b) {
     if (a.serial == 0 || b.serial == 0 || same_serial(a, b)) return 0;
-    if (object_type(a) != DIMENSION || object_type(b) != DIMENSION) return 0;
+    if (object_type(a) != ModelType::DIMENSION || object_type(b) != ModelType::DIMENSION) return 0;
     if (stored_value_record(a).display_class != stored_value_record(b).display_class) return 0;
     ObjectRef current = b;
     for (std::int32_t step = 1; step <= kEqualLinkLookUp; ++step) {
@@ -217,12 +218,13 @@ ValueRecord equal_value(ObjectRef item) {
 
 int equate_equal_values(ObjectRef master) {
     const ValueRecord vm = eval_value(master);
-    const double tolerance = vm.dimension_kind == ANGULAR ? angle_tolerance() : geometry_tolerances().up_length;
+    const double tolerance =
+        vm.dimension_kind == ValueKind::ANGULAR ? angle_tolerance() : geometry_tolerances().up_length;
     if (vm.tag == 0 || vm.tag == kTagNeverMaster) return 0;
     int linked = 0;
     std::int32_t cursor = 0;
     ObjectRef x;
-    while (next_object_of_type(DIMENSION, &cursor, &x) == 1) {
+    while (next_object_of_type(ModelType::DIMENSION, &cursor, &x) == 1) {
         if (same_serial(x, master) || !free_and_undrawn(x)) continue;
         const ValueRecord vx = eval_value(x);
         if (std::fabs(vx.secondary_value - vm.secondary_value) > tolerance) continue;
@@ -238,10 +240,10 @@ int equate_undefined_angles() {
     int linked = 0;
     std::int32_t cursor = 0;
     ObjectRef item;
-    while (next_object_of_type(DIMENSION, &cursor, &item) == 1) {
+    while (next_object_of_type(ModelType::DIMENSION, &cursor, &item) == 1) {
         if (!free_and_undrawn(item)) continue;
         const ValueRecord r = stored_value_record(item);
-        if (r.dimension_kind != ANGULAR || is_right_angle(r.value) == 1) continue;
+        if (r.dimension_kind != ValueKind::ANGULAR || is_right_angle(r.value) == 1) continue;
         linked += equate_equal_values(item);
     }
     return linked;
@@ -250,7 +252,7 @@ int equate_undefined_angles() {
 ObjectRef find_measured_value(ObjectRef a, ObjectRef b) {
     std::int32_t cursor = 0;
     ObjectRef item;
-    while (next_object_of_type(DIMENSION, &cursor, &item) == 1) {
+    while (next_object_of_type(ModelType::DIMENSION, &cursor, &item) == 1) {
         if (object_construction(item) != VALUE_MEASURED) continue;
         const ObjectRef p1 = get_member(1, item);
         const ObjectRef p2 = get_member(2, item);
@@ -266,7 +268,7 @@ int is_right_angle(double angle) {
 }
 
 ObjectRef object_surface(ObjectRef object) {
-    for (std::int32_t type : {PLANE, CYLINDER}) {
+    for (ModelType type : {ModelType::PLANE, ModelType::CYLINDER}) {
         std::int32_t cursor = 0;
         ObjectRef found;
         if (next_dependent(object, type, &found, &cursor) == 1) return found;
@@ -280,7 +282,7 @@ ObjectRef find_chain_dimension(ObjectRef x, ObjectRef b, ObjectRef c) {
     std::int32_t index = 0;
     std::int32_t n = plane_chain_services().chain_meeting_point(b, c, &index, &list, &count);
     if (is_origin(c)) n = 0;
-    if (object_type(x) == DIMENSION && has_entity(get_member(2, c))) n = 0;
+    if (object_type(x) == ModelType::DIMENSION && has_entity(get_member(2, c))) n = 0;
     ObjectRef result{};
     if (n == 1 && count >= 1) {
         result = list[1];
@@ -303,7 +305,7 @@ int reattach_plane_dimension(ObjectRef x, ObjectRef b, ObjectRef c, ObjectRef* o
         c = ObjectRef{};
         x = ObjectRef{};
     }
-    if (object_type(b) == PLANE && object_type(c) == PLANE) {
+    if (object_type(b) == ModelType::PLANE && object_type(c) == ModelType::PLANE) {
         const ObjectRef y = find_chain_dimension(x, b, c);
         if (y.serial > 0) x = y;
     }

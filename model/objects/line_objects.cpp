@@ -75,7 +75,7 @@ constexpr std::array<LineConstruction, 4> kLineConstructions{{
 }  // namespace
 
 ObjectRef create_line(std::int32_t model, LineValue value) {
-    ObjectRef ref = register_new_object(model, LINE);
+    ObjectRef ref = register_new_object(model, ModelType::LINE);
     add_line(&ref, &value);
     widen_extents_by_segment(ref, value.point, value.direction);
     return ref;

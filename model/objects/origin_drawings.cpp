@@ -42,8 +42,8 @@ void hatch_quadrant(const std::array<Vec3, 13>& q, int k) {
 
 void draw_origins() {
     const ObjectRef origin_point = first_origin().point;
-    const Vec3 c = origin_point.model > 0 && object_type(origin_point) == POINT ? eval_point(origin_point)
-                                                                                : part_origin_position();
+    const Vec3 c = origin_point.model > 0 && object_type(origin_point) == ModelType::POINT ? eval_point(origin_point)
+                                                                                           : part_origin_position();
     const TempGraphicsState& g = temp_graphics();
     const ArcRecord circle = arc_from_circle_axes(c, g.view_x, g.view_y, ucs_frame().view_direction, g.marker_size);
     std::array<Vec3, 13> q{};
@@ -74,7 +74,7 @@ void draw_part_axes() {
 }
 
 void draw_plane_normal(Vec3 p, ObjectRef object) {
-    if (object_type(object) != PLANE) return;
+    if (object_type(object) != ModelType::PLANE) return;
     set_draw_colour(kNormalColour);
     stroke(p, vec_add(p, vec_scale(vec_normalize(eval_plane(object).direction), 0.5)));
 }

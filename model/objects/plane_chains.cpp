@@ -60,7 +60,8 @@ bool same(ObjectRef a, ObjectRef b) { return a.serial != 0 && a.model == b.model
 
 void set_origin(PartOrigin* o, ObjectRef point, ObjectRef p1, ObjectRef p2, ObjectRef p3) {
     o->point = point;
-    const bool planes = object_type(p1) == PLANE && object_type(p2) == PLANE && object_type(p3) == PLANE;
+    const bool planes = object_type(p1) == ModelType::PLANE && object_type(p2) == ModelType::PLANE &&
+                        object_type(p3) == ModelType::PLANE;
     o->set = planes ? 1 : 0;
     o->planes[0] = planes ? p1 : ObjectRef{};
     o->planes[1] = planes ? p2 : ObjectRef{};
@@ -76,7 +77,7 @@ bool is_origin_plane_of(const PartOrigin& o, ObjectRef plane) {
 }
 
 bool point_lies_on(ObjectRef point, ObjectRef plane) {
-    if (object_type(point) != POINT) return false;
+    if (object_type(point) != ModelType::POINT) return false;
     const PlaneValue q = stored_plane(plane);
     return std::fabs(signed_plane_distance(stored_point(point), q.point, q.direction)) <=
            geometry_tolerances().up_length;
@@ -95,8 +96,8 @@ ObjectRef parallel_origin_plane(const PartOrigin& o, const PlaneValue& p) {
 
 // A new distance item in the model.
 ObjectRef new_distance_item(std::int32_t model, double d) {
-    ObjectRef ref = register_new_object(model, DIMENSION);
-    const ValueRecord r = make_value_record(d, LINEAR);
+    ObjectRef ref = register_new_object(model, ModelType::DIMENSION);
+    const ValueRecord r = make_value_record(d, ValueKind::LINEAR);
     add_dimension_value(&ref, &r);
     return ref;
 }
@@ -109,12 +110,12 @@ bool has_member(ObjectRef object, ObjectRef member) { return find_member(object,
 void filter_candidates(std::vector<ObjectRef>* candidates) {
     ObjectRef x, y;
     std::int32_t cursor = 0;
-    if (next_dependent(state().search.dimensioned, POINT, &x, &cursor) == 0) return;
+    if (next_dependent(state().search.dimensioned, ModelType::POINT, &x, &cursor) == 0) return;
     cursor = 0;
-    if (next_dependent(x, PLANE, &y, &cursor) == 0) return;
+    if (next_dependent(x, ModelType::PLANE, &y, &cursor) == 0) return;
     std::erase_if(*candidates, [&](ObjectRef c) {
         const ObjectRef end = get_member(3, c);
-        return object_type(end) == POINT && has_member(end, y);
+        return object_type(end) == ModelType::POINT && has_member(end, y);
     });
 }
 
@@ -141,7 +142,7 @@ ObjectRef scan_for_origin_plane(const PlaneValue& p, std::vector<ObjectRef>* can
     bool undefined_seen = false;
     std::int32_t cursor = 0;
     ObjectRef plane;
-    while (next_object_of_type(PLANE, &cursor, &plane) == 1) {
+    while (next_object_of_type(ModelType::PLANE, &cursor, &plane) == 1) {
         const std::int32_t code = object_construction(plane);
         if (code == PLANE_TURNED || code == PLANE_CARRIED) {
             if (!parallel(p, plane)) continue;
@@ -179,9 +180,9 @@ const PartOrigin& second_origin() { return state().second; }
 
 void show_part_origins() {
     for (const PartOrigin* origin : {&state().first, &state().second}) {
-        if (object_type(origin->point) == POINT) trace_vec(stored_point(origin->point));
+        if (object_type(origin->point) == ModelType::POINT) trace_vec(stored_point(origin->point));
         for (const ObjectRef& plane : origin->planes) {
-            if (object_type(plane) == PLANE) trace_axis(stored_plane(plane));
+            if (object_type(plane) == ModelType::PLANE) trace_axis(stored_plane(plane));
         }
     }
 }
@@ -189,7 +190,7 @@ void show_part_origins() {
 int is_reference_plane(ObjectRef plane) { return is_model_reference_plane(plane); }
 
 int is_origin_plane(ObjectRef plane) {
-    if (object_type(plane) != PLANE) return 0;
+    if (object_type(plane) != ModelType::PLANE) return 0;
     const PartOrigin& a = state().first;
     const PartOrigin& b = state().second;
     if (is_origin_plane_of(a, plane) || is_origin_plane_of(b, plane) || is_reference_plane(plane) == 1) return 1;
@@ -200,16 +201,16 @@ int is_origin_plane(ObjectRef plane) {
 
 ObjectRef plane_dimension_value(ObjectRef plane) {
     const std::int32_t code = object_construction(plane);
-    if (object_type(plane) != PLANE || (code != PLANE_OFFSET && code != PLANE_TURNED)) return ObjectRef{};
+    if (object_type(plane) != ModelType::PLANE || (code != PLANE_OFFSET && code != PLANE_TURNED)) return ObjectRef{};
     return get_member(2, plane);
 }
 
 int is_angle_plane(ObjectRef plane) {
-    return object_type(plane) == PLANE && object_construction(plane) == PLANE_TURNED ? 1 : 0;
+    return object_type(plane) == ModelType::PLANE && object_construction(plane) == PLANE_TURNED ? 1 : 0;
 }
 
 int plane_parallel_to_origin_axes(ObjectRef plane) {
-    if (object_type(plane) != PLANE) return 0;
+    if (object_type(plane) != ModelType::PLANE) return 0;
     const Vec3 n = stored_plane(plane).direction;
     const UcsFrame& frame = ucs_frame();
     const double sine = geometry_tolerances().angle_sine;
@@ -222,7 +223,7 @@ int plane_parallel_to_origin_axes(ObjectRef plane) {
 ObjectRef make_ucs_frame_objects() {
     const UcsFrame& frame = ucs_frame();
     const ObjectRef existing = find_plane_through_line_marking(frame.xy_plane);
-    if (object_type(existing) == PLANE) return existing;
+    if (object_type(existing) == ModelType::PLANE) return existing;
     const ObjectRef yz = add_origin_plane_dimension(0, frame.yz_plane);
     const ObjectRef xz = add_origin_plane_dimension(0, frame.xz_plane);
     const ObjectRef xy = add_origin_plane_dimension(0, frame.xy_plane);
@@ -232,13 +233,13 @@ ObjectRef make_ucs_frame_objects() {
     // no point is made there and the second origin stays as it was.
     if (found == 0) return xy;
     ObjectRef point = find_point_near_marking(corner);
-    if (object_type(point) != POINT) point = create_point(current_model(), corner);
+    if (object_type(point) != ModelType::POINT) point = create_point(current_model(), corner);
     set_second_origin(point, yz, xz, xy);
     return xy;
 }
 
 ObjectRef follow_plane_chain(std::int32_t mode, ObjectRef plane) {
-    if (object_type(plane) != PLANE) return plane;
+    if (object_type(plane) != ModelType::PLANE) return plane;
     switch (mode) {
         case CHAIN_PARENT: return get_member(1, plane);
         case CHAIN_ROOT: {
@@ -337,7 +338,7 @@ void redimension_to_part_origin() {
     if (state().first.set == 1) {
         std::int32_t cursor = 0;
         ObjectRef plane;
-        while (next_object_of_type(PLANE, &cursor, &plane) == 1) {
+        while (next_object_of_type(ModelType::PLANE, &cursor, &plane) == 1) {
             if (plane.model == current_model() && is_reference_plane(plane) == 1) continue;
             if (follow_plane_chain(CHAIN_PARENT, plane).serial != 0) continue;
             search.dimensioned = plane;

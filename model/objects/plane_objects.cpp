@@ -40,14 +40,14 @@ PlaneValue turned_plane_value(ObjectRef self) {
     const double a = turning_angle(eval_value(get_member(2, self)));
     const ObjectRef third = get_member(3, self);
     const ObjectRef fourth = get_member(4, self);
-    const std::int32_t t = object_type(third);
-    const std::int32_t u = object_type(fourth);
-    if (t == PLANE && u == PLANE) {
+    const ModelType t = object_type(third);
+    const ModelType u = object_type(fourth);
+    if (t == ModelType::PLANE && u == ModelType::PLANE) {
         Axis turned = rotate_axis_about_axis_projected(base, a, eval_plane(third), eval_plane(fourth));
         turned.direction = vec_normalize(turned.direction);
         return turned;
     }
-    if (t == POINT && u == PLANE) {
+    if (t == ModelType::POINT && u == ModelType::PLANE) {
         const Axis about = make_axis(eval_point(third), eval_plane(fourth).direction);
         return rotate_axis_about_axis(base, a, about);
     }
@@ -79,13 +79,13 @@ PlaneValue carried_plane_value(ObjectRef self) {
     const PlaneValue current = stored_plane(self);
     ObjectRef carrier = get_member(1, self);
     switch (object_type(carrier)) {
-        case POINT: {
+        case ModelType::POINT: {
             Vec3 was = vec_zero();
             get_saved_point(&carrier, &was);
             const double s = signed_plane_distance(was, saved.point, saved.direction);
             return make_axis(vec_sub(eval_point(carrier), vec_scale(current.direction, s)), current.direction);
         }
-        case CURVES: {
+        case ModelType::CURVES: {
             // The plane keeps its signed distance from the chain's anchor
             // and moves and turns with the chain.
             ObjectRef anchor = first_parent(carrier);
@@ -117,24 +117,26 @@ constexpr std::array<PlaneConstruction, 5> kPlaneConstructions{{
     {PLANE_CARRIED, carried_plane_value},
 }};
 
-bool is_offset_plane(ObjectRef ref) { return object_type(ref) == PLANE && object_construction(ref) == PLANE_OFFSET; }
+bool is_offset_plane(ObjectRef ref) {
+    return object_type(ref) == ModelType::PLANE && object_construction(ref) == PLANE_OFFSET;
+}
 
 }  // namespace
 
 ObjectRef create_plane(std::int32_t model, PlaneValue value) {
-    ObjectRef ref = register_new_object(model, PLANE);
+    ObjectRef ref = register_new_object(model, ModelType::PLANE);
     add_plane(&ref, &value);
     return ref;
 }
 
 int on_offset_chain(ObjectRef a, ObjectRef b) {
-    if (object_type(a) != PLANE || object_type(b) != PLANE || !is_offset_plane(a)) return 0;
+    if (object_type(a) != ModelType::PLANE || object_type(b) != ModelType::PLANE || !is_offset_plane(a)) return 0;
     ObjectRef current = a;
     std::int32_t counted = 0;
     for (;;) {
         if (poll_model_break(kOffsetChainBreakSite) != 0) return 0;
         const ObjectRef parent = get_member(1, current);
-        if (object_type(parent) != PLANE) return 0;
+        if (object_type(parent) != ModelType::PLANE) return 0;
         if (parent.model == b.model && parent.serial == b.serial) return 1;
         if (!is_offset_plane(parent)) return 0;
         if (++counted > kLongestOffsetChain) return 1;
@@ -161,8 +163,8 @@ void define_plane_through_point(ObjectRef plane, ObjectRef point) {
 }
 
 void define_carried_plane(ObjectRef plane, ObjectRef carrier) {
-    const std::int32_t t = object_type(carrier);
-    if (object_type(plane) != PLANE || (t != POINT && t != CURVES)) return;
+    const ModelType t = object_type(carrier);
+    if (object_type(plane) != ModelType::PLANE || (t != ModelType::POINT && t != ModelType::CURVES)) return;
     define_construction(plane, PLANE_CARRIED, {carrier});
 }
 

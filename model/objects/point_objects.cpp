@@ -93,7 +93,7 @@ Vec3 meet_plane_cylinder(ObjectRef self, ObjectRef plane, ObjectRef c) {
     const ValueRecord r = eval_value(plane_chain_services().cylinder_radius_value(c));
     if (r.sign < 0) {
         const ObjectRef base = get_member(1, c);
-        if (object_type(base) == CYLINDER && std::fabs(eval_cylinder(base).radius1) < r.secondary_value) {
+        if (object_type(base) == ModelType::CYLINDER && std::fabs(eval_cylinder(base).radius1) < r.secondary_value) {
             t = -t;
         }
         if (r.sign == -2) t = -t;
@@ -113,9 +113,9 @@ Vec3 meet_three_surfaces(ObjectRef self) {
     int np = 0, nc = 0, present = 0;
     for (const ObjectRef& r : s) {
         if (r.serial != 0) ++present;
-        const std::int32_t t = object_type(r);
-        if (t == PLANE) planes[np++] = r;
-        if (t == CYLINDER) cylinders[nc++] = r;
+        const ModelType t = object_type(r);
+        if (t == ModelType::PLANE) planes[np++] = r;
+        if (t == ModelType::CYLINDER) cylinders[nc++] = r;
     }
     const Vec3 c0 = stored_point(self);
     bool ok = true;
@@ -242,7 +242,7 @@ Cut cut_chain_member(const PlaneValue& plane, ObjectRef chain, std::int32_t k) {
     ArcRecord arc = arc_default();
     CurveRecord spline;
     curve_clear(&spline);
-    const std::int32_t type = curves_member_curve(chain, k < 0 ? -k : k, nullptr, &line, &arc, &spline);
+    const ModelType type = curves_member_curve(chain, k < 0 ? -k : k, nullptr, &line, &arc, &spline);
     if (type == MEMBER_LINE) {
         std::int32_t meets = 0;
         const Vec3 hit = line_plane_intersection(plane, line, meets);
@@ -326,7 +326,7 @@ Vec3 eval_chain_cut_point(ObjectRef self) {
 // otherwise or with fewer than two cuts.
 std::int32_t chain_cut_extreme(ObjectRef point, ObjectRef plane, ObjectRef chain) {
     const ObjectRef xy = drawing_services().ucs_xy_plane();
-    if (object_type(xy) != PLANE) return 0;
+    if (object_type(xy) != ModelType::PLANE) return 0;
     const PlaneValue q = eval_plane(plane);
     const std::vector<Vec3> cuts = all_cuts(q, chain);
     if (cuts.size() < 2) return 0;
@@ -362,7 +362,7 @@ constexpr std::array<PointConstruction, 6> kPointConstructions{{
 }  // namespace
 
 ObjectRef create_point(std::int32_t model, Vec3 p) {
-    ObjectRef ref = register_new_object(model, POINT);
+    ObjectRef ref = register_new_object(model, ModelType::POINT);
     add_point(&ref, &p);
     return ref;
 }
@@ -380,13 +380,13 @@ void define_point_3_surfaces(ObjectRef point, ObjectRef s1, ObjectRef s2, Object
 }
 
 void define_point_on_line(ObjectRef point, ObjectRef line) {
-    if (object_type(point) != POINT || object_type(line) != LINE) return;
+    if (object_type(point) != ModelType::POINT || object_type(line) != ModelType::LINE) return;
     define_construction(point, POINT_ON_LINE, {line});
     set_point_scalar(kLineParameter, point, line_parameter_of_point(stored_line(line), stored_point(point)));
 }
 
 void define_point_on_arc(ObjectRef point, ObjectRef item) {
-    if (object_type(point) != POINT || object_type(item) != ARC) return;
+    if (object_type(point) != ModelType::POINT || object_type(item) != ModelType::ARC) return;
     define_construction(point, POINT_ON_ARC, {item});
     ArcRecord arc = arc_default();
     get_arc(&item, &arc);
@@ -406,8 +406,9 @@ void define_point_chain_cut(ObjectRef point, ObjectRef plane, ObjectRef chain, s
 
 void define_point_on_cylinder(ObjectRef point, ObjectRef plane1, ObjectRef value, ObjectRef cylinder,
                               ObjectRef plane2) {
-    if (object_type(point) != POINT || object_type(plane1) != PLANE || object_type(value) != DIMENSION ||
-        object_type(cylinder) != CYLINDER || object_type(plane2) != PLANE) {
+    if (object_type(point) != ModelType::POINT || object_type(plane1) != ModelType::PLANE ||
+        object_type(value) != ModelType::DIMENSION || object_type(cylinder) != ModelType::CYLINDER ||
+        object_type(plane2) != ModelType::PLANE) {
         return;
     }
     define_construction(point, POINT_TANGENT_CYLINDER, {plane1, value, cylinder, plane2});

@@ -35,7 +35,7 @@ CurveRecord refit_spline(ObjectRef spline, ObjectRef start, ObjectRef end) {
 
 ObjectRef create_spline(std::int32_t model, const CurveRecord& curve) {
     ObjectRef ref{model, next_serial(model), 0, 0, 0};
-    register_object(&ref, make_name_record(ref, SPLINE));
+    register_object(&ref, make_name_record(ref, ModelType::SPLINE));
     add_spline(&ref, &curve);
     return ref;
 }
@@ -57,7 +57,7 @@ CurveRecord evaluate_spline_construction(ObjectRef spline) {
         return refit_spline(spline, get_member(1, spline), get_member(2, spline));
     }
     CurveRecord stored = empty_curve_record();
-    if (object_type(spline) == SPLINE) get_spline(&spline, &stored);
+    if (object_type(spline) == ModelType::SPLINE) get_spline(&spline, &stored);
     return stored;
 }
 

@@ -63,7 +63,7 @@ double plane_distance(Vec3 p, const PlaneValue& plane) {
 // that halves it halves it once.
 double diameter_aware_value(const ValueRecord& r, std::int32_t display_kind) {
     const double x = effective_value(r, display_kind);
-    return display_kind == DISPLAY_MODEL && r.dimension_kind == DIAMETRAL_SIZE ? 2.0 * x : x;
+    return display_kind == DISPLAY_MODEL && r.dimension_kind == ValueKind::DIAMETRAL_SIZE ? 2.0 * x : x;
 }
 
 // The saved record when the warning is recorded, else the fallback.
@@ -98,7 +98,7 @@ ValueRecord taper_between_cylinders(ObjectRef item, ObjectRef a, ObjectRef b) {
         }
     }
     if (a0.value > 90.0) x = x > 0.0 ? 180.0 - x : -(x + 180.0);
-    return make_value_record(x, ANGULAR_SIZE);
+    return make_value_record(x, ValueKind::ANGULAR_SIZE);
 }
 
 ValueRecord half_value(ObjectRef item) {
@@ -117,7 +117,7 @@ ValueRecord point_plane_value(ObjectRef item) {
     ValueRecord r = stored_value_record(item);
     const ObjectRef plane = get_member(1, item);
     const ObjectRef point = get_member(2, item);
-    if (object_type(plane) != PLANE || object_type(point) != POINT) {
+    if (object_type(plane) != ModelType::PLANE || object_type(point) != ModelType::POINT) {
         detach_object(item);
         return r;
     }
@@ -183,16 +183,16 @@ ValueRecord surface_distance_value(ObjectRef item) {
         detach_object(item);
         return r;
     }
-    if (object_type(cylinder) != CYLINDER) return r;
+    if (object_type(cylinder) != ModelType::CYLINDER) return r;
     switch (object_type(surface)) {
-        case PLANE: {
+        case ModelType::PLANE: {
             const double d = plane_distance(eval_cylinder(cylinder).axis.point, eval_plane(surface));
             if (d == 0.0) return r;
             r.sign = d > 0.0 ? 1 : -1;
             set_number(&r, std::fabs(d));
             return r;
         }
-        case POINT: return distance_from_surface_point(item, cylinder, surface, r);
+        case ModelType::POINT: return distance_from_surface_point(item, cylinder, surface, r);
         default: return r;
     }
 }
@@ -233,12 +233,12 @@ ValueRecord tangent_value(ObjectRef item) {
     ValueRecord result;
     if (variant >= 6 && variant <= 8) {
         if (!std::isfinite(x)) return refused(WARN_CONCENTRIC_TANGENT, item, 0.0, item, saved);
-        result = make_value_record(x, LINEAR);
+        result = make_value_record(x, ValueKind::LINEAR);
     } else {
         if (x == 0.0 && record_warning(WARN_CONCENTRIC_TANGENT, item, x) == 1) return saved;
-        const bool radial = v1.dimension_kind == RADIAL || v1.dimension_kind == DIAMETRAL ||
-                            v2.dimension_kind == RADIAL || v2.dimension_kind == DIAMETRAL;
-        result = make_value_record(x, radial ? RADIAL : LINEAR);
+        const bool radial = v1.dimension_kind == ValueKind::RADIAL || v1.dimension_kind == ValueKind::DIAMETRAL ||
+                            v2.dimension_kind == ValueKind::RADIAL || v2.dimension_kind == ValueKind::DIAMETRAL;
+        result = make_value_record(x, radial ? ValueKind::RADIAL : ValueKind::LINEAR);
     }
     result.sign = k;
     return result;
@@ -252,7 +252,7 @@ ValueRecord value_difference(ObjectRef item) {
     const ValueRecord v1 = parent_value(1, item);
     const ValueRecord sp1 = saved_parent_value(1, item);
     double delta = v1.value - sp1.value;
-    if (v1.dimension_kind == DIAMETRAL) delta *= 0.5;
+    if (v1.dimension_kind == ValueKind::DIAMETRAL) delta *= 0.5;
     r.value = saved.value + delta;
     r.secondary_value = saved.secondary_value + v1.secondary_value - sp1.secondary_value;
     return r;
@@ -262,7 +262,7 @@ ValueRecord point_distance_value(ObjectRef item) {
     ValueRecord r = saved_value_record(item);
     const ObjectRef p = get_member(1, item);
     const ObjectRef q = get_member(2, item);
-    if (object_type(p) == POINT && object_type(q) == POINT)
+    if (object_type(p) == ModelType::POINT && object_type(q) == ModelType::POINT)
         set_number(&r, point_distance(eval_point(p), eval_point(q)));
     return r;
 }
@@ -355,7 +355,7 @@ ValueRecord taper_value(ObjectRef item) {
     const TaperInput in{plane_distance(eval_plane(p1).point, now2), plane_distance(saved_plane(p1).point, was2),
                         parent_value(1, item).value, saved_parent_value(1, item).value};
     const double multiplier = (mark == 52 || mark == -52 || mark == 62) ? 2.0 : 1.0;
-    ValueRecord r = make_value_record(multiplier * taper_length(item, mark, in), LINEAR);
+    ValueRecord r = make_value_record(multiplier * taper_length(item, mark, in), ValueKind::LINEAR);
     r.sign = saved_value_record(item).sign;
     return r;
 }
@@ -455,11 +455,11 @@ ValueRecord stored_value(ObjectRef item) {
     if (r.tag != kTagGrowingDistance || member_count(item) < 1) return r;
     const ObjectRef m1 = get_member(1, item);
     const ObjectRef m2 = get_member(2, item);
-    if (object_type(m1) != PLANE) return r;
+    if (object_type(m1) != ModelType::PLANE) return r;
     double d = 0.0;
     switch (object_type(m2)) {
-        case POINT: d = std::fabs(plane_distance(eval_point(m2), eval_plane(m1))); break;
-        case PLANE: d = std::fabs(plane_distance(eval_plane(m2).point, eval_plane(m1))); break;
+        case ModelType::POINT: d = std::fabs(plane_distance(eval_point(m2), eval_plane(m1))); break;
+        case ModelType::PLANE: d = std::fabs(plane_distance(eval_plane(m2).point, eval_plane(m1))); break;
         default: return r;
     }
     if (d > r.value) set_number(&r, d);
@@ -496,16 +496,16 @@ constexpr std::array<ValueConstruction, 16> kValueConstructions{{
 
 ValueRecord measured_value(ObjectRef item, ObjectRef a, ObjectRef b) {
     if (same(a, b)) return default_value_record();
-    const std::int32_t ta = object_type(a);
-    const std::int32_t tb = object_type(b);
-    if (ta == CYLINDER && tb == CYLINDER) return taper_between_cylinders(item, a, b);
-    if (ta == PLANE && tb == PLANE) {
+    const ModelType ta = object_type(a);
+    const ModelType tb = object_type(b);
+    if (ta == ModelType::CYLINDER && tb == ModelType::CYLINDER) return taper_between_cylinders(item, a, b);
+    if (ta == ModelType::PLANE && tb == ModelType::PLANE) {
         const PlaneValue p1 = eval_plane(a);
         const PlaneValue p2 = eval_plane(b);
         if (vectors_parallel_exact(p1.direction, p2.direction) == 1) {
-            return make_value_record(plane_distance(p1.point, p2), LINEAR_SIZE);
+            return make_value_record(plane_distance(p1.point, p2), ValueKind::LINEAR_SIZE);
         }
-        return make_value_record(vector_angle(p1.direction, p2.direction), ANGULAR_SIZE);
+        return make_value_record(vector_angle(p1.direction, p2.direction), ValueKind::ANGULAR_SIZE);
     }
     return stored_value_record(item);
 }

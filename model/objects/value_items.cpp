@@ -17,7 +17,7 @@ namespace kv {
 
 namespace {
 
-bool is_type(ObjectRef ref, std::int32_t type) { return object_type(ref) == type; }
+bool is_type(ObjectRef ref, ModelType type) { return object_type(ref) == type; }
 
 int define_checked(bool types_fit, ObjectRef item, std::int32_t code, std::initializer_list<ObjectRef> parents) {
     if (!types_fit) return 0;
@@ -29,7 +29,7 @@ int define_checked(bool types_fit, ObjectRef item, std::int32_t code, std::initi
 
 ObjectRef create_value_item(std::int32_t model, ValueRecord r) {
     ObjectRef ref{model, next_serial(model), 0, 0, 0};
-    register_object(&ref, make_name_record(ref, DIMENSION));
+    register_object(&ref, make_name_record(ref, ModelType::DIMENSION));
     add_dimension_value(&ref, &r);
     return ref;
 }
@@ -67,44 +67,51 @@ int define_tangent_value(ObjectRef item, ObjectRef first, ObjectRef second) {
 }
 
 int define_value_difference(ObjectRef item, ObjectRef first, ObjectRef second) {
-    const bool fit = is_type(item, DIMENSION) && is_type(first, DIMENSION) && is_type(second, DIMENSION);
+    const bool fit = is_type(item, ModelType::DIMENSION) && is_type(first, ModelType::DIMENSION) &&
+                     is_type(second, ModelType::DIMENSION);
     return define_checked(fit, item, VALUE_DIFFERENCE, {first, second});
 }
 
 int define_proportional_value(ObjectRef a, ObjectRef b) {
-    return define_checked(is_type(a, DIMENSION) && is_type(b, DIMENSION), a, VALUE_PROPORTIONAL, {b});
+    return define_checked(is_type(a, ModelType::DIMENSION) && is_type(b, ModelType::DIMENSION), a, VALUE_PROPORTIONAL,
+                          {b});
 }
 
-int define_free_value(ObjectRef item) { return define_checked(is_type(item, DIMENSION), item, VALUE_FREE, {}); }
+int define_free_value(ObjectRef item) {
+    return define_checked(is_type(item, ModelType::DIMENSION), item, VALUE_FREE, {});
+}
 
 int define_combined_value(ObjectRef item, std::int32_t n, const ObjectRef* parents) {
-    if (!is_type(item, DIMENSION) || n <= 0 || parents == nullptr) return 0;
+    if (!is_type(item, ModelType::DIMENSION) || n <= 0 || parents == nullptr) return 0;
     set_object_definition(item, VALUE_COMBINED, n, parents);
     return 1;
 }
 
 int define_taper_value(std::int32_t mark, ObjectRef item, ObjectRef v, ObjectRef p1, ObjectRef p2, ObjectRef p3,
                        ObjectRef p4) {
-    const bool fit = is_type(item, DIMENSION) && is_type(v, DIMENSION) && is_type(p1, PLANE) && is_type(p2, PLANE) &&
-                     is_type(p3, PLANE) && is_type(p4, PLANE);
+    const bool fit = is_type(item, ModelType::DIMENSION) && is_type(v, ModelType::DIMENSION) &&
+                     is_type(p1, ModelType::PLANE) && is_type(p2, ModelType::PLANE) && is_type(p3, ModelType::PLANE) &&
+                     is_type(p4, ModelType::PLANE);
     if (define_checked(fit, item, VALUE_TAPER, {v, p1, p2, p3, p4}) == 0) return 0;
     set_feature_mark(item, 1, mark);
     return 1;
 }
 
 int define_toggle_value(ObjectRef item, ObjectRef a, ObjectRef b, ObjectRef p, ObjectRef q, ObjectRef plane) {
-    return define_checked(is_type(item, DIMENSION), item, VALUE_TOGGLE, {a, b, p, q, plane});
+    return define_checked(is_type(item, ModelType::DIMENSION), item, VALUE_TOGGLE, {a, b, p, q, plane});
 }
 
 int define_two_point_plane_value(ObjectRef item, ObjectRef p1, ObjectRef p2, ObjectRef plane1, ObjectRef plane2) {
-    const bool fit = is_type(item, DIMENSION) && is_type(p1, POINT) && is_type(p2, POINT) && is_type(plane1, PLANE) &&
-                     is_type(plane2, PLANE);
+    const bool fit = is_type(item, ModelType::DIMENSION) && is_type(p1, ModelType::POINT) &&
+                     is_type(p2, ModelType::POINT) && is_type(plane1, ModelType::PLANE) &&
+                     is_type(plane2, ModelType::PLANE);
     return define_checked(fit, item, VALUE_TWO_POINT_PLANE, {p1, p2, plane1, plane2});
 }
 
 int define_slider_crank_value(ObjectRef item, ObjectRef p1, ObjectRef p2, ObjectRef plane, ObjectRef arm) {
-    const bool fit = is_type(item, DIMENSION) && is_type(p1, POINT) && is_type(p2, POINT) && is_type(plane, PLANE) &&
-                     is_type(arm, DIMENSION);
+    const bool fit = is_type(item, ModelType::DIMENSION) && is_type(p1, ModelType::POINT) &&
+                     is_type(p2, ModelType::POINT) && is_type(plane, ModelType::PLANE) &&
+                     is_type(arm, ModelType::DIMENSION);
     return define_checked(fit, item, VALUE_SLIDER_CRANK, {p1, p2, plane, arm});
 }
 

@@ -31,7 +31,7 @@ protected:
 
     // A chain of a line, an arc and a fitted curve.
     ObjectRef chain() {
-        ObjectRef ref = make_object(CURVES);
+        ObjectRef ref = make_object(ModelType::CURVES);
         EXPECT_EQ(add_curves(&ref), 1);
         const LineValue l = line();
         const ArcRecord a = arc();
@@ -197,7 +197,7 @@ TEST_F(CurvesStoreTest, FreeingReleasesBothListsOfEveryRecord) {
     EXPECT_EQ(value_tables().curves.count(), 0);
 
     init_load_model();
-    ObjectRef again = make_object(CURVES);
+    ObjectRef again = make_object(ModelType::CURVES);
     ASSERT_EQ(add_curves(&again), 1);
     EXPECT_EQ(again.store_hint, 1) << "a new load starts a fresh block";
     EXPECT_EQ(value_tables().curves.capacity(), 10);

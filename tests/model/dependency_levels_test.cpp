@@ -26,23 +26,23 @@ protected:
 };
 
 TEST_F(LevelsTest, LevelsOfASmallModelWithACycle) {
-    const ObjectRef p1 = make_object(PLANE);
-    const ObjectRef p2 = make_object(PLANE);
-    const ObjectRef p3 = make_object(PLANE);
-    const ObjectRef line = make_object(LINE);
-    const ObjectRef point = make_object(POINT);
+    const ObjectRef p1 = make_object(ModelType::PLANE);
+    const ObjectRef p2 = make_object(ModelType::PLANE);
+    const ObjectRef p3 = make_object(ModelType::PLANE);
+    const ObjectRef line = make_object(ModelType::LINE);
+    const ObjectRef point = make_object(ModelType::POINT);
     define(line, -2146, {p1, p2});
     define(point, -2008, {line, p3});
     // Two constructed planes that are each other's member.
-    const ObjectRef c1 = make_object(PLANE);
-    const ObjectRef c2 = make_object(PLANE);
+    const ObjectRef c1 = make_object(ModelType::PLANE);
+    const ObjectRef c2 = make_object(ModelType::PLANE);
     define(c1, -2006, {c2});
     define(c2, -2006, {c1});
     // A point with five members counts only its first three.
-    const ObjectRef far = make_object(POINT);
+    const ObjectRef far = make_object(ModelType::POINT);
     define(far, -2008, {p1, p2, p3, point, point});
     // A constructed object without members.
-    const ObjectRef bare = make_object(PLANE);
+    const ObjectRef bare = make_object(ModelType::PLANE);
     define(bare, -2134, {});
     compute_object_levels();
     EXPECT_EQ(object_level(p1), 1);
@@ -70,27 +70,27 @@ TEST_F(LevelsTest, LevelsOfASmallModelWithACycle) {
 }
 
 TEST_F(LevelsTest, DependsOnStopsAtReferencePlanesAndDeepNesting) {
-    const ObjectRef base = make_object(PLANE);
-    const ObjectRef mid = make_object(PLANE);
-    const ObjectRef top = make_object(POINT);
+    const ObjectRef base = make_object(ModelType::PLANE);
+    const ObjectRef mid = make_object(ModelType::PLANE);
+    const ObjectRef top = make_object(ModelType::POINT);
     define(mid, -2006, {base});
     define(top, -2008, {mid});
     EXPECT_EQ(depends_on(top, base), 1);
     EXPECT_EQ(depends_on(base, top), 0);
     const ObjectRef ref_plane = object_ref_of_serial(2);
-    const ObjectRef behind = make_object(PLANE);
+    const ObjectRef behind = make_object(ModelType::PLANE);
     define(ref_plane, -2006, {behind});
-    const ObjectRef user = make_object(PLANE);
+    const ObjectRef user = make_object(ModelType::PLANE);
     define(user, -2006, {ref_plane});
     EXPECT_EQ(depends_on(user, ref_plane), 1) << "a direct member is found";
     EXPECT_EQ(depends_on(user, behind), 0) << "no walk passes a reference plane";
     // A chain of 30: the walk answers yes once nested deeper than 24 calls.
-    std::vector<ObjectRef> chain{make_object(PLANE)};
+    std::vector<ObjectRef> chain{make_object(ModelType::PLANE)};
     for (int i = 1; i < 30; ++i) {
-        chain.push_back(make_object(PLANE));
+        chain.push_back(make_object(ModelType::PLANE));
         define(chain.back(), -2006, {chain[chain.size() - 2]});
     }
-    const ObjectRef unrelated = make_object(PLANE);
+    const ObjectRef unrelated = make_object(ModelType::PLANE);
     EXPECT_EQ(depends_on(chain.back(), unrelated), 1);
     EXPECT_EQ(depends_on(chain[20], unrelated), 0);
     EXPECT_EQ(level_state().dependency_nesting, 1);
@@ -99,9 +99,9 @@ TEST_F(LevelsTest, DependsOnStopsAtReferencePlanesAndDeepNesting) {
 TEST_F(LevelsTest, SharedSubGraphsAreMeasuredOnce) {
     // A ladder where every rung uses both objects of the rung below: the plain
     // walk would take 2^40 steps.
-    ObjectRef a = make_object(PLANE), b = make_object(PLANE);
+    ObjectRef a = make_object(ModelType::PLANE), b = make_object(ModelType::PLANE);
     for (int i = 0; i < 40; ++i) {
-        const ObjectRef na = make_object(PLANE), nb = make_object(PLANE);
+        const ObjectRef na = make_object(ModelType::PLANE), nb = make_object(ModelType::PLANE);
         define(na, -2006, {a, b});
         define(nb, -2006, {a, b});
         a = na;
@@ -121,7 +121,7 @@ TEST_F(LevelsTest, RememberedWalkEqualsThePlainWalkOnRandomGraphs) {
         const int n = 3 + static_cast<int>(rng() % 12);
         std::vector<ObjectRef> objects;
         for (int i = 0; i < n; ++i) {
-            objects.push_back(make_object((rng() % 3 == 0) ? POINT : PLANE));
+            objects.push_back(make_object((rng() % 3 == 0) ? ModelType::POINT : ModelType::PLANE));
         }
         for (const ObjectRef& o : objects) {
             if (rng() % 4 == 0) continue;  // stays unconstructed

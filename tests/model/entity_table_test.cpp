@@ -65,10 +65,10 @@ TEST_F(EntityTableTest, IndexCheckAndGrowthByAThousand) {
     EXPECT_EQ(find_entity(EntityName{{700, 2}}), 0) << "both words are compared";
     const EntityRecord* r = entity_record(5);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->kind, KIND_EMPTY);
-    EXPECT_EQ(r->tolerance_mode, 181);
-    EXPECT_EQ(r->side_1_index, -1);
-    EXPECT_EQ(r->reserved_d[1][1], -1);
+    EXPECT_EQ(r->kind, EntityKind::EMPTY);
+    EXPECT_EQ(r->dimension.tolerance_mode, 181);
+    EXPECT_EQ(r->dimension.side_1_index, -1);
+    EXPECT_EQ(r->dimension.reserved_d[1][1], -1);
 }
 
 TEST_F(EntityTableTest, FindFollowsRecordsDroppedAndTablesReset) {
@@ -83,7 +83,7 @@ TEST_F(EntityTableTest, FindFollowsRecordsDroppedAndTablesReset) {
     drop_entity_record(2);
     EXPECT_EQ(entity_count(), 3);
     EXPECT_EQ(find_entity(name(2)), 0);
-    EXPECT_EQ(entity_record(2)->kind, KIND_EMPTY);
+    EXPECT_EQ(entity_record(2)->kind, EntityKind::EMPTY);
     EXPECT_EQ(find_entity(name(1)), 1);
     reset_entity_table();
     EXPECT_EQ(find_entity(name(1)), 0);
@@ -116,7 +116,7 @@ TEST_F(EntityTableTest, SilhouettesTakeTheirRoomUnderTheirOwnSites) {
     EXPECT_EQ(mem_site_stats(1009).calls, 0);
     const EntityRecord* r = entity_record(1);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->kind, KIND_SILHOUETTE);
+    EXPECT_EQ(r->kind, EntityKind::SILHOUETTE);
     EXPECT_STREQ(r->name, "SILHOUETTE_LINE");
     EXPECT_EQ(r->surface_2.serial, 4);
     for (int i = 2; i <= 1000; ++i) ASSERT_EQ(add_entity(name(i)), i);
@@ -146,21 +146,21 @@ TEST_F(EntityTableTest, ListsGrowTogetherOrNotAtAll) {
     set_entity_point(i, 6, Vec3{7, 0, 0});
     set_entity_point(i, 7, Vec3{8, 0, 0});
     EntityRecord* r = entity_record(i);
-    EXPECT_EQ(r->vertex_count, 1);
-    EXPECT_EQ(r->point_count_2, 1);
-    EXPECT_EQ(r->point_count_1, 0);
-    EXPECT_EQ(r->arc_count, 1);
+    EXPECT_EQ(r->vertices.vertex_count, 1);
+    EXPECT_EQ(r->point_lists.point_count_2, 1);
+    EXPECT_EQ(r->point_lists.point_count_1, 0);
+    EXPECT_EQ(r->arc_list.arc_count, 1);
     EXPECT_EQ(r->point_block[6].x, 7);
     mem_set_refusal([](SiteId site, std::size_t) { return site == 3003; });
     append_entity_vertex(i, Vec3{2, 0, 0}, Vec3{0, 2, 0}, name(11));
-    EXPECT_EQ(r->vertex_count, 1) << "one list could not grow: no list got the vertex";
-    EXPECT_EQ(r->vertex_points[0].x, 1);
-    EXPECT_EQ(r->vertex_names[0].words[0], 10);
+    EXPECT_EQ(r->vertices.vertex_count, 1) << "one list could not grow: no list got the vertex";
+    EXPECT_EQ(r->vertices.vertex_points[0].x, 1);
+    EXPECT_EQ(r->vertices.vertex_names[0].words[0], 10);
     mem_set_refusal({});
     mem_reset_failure();
     append_entity_vertex(i, Vec3{3, 0, 0}, Vec3{0, 3, 0}, name(12));
-    EXPECT_EQ(r->vertex_count, 2);
-    EXPECT_EQ(r->vertex_points_2[1].y, 3);
+    EXPECT_EQ(r->vertices.vertex_count, 2);
+    EXPECT_EQ(r->vertices.vertex_points_2[1].y, 3);
     append_entity_vertex(99, Vec3{}, Vec3{}, name(1));  // fails the index check quietly
 }
 
@@ -210,26 +210,26 @@ int related_on() { return 1; }
 
 TEST_F(EntityTableTest, HighlightMarksSidesAndMakesTheDimensionCurrent) {
     init_load_model();
-    const ObjectRef item = make_object(DIMENSION);
-    const ObjectRef other = make_object(DIMENSION);
+    const ObjectRef item = make_object(ModelType::DIMENSION);
+    const ObjectRef other = make_object(ModelType::DIMENSION);
     const std::int32_t dim = add_entity(name(1));
     const std::int32_t line = add_entity(name(2));
-    entity_record(dim)->kind = KIND_DIMENSION;
+    entity_record(dim)->kind = EntityKind::DIMENSION;
     entity_record(dim)->object = item;
     set_object_entity_index(item, dim);
-    entity_record(line)->kind = KIND_LINE;
+    entity_record(line)->kind = EntityKind::LINE;
     entity_record(line)->surface_2 = item;
     entity_record(line)->surface_1 = other;
     command_services().highlight_related_on = related_on;
     command_services().dimension_counterpart = counterpart_is_self;
     install_dimensions_services();
     highlight_object(item, 1);
-    EXPECT_EQ(entity_record(dim)->highlight, 1);
+    EXPECT_EQ(entity_record(dim)->dimension.highlight, 1);
     EXPECT_EQ(entity_record(line)->side_2_highlight, 1);
     EXPECT_EQ(entity_record(line)->side_1_highlight, 0);
     EXPECT_EQ(current_dimension(), dim);
     highlight_object(item, 0);
-    EXPECT_EQ(entity_record(dim)->highlight, 0);
+    EXPECT_EQ(entity_record(dim)->dimension.highlight, 0);
     EXPECT_EQ(current_dimension(), 0);
 }
 
@@ -248,17 +248,17 @@ TEST_F(EntityTableTest, ExcludedDimensionsAreNotToBeDimensioned) {
     set_entity_not_to_dim(0, e, 0);
     EXPECT_EQ(entity_record(e)->flags & ENTITY_NOT_TO_DIMENSION, 0u);
     mark_entity_deleted(7, e, 2.5);
-    EXPECT_EQ(entity_record(e)->kind, KIND_DELETE);
+    EXPECT_EQ(entity_record(e)->kind, EntityKind::DELETE);
     EXPECT_EQ(entity_record(e)->changed, 1);
     EXPECT_EQ(entity_record(e)->size, 2.5);
-    EXPECT_EQ(entity_kind_name(KIND_DELETE), ".DELETE");
-    EXPECT_EQ(entity_kind_name(101), ".CEN MARK ");
-    EXPECT_EQ(entity_kind_name(42), "ENT 42");
+    EXPECT_EQ(entity_kind_name(EntityKind::DELETE), ".DELETE");
+    EXPECT_EQ(entity_kind_name(EntityKind{101}), ".CEN MARK ");
+    EXPECT_EQ(entity_kind_name(EntityKind{42}), "ENT 42");
 }
 
 TEST_F(EntityTableTest, ChangeMarkingFlagsObjectAndRecordOnce) {
     init_load_model();
-    const ObjectRef p = make_object(POINT);
+    const ObjectRef p = make_object(ModelType::POINT);
     const std::int32_t e = add_entity(name(1));
     set_object_entity_index(p, e);
     change_marking_state().suspended = 1;
@@ -276,20 +276,22 @@ TEST_F(EntityTableTest, ChangeMarkingFlagsObjectAndRecordOnce) {
 
 TEST_F(EntityTableTest, AChangedSurfaceMarksTheEntitiesWhosePointsItDefines) {
     init_load_model();
-    const ObjectRef p = make_object(PLANE), q = make_object(PLANE), r = make_object(PLANE);
-    const ObjectRef a = make_object(POINT), b = make_object(POINT), c = make_object(POINT);
+    const ObjectRef p = make_object(ModelType::PLANE), q = make_object(ModelType::PLANE),
+                    r = make_object(ModelType::PLANE);
+    const ObjectRef a = make_object(ModelType::POINT), b = make_object(ModelType::POINT),
+                    c = make_object(ModelType::POINT);
     define(a, -2008, {p, q, r});
     define(b, -2008, {q, r, r});
     define(c, -2008, {q, r, r});
-    const ObjectRef on_p = make_object(LINE), off_p = make_object(LINE);
+    const ObjectRef on_p = make_object(ModelType::LINE), off_p = make_object(ModelType::LINE);
     define(on_p, -2098, {b, a});
     define(off_p, -2098, {b, c});
     const std::int32_t e1 = add_entity(name(1)), e2 = add_entity(name(2)), e3 = add_entity(name(3));
-    entity_record(e1)->kind = KIND_LINE;
+    entity_record(e1)->kind = EntityKind::LINE;
     entity_record(e1)->object = on_p;
-    entity_record(e2)->kind = KIND_LINE;
+    entity_record(e2)->kind = EntityKind::LINE;
     entity_record(e2)->object = off_p;
-    entity_record(e3)->kind = KIND_DIMENSION;
+    entity_record(e3)->kind = EntityKind::DIMENSION;
     entity_record(e3)->object = on_p;
     mark_object_changed(102, p);
     EXPECT_EQ(is_change_marked(p), 1);
@@ -328,11 +330,11 @@ TEST_F(EntityTableTest, ResetAllReturnsEveryTableToItsInitialState) {
     reset_all();
     const std::int64_t live = mem_live_blocks();
     init_load_model();
-    ObjectRef p = make_object(POINT);
+    ObjectRef p = make_object(ModelType::POINT);
     const Vec3 v{1, 2, 3};
     add_point(&p, &v);
-    ObjectRef d = make_object(DIMENSION);
-    const ValueRecord r = make_value_record(3, LINEAR);
+    ObjectRef d = make_object(ModelType::DIMENSION);
+    const ValueRecord r = make_value_record(3, ValueKind::LINEAR);
     add_dimension_value(&d, &r);
     define(p, -2008, {d, d});
     save_all_geometry(1);

@@ -68,13 +68,13 @@ protected:
     }
 
     ObjectRef value_item(double v) {
-        ObjectRef ref = make_object(DIMENSION);
-        const ValueRecord r = make_value_record(v, LINEAR);
+        ObjectRef ref = make_object(ModelType::DIMENSION);
+        const ValueRecord r = make_value_record(v, ValueKind::LINEAR);
         add_dimension_value(&ref, &r);
         return ref;
     }
     ObjectRef offset_plane(ObjectRef base, ObjectRef value) {
-        ObjectRef ref = make_object(PLANE);
+        ObjectRef ref = make_object(ModelType::PLANE);
         PlaneValue p;
         get_plane(&base, &p);
         add_plane(&ref, &p);
@@ -82,7 +82,7 @@ protected:
         return ref;
     }
     ObjectRef corner(ObjectRef px, ObjectRef py) {
-        ObjectRef ref = make_object(POINT);
+        ObjectRef ref = make_object(ModelType::POINT);
         const Vec3 v{};
         add_point(&ref, &v);
         define(ref, -2008, {px, py});
@@ -96,7 +96,7 @@ protected:
     // What the change loop does for one trial value.
     static void try_value(ObjectRef item, double v) {
         restore_all_geometry();
-        const ValueRecord r = make_value_record(v, LINEAR);
+        const ValueRecord r = make_value_record(v, ValueKind::LINEAR);
         set_dimension_value(&item, &r);
         record_warning(0, ObjectRef{}, 0.0);
         init_model_objects();
@@ -160,8 +160,8 @@ TEST_F(EvaluationTest, FirstWarningKeepsStoredGeometryAndFreezesThePass) {
     // This point uses the z plane as its "y" plane: it cannot be built.
     const ObjectRef broken = corner(px, object_ref_of_serial(4));
     const ObjectRef good = corner(px, py);
-    ObjectRef half = make_object(DIMENSION);
-    const ValueRecord hv = make_value_record(5.0, LINEAR);
+    ObjectRef half = make_object(ModelType::DIMENSION);
+    const ValueRecord hv = make_value_record(5.0, ValueKind::LINEAR);
     add_dimension_value(&half, &hv);
     define(half, -2060, {width});
     Vec3 start{1, 2, 3};
@@ -194,7 +194,7 @@ TEST_F(EvaluationTest, FirstWarningKeepsStoredGeometryAndFreezesThePass) {
 
 TEST_F(EvaluationTest, BusyObjectsBreakCyclesWithTheirStoredValue) {
     const ObjectRef a = value_item(8.0);
-    ObjectRef self = make_object(PLANE);
+    ObjectRef self = make_object(ModelType::PLANE);
     const PlaneValue pv{{0, 0, 0}, {1, 0, 0}};
     add_plane(&self, &pv);
     define(self, -2006, {self, a});
@@ -219,8 +219,8 @@ TEST_F(EvaluationTest, GettersRefuseObjectsOfAnotherType) {
 
 TEST_F(EvaluationTest, AngleItemsAboveAStraightAngleAnswerTheSavedRecord) {
     ObjectRef base = value_item(100.0);
-    ObjectRef angle = make_object(DIMENSION);
-    const ValueRecord start = make_value_record(60.0, ANGULAR);
+    ObjectRef angle = make_object(ModelType::DIMENSION);
+    const ValueRecord start = make_value_record(60.0, ValueKind::ANGULAR);
     add_dimension_value(&angle, &start);
     define(angle, -2060, {base});
     set_object_bit12(angle, 1);
@@ -238,7 +238,8 @@ TEST_F(EvaluationTest, AngleItemsAboveAStraightAngleAnswerTheSavedRecord) {
 TEST(SolverWarnings, CountsFirstCodeAndIgnoredCodes) {
     start_from_module_load();
     init_load_model();
-    const ObjectRef a = make_object(POINT), b = make_object(POINT), c = make_object(POINT);
+    const ObjectRef a = make_object(ModelType::POINT), b = make_object(ModelType::POINT),
+                    c = make_object(ModelType::POINT);
     record_warning(0, ObjectRef{}, 0.0);
     set_model_values_valid(1, 0);
     EXPECT_EQ(record_warning(2, a, 1.0), 0);

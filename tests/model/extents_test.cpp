@@ -38,15 +38,15 @@ protected:
 };
 
 TEST_F(ExtentsTest, BoxesAreOnlyAsLargeAsTheGeometryGiven) {
-    const ObjectRef line = make_object(LINE);
+    const ObjectRef line = make_object(ModelType::LINE);
     widen_extents_by_segment(line, Vec3{0, 0, 0}, Vec3{10, 0, 0});
     EXPECT_EQ(box(line), (std::array<double, 4>{0, 10, 0, 0}));
 
-    const ObjectRef circle = make_object(ARC);
+    const ObjectRef circle = make_object(ModelType::ARC);
     widen_extents_by_arc(circle, arc_from_circle(Vec3{0, 0, 0}, Vec3{0, 0, 1}, 5));
     EXPECT_EQ(box(circle), (std::array<double, 4>{-5, 5, -5, 5}));
 
-    const ObjectRef quarter = make_object(ARC);
+    const ObjectRef quarter = make_object(ModelType::ARC);
     widen_extents_by_arc(quarter, arc_through_three_points(
                                       Vec3{5, 0, 0}, Vec3{5 / std::sqrt(2.0), 5 / std::sqrt(2.0), 0}, Vec3{0, 5, 0}));
     const auto q = box(quarter);
@@ -56,14 +56,14 @@ TEST_F(ExtentsTest, BoxesAreOnlyAsLargeAsTheGeometryGiven) {
     EXPECT_NEAR(q[3], 5, 1e-12);
 
     // Nothing to widen by: a segment of no length, a circle of radius 0.
-    const ObjectRef empty = make_object(LINE);
+    const ObjectRef empty = make_object(ModelType::LINE);
     widen_extents_by_segment(empty, Vec3{1, 1, 0}, Vec3{0, 0, 0});
     widen_extents_by_arc(empty, arc_from_circle(Vec3{0, 0, 0}, Vec3{0, 0, 1}, 0));
     EXPECT_EQ(registry_entry(find_object_slot(empty))->extents_valid, 0);
 
     // Objects built before the frames are set get no box.
     reset_extent_prefilter();
-    const ObjectRef late = make_object(LINE);
+    const ObjectRef late = make_object(ModelType::LINE);
     widen_extents_by_segment(late, Vec3{0, 0, 0}, Vec3{1, 0, 0});
     EXPECT_EQ(registry_entry(find_object_slot(late))->extents_valid, 0);
 }
@@ -76,7 +76,7 @@ TEST_F(ExtentsTest, LinesAndCircleItemsGetTheirBoxWhenMade) {
 }
 
 TEST_F(ExtentsTest, TestsAnswerYesWhileTheirOptionIsOff) {
-    const ObjectRef boxless = make_object(POINT);
+    const ObjectRef boxless = make_object(ModelType::POINT);
     EXPECT_EQ(extents_contain_point(kOption, boxless, Vec3{0, 0, 0}), 0) << "no box: rejected";
     set_option(kOption, 0);
     EXPECT_EQ(extents_contain_point(kOption, boxless, Vec3{0, 0, 0}), 1);
@@ -84,7 +84,7 @@ TEST_F(ExtentsTest, TestsAnswerYesWhileTheirOptionIsOff) {
 }
 
 TEST_F(ExtentsTest, PlanesAndBoxesAgainstABox) {
-    const ObjectRef line = make_object(LINE);
+    const ObjectRef line = make_object(ModelType::LINE);
     widen_extents_by_segment(line, Vec3{0, 0, 0}, Vec3{10, 0, 0});
     EXPECT_EQ(line_meets_extents(kOption, line, Vec3{5, 7, 0}, Vec3{2, 0, 0}), 1) << "x = 5 crosses the box";
     EXPECT_EQ(line_meets_extents(kOption, line, Vec3{11, 7, 0}, Vec3{1, 0, 0}), 0);
@@ -95,10 +95,10 @@ TEST_F(ExtentsTest, PlanesAndBoxesAgainstABox) {
     const ObjectRef plane = create_plane(1, make_axis(Vec3{20, 0, 0}, Vec3{1, 0, 0}));
     EXPECT_EQ(plane_meets_extents(kOption, line, plane), 0);
 
-    const ObjectRef other = make_object(LINE);
+    const ObjectRef other = make_object(ModelType::LINE);
     widen_extents_by_segment(other, Vec3{10 + 1.5 * kTol, 0, 0}, Vec3{5, 0, 0});
     EXPECT_EQ(plane_meets_extents(kOption, line, other), 1) << "apart by less than twice the tolerance";
-    const ObjectRef far = make_object(LINE);
+    const ObjectRef far = make_object(ModelType::LINE);
     widen_extents_by_segment(far, Vec3{10 + 3 * kTol, 0, 0}, Vec3{5, 0, 0});
     EXPECT_EQ(plane_meets_extents(kOption, line, far), 0);
     EXPECT_EQ(plane_meets_extents(kOption, line, ObjectRef{1, 999, 0, 0, 0}), 0) << "unregistered";
@@ -113,7 +113,7 @@ TEST_F(ExtentsTest, ThePrefilterNeverRejectsANearPoint) {
     std::uniform_real_distribution<double> unit(0, 1);
     auto any_point = [&] { return Vec3{coordinate(random), coordinate(random), 0}; };
     for (int trial = 0; trial < 400; ++trial) {
-        const ObjectRef o = make_object(trial % 2 == 0 ? LINE : ARC);
+        const ObjectRef o = make_object(trial % 2 == 0 ? ModelType::LINE : ModelType::ARC);
         std::function<Vec3(double)> along;
         double size = 0;
         if (trial % 2 == 0) {

@@ -50,15 +50,16 @@ TEST_F(LoadServicesTest, TheLoadInitialisationStartsTheUnitsAndTheDrawingModel) 
     init_load_model();
     std::int32_t cursor = 0;
     ObjectRef model;
-    ASSERT_EQ(next_object_of_type(MODEL, &cursor, &model), 1);
-    EXPECT_EQ(next_object_of_type(MODEL, &cursor, &model), 0) << "a second initialisation makes no second model";
+    ASSERT_EQ(next_object_of_type(ModelType::MODEL, &cursor, &model), 1);
+    EXPECT_EQ(next_object_of_type(ModelType::MODEL, &cursor, &model), 0)
+        << "a second initialisation makes no second model";
 }
 
 TEST_F(LoadServicesTest, ABreakLeavesLevelsPartlyMeasured) {
     init_load_model();
-    std::vector<ObjectRef> chain{make_object(PLANE)};
+    std::vector<ObjectRef> chain{make_object(ModelType::PLANE)};
     for (int i = 0; i < 400; ++i) {
-        chain.push_back(make_object(PLANE));
+        chain.push_back(make_object(ModelType::PLANE));
         define(chain.back(), -2006, {chain[chain.size() - 2]});
     }
     set_break_query(BreakQuery{[] { return 1; }, [] { return 0; }});
@@ -81,7 +82,7 @@ TEST_F(LoadServicesTest, OriginFrameFollowsTheUcsPlane) {
         *p = Vec3{5, 6, 0};
         return 1;
     };
-    set_origin_frame(make_object(POINT));
+    set_origin_frame(make_object(ModelType::POINT));
     EXPECT_EQ(extents_active(), 0) << "only a PLANE sets the frames";
     set_origin_frame(object_ref_of_serial(4));  // the XY reference plane
     ASSERT_EQ(extents_active(), 1);

@@ -27,13 +27,13 @@ protected:
         plane_chain_services().plane_dimension_value = value_of_plane;
     }
     ObjectRef plane(Vec3 normal) {
-        ObjectRef ref = make_object(PLANE);
+        ObjectRef ref = make_object(ModelType::PLANE);
         const PlaneValue v{{0, 0, 0}, normal};
         add_plane(&ref, &v);
         return ref;
     }
     ObjectRef line(std::int32_t code, std::initializer_list<ObjectRef> members, Vec3 direction) {
-        ObjectRef ref = make_object(LINE);
+        ObjectRef ref = make_object(ModelType::LINE);
         const LineValue v{{0, 0, 0}, direction};
         add_line(&ref, &v);
         define(ref, code, members);
@@ -43,7 +43,7 @@ protected:
 
 TEST_F(MembersTest, EndMembersByConstruction) {
     const ObjectRef p1 = plane({1, 0, 0}), p2 = plane({0, 1, 0}), p3 = plane({0, 0, 1});
-    const ObjectRef pt = make_object(POINT);
+    const ObjectRef pt = make_object(ModelType::POINT);
     ObjectRef e1, e2;
     const ObjectRef meeting = line(LINE_TWO_PLANES, {p1, p2}, {0, 0, 1});
     ASSERT_EQ(get_end_members(meeting, &e1, &e2), 1);
@@ -64,7 +64,7 @@ TEST_F(MembersTest, EndMembersByConstruction) {
     EXPECT_EQ(e1.serial, 0);
     set_end_members(other, p3, p3);
     EXPECT_EQ(get_member(1, other).serial, p1.serial) << "unknown codes store nothing";
-    const ObjectRef two_points = line(LINE_TWO_POINTS, {pt, make_object(POINT)}, {1, 0, 0});
+    const ObjectRef two_points = line(LINE_TWO_POINTS, {pt, make_object(ModelType::POINT)}, {1, 0, 0});
     set_end_members(two_points, p1, p2);
     EXPECT_EQ(get_member(3, two_points).serial, p1.serial);
     EXPECT_EQ(get_member(4, two_points).serial, p2.serial);
@@ -74,7 +74,7 @@ TEST_F(MembersTest, EndMembersByConstruction) {
 }
 
 TEST_F(MembersTest, DefiningMembersNeedDistinctPointsAndADirection) {
-    const ObjectRef a = make_object(POINT), b = make_object(POINT);
+    const ObjectRef a = make_object(ModelType::POINT), b = make_object(ModelType::POINT);
     const ObjectRef p1 = plane({1, 0, 0}), p2 = plane({0, 1, 0});
     ObjectRef x, y;
     EXPECT_EQ(line_defining_members(line(LINE_TWO_POINTS, {a, b}, {1, 0, 0}), &x, &y), 1);
@@ -94,7 +94,7 @@ TEST_F(MembersTest, EndPlanesAreTheParallelPlanesThroughTheEndPoints) {
     const ObjectRef own = plane({0, 1, 0});
     const ObjectRef left = plane({1, 0, 0}), right = plane({-1, 0, 0});
     const ObjectRef z = plane({0, 0, 1});
-    const ObjectRef a = make_object(POINT), b = make_object(POINT);
+    const ObjectRef a = make_object(ModelType::POINT), b = make_object(ModelType::POINT);
     define(a, -2008, {own, left, z});
     define(b, -2008, {own, right, z});
     const ObjectRef ab = line(LINE_TWO_POINTS, {a, b, own, z}, {5, 0, 0});

@@ -17,7 +17,7 @@ TEST_F(RegistryTest, GrowsByTenAndReusesFreedSlotsOnlyWhenFull) {
     std::vector<ObjectRef> refs;
     for (int i = 0; i < 10; ++i) {
         ObjectRef r{7, i + 1, 0, 0, 0};
-        ASSERT_EQ(register_object(&r, make_name_record(r, POINT)), 1);
+        ASSERT_EQ(register_object(&r, make_name_record(r, ModelType::POINT)), 1);
         refs.push_back(r);
     }
     EXPECT_EQ(registry_capacity(), 10);
@@ -25,18 +25,18 @@ TEST_F(RegistryTest, GrowsByTenAndReusesFreedSlotsOnlyWhenFull) {
     ObjectRef third = refs[2];
     ASSERT_EQ(unregister_object(&third), 1);
     ObjectRef eleventh{7, 100, 0, 0, 0};
-    ASSERT_EQ(register_object(&eleventh, make_name_record(eleventh, LINE)), 1);
+    ASSERT_EQ(register_object(&eleventh, make_name_record(eleventh, ModelType::LINE)), 1);
     EXPECT_EQ(eleventh.registry_hint, 3) << "full table: the freed slot comes back first";
     EXPECT_EQ(registry_capacity(), 10);
     ObjectRef twelfth{7, 101, 0, 0, 0};
-    ASSERT_EQ(register_object(&twelfth, make_name_record(twelfth, LINE)), 1);
+    ASSERT_EQ(register_object(&twelfth, make_name_record(twelfth, ModelType::LINE)), 1);
     EXPECT_EQ(twelfth.registry_hint, 11);
     EXPECT_EQ(registry_capacity(), 20);
     // Now slots 12..20 are free; a freed slot 5 waits until they are used.
     ObjectRef fifth = refs[4];
     unregister_object(&fifth);
     ObjectRef next{7, 102, 0, 0, 0};
-    register_object(&next, make_name_record(next, LINE));
+    register_object(&next, make_name_record(next, ModelType::LINE));
     EXPECT_EQ(next.registry_hint, 12);
 }
 
@@ -44,17 +44,17 @@ TEST_F(RegistryTest, FailedGrowthFailsTheRegistrationAndKeepsEveryEntry) {
     std::vector<ObjectRef> refs;
     for (int i = 0; i < 10; ++i) {
         ObjectRef r{3, i + 1, 0, 0, 0};
-        ASSERT_EQ(register_object(&r, make_name_record(r, PLANE)), 1);
+        ASSERT_EQ(register_object(&r, make_name_record(r, ModelType::PLANE)), 1);
         refs.push_back(r);
     }
     mem_set_refusal([](SiteId site, std::size_t) { return site == 4019; });
     ObjectRef extra{3, 11, 0, 0, 0};
-    EXPECT_EQ(register_object(&extra, make_name_record(extra, PLANE)), 0);
+    EXPECT_EQ(register_object(&extra, make_name_record(extra, ModelType::PLANE)), 0);
     EXPECT_EQ(extra.registry_hint, -1);
     EXPECT_EQ(registry_capacity(), 10);
     EXPECT_EQ(find_object_slot(extra), -1);
     for (const ObjectRef& r : refs) {
-        EXPECT_EQ(object_type(r), PLANE);
+        EXPECT_EQ(object_type(r), ModelType::PLANE);
         EXPECT_EQ(get_name_record(r).serial, r.serial);
     }
 }
@@ -79,13 +79,13 @@ TEST_F(RegistryTest, ModelTableFollowsTheSameGrowthRule) {
 TEST_F(RegistryTest, HintsAreTriedFirstAndWrittenBack) {
     ObjectRef a{2, 1, 0, 0, 0};
     ObjectRef b{2, 2, 0, 0, 0};
-    register_object(&a, make_name_record(a, POINT));
-    register_object(&b, make_name_record(b, LINE));
+    register_object(&a, make_name_record(a, ModelType::POINT));
+    register_object(&b, make_name_record(b, ModelType::LINE));
     ObjectRef stale = b;
     stale.registry_hint = a.registry_hint;  // points at another object
     NameRecord out;
     ASSERT_EQ(get_registry_name_record(&stale, &out), 1);
-    EXPECT_EQ(out.type, LINE);
+    EXPECT_EQ(out.type, ModelType::LINE);
     EXPECT_EQ(stale.registry_hint, b.registry_hint);
     // Without a model only a hint can find an object.
     ObjectRef no_model{0, b.serial, 0, 0, 0};
@@ -109,13 +109,13 @@ TEST_F(RegistryTest, ReferencesWithoutHintsAreFoundByIdentityThroughSlotReuse) {
     std::vector<ObjectRef> refs;
     for (int i = 1; i <= 10; ++i) {
         ObjectRef r{3, i, 0, 0, 0};
-        register_object(&r, make_name_record(r, PLANE));
+        register_object(&r, make_name_record(r, ModelType::PLANE));
         refs.push_back(r);
     }
     ObjectRef gone = refs[3];
     ASSERT_EQ(unregister_object(&gone), 1);
     ObjectRef reuser{3, 50, 0, 0, 0};
-    register_object(&reuser, make_name_record(reuser, LINE));
+    register_object(&reuser, make_name_record(reuser, ModelType::LINE));
     ASSERT_EQ(reuser.registry_hint, refs[3].registry_hint);
     const auto bare = [](ObjectRef r) { return ObjectRef{r.model, r.serial, 0, 0, 0}; };
     object_registry().slots_probed = 0;
@@ -123,24 +123,24 @@ TEST_F(RegistryTest, ReferencesWithoutHintsAreFoundByIdentityThroughSlotReuse) {
     for (int i : {0, 5, 9}) EXPECT_EQ(find_object_slot(bare(refs[i])), refs[i].registry_hint);
     EXPECT_EQ(object_registry().slots_probed, 0);
     EXPECT_EQ(find_object_slot(bare(refs[3])), -1);
-    EXPECT_EQ(object_type(bare(reuser)), LINE);
+    EXPECT_EQ(object_type(bare(reuser)), ModelType::LINE);
 }
 
 TEST_F(RegistryTest, AbsentObjectsAnswerDefaultsAndChangeNothing) {
     const ObjectRef ghost{1, 77, 0, 0, 0};
-    EXPECT_EQ(object_type(ghost), NULL_ENT);
+    EXPECT_EQ(object_type(ghost), ModelType::NULL_ENT);
     EXPECT_EQ(object_construction(ghost), CONSTRUCTION_ABSENT);
     EXPECT_EQ(member_count(ghost), -1);
     EXPECT_EQ(set_object_edited(ghost, 1), -1);
     EXPECT_EQ(is_object_busy(ghost), 0);
-    EXPECT_EQ(get_name_record(ghost).type, NULL_ENT);
+    EXPECT_EQ(get_name_record(ghost).type, ModelType::NULL_ENT);
     EXPECT_STREQ(get_name_record(ghost).name, "NULL_ENTITY");
     EXPECT_EQ(set_member(1, ghost, ObjectRef{1, 2, 0, 0, 0}), 0);
 }
 
 TEST_F(RegistryTest, NewEntryFlagsAndFlagSetters) {
     init_load_model();
-    const ObjectRef a = make_object(DIMENSION, 1);
+    const ObjectRef a = make_object(ModelType::DIMENSION, 1);
     EXPECT_EQ(get_object_bit7(a), 1);
     EXPECT_EQ(get_object_bit9(a), 1);
     EXPECT_EQ(is_object_busy(a), 0);
@@ -162,9 +162,9 @@ TEST_F(RegistryTest, NewEntryFlagsAndFlagSetters) {
 
 TEST_F(RegistryTest, RedefinitionWritesParentsInPlaceAndDropsTheOldTail) {
     init_load_model();
-    const ObjectRef obj = make_object(LINE, 1);
+    const ObjectRef obj = make_object(ModelType::LINE, 1);
     std::vector<ObjectRef> p;
-    for (int i = 0; i < 6; ++i) p.push_back(make_object(PLANE, 1));
+    for (int i = 0; i < 6; ++i) p.push_back(make_object(ModelType::PLANE, 1));
     ASSERT_EQ(define(obj, -2146, {p[0], p[1], p[2], p[3]}), 1);
     ASSERT_EQ(member_count(obj), 4);
     // (A,B,C,D) redefined as (X, null, Y): the null stays at 2, C and D go.
@@ -183,10 +183,10 @@ TEST_F(RegistryTest, RedefinitionWritesParentsInPlaceAndDropsTheOldTail) {
 
 TEST_F(RegistryTest, ReservedPositionsAreNullAndDirectRemovalCompacts) {
     init_load_model();
-    const ObjectRef obj = make_object(POINT, 1);
-    const ObjectRef a = make_object(PLANE, 1);
-    const ObjectRef b = make_object(PLANE, 1);
-    const ObjectRef c = make_object(PLANE, 1);
+    const ObjectRef obj = make_object(ModelType::POINT, 1);
+    const ObjectRef a = make_object(ModelType::PLANE, 1);
+    const ObjectRef b = make_object(ModelType::PLANE, 1);
+    const ObjectRef c = make_object(ModelType::PLANE, 1);
     // Storing at 5 first leaves 1..4 as null references, never garbage.
     ASSERT_EQ(set_member(5, obj, c), 1);
     EXPECT_EQ(member_count(obj), 5);
@@ -202,8 +202,8 @@ TEST_F(RegistryTest, ReservedPositionsAreNullAndDirectRemovalCompacts) {
 
 TEST_F(RegistryTest, FailedCompactionLeavesNoMembers) {
     init_load_model();
-    const ObjectRef obj = make_object(POINT, 1);
-    const ObjectRef a = make_object(PLANE, 1);
+    const ObjectRef obj = make_object(ModelType::POINT, 1);
+    const ObjectRef a = make_object(ModelType::PLANE, 1);
     define(obj, -2008, {a, a, a});
     mem_set_refusal([](SiteId site, std::size_t) { return site == 2042; });
     set_member(1, obj, ObjectRef{});
@@ -213,25 +213,25 @@ TEST_F(RegistryTest, FailedCompactionLeavesNoMembers) {
 
 TEST_F(RegistryTest, IteratorsFilterByTypeGroupAndDependency) {
     init_load_model();
-    const ObjectRef curves = make_object(CURVES);
-    const ObjectRef line = make_object(LINE);
-    const ObjectRef plane = make_object(PLANE);
+    const ObjectRef curves = make_object(ModelType::CURVES);
+    const ObjectRef line = make_object(ModelType::LINE);
+    const ObjectRef plane = make_object(ModelType::PLANE);
     define(curves, -2136, {plane});
     define(line, -2146, {plane, plane});
     std::vector<std::int32_t> seen;
     std::int32_t cursor = -1;
     ObjectRef out;
-    while (next_object_of_type(CURVE_GROUP, &cursor, &out)) seen.push_back(out.serial);
+    while (next_object_of_type(ModelType::CURVE_GROUP, &cursor, &out)) seen.push_back(out.serial);
     EXPECT_EQ(seen, (std::vector<std::int32_t>{curves.serial, line.serial}));
     seen.clear();
     cursor = 0;
-    while (next_dependent(plane, CURVE_GROUP, &out, &cursor)) {
+    while (next_dependent(plane, ModelType::CURVE_GROUP, &out, &cursor)) {
         seen.push_back(out.serial);
         EXPECT_EQ(out.aux, 1) << "position of the first match";
     }
     EXPECT_EQ(seen, (std::vector<std::int32_t>{line.serial})) << "CURVES is not a dependent curve";
     cursor = 0;
-    EXPECT_EQ(next_dependent(ObjectRef{}, ANY_TYPE, &out, &cursor), 0);
+    EXPECT_EQ(next_dependent(ObjectRef{}, ModelType::ANY_TYPE, &out, &cursor), 0);
     EXPECT_EQ(out.serial, 0);
 }
 
@@ -259,18 +259,18 @@ TEST_F(RegistryTest, CountedReferenceArrays) {
 
 TEST_F(RegistryTest, TypeNamesAndNewObjectNames) {
     struct Case {
-        std::int32_t type;
+        ModelType type;
         std::int32_t serial;
         const char* name;
     };
-    for (const Case& c :
-         {Case{LINE, 12, "lin12"}, Case{PART_FEATURE, 3, "PART_FEATURE_3"}, Case{302, 7, "name_id_24_7"},
-          Case{POINT, 1, "pt1"}, Case{DIMENSION, 40, "d40"}, Case{306, 2, "name_id_0_2"}}) {
+    for (const Case& c : {Case{ModelType::LINE, 12, "lin12"}, Case{ModelType::PART_FEATURE, 3, "PART_FEATURE_3"},
+                          Case{ModelType{302}, 7, "name_id_24_7"}, Case{ModelType::POINT, 1, "pt1"},
+                          Case{ModelType::DIMENSION, 40, "d40"}, Case{ModelType{306}, 2, "name_id_0_2"}}) {
         EXPECT_STREQ(make_name_record(ObjectRef{1, c.serial, 0, 0, 0}, c.type).name, c.name);
     }
-    EXPECT_EQ(object_type_name(DIMENSION), "DIMENSION");
+    EXPECT_EQ(object_type_name(ModelType::DIMENSION), "DIMENSION");
     EXPECT_EQ(name_id_text(2), "D");
-    EXPECT_EQ(object_type_name(311), "name_id_32");
+    EXPECT_EQ(object_type_name(ModelType{311}), "name_id_32");
     // A long name is cut to its field, never overrun.
     NameRecord r;
     set_name_text(&r, std::string(100, 'x').c_str());
@@ -282,7 +282,7 @@ TEST_F(RegistryTest, ModelsSerialsAndReferencePlanes) {
     EXPECT_EQ(current_model(), 1);
     ObjectRef model;
     std::int32_t cursor = 0;
-    ASSERT_EQ(next_object_of_type(MODEL, &cursor, &model), 1);
+    ASSERT_EQ(next_object_of_type(ModelType::MODEL, &cursor, &model), 1);
     EXPECT_STREQ(get_name_record(model).name, "autocad");
     const ModelRecord record = model_record_of(model);
     EXPECT_EQ(record.kind, 151);
@@ -296,12 +296,12 @@ TEST_F(RegistryTest, ModelsSerialsAndReferencePlanes) {
     EXPECT_EQ(is_model_reference_plane(object_ref_of_serial(3)), 1);
     const ObjectRef list = make_entlist_object(1);
     EXPECT_EQ(list.serial, 7) << "the model's next serial";
-    EXPECT_EQ(object_type(list), ENTLIST);
+    EXPECT_EQ(object_type(list), ModelType::ENTLIST);
     EXPECT_STREQ(get_name_record(list).name, "el7");
     // A second load does not make a second model.
     init_load_model();
     cursor = model.registry_hint;
-    EXPECT_EQ(next_object_of_type(MODEL, &cursor, &model), 0);
+    EXPECT_EQ(next_object_of_type(ModelType::MODEL, &cursor, &model), 0);
     set_current_model(2);
     const ObjectRef other = create_model("m", 149);
     EXPECT_EQ(model_record_of(other).kind, 150);
@@ -311,7 +311,7 @@ TEST_F(RegistryTest, DetachKeepsTheValueAsAFixedOne) {
     active_tolerances().up_length = 2e-4;
     init_load_model();
     EXPECT_EQ(geometry_tolerances().geometry_tolerance, 2e-4);
-    const ObjectRef p = make_object(PLANE);
+    const ObjectRef p = make_object(ModelType::PLANE);
     const ObjectRef base = object_ref_of_serial(2);
     define(p, -2006, {base, base});
     set_value_valid(p, 0);
@@ -325,7 +325,7 @@ TEST_F(RegistryTest, DetachKeepsTheValueAsAFixedOne) {
 
 TEST_F(RegistryTest, DeleteEmptiesValueSlotMembersAndRegistrySlot) {
     init_load_model();
-    ObjectRef line = make_object(LINE);
+    ObjectRef line = make_object(ModelType::LINE);
     const LineValue value{{1, 2, 3}, {0, 1, 0}};
     ASSERT_EQ(add_line(&line, &value), 1);
     define(line, -2146, {object_ref_of_serial(2), object_ref_of_serial(3)});
@@ -346,7 +346,7 @@ TEST_F(RegistryTest, DependentIndexWalksWhatNextDependentWalks) {
         init_load_model();
         const int n = 5 + static_cast<int>(rng() % 30);
         std::vector<ObjectRef> objects;
-        const std::int32_t types[] = {ARC, LINE, POINT, CYLINDER};
+        const ModelType types[] = {ModelType::ARC, ModelType::LINE, ModelType::POINT, ModelType::CYLINDER};
         for (int i = 0; i < n; ++i) objects.push_back(make_object(types[rng() % 4]));
         for (const ObjectRef& o : objects) {
             if (rng() % 5 == 0) continue;
@@ -358,7 +358,7 @@ TEST_F(RegistryTest, DependentIndexWalksWhatNextDependentWalks) {
             }
             set_object_definition(o, -2006, members, list.data());
         }
-        for (const std::int32_t filter : {ARC, LINE, 0}) {
+        for (const ModelType filter : {ModelType::ARC, ModelType::LINE, ModelType{0}}) {
             DependentIndex index;
             index.build(filter);
             for (const ObjectRef& parent : objects) {
@@ -367,7 +367,7 @@ TEST_F(RegistryTest, DependentIndexWalksWhatNextDependentWalks) {
                 ObjectRef d;
                 while (next_dependent(parent, filter, &d, &cursor) != 0) walked.push_back(d);
                 const std::vector<ObjectRef>& indexed = index.of(parent);
-                ASSERT_EQ(indexed.size(), walked.size()) << "round " << round << " filter " << filter;
+                ASSERT_EQ(indexed.size(), walked.size()) << "round " << round << " filter " << code_of(filter);
                 for (std::size_t i = 0; i < walked.size(); ++i) {
                     EXPECT_EQ(indexed[i].serial, walked[i].serial);
                     EXPECT_EQ(indexed[i].aux, walked[i].aux) << "the member that names the parent";

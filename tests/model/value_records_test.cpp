@@ -8,7 +8,7 @@ namespace kv {
 namespace {
 
 TEST(ValueRecords, MakeCarriesSignAndClassesByKind) {
-    const ValueRecord r = make_value_record(-12.5, LINEAR);
+    const ValueRecord r = make_value_record(-12.5, ValueKind::LINEAR);
     EXPECT_EQ(r.value, 12.5);
     EXPECT_EQ(r.sign, -1);
     EXPECT_EQ(r.tolerance_mode, TOL_NONE);
@@ -18,22 +18,22 @@ TEST(ValueRecords, MakeCarriesSignAndClassesByKind) {
     EXPECT_EQ(r.display_class, 102);
     EXPECT_EQ(effective_value(r, 141), -12.5);
     EXPECT_EQ(effective_value(r, 149), -12.5);
-    const ValueRecord angle = make_value_record(30.0, ANGULAR);
+    const ValueRecord angle = make_value_record(30.0, ValueKind::ANGULAR);
     EXPECT_EQ(angle.display_class, 103);
     EXPECT_EQ(angle.unit_class, 122);
     EXPECT_EQ(angle.coefficient, 1.0);
-    EXPECT_EQ(make_value_record(2.0, TAPER).display_class, 101);
+    EXPECT_EQ(make_value_record(2.0, ValueKind::TAPER).display_class, 101);
 }
 
 TEST(ValueRecords, DiametralKindsKeepTheRadiusAsSecondaryValue) {
-    const ValueRecord d = make_value_record(20.0, DIAMETRAL);
+    const ValueRecord d = make_value_record(20.0, ValueKind::DIAMETRAL);
     EXPECT_EQ(d.secondary_value, 10.0);
     EXPECT_EQ(effective_value(d, 149), 20.0);
-    EXPECT_EQ(effective_value(make_value_record(20.0, DIAMETRAL_SIZE), 149), 10.0);
+    EXPECT_EQ(effective_value(make_value_record(20.0, ValueKind::DIAMETRAL_SIZE), 149), 10.0);
 }
 
 TEST(ValueRecords, LimitsAreMeasuredFromTheGivenValue) {
-    const ValueRecord r = build_value_record(0, 10.0, 10.2, 9.9, LINEAR, TOL_LIMITS);
+    const ValueRecord r = build_value_record(0, 10.0, 10.2, 9.9, ValueKind::LINEAR, TOL_LIMITS);
     EXPECT_DOUBLE_EQ(r.value, 10.05);
     EXPECT_NEAR(r.upper_deviation, 0.2, 1e-12);
     EXPECT_NEAR(r.lower_deviation, -0.1, 1e-12);
@@ -117,9 +117,9 @@ TEST(ValueRecords, DeviationSettersBySign) {
 }
 
 TEST(ValueRecords, KindNames) {
-    EXPECT_EQ(value_kind_name(LINEAR_CENTER), "LINEAR_CENTER");
-    EXPECT_EQ(value_kind_name(TAPER_ANGLE), "TAPER_ANGLE");
-    EXPECT_EQ(value_kind_name(170), "name_id_170");
+    EXPECT_EQ(value_kind_name(ValueKind::LINEAR_CENTER), "LINEAR_CENTER");
+    EXPECT_EQ(value_kind_name(ValueKind::TAPER_ANGLE), "TAPER_ANGLE");
+    EXPECT_EQ(value_kind_name(ValueKind{170}), "name_id_170");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 class ValueTableTest : public ModelTest {
 protected:
     ObjectRef point_with(double x) {
-        ObjectRef ref = make_object(POINT);
+        ObjectRef ref = make_object(ModelType::POINT);
         const Vec3 v{x, 0, 0};
         EXPECT_EQ(add_point(&ref, &v), 1);
         return ref;
@@ -53,7 +53,7 @@ TEST_F(ValueTableTest, FailedGrowthLeavesTheTableAsItWas) {
     std::vector<ObjectRef> refs;
     for (int i = 0; i < 10; ++i) refs.push_back(point_with(i));
     mem_set_refusal([](SiteId site, std::size_t) { return site == 4028; });
-    ObjectRef extra = make_object(POINT);
+    ObjectRef extra = make_object(ModelType::POINT);
     const Vec3 v{5, 5, 5};
     EXPECT_EQ(add_point(&extra, &v), 0);
     EXPECT_EQ(value_tables().points.capacity(), 10);
@@ -92,7 +92,7 @@ TEST_F(ValueTableTest, LookupsTryTheHintAndWriteTheSlotBack) {
 }
 
 TEST_F(ValueTableTest, CylindersRecordWhetherTheyAreCircular) {
-    ObjectRef c = make_object(CYLINDER);
+    ObjectRef c = make_object(ModelType::CYLINDER);
     CylinderRecord r = empty_cylinder_record();
     r.radius1 = 2.0;
     r.radius2 = 2.0 + 1e-15;
@@ -105,22 +105,22 @@ TEST_F(ValueTableTest, CylindersRecordWhetherTheyAreCircular) {
 
 TEST_F(ValueTableTest, SaveAllAndRestoreAllRoundTripEveryTable) {
     ObjectRef p = point_with(1);
-    ObjectRef l = make_object(LINE);
+    ObjectRef l = make_object(ModelType::LINE);
     LineValue lv{{1, 1, 1}, {1, 0, 0}};
     add_line(&l, &lv);
     ObjectRef pl = object_ref_of_serial(2);  // a reference plane
-    ObjectRef a = make_object(ARC);
+    ObjectRef a = make_object(ModelType::ARC);
     ArcRecord av = arc_default();
     av.radius1 = 3;
     add_arc(&a, &av);
-    ObjectRef c = make_object(CYLINDER);
+    ObjectRef c = make_object(ModelType::CYLINDER);
     CylinderRecord cv = empty_cylinder_record();
     cv.radius1 = cv.radius2 = 4;
     add_cylinder(&c, &cv);
-    ObjectRef d = make_object(DIMENSION);
-    ValueRecord dv = make_value_record(5, LINEAR);
+    ObjectRef d = make_object(ModelType::DIMENSION);
+    ValueRecord dv = make_value_record(5, ValueKind::LINEAR);
     add_dimension_value(&d, &dv);
-    ObjectRef s = make_object(SPLINE);
+    ObjectRef s = make_object(ModelType::SPLINE);
     CurveRecord sv;
     curve_clear(&sv);
     curve_append_point(Vec3{0, 0, 0}, &sv);
@@ -149,7 +149,7 @@ TEST_F(ValueTableTest, SaveAllAndRestoreAllRoundTripEveryTable) {
     CylinderRecord c2 = cv;
     c2.radius1 = 40;
     set_cylinder(&c, &c2);
-    const ValueRecord d2 = make_value_record(50, LINEAR);
+    const ValueRecord d2 = make_value_record(50, ValueKind::LINEAR);
     set_dimension_value(&d, &d2);
     CurveRecord s2 = curve_from_arrays(sv);
     curve_set_point(1, Vec3{60, 0, 0}, &s2);
@@ -194,7 +194,7 @@ TEST_F(ValueTableTest, FreeingReleasesEveryBlockIncludingSplineCopies) {
     reset_all();
     const std::int64_t live_before = mem_live_blocks();
     init_load_model();
-    ObjectRef s = make_object(SPLINE);
+    ObjectRef s = make_object(ModelType::SPLINE);
     CurveRecord sv;
     curve_clear(&sv);
     curve_append_point(Vec3{0, 0, 0}, &sv);
@@ -216,8 +216,8 @@ TEST_F(ValueTableTest, PointScalarsAndValueTags) {
     set_point_scalar(2, p, 0.75);
     EXPECT_EQ(get_point_scalar(2, p), 0.75);
     EXPECT_EQ(get_point_scalar(3, p), 0.0);
-    ObjectRef d = make_object(DIMENSION);
-    const ValueRecord v = make_value_record(1, LINEAR);
+    ObjectRef d = make_object(ModelType::DIMENSION);
+    const ValueRecord v = make_value_record(1, ValueKind::LINEAR);
     add_dimension_value(&d, &v);
     set_dimension_value_tag(d, 7);
     EXPECT_EQ(get_dimension_value_tag(d), 7);
@@ -238,7 +238,7 @@ TEST_F(ValueTableTest, MarkingLookupsMarkWhatIsOnlyNearlyThere) {
     EXPECT_EQ(find_point_on_plane(Vec3{1.0, 0, 0}, across, 1e-5).serial, 0);
     const PlaneValue through{{1, 0, 0}, {1, 0, 0}};
     EXPECT_EQ(find_point_on_plane(Vec3{1.0, 0, 0}, through, 1e-5).serial, exact.serial);
-    ObjectRef cyl = make_object(CYLINDER);
+    ObjectRef cyl = make_object(ModelType::CYLINDER);
     CylinderRecord c = empty_cylinder_record();
     c.radius1 = c.radius2 = 2.0;
     c.axis = Axis{{0, 0, 0}, {0, 0, 1}};
@@ -286,7 +286,7 @@ TEST_F(ValueTableTest, PointGridLookupAnswersTheFirstMatchOfAScan) {
     };
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 60; ++i) {
-            ObjectRef ref = make_object(POINT);
+            ObjectRef ref = make_object(ModelType::POINT);
             const Vec3 v = position();
             ASSERT_EQ(add_point(&ref, &v), 1);
             points.push_back(ref);
@@ -316,7 +316,7 @@ TEST_F(ValueTableTest, PointGridLookupAnswersTheFirstMatchOfAScan) {
     free_point_table();
     points.clear();
     EXPECT_EQ(find_point_near_current(Vec3{0, 0, 0}, 0.25).serial, 0);
-    ObjectRef again = make_object(POINT);
+    ObjectRef again = make_object(ModelType::POINT);
     const Vec3 origin{0, 0, 0};
     ASSERT_EQ(add_point(&again, &origin), 1);
     EXPECT_EQ(find_point_near_current(Vec3{0.1, 0, 0}, 0.25).serial, again.serial);
@@ -328,7 +328,7 @@ TEST_F(ValueTableTest, PlanesStandForTheBandOfTheirOffsets) {
     // A reference plane matches exactly but is never answered.
     const PlaneValue on_x{{0, 0, 0}, {1, 0, 0}};
     EXPECT_EQ(find_plane_through_line(on_x, 1e-5).serial, 0);
-    ObjectRef p = make_object(PLANE);
+    ObjectRef p = make_object(ModelType::PLANE);
     const PlaneValue v{{10, 0, 0}, {1, 0, 0}};
     add_plane(&p, &v);
     widen_plane_range(p, Vec3{10.5, 3, 0});

@@ -31,11 +31,11 @@ std::vector<EntityKindRow> recording_kinds() {
     std::vector<EntityKindRow> rows(entity_kinds().begin(), entity_kinds().end());
     for (EntityKindRow& row : rows) {
         switch (row.kind) {
-            case KIND_DIMENSION: row.final_pass = [] { return pass_seen("dimensions", 3); }; break;
-            case KIND_LEADER: row.final_pass = [] { return pass_seen("leaders", 0); }; break;
-            case KIND_MTEXT: row.final_pass = [] { return pass_seen("mtexts", 0); }; break;
-            case KIND_TOLERANCE: row.final_pass = [] { return pass_seen("tolerances", 0); }; break;
-            case KIND_CENTRE_MARK: row.final_pass = [] { return pass_seen("centre marks", 0); }; break;
+            case EntityKind::DIMENSION: row.final_pass = [] { return pass_seen("dimensions", 3); }; break;
+            case EntityKind::LEADER: row.final_pass = [] { return pass_seen("leaders", 0); }; break;
+            case EntityKind::MTEXT: row.final_pass = [] { return pass_seen("mtexts", 0); }; break;
+            case EntityKind::TOLERANCE: row.final_pass = [] { return pass_seen("tolerances", 0); }; break;
+            case EntityKind::CENTRE_MARK: row.final_pass = [] { return pass_seen("centre marks", 0); }; break;
             default: break;
         }
     }
@@ -164,7 +164,7 @@ TEST_F(WriteBackTest, CorpusPartDrawingsComeBackAsTheyWereRead) {
         // compared.
         bool radians = false;
         for (const std::int32_t i : indices) {
-            if (record(i).kind != KIND_ARC) continue;
+            if (record(i).kind != EntityKind::ARC) continue;
             resbuf* list = ads_entget(record(i).entity_name.words);
             const resbuf* start = find_group(list, 50);
             const resbuf* end = find_group(list, 51);
@@ -181,7 +181,7 @@ TEST_F(WriteBackTest, CorpusPartDrawingsComeBackAsTheyWereRead) {
         for (const std::int32_t i : indices) {
             EntityRecord& r = record(i);
             if (r.object.serial == 0) continue;
-            if (r.kind == KIND_ARC || r.kind == KIND_CIRCLE) {
+            if (r.kind == EntityKind::ARC || r.kind == EntityKind::CIRCLE) {
                 const Vec3 world = eval_circle(r.object).centre;
                 resbuf from{};
                 from.restype = RTSHORT;

@@ -44,28 +44,28 @@ TEST_F(EntityLoadingTest, EachEntityIsReadOnceByTheStepOfItsKind) {
     open_entities({kvtest::line("A1", "0", 0, 0, 10, 0), arc("A2"), kvtest::circle("A3", "0", 5, 5, 1),
                    kvtest::line("A4", "0", 0, 0, 0, 10)});
     select({"A4", "A3", "A2", "A1"});
-    EXPECT_EQ(load_entities_of_kind(KIND_CIRCLE), 1);
-    EXPECT_EQ(load_entities_of_kind(KIND_LINE), 2);
+    EXPECT_EQ(load_entities_of_kind(EntityKind::CIRCLE), 1);
+    EXPECT_EQ(load_entities_of_kind(EntityKind::LINE), 2);
     // Offered again (as the origin-line step and the line step both do).
-    EXPECT_EQ(load_entities_of_kind(KIND_LINE), 0);
-    EXPECT_EQ(load_entities_of_kind(KIND_ARC), 1);
+    EXPECT_EQ(load_entities_of_kind(EntityKind::LINE), 0);
+    EXPECT_EQ(load_entities_of_kind(EntityKind::ARC), 1);
     EXPECT_EQ(entity_count(), 4);
-    EXPECT_EQ(record(1).kind, KIND_CIRCLE);
-    EXPECT_EQ(record(2).kind, KIND_LINE);
-    EXPECT_EQ(object_type(record(2).object), LINE);
-    EXPECT_EQ(record(4).kind, KIND_ARC);
-    EXPECT_EQ(object_type(record(4).object), ARC);
+    EXPECT_EQ(record(1).kind, EntityKind::CIRCLE);
+    EXPECT_EQ(record(2).kind, EntityKind::LINE);
+    EXPECT_EQ(object_type(record(2).object), ModelType::LINE);
+    EXPECT_EQ(record(4).kind, EntityKind::ARC);
+    EXPECT_EQ(object_type(record(4).object), ModelType::ARC);
 }
 
 TEST_F(EntityLoadingTest, AnEntityOfAnotherKindIsNotTaken) {
     open_entities({arc("A2"), kvtest::line("A1", "0", 0, 0, 10, 0)});
     ads_name name;
     name_of("A2", name);
-    EXPECT_EQ(load_entity(KIND_CIRCLE, name), 0);
+    EXPECT_EQ(load_entity(EntityKind::CIRCLE, name), 0);
     // No step reads POINT entities.
-    EXPECT_EQ(load_entity(12, name), 0);
+    EXPECT_EQ(load_entity(EntityKind{12}, name), 0);
     EXPECT_EQ(entity_count(), 0);
-    EXPECT_EQ(load_entity(KIND_ARC, name), 1);
+    EXPECT_EQ(load_entity(EntityKind::ARC, name), 1);
     EXPECT_EQ(entity_count(), 1);
 }
 
@@ -78,11 +78,11 @@ TEST_F(EntityLoadingTest, RefusedLastRecordLeavesTheCountAsItWas) {
     ads_name good, refused;
     name_of("A1", good);
     name_of("B1", refused);
-    ASSERT_EQ(load_entity(KIND_LINE, good), 1);
+    ASSERT_EQ(load_entity(EntityKind::LINE, good), 1);
     ASSERT_EQ(entity_count(), 1);
-    EXPECT_EQ(load_entity(KIND_LINE, refused), 1);
+    EXPECT_EQ(load_entity(EntityKind::LINE, refused), 1);
     EXPECT_EQ(entity_count(), 1);
-    EXPECT_EQ(record(1).kind, KIND_LINE);
+    EXPECT_EQ(record(1).kind, EntityKind::LINE);
     // The refused entity has no record, so a later offer reads it again.
     EXPECT_EQ(find_entity(EntityName{{refused[0], refused[1]}}), 0);
 }
@@ -97,17 +97,17 @@ TEST_F(EntityLoadingTest, InsertsAndPolylinesFollowTheirSettings) {
     SettingSwitches& switches = settings_state().active.switches;
     switches.block_flag = 0;
     switches.polyl_flag = 0;
-    EXPECT_EQ(load_entity(KIND_INSERT, block), 0);
-    EXPECT_EQ(load_entity(KIND_LWPOLYLINE, poly), 0);
+    EXPECT_EQ(load_entity(EntityKind::INSERT, block), 0);
+    EXPECT_EQ(load_entity(EntityKind::LWPOLYLINE, poly), 0);
     EXPECT_EQ(entity_count(), 0);
     switches.block_flag = 1;
     switches.polyl_flag = 1;
     // No reader of these kinds yet: the record keeps only its kind.
-    EXPECT_EQ(load_entity(KIND_INSERT, block), 1);
-    EXPECT_EQ(load_entity(KIND_LWPOLYLINE, poly), 1);
+    EXPECT_EQ(load_entity(EntityKind::INSERT, block), 1);
+    EXPECT_EQ(load_entity(EntityKind::LWPOLYLINE, poly), 1);
     ASSERT_EQ(entity_count(), 2);
-    EXPECT_EQ(record(1).kind, KIND_INSERT);
-    EXPECT_EQ(record(2).kind, KIND_LWPOLYLINE);
+    EXPECT_EQ(record(1).kind, EntityKind::INSERT);
+    EXPECT_EQ(record(2).kind, EntityKind::LWPOLYLINE);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ std::vector<kvtest::Groups> part() {
 // that a pass refused); 0 when none.
 std::int32_t first_line_record() {
     for (std::int32_t i = 1; i <= entity_count(); ++i)
-        if (entity_record(i)->kind == KIND_LINE) return i;
+        if (entity_record(i)->kind == EntityKind::LINE) return i;
     return 0;
 }
 
@@ -203,8 +203,8 @@ TEST_F(LoadPipelineTest, AUtilityCommandStopsAfterTheReadersButStillMarksMovedGe
     open(part());
     load_log().utility = 1;
     // A reader that leaves the first line moved off the geometry as read.
-    load_log().after_read = [](std::int32_t kind) {
-        if (kind != KIND_LINE || line_loader_state().mode != LineLoadMode::OTHER_LINES) return;
+    load_log().after_read = [](EntityKind kind) {
+        if (kind != EntityKind::LINE || line_loader_state().mode != LineLoadMode::OTHER_LINES) return;
         ObjectRef line = entity_record(first_line_record())->object;
         const LineValue moved{Vec3{0, 1, 0}, Vec3{10, 0, 0}};
         set_line(&line, &moved);
@@ -225,7 +225,7 @@ TEST_F(LoadPipelineTest, AUtilityCommandStopsAfterTheReadersButStillMarksMovedGe
 TEST_F(LoadPipelineTest, ABreakDuringTheDimensionReadSkipsEveryLaterGatedStep) {
     open(part());
     load_log().dimensions = 1;
-    load_log().break_after_kind = KIND_DIMENSION;
+    load_log().break_after_kind = EntityKind::DIMENSION;
     set_option(43, 1);
     set_option(39, 1);
     EXPECT_EQ(load(), 0);
@@ -309,7 +309,7 @@ TEST_F(LoadPipelineTest, ALoadLeavesTheModelReadyForTheValueChanges) {
 
     // The UCS XY plane is the drawing layer's answer to the model.
     const ObjectRef xy = drawing_services().ucs_xy_plane();
-    EXPECT_EQ(object_type(xy), PLANE);
+    EXPECT_EQ(object_type(xy), ModelType::PLANE);
     EXPECT_EQ(load_pipeline_state().ucs_xy_plane_value.direction.z, 1.0);
 }
 
@@ -331,7 +331,7 @@ TEST_F(LoadPipelineTest, CorpusPartsAreLoadedWhole) {
         const std::string text = kvtest::read_text(std::string(KV_SHARED_DIR) + "/corpus/" + c.file);
         if (text.empty()) GTEST_SKIP() << "no corpus";
         open_text(text);
-        load_log().selected.insert(KIND_ELLIPSE);
+        load_log().selected.insert(EntityKind::ELLIPSE);
         // The steps as the module has them so far: none counts anything.
         real_model_rows() = true;
         set_kverror_level(1);
@@ -344,8 +344,8 @@ TEST_F(LoadPipelineTest, CorpusPartsAreLoadedWhole) {
 TEST_F(LoadPipelineTest, AMemoryShortageIsReportedAtTheEnd) {
     open(part(), 13);
     // The heap runs dry while the ellipses are read.
-    load_log().after_read = [](std::int32_t kind) {
-        if (kind == KIND_ELLIPSE) mem_set_failure(1);
+    load_log().after_read = [](EntityKind kind) {
+        if (kind == EntityKind::ELLIPSE) mem_set_failure(1);
     };
     EXPECT_EQ(load(), 0) << "a shortage stops the gated steps as a break does";
     EXPECT_NE(printed_.find("\nInsufficient memory to complete editing: \nTry selecting smaller area of objects. "),

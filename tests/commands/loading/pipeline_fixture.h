@@ -23,6 +23,7 @@
 #include "dimensions/state.h"
 #include "drawing/readers/arc_reader.h"
 #include "drawing/readers/line_reader.h"
+#include "foundation/runtime/code_of.h"
 #include "model/entity_table.h"
 #include "model/load_services.h"
 #include "tests/support/drawing/pipeline_fixture.h"
@@ -36,15 +37,15 @@ struct LoadLog {
     // Each read as "kind/line-load mode".
     std::vector<std::string> reads;
     // The kinds the selection holds; the dimensions are made up as records.
-    std::set<std::int32_t> selected{KIND_LINE, KIND_ARC, KIND_CIRCLE};
+    std::set<EntityKind> selected{EntityKind::LINE, EntityKind::ARC, EntityKind::CIRCLE};
     std::int32_t dimensions = 0;
     int selection = 1;
     int utility = 0;
     // A break is reported from the first poll after the read of this kind.
-    std::int32_t break_after_kind = 0;
+    EntityKind break_after_kind{0};
     bool break_pending = false;
     // Runs after the reads of a kind (moves geometry the way a step would).
-    std::function<void(std::int32_t kind)> after_read;
+    std::function<void(EntityKind kind)> after_read;
     // Runs as the geometry completion.
     std::function<void()> complete;
 
@@ -61,14 +62,15 @@ inline LoadLog& load_log() {
 }
 
 // Reads the drawing's entities of the kind, when the selection holds it.
-inline std::int32_t read_entities_of_kind(std::int32_t kind) {
+inline std::int32_t read_entities_of_kind(EntityKind kind) {
     LoadLog& log = load_log();
-    log.reads.push_back(std::to_string(kind) + "/" + std::to_string(static_cast<int>(line_loader_state().mode)));
+    log.reads.push_back(std::to_string(code_of(kind)) + "/" +
+                        std::to_string(static_cast<int>(line_loader_state().mode)));
     std::int32_t accepted = 0;
-    if (kind == KIND_DIMENSION) {
+    if (kind == EntityKind::DIMENSION) {
         for (std::int32_t i = 0; i < log.dimensions; ++i) {
             const std::int32_t index = add_entity(EntityName{{9000 + i, 1}});
-            entity_record(index)->kind = KIND_DIMENSION;
+            entity_record(index)->kind = EntityKind::DIMENSION;
             ++accepted;
         }
     } else if (log.selected.count(kind) != 0) {
@@ -76,18 +78,18 @@ inline std::int32_t read_entities_of_kind(std::int32_t kind) {
         while (ads_entnext(name, name) == RTNORM) {
             resbuf* list = ads_entget(name);
             if (list == nullptr) break;
-            std::int32_t type = KIND_EMPTY;
+            EntityKind type = EntityKind::EMPTY;
             for (const resbuf* rb = list; rb != nullptr; rb = rb->rbnext)
                 if (rb->restype == 0) type = kind_of_type(rb->resval.rstring);
             if (type == kind) {
                 const std::int32_t index = add_entity(EntityName{{name[0], name[1]}});
                 entity_record(index)->kind = kind;
-                if (kind == KIND_LINE || kind == KIND_X_LINE || kind == KIND_RAY_LINE) {
+                if (kind == EntityKind::LINE || kind == EntityKind::X_LINE || kind == EntityKind::RAY_LINE) {
                     load_line(list, index);
                 } else {
                     load_arc(name, list, index);
                 }
-                if (entity_record(index)->kind != KIND_EMPTY) ++accepted;
+                if (entity_record(index)->kind != EntityKind::EMPTY) ++accepted;
             }
             ads_relrb(list);
         }

@@ -54,15 +54,15 @@ TEST_F(SelectionTest, SortPutsPlainDimensionsFirstThenKindsInDatabaseOrder) {
     sort_selection(0);
     EXPECT_EQ(selected_handles(), (std::vector<std::string>{"D2", "D1", "C1", "A1", "A2", "B1"}));
     EXPECT_EQ(selection().count, 6);
-    EXPECT_EQ(count_selected_of_kind(KIND_DIMENSION), 2);
-    EXPECT_EQ(count_selected_of_kind(KIND_CIRCLE), 1);
-    EXPECT_EQ(count_selected_of_kind(KIND_LINE), 2);
-    EXPECT_EQ(selection_range(KIND_LINE)->first, 4);
-    EXPECT_EQ(selection_range(KIND_LINE)->last, 5);
+    EXPECT_EQ(count_selected_of_kind(code_of(EntityKind::DIMENSION)), 2);
+    EXPECT_EQ(count_selected_of_kind(code_of(EntityKind::CIRCLE)), 1);
+    EXPECT_EQ(count_selected_of_kind(code_of(EntityKind::LINE)), 2);
+    EXPECT_EQ(selection_range(code_of(EntityKind::LINE))->first, 4);
+    EXPECT_EQ(selection_range(code_of(EntityKind::LINE))->last, 5);
     EXPECT_EQ(count_selected_of_kind(3), 0);  // VERTEX has no range
-    EXPECT_EQ(count_selected_of_kind(KIND_ARC), 0);
-    EXPECT_EQ(has_selected_of_kind(KIND_ARC), 0);
-    EXPECT_EQ(has_selected_of_kind(KIND_CIRCLE), 1);
+    EXPECT_EQ(count_selected_of_kind(code_of(EntityKind::ARC)), 0);
+    EXPECT_EQ(has_selected_of_kind(code_of(EntityKind::ARC)), 0);
+    EXPECT_EQ(has_selected_of_kind(code_of(EntityKind::CIRCLE)), 1);
 }
 
 TEST_F(SelectionTest, EntriesWithoutAKindFollowInDatabaseOrderOnce) {
@@ -84,8 +84,8 @@ TEST_F(SelectionTest, WithoutWorkArraysTheSelectionStaysInDatabaseOrderWithoutRa
     mem_reset_failure();
     EXPECT_EQ(selected_handles(), (std::vector<std::string>{"A1", "C1"}));
     EXPECT_EQ(selection().sorted, 1);
-    EXPECT_EQ(count_selected_of_kind(KIND_LINE), 0);
-    EXPECT_EQ(count_selected_of_kind(KIND_CIRCLE), 0);
+    EXPECT_EQ(count_selected_of_kind(code_of(EntityKind::LINE)), 0);
+    EXPECT_EQ(count_selected_of_kind(code_of(EntityKind::CIRCLE)), 0);
 }
 
 TEST_F(SelectionTest, SortedOnceUntilTheNextViewSetUp) {

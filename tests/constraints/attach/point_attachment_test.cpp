@@ -154,7 +154,7 @@ TEST_F(PointAttachment, APointWasOnTheDrawnSegmentOrArcOnly) {
     const ObjectRef b = point_at(make_vec(10, 0, 0));
     const ObjectRef line = create_line(1, LineValue{O, make_vec(10, 0, 0)});
     define_two_point_line(line, a, b);
-    ObjectRef arc = make_object(ARC);
+    ObjectRef arc = make_object(ModelType::ARC);
     ArcRecord quarter = arc_from_angles(O, X, Y, 5, 5, 0, 90);
     add_arc(&arc, &quarter);
     struct Case {

@@ -50,9 +50,9 @@ protected:
         open_entities(marked_circle());
         read_all(read_by_kind);
         for (std::int32_t i = 1; i <= entity_count() && mark_ == 0; ++i)
-            if (record(i).kind == KIND_CENTRE_MARK) mark_ = i;
+            if (record(i).kind == EntityKind::CENTRE_MARK) mark_ = i;
         ASSERT_NE(mark_, 0);
-        ASSERT_EQ(record(mark_).vertex_count, 6);
+        ASSERT_EQ(record(mark_).vertices.vertex_count, 6);
         point_ = record(mark_).object;
     }
     void TearDown() override {
@@ -93,8 +93,8 @@ protected:
     void expect_drawn(const std::vector<Axis>& got, Vec3 shift, const char* what) {
         const EntityRecord& r = record(mark_);
         for (std::size_t k = 0; k < got.size(); ++k) {
-            const Vec3 s = vec_add(r.vertex_points[k], shift);
-            const Vec3 e = vec_add(r.vertex_points_2[k], shift);
+            const Vec3 s = vec_add(r.vertices.vertex_points[k], shift);
+            const Vec3 e = vec_add(r.vertices.vertex_points_2[k], shift);
             EXPECT_TRUE(near(got[k].point, s)) << what << " line " << k << " starts at " << text(got[k].point);
             EXPECT_TRUE(near(vec_add(got[k].point, got[k].direction), e)) << what << " line " << k;
         }
@@ -125,7 +125,7 @@ TEST_F(CentreMarkSegmentsTest, CentreLinesReachTheCylindersRadius) {
     expect_drawn({got[0], got[1]}, {}, "the cross");
     const EntityRecord& r = record(mark_);
     for (std::size_t k = 2; k < 6; ++k) {
-        EXPECT_TRUE(near(got[k].point, r.vertex_points[k])) << k;
+        EXPECT_TRUE(near(got[k].point, r.vertices.vertex_points[k])) << k;
         EXPECT_NEAR(vec_length(got[k].direction), 11.0, 1e-9) << "radius less half the cross, line " << k;
     }
     set_radius(0.5);
@@ -148,7 +148,7 @@ TEST_F(CentreMarkSegmentsTest, MarkTurnsWithItsPlane) {
     // Moved to the new centre, then turned 30 degrees about it.
     const Vec3 centre{2, 0, 0};
     for (std::size_t k = 0; k < got.size(); ++k) {
-        const Vec3 s = vec_add(r.vertex_points[k], centre);
+        const Vec3 s = vec_add(r.vertices.vertex_points[k], centre);
         const Vec3 d = vec_sub(s, centre);
         const Vec3 want{centre.x + d.x * std::cos(M_PI / 6) - d.y * std::sin(M_PI / 6),
                         centre.y + d.x * std::sin(M_PI / 6) + d.y * std::cos(M_PI / 6), 0};
@@ -178,7 +178,7 @@ TEST_F(CentreMarkSegmentsTest, WriteBackRedrawsTheMarkAroundTheChangedCircle) {
     const Vec3 starts[6] = {{1, 0, 0}, {2, -1, 0}, {4, 0, 0}, {0, 0, 0}, {2, 2, 0}, {2, -2, 0}};
     const Vec3 ends[6] = {{3, 0, 0}, {2, 1, 0}, {15, 0, 0}, {-11, 0, 0}, {2, 13, 0}, {2, -13, 0}};
     for (std::int32_t k = 0; k < 6; ++k) {
-        ads_name name{r.vertex_names[k].words[0], r.vertex_names[k].words[1]};
+        ads_name name{r.vertices.vertex_names[k].words[0], r.vertices.vertex_names[k].words[1]};
         resbuf* list = ads_entget(name);
         ASSERT_NE(list, nullptr) << k;
         const resbuf* a = find_group(list, 10);

@@ -11,12 +11,12 @@ namespace {
 class DimensionHelpersTest : public ModelTest {
 protected:
     // A record of the kind and type with the two surfaces; its index.
-    static std::int32_t add_record(std::int32_t kind, std::int32_t type, ObjectRef s1, ObjectRef s2) {
+    static std::int32_t add_record(EntityKind kind, std::int32_t type, ObjectRef s1, ObjectRef s2) {
         static int next_name = 1;
         const std::int32_t index = add_entity(EntityName{{next_name++, 7}});
         EntityRecord* r = entity_record(index);
         r->kind = kind;
-        r->dimension_type = type;
+        r->dimension.dimension_type = type;
         r->surface_1 = s1;
         r->surface_2 = s2;
         return index;
@@ -28,10 +28,10 @@ TEST_F(DimensionHelpersTest, SurfaceCountsOnlyWhenALinearDimensionMeasuresIt) {
     // Only the serials are compared: the records hold surfaces of the one model.
     const auto plane = [](std::int32_t serial) { return ObjectRef{1, serial, 0, 0, 0}; };
     const ObjectRef a = plane(11), b = plane(12), c = plane(13), d = plane(14), e = plane(15);
-    add_record(KIND_DIMENSION, 2, a, b);    // angular: its legs do not count
-    add_record(KIND_LINE, 0, c, c);         // a line on the plane is no dimension
-    add_record(KIND_DIMENSION, 129, d, e);  // aligned, text moved by the user
-    add_record(KIND_DIMENSION, 6, e, c);    // ordinate
+    add_record(EntityKind::DIMENSION, 2, a, b);    // angular: its legs do not count
+    add_record(EntityKind::LINE, 0, c, c);         // a line on the plane is no dimension
+    add_record(EntityKind::DIMENSION, 129, d, e);  // aligned, text moved by the user
+    add_record(EntityKind::DIMENSION, 6, e, c);    // ordinate
     struct Case {
         ObjectRef surface;
         int used;
@@ -39,15 +39,15 @@ TEST_F(DimensionHelpersTest, SurfaceCountsOnlyWhenALinearDimensionMeasuresIt) {
     const Case cases[] = {{a, 0}, {b, 0}, {c, 0}, {d, 1}, {e, 1}, {ObjectRef{}, 0}};
     for (const Case& k : cases) EXPECT_EQ(dimension_uses_surface(k.surface), k.used) << "serial " << k.surface.serial;
 
-    add_record(KIND_DIMENSION, 0, ObjectRef{}, a);
+    add_record(EntityKind::DIMENSION, 0, ObjectRef{}, a);
     EXPECT_EQ(dimension_uses_surface(a), 1) << "second surface of a rotated dimension";
     EXPECT_EQ(dimension_uses_surface(ObjectRef{}), 0) << "an unset surface matches nothing";
 }
 
 // The value item takes the record's mark both ways; a bad index changes nothing.
 TEST_F(DimensionHelpersTest, ValueItemTakesTheLockedLayerMarkOfItsRecord) {
-    const ObjectRef item = make_object(DIMENSION);
-    const std::int32_t index = add_record(KIND_DIMENSION, 0, ObjectRef{}, ObjectRef{});
+    const ObjectRef item = make_object(ModelType::DIMENSION);
+    const std::int32_t index = add_record(EntityKind::DIMENSION, 0, ObjectRef{}, ObjectRef{});
     entity_record(index)->object = item;
     entity_record(index)->locked_layer = 1;
     mark_dimension_layer_lock(index);

@@ -48,7 +48,7 @@ TEST_F(StyleOverrides, OverrideWinsOverStyleWhichWinsOverHeaderDefaults) {
               RTNORM);
     ASSERT_EQ(ads_command(RTSTR, "_.DIMSTYLE", RTSTR, "_RESTORE", RTSTR, "STANDARD", RTNONE), RTNORM);
 
-    const std::int32_t index = add_record(dim_handle(), KIND_DIMENSION, 0, 13);
+    const std::int32_t index = add_record(dim_handle(), EntityKind::DIMENSION, 0, 13);
     const DimensionVariables& v = *dimension_variables(index);
     EXPECT_EQ(v.DIMTXT, 0.18);  // the header's
     EXPECT_EQ(load_dimension_style(index, "NARROW"), 1);
@@ -76,7 +76,7 @@ TEST_F(StyleOverrides, StyleNotInTheTableLeavesTheRecordAsMade) {
         {"*UNNAMED", 13, 1}, {"NARROW", 11, 0}, {nullptr, 13, 0},
     };
     for (const Case& c : cases) {
-        const std::int32_t index = add_record(dim_handle(), KIND_DIMENSION, 0, c.text_format);
+        const std::int32_t index = add_record(dim_handle(), EntityKind::DIMENSION, 0, c.text_format);
         const char* label = c.name != nullptr ? c.name : "null";
         EXPECT_EQ(load_dimension_style(index, c.name), c.loaded) << label << " flavour " << c.text_format;
         const bool applied = c.loaded == 1 && c.name != nullptr && std::string(c.name) == "NARROW";
@@ -192,7 +192,7 @@ TEST_F(StyleOverrides, MultilineFlavourIsUpdatedFromItselfWithTheRecordsDecimals
                           RTSTR, "_EXIT", RTNONE),
               RTNORM);
     ASSERT_EQ(ads_command(RTSTR, "_.DIMSTYLE", RTSTR, "_RESTORE", RTSTR, "STANDARD", RTNONE), RTNORM);
-    const std::int32_t index = add_record(dim_handle(), KIND_DIMENSION, 0, 13);
+    const std::int32_t index = add_record(dim_handle(), EntityKind::DIMENSION, 0, 13);
     set_dimvar_int(0, index, 271, 1);
     clear_logs();
     restore_dimension_style(index);
@@ -209,7 +209,7 @@ TEST_F(StyleOverrides, MultilineFlavourIsUpdatedFromItselfWithTheRecordsDecimals
 }
 
 TEST_F(StyleOverrides, PlainTextFlavourSendsItsVariablesForTheHostToDraw) {
-    const std::int32_t index = add_record(dim_handle(), KIND_DIMENSION, 0, 12);
+    const std::int32_t index = add_record(dim_handle(), EntityKind::DIMENSION, 0, 12);
     load_dimension_style(index, "NARROW");
     set_dimvar_real(0, index, 140, 0.3);
     clear_logs();
@@ -222,7 +222,7 @@ TEST_F(StyleOverrides, PlainTextFlavourSendsItsVariablesForTheHostToDraw) {
     EXPECT_EQ(block_text(dim_handle()).second, 0.3);
 
     // Read back, the overrides the host recorded give the same variables.
-    const std::int32_t again = add_record(dim_handle(), KIND_DIMENSION, 0, 12);
+    const std::int32_t again = add_record(dim_handle(), EntityKind::DIMENSION, 0, 12);
     load_dimension_style(again, "NARROW");
     const List data = with_acad_data(dim_handle());
     read_dimstyle_overrides(extended_data(data), again);
@@ -253,7 +253,8 @@ TEST_F(CorpusStyles, ModuleReadsEveryDimensionAsTheHostDrawsIt) {
             if (db.type(id) != "DIMENSION") continue;
             // A dimension naming no style is read as the reader does.
             const std::string style = host::dxf::first_value(db.tags(id), 3).value_or("*UNNAMED");
-            const std::int32_t index = add_record(db.handle(id).c_str(), KIND_DIMENSION, 0, release == 12 ? 12 : 13);
+            const std::int32_t index =
+                add_record(db.handle(id).c_str(), EntityKind::DIMENSION, 0, release == 12 ? 12 : 13);
             load_dimension_style(index, style.c_str());
             const List list = with_acad_data(db.handle(id).c_str());
             if (const resbuf* data = extended_data(list)) read_dimstyle_overrides(data, index);

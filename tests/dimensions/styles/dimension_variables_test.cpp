@@ -42,7 +42,7 @@ TEST_F(RecordVariables, NewRecordTakesUnitsAndDecimalsByReleaseAndKind) {
                                    {"DIMDEC", 7}})
             put_short(name, static_cast<short>(value));
         sync_dimension_variables(2);
-        const std::int32_t index = add_record("", KIND_DIMENSION, c.type);
+        const std::int32_t index = add_record("", EntityKind::DIMENSION, c.type);
         EXPECT_EQ(dimension_units_format(index), c.units_format) << c.release << " type " << c.type;
         EXPECT_EQ(dimension_variables(index)->DIMDEC, c.dimdec) << c.release << " type " << c.type;
         EXPECT_EQ(default_angular_units(), c.release == 12 ? 1 : 2);
@@ -51,9 +51,9 @@ TEST_F(RecordVariables, NewRecordTakesUnitsAndDecimalsByReleaseAndKind) {
 }
 
 TEST_F(RecordVariables, UnitsFormatCodeFollowsTheDimensionKind) {
-    const std::int32_t angular = add_record("", KIND_DIMENSION, 5);
-    const std::int32_t linear = add_record("", KIND_DIMENSION, 128);
-    const std::int32_t leader = add_record("", KIND_LEADER, -1);
+    const std::int32_t angular = add_record("", EntityKind::DIMENSION, 5);
+    const std::int32_t linear = add_record("", EntityKind::DIMENSION, 128);
+    const std::int32_t leader = add_record("", EntityKind::LEADER, -1);
     for (std::int32_t index : {angular, linear, leader}) {
         set_dimvar_int(0, index, 270, 3);
         set_dimvar_int(0, index, 275, 4);

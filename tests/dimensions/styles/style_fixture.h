@@ -140,15 +140,15 @@ protected:
 
     // A record of the kind for the drawing entity of the handle (none when
     // the handle is empty), with its dimension variables made.
-    static std::int32_t add_record(const char* handle, std::int32_t kind = KIND_DIMENSION, std::int32_t type = 0,
+    static std::int32_t add_record(const char* handle, EntityKind kind = EntityKind::DIMENSION, std::int32_t type = 0,
                                    std::int32_t text_format = 12) {
         EntityName name{};
         if (handle != nullptr && *handle != '\0') ads_handent(handle, name.words);
         const std::int32_t index = add_entity(name);
         EntityRecord* r = entity_record(index);
         r->kind = kind;
-        r->dimension_type = type;
-        r->text_format = text_format;
+        r->dimension.dimension_type = type;
+        r->dimension.text_format = text_format;
         EXPECT_EQ(dimvars_action(1, index), 1);
         return index;
     }

@@ -62,7 +62,7 @@ protected:
         open_entities(drawing);
         read_all(read_by_kind);
         for (std::int32_t i = 1; i <= entity_count(); ++i)
-            if (record(i).kind == KIND_CENTRE_MARK) return i;
+            if (record(i).kind == EntityKind::CENTRE_MARK) return i;
         ADD_FAILURE() << "no centre mark read";
         return 0;
     }
@@ -85,7 +85,7 @@ TEST_F(CentreMarksTest, MarkIsTiedToTheCylinderOfItsSize) {
     for (const Case& c : cases) {
         reset();
         const std::int32_t mark = read_mark(marked_circle(10, true));
-        ASSERT_EQ(record(mark).vertex_count, 4) << c.what;
+        ASSERT_EQ(record(mark).vertices.vertex_count, 4) << c.what;
         EXPECT_DOUBLE_EQ(centre_mark_size(mark), 10.0) << c.what << ": third line 9 plus half the cross";
         std::vector<ObjectRef> cylinders;
         for (const double r : c.radii) cylinders.push_back(cylinder_on(record(mark).object, r));
@@ -110,7 +110,7 @@ TEST_F(CentreMarksTest, CrossAloneKeepsItsPoint) {
     cylinder_on(point, 10);
     associate_center_marks();
     EXPECT_EQ(record(mark).object.serial, point.serial);
-    EXPECT_EQ(object_type(record(mark).object), POINT);
+    EXPECT_EQ(object_type(record(mark).object), ModelType::POINT);
     EXPECT_EQ(record(mark).changed, 0);
 }
 
@@ -120,23 +120,23 @@ TEST_F(CentreMarksTest, ChangedMarkIsRewrittenFromItsSegments) {
     const std::int32_t mark = read_mark(marked_circle(10, true));
     centre_mark_services().segments = [](std::int32_t index, std::int32_t n, Axis* out) {
         const EntityRecord& r = *entity_record(index);
-        const std::int32_t count = std::min(n, r.vertex_count - 1);  // the last line is left out
+        const std::int32_t count = std::min(n, r.vertices.vertex_count - 1);  // the last line is left out
         for (std::int32_t k = 0; k < count; ++k)
-            out[k] =
-                Axis{vec_add(r.vertex_points[k], Vec3{5, 0, 0}), vec_sub(r.vertex_points_2[k], r.vertex_points[k])};
+            out[k] = Axis{vec_add(r.vertices.vertex_points[k], Vec3{5, 0, 0}),
+                          vec_sub(r.vertices.vertex_points_2[k], r.vertices.vertex_points[k])};
         return count;
     };
     record(mark).changed = 1;
     write_center_marks();
     const EntityRecord& r = record(mark);
-    for (std::int32_t k = 0; k < r.vertex_count; ++k) {
-        ads_name name{r.vertex_names[k].words[0], r.vertex_names[k].words[1]};
+    for (std::int32_t k = 0; k < r.vertices.vertex_count; ++k) {
+        ads_name name{r.vertices.vertex_names[k].words[0], r.vertices.vertex_names[k].words[1]};
         bool live = false;
         const Vec3 start = line_start(name, &live);
         ASSERT_TRUE(live) << k;
-        const double moved = k < r.vertex_count - 1 ? 5.0 : 0.0;
-        EXPECT_NEAR(start.x, r.vertex_points[k].x + moved, 1e-9) << "line " << k;
-        EXPECT_NEAR(start.y, r.vertex_points[k].y, 1e-9) << "line " << k;
+        const double moved = k < r.vertices.vertex_count - 1 ? 5.0 : 0.0;
+        EXPECT_NEAR(start.x, r.vertices.vertex_points[k].x + moved, 1e-9) << "line " << k;
+        EXPECT_NEAR(start.y, r.vertices.vertex_points[k].y, 1e-9) << "line " << k;
     }
     EXPECT_EQ(write_center_mark(mark), 1);
     EXPECT_EQ(write_center_mark(mark - 1), 0) << "the circle's record is not a mark";
@@ -155,8 +155,8 @@ TEST_F(CentreMarksTest, MarkOfAVanishedCylinderIsErasedOnce) {
     for (int pass = 0; pass < 2; ++pass) {  // a second write-back brings nothing back
         write_center_marks();
         const EntityRecord& r = record(mark);
-        for (std::int32_t k = 0; k < r.vertex_count; ++k) {
-            ads_name name{r.vertex_names[k].words[0], r.vertex_names[k].words[1]};
+        for (std::int32_t k = 0; k < r.vertices.vertex_count; ++k) {
+            ads_name name{r.vertices.vertex_names[k].words[0], r.vertices.vertex_names[k].words[1]};
             bool live = true;
             line_start(name, &live);
             EXPECT_FALSE(live) << "pass " << pass << " line " << k;

@@ -31,32 +31,32 @@ TEST_F(ColourFeedbackTest, EachKindHasTheColourOfItsState) {
     const std::int32_t circle = indices[1];
     struct Case {
         const char* what;
-        std::int32_t kind;
+        EntityKind kind;
         void (*prepare)(std::int32_t index);
         std::int32_t colour;
     };
     const auto nothing = [](std::int32_t) {};
     const Case cases[] = {
-        {"line", KIND_LINE, nothing, kGeometry},
-        {"arc", KIND_ARC, nothing, kGeometry},
-        {"dimension without construction", KIND_DIMENSION, nothing, kGeometry},
-        {"polycurve", KIND_POLYCURVE, nothing, -1},
-        {"part origin", KIND_PART_ORIGIN, nothing, kCentreLine},
-        {"centre mark with its point", KIND_CENTRE_MARK, nothing, kCentreLine},
-        {"centre mark without", KIND_CENTRE_MARK, [](std::int32_t i) { entity_record(i)->object = ObjectRef{}; },
+        {"line", EntityKind::LINE, nothing, kGeometry},
+        {"arc", EntityKind::ARC, nothing, kGeometry},
+        {"dimension without construction", EntityKind::DIMENSION, nothing, kGeometry},
+        {"polycurve", EntityKind::POLYCURVE, nothing, -1},
+        {"part origin", EntityKind::PART_ORIGIN, nothing, kCentreLine},
+        {"centre mark with its point", EntityKind::CENTRE_MARK, nothing, kCentreLine},
+        {"centre mark without", EntityKind::CENTRE_MARK, [](std::int32_t i) { entity_record(i)->object = ObjectRef{}; },
          kNeutral},
-        {"deleted", KIND_DELETE, nothing, kNeutral},
-        {"locked layer", KIND_LINE, [](std::int32_t i) { set_object_bit0(entity_record(i)->object, 1); }, -1},
-        {"change-marked", KIND_ARC,
+        {"deleted", EntityKind::DELETE, nothing, kNeutral},
+        {"locked layer", EntityKind::LINE, [](std::int32_t i) { set_object_bit0(entity_record(i)->object, 1); }, -1},
+        {"change-marked", EntityKind::ARC,
          [](std::int32_t i) {
              change_marking_state().changed_count = 1;
              set_change_marked(entity_record(i)->object, 1);
          },
          kNeutral},
-        {"final write", KIND_LINE, [](std::int32_t) { final_write_back_flag() = 1; }, -1},
+        {"final write", EntityKind::LINE, [](std::int32_t) { final_write_back_flag() = 1; }, -1},
     };
     for (const Case& c : cases) {
-        const std::int32_t index = c.kind == KIND_LINE ? line : circle;
+        const std::int32_t index = c.kind == EntityKind::LINE ? line : circle;
         const EntityRecord saved_record = record(index);
         record(index).kind = c.kind;
         c.prepare(index);
@@ -108,7 +108,7 @@ TEST_F(ColourFeedbackTest, AfterALoadEveryEntityShowsItsState) {
     ASSERT_EQ(indices.size(), 5u);
     change_marking_state().changed_count = 1;
     set_change_marked(record(indices[1]).object, 1);
-    record(indices[3]).kind = KIND_POLYCURVE;
+    record(indices[3]).kind = EntityKind::POLYCURVE;
     host::transcript_clear();
     recolor_all_entities();
     EXPECT_EQ(change_commands(commands()), 3) << "neutral, geometry and centre line";
@@ -165,8 +165,8 @@ TEST_F(ColourFeedbackTest, TheColourLayerGoesIntoTheListOnReleases12And13) {
 TEST_F(ColourFeedbackTest, ADimensionIsUpdatedWithItsColoursAndArrowheads) {
     const auto indices = load({kvtest::line("1A", "0", 0, 0, 10, 0)});
     EntityRecord& r = record(indices[0]);
-    r.kind = KIND_DIMENSION;
-    r.direction = 2;
+    r.kind = EntityKind::DIMENSION;
+    r.dimension.direction = 2;
     colour_feedback_services().dimension_arrow_size = [](std::int32_t) { return 0.25; };
     host::transcript_clear();
     set_dimension_colors(1, indices[0], 5);
@@ -211,7 +211,7 @@ TEST_F(ColourFeedbackTest, AnInsertTakesTheContentsOfItsAnonymousBlockAlong) {
         ads_name name;
         ASSERT_EQ(ads_handent("40", name), RTNORM);
         const std::int32_t index = add_entity(EntityName{{name[0], name[1]}});
-        record(index).kind = KIND_INSERT;
+        record(index).kind = EntityKind::INSERT;
         record(index).object = create_point(1, Vec3{5, 5, 0});
         set_from_block(record(index).object, c.from_block ? 1 : 0);
         set_release_number(c.release);

@@ -39,7 +39,7 @@ protected:
     }
     // A plane at distance d from its base, tied by a free distance item.
     static ObjectRef offset_plane(ObjectRef base, Vec3 n, double d, ObjectRef* item) {
-        *item = sized_item(d, LINEAR);
+        *item = sized_item(d, ValueKind::LINEAR);
         const ObjectRef plane = plane_at(vec_scale(n, d), n);
         define_offset_plane(0, plane, base, *item);
         return plane;
@@ -56,7 +56,7 @@ protected:
         const ObjectRef across_x = plane_at(O, X);
         const ObjectRef across_y = plane_at(O, Y);
         const ObjectRef centre = meet(O, across_x, across_y);
-        q.radius = sized_item(5, RADIAL);
+        q.radius = sized_item(5, ValueKind::RADIAL);
         q.cylinder = cylinder_at(O, 5);
         define_cylinder(q.cylinder, centre, q.radius, g_xy);
         if (circle_first) {
@@ -69,7 +69,7 @@ protected:
         q.start = meet(make_vec(5, 0, 0), right, across_y);
         q.end = meet(make_vec(0, 5, 0), across_x, top);
         q.arc = create_circle_item(1, arc_from_angles(O, X, Y, 5, 5, 0, 90));
-        define_six_part_arc(q.arc, sized_item(5, RADIAL), centre, q.start, q.end, g_xy, q.cylinder);
+        define_six_part_arc(q.arc, sized_item(5, ValueKind::RADIAL), centre, q.start, q.end, g_xy, q.cylinder);
         return q;
     }
 };

@@ -44,7 +44,7 @@ TEST_F(ArcSurfaces, EllipsesStandOnEllipticCylindersWithTwoRadiusItems) {
         const ObjectRef e = record(i).object;
         EXPECT_EQ(object_construction(e), ARC_CENTRE_TWO_RADII);
         const ObjectRef c = arc_cylinder(e);
-        ASSERT_EQ(object_type(c), CYLINDER);
+        ASSERT_EQ(object_type(c), ModelType::CYLINDER);
         EXPECT_EQ(object_construction(c), CYLINDER_ELLIPTIC);
         EXPECT_NEAR(stored_value_record(get_member(2, e)).value, 10.0, 1e-12);
         EXPECT_NEAR(stored_value_record(get_member(3, e)).value, 5.0, 1e-12);
@@ -83,7 +83,7 @@ TEST_F(ArcSurfaces, ACentreMarkStandsOnThePlanesAcrossItsLines) {
     load(kvtest::entities_drawing({line("L1", "0", 0, 0, 10, 0)}), [] {
         const std::int32_t index = add_entity(EntityName{{77, 1}});
         EntityRecord* r = entity_record(index);
-        r->kind = KIND_CENTRE_MARK;
+        r->kind = EntityKind::CENTRE_MARK;
         r->object = find_or_make_point(make_vec(20, 5, 0));
         append_entity_vertex(index, make_vec(18, 5, 0), make_vec(22, 5, 0), EntityName{});
         append_entity_vertex(index, make_vec(20, 3, 0), make_vec(20, 7, 0), EntityName{});
@@ -91,11 +91,11 @@ TEST_F(ArcSurfaces, ACentreMarkStandsOnThePlanesAcrossItsLines) {
     });
     const EntityRecord* mark = nullptr;
     for (std::int32_t i = 1; i <= entity_count(); ++i)
-        if (entity_record(i)->kind == KIND_CENTRE_MARK) mark = entity_record(i);
+        if (entity_record(i)->kind == EntityKind::CENTRE_MARK) mark = entity_record(i);
     ASSERT_NE(mark, nullptr);
     EXPECT_EQ(mark->ref_4.serial, loaded_xy_plane().serial);
-    ASSERT_EQ(object_type(mark->surface_1), PLANE);
-    ASSERT_EQ(object_type(mark->surface_2), PLANE);
+    ASSERT_EQ(object_type(mark->surface_1), ModelType::PLANE);
+    ASSERT_EQ(object_type(mark->surface_2), ModelType::PLANE);
     expect_near(make_vec(1, 0, 0), stored_plane(mark->surface_1).direction);
     expect_near(make_vec(0, 1, 0), stored_plane(mark->surface_2).direction);
     EXPECT_EQ(object_construction(mark->object), POINT_SURFACES);
@@ -107,7 +107,7 @@ TEST_F(ArcSurfaces, ACentreMarkStandsOnThePlanesAcrossItsLines) {
 TEST_F(ArcSurfaces, ARadiusItemMadeFromABaseIsLinkedToIt) {
     load(kvtest::entities_drawing({line("L1", "0", 0, 0, 10, 0)}));
     const ObjectRef base = make_radius_value(ObjectRef{}, 4.0);
-    EXPECT_EQ(stored_value_record(base).dimension_kind, RADIAL);
+    EXPECT_EQ(stored_value_record(base).dimension_kind, ValueKind::RADIAL);
     EXPECT_EQ(object_construction(base), CONSTRUCTION_UNDEFINED);
     ValueRecord r = stored_value_record(base);
     r.decimals = 3;

@@ -72,8 +72,8 @@ protected:
         indices_ = read_all(read_by_kind);
         for (const std::int32_t i : indices_) {
             ObjectRef object = record(i).object;
-            if (object_type(object) == LINE) get_line(&object, &lines_read_[i]);
-            if (object_type(object) == ARC) get_arc(&object, &arcs_read_[i]);
+            if (object_type(object) == ModelType::LINE) get_line(&object, &lines_read_[i]);
+            if (object_type(object) == ModelType::ARC) get_arc(&object, &arcs_read_[i]);
         }
         add_points_to_curves();
         if (before_completion) before_completion();
@@ -112,7 +112,7 @@ protected:
             if (surface.serial != loaded_xy_plane().serial) others.push_back(surface);
         ASSERT_EQ(others.size(), 2u) << what;
         for (const ObjectRef plane : others) {
-            ASSERT_EQ(object_type(plane), PLANE) << what;
+            ASSERT_EQ(object_type(plane), ModelType::PLANE) << what;
             EXPECT_LE(plane_distance(plane, point_of(end)), tol) << what;
         }
         EXPECT_NE(others[0].serial, others[1].serial) << what;
@@ -128,7 +128,7 @@ protected:
         for (const std::int32_t i : indices_) {
             const EntityRecord& r = record(i);
             const std::string at = what + " record " + std::to_string(i);
-            if (r.kind == KIND_LINE && object_type(r.object) == LINE) {
+            if (r.kind == EntityKind::LINE && object_type(r.object) == ModelType::LINE) {
                 ObjectRef a, b, side, xy;
                 if (line_defining_members(r.object, &a, &b) == 0) continue;
                 ++lines;
@@ -144,23 +144,23 @@ protected:
                 EXPECT_LE(point_distance(vec_add(now.point, now.direction), vec_add(read.point, read.direction)), tol)
                     << at;
             }
-            if ((r.kind == KIND_ARC || r.kind == KIND_CIRCLE || r.kind == KIND_ELLIPSE) &&
-                object_type(r.object) == ARC) {
+            if ((r.kind == EntityKind::ARC || r.kind == EntityKind::CIRCLE || r.kind == EntityKind::ELLIPSE) &&
+                object_type(r.object) == ModelType::ARC) {
                 ++arcs;
                 const ObjectRef cylinder = arc_cylinder(r.object);
-                EXPECT_EQ(object_type(cylinder), CYLINDER) << at;
-                if (object_type(cylinder) != CYLINDER) continue;
+                EXPECT_EQ(object_type(cylinder), ModelType::CYLINDER) << at;
+                if (object_type(cylinder) != ModelType::CYLINDER) continue;
                 const ArcRecord now = stored_arc(r.object);
                 const ArcRecord read = arcs_read_[i];
                 const CylinderRecord c = stored_cylinder(cylinder);
-                if (r.kind != KIND_ELLIPSE) {
+                if (r.kind != EntityKind::ELLIPSE) {
                     for (const Vec3 p : {now.start, now.mid, now.end})
                         EXPECT_LE(std::fabs(cylinder_surface_distance(p, c)), tol) << at;
                 }
                 if (!compare) continue;
                 EXPECT_LE(point_distance(now.centre, read.centre), tol) << at;
                 EXPECT_NEAR(now.radius1, read.radius1, tol) << at;
-                if (r.kind != KIND_ARC) continue;
+                if (r.kind != EntityKind::ARC) continue;
                 for (const auto& [x, y] : {std::pair{now.start, read.start}, {now.mid, read.mid}, {now.end, read.end}})
                     EXPECT_LE(point_distance(x, y), tol) << at;
             }

@@ -22,7 +22,7 @@ class CylinderAxisIndexTest : public ObjectTest {};
 std::int32_t first_by_scan(const LineValue& line) {
     std::int32_t cursor = 0;
     ObjectRef cylinder;
-    while (next_object_of_type(CYLINDER, &cursor, &cylinder) != 0) {
+    while (next_object_of_type(ModelType::CYLINDER, &cursor, &cylinder) != 0) {
         if (axes_at_distance(line, eval_cylinder(cylinder)) == 1) return cylinder.serial;
     }
     return 0;
@@ -48,7 +48,7 @@ TEST_F(CylinderAxisIndexTest, FirstCylinderAlongALineIsTheOneAScanFinds) {
     for (int i = 0; i < 80; ++i) {
         const Vec3 centre = make_vec(lattice(random), lattice(random), 0);
         const double radius = 1 + lattice(random);
-        ObjectRef ref = make_object(CYLINDER);
+        ObjectRef ref = make_object(ModelType::CYLINDER);
         CylinderRecord c = make_cylinder_record(radius, centre, vec_add(centre, direction()));
         ASSERT_EQ(add_cylinder(&ref, &c), 1);
     }

@@ -36,7 +36,7 @@ TEST_F(GeometryCompletion, APlateStandsOnFourSharedPlanes) {
     EXPECT_EQ(s[2].serial, side_of(right).serial);
     std::int32_t cursor = 0, planes = 0;
     ObjectRef p;
-    while (next_object_of_type(PLANE, &cursor, &p) != 0)
+    while (next_object_of_type(ModelType::PLANE, &cursor, &p) != 0)
         if (!is_model_reference_plane(p)) ++planes;
     // The part origin's three planes, two of which are the bottom and left
     // sides, the XY plane among them, and the top and right sides.
@@ -71,7 +71,7 @@ TEST_F(GeometryCompletion, AHoleFollowsItsRadiusAndNothingElseMoves) {
     EXPECT_EQ(expect_complete(1e-9), (std::pair{4, 1}));
     const ObjectRef hole = arc_at(make_vec(10, 10, 0), 4);
     const ObjectRef radius = arc_radius_value(hole);
-    ASSERT_EQ(object_type(radius), DIMENSION);
+    ASSERT_EQ(object_type(radius), ModelType::DIMENSION);
     EXPECT_EQ(object_construction(hole), ARC_CENTRE_RADIUS);
     EXPECT_EQ(cylinder_radius_value(arc_cylinder(hole)).serial, radius.serial);
 
@@ -150,11 +150,11 @@ TEST_F(GeometryCompletion, ARayAlongTheViewKeepsItsPointWhereItsPlanesMeetInNoSi
     load(kvtest::entities_drawing({ray}));
     ASSERT_EQ(indices_.size(), 1u);
     const EntityRecord& r = record(indices_[0]);
-    ASSERT_EQ(r.kind, KIND_RAY_LINE);
-    ASSERT_EQ(object_type(r.object), LINE);
+    ASSERT_EQ(r.kind, EntityKind::RAY_LINE);
+    ASSERT_EQ(object_type(r.object), ModelType::LINE);
     ObjectRef a, unused;
     line_defining_members(r.object, &a, &unused);
-    ASSERT_EQ(object_type(a), POINT);
+    ASSERT_EQ(object_type(a), ModelType::POINT);
     expect_near(make_vec(5, 5, 0), point_of(a), 1e-9);
 }
 
@@ -185,8 +185,8 @@ TEST_F(GeometryCompletion, ConcentricCirclesOfOneRadiusShareTheirCylinderArcsOnl
     ObjectRef s1, p1, s2, p2;
     get_defining_surfaces(c1, &s1, &p1);
     get_defining_surfaces(a1, &s2, &p2);
-    const ObjectRef plane1 = object_type(s1) == PLANE ? s1 : p1;
-    const ObjectRef plane2 = object_type(s2) == PLANE ? s2 : p2;
+    const ObjectRef plane1 = object_type(s1) == ModelType::PLANE ? s1 : p1;
+    const ObjectRef plane2 = object_type(s2) == ModelType::PLANE ? s2 : p2;
     EXPECT_EQ(plane1.serial, plane2.serial);
     EXPECT_EQ(record(indices_[0]).surface_1.serial, arc_cylinder(c1).serial);
 }

@@ -28,7 +28,7 @@ protected:
     }
 
     // A loaded entity: a record of the kind whose object is the curve.
-    static std::int32_t loaded(std::int32_t kind, ObjectRef object) {
+    static std::int32_t loaded(EntityKind kind, ObjectRef object) {
         static std::int32_t next_name = 1;
         const std::int32_t index = add_entity(EntityName{{next_name++, 7}});
         entity_record(index)->kind = kind;
@@ -37,10 +37,10 @@ protected:
     }
     static ObjectRef loaded_line(Vec3 a, Vec3 b) {
         const ObjectRef l = create_line(1, LineValue{a, vec_sub(b, a)});
-        loaded(KIND_LINE, l);
+        loaded(EntityKind::LINE, l);
         return l;
     }
-    static ObjectRef loaded_arc(ArcRecord record, std::int32_t kind = KIND_ARC) {
+    static ObjectRef loaded_arc(ArcRecord record, EntityKind kind = EntityKind::ARC) {
         const ObjectRef a = create_circle_item(1, record);
         loaded(kind, a);
         return a;
@@ -97,7 +97,7 @@ TEST_F(CurveEndPoints, DegenerateCurvesHaveNoTwoEnds) {
     const ObjectRef dot = loaded_line(make_vec(3, 3, 0), make_vec(3.0002, 3, 0));
     // A circle, and an open arc whose ends coincide, are full circles on
     // their centre: no start and end POINTs.
-    const ObjectRef circle = loaded_arc(arc_from_circle(make_vec(20, 0, 0), Z, 2), KIND_CIRCLE);
+    const ObjectRef circle = loaded_arc(arc_from_circle(make_vec(20, 0, 0), Z, 2), EntityKind::CIRCLE);
     ArcRecord closed = arc_from_angles(make_vec(40, 0, 0), X, Y, 2, 2, 0, 90);
     closed.end = closed.start;
     const ObjectRef closed_arc = loaded_arc(closed);
@@ -117,14 +117,14 @@ TEST_F(CurveEndPoints, ConstructionLinesAndRaysTakeTheirRecordsSurfaces) {
     const ObjectRef side = plane_at(make_vec(0, 2, 0), Y);
     const ObjectRef floor = plane_at(O, Z);
     const ObjectRef xline = create_line(1, LineValue{make_vec(0, 2, 0), X});
-    const std::int32_t x_index = loaded(KIND_X_LINE, xline);
+    const std::int32_t x_index = loaded(EntityKind::X_LINE, xline);
     entity_record(x_index)->surface_1 = side;
     entity_record(x_index)->surface_2 = floor;
     // A construction line read before the completion steps has no surfaces.
     const ObjectRef bare = create_line(1, LineValue{make_vec(0, 7, 0), X});
-    loaded(KIND_X_LINE, bare);
+    loaded(EntityKind::X_LINE, bare);
     const ObjectRef ray = create_line(1, LineValue{make_vec(4, 2, 0), X});
-    const std::int32_t r_index = loaded(KIND_RAY_LINE, ray);
+    const std::int32_t r_index = loaded(EntityKind::RAY_LINE, ray);
     entity_record(r_index)->surface_1 = side;
     entity_record(r_index)->surface_2 = floor;
     add_points_to_curves();
@@ -142,9 +142,9 @@ TEST_F(CurveEndPoints, OtherRecordsArePassedOver) {
     // A centre mark's object is a POINT; a line read as part of a polyline
     // keeps its own construction.
     const ObjectRef centre = point_at(make_vec(1, 1, 0));
-    loaded(KIND_CENTRE_MARK, centre);
+    loaded(EntityKind::CENTRE_MARK, centre);
     const ObjectRef polyline_line = create_line(1, LineValue{O, X});
-    loaded(KIND_POLYLINE, polyline_line);
+    loaded(EntityKind::POLYLINE, polyline_line);
     const std::int32_t before = object_construction(polyline_line);
     add_points_to_curves();
 
@@ -152,7 +152,7 @@ TEST_F(CurveEndPoints, OtherRecordsArePassedOver) {
     EXPECT_EQ(ends(centre).found, 0);
     std::int32_t cursor = 0, points = 0;
     ObjectRef p;
-    while (next_object_of_type(POINT, &cursor, &p) != 0) ++points;
+    while (next_object_of_type(ModelType::POINT, &cursor, &p) != 0) ++points;
     EXPECT_EQ(points, 1);
 }
 

@@ -92,23 +92,23 @@ TEST_F(ChangeMarking, AMarkedPlaneFlagsTheLinesAndArcsBuiltOnIt) {
     const ObjectRef side = plane_at(make_vec(0, 2, 0), Y);
     const ObjectRef across = plane_at(make_vec(5, 0, 0), X);
     const ObjectRef floor = plane_at(O, Z);
-    auto record = [](std::int32_t kind, ObjectRef object) {
+    auto record = [](EntityKind kind, ObjectRef object) {
         const std::int32_t index = add_entity(EntityName{{entity_count() + 1, 9}});
         entity_record(index)->kind = kind;
         entity_record(index)->object = object;
         return index;
     };
     // A line whose record names the plane as one of its surfaces.
-    const std::int32_t on_side = record(KIND_LINE, create_line(1, LineValue{make_vec(0, 2, 0), X}));
+    const std::int32_t on_side = record(EntityKind::LINE, create_line(1, LineValue{make_vec(0, 2, 0), X}));
     entity_record(on_side)->surface_2 = side;
     // A circle whose centre point stands on the plane.
     const ObjectRef centre = point_at(make_vec(5, 2, 0));
     define_point_3_surfaces(centre, side, across, floor);
     const ObjectRef circle = create_circle_item(1, arc_from_circle(make_vec(5, 2, 0), Z, 1));
     define_centre_radius_arc(circle, centre, ObjectRef{}, ObjectRef{});
-    const std::int32_t round = record(KIND_CIRCLE, circle);
+    const std::int32_t round = record(EntityKind::CIRCLE, circle);
     // A line elsewhere.
-    const std::int32_t apart = record(KIND_LINE, create_line(1, LineValue{make_vec(0, 9, 0), X}));
+    const std::int32_t apart = record(EntityKind::LINE, create_line(1, LineValue{make_vec(0, 9, 0), X}));
 
     mark_object_changed(3, side);
     EXPECT_NE(entity_record(on_side)->flags & ENTITY_NOT_TO_DIMENSION, 0u);

@@ -80,7 +80,7 @@ TEST_F(PartOrigin, APointOnAxisPlanesStandsOnThreePlanesThroughIt) {
     const Vec3 normals[3] = {X, Y, Z};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        ASSERT_EQ(object_type(s[i]), PLANE);
+        ASSERT_EQ(object_type(s[i]), ModelType::PLANE);
         const PlaneValue v = plane_of(s[i]);
         EXPECT_NEAR(std::fabs(vec_dot(v.direction, normals[i])), 1.0, 1e-12);
         EXPECT_NEAR(signed_plane_distance(p, v.point, v.direction), 0.0, 1e-12);
@@ -125,7 +125,7 @@ TEST_F(PartOrigin, TheLoadTakesTheDefinitionsPointAndRecordsIt) {
     expect_near(make_vec(7, 2, 0), at(origin));
     ASSERT_EQ(entity_count(), 1);
     const EntityRecord* r = entity_record(1);
-    EXPECT_EQ(r->kind, KIND_PART_ORIGIN);
+    EXPECT_EQ(r->kind, EntityKind::PART_ORIGIN);
     EXPECT_EQ(r->object.serial, origin.serial);
     EXPECT_EQ(r->entity_name.words[0], entity[0]);
     EXPECT_EQ(object_entity_index(origin), 1);

@@ -23,7 +23,7 @@ namespace {
 constexpr double kMoved = 1e-4;
 constexpr double kStill = 1e-6;
 
-std::int32_t record_of(std::int32_t kind, ObjectRef object) {
+std::int32_t record_of(EntityKind kind, ObjectRef object) {
     static std::int32_t next_name = 1;
     const std::int32_t index = add_entity(EntityName{{next_name++, 3}});
     entity_record(index)->kind = kind;
@@ -55,15 +55,15 @@ struct Built {
 
 Built line_entity() {
     const ObjectRef line = create_line(1, LineValue{O, make_vec(10, 0, 0)});
-    return {record_of(KIND_LINE, line), {line}, [line](double d) {
+    return {record_of(EntityKind::LINE, line), {line}, [line](double d) {
                 ObjectRef key = line;
                 const LineValue moved{make_vec(0, d, 0), make_vec(10, 0, 0)};
                 set_line(&key, &moved);
             }};
 }
 
-Built arc_entity(std::int32_t kind) {
-    const bool circle = kind == KIND_CIRCLE;
+Built arc_entity(EntityKind kind) {
+    const bool circle = kind == EntityKind::CIRCLE;
     const ArcRecord record = circle ? arc_from_circle(O, Z, 2) : arc_from_angles(O, X, Y, 2, 2, 0, 90);
     const ObjectRef arc = create_circle_item(1, record);
     const ObjectRef centre = point_at(O);
@@ -77,7 +77,7 @@ Built arc_entity(std::int32_t kind) {
 
 // A curved polyline: a spline between its two end points; `end` picks the
 // end that moves.
-Built polyline_entity(std::int32_t kind, int end) {
+Built polyline_entity(EntityKind kind, int end) {
     CurveRecord curve{};
     curve_append_point(O, &curve);
     curve_append_point(make_vec(5, 1, 0), &curve);
@@ -95,7 +95,7 @@ Built insert_entity() {
     const ObjectRef chain = create_curves(1);
     const ObjectRef anchor = point_at(make_vec(3, 3, 0));
     define_curves_anchor(chain, anchor);
-    return {record_of(KIND_INSERT, chain), {chain}, [anchor](double d) { move_point(anchor, d); }};
+    return {record_of(EntityKind::INSERT, chain), {chain}, [anchor](double d) { move_point(anchor, d); }};
 }
 
 class ChangedGeometry : public ObjectTest {
@@ -113,11 +113,11 @@ TEST_F(ChangedGeometry, GeometryMovedByTheStepsIsMarkedPerKind) {
     };
     const Case cases[] = {
         {"line", line_entity},
-        {"arc: the arc, then its cylinder", [] { return arc_entity(KIND_ARC); }},
-        {"circle: its centre, the circle, its cylinder", [] { return arc_entity(KIND_CIRCLE); }},
-        {"polyline moved at its start", [] { return polyline_entity(KIND_POLYLINE, 1); }},
-        {"polyline moved at its far end", [] { return polyline_entity(KIND_POLYLINE, 2); }},
-        {"lightweight polyline moved at its far end", [] { return polyline_entity(KIND_LWPOLYLINE, 2); }},
+        {"arc: the arc, then its cylinder", [] { return arc_entity(EntityKind::ARC); }},
+        {"circle: its centre, the circle, its cylinder", [] { return arc_entity(EntityKind::CIRCLE); }},
+        {"polyline moved at its start", [] { return polyline_entity(EntityKind::POLYLINE, 1); }},
+        {"polyline moved at its far end", [] { return polyline_entity(EntityKind::POLYLINE, 2); }},
+        {"lightweight polyline moved at its far end", [] { return polyline_entity(EntityKind::LWPOLYLINE, 2); }},
         {"insert moved by its anchor", insert_entity},
     };
     for (const Case& c : cases) {
@@ -138,11 +138,11 @@ TEST_F(ChangedGeometry, GeometryMovedByTheStepsIsMarkedPerKind) {
 }
 
 TEST_F(ChangedGeometry, ACentreMarkFollowsTheCylinderItMarks) {
-    const Built moved = arc_entity(KIND_ARC);
-    const Built still = arc_entity(KIND_CIRCLE);
+    const Built moved = arc_entity(EntityKind::ARC);
+    const Built still = arc_entity(EntityKind::CIRCLE);
     // The completion made each mark's object the cylinder it marks.
-    const std::int32_t on_moved = record_of(KIND_CENTRE_MARK, moved.marked.back());
-    const std::int32_t on_still = record_of(KIND_CENTRE_MARK, still.marked.back());
+    const std::int32_t on_moved = record_of(EntityKind::CENTRE_MARK, moved.marked.back());
+    const std::int32_t on_still = record_of(EntityKind::CENTRE_MARK, still.marked.back());
     moved.move(kMoved);
     find_changed_geometry();
     EXPECT_EQ(entity_record(on_moved)->changed, 1);
@@ -152,9 +152,9 @@ TEST_F(ChangedGeometry, ACentreMarkFollowsTheCylinderItMarks) {
 
 TEST_F(ChangedGeometry, OtherKindsAndRecordsWithoutGeometryAreLeftAlone) {
     ObjectRef line = create_line(1, LineValue{O, X});
-    const std::int32_t deleted = record_of(KIND_DELETE, line);
-    const std::int32_t dimension = record_of(KIND_DIMENSION, line);
-    const std::int32_t bare = record_of(KIND_ARC, ObjectRef{});
+    const std::int32_t deleted = record_of(EntityKind::DELETE, line);
+    const std::int32_t dimension = record_of(EntityKind::DIMENSION, line);
+    const std::int32_t bare = record_of(EntityKind::ARC, ObjectRef{});
     const LineValue moved{make_vec(0, 1, 0), X};
     set_line(&line, &moved);
     find_changed_geometry();

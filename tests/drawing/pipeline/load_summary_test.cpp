@@ -41,7 +41,7 @@ TEST_F(LoadSummaryTest, TheSummaryLineTakesTheFormOfTheLoad) {
 
 TEST_F(LoadSummaryTest, DeletedRecordsAreCountedAsTooSmallOrRedundant) {
     struct Record {
-        std::int32_t kind;
+        EntityKind kind;
         double size;
     };
     struct Case {
@@ -52,19 +52,23 @@ TEST_F(LoadSummaryTest, DeletedRecordsAreCountedAsTooSmallOrRedundant) {
     };
     const Case cases[] = {
         {"supported kinds; the part origin and dropped records are not",
-         {{KIND_LINE, 0}, {KIND_ARC, 0}, {KIND_CENTRE_MARK, 0}, {KIND_PART_ORIGIN, 0}, {KIND_EMPTY, 0}},
+         {{EntityKind::LINE, 0},
+          {EntityKind::ARC, 0},
+          {EntityKind::CENTRE_MARK, 0},
+          {EntityKind::PART_ORIGIN, 0},
+          {EntityKind::EMPTY, 0}},
          3,
          ""},
         {"deleted with size 0: too small",
-         {{KIND_DELETE, 0}, {KIND_DELETE, 0}, {KIND_LINE, 0}},
+         {{EntityKind::DELETE, 0}, {EntityKind::DELETE, 0}, {EntityKind::LINE, 0}},
          1,
          "<2> objects too small will be deleted. \n"},
         {"deleted with a size of either sign: redundant",
-         {{KIND_DELETE, 2.5}, {KIND_DELETE, -1}},
+         {{EntityKind::DELETE, 2.5}, {EntityKind::DELETE, -1}},
          0,
          "<2> redundant objects will be deleted. \n"},
         {"both",
-         {{KIND_DELETE, 0}, {KIND_DELETE, 4}},
+         {{EntityKind::DELETE, 0}, {EntityKind::DELETE, 4}},
          0,
          "<1> objects too small will be deleted. \n<1> redundant objects will be deleted. \n"},
     };

@@ -56,18 +56,18 @@ class ArcReaderTest : public ReaderTest {};
 TEST_F(ArcReaderTest, SpanRunsFromStartToEndCounterClockwise) {
     struct Case {
         double start, end;
-        std::int32_t kind;  // the record's kind after the read
-        int closed;         // the ARC's record: 1 full circle, 0 open arc
+        EntityKind kind;  // the record's kind after the read
+        int closed;       // the ARC's record: 1 full circle, 0 open arc
         const char* what;
     };
     const Case cases[] = {
-        {350, 10, KIND_ARC, 0, "20 degrees across 0"},
-        {10, 9, KIND_ARC, 0, "359 degrees, start above end"},
-        {20, 19.5, KIND_ARC, 0, "359.5 degrees, ends within the angle tolerance as read"},
-        {359.65, 0.35, KIND_DELETE, 0, "0.7 degrees across 0"},
-        {30, 30.5, KIND_DELETE, 0, "half a degree"},
-        {0, 360, KIND_ARC, 1, "a whole turn"},
-        {45, 45 + 360 - 1e-9, KIND_ARC, 1, "ends that meet although the span is short of 360"},
+        {350, 10, EntityKind::ARC, 0, "20 degrees across 0"},
+        {10, 9, EntityKind::ARC, 0, "359 degrees, start above end"},
+        {20, 19.5, EntityKind::ARC, 0, "359.5 degrees, ends within the angle tolerance as read"},
+        {359.65, 0.35, EntityKind::DELETE, 0, "0.7 degrees across 0"},
+        {30, 30.5, EntityKind::DELETE, 0, "half a degree"},
+        {0, 360, EntityKind::ARC, 1, "a whole turn"},
+        {45, 45 + 360 - 1e-9, EntityKind::ARC, 1, "ends that meet although the span is short of 360"},
     };
     std::vector<kvtest::Groups> arcs;
     for (const Case& c : cases) arcs.push_back(arc(1, 2, 5, c.start, c.end));
@@ -79,7 +79,7 @@ TEST_F(ArcReaderTest, SpanRunsFromStartToEndCounterClockwise) {
         const Case& c = cases[i];
         const EntityRecord& r = record(indices[i]);
         ASSERT_EQ(r.kind, c.kind) << c.what;
-        if (r.kind == KIND_DELETE) {
+        if (r.kind == EntityKind::DELETE) {
             EXPECT_EQ(r.changed, 1) << c.what;
             EXPECT_EQ(r.size, 0.0) << c.what;
             EXPECT_TRUE((r.object.serial == 0)) << c.what;
@@ -106,7 +106,7 @@ TEST_F(ArcReaderTest, CircleIsWholeWithItsCentreOnly) {
     open_entities({kvtest::circle("1B", "0", 5, 5, 2)});
     const auto indices = read_all(read_arcs);
     const EntityRecord& r = record(indices.at(0));
-    ASSERT_EQ(r.kind, KIND_CIRCLE);
+    ASSERT_EQ(r.kind, EntityKind::CIRCLE);
     const ArcRecord a = arc_of(r);
     EXPECT_EQ(a.kind, 0);
     EXPECT_EQ(r.colour, 256);
@@ -123,7 +123,7 @@ TEST_F(ArcReaderTest, ExtrudedArcIsReadInWorldCoordinates) {
     down.insert(down.end(), {{210, "0.0"}, {220, "0.0"}, {230, "-1.0"}});
     open_entities({down});
     const EntityRecord& r = record(read_all(read_arcs).at(0));
-    ASSERT_EQ(r.kind, KIND_ARC);
+    ASSERT_EQ(r.kind, EntityKind::ARC);
     const ArcRecord a = arc_of(r);
     expect_near(a.centre, {-5, 3, 0}, "centre");
     expect_near(a.start, {-7, 3, 0}, "start");
@@ -141,13 +141,13 @@ TEST_F(ArcReaderTest, EllipsesAreMadeOrDeletedByTheirAxes) {
     EXPECT_NEAR(whole.radius1, 4.0, 1e-12);
     EXPECT_NEAR(whole.radius2, 2.0, 1e-12);
     const EntityRecord& part = record(indices[1]);
-    ASSERT_EQ(part.kind, KIND_ELLIPSE);
+    ASSERT_EQ(part.kind, EntityKind::ELLIPSE);
     const ArcRecord quarter = arc_of(part);
     expect_near(quarter.start, {1, 4, 0}, "start on the major axis");
     expect_near(quarter.end, {-0.5, 1, 0}, "end on the minor axis");
     expect_near(part.point_block[1], {1, 1, 0}, "centre");
     expect_near(part.point_block[2], {0, 0, 0}, "no start slot");
-    EXPECT_EQ(record(indices[2]).kind, KIND_DELETE) << "minor axis within the tolerance";
+    EXPECT_EQ(record(indices[2]).kind, EntityKind::DELETE) << "minor axis within the tolerance";
     EXPECT_EQ(arc_count(), 2);
 }
 
@@ -183,7 +183,7 @@ TEST_F(ArcReaderTest, MissingOrUnusableGroupRefusesTheEntity) {
         reset();
         open_entities({c.entity});
         const EntityRecord& r = record(read_all(read_arcs, c.edit).at(0));
-        EXPECT_EQ(r.kind, KIND_EMPTY) << c.what;
+        EXPECT_EQ(r.kind, EntityKind::EMPTY) << c.what;
         EXPECT_TRUE((r.object.serial == 0)) << c.what;
         EXPECT_EQ(r.changed, 0) << c.what;
         EXPECT_EQ(arc_count(), 0) << c.what;
@@ -198,8 +198,8 @@ TEST_F(ArcReaderTest, OffPlaneArcIsRefusedUnlessDegenerate) {
     tiny.insert(tiny.end(), {{210, "1.0"}, {220, "0.0"}, {230, "0.0"}});
     open_entities({tilted, tiny});
     const auto indices = read_all(read_arcs);
-    EXPECT_EQ(record(indices.at(0)).kind, KIND_EMPTY);
-    EXPECT_EQ(record(indices.at(1)).kind, KIND_DELETE);
+    EXPECT_EQ(record(indices.at(0)).kind, EntityKind::EMPTY);
+    EXPECT_EQ(record(indices.at(1)).kind, EntityKind::DELETE);
     EXPECT_EQ(arc_count(), 0);
 }
 
@@ -226,8 +226,8 @@ TEST_F(ArcReaderTest, LockedLayerAndBoundsDataMarkTheObject) {
     ASSERT_EQ(indices.size(), 2u);
     const EntityRecord& locked = record(indices[0]);
     const EntityRecord& marked = record(indices[1]);
-    ASSERT_EQ(locked.kind, KIND_CIRCLE);
-    ASSERT_EQ(marked.kind, KIND_CIRCLE);
+    ASSERT_EQ(locked.kind, EntityKind::CIRCLE);
+    ASSERT_EQ(marked.kind, EntityKind::CIRCLE);
     EXPECT_EQ(locked.locked_layer, 1);
     EXPECT_EQ(get_object_bit0(locked.object), 1);
     EXPECT_EQ(get_object_bit9(locked.object), 1) << "no bounds data";

@@ -32,14 +32,14 @@ protected:
     // load does; a record the reader refuses stays in the table as -1. The
     // record indices of the lines.
     static std::vector<std::int32_t> read_in_load_order() {
-        const auto is_line = [](std::int32_t kind) {
-            return kind == KIND_LINE || kind == KIND_X_LINE || kind == KIND_RAY_LINE;
+        const auto is_line = [](EntityKind kind) {
+            return kind == EntityKind::LINE || kind == EntityKind::X_LINE || kind == EntityKind::RAY_LINE;
         };
-        read_all(read_by_kind, {}, [&](std::int32_t kind) { return !is_line(kind); });
+        read_all(read_by_kind, {}, [&](EntityKind kind) { return !is_line(kind); });
         return read_all(read_by_kind, {}, is_line);
     }
 
-    static std::vector<std::int32_t> records_of_kind(std::int32_t kind) {
+    static std::vector<std::int32_t> records_of_kind(EntityKind kind) {
         std::vector<std::int32_t> out;
         for (std::int32_t i = 1; i <= entity_count(); ++i)
             if (record(i).kind == kind) out.push_back(i);
@@ -61,24 +61,24 @@ TEST_F(CentreMarkReaderTest, CrossAndCentreLinesBecomeOneRecord) {
     const auto lines = read_in_load_order();
     ASSERT_EQ(lines.size(), 6u);
     const EntityRecord& mark = record(lines[0]);
-    ASSERT_EQ(mark.kind, KIND_CENTRE_MARK);
+    ASSERT_EQ(mark.kind, EntityKind::CENTRE_MARK);
     for (std::size_t k = 1; k < lines.size(); ++k) {
-        EXPECT_EQ(record(lines[k]).kind, KIND_EMPTY) << "line " << k << " is taken into the mark";
+        EXPECT_EQ(record(lines[k]).kind, EntityKind::EMPTY) << "line " << k << " is taken into the mark";
         EXPECT_EQ(record(lines[k]).object.serial, 0) << k;
     }
-    EXPECT_EQ(object_type(mark.object), POINT);
+    EXPECT_EQ(object_type(mark.object), ModelType::POINT);
     EXPECT_TRUE(near(point_of(mark), {3, 4, 0}));
     EXPECT_EQ(object_entity_index(mark.object), lines[0]);
-    ASSERT_EQ(mark.vertex_count, 6);
+    ASSERT_EQ(mark.vertices.vertex_count, 6);
     // The first line as read; every later one from its end nearer the centre.
     const Vec3 nearer[6] = {{1, 4, 0}, {3, 2, 0}, {7, 4, 0}, {-1, 4, 0}, {3, 8, 0}, {3, 0, 0}};
     const Vec3 farther[6] = {{5, 4, 0}, {3, 6, 0}, {15, 4, 0}, {-9, 4, 0}, {3, 16, 0}, {3, -8, 0}};
     for (int k = 0; k < 6; ++k) {
-        EXPECT_TRUE(near(mark.vertex_points[k], nearer[k])) << k;
-        EXPECT_TRUE(near(mark.vertex_points_2[k], farther[k])) << k;
+        EXPECT_TRUE(near(mark.vertices.vertex_points[k], nearer[k])) << k;
+        EXPECT_TRUE(near(mark.vertices.vertex_points_2[k], farther[k])) << k;
         const EntityRecord& line_record = record(lines[static_cast<std::size_t>(k)]);
-        EXPECT_EQ(mark.vertex_names[k].words[0], line_record.entity_name.words[0]) << k;
-        EXPECT_EQ(mark.vertex_names[k].words[1], line_record.entity_name.words[1]) << k;
+        EXPECT_EQ(mark.vertices.vertex_names[k].words[0], line_record.entity_name.words[0]) << k;
+        EXPECT_EQ(mark.vertices.vertex_names[k].words[1], line_record.entity_name.words[1]) << k;
     }
 }
 
@@ -87,32 +87,32 @@ TEST_F(CentreMarkReaderTest, WhatJoinsAMarkAndWhatCloses) {
     struct Case {
         const char* what;
         std::vector<kvtest::Groups> drawing;
-        std::vector<std::int32_t> kinds;     // of the line records, in order
+        std::vector<EntityKind> kinds;       // of the line records, in order
         std::vector<std::int32_t> vertices;  // of each mark record, in order
     };
     const Case cases[] = {
-        {"a diameter line alone", {circle_xy(0, 0, 5), line_xy(-5, 0, 5, 0)}, {KIND_CENTRE_MARK}, {1}},
-        {"a line off every centre", {circle_xy(0, 0, 5), line_xy(1, 1, 4, 1)}, {KIND_LINE}, {}},
+        {"a diameter line alone", {circle_xy(0, 0, 5), line_xy(-5, 0, 5, 0)}, {EntityKind::CENTRE_MARK}, {1}},
+        {"a line off every centre", {circle_xy(0, 0, 5), line_xy(1, 1, 4, 1)}, {EntityKind::LINE}, {}},
         {"an ordinary line between",
          {circle_xy(0, 0, 10), line_xy(-2, 0, 2, 0), line_xy(0, -2, 0, 2), line_xy(20, 20, 30, 20),
           line_xy(12, 0, 4, 0)},
-         {KIND_CENTRE_MARK, KIND_EMPTY, KIND_LINE, KIND_LINE},
+         {EntityKind::CENTRE_MARK, EntityKind::EMPTY, EntityKind::LINE, EntityKind::LINE},
          {2}},
         {"a centre line of another length",
          {circle_xy(0, 0, 10), line_xy(-2, 0, 2, 0), line_xy(0, -2, 0, 2), line_xy(12, 0, 4, 0),
           line_xy(-11, 0, -4, 0)},
-         {KIND_CENTRE_MARK, KIND_EMPTY, KIND_EMPTY, KIND_LINE},
+         {EntityKind::CENTRE_MARK, EntityKind::EMPTY, EntityKind::EMPTY, EntityKind::LINE},
          {3}},
         {"a line not through the centre",
          {circle_xy(0, 0, 10), line_xy(-2, 0, 2, 0), line_xy(0, -2, 0, 2), line_xy(12, 1, 4, 1)},
-         {KIND_CENTRE_MARK, KIND_EMPTY, KIND_LINE},
+         {EntityKind::CENTRE_MARK, EntityKind::EMPTY, EntityKind::LINE},
          {2}},
         // A line on another centre closes the open mark: interleaved crosses
         // give a mark per line.
         {"crosses of two circles, interleaved",
          {circle_xy(0, 0, 5), circle_xy(20, 0, 5), line_xy(-1, 0, 1, 0), line_xy(19, 0, 21, 0), line_xy(0, -1, 0, 1),
           line_xy(20, -1, 20, 1)},
-         {KIND_CENTRE_MARK, KIND_CENTRE_MARK, KIND_CENTRE_MARK, KIND_CENTRE_MARK},
+         {EntityKind::CENTRE_MARK, EntityKind::CENTRE_MARK, EntityKind::CENTRE_MARK, EntityKind::CENTRE_MARK},
          {1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
@@ -122,10 +122,10 @@ TEST_F(CentreMarkReaderTest, WhatJoinsAMarkAndWhatCloses) {
         ASSERT_EQ(lines.size(), c.kinds.size()) << c.what;
         for (std::size_t k = 0; k < lines.size(); ++k)
             EXPECT_EQ(record(lines[k]).kind, c.kinds[k]) << c.what << " line " << k;
-        const auto marks = records_of_kind(KIND_CENTRE_MARK);
+        const auto marks = records_of_kind(EntityKind::CENTRE_MARK);
         ASSERT_EQ(marks.size(), c.vertices.size()) << c.what;
         for (std::size_t k = 0; k < marks.size(); ++k)
-            EXPECT_EQ(record(marks[k]).vertex_count, c.vertices[k]) << c.what << " mark " << k;
+            EXPECT_EQ(record(marks[k]).vertices.vertex_count, c.vertices[k]) << c.what << " mark " << k;
     }
 }
 
@@ -149,10 +149,10 @@ TEST_F(CentreMarkReaderTest, LineFindsTheFirstCircleAtItsMidpoint) {
                     {31, "0.0"}}});
     const auto lines = read_in_load_order();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(record(lines[0]).kind, KIND_CENTRE_MARK);
-    EXPECT_EQ(record(lines[1]).kind, KIND_EMPTY) << "the second line found the same circle";
-    EXPECT_EQ(record(lines[0]).vertex_count, 2);
-    EXPECT_EQ(record(lines[2]).kind, KIND_CENTRE_MARK) << "on the third circle's centre";
+    EXPECT_EQ(record(lines[0]).kind, EntityKind::CENTRE_MARK);
+    EXPECT_EQ(record(lines[1]).kind, EntityKind::EMPTY) << "the second line found the same circle";
+    EXPECT_EQ(record(lines[0]).vertices.vertex_count, 2);
+    EXPECT_EQ(record(lines[2]).kind, EntityKind::CENTRE_MARK) << "on the third circle's centre";
     EXPECT_EQ(line_loader_state().open_mark_arc.serial, record(3).object.serial);
 }
 
@@ -164,9 +164,9 @@ TEST_F(CentreMarkReaderTest, ConstructionLineAndResetCloseTheMark) {
     open_entities({circle_xy(0, 0, 5), line_xy(-1, 0, 1, 0), xline, line_xy(0, -1, 0, 1)});
     const auto lines = read_in_load_order();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(record(lines[0]).kind, KIND_CENTRE_MARK);
-    EXPECT_EQ(record(lines[1]).kind, KIND_X_LINE);
-    EXPECT_EQ(record(lines[2]).kind, KIND_CENTRE_MARK) << "the mark was closed; this line starts another";
+    EXPECT_EQ(record(lines[0]).kind, EntityKind::CENTRE_MARK);
+    EXPECT_EQ(record(lines[1]).kind, EntityKind::X_LINE);
+    EXPECT_EQ(record(lines[2]).kind, EntityKind::CENTRE_MARK) << "the mark was closed; this line starts another";
 
     reset();
     open_entities({circle_xy(0, 0, 5), line_xy(-1, 0, 1, 0)});
@@ -176,8 +176,8 @@ TEST_F(CentreMarkReaderTest, ConstructionLineAndResetCloseTheMark) {
     reset_entity_table();
     open_entities({circle_xy(0, 0, 5), line_xy(0, -1, 0, 1)});
     const auto again = read_in_load_order();
-    EXPECT_EQ(record(again.at(0)).kind, KIND_CENTRE_MARK);
-    EXPECT_EQ(record(again.at(0)).vertex_count, 1);
+    EXPECT_EQ(record(again.at(0)).kind, EntityKind::CENTRE_MARK);
+    EXPECT_EQ(record(again.at(0)).vertices.vertex_count, 1);
 }
 
 // The part drawings of the corpus read in load order: every line is either
@@ -200,23 +200,23 @@ TEST_F(CentreMarkReaderTest, CorpusMarksHoldTheirLines) {
         int kept = 0;
         int absorbed = 0;
         for (const std::int32_t i : lines) {
-            kept += record(i).kind == KIND_LINE;
-            absorbed += record(i).kind == KIND_EMPTY;
+            kept += record(i).kind == EntityKind::LINE;
+            absorbed += record(i).kind == EntityKind::EMPTY;
         }
-        const auto marks = records_of_kind(KIND_CENTRE_MARK);
+        const auto marks = records_of_kind(EntityKind::CENTRE_MARK);
         EXPECT_EQ(static_cast<int>(marks.size()), c.marks) << c.file;
         int mark_lines = 0;
         std::set<std::pair<std::int32_t, std::int32_t>> names;
         for (const std::int32_t m : marks) {
             const EntityRecord& mark = record(m);
-            mark_lines += mark.vertex_count;
-            for (int k = 0; k < mark.vertex_count; ++k)
-                names.insert({mark.vertex_names[k].words[0], mark.vertex_names[k].words[1]});
+            mark_lines += mark.vertices.vertex_count;
+            for (int k = 0; k < mark.vertices.vertex_count; ++k)
+                names.insert({mark.vertices.vertex_names[k].words[0], mark.vertices.vertex_names[k].words[1]});
             const Vec3 centre = point_of(mark);
             bool on_curve = false;
             for (std::int32_t i = 1; i <= entity_count(); ++i) {
                 const EntityRecord& r = record(i);
-                if (r.kind != KIND_ARC && r.kind != KIND_CIRCLE) continue;
+                if (r.kind != EntityKind::ARC && r.kind != EntityKind::CIRCLE) continue;
                 ArcRecord a;
                 ObjectRef object = r.object;
                 on_curve = on_curve || (get_arc(&object, &a) && near(a.centre, centre));

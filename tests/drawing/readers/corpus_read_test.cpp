@@ -28,10 +28,10 @@ TEST_F(CorpusReadTest, PartDrawingsAreReadWhole) {
         int lines = 0, arcs = 0, marks = 0, dropped = 0;
         for (const std::int32_t i : indices) {
             const EntityRecord& r = record(i);
-            if (r.kind == KIND_LINE) ++lines;
-            if (r.kind == KIND_ARC || r.kind == KIND_CIRCLE || r.kind == KIND_ELLIPSE) ++arcs;
-            if (r.kind == KIND_CENTRE_MARK) ++marks;
-            if (r.kind == KIND_EMPTY || r.kind == KIND_DELETE) ++dropped;
+            if (r.kind == EntityKind::LINE) ++lines;
+            if (r.kind == EntityKind::ARC || r.kind == EntityKind::CIRCLE || r.kind == EntityKind::ELLIPSE) ++arcs;
+            if (r.kind == EntityKind::CENTRE_MARK) ++marks;
+            if (r.kind == EntityKind::EMPTY || r.kind == EntityKind::DELETE) ++dropped;
         }
         EXPECT_EQ(lines, c.lines) << c.file;
         EXPECT_EQ(arcs, c.arcs) << c.file;

@@ -41,12 +41,12 @@ TEST_F(LineReaderTest, ModeOfThePassDecidesWhichLinesStay) {
     open_entities({line3(0, 0, 0, 10, 0, 0), line3(0, 0, 0, 3, 4, 0), line3(2, 2, 0, 2, 2, 0)});
     struct Case {
         LineLoadMode mode;
-        std::int32_t kinds[3];
+        EntityKind kinds[3];
     };
     const Case cases[] = {
-        {LineLoadMode::ALL_LINES, {KIND_LINE, KIND_LINE, KIND_LINE}},
-        {LineLoadMode::AXIS_LINES, {KIND_LINE, KIND_EMPTY, KIND_LINE}},
-        {LineLoadMode::OTHER_LINES, {KIND_EMPTY, KIND_LINE, KIND_EMPTY}},
+        {LineLoadMode::ALL_LINES, {EntityKind::LINE, EntityKind::LINE, EntityKind::LINE}},
+        {LineLoadMode::AXIS_LINES, {EntityKind::LINE, EntityKind::EMPTY, EntityKind::LINE}},
+        {LineLoadMode::OTHER_LINES, {EntityKind::EMPTY, EntityKind::LINE, EntityKind::EMPTY}},
     };
     std::vector<std::int32_t> indices;
     for (const Case& c : cases) {
@@ -57,7 +57,7 @@ TEST_F(LineReaderTest, ModeOfThePassDecidesWhichLinesStay) {
         for (int i = 0; i < 3; ++i) {
             const EntityRecord& r = record(indices[i]);
             EXPECT_EQ(r.kind, c.kinds[i]) << "mode " << static_cast<int>(c.mode) << " line " << i;
-            EXPECT_EQ(r.object.serial != 0, c.kinds[i] == KIND_LINE);
+            EXPECT_EQ(r.object.serial != 0, c.kinds[i] == EntityKind::LINE);
         }
     }
     const EntityRecord& slanted = record(indices[1]);  // read in the other pass
@@ -72,8 +72,8 @@ TEST_F(LineReaderTest, ModeOfThePassDecidesWhichLinesStay) {
 TEST_F(LineReaderTest, LineOffTheUcsPlaneIsDropped) {
     open_entities({line3(0, 0, 0, 5, 0, 1), line3(0, 0, 0, 5, 0, 1e-7)});
     const auto indices = read_all(read_lines);
-    EXPECT_EQ(record(indices.at(0)).kind, KIND_EMPTY);
-    EXPECT_EQ(record(indices.at(1)).kind, KIND_LINE) << "within the length tolerance";
+    EXPECT_EQ(record(indices.at(0)).kind, EntityKind::EMPTY);
+    EXPECT_EQ(record(indices.at(1)).kind, EntityKind::LINE) << "within the length tolerance";
     EXPECT_EQ(ucs_frame().off_plane_count, 1);
 }
 
@@ -88,7 +88,7 @@ TEST_F(LineReaderTest, ConstructionLineTakesItsDirectionAndColour) {
                     {21, "0.8"},
                     {31, "0.0"}}});
     const EntityRecord& r = record(read_all(read_lines).at(0));
-    ASSERT_EQ(r.kind, KIND_X_LINE);
+    ASSERT_EQ(r.kind, EntityKind::X_LINE);
     const LineValue v = line_of(r);
     EXPECT_DOUBLE_EQ(v.point.y, 2.0);
     EXPECT_DOUBLE_EQ(v.direction.x, 0.6);
@@ -109,8 +109,8 @@ TEST_F(LineReaderTest, OriginPassNotesLinesThroughTheOrigin) {
     line_loader_state().mode = LineLoadMode::ORIGIN_LINES;
     const auto indices = read_all(read_lines);
     set_origin_segment_sink(nullptr);
-    EXPECT_EQ(record(indices.at(0)).kind, KIND_EMPTY);
-    EXPECT_EQ(record(indices.at(1)).kind, KIND_EMPTY);
+    EXPECT_EQ(record(indices.at(0)).kind, EntityKind::EMPTY);
+    EXPECT_EQ(record(indices.at(1)).kind, EntityKind::EMPTY);
     ASSERT_EQ(g_noted.size(), 1u);
     EXPECT_EQ(g_noted[0].first.x, -1.0);
     EXPECT_EQ(g_noted[0].second.y, 2.0);
@@ -131,7 +131,7 @@ TEST_F(LineReaderTest, MissingOrUnusableGroupRefusesTheLine) {
         reset();
         open_entities({line3(0, 0, 0, 1, 0, 0)});
         const EntityRecord& r = record(read_all(read_lines, edit).at(0));
-        EXPECT_EQ(r.kind, KIND_EMPTY);
+        EXPECT_EQ(r.kind, EntityKind::EMPTY);
         EXPECT_EQ(r.object.serial, 0);
     }
 }

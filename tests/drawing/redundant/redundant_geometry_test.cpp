@@ -115,11 +115,11 @@ TEST_F(RedundantGeometryTest, CollinearLinesOfOneLookBecomeOne) {
         remove_redundant_geometry();
         const EntityRecord& gone = record(indices[0]);
         const EntityRecord& kept = record(indices[1]);
-        EXPECT_EQ(gone.kind, KIND_DELETE) << c.what;
+        EXPECT_EQ(gone.kind, EntityKind::DELETE) << c.what;
         EXPECT_EQ(gone.changed, 1) << c.what;
         EXPECT_EQ(gone.object.serial, 0) << c.what;
         EXPECT_NEAR(gone.size, c.size, 1e-9) << c.what;
-        ASSERT_EQ(kept.kind, KIND_LINE) << c.what;
+        ASSERT_EQ(kept.kind, EntityKind::LINE) << c.what;
         EXPECT_EQ(kept.changed, 1) << c.what;
         EXPECT_TRUE(same_segment(line_of(kept), c.a, c.b)) << c.what;
         LineValue saved;
@@ -155,7 +155,7 @@ TEST_F(RedundantGeometryTest, LinesOfAnotherLookOrPlaceStay) {
         remove_redundant_geometry();
         for (int k = 0; k < 2; ++k) {
             const EntityRecord& r = record(indices[k]);
-            EXPECT_EQ(r.kind, KIND_LINE) << c.what;
+            EXPECT_EQ(r.kind, EntityKind::LINE) << c.what;
             EXPECT_EQ(r.changed, 0) << c.what;
             EXPECT_TRUE(same_segment(line_of(r), before[k].point, vec_add(before[k].point, before[k].direction)))
                 << c.what;
@@ -169,58 +169,78 @@ TEST_F(RedundantGeometryTest, ArcsAndCirclesBeforeAndAfter) {
     struct Case {
         const char* what;
         std::vector<kvtest::Groups> drawing;
-        std::vector<std::int32_t> kinds;  // after the step
+        std::vector<EntityKind> kinds;  // after the step
         std::vector<int> became_circle;
         int merged;
     };
     const Case cases[] = {
-        {"duplicate arc", {arc(0, 0, 5, 0, 90), arc(0, 0, 5, 0, 90)}, {KIND_DELETE, KIND_ARC}, {0, 0}, 1},
-        {"overlapping arcs", {arc(0, 0, 5, 0, 90), arc(0, 0, 5, 45, 180)}, {KIND_DELETE, KIND_ARC}, {0, 0}, 1},
+        {"duplicate arc", {arc(0, 0, 5, 0, 90), arc(0, 0, 5, 0, 90)}, {EntityKind::DELETE, EntityKind::ARC}, {0, 0}, 1},
+        {"overlapping arcs",
+         {arc(0, 0, 5, 0, 90), arc(0, 0, 5, 45, 180)},
+         {EntityKind::DELETE, EntityKind::ARC},
+         {0, 0},
+         1},
         {"two arcs closing the circle",
          {arc(0, 0, 5, 0, 200), arc(0, 0, 5, 180, 20)},
-         {KIND_DELETE, KIND_CIRCLE},
+         {EntityKind::DELETE, EntityKind::CIRCLE},
          {0, 1},
          1},
-        {"arc under a later circle", {arc(0, 0, 5, 0, 90), circle(0, 0, 5)}, {KIND_DELETE, KIND_CIRCLE}, {0, 0}, 1},
-        {"circle over a later arc", {circle(0, 0, 5), arc(0, 0, 5, 0, 90)}, {KIND_DELETE, KIND_CIRCLE}, {0, 1}, 1},
+        {"arc under a later circle",
+         {arc(0, 0, 5, 0, 90), circle(0, 0, 5)},
+         {EntityKind::DELETE, EntityKind::CIRCLE},
+         {0, 0},
+         1},
+        {"circle over a later arc",
+         {circle(0, 0, 5), arc(0, 0, 5, 0, 90)},
+         {EntityKind::DELETE, EntityKind::CIRCLE},
+         {0, 1},
+         1},
         {"circle under an arc of another layer",
          {circle(0, 0, 5), arc(0, 0, 5, 0, 90, {"OTHER"})},
-         {KIND_CIRCLE, KIND_ARC},
+         {EntityKind::CIRCLE, EntityKind::ARC},
          {0, 0},
          0},
         {"circle under an arc of another colour",
          {circle(0, 0, 5), arc(0, 0, 5, 0, 90, {"0", 1})},
-         {KIND_CIRCLE, KIND_ARC},
+         {EntityKind::CIRCLE, EntityKind::ARC},
          {0, 0},
          0},
         {"circle and an ellipse of its radius",
          {circle(0, 0, 5), ellipse(0, 0, 5, 0.5)},
-         {KIND_CIRCLE, KIND_ELLIPSE},
+         {EntityKind::CIRCLE, EntityKind::ELLIPSE},
          {0, 0},
          0},
         {"ellipse and a circle of its radius",
          {ellipse(0, 0, 5, 0.5), circle(0, 0, 5)},
-         {KIND_ELLIPSE, KIND_CIRCLE},
+         {EntityKind::ELLIPSE, EntityKind::CIRCLE},
          {0, 0},
          0},
-        {"full-span arc", {arc(0, 0, 5, 30, 390)}, {KIND_CIRCLE}, {1}, 0},
+        {"full-span arc", {arc(0, 0, 5, 30, 390)}, {EntityKind::CIRCLE}, {1}, 0},
         {"full-span arc under a later circle",
          {arc(0, 0, 5, 0, 360), circle(0, 0, 5)},
-         {KIND_DELETE, KIND_CIRCLE},
+         {EntityKind::DELETE, EntityKind::CIRCLE},
          {0, 0},
          1},
         {"full-span arc before an arc on it",
          {arc(0, 0, 5, 0, 360), arc(0, 0, 5, 10, 50)},
-         {KIND_DELETE, KIND_CIRCLE},
+         {EntityKind::DELETE, EntityKind::CIRCLE},
          {0, 1},
          1},
-        {"two identical circles", {circle(0, 0, 5), circle(0, 0, 5)}, {KIND_DELETE, KIND_CIRCLE}, {0, 0}, 1},
+        {"two identical circles",
+         {circle(0, 0, 5), circle(0, 0, 5)},
+         {EntityKind::DELETE, EntityKind::CIRCLE},
+         {0, 0},
+         1},
         {"arcs of one centre, other radius",
          {arc(0, 0, 5, 0, 90), arc(0, 0, 6, 0, 90)},
-         {KIND_ARC, KIND_ARC},
+         {EntityKind::ARC, EntityKind::ARC},
          {0, 0},
          0},
-        {"arcs of one circle, apart", {arc(0, 0, 5, 0, 90), arc(0, 0, 5, 180, 270)}, {KIND_ARC, KIND_ARC}, {0, 0}, 0},
+        {"arcs of one circle, apart",
+         {arc(0, 0, 5, 0, 90), arc(0, 0, 5, 180, 270)},
+         {EntityKind::ARC, EntityKind::ARC},
+         {0, 0},
+         0},
     };
     for (const Case& c : cases) {
         reset();
@@ -232,7 +252,7 @@ TEST_F(RedundantGeometryTest, ArcsAndCirclesBeforeAndAfter) {
             const EntityRecord& r = record(indices[k]);
             EXPECT_EQ(r.kind, c.kinds[k]) << c.what << " record " << k;
             EXPECT_EQ(r.became_circle, c.became_circle[k]) << c.what << " record " << k;
-            EXPECT_EQ(r.object.serial != 0, r.kind != KIND_DELETE) << c.what << " record " << k;
+            EXPECT_EQ(r.object.serial != 0, r.kind != EntityKind::DELETE) << c.what << " record " << k;
             if (r.became_circle) {
                 EXPECT_EQ(r.changed, 1) << c.what << ": written back as a circle";
                 EXPECT_EQ(arc_of(r).kind, 0) << c.what;
@@ -268,8 +288,8 @@ TEST_F(RedundantGeometryTest, ObjectsWithoutSizeGoOnlyWhenAsked) {
         set_option(38, option);
         const auto indices = load({line(3, 3, 3, 3), line(0, 0, 10, 0)});
         remove_redundant_geometry();
-        EXPECT_EQ(record(indices[0]).kind, option ? KIND_DELETE : KIND_LINE) << option;
-        EXPECT_EQ(record(indices[1]).kind, KIND_LINE) << option;
+        EXPECT_EQ(record(indices[0]).kind, option ? EntityKind::DELETE : EntityKind::LINE) << option;
+        EXPECT_EQ(record(indices[1]).kind, EntityKind::LINE) << option;
         EXPECT_EQ(removal_counters().small_count, option) << option;
         EXPECT_EQ(get_counter(38), option) << option;
     }
@@ -279,9 +299,9 @@ TEST_F(RedundantGeometryTest, NothingMergesWithTheOptionOff) {
     set_option(34, 0);
     const auto indices = load({line(0, 0, 10, 0), line(0, 0, 10, 0), arc(0, 0, 5, 0, 360)});
     remove_redundant_geometry();
-    EXPECT_EQ(record(indices[0]).kind, KIND_LINE);
-    EXPECT_EQ(record(indices[1]).kind, KIND_LINE);
-    EXPECT_EQ(record(indices[2]).kind, KIND_ARC);
+    EXPECT_EQ(record(indices[0]).kind, EntityKind::LINE);
+    EXPECT_EQ(record(indices[1]).kind, EntityKind::LINE);
+    EXPECT_EQ(record(indices[2]).kind, EntityKind::ARC);
 }
 
 // Lines carrying associative-bounds data are never merged nor removed.
@@ -294,9 +314,9 @@ TEST_F(RedundantGeometryTest, LineWithBoundsDataStays) {
     tiny.insert(tiny.begin() + 2, {102, "}"});
     const auto indices = load({marked, line(0, 0, 10, 0), tiny});
     remove_redundant_geometry();
-    EXPECT_EQ(record(indices[0]).kind, KIND_LINE);
-    EXPECT_EQ(record(indices[1]).kind, KIND_LINE);
-    EXPECT_EQ(record(indices[2]).kind, KIND_LINE);
+    EXPECT_EQ(record(indices[0]).kind, EntityKind::LINE);
+    EXPECT_EQ(record(indices[1]).kind, EntityKind::LINE);
+    EXPECT_EQ(record(indices[2]).kind, EntityKind::LINE);
 }
 
 TEST(MergeArcs, ArcsThatDoNotFormOneArcGiveNoMerge) {
@@ -327,10 +347,10 @@ TEST_F(RedundantGeometryTest, CorpusPartDrawingsStayAsRead) {
         reset();
         SetUp();
         if (!open_corpus(file)) GTEST_SKIP() << "no corpus beside the project";
-        const auto is_line = [](std::int32_t kind) { return kind == KIND_LINE; };
-        read_all(read_by_kind, {}, [&](std::int32_t kind) { return !is_line(kind); });
+        const auto is_line = [](EntityKind kind) { return kind == EntityKind::LINE; };
+        read_all(read_by_kind, {}, [&](EntityKind kind) { return !is_line(kind); });
         read_all(read_by_kind, {}, is_line);
-        std::vector<std::int32_t> kinds;
+        std::vector<EntityKind> kinds;
         for (std::int32_t i = 1; i <= entity_count(); ++i) kinds.push_back(record(i).kind);
         remove_redundant_geometry();
         EXPECT_EQ(removal_counters().merged_count, 0) << file;

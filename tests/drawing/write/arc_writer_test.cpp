@@ -82,7 +82,7 @@ TEST_F(ArcWriterTest, ACircleTakesItsNewCentreAndRadius) {
 TEST_F(ArcWriterTest, AnArcWithItsNormalDownKeepsItsOwnSystem) {
     // Centre (-5,0) in the arc's system is (5,0) in the world.
     const auto indices = load({arc("3A", -5, 0, 2, 90, 180, -1.0), arc("3B", 0, 0, 1, 90, 180)});
-    ASSERT_EQ(record(indices[0]).kind, KIND_ARC);
+    ASSERT_EQ(record(indices[0]).kind, EntityKind::ARC);
     const ArcRecord read = eval_circle(record(indices[0]).object);
     expect_point(read.centre, {5, 0, 0}, "read centre");
     set_record(indices[0], moved(read, {1, 2, 0}));
@@ -119,7 +119,7 @@ TEST_F(ArcWriterTest, AnEllipseKeepsAnAxisRatioWhateverItsRadiiBecome) {
     for (const Case& c : cases) {
         reset();
         const auto indices = load({ellipse("4A", 10, 0.5)});
-        ASSERT_EQ(record(indices[0]).kind, KIND_ELLIPSE);
+        ASSERT_EQ(record(indices[0]).kind, EntityKind::ELLIPSE);
         set_record(indices[0], arc_from_angles({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 10, c.minor, 0, 360));
         EXPECT_EQ(write_arc(record(indices[0]).object), 1) << c.minor;
         resbuf* list = list_of("4A");
@@ -204,7 +204,7 @@ TEST_F(ArcWriterTest, AMadeArcIsReadAndLeavesOsmodeAsItWas) {
     const std::int32_t index = make_arc_entity(made);
     EXPECT_EQ(ADS_tools_getvar_int("OSMODE"), 37);
     ASSERT_GT(index, 0);
-    EXPECT_EQ(record(index).kind, KIND_ARC);
+    EXPECT_EQ(record(index).kind, EntityKind::ARC);
     const ArcRecord read = eval_circle(record(index).object);
     EXPECT_NEAR(read.radius1, 2.0, 1e-9);
     expect_point(read.centre, {10, 0, 0}, "centre");

@@ -107,7 +107,7 @@ TEST_F(LineWriterTest, MadeLinesStandOnMylayerAndAreReadUnderTheCurrentMode) {
 
     const std::int32_t kept = make_line_entity({1, 1, 0}, {3, 4, 0});
     ASSERT_GT(kept, 0);
-    EXPECT_EQ(record(kept).kind, KIND_LINE);
+    EXPECT_EQ(record(kept).kind, EntityKind::LINE);
     EXPECT_NE(record(kept).object.serial, 0);
     ads_name last;
     ASSERT_EQ(ads_entlast(last), RTNORM);
@@ -121,7 +121,7 @@ TEST_F(LineWriterTest, MadeLinesStandOnMylayerAndAreReadUnderTheCurrentMode) {
     const std::int32_t dropped = make_line_entity({1, 1, 0}, {3, 4, 0});
     line_loader_state().mode = LineLoadMode::ALL_LINES;
     ASSERT_GT(dropped, 0);
-    EXPECT_EQ(record(dropped).kind, KIND_EMPTY);
+    EXPECT_EQ(record(dropped).kind, EntityKind::EMPTY);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ struct SixParentArc {
 };
 
 SixParentArc six_parent_arc(ObjectRef centre, ObjectRef start, ObjectRef end, double r = 5.0) {
-    SixParentArc a{create_circle_item(1, quarter()), sized_item(r, RADIAL), centre, start, end};
+    SixParentArc a{create_circle_item(1, quarter()), sized_item(r, ValueKind::RADIAL), centre, start, end};
     define_six_part_arc(a.item, a.radius, centre, start, end, plane_at(O, Z),
                         create_cylinder(1, make_cylinder_record(5.0, O, Z)));
     return a;
@@ -68,7 +68,7 @@ TEST_F(ArcObjects, ItemsAreNamedCircleOrArcByTheirRecord) {
 TEST_F(ArcObjects, ACentreRadiusCircleFollowsItsCentreAndItem) {
     ObjectRef centre = point_at(make_vec(4, 4, 0));
     ObjectRef item = create_circle_item(1, quarter());
-    define_centre_radius_arc(item, centre, sized_item(30.0, DIAMETRAL), plane_at(O, Z));
+    define_centre_radius_arc(item, centre, sized_item(30.0, ValueKind::DIAMETRAL), plane_at(O, Z));
     const ArcRecord got = evaluated(item);
     EXPECT_EQ(arc_is_full_circle(got), 1);
     expect_near(make_vec(4, 4, 0), got.centre);
@@ -87,8 +87,8 @@ TEST_F(ArcObjects, ACentreRadiusCircleFollowsItsCentreAndItem) {
 TEST_F(ArcObjects, ACentreTwoRadiiArcKeepsItsSavedSweep) {
     const ArcRecord saved = arc_from_angles(O, X, Y, 4.0, 4.0, 300.0, 60.0);
     ObjectRef item = create_circle_item(1, saved);
-    define_centre_ends_arc(item, point_at(make_vec(1, 1, 0)), sized_item(6.0, RADIAL), sized_item(6.0, RADIAL),
-                           plane_at(O, Z));
+    define_centre_ends_arc(item, point_at(make_vec(1, 1, 0)), sized_item(6.0, ValueKind::RADIAL),
+                           sized_item(6.0, ValueKind::RADIAL), plane_at(O, Z));
     const ArcRecord got = evaluated(item);
     double a1 = 0.0, a2 = 0.0;
     arc_angles(got, a1, a2);
@@ -224,8 +224,8 @@ TEST_F(ArcObjects, ASixParentArcWithoutARadiusItemKeepsItsCurve) {
 TEST_F(ArcObjects, ParentsOfTheWrongTypeGiveTheDefaultRecord) {
     ObjectRef item = create_circle_item(1, quarter());
     set_object_bit9(item, 0);
-    define_six_part_arc(item, sized_item(5.0, RADIAL), plane_at(O, X), corner(5, 0), corner(0, 5), plane_at(O, Z),
-                        ObjectRef{});
+    define_six_part_arc(item, sized_item(5.0, ValueKind::RADIAL), plane_at(O, X), corner(5, 0), corner(0, 5),
+                        plane_at(O, Z), ObjectRef{});
     evaluated(item);
     EXPECT_EQ(first_warning(), WARN_ZERO_CURVE);
 }

@@ -44,7 +44,7 @@ protected:
 
 TEST_F(ChainPointTest, APointOnACircleItemKeepsItsPlace) {
     // An open quarter arc: the point keeps its fraction of the sweep.
-    ObjectRef quarter = make_object(ARC);
+    ObjectRef quarter = make_object(ModelType::ARC);
     const ArcRecord small =
         arc_through_three_points(Vec3{2, 0, 0}, Vec3{std::sqrt(2.0), std::sqrt(2.0), 0}, Vec3{0, 2, 0});
     add_arc(&quarter, &small);
@@ -57,7 +57,7 @@ TEST_F(ChainPointTest, APointOnACircleItemKeepsItsPlace) {
     expect_near(Vec3{std::sqrt(8.0), std::sqrt(8.0), 0}, evaluated(on_arc));
 
     // A whole circle: a point at fraction 0 keeps its angle about the centre.
-    ObjectRef circle = make_object(ARC);
+    ObjectRef circle = make_object(ModelType::ARC);
     const ArcRecord c2 = arc_from_circle(O, Z, 2);
     add_arc(&circle, &c2);
     const ObjectRef at_zero = point_at(c2.ref0);

@@ -29,7 +29,7 @@ const CylinderCase kCylinderCases[] = {
     {"a diameter item gives half its value",
      [] {
          ObjectRef c = cylinder_of(3.0);
-         define_cylinder(c, point_at(make_vec(1, 2, 0)), sized_item(20.0, DIAMETRAL), plane_at(O, Z));
+         define_cylinder(c, point_at(make_vec(1, 2, 0)), sized_item(20.0, ValueKind::DIAMETRAL), plane_at(O, Z));
          return c;
      },
      10.0,
@@ -38,7 +38,7 @@ const CylinderCase kCylinderCases[] = {
     {"a radius item gives its value",
      [] {
          ObjectRef c = cylinder_of(3.0);
-         define_cylinder(c, point_at(O), sized_item(7.0, RADIAL), plane_at(O, Z));
+         define_cylinder(c, point_at(O), sized_item(7.0, ValueKind::RADIAL), plane_at(O, Z));
          return c;
      },
      7.0,
@@ -56,7 +56,7 @@ const CylinderCase kCylinderCases[] = {
     {"concentric outside the base",
      [] {
          ObjectRef c = cylinder_of(1.0);
-         define_concentric_cylinder(c, cylinder_of(10.0), sized_item(4.0, LINEAR, 1));
+         define_concentric_cylinder(c, cylinder_of(10.0), sized_item(4.0, ValueKind::LINEAR, 1));
          return c;
      },
      14.0,
@@ -65,7 +65,7 @@ const CylinderCase kCylinderCases[] = {
     {"concentric inside the base",
      [] {
          ObjectRef c = cylinder_of(1.0);
-         define_concentric_cylinder(c, cylinder_of(10.0), sized_item(4.0, LINEAR, 0));
+         define_concentric_cylinder(c, cylinder_of(10.0), sized_item(4.0, ValueKind::LINEAR, 0));
          return c;
      },
      6.0,
@@ -74,7 +74,7 @@ const CylinderCase kCylinderCases[] = {
     {"concentric circles that would coincide",
      [] {
          ObjectRef c = cylinder_of(1.0, make_vec(9, 9, 0));
-         define_concentric_cylinder(c, cylinder_of(4.0), sized_item(4.0, LINEAR, -1));
+         define_concentric_cylinder(c, cylinder_of(4.0), sized_item(4.0, ValueKind::LINEAR, -1));
          return c;
      },
      1.0,
@@ -83,8 +83,8 @@ const CylinderCase kCylinderCases[] = {
     {"an ellipse from two radius items",
      [] {
          ObjectRef c = cylinder_of(1.0);
-         define_elliptic_cylinder(c, point_at(make_vec(0, 3, 0)), sized_item(10.0, RADIAL), sized_item(9.9, RADIAL),
-                                  plane_at(O, Z));
+         define_elliptic_cylinder(c, point_at(make_vec(0, 3, 0)), sized_item(10.0, ValueKind::RADIAL),
+                                  sized_item(9.9, ValueKind::RADIAL), plane_at(O, Z));
          return c;
      },
      10.0,
@@ -93,8 +93,8 @@ const CylinderCase kCylinderCases[] = {
     {"an ellipse nearly round",
      [] {
          ObjectRef c = cylinder_of(1.0);
-         define_elliptic_cylinder(c, point_at(make_vec(0, 3, 0)), sized_item(10.0, RADIAL), sized_item(9.95, RADIAL),
-                                  plane_at(O, Z));
+         define_elliptic_cylinder(c, point_at(make_vec(0, 3, 0)), sized_item(10.0, ValueKind::RADIAL),
+                                  sized_item(9.95, ValueKind::RADIAL), plane_at(O, Z));
          return c;
      },
      1.0,
@@ -103,7 +103,8 @@ const CylinderCase kCylinderCases[] = {
     {"an ellipse without a major radius",
      [] {
          ObjectRef c = cylinder_of(1.0);
-         define_elliptic_cylinder(c, point_at(O), sized_item(0.0, RADIAL), sized_item(0.0, RADIAL), plane_at(O, Z));
+         define_elliptic_cylinder(c, point_at(O), sized_item(0.0, ValueKind::RADIAL),
+                                  sized_item(0.0, ValueKind::RADIAL), plane_at(O, Z));
          return c;
      },
      1.0,
@@ -129,10 +130,10 @@ TEST_F(CylinderObjects, ADiameterIsHalvedOnceUnderEveryDisplayKind) {
     for (std::int32_t display : {DISPLAY_LOAD, DISPLAY_MODEL}) {
         SCOPED_TRACE(display);
         value_record_state().display_kind = display;
-        for (std::int32_t kind : {DIAMETRAL, DIAMETRAL_SIZE}) {
+        for (ValueKind kind : {ValueKind::DIAMETRAL, ValueKind::DIAMETRAL_SIZE}) {
             ObjectRef c = cylinder_of(1.0);
             define_cylinder(c, point_at(O), sized_item(20.0, kind), plane_at(O, Z));
-            EXPECT_NEAR(evaluate_cylinder_construction(c).radius1, 10.0, 1e-12) << kind;
+            EXPECT_NEAR(evaluate_cylinder_construction(c).radius1, 10.0, 1e-12) << code_of(kind);
         }
     }
 }
@@ -153,7 +154,7 @@ TEST_F(CylinderObjects, AccessorsFindCentreRadiusAndCentrePlanes) {
     ObjectRef b = plane_at(O, Y);
     ObjectRef centre = create_point(1, O);
     define_point_3_surfaces(centre, a, b, plane_at(O, Z));
-    ObjectRef r = sized_item(5.0, RADIAL);
+    ObjectRef r = sized_item(5.0, ValueKind::RADIAL);
     ObjectRef c = cylinder_of(5.0);
     EXPECT_EQ(cylinder_radius_value(c).serial, 0);
     define_cylinder(c, centre, r, plane_at(O, Z));
@@ -169,12 +170,12 @@ TEST_F(CylinderObjects, AccessorsFindCentreRadiusAndCentrePlanes) {
 
     // A plane offset from one of the centre planes passes through the centre's frame.
     ObjectRef offset = plane_at(make_vec(3, 0, 0), X);
-    define_offset_plane(3, offset, a, sized_item(3.0, LINEAR));
+    define_offset_plane(3, offset, a, sized_item(3.0, ValueKind::LINEAR));
     EXPECT_EQ(cylinder_point_on_plane(c, offset), 1);
     EXPECT_EQ(cylinder_point_on_plane(c, a), 0);
 
     ObjectRef concentric = cylinder_of(7.0);
-    define_concentric_cylinder(concentric, c, sized_item(2.0, LINEAR, 1));
+    define_concentric_cylinder(concentric, c, sized_item(2.0, ValueKind::LINEAR, 1));
     EXPECT_EQ(cylinder_centre_point(concentric).serial, 0);
     EXPECT_EQ(cylinder_centre_plane_pair(concentric, &s1, &s2), 0);
     EXPECT_EQ(s1.serial, 0);

@@ -17,7 +17,7 @@ namespace {
 
 using EqualValueLinks = ObjectTest;
 
-ObjectRef item(double v, std::int32_t kind = LINEAR, std::int32_t tag = 0) {
+ObjectRef item(double v, ValueKind kind = ValueKind::LINEAR, std::int32_t tag = 0) {
     ValueRecord r = make_value_record(v, kind);
     r.tag = tag;
     return create_value_item(1, r);
@@ -33,7 +33,7 @@ void change_value(ObjectRef ref, double v) {
 bool same(ObjectRef a, ObjectRef b) { return a.model == b.model && a.serial == b.serial; }
 
 // An item copies another of its group; the group's root is its master.
-ObjectRef follower(double saved, ObjectRef copied, ObjectRef root, std::int32_t kind = LINEAR) {
+ObjectRef follower(double saved, ObjectRef copied, ObjectRef root, ValueKind kind = ValueKind::LINEAR) {
     const ObjectRef x = item(saved, kind);
     EXPECT_EQ(1, link_equal_value(0, x, copied, root));
     return x;
@@ -102,7 +102,7 @@ TEST_F(EqualValueLinks, ChainsOfLinksStopAfterSixteenStepsAndAtTheirStart) {
 }
 
 TEST_F(EqualValueLinks, OnlyItemsOfOneDisplayClassLink) {
-    const ObjectRef length = item(10.0), angle = item(10.0, ANGULAR);
+    const ObjectRef length = item(10.0), angle = item(10.0, ValueKind::ANGULAR);
     EXPECT_EQ(0, allow_equal_link(0, length, angle));
     EXPECT_EQ(0, allow_equal_link(0, length, length));
     EXPECT_EQ(0, allow_equal_link(0, length, plane_at(O, X)));
@@ -110,14 +110,14 @@ TEST_F(EqualValueLinks, OnlyItemsOfOneDisplayClassLink) {
 }
 
 TEST_F(EqualValueLinks, FreeUndrawnItemsOfTheMastersSizeAreLinked) {
-    const ObjectRef master = item(10.0, LINEAR, 1);
-    const ObjectRef same_size = item(10.0, LINEAR, 4);
-    const ObjectRef other_tag = item(10.0, LINEAR, 2);
-    const ObjectRef other_size = item(10.5, LINEAR, 1);
-    const ObjectRef drawn = item(10.0, LINEAR, 1);
+    const ObjectRef master = item(10.0, ValueKind::LINEAR, 1);
+    const ObjectRef same_size = item(10.0, ValueKind::LINEAR, 4);
+    const ObjectRef other_tag = item(10.0, ValueKind::LINEAR, 2);
+    const ObjectRef other_size = item(10.5, ValueKind::LINEAR, 1);
+    const ObjectRef drawn = item(10.0, ValueKind::LINEAR, 1);
     set_object_entity_index(drawn, 3);
-    const ObjectRef radius_master = item(5.0, RADIAL, 10);
-    const ObjectRef diameter = item(10.0, DIAMETRAL, 10);  // radius 5: compatible
+    const ObjectRef radius_master = item(5.0, ValueKind::RADIAL, 10);
+    const ObjectRef diameter = item(10.0, ValueKind::DIAMETRAL, 10);  // radius 5: compatible
 
     EXPECT_EQ(1, equate_equal_values(master));
     EXPECT_EQ(VALUE_EQUAL, object_construction(same_size));
@@ -134,15 +134,15 @@ TEST_F(EqualValueLinks, FreeUndrawnItemsOfTheMastersSizeAreLinked) {
     EXPECT_NEAR(10.0, eval_value(same_size).value, 0.0);
 
     // Masters with tag 0 or 5 link nothing.
-    EXPECT_EQ(0, equate_equal_values(item(10.5, LINEAR, 0)));
-    EXPECT_EQ(0, equate_equal_values(item(10.5, LINEAR, 5)));
+    EXPECT_EQ(0, equate_equal_values(item(10.5, ValueKind::LINEAR, 0)));
+    EXPECT_EQ(0, equate_equal_values(item(10.5, ValueKind::LINEAR, 5)));
 }
 
 TEST_F(EqualValueLinks, UndefinedAnglesThatAreNotRightAnglesAreLinked) {
-    item(30.0, ANGULAR, 1);
-    const ObjectRef follower = item(30.0, ANGULAR, 1);
-    item(90.0, ANGULAR, 1);
-    const ObjectRef right = item(90.0, ANGULAR, 1);
+    item(30.0, ValueKind::ANGULAR, 1);
+    const ObjectRef follower = item(30.0, ValueKind::ANGULAR, 1);
+    item(90.0, ValueKind::ANGULAR, 1);
+    const ObjectRef right = item(90.0, ValueKind::ANGULAR, 1);
     EXPECT_EQ(1, equate_undefined_angles());
     EXPECT_EQ(VALUE_EQUAL, object_construction(follower));
     EXPECT_EQ(CONSTRUCTION_UNDEFINED, object_construction(right));
@@ -158,8 +158,8 @@ TEST_F(EqualValueLinks, RightAnglesWithinTheAngleTolerance) {
 }
 
 TEST_F(EqualValueLinks, AnglesNearAStraightAngleFoldTheirSecondaryValue) {
-    ValueRecord saved = make_value_record(60.0, ANGULAR);
-    ValueRecord r = make_value_record(70.0, ANGULAR);
+    ValueRecord saved = make_value_record(60.0, ValueKind::ANGULAR);
+    ValueRecord r = make_value_record(70.0, ValueKind::ANGULAR);
     saved.secondary_value = 120.0;
     EXPECT_EQ(1, fold_angle_near_straight(saved, &r));
     EXPECT_NEAR(110.0, r.secondary_value, 0.0);
@@ -169,18 +169,18 @@ TEST_F(EqualValueLinks, AnglesNearAStraightAngleFoldTheirSecondaryValue) {
     saved.secondary_value = 121.0;  // 181: the bounds are exclusive
     EXPECT_EQ(1, fold_angle_near_straight(saved, &r));
     EXPECT_NEAR(70.0, r.secondary_value, 0.0);
-    ValueRecord length = make_value_record(4.0, LINEAR);
+    ValueRecord length = make_value_record(4.0, ValueKind::LINEAR);
     EXPECT_EQ(0, fold_angle_near_straight(saved, &length));
     EXPECT_NEAR(4.0, length.secondary_value, 0.0);
 }
 
 TEST_F(EqualValueLinks, ASupplementAngleFollowsAsOneHundredEightyLessTheMaster) {
-    const ObjectRef master = item(30.0, ANGULAR);
-    ObjectRef x = item(150.0, ANGULAR);
+    const ObjectRef master = item(30.0, ValueKind::ANGULAR);
+    ObjectRef x = item(150.0, ValueKind::ANGULAR);
     set_dimension_value_tag(x, 14);
     ValueRecord saved = stored_value_record(x);
     set_saved_dimension_value(&x, &saved);
-    ASSERT_EQ(1, link_equal_value(0, x, master, item(30.0, ANGULAR)));
+    ASSERT_EQ(1, link_equal_value(0, x, master, item(30.0, ValueKind::ANGULAR)));
     change_value(master, 40.0);
     set_model_values_valid(1, 0);
     EXPECT_NEAR(140.0, eval_value(x).value, 1e-12);
@@ -197,7 +197,7 @@ TEST_F(EqualValueLinks, SearchesFindMeasuredItemsAndSurfaces) {
     ASSERT_EQ(1, define_offset_plane(0, b, a, offset));
     EXPECT_TRUE(same(b, object_surface(offset)));
     const ObjectRef radius = item(2.0);
-    const ObjectRef cylinder = make_object(CYLINDER);
+    const ObjectRef cylinder = make_object(ModelType::CYLINDER);
     define(cylinder, -2127, {point_at(O), radius, c});
     EXPECT_TRUE(same(cylinder, object_surface(radius)));
     EXPECT_EQ(0, object_surface(m).serial);
@@ -207,7 +207,7 @@ TEST_F(EqualValueLinks, SearchesFindMeasuredItemsAndSurfaces) {
 // dimensions say the base already lies on it.
 TEST_F(EqualValueLinks, APlaneDimensionIsReattachedUnlessTheBaseLiesOnTheNewPlane) {
     ObjectRef (*base_of)(std::int32_t, ObjectRef) = [](std::int32_t mode, ObjectRef plane) {
-        return mode == 4 && object_type(plane) == PLANE ? get_member(1, plane) : plane;
+        return mode == 4 && object_type(plane) == ModelType::PLANE ? get_member(1, plane) : plane;
     };
     ObjectRef (*dimension_of)(ObjectRef) = [](ObjectRef plane) { return get_member(2, plane); };
     for (double base_at : {0.0, 5.0, 10.0}) {

@@ -98,7 +98,7 @@ TEST_F(LineObjects, ATwoPlaneLineKeepsItsPlaceAlongItselfWhenAPlaneShifts) {
     set_model_values_valid(1, 0);
     const LineValue got = eval_line(l);
     expect_near(make_vec(6, 0, 9), got.point);
-    EXPECT_EQ(object_type(l), LINE);
+    EXPECT_EQ(object_type(l), ModelType::LINE);
     EXPECT_STREQ(get_name_record(l).name, ("lin" + std::to_string(l.serial)).c_str());
 }
 

@@ -53,14 +53,14 @@ protected:
         const ObjectRef drawing = plane_at(O, Z);
         const ObjectRef left = plane_at(O, X);
         const ObjectRef bottom = plane_at(O, Y);
-        width = sized_item(40.0, LINEAR);
-        height = sized_item(20.0, LINEAR);
+        width = sized_item(40.0, ValueKind::LINEAR);
+        height = sized_item(20.0, ValueKind::LINEAR);
         const ObjectRef right = offset_of(left, width);
         const ObjectRef top = offset_of(bottom, height);
 
         // The fillet: its centre lies the radius inside the right and top sides.
-        inset = sized_item(5.0, LINEAR, -1);
-        fillet_radius = sized_item(5.0, RADIAL);
+        inset = sized_item(5.0, ValueKind::LINEAR, -1);
+        fillet_radius = sized_item(5.0, ValueKind::RADIAL);
         const ObjectRef right_inner = offset_of(right, inset);
         const ObjectRef top_inner = offset_of(top, inset);
         fillet_centre = meet(right_inner, top_inner, drawing);
@@ -80,10 +80,10 @@ protected:
         left_edge = segment(left_top, left_bottom);
 
         // The hole, with a ring one unit inside its edge.
-        hole_x = sized_item(10.0, LINEAR);
-        hole_y = sized_item(10.0, LINEAR);
-        hole_diameter = sized_item(8.0, DIAMETRAL);
-        ring_wall = sized_item(1.0, LINEAR);
+        hole_x = sized_item(10.0, ValueKind::LINEAR);
+        hole_y = sized_item(10.0, ValueKind::LINEAR);
+        hole_diameter = sized_item(8.0, ValueKind::DIAMETRAL);
+        ring_wall = sized_item(1.0, ValueKind::LINEAR);
         hole_centre = meet(offset_of(left, hole_x), offset_of(bottom, hole_y), drawing);
         hole_cylinder = create_cylinder(1, make_cylinder_record(4.0, make_vec(10, 10, 0), make_vec(10, 10, 1)));
         define_cylinder(hole_cylinder, hole_centre, hole_diameter, drawing);

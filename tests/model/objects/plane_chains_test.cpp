@@ -134,7 +134,7 @@ TEST_F(PlaneChains, APlaneTiedToAnotherFollowsItByANewDistanceItem) {
     const ObjectRef base = plane_at(make_vec(2, 0, 0), X);
     const ObjectRef a = plane_at(make_vec(9, 5, 0), X);
     const ObjectRef item = dimension_plane_from_plane(a, base);
-    ASSERT_EQ(object_type(item), DIMENSION);
+    ASSERT_EQ(object_type(item), ModelType::DIMENSION);
     EXPECT_NEAR(item_value(item), 7.0, 1e-12);
     EXPECT_EQ(object_construction(a), PLANE_OFFSET);
     EXPECT_EQ(plane_dimension_value(a).serial, item.serial);

@@ -13,7 +13,7 @@ using PointObjects = ObjectTest;
 
 // A circle of the drawing plane: a cylinder along Z.
 ObjectRef line_between(Vec3 a, Vec3 b) {
-    ObjectRef ref = make_object(LINE);
+    ObjectRef ref = make_object(ModelType::LINE);
     const LineValue v{a, vec_sub(b, a)};  // a two-point line: unscaled chord
     add_line(&ref, &v);
     return ref;

@@ -18,14 +18,14 @@ protected:
 
 TEST_F(UcsFrameObjects, TheThreePlanesAndTheirCornerBecomeTheSecondOrigin) {
     const ObjectRef xy = make_ucs_frame_objects();
-    ASSERT_EQ(object_type(xy), PLANE);
+    ASSERT_EQ(object_type(xy), ModelType::PLANE);
     expect_near(Z, eval_plane(xy).direction);
     const PartOrigin& origin = second_origin();
     ASSERT_EQ(origin.set, 1);
     EXPECT_EQ(origin.planes[2].serial, xy.serial);
     expect_near(X, eval_plane(origin.planes[0]).direction);
     expect_near(Y, eval_plane(origin.planes[1]).direction);
-    ASSERT_EQ(object_type(origin.point), POINT);
+    ASSERT_EQ(object_type(origin.point), ModelType::POINT);
     expect_near(O, eval_point(origin.point));
 
     // A second load finds the XY plane and makes nothing new.
@@ -52,7 +52,7 @@ TEST_F(UcsFrameObjects, PlanesThatMeetInNoSinglePointMakeNoCorner) {
     const auto points = [] {
         std::int32_t cursor = 0, n = 0;
         ObjectRef p;
-        while (next_object_of_type(POINT, &cursor, &p) == 1) ++n;
+        while (next_object_of_type(ModelType::POINT, &cursor, &p) == 1) ++n;
         return n;
     };
     for (const Case& c : cases) {
@@ -65,7 +65,7 @@ TEST_F(UcsFrameObjects, PlanesThatMeetInNoSinglePointMakeNoCorner) {
         reset_ucs_frame();
         save_restore_ucs_frame(1);
         const ObjectRef xy = make_ucs_frame_objects();
-        ASSERT_EQ(object_type(xy), PLANE) << c.what;
+        ASSERT_EQ(object_type(xy), ModelType::PLANE) << c.what;
         EXPECT_EQ(points(), 0) << c.what << ": no point where the planes' direction points";
         EXPECT_EQ(second_origin().set, 0) << c.what;
         EXPECT_EQ(second_origin().point.serial, 0) << c.what;

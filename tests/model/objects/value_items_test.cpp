@@ -15,7 +15,9 @@ namespace {
 
 using ValueItems = ObjectTest;
 
-ObjectRef item(double v, std::int32_t kind = LINEAR) { return create_value_item(1, make_value_record(v, kind)); }
+ObjectRef item(double v, ValueKind kind = ValueKind::LINEAR) {
+    return create_value_item(1, make_value_record(v, kind));
+}
 
 // The current value moves; the saved one stays as it was made.
 void change_value(ObjectRef ref, double v) {
@@ -34,7 +36,7 @@ void move_plane(ObjectRef ref, Vec3 p, Vec3 n) {
 }
 
 // An item 5 that follows the change of a parent of the kind from 10 to 14.
-ObjectRef difference_after_change(std::int32_t kind) {
+ObjectRef difference_after_change(ValueKind kind) {
     ObjectRef first = item(10.0, kind);
     ObjectRef x = item(5.0);
     define_value_difference(x, first, item(1.0));
@@ -70,7 +72,7 @@ ObjectRef defined(ObjectRef x, std::int32_t code, std::initializer_list<ObjectRe
 // An item whose saved record carries the tangent variant in its sign.
 ObjectRef tangent_of(std::int32_t variant, ObjectRef first, ObjectRef second) {
     ObjectRef x = item(0.0);
-    ValueRecord r = make_value_record(1.0, LINEAR);
+    ValueRecord r = make_value_record(1.0, ValueKind::LINEAR);
     r.sign = variant;
     set_dimension_value(&x, &r);
     set_saved_dimension_value(&x, &r);
@@ -81,30 +83,30 @@ ObjectRef tangent_of(std::int32_t variant, ObjectRef first, ObjectRef second) {
 ObjectRef taper_of(std::int32_t mark, double angle, double gap) {
     ObjectRef x = item(1.0);
     const ObjectRef p1 = plane_at(make_vec(gap, 0, 0), X);
-    define_taper_value(mark, x, item(angle, ANGULAR), p1, plane_at(O, X), plane_at(O, Y), plane_at(O, Y));
+    define_taper_value(mark, x, item(angle, ValueKind::ANGULAR), p1, plane_at(O, X), plane_at(O, Y), plane_at(O, Y));
     return x;
 }
 
 ObjectRef toggle_of(double a, double b, Vec3 q) {
-    ObjectRef x = item(0.0, ANGULAR);
+    ObjectRef x = item(0.0, ValueKind::ANGULAR);
     define_toggle_value(x, item(a), item(b), point_at(O), point_at(q), plane_at(O, Y));
     return x;
 }
 
 ObjectRef slider_crank_of(double arm_length, double slider_height, ObjectRef* arm) {
-    ObjectRef x = item(0.0, ANGULAR);
+    ObjectRef x = item(0.0, ValueKind::ANGULAR);
     *arm = item(arm_length);
     define_slider_crank_value(x, point_at(O), point_at(make_vec(3, slider_height, 0)), plane_at(O, Y), *arm);
     return x;
 }
 
-constexpr std::int32_t kAnyKind = -1;
+constexpr ValueKind kAnyKind{-1};
 
 struct ValueCase {
     const char* name;
     ObjectRef (*build)();
     double value;
-    std::int32_t kind;     // kAnyKind: not checked
+    ValueKind kind;        // kAnyKind: not checked
     std::int32_t warning;  // the first warning of the pass, 0 for none
     double warning_value;
 };
@@ -114,38 +116,38 @@ const ValueCase kValueCases[] = {
      [] {
          return defined(item(0.0), VALUE_MEASURED, {plane_at(make_vec(12, 0, 0), X), plane_at(O, X)});
      },
-     12.0, LINEAR_SIZE, 0, 0.0},
+     12.0, ValueKind::LINEAR_SIZE, 0, 0.0},
     {"crossing planes measure their angle",
      [] {
          return defined(item(0.0), VALUE_MEASURED, {plane_at(O, X), plane_at(O, Y)});
      },
-     90.0, ANGULAR_SIZE, 0, 0.0},
+     90.0, ValueKind::ANGULAR_SIZE, 0, 0.0},
     {"a plane measured against itself gives the default record",
      [] {
          const ObjectRef p = plane_at(O, X);
          return defined(item(5.0), VALUE_MEASURED, {p, p});
      },
-     0.0, NULL_DIM, 0, 0.0},
+     0.0, ValueKind::NULL_DIM, 0, 0.0},
     {"two circles give the taper angle between them",
      [] {
          return defined(item(0.0), VALUE_MEASURED, {cylinder_at(O, 5.0), cylinder_at(make_vec(4, 0, 0), 3.0)});
      },
-     30.0, ANGULAR_SIZE, 0, 0.0},
+     30.0, ValueKind::ANGULAR_SIZE, 0, 0.0},
     {"a radius difference beyond the centre distance is refused",
      [] {
          return defined(item(0.0), VALUE_MEASURED, {cylinder_at(O, 5.0), cylinder_at(make_vec(1, 0, 0), 3.0)});
      },
-     0.0, ANGULAR_SIZE, WARN_TAPER_RADIUS_FIRST, 2.0},
+     0.0, ValueKind::ANGULAR_SIZE, WARN_TAPER_RADIUS_FIRST, 2.0},
     {"the same with the smaller circle first",
      [] {
          return defined(item(0.0), VALUE_MEASURED, {cylinder_at(O, 3.0), cylinder_at(make_vec(1, 0, 0), 5.0)});
      },
-     0.0, ANGULAR_SIZE, WARN_TAPER_RADIUS_SECOND, 2.0},
+     0.0, ValueKind::ANGULAR_SIZE, WARN_TAPER_RADIUS_SECOND, 2.0},
     {"concentric circles have no taper",
      [] {
          return defined(item(0.0), VALUE_MEASURED, {cylinder_at(O, 5.0), cylinder_at(O, 3.0)});
      },
-     0.0, ANGULAR_SIZE, WARN_COAXIAL_TAPER, 0.0},
+     0.0, ValueKind::ANGULAR_SIZE, WARN_COAXIAL_TAPER, 0.0},
     {"a point measured from a plane takes the side as its sign",
      [] {
          return defined(item(1.0), VALUE_POINT_PLANE, {plane_at(O, X), point_at(make_vec(-7, 3, 0))});
@@ -156,20 +158,23 @@ const ValueCase kValueCases[] = {
          return defined(item(1.0), VALUE_SURFACE_DISTANCE, {cylinder_at(make_vec(2, 6, 0), 1.0), plane_at(O, Y)});
      },
      6.0, kAnyKind, 0, 0.0},
-    {"tangent variant 3 adds twice the second", [] { return tangent_of(3, item(10.0), item(2.0)); }, 14.0, LINEAR, 0,
-     0.0},
-    {"tangent variant 1 takes twice the second away", [] { return tangent_of(-1, item(10.0, RADIAL), item(2.0)); }, 6.0,
-     RADIAL, 0, 0.0},
+    {"tangent variant 3 adds twice the second", [] { return tangent_of(3, item(10.0), item(2.0)); }, 14.0,
+     ValueKind::LINEAR, 0, 0.0},
+    {"tangent variant 1 takes twice the second away",
+     [] { return tangent_of(-1, item(10.0, ValueKind::RADIAL), item(2.0)); }, 6.0, ValueKind::RADIAL, 0, 0.0},
     {"tangent variant 5 with equal circles would be concentric", [] { return tangent_of(5, item(4.0), item(4.0)); },
      1.0, kAnyKind, WARN_CONCENTRIC_TANGENT, 0.0},
-    {"tangent variant 8 from a half angle", [] { return tangent_of(8, item(90.0, ANGULAR), item(10.0)); }, 20.0, LINEAR,
-     0, 0.0},
+    {"tangent variant 8 from a half angle", [] { return tangent_of(8, item(90.0, ValueKind::ANGULAR), item(10.0)); },
+     20.0, ValueKind::LINEAR, 0, 0.0},
     {"tangent variant 7 at a zero angle is refused, not divided by zero",
-     [] { return tangent_of(7, item(0.0, ANGULAR), item(10.0)); }, 1.0, kAnyKind, WARN_CONCENTRIC_TANGENT, 0.0},
+     [] { return tangent_of(7, item(0.0, ValueKind::ANGULAR), item(10.0)); }, 1.0, kAnyKind, WARN_CONCENTRIC_TANGENT,
+     0.0},
     {"tangent variant 6 at a zero angle is refused, not divided by zero",
-     [] { return tangent_of(-6, item(0.0, ANGULAR), item(10.0)); }, 1.0, kAnyKind, WARN_CONCENTRIC_TANGENT, 0.0},
+     [] { return tangent_of(-6, item(0.0, ValueKind::ANGULAR), item(10.0)); }, 1.0, kAnyKind, WARN_CONCENTRIC_TANGENT,
+     0.0},
     {"tangent variant 7 at 180 degrees is refused, not divided by zero",
-     [] { return tangent_of(7, item(180.0, ANGULAR), item(10.0)); }, 1.0, kAnyKind, WARN_CONCENTRIC_TANGENT, 0.0},
+     [] { return tangent_of(7, item(180.0, ValueKind::ANGULAR), item(10.0)); }, 1.0, kAnyKind, WARN_CONCENTRIC_TANGENT,
+     0.0},
     {"two points measure their distance",
      [] {
          return defined(item(1.0), VALUE_POINT_DISTANCE, {point_at(O), point_at(make_vec(3, 4, 0))});
@@ -186,15 +191,16 @@ const ValueCase kValueCases[] = {
          define_free_value(x);
          return x;
      },
-     3.5, LINEAR, 0, 0.0},
-    {"a taper of mark 51 is the distance times tan(angle)", [] { return taper_of(51, 45.0, 10.0); }, 10.0, LINEAR, 0,
-     0.0},
-    {"mark 52 doubles it", [] { return taper_of(52, 45.0, 10.0); }, 20.0, LINEAR, 0, 0.0},
-    {"mark 40 divides by tan(angle)", [] { return taper_of(40, 45.0, 10.0); }, 10.0, LINEAR, 0, 0.0},
-    {"mark 30 at a zero angle is refused", [] { return taper_of(30, 0.0, 10.0); }, 0.0, LINEAR, WARN_TAPER_ANGLE, 32.0},
-    {"mark -40 at a right angle is refused", [] { return taper_of(-40, 90.0, 10.0); }, 0.0, LINEAR, WARN_TAPER_ANGLE,
-     4.3},
-    {"an unknown mark keeps the saved value", [] { return taper_of(7, 45.0, 10.0); }, 1.0, LINEAR, 0, 0.0},
+     3.5, ValueKind::LINEAR, 0, 0.0},
+    {"a taper of mark 51 is the distance times tan(angle)", [] { return taper_of(51, 45.0, 10.0); }, 10.0,
+     ValueKind::LINEAR, 0, 0.0},
+    {"mark 52 doubles it", [] { return taper_of(52, 45.0, 10.0); }, 20.0, ValueKind::LINEAR, 0, 0.0},
+    {"mark 40 divides by tan(angle)", [] { return taper_of(40, 45.0, 10.0); }, 10.0, ValueKind::LINEAR, 0, 0.0},
+    {"mark 30 at a zero angle is refused", [] { return taper_of(30, 0.0, 10.0); }, 0.0, ValueKind::LINEAR,
+     WARN_TAPER_ANGLE, 32.0},
+    {"mark -40 at a right angle is refused", [] { return taper_of(-40, 90.0, 10.0); }, 0.0, ValueKind::LINEAR,
+     WARN_TAPER_ANGLE, 4.3},
+    {"an unknown mark keeps the saved value", [] { return taper_of(7, 45.0, 10.0); }, 1.0, ValueKind::LINEAR, 0, 0.0},
     {"a toggle gives the angle at P", [] { return toggle_of(3.0, 4.0, make_vec(5, 0, 0)); },
      2.0 * std::atan(0.5) * 57.29577951308232, kAnyKind, 0, 0.0},
     {"toggle sides shorter than PQ are refused", [] { return toggle_of(3.0, 4.0, make_vec(8, 0, 0)); }, 0.0, kAnyKind,
@@ -217,7 +223,7 @@ const ValueCase kValueCases[] = {
      0.0, kAnyKind, WARN_SLIDER_CRANK_ARM, 10.0},
     {"a line of two points against a plane",
      [] {
-         ObjectRef x = item(0.0, ANGULAR);
+         ObjectRef x = item(0.0, ValueKind::ANGULAR);
          define_two_point_plane_value(x, point_at(O), point_at(make_vec(1, 1, 0)), plane_at(O, Y), plane_at(O, Z));
          return x;
      },
@@ -226,7 +232,7 @@ const ValueCase kValueCases[] = {
      [] {
          return defined(item(4.25), -2008, {plane_at(O, X), plane_at(O, Y), plane_at(O, Z)});
      },
-     4.25, LINEAR, 0, 0.0},
+     4.25, ValueKind::LINEAR, 0, 0.0},
 };
 
 TEST_F(ValueItems, EachConstructionCodeFromItsParents) {
@@ -258,9 +264,10 @@ TEST_F(ValueItems, ConstructionsFollowTheirParentsSinceTheSavedState) {
         std::int32_t warning;
     };
     const Moved cases[] = {
-        {"a difference follows the change of its first parent", [] { return difference_after_change(LINEAR); }, 9.0, 0},
-        {"a diametral parent moves the difference by its radius", [] { return difference_after_change(DIAMETRAL); },
-         7.0, 0},
+        {"a difference follows the change of its first parent",
+         [] { return difference_after_change(ValueKind::LINEAR); }, 9.0, 0},
+        {"a diametral parent moves the difference by its radius",
+         [] { return difference_after_change(ValueKind::DIAMETRAL); }, 7.0, 0},
         {"a combination is the weighted ratio to its saved parts",
          [] {
              ObjectRef v1 = item(10.0);
@@ -292,7 +299,8 @@ TEST_F(ValueItems, ConstructionsFollowTheirParentsSinceTheSavedState) {
          [] {
              ObjectRef x = item(1.0);
              ObjectRef p1 = plane_at(make_vec(10, 0, 0), X);
-             define_taper_value(51, x, item(45.0, ANGULAR), p1, plane_at(O, X), plane_at(O, Y), plane_at(O, Y));
+             define_taper_value(51, x, item(45.0, ValueKind::ANGULAR), p1, plane_at(O, X), plane_at(O, Y),
+                                plane_at(O, Y));
              move_plane(p1, make_vec(-10, 0, 0), X);
              return x;
          },
@@ -301,7 +309,7 @@ TEST_F(ValueItems, ConstructionsFollowTheirParentsSinceTheSavedState) {
          [] {
              ObjectRef arm = item(10.0);
              ObjectRef slider = point_at(make_vec(3, 5, 0));
-             ObjectRef x = item(0.0, ANGULAR);
+             ObjectRef x = item(0.0, ValueKind::ANGULAR);
              define_slider_crank_value(x, point_at(O), slider, plane_at(O, Y), arm);
              move_point(slider, make_vec(3, -5, 0));
              return x;
@@ -309,7 +317,7 @@ TEST_F(ValueItems, ConstructionsFollowTheirParentsSinceTheSavedState) {
          30.0, 0},
         {"a line that turned past the second plane continues into the next quadrant",
          [] {
-             ObjectRef x = item(0.0, ANGULAR);
+             ObjectRef x = item(0.0, ValueKind::ANGULAR);
              ObjectRef p2 = point_at(make_vec(1, 1, 0));
              define_two_point_plane_value(x, point_at(O), p2, plane_at(O, Y), plane_at(O, Z));
              move_point(p2, make_vec(-1, 1, 0));
@@ -333,7 +341,8 @@ TEST_F(ValueItems, ConstructionsFollowTheirParentsSinceTheSavedState) {
 
 TEST_F(ValueItems, HalfValueHalvesTheValueAndItsToleranceOnce) {
     value_record_state().display_kind = DISPLAY_MODEL;
-    const ObjectRef parent = create_value_item(1, build_value_record(0, 20.0, 20.2, 19.9, LINEAR, TOL_DEVIATIONS));
+    const ObjectRef parent =
+        create_value_item(1, build_value_record(0, 20.0, 20.2, 19.9, ValueKind::LINEAR, TOL_DEVIATIONS));
     ObjectRef x = item(0.0);
     ASSERT_EQ(define_half_value(x, parent), 1);
     set_model_values_valid(1, 0);
@@ -347,8 +356,8 @@ TEST_F(ValueItems, HalfValueHalvesTheValueAndItsToleranceOnce) {
 
     // Both diameter kinds give the radius, under either display kind.
     for (std::int32_t display : {DISPLAY_LOAD, DISPLAY_MODEL}) {
-        for (std::int32_t kind : {DIAMETRAL, DIAMETRAL_SIZE}) {
-            SCOPED_TRACE(testing::Message() << "display " << display << " kind " << kind);
+        for (ValueKind kind : {ValueKind::DIAMETRAL, ValueKind::DIAMETRAL_SIZE}) {
+            SCOPED_TRACE(testing::Message() << "display " << display << " kind " << code_of(kind));
             value_record_state().display_kind = display;
             ObjectRef half = item(0.0);
             define_half_value(half, item(20.0, kind));
@@ -388,12 +397,12 @@ TEST_F(ValueItems, PlaneOffsetsOfACentreScaleToTheRadius) {
 
     // Both offsets saved at zero: there is no direction to scale, the item
     // keeps its value.
-    ValueRecord zero = make_value_record(0.0, LINEAR);
+    ValueRecord zero = make_value_record(0.0, ValueKind::LINEAR);
     for (ObjectRef v : {va, vb}) {
         set_dimension_value(&v, &zero);
         set_saved_dimension_value(&v, &zero);
     }
-    ValueRecord seven = make_value_record(7.0, LINEAR);
+    ValueRecord seven = make_value_record(7.0, ValueKind::LINEAR);
     set_dimension_value(&va, &seven);
     set_model_values_valid(1, 0);
     const ValueRecord got = eval_value(va);

@@ -29,14 +29,14 @@
 namespace kv::test {
 
 // The kind the load's dispatch gives an entity of the type.
-inline std::int32_t kind_of_type(const std::string& type) {
-    if (type == "ARC") return KIND_ARC;
-    if (type == "CIRCLE") return KIND_CIRCLE;
-    if (type == "ELLIPSE") return KIND_ELLIPSE;
-    if (type == "LINE") return KIND_LINE;
-    if (type == "XLINE") return KIND_X_LINE;
-    if (type == "RAY") return KIND_RAY_LINE;
-    return KIND_EMPTY;
+inline EntityKind kind_of_type(const std::string& type) {
+    if (type == "ARC") return EntityKind::ARC;
+    if (type == "CIRCLE") return EntityKind::CIRCLE;
+    if (type == "ELLIPSE") return EntityKind::ELLIPSE;
+    if (type == "LINE") return EntityKind::LINE;
+    if (type == "XLINE") return EntityKind::X_LINE;
+    if (type == "RAY") return EntityKind::RAY_LINE;
+    return EntityKind::EMPTY;
 }
 
 // Removes the first item of the code from the list.
@@ -59,8 +59,8 @@ inline kvtest::Groups circle_xy(double x, double y, double radius) { return kvte
 
 // The reader of the record's kind, as the load's dispatch calls it.
 inline void read_by_kind(const ads_name entity, const resbuf* list, std::int32_t index) {
-    const std::int32_t kind = entity_record(index)->kind;
-    if (kind == KIND_LINE || kind == KIND_X_LINE || kind == KIND_RAY_LINE)
+    const EntityKind kind = entity_record(index)->kind;
+    if (kind == EntityKind::LINE || kind == EntityKind::X_LINE || kind == EntityKind::RAY_LINE)
         load_line(list, index);
     else
         load_arc(entity, list, index);
@@ -115,15 +115,15 @@ protected:
     // Reads every line, arc, circle and ellipse of the drawing in order (only
     // those of the kinds taken, when given); the record indices.
     static std::vector<std::int32_t> read_all(const Reader& reader, const Edit& edit = {},
-                                              const std::function<bool(std::int32_t)>& take = {}) {
+                                              const std::function<bool(EntityKind)>& take = {}) {
         std::vector<std::int32_t> indices;
         ads_name name{0, 0};
         while (ads_entnext(name, name) == RTNORM) {
             resbuf* list = ads_entget(name);
             if (list == nullptr) break;
             const resbuf* type = find_group(list, 0);
-            const std::int32_t kind = type != nullptr ? kind_of_type(type->resval.rstring) : KIND_EMPTY;
-            if (kind == KIND_EMPTY || (take && !take(kind))) {  // no reader of ours takes it
+            const EntityKind kind = type != nullptr ? kind_of_type(type->resval.rstring) : EntityKind::EMPTY;
+            if (kind == EntityKind::EMPTY || (take && !take(kind))) {  // no reader of ours takes it
                 ads_relrb(list);
                 continue;
             }

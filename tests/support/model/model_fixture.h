@@ -36,7 +36,7 @@ protected:
 };
 
 // Registers an object of the type in model 1 (no value record).
-inline ObjectRef make_object(std::int32_t type, std::int32_t model = 1) {
+inline ObjectRef make_object(ModelType type, std::int32_t model = 1) {
     ObjectRef ref{model, next_serial(model), 0, 0, 0};
     register_object(&ref, make_name_record(ref, type));
     return ref;

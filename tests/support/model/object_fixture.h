@@ -37,21 +37,21 @@ public:
 inline ObjectRef plane_at(Vec3 p, Vec3 n) { return create_plane(1, make_axis(p, n)); }
 
 inline ObjectRef point_at(Vec3 p) {
-    ObjectRef ref = make_object(POINT);
+    ObjectRef ref = make_object(ModelType::POINT);
     add_point(&ref, &p);
     return ref;
 }
 
 // A cylinder standing on the drawing plane.
 inline ObjectRef cylinder_at(Vec3 centre, double radius) {
-    ObjectRef ref = make_object(CYLINDER);
+    ObjectRef ref = make_object(ModelType::CYLINDER);
     CylinderRecord c = make_cylinder_record(radius, centre, vec_add(centre, Z));
     add_cylinder(&ref, &c);
     return ref;
 }
 
 inline ObjectRef value_item(double v, std::int32_t sign = 0) {
-    ObjectRef ref = make_object(DIMENSION);
+    ObjectRef ref = make_object(ModelType::DIMENSION);
     ValueRecord r = default_value_record();
     r.value = v;
     r.secondary_value = v;
@@ -61,8 +61,8 @@ inline ObjectRef value_item(double v, std::int32_t sign = 0) {
 }
 
 // A value item as a dimension of the kind makes it, with the sign given.
-inline ObjectRef sized_item(double v, std::int32_t kind, std::int32_t sign = 0) {
-    ObjectRef ref = make_object(DIMENSION);
+inline ObjectRef sized_item(double v, ValueKind kind, std::int32_t sign = 0) {
+    ObjectRef ref = make_object(ModelType::DIMENSION);
     ValueRecord r = make_value_record(v, kind);
     r.sign = sign;
     add_dimension_value(&ref, &r);
