@@ -19,6 +19,7 @@ void install_drawing_services() {
     DrawingServices& model = drawing_services();
     model.load_pipeline = load_drawing;
     model.ucs_xy_plane = [] { return load_pipeline_state().ucs_xy_plane; };
+    model.forget_load_objects = reset_load_pipeline;
     // An entity updated on release 14 goes onto the colour layer of its record.
     host_layer_drawing_services().set_entity_color_layer = set_entity_color_layer;
 }

@@ -71,6 +71,7 @@ constexpr ServiceSlot kSlots[] = {
     slot<host_layer_services, &HostLayerServices::layer_linetype>("HostLayerServices::layer_linetype", "model", kInstalled),
     slot<host_layer_services, &HostLayerServices::send_layer_command>("HostLayerServices::send_layer_command", "model", "its default sends the host's LAYER command; tests put a recorder in"),
     slot<drawing_services, &DrawingServices::ucs_xy_plane>("DrawingServices::ucs_xy_plane", "drawing", kInstalled),
+    slot<drawing_services, &DrawingServices::forget_load_objects>("DrawingServices::forget_load_objects", "drawing", kInstalled),
     slot<dimension_services, &DimensionServices::set_current_dimension>("DimensionServices::set_current_dimension", "dimensions", kInstalled),
     slot<dimension_services, &DimensionServices::mark_dimension_variables_excluded>("DimensionServices::mark_dimension_variables_excluded", "dimensions", kInstalled),
     slot<dimension_services, &DimensionServices::follow_equal_links>("DimensionServices::follow_equal_links", "model", kInstalled),

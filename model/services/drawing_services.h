@@ -13,6 +13,9 @@ namespace kv {
 struct DrawingServices {
     // The UCS XY plane object of the load (null: none).
     ObjectRef (*ucs_xy_plane)() = [] { return ObjectRef{}; };
+    // Forgets what the last load made that refers to model objects (the UCS
+    // XY plane object); the model reset calls it with the registry emptied.
+    void (*forget_load_objects)() = [] {};
     // The load pipeline; its result is run_with_breaks's.
     int (*load_pipeline)(std::int32_t argument) = [](std::int32_t) { return 0; };
 };
