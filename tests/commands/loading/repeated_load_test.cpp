@@ -68,15 +68,15 @@ std::string value_of(ObjectRef object) {
         }
         case ARC: {
             ArcRecord a{};
-            return get_arc(&object, &a) == 1 ? "c" + vec(a.centre) + " r" + number(a.radius1) + " " + vec(a.start) +
-                                                   "-" + vec(a.end)
-                                             : "?";
+            return get_arc(&object, &a) == 1
+                       ? "c" + vec(a.centre) + " r" + number(a.radius1) + " " + vec(a.start) + "-" + vec(a.end)
+                       : "?";
         }
         case CYLINDER: {
             CylinderRecord c{};
-            return get_cylinder(&object, &c) == 1 ? vec(c.axis.point) + " d" + vec(c.axis.direction) + " r" +
-                                                        number(c.radius1)
-                                                  : "?";
+            return get_cylinder(&object, &c) == 1
+                       ? vec(c.axis.point) + " d" + vec(c.axis.direction) + " r" + number(c.radius1)
+                       : "?";
         }
         case DIMENSION: {
             ValueRecord v{};
@@ -94,8 +94,8 @@ std::vector<std::string> model_listing() {
         const ObjectRef object = object_ref_at_slot(slot);
         if (object.serial < 1) continue;
         std::string line = std::to_string(object.model) + ":" + std::to_string(object.serial) + " " +
-                           object_type_name(object_type(object)) + " " +
-                           std::to_string(object_construction(object)) + " [";
+                           object_type_name(object_type(object)) + " " + std::to_string(object_construction(object)) +
+                           " [";
         for (std::int32_t i = 1; i <= member_count(object); ++i) {
             const ObjectRef m = get_member_ref(i, object);
             line += (i > 1 ? " " : "") + std::to_string(m.serial);
