@@ -7,6 +7,7 @@
 #include "drawing/centre_marks/centre_marks.h"
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/ends/curve_end_points.h"
+#include "drawing/marking/change_marking.h"
 #include "drawing/origin/part_origin.h"
 #include "drawing/pipeline/load_pipeline.h"
 #include "drawing/selection/drawing_selection.h"
@@ -28,6 +29,7 @@ void uninstall_drawing_services() {
     part_origin_services() = PartOriginServices{};
     centre_mark_services() = CentreMarkServices{};
     colour_feedback_services() = ColourFeedbackServices{};
+    change_overlay_services() = ChangeOverlayServices{};
     curve_end_services() = CurveEndServices{};
     drawing_selection_services() = DrawingSelectionServices{};
 }

@@ -13,6 +13,7 @@
 #include "drawing/centre_marks/centre_marks.h"
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/ends/curve_end_points.h"
+#include "drawing/marking/change_marking.h"
 #include "drawing/origin/part_origin.h"
 #include "drawing/selection/drawing_selection.h"
 #include "foundation/graphics/graphics_services.h"
@@ -108,6 +109,8 @@ constexpr ServiceSlot kSlots[] = {
     slot<centre_mark_services, &CentreMarkServices::segments>("CentreMarkServices::segments", "constraints", kInstalled),
     slot<colour_feedback_services, &ColourFeedbackServices::restore_dimension_style>("ColourFeedbackServices::restore_dimension_style", "dimensions", kInstalled),
     slot<colour_feedback_services, &ColourFeedbackServices::dimension_arrow_size>("ColourFeedbackServices::dimension_arrow_size", "dimensions", kInstalled),
+    slot<change_overlay_services, &ChangeOverlayServices::is_pick_highlight>("ChangeOverlayServices::is_pick_highlight", "commands", kPickLoop),
+    slot<change_overlay_services, &ChangeOverlayServices::draw_dimension_text_boxes>("ChangeOverlayServices::draw_dimension_text_boxes", "dimensions", "the text boxes of dimension records"),
     slot<curve_end_services, &CurveEndServices::find_or_make_point>("CurveEndServices::find_or_make_point", "constraints", "the constraint layer's point lookup"),
     slot<drawing_selection_services, &DrawingSelectionServices::add_selected_entity>("DrawingSelectionServices::add_selected_entity", "commands", kInstalled),
     slot<drawing_selection_services, &DrawingSelectionServices::selection_prompt_id>("DrawingSelectionServices::selection_prompt_id", "commands", kInstalled),
