@@ -5,8 +5,10 @@
 
 #include "dimensions/origin_lines/origin_lines.h"
 #include "dimensions/records/current_dimension.h"
+#include "dimensions/styles/dimension_style_overrides.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/units/dimension_units.h"
+#include "drawing/colours/colour_feedback.h"
 #include "model/services/dimension_services.h"
 
 namespace kv {
@@ -16,6 +18,10 @@ void install_dimensions_services() {
     install_dimension_variable_services();
     dimension_services().set_current_dimension = set_current_dimension;
     install_origin_line_services();
+    // A recoloured dimension keeps its own style and arrow size.
+    ColourFeedbackServices& colours = colour_feedback_services();
+    colours.restore_dimension_style = restore_dimension_style;
+    colours.dimension_arrow_size = dimension_dimasz;
 }
 
 void uninstall_dimensions_services() {}

@@ -6,6 +6,7 @@
 #include "drawing/centre_marks/centre_marks.h"
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/ends/curve_end_points.h"
+#include "drawing/marking/change_marking.h"
 #include "drawing/origin/part_origin.h"
 #include "drawing/pipeline/load_state.h"
 #include "drawing/selection/drawing_selection.h"
@@ -18,6 +19,7 @@ namespace kv {
 void install_drawing_services() {
     DrawingServices& model = drawing_services();
     model.ucs_xy_plane = [] { return load_pipeline_state().ucs_xy_plane; };
+    model.forget_load_objects = reset_load_pipeline;
     // An entity updated on release 14 goes onto the colour layer of its record.
     host_layer_drawing_services().set_entity_color_layer = set_entity_color_layer;
 }
@@ -26,6 +28,7 @@ void uninstall_drawing_services() {
     part_origin_services() = PartOriginServices{};
     centre_mark_services() = CentreMarkServices{};
     colour_feedback_services() = ColourFeedbackServices{};
+    change_overlay_services() = ChangeOverlayServices{};
     curve_end_services() = CurveEndServices{};
     drawing_selection_services() = DrawingSelectionServices{};
     writer_services() = WriterServices{};

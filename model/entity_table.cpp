@@ -432,6 +432,8 @@ void reset_entity_table() {
 int reset_all() {
     plane_chain_services().clear_part_origins();
     free_all_tables();
+    // Every reference into the registry just emptied goes with it.
+    drawing_services().forget_load_objects();
     command_services().set_model_loaded(0);
     command_services().clear_pick_list();
     command_services().reset_write_back();

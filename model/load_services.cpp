@@ -5,6 +5,7 @@
 
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/vectors.h"
+#include "foundation/host_layer/ads_tools.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/memory.h"
 #include "foundation/units/units.h"
@@ -27,6 +28,10 @@ ChangeMarkingState& change_marking_state() {
 }
 
 namespace {
+
+// The counted lookups of the "PORIGIN" definition and of its first entity.
+constexpr std::int32_t kPoriginSearchSite = 112;
+constexpr std::int32_t kPoriginReadSite = 111;
 
 // 1 when one of the object's point members is defined on the surface.
 bool has_point_on(ObjectRef object, ObjectRef surface) {
@@ -101,19 +106,39 @@ int run_with_breaks(std::int32_t argument, int (*pipeline)(std::int32_t argument
     return result;
 }
 
-Vec3 part_origin_position() {
-    Vec3 picked{};
-    if (command_services().get_picked_origin(&picked) == 1) return picked;
-    Vec3 base{};
-    resbuf* block = ads_tblsearch("BLOCK", "PORIGIN", 0);
-    for (resbuf* rb = block; rb != nullptr; rb = rb->rbnext) {
-        if (rb->restype == 10) {
-            base = Vec3{rb->resval.rpoint[0], rb->resval.rpoint[1], rb->resval.rpoint[2]};
+int find_porigin_point(Vec3* point, ads_name entity) {
+    entity[0] = entity[1] = 0;
+    resbuf* block = ADS_tools_tblsearch(kPoriginSearchSite, "BLOCK", "PORIGIN", 0);
+    for (const resbuf* rb = block; rb != nullptr; rb = rb->rbnext) {
+        if (rb->restype == -2) {
+            entity[0] = rb->resval.rlname[0];
+            entity[1] = rb->resval.rlname[1];
             break;
         }
     }
-    if (block != nullptr) ads_relrb(block);
-    return base;
+    ADS_tools_relrb(kPoriginSearchSite, &block);
+    if (entity[0] == 0 && entity[1] == 0) return 0;
+    resbuf* data = ADS_tools_entget(kPoriginReadSite, 0, entity);
+    int found = 0;
+    for (const resbuf* rb = data; rb != nullptr; rb = rb->rbnext) {
+        if (rb->restype == 10) {
+            *point = Vec3{rb->resval.rpoint[0], rb->resval.rpoint[1], rb->resval.rpoint[2]};
+            found = 1;
+            break;
+        }
+    }
+    ADS_tools_relrb(kPoriginReadSite, &data);
+    return found;
+}
+
+Vec3 part_origin_position() {
+    Vec3 picked{};
+    if (command_services().get_picked_origin(&picked) == 1) return picked;
+    // The end of a model command moves the definition's POINT, not the
+    // block's base point: the POINT is the origin.
+    Vec3 stored{};
+    ads_name entity{0, 0};
+    return find_porigin_point(&stored, entity) == 1 ? stored : Vec3{};
 }
 
 TextFrameState& text_frame_state() {

@@ -13,6 +13,7 @@
 #include "drawing/centre_marks/centre_marks.h"
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/ends/curve_end_points.h"
+#include "drawing/marking/change_marking.h"
 #include "drawing/origin/part_origin.h"
 #include "drawing/selection/drawing_selection.h"
 #include "drawing/write/write_state.h"
@@ -72,6 +73,7 @@ constexpr ServiceSlot kSlots[] = {
     slot<host_layer_services, &HostLayerServices::layer_linetype>("HostLayerServices::layer_linetype", "model", kInstalled),
     slot<host_layer_services, &HostLayerServices::send_layer_command>("HostLayerServices::send_layer_command", "model", "its default sends the host's LAYER command; tests put a recorder in"),
     slot<drawing_services, &DrawingServices::ucs_xy_plane>("DrawingServices::ucs_xy_plane", "drawing", kInstalled),
+    slot<drawing_services, &DrawingServices::forget_load_objects>("DrawingServices::forget_load_objects", "drawing", kInstalled),
     slot<dimension_services, &DimensionServices::set_current_dimension>("DimensionServices::set_current_dimension", "dimensions", kInstalled),
     slot<dimension_services, &DimensionServices::mark_dimension_variables_excluded>("DimensionServices::mark_dimension_variables_excluded", "dimensions", kInstalled),
     slot<dimension_services, &DimensionServices::follow_equal_links>("DimensionServices::follow_equal_links", "model", kInstalled),
@@ -106,8 +108,10 @@ constexpr ServiceSlot kSlots[] = {
     slot<part_origin_services, &PartOriginServices::attach_point_to_surface>("PartOriginServices::attach_point_to_surface", "constraints", kInstalled),
     slot<part_origin_services, &PartOriginServices::attach_to_axis_planes>("PartOriginServices::attach_to_axis_planes", "constraints", kInstalled),
     slot<centre_mark_services, &CentreMarkServices::segments>("CentreMarkServices::segments", "constraints", kInstalled),
-    slot<colour_feedback_services, &ColourFeedbackServices::restore_dimension_style>("ColourFeedbackServices::restore_dimension_style", "dimensions", "the dimension styles of read dimensions"),
-    slot<colour_feedback_services, &ColourFeedbackServices::dimension_arrow_size>("ColourFeedbackServices::dimension_arrow_size", "dimensions", "the dimension variables of read dimensions"),
+    slot<colour_feedback_services, &ColourFeedbackServices::restore_dimension_style>("ColourFeedbackServices::restore_dimension_style", "dimensions", kInstalled),
+    slot<colour_feedback_services, &ColourFeedbackServices::dimension_arrow_size>("ColourFeedbackServices::dimension_arrow_size", "dimensions", kInstalled),
+    slot<change_overlay_services, &ChangeOverlayServices::is_pick_highlight>("ChangeOverlayServices::is_pick_highlight", "commands", kPickLoop),
+    slot<change_overlay_services, &ChangeOverlayServices::draw_dimension_text_boxes>("ChangeOverlayServices::draw_dimension_text_boxes", "dimensions", "the text boxes of dimension records"),
     slot<curve_end_services, &CurveEndServices::find_or_make_point>("CurveEndServices::find_or_make_point", "constraints", "the constraint layer's point lookup"),
     slot<drawing_selection_services, &DrawingSelectionServices::add_selected_entity>("DrawingSelectionServices::add_selected_entity", "commands", kInstalled),
     slot<drawing_selection_services, &DrawingSelectionServices::selection_prompt_id>("DrawingSelectionServices::selection_prompt_id", "commands", kInstalled),

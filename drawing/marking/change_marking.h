@@ -11,6 +11,17 @@
 
 namespace kv {
 
+// What the overlay of changed objects asks of later layers. Until they
+// install their answers no object counts as highlighted by the pick loop and
+// a dimension's text boxes are not drawn.
+struct ChangeOverlayServices {
+    // 1 when the object is one of the three the pick loop highlights.
+    int (*is_pick_highlight)(ObjectRef object) = [](ObjectRef) { return 0; };
+    // The text boxes of a dimension record, as temporary vectors.
+    void (*draw_dimension_text_boxes)(std::int32_t index) = [](std::int32_t) {};
+};
+ChangeOverlayServices& change_overlay_services();
+
 // 0 before the first mark of the load, whatever the registry flags say;
 // otherwise 1 when the object is change-marked.
 int object_was_change_marked(ObjectRef object);
@@ -26,5 +37,14 @@ void mark_if_point_off_plane(std::int32_t site, ObjectRef plane, Vec3 point, Obj
 
 // The same test for a POINT object at its current position.
 void mark_point_plane_change(std::int32_t site, ObjectRef plane, ObjectRef point, ObjectRef object);
+
+// The overlay of changed objects: the main object of every record that is
+// change-marked, not edited by the current change and not a POINT, drawn as
+// temporary vectors (a line, an arc, a spline's polygon, a dimension's text
+// boxes) in the highlight colour when the pick loop highlights it, else a
+// centre line in the part-origin colour and anything else in the geometry
+// colour. Nothing before the first mark of the load; a user break ends the
+// walk.
+void draw_changed_objects();
 
 }  // namespace kv

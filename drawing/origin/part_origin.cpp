@@ -28,8 +28,6 @@ namespace {
 constexpr std::int32_t kFirstOwnSerial = 5;
 constexpr std::int32_t kAttachSites[3] = {151, 152, 153};
 constexpr std::int32_t kOriginRecordSite = 5602;
-constexpr std::int32_t kBlockSearchSite = 112;
-constexpr std::int32_t kEntityReadSite = 111;
 constexpr std::int32_t kBlockLookupSite = 113;
 constexpr std::int32_t kDefinitionReadSite = 114;
 constexpr std::int32_t kPointListSite = 118;
@@ -46,8 +44,6 @@ ObjectRef axis_plane(Vec3 p, Vec3 axis) {
     if (found.serial >= kFirstOwnSerial) return found;
     return add_origin_plane_dimension(current_model(), value);
 }
-
-Vec3 group_point(const resbuf* rb) { return Vec3{rb->resval.rpoint[0], rb->resval.rpoint[1], rb->resval.rpoint[2]}; }
 
 // The first entity of the PORIGIN definition (null name: none).
 void porigin_first_entity(std::int32_t site, ads_name entity) {
@@ -129,25 +125,14 @@ ObjectRef make_point_on_axis_planes(Vec3 p) {
         ObjectRef plane = planes[i];
         get_plane(&plane, &values[i]);
     }
-    const ObjectRef point = create_point(current_model(), three_plane_intersection(values[0], values[1], values[2]));
+    std::int32_t found = 0;
+    const Vec3 at = three_plane_intersection(values[0], values[1], values[2], &found);
+    // Planes that do not meet in one point give a direction, not a position:
+    // no point is made.
+    if (found == 0) return ObjectRef{};
+    const ObjectRef point = create_point(current_model(), at);
     part_origin_services().attach_to_axis_planes(point, planes[0], planes[1], planes[2]);
     return point;
-}
-
-int find_porigin_point(Vec3* point, ads_name entity) {
-    porigin_first_entity(kBlockSearchSite, entity);
-    if (null_name(entity)) return 0;
-    resbuf* data = ADS_tools_entget(kEntityReadSite, 0, entity);
-    int found = 0;
-    for (const resbuf* rb = data; rb != nullptr; rb = rb->rbnext) {
-        if (rb->restype == 10) {
-            *point = group_point(rb);
-            found = 1;
-            break;
-        }
-    }
-    ADS_tools_relrb(kEntityReadSite, &data);
-    return found;
 }
 
 int load_part_origin() {
@@ -159,6 +144,7 @@ int load_part_origin() {
     const Vec3 p = held == 1 ? picked : (found != 0 ? stored : Vec3{});
 
     const ObjectRef origin = make_point_on_axis_planes(p);
+    if (origin.serial < 1) return 0;
     ObjectRef s1, s2, s3;
     point_surfaces(origin, &s1, &s2, &s3);
 

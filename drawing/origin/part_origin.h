@@ -8,6 +8,7 @@
 
 #include "foundation/geometry/vectors.h"
 #include "host/include/ads_types.h"
+#include "model/load_services.h"
 #include "model/object_ref.h"
 #include "model/objects/point_objects.h"
 
@@ -33,10 +34,6 @@ void attach_in_axis_order(ObjectRef point, ObjectRef x, ObjectRef y, ObjectRef z
 // A POINT at p on the planes through p normal to X, Y and Z; existing planes
 // are reused, except the model's own reference planes.
 ObjectRef make_point_on_axis_planes(Vec3 p);
-
-// The first entity of the "PORIGIN" definition and its point; 1 when found.
-// The name is cleared first.
-int find_porigin_point(Vec3* point, ads_name entity);
 
 // The load step that builds the model's first part origin; 1 when its point
 // and three planes were set.

@@ -17,10 +17,14 @@
 #include "commands/module/dispatcher.h"
 #include "commands/module/module_setup.h"
 #include "commands/selection/command_setup.h"
+#include "dimensions/styles/dimension_style_overrides.h"
+#include "dimensions/styles/dimension_variables.h"
+#include "drawing/colours/colour_feedback.h"
 #include "drawing/marking/change_marking.h"
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/line_plane_helpers.h"
 #include "foundation/host_layer/editing_bracket.h"
+#include "foundation/host_layer/system_variables.h"
 #include "host/screen/colours.h"
 #include "host/screen/screen.h"
 #include "host/undo/undo_journal.h"
@@ -214,6 +218,33 @@ TEST_F(StateColoursTest, AChangeStepWritesTheMovedEntitiesInTheirStateColours) {
         EXPECT_DOUBLE_EQ(group_real("24", 40, -1), 12.5) << release;
         EXPECT_TRUE(erased("21")) << release;
     }
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// With the module's services installed, a dimension recoloured after the
+// load is updated with its own arrow size, not the host's current one, and
+// its style is restored by the dimension layer.
+TEST_F(StateColoursTest, ADimensionIsUpdatedWithItsOwnArrowSize) {
+    open(drawing_with_tables({kvtest::line("1A", "0", 0, 0, 10, 0)}));
+    const std::vector<std::int32_t> indices = read_all(read_by_kind);
+    ASSERT_EQ(indices.size(), 1u);
+    EntityRecord& r = record(indices[0]);
+    r.kind = EntityKind::DIMENSION;
+    r.dimension.direction = 0;
+    ASSERT_TRUE(create_dimension_variables(indices[0]));
+    set_dimvar_real(1, indices[0], 41, 0.4);
+    ADS_tools_setvar_real("DIMASZ", 0.18, 0.0);
+    EXPECT_EQ(colour_feedback_services().restore_dimension_style, &restore_dimension_style);
+
+    host::transcript_clear();
+    set_dimension_colors(0, indices[0], 256);
+    ASSERT_EQ(commands().size(), 1u);
+    EXPECT_EQ(commands()[0].rfind("_.DIM \"_DIMASZ\" 0.4 ", 0), 0u) << commands()[0];
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "host/include/ads_command.h"
 #include "host/include/ads_entities.h"
 #include "host/session/session.h"
+#include "model/extents.h"
+#include "model/load_services.h"
+#include "model/object_registry.h"
 #include "model/object_types.h"
 #include "model/objects/plane_chains.h"
 #include "model/objects/point_objects.h"
@@ -193,6 +196,43 @@ TEST_F(PartOrigin, TheBlocksPointMovesToTheOrigin) {
     ASSERT_EQ(find_porigin_point(&stored, entity), 1);
     expect_near(make_vec(-1, 3, 0), stored);
     EXPECT_EQ(porigin_layer(), "0");
+}
+
+// The end of a model command moves only the definition's POINT; the block's
+// base point stays where it was. Every later reader of the origin takes the
+// POINT.
+TEST_F(PartOrigin, EveryUserOfTheOriginSeesTheMovedPoint) {
+    open(true, make_vec(7, 2, 0));
+    expect_near(make_vec(7, 2, 0), part_origin_position());
+    make_part_origin_block(make_vec(-1, 3, 0));
+    const Vec3 moved = make_vec(-1, 3, 0);
+
+    expect_near(moved, part_origin_position());
+    ASSERT_EQ(load_part_origin(), 1);
+    expect_near(moved, at(first_origin().point));
+    expect_near(moved, entity_record(1)->points[0]);
+
+    // The origin frame of the load stands on the moved point.
+    const ObjectRef xy = plane_at(O, Z);
+    set_origin_frame(xy);
+    expect_near(moved, extent_frames().u.point);
+    expect_near(moved, extent_frames().v.point);
+}
+
+// Planes that meet in no single point make no origin point: here an angle
+// tolerance that takes every direction for parallel finds the one plane
+// through the origin for all three axes.
+TEST_F(PartOrigin, PlanesThatMeetInNoPointMakeNoOrigin) {
+    open(true, make_vec(7, 2, 0));
+    const ObjectRef side = plane_at(make_vec(7, 2, 0), X);
+    ASSERT_GE(side.serial, 5);
+    active_tolerances().angle_sine = 2.0;
+    const std::int32_t before = registry_used();
+    EXPECT_EQ(make_point_on_axis_planes(make_vec(7, 2, 0)).serial, 0);
+    EXPECT_EQ(registry_used(), before) << "no point was made";
+    EXPECT_EQ(load_part_origin(), 0);
+    EXPECT_EQ(first_origin().point.serial, 0);
+    EXPECT_EQ(entity_count(), 0);
 }
 
 TEST_F(PartOrigin, NothingIsMadeOrMovedWhenEveryLayerIsLocked) {

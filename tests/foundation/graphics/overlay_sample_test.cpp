@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "foundation/geometry/arcs.h"
-#include "overlay_fixture.h"
+#include "tests/support/foundation/overlay_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {

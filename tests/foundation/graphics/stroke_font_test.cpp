@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "overlay_fixture.h"
+#include "tests/support/foundation/overlay_fixture.h"
 
 namespace kv {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "foundation/geometry/arcs.h"
 #include "foundation/runtime/run_flags.h"
-#include "overlay_fixture.h"
+#include "tests/support/foundation/overlay_fixture.h"
 
 namespace kv {
 namespace {

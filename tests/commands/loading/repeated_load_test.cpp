@@ -1,0 +1,197 @@
+// Two identical model commands in one session build identical models: each
+// part drawing of the shared corpus loaded by KVDATABASE twice, the model
+// listed object by object (serial, type, construction, members, values)
+// while the command shows it, and the two listings compared. Whatever a
+// command leaves behind that the next one reads shows here as a difference.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads.h"
+#include "commands/module/command_table.h"
+#include "commands/module/database_command.h"
+#include "commands/module/dispatcher.h"
+#include "commands/module/module_setup.h"
+#include "foundation/runtime/host_release.h"
+#include "host/app/kvhost_app.h"
+#include "host/console/console.h"
+#include "host/db/database.h"
+#include "host/modules/applications.h"
+#include "host/session/session.h"
+#include "model/object_registry.h"
+#include "model/object_types.h"
+#include "model/value_records.h"
+#include "model/value_tables.h"
+#include "tests/support/dxf_builder.h"
+#include "tests/support/foundation/module_home.h"
+#include "tests/support/host/lisp_session.h"
+#include "tests/support/temp_dir.h"
+
+namespace kv {
+namespace {
+
+// The module's entry point over the statically linked command layer.
+int test_entry(int message, void*) {
+    if (message == kLoadDwgMsg) register_commands();
+    if (message == kUnloadAppMsg) unregister_commands();
+    if (message == kInvkSubrMsg) dispatch_command();
+    return 0;
+}
+
+std::string number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", v == 0.0 ? 0.0 : v);
+    return text;
+}
+
+std::string vec(Vec3 v) { return "(" + number(v.x) + " " + number(v.y) + " " + number(v.z) + ")"; }
+
+// The value of the object as its table holds it; empty for a type without
+// one.
+std::string value_of(ObjectRef object) {
+    switch (object_type(object)) {
+        case ModelType::POINT: {
+            Vec3 p{};
+            return get_point(&object, &p) == 1 ? vec(p) : "?";
+        }
+        case ModelType::PLANE: {
+            PlaneValue p{};
+            return get_plane(&object, &p) == 1 ? vec(p.point) + " n" + vec(p.direction) : "?";
+        }
+        case ModelType::LINE: {
+            LineValue l{};
+            return get_line(&object, &l) == 1 ? vec(l.point) + " d" + vec(l.direction) : "?";
+        }
+        case ModelType::ARC: {
+            ArcRecord a{};
+            return get_arc(&object, &a) == 1
+                       ? "c" + vec(a.centre) + " r" + number(a.radius1) + " " + vec(a.start) + "-" + vec(a.end)
+                       : "?";
+        }
+        case ModelType::CYLINDER: {
+            CylinderRecord c{};
+            return get_cylinder(&object, &c) == 1
+                       ? vec(c.axis.point) + " d" + vec(c.axis.direction) + " r" + number(c.radius1)
+                       : "?";
+        }
+        case ModelType::DIMENSION: {
+            ValueRecord v{};
+            return get_dimension_value(&object, &v) == 1 ? "v" + number(v.value) + " tag " + std::to_string(v.tag)
+                                                         : "?";
+        }
+        default: return "";
+    }
+}
+
+// The model as the command shows it, one line per object.
+std::vector<std::string> model_listing() {
+    std::vector<std::string> lines;
+    for (std::int32_t slot = 1; slot <= registry_capacity(); ++slot) {
+        const ObjectRef object = object_ref_at_slot(slot);
+        if (object.serial < 1) continue;
+        std::string line = std::to_string(object.model) + ":" + std::to_string(object.serial) + " " +
+                           object_type_name(object_type(object)) + " " + std::to_string(object_construction(object)) +
+                           " [";
+        for (std::int32_t i = 1; i <= member_count(object); ++i) {
+            const ObjectRef m = get_member_ref(i, object);
+            line += (i > 1 ? " " : "") + std::to_string(m.serial);
+        }
+        lines.push_back(line + "] " + value_of(object));
+    }
+    return lines;
+}
+
+std::vector<std::vector<std::string>>& listings() {
+    static std::vector<std::vector<std::string>> all;
+    return all;
+}
+
+// The first line where the two listings part, for a readable failure.
+std::string first_difference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) return "line " + std::to_string(i + 1) + ":\n  first:  " + a[i] + "\n  second: " + b[i];
+    }
+    return a.size() == b.size() ? "none" : "lengths " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+}
+
+class RepeatedLoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kvtest::start_lisp_session();
+        kvtest::install_module_home(dir_.path());
+        ASSERT_TRUE(kvtest::write_host_file("C:\\KORA\\kvaccess.dat", "tester devel\n"));
+        reset_module_state();
+        initialise_module_services();
+        reset_host_release();
+        listings().clear();
+        // The statistics dialog is where the command shows the built model.
+        database_command_slots().database_dialog = [] {
+            listings().push_back(model_listing());
+            return 0;
+        };
+        auto app = std::make_unique<host::Application>();
+        app->path = "test-module";
+        app->entry = test_entry;
+        app_ = app.get();
+        host::apps().list.push_back(std::move(app));
+        host::send_message(*app_, kLoadDwgMsg);
+    }
+    void TearDown() override {
+        host::forget_functions_of(*app_);
+        auto& list = host::apps().list;
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& a) { return a.get() == app_; }),
+                   list.end());
+        uninstall_module_services();
+        reset_module_state();
+        reset_host_release();
+        host::use_session_drawing(nullptr);
+    }
+    // The drawing opened as the session's, the module as at its load.
+    void open(const std::string& dxf) {
+        reset_module_state();
+        auto loaded = host::Database::load(dxf);
+        ASSERT_TRUE(loaded.db) << loaded.error;
+        host::use_session_drawing(std::move(loaded.db));
+    }
+    // The second command finds the selection the first one gave back; the
+    // answers it does not ask for are dropped.
+    static void run_kvdatabase() {
+        host::console_reset();
+        host::console_set_batch(true);
+        host::console_add_script_lines({"devel", "ALL", ""});
+        host::run_command_prompt_line("KVDATABASE");
+    }
+    kvtest::TempDir dir_{"repeated_load_home"};
+    host::Application* app_ = nullptr;
+};
+
+TEST_F(RepeatedLoad, KvdatabaseTwiceBuildsTheSameModelFromEachPartDrawing) {
+    const char* const files[] = {
+        "qcad_example01_turned_part.dxf",
+        "qcad_flange.dxf",
+        "skydxf_issue42_param_part_r12.dxf",
+        "openscad_example009_fan_dims.dxf",
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        const std::string path = std::string(KV_SHARED_DIR) + "/corpus/" + file;
+        const std::string text = kvtest::read_text(path);
+        if (text.empty()) GTEST_SKIP() << "no corpus at " << path;
+        listings().clear();
+        open(text);
+        run_kvdatabase();
+        run_kvdatabase();
+        ASSERT_EQ(listings().size(), 2u) << "each command built and showed a model";
+        ASSERT_FALSE(listings()[0].empty());
+        EXPECT_TRUE(listings()[0] == listings()[1])
+            << "first difference: " << first_difference(listings()[0], listings()[1]);
+    }
+}
+
+}  // namespace
+}  // namespace kv
