@@ -44,10 +44,10 @@ endfunction()
 # and the standard headers the tests include most, parsed once per build
 # instead of once per test source. It belongs to a small program of its own
 # (kv_test_pch), so that the tests wait for nothing else to start compiling;
-# the tests reuse it, which needs the same compiler flags, so a test must not
-# add compile options of its own (definitions are fine). Building with
-# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON turns it off, e.g. to see whether a
-# test includes every header it uses.
+# the tests reuse it, which needs the same code generation flags, so a test
+# must not add compile options that change them (definitions and warning
+# options are fine). Building with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
+# turns it off, e.g. to see whether a test includes every header it uses.
 function(kv_test_pch)
   set(main ${CMAKE_CURRENT_BINARY_DIR}/kv_test_pch_main.cpp)
   if(NOT EXISTS ${main})
@@ -86,6 +86,13 @@ function(kv_test name)
   # Compiled against the one precompiled header of the test programs
   # (kv_test_pch, tests/CMakeLists.txt).
   target_precompile_headers(${name} REUSE_FROM kv_test_pch)
+  # GCC 12 no longer treats the standard headers as system headers once they
+  # come precompiled, and reports its false -Warray-bounds and
+  # -Wstringop-overflow inside the string code it inlines into a test (e.g.
+  # std::string(KV_SOURCE_DIR) + "..."). The libraries keep both warnings.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+  endif()
   if(NOT ARG_WORKING_DIRECTORY)
     set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
