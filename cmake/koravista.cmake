@@ -55,6 +55,27 @@ function(kv_library name)
   target_link_libraries(${name} PUBLIC kvhost_api ${ARG_DEPS})
 endfunction()
 
+# kv_test_pch()
+# The precompiled header every test program is compiled against: GoogleTest
+# and the standard headers the tests include most, parsed once per build
+# instead of once per test source. It belongs to a small program of its own
+# (kv_test_pch), so that the tests wait for nothing else to start compiling;
+# the tests reuse it, which needs the same code generation flags, so a test
+# must not add compile options that change them (definitions and warning
+# options are fine). Building with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
+# turns it off, e.g. to see whether a test includes every header it uses.
+function(kv_test_pch)
+  set(main ${CMAKE_CURRENT_BINARY_DIR}/kv_test_pch_main.cpp)
+  if(NOT EXISTS ${main})
+    file(WRITE ${main} "int main() { return 0; }\n")
+  endif()
+  add_executable(kv_test_pch ${main})
+  target_link_libraries(kv_test_pch PRIVATE GTest::gtest)
+  target_precompile_headers(kv_test_pch PRIVATE
+    <gtest/gtest.h> <algorithm> <cmath> <cstdio> <cstdlib> <cstring> <filesystem> <fstream> <map>
+    <memory> <set> <sstream> <string> <string_view> <vector>)
+endfunction()
+
 # kv_test(NAME SOURCES ... DEPS ... [WORKING_DIRECTORY dir])
 # One GoogleTest executable; its cases are registered with CTest one by one.
 # Every test links the host and the shared test kit (tests/support, namespace
@@ -78,6 +99,17 @@ function(kv_test name)
     KV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KV_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
     KV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Compiled against the one precompiled header of the test programs
+  # (kv_test_pch, tests/CMakeLists.txt).
+  target_precompile_headers(${name} REUSE_FROM kv_test_pch)
+  # GCC 12 no longer treats the standard headers as system headers once they
+  # come precompiled, and reports its false -Warray-bounds,
+  # -Wstringop-overflow and -Wstringop-overread inside the string code it
+  # inlines into a test (e.g. std::string(KV_SOURCE_DIR) + "..."). The
+  # libraries keep these warnings.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
   if(NOT ARG_WORKING_DIRECTORY)
     set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()

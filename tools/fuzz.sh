@@ -9,8 +9,9 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-120}
 dxf_seconds=$(( seconds * 2 / 3 ))
 lisp_seconds=$(( seconds - dxf_seconds ))
+# Line tables only (-g1): a crash report keeps file and line in every frame.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DKV_FUZZ=ON -DKV_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build build-fuzz --target dxf_reader_fuzz lisp_reader_fuzz
 
 work=build-fuzz/fuzz-corpus

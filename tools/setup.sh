@@ -2,7 +2,7 @@
 # Installs what building and testing need on a fresh Debian machine.
 # Packages already present are left alone; nothing is fetched but Debian's.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev mold libgtest-dev libgmock-dev
           libbenchmark-dev python3 python3-ezdxf)
 missing=()
 for p in "${packages[@]}"; do
