@@ -106,9 +106,9 @@ int run_with_breaks(std::int32_t argument, int (*pipeline)(std::int32_t argument
     return result;
 }
 
-int find_porigin_point(Vec3* point, ads_name entity) {
+void porigin_first_entity(std::int32_t site, ads_name entity) {
     entity[0] = entity[1] = 0;
-    resbuf* block = ADS_tools_tblsearch(kPoriginSearchSite, "BLOCK", "PORIGIN", 0);
+    resbuf* block = ADS_tools_tblsearch(site, "BLOCK", "PORIGIN", 0);
     for (const resbuf* rb = block; rb != nullptr; rb = rb->rbnext) {
         if (rb->restype == -2) {
             entity[0] = rb->resval.rlname[0];
@@ -116,7 +116,11 @@ int find_porigin_point(Vec3* point, ads_name entity) {
             break;
         }
     }
-    ADS_tools_relrb(kPoriginSearchSite, &block);
+    ADS_tools_relrb(site, &block);
+}
+
+int find_porigin_point(Vec3* point, ads_name entity) {
+    porigin_first_entity(kPoriginSearchSite, entity);
     if (entity[0] == 0 && entity[1] == 0) return 0;
     resbuf* data = ADS_tools_entget(kPoriginReadSite, 0, entity);
     int found = 0;

@@ -40,6 +40,9 @@ int run_with_breaks(std::int32_t argument, int (*pipeline)(std::int32_t argument
 // The part origin the user picked (asked of the command layer), else the
 // point of the "PORIGIN" definition, else (0,0,0).
 Vec3 part_origin_position();
+// The first entity of the "PORIGIN" definition (null name: none), looked up
+// under the caller's site.
+void porigin_first_entity(std::int32_t site, ads_name entity);
 // The first entity of the "PORIGIN" definition and its point; 1 when found.
 // The name is cleared first.
 int find_porigin_point(Vec3* point, ads_name entity);

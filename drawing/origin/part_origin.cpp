@@ -45,20 +45,6 @@ ObjectRef axis_plane(Vec3 p, Vec3 axis) {
     return add_origin_plane_dimension(current_model(), value);
 }
 
-// The first entity of the PORIGIN definition (null name: none).
-void porigin_first_entity(std::int32_t site, ads_name entity) {
-    entity[0] = entity[1] = 0;
-    resbuf* block = ADS_tools_tblsearch(site, "BLOCK", "PORIGIN", 0);
-    for (const resbuf* rb = block; rb != nullptr; rb = rb->rbnext) {
-        if (rb->restype == -2) {
-            entity[0] = rb->resval.rlname[0];
-            entity[1] = rb->resval.rlname[1];
-            break;
-        }
-    }
-    ADS_tools_relrb(site, &block);
-}
-
 bool null_name(const ads_name entity) { return entity[0] == 0 && entity[1] == 0; }
 
 // The current layer, or the first unlocked one; empty when all are locked.

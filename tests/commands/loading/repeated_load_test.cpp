@@ -26,6 +26,7 @@
 #include "model/object_types.h"
 #include "model/value_records.h"
 #include "model/value_tables.h"
+#include "tests/support/commands/linked_module.h"
 #include "tests/support/dxf_builder.h"
 #include "tests/support/foundation/module_home.h"
 #include "tests/support/host/lisp_session.h"
@@ -33,14 +34,6 @@
 
 namespace kv {
 namespace {
-
-// The module's entry point over the statically linked command layer.
-int test_entry(int message, void*) {
-    if (message == kLoadDwgMsg) register_commands();
-    if (message == kUnloadAppMsg) unregister_commands();
-    if (message == kInvkSubrMsg) dispatch_command();
-    return 0;
-}
 
 std::string number(double v) {
     char text[32];
@@ -134,18 +127,10 @@ protected:
             listings().push_back(model_listing());
             return 0;
         };
-        auto app = std::make_unique<host::Application>();
-        app->path = "test-module";
-        app->entry = test_entry;
-        app_ = app.get();
-        host::apps().list.push_back(std::move(app));
-        host::send_message(*app_, kLoadDwgMsg);
+        module_ = std::make_unique<kvtest::LinkedModule>();
     }
     void TearDown() override {
-        host::forget_functions_of(*app_);
-        auto& list = host::apps().list;
-        list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& a) { return a.get() == app_; }),
-                   list.end());
+        module_.reset();
         uninstall_module_services();
         reset_module_state();
         reset_host_release();
@@ -167,7 +152,7 @@ protected:
         host::run_command_prompt_line("KVDATABASE");
     }
     kvtest::TempDir dir_{"repeated_load_home"};
-    host::Application* app_ = nullptr;
+    std::unique_ptr<kvtest::LinkedModule> module_;
 };
 
 TEST_F(RepeatedLoad, KvdatabaseTwiceBuildsTheSameModelFromEachPartDrawing) {

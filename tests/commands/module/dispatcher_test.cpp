@@ -23,6 +23,7 @@
 #include "host/modules/applications.h"
 #include "host/modules/module_loader.h"
 #include "host/sysvars/sysvar_table.h"
+#include "tests/support/commands/linked_module.h"
 #include "tests/support/foundation/module_home.h"
 #include "tests/support/host/lisp_session.h"
 #include "tests/support/temp_dir.h"
@@ -33,14 +34,6 @@ namespace {
 std::vector<std::string>& frame_calls() {
     static std::vector<std::string> calls;
     return calls;
-}
-
-// The module's entry point over the statically linked command layer.
-int test_entry(int message, void*) {
-    if (message == kLoadDwgMsg) register_commands();
-    if (message == kUnloadAppMsg) unregister_commands();
-    if (message == kInvkSubrMsg) dispatch_command();
-    return 0;
 }
 
 // The editing bracket is seen open by the step that runs inside it: the
@@ -76,18 +69,11 @@ protected:
                                      note_open_bracket();
                                      frame_calls().push_back("polylines");
                                  }};
-        auto app = std::make_unique<host::Application>();
-        app->path = "test-module";
-        app->entry = test_entry;
-        app_ = app.get();
-        host::apps().list.push_back(std::move(app));
-        host::send_message(*app_, kLoadDwgMsg);
+        module_ = std::make_unique<kvtest::LinkedModule>();
+        app_ = &module_->app();
     }
     void TearDown() override {
-        host::forget_functions_of(*app_);
-        auto& list = host::apps().list;
-        list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& a) { return a.get() == app_; }),
-                   list.end());
+        module_.reset();
         uninstall_module_services();
         reset_module_state();
         reset_host_release();
@@ -98,6 +84,7 @@ protected:
             std::count_if(fns.begin(), fns.end(), [&](const auto& f) { return f.second.owner == app_; }));
     }
     kvtest::TempDir dir_;
+    std::unique_ptr<kvtest::LinkedModule> module_;
     host::Application* app_ = nullptr;
 };
 
