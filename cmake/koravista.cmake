@@ -64,6 +64,12 @@ endfunction()
 # must not add compile options that change them (definitions and warning
 # options are fine). Building with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
 # turns it off, e.g. to see whether a test includes every header it uses.
+# The test programs themselves compile at -O1 with line tables only (-g1):
+# they drive the code under test, which keeps the build's own flags, and at
+# -O2 with full debug information their many small cases cost the build
+# close to twice the time. Failures still show file and line.
+set(KV_TEST_CODE_FLAGS -O1 -g1)
+
 function(kv_test_pch)
   set(main ${CMAKE_CURRENT_BINARY_DIR}/kv_test_pch_main.cpp)
   if(NOT EXISTS ${main})
@@ -71,6 +77,7 @@ function(kv_test_pch)
   endif()
   add_executable(kv_test_pch ${main})
   target_link_libraries(kv_test_pch PRIVATE GTest::gtest)
+  target_compile_options(kv_test_pch PRIVATE ${KV_TEST_CODE_FLAGS})
   target_precompile_headers(kv_test_pch PRIVATE
     <gtest/gtest.h> <algorithm> <cmath> <cstdio> <cstdlib> <cstring> <filesystem> <fstream> <map>
     <memory> <set> <sstream> <string> <string_view> <vector>)
@@ -101,6 +108,7 @@ function(kv_test name)
     KV_BINARY_DIR="${PROJECT_BINARY_DIR}")
   # Compiled against the one precompiled header of the test programs
   # (kv_test_pch, tests/CMakeLists.txt).
+  target_compile_options(${name} PRIVATE ${KV_TEST_CODE_FLAGS})
   target_precompile_headers(${name} REUSE_FROM kv_test_pch)
   # GCC 12 no longer treats the standard headers as system headers once they
   # come precompiled, and reports its false -Warray-bounds,
