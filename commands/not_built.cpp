@@ -1,7 +1,9 @@
 // The command layer's steps that are declared but not built yet: each does
-// what the load and the write-back need of a step that is absent (nothing,
-// or 0). The commit that builds a step deletes its line here; a line left
-// behind defines the function twice and fails the link.
+// what the load and the write-back need of a step that is absent (nothing, or
+// 0). The commit that builds a step deletes its line here; a line left behind
+// defines the function twice and is caught by the layer check
+// (tools/check_not_built.sh), since a static library may keep the stub
+// without a word.
 #include "commands/changes/changed_entities.h"
 #include "commands/cleanup/not_to_scale.h"
 

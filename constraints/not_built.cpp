@@ -1,7 +1,8 @@
-// The constraint layer's steps that are declared but not built yet: each
-// does what the load needs of a step that is absent (nothing, or 0). The
-// commit that builds a step deletes its line here; a line left behind
-// defines the function twice and fails the link.
+// The constraint layer's steps that are declared but not built yet: each does
+// what the load needs of a step that is absent (nothing, or 0). The commit
+// that builds a step deletes its line here; a line left behind defines the
+// function twice and is caught by the layer check (tools/check_not_built.sh),
+// since a static library may keep the stub without a word.
 #include "constraints/driver/dimension_constraints.h"
 #include "constraints/features/slider_crank.h"
 #include "constraints/origins/origin_angles.h"
