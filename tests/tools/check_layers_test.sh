@@ -5,9 +5,8 @@
 # usage: tests/tools/check_layers_test.sh PROJECT_ROOT
 set -uo pipefail
 script="$1/tools/check_layers.sh"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
+# shellcheck source=check_harness.sh
+source "$(dirname "$0")/check_harness.sh"
 
 # tree NAME: a small project with one foundation and one commands source.
 tree() {
@@ -20,19 +19,6 @@ tree() {
     printf 'kv_library(kv_foundation SOURCES a.cpp DEPS kvhost_api)\n' >"$root/foundation/CMakeLists.txt"
     printf 'kv_library(kv_commands SOURCES state.cpp\n  DEPS kv_foundation)\n' >"$root/commands/CMakeLists.txt"
     echo "$root"
-}
-
-# expect NAME STATUS PATTERN: the check of tree NAME exits with STATUS and
-# its output holds PATTERN.
-expect() {
-    local out status
-    out=$(bash "$script" "$scratch/$1" 2>&1)
-    status=$?
-    if [[ $status -ne $2 || "$out" != *"$3"* ]]; then
-        echo "FAIL $1: status $status, output:"
-        echo "$out"
-        failures=$((failures + 1))
-    fi
 }
 
 tree sound >/dev/null

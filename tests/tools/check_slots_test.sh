@@ -6,9 +6,8 @@
 # usage: tests/tools/check_slots_test.sh PROJECT_ROOT
 set -uo pipefail
 script="$1/tools/check_slots.sh"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
+# shellcheck source=check_harness.sh
+source "$(dirname "$0")/check_harness.sh"
 
 # tree NAME: a small project whose one struct Probe has the slots a and b,
 # both with rows, and which declares what the check's exclusion list names.
@@ -38,19 +37,6 @@ HEADER
     slot<probe, &Probe::b>("Probe::b", "model", "a later unit"),
 TABLE
     echo "$root"
-}
-
-# expect NAME STATUS PATTERN: the check of tree NAME exits with STATUS and
-# its output holds PATTERN (nothing is printed on success).
-expect() {
-    local out status
-    out=$(bash "$script" "$scratch/$1" 2>&1)
-    status=$?
-    if [[ $status -ne $2 || "$out" != *"$3"* ]]; then
-        echo "FAIL $1: status $status, output:"
-        echo "$out"
-        failures=$((failures + 1))
-    fi
 }
 
 tree sound >/dev/null
