@@ -9,6 +9,7 @@
 #include "drawing/marking/change_marking.h"
 #include "drawing/origin/part_origin.h"
 #include "drawing/pipeline/load_state.h"
+#include "drawing/readers/line_reader.h"
 #include "drawing/selection/drawing_selection.h"
 #include "drawing/write/write_state.h"
 #include "foundation/host_layer/host_layer_services.h"
@@ -32,6 +33,7 @@ void uninstall_drawing_services() {
     curve_end_services() = CurveEndServices{};
     drawing_selection_services() = DrawingSelectionServices{};
     writer_services() = WriterServices{};
+    origin_line_services() = OriginLineServices{};
 }
 
 }  // namespace kv

@@ -15,6 +15,7 @@
 #include "drawing/ends/curve_end_points.h"
 #include "drawing/marking/change_marking.h"
 #include "drawing/origin/part_origin.h"
+#include "drawing/readers/line_reader.h"
 #include "drawing/selection/drawing_selection.h"
 #include "drawing/write/write_state.h"
 #include "foundation/graphics/graphics_services.h"
@@ -118,6 +119,7 @@ constexpr ServiceSlot kSlots[] = {
     slot<drawing_selection_services, &DrawingSelectionServices::entity_kind_code>("DrawingSelectionServices::entity_kind_code", "commands", kInstalled),
     slot<drawing_selection_services, &DrawingSelectionServices::clear_pick_highlights>("DrawingSelectionServices::clear_pick_highlights", "commands", kPickLoop),
     slot<drawing_selection_services, &DrawingSelectionServices::set_block_pending>("DrawingSelectionServices::set_block_pending", "commands", kInstalled),
+    slot<origin_line_services, &OriginLineServices::add_segment>("OriginLineServices::add_segment", "dimensions", kInstalled),
     slot<writer_services, &WriterServices::restore_saved_pass>("WriterServices::restore_saved_pass", "commands", "the undo stepping of the value history"),
     // commands
     slot<model_command_frame, &ModelCommandFrame::end_model_command>("ModelCommandFrame::end_model_command", "commands", kInstalled),

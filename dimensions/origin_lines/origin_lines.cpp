@@ -37,6 +37,6 @@ const OriginLine* origin_line(std::int32_t i) {
     return &table().rows[static_cast<std::size_t>(i - 1)];
 }
 
-void install_origin_line_services() { set_origin_segment_sink(add_line_segment); }
+void install_origin_line_services() { origin_line_services().add_segment = add_line_segment; }
 
 }  // namespace kv

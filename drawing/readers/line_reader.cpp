@@ -26,7 +26,6 @@ constexpr std::int32_t kReadSite = 5501;
 constexpr std::int32_t kMarkSite = 5502;
 
 LineLoaderState g_state;
-OriginSegmentSink g_origin_sink = nullptr;
 
 int zero_components(Vec3 d) { return (d.x == 0.0) + (d.y == 0.0) + (d.z == 0.0); }
 
@@ -44,9 +43,8 @@ bool passes_mode(Vec3 start, Vec3 direction) {
         case LineLoadMode::AXIS_LINES: return zero_components(direction) >= 2;
         case LineLoadMode::OTHER_LINES: return zero_components(direction) < 2;
         case LineLoadMode::ORIGIN_LINES:
-            if (g_origin_sink != nullptr &&
-                distance_from_line(part_origin_position(), start, direction) <= geometry_tolerances().lo_length)
-                g_origin_sink(start, direction);
+            if (distance_from_line(part_origin_position(), start, direction) <= geometry_tolerances().lo_length)
+                origin_line_services().add_segment(start, direction);
             return false;
     }
     return false;
@@ -201,7 +199,10 @@ void take_into_mark(std::int32_t index, Vec3 start, Vec3 end, Vec3 centre) {
 
 LineLoaderState& line_loader_state() { return g_state; }
 
-void set_origin_segment_sink(OriginSegmentSink sink) { g_origin_sink = sink; }
+OriginLineServices& origin_line_services() {
+    static OriginLineServices services;
+    return services;
+}
 
 void load_line(const resbuf* list, std::int32_t index) {
     if (g_state.reset_pending) {

@@ -26,11 +26,12 @@ struct LineLoaderState {
 };
 LineLoaderState& line_loader_state();
 
-// Where a line through the part origin goes in the origin pass: the
-// segment table of the dimensions, which the load installs. Nothing is
-// noted while none is installed.
-using OriginSegmentSink = void (*)(Vec3 start, Vec3 direction);
-void set_origin_segment_sink(OriginSegmentSink sink);
+// What the origin pass asks of the dimension layer: a line through the part
+// origin goes into its table of origin lines. The default keeps no table.
+struct OriginLineServices {
+    void (*add_segment)(Vec3 start, Vec3 direction) = [](Vec3, Vec3) {};
+};
+OriginLineServices& origin_line_services();
 
 // Reads the entity at index (its record added, its kind set): the kind is
 // left as it is for a line read, and set to -1 for a line dropped by the

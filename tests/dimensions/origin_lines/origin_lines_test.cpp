@@ -16,7 +16,7 @@ protected:
         reset_dimensions_state();
     }
     void TearDown() override {
-        set_origin_segment_sink(nullptr);
+        uninstall_drawing_services();
         reset_dimensions_state();
         ReaderTest::TearDown();
     }

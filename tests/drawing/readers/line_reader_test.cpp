@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "drawing/services.h"
 #include "foundation/geometry/axes.h"
 #include "model/load_services.h"
 #include "model/value_tables.h"
@@ -105,10 +106,10 @@ void note_segment(Vec3 start, Vec3 direction) { g_noted.emplace_back(start, dire
 TEST_F(LineReaderTest, OriginPassNotesLinesThroughTheOrigin) {
     open_entities({line3(-1, -1, 0, 1, 1, 0), line3(0, 1, 0, 5, 1, 0)});
     g_noted.clear();
-    set_origin_segment_sink(note_segment);
+    origin_line_services().add_segment = note_segment;
     line_loader_state().mode = LineLoadMode::ORIGIN_LINES;
     const auto indices = read_all(read_lines);
-    set_origin_segment_sink(nullptr);
+    uninstall_drawing_services();
     EXPECT_EQ(record(indices.at(0)).kind, EntityKind::EMPTY);
     EXPECT_EQ(record(indices.at(1)).kind, EntityKind::EMPTY);
     ASSERT_EQ(g_noted.size(), 1u);
