@@ -62,9 +62,16 @@ struct SideRecord {
 // What a dimension record owns (the dimension readers fill it). Leader,
 // multiline-text and tolerance records attached to a dimension keep the
 // dimension's record index and the attachment code in the first two words
-// of reserved_d[0].
+// of reserved_d[0]. Of the record's general fields a dimension uses: size
+// (its measured value, the value its text gives), point_block (its seven
+// definition points, slot n for DXF group 10 + n, in world coordinates),
+// object (its value item), locked_layer, and the point, vertex and arc
+// lists for its block: vertices (the block's lines), point_lists (the two
+// arrowheads) and arc_list (the block's arcs).
 struct DimensionFields {
-    std::int32_t text_format = 12;  // 12 plain text, 13 and above multiline text
+    // The release whose way the dimension's block was drawn: 12 for plain
+    // text lines, 13 and above for one multiline text.
+    std::int32_t block_release = 12;
     std::int32_t highlight = 0;
     std::int32_t dimension_type = -1;
     std::int32_t tolerance_mode = 181;
@@ -77,6 +84,9 @@ struct DimensionFields {
     std::int32_t reversed = 0;  // 1 when the origins were exchanged
     std::int32_t direction = 0;
     std::int32_t reserved_d[2][3] = {{0, -1, 0}, {0, -1, 0}};
+    Vec3 text_point{};          // group 11, in world coordinates
+    Vec3 normal{};              // group 210, 0,0,0 when the entity has none
+    double text_direction = 0;  // group 51, in degrees
 };
 
 // A vertex per element of three parallel lists (a polyline's vertices, a
@@ -124,7 +134,9 @@ struct EntityRecord {
     Vec3 points[3];
     Vec3* point_block = nullptr;  // seven points, allocated on first use
     ObjectRef object{};
-    ObjectRef ref_4{};
+    // The PLANE the entity lies in: a dimension's plane through its text
+    // point, a centre mark's UCS XY plane, a polyline's plane.
+    ObjectRef dimension_plane{};
     std::int32_t reserved_b[7] = {0, 0, 0, 0, 0, 0, 0};
     ObjectRef surface_1{}, surface_2{};
     std::int32_t side_1_highlight = 0;  // 1 while the surface_1 side is highlighted

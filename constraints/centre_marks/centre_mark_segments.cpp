@@ -58,7 +58,7 @@ MarkCentre centre_of(const EntityRecord& r) {
 // own plane. False when it has not turned.
 bool turn_of(const EntityRecord& r, Vec3 centre, Axis* axis, double* degrees) {
     ObjectRef turning = r.surface_1;
-    ObjectRef mark_plane = r.ref_4;
+    ObjectRef mark_plane = r.dimension_plane;
     if (turning.serial <= 0 || mark_plane.serial <= 0) return false;
     const PlaneValue now = eval_plane(turning);
     PlaneValue saved;

@@ -259,12 +259,12 @@ bool same_object(ObjectRef a, ObjectRef b) { return a.model == b.model && a.seri
 
 // The planes across the lines of a centre mark, through their middles and
 // so through the centre; the record keeps the XY plane as the plane it lies
-// in (its ref_4) and the first two distinct planes as its surfaces.
+// in (its dimension_plane) and the first two distinct planes as its surfaces.
 void add_centre_mark_planes(std::int32_t index) {
     EntityRecord* r = entity_record(index);
-    if (object_type(r->ref_4) != ModelType::PLANE) r->ref_4 = find_xy_plane();
-    if (object_type(r->ref_4) != ModelType::PLANE) return;
-    const ObjectRef xy = r->ref_4;
+    if (object_type(r->dimension_plane) != ModelType::PLANE) r->dimension_plane = find_xy_plane();
+    if (object_type(r->dimension_plane) != ModelType::PLANE) return;
+    const ObjectRef xy = r->dimension_plane;
     const ObjectRef centre = centre_point_of(r->object);
     for (std::int32_t i = 0; i < r->vertices.vertex_count; ++i) {
         if (check_loop_break(kCentreLineGate) != 0) return;
@@ -280,7 +280,7 @@ void add_centre_mark_planes(std::int32_t index) {
         r = entity_record(index);
         if (r->surface_1.serial == 0) {
             r->surface_1 = plane;
-            r->ref_4 = xy;
+            r->dimension_plane = xy;
         } else if (!same_object(plane, r->surface_1) && r->surface_2.serial == 0) {
             r->surface_2 = plane;
         }

@@ -139,7 +139,7 @@ TEST_F(CentreMarkSegmentsTest, CentreLinesReachTheCylindersRadius) {
 TEST_F(CentreMarkSegmentsTest, MarkTurnsWithItsPlane) {
     EntityRecord& r = record(mark_);
     r.surface_1 = create_plane(1, make_axis(Vec3{}, Vec3{1, 0, 0}));
-    r.ref_4 = create_plane(1, make_axis(Vec3{}, kZ));
+    r.dimension_plane = create_plane(1, make_axis(Vec3{}, kZ));
     move_centre({2, 0, 0});
     PlaneValue turned = make_axis(Vec3{}, Vec3{std::cos(M_PI / 6), std::sin(M_PI / 6), 0});
     set_plane(&r.surface_1, &turned);

@@ -148,7 +148,7 @@ protected:
         EntityRecord* r = entity_record(index);
         r->kind = kind;
         r->dimension.dimension_type = type;
-        r->dimension.text_format = text_format;
+        r->dimension.block_release = text_format;
         EXPECT_EQ(dimvars_action(1, index), 1);
         return index;
     }

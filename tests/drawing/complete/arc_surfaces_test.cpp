@@ -93,7 +93,7 @@ TEST_F(ArcSurfaces, ACentreMarkStandsOnThePlanesAcrossItsLines) {
     for (std::int32_t i = 1; i <= entity_count(); ++i)
         if (entity_record(i)->kind == EntityKind::CENTRE_MARK) mark = entity_record(i);
     ASSERT_NE(mark, nullptr);
-    EXPECT_EQ(mark->ref_4.serial, loaded_xy_plane().serial);
+    EXPECT_EQ(mark->dimension_plane.serial, loaded_xy_plane().serial);
     ASSERT_EQ(object_type(mark->surface_1), ModelType::PLANE);
     ASSERT_EQ(object_type(mark->surface_2), ModelType::PLANE);
     expect_near(make_vec(1, 0, 0), stored_plane(mark->surface_1).direction);

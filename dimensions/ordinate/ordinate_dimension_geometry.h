@@ -1,0 +1,13 @@
+// Ordinate dimensions in the model: the measured axis and value a dimension
+// is read with, and the datum and feature planes the load stage places.
+#pragma once
+
+#include <cstdint>
+
+namespace kv {
+
+// Works out the measured axis and value of a read dimension (types 6, 70,
+// 134, 198).
+void measure_ordinate_dimension(std::int32_t index);
+
+}  // namespace kv

@@ -1,0 +1,26 @@
+// The box of a dimension's text. Plain text lines (the release-12 way) are
+// laid out: the height of each line, its offsets along and across the text
+// direction, the left-to-right order, and the box around all lines in place
+// of the first one. A multiline text is measured in its text style and its
+// box re-centred on that measure. Both end by making the record's frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+struct LineRecord {
+    std::int32_t line = 0;  // the line's position in the order it was read, from 0
+    double height = 0.0;    // corner 0 to corner 3 of its box
+    double along = 0.0;     // its corner 0 from the first line's, along the text
+    double across = 0.0;    // the same across the text; 0 below 0.0001
+};
+
+// The records of the record's first line_count boxes in left-to-right
+// order; the first box becomes the box around all of them. Empty for a bad
+// index or a record without boxes.
+std::vector<LineRecord> layout_text_lines(std::int32_t index, std::int32_t line_count);
+
+}  // namespace kv
