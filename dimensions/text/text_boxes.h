@@ -23,4 +23,9 @@ struct LineRecord {
 // index or a record without boxes.
 std::vector<LineRecord> layout_text_lines(std::int32_t index, std::int32_t line_count);
 
+// Measures a multiline dimension text (the first of the lines) in the
+// dimension's text style and re-centres its first box on that measure;
+// nothing without lines.
+void parse_mtext_dimension_text(std::int32_t index, const std::vector<std::string>& lines);
+
 }  // namespace kv
