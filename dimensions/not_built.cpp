@@ -13,7 +13,6 @@
 #include "dimensions/points/definition_points.h"
 #include "dimensions/radial/radial_dimensions.h"
 #include "dimensions/readers/dimension_block_reader.h"
-#include "dimensions/readers/dimension_reader.h"
 #include "dimensions/records/dimension_write_back.h"
 #include "dimensions/text/dimension_text.h"
 #include "dimensions/text/text_boxes.h"
@@ -42,13 +41,12 @@ void finish_dimension_load() {}                   // the dimension steps of the 
 void measure_ordinate_dimension(std::int32_t) {}  // ordinate dimension geometry
 // dimensions/points/definition_points.h
 Vec3 get_dimension_point(std::int32_t, DimensionPointCode) { return Vec3{}; }  // definition points
+bool dimension_vertex(std::int32_t, Vec3*) { return false; }                    // definition points
 // dimensions/radial/radial_dimensions.h
 void read_radius_dimension(std::int32_t, Vec3, Vec3, double) {}    // radius and diameter dimensions
 void read_diameter_dimension(std::int32_t, Vec3, Vec3, double) {}  // radius and diameter dimensions
 // dimensions/readers/dimension_block_reader.h
 int read_dimension_block(std::int32_t) { return 0; }  // the dimension block reader
-// dimensions/readers/dimension_reader.h
-void load_dimension_entity(const ads_name, const resbuf*, std::int32_t) {}  // the DIMENSION entity reader
 // dimensions/records/dimension_write_back.h
 int write_back_changed_dimensions() { return 0; }  // the dimension record services' write-back entry
 // dimensions/text/dimension_text.h
