@@ -7,13 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dimensions/services.h"
-#include "dimensions/state.h"
-#include "dimensions/styles/dimension_defaults.h"
 #include "dimensions/styles/dimension_variables.h"
-#include "foundation/runtime/host_release.h"
 #include "model/value_tables.h"
-#include "tests/support/drawing/reader_fixture.h"
+#include "tests/dimensions/readers/dimension_reader_fixture.h"
 
 namespace kv::test {
 namespace {
@@ -101,48 +97,15 @@ Dim ordinate(int type) {
     return {type, {{10, {0, 0, 0}}, {11, {30, 20, 0}}, {13, {30, 5, 0}}, {14, {30, 20, 0}}}, "<>", {}};
 }
 
-class DimensionReaderTest : public ReaderTest {
+class DimensionReaderTest : public DimensionReadTest {
 protected:
-    void SetUp() override {
-        ReaderTest::SetUp();
-        reset_dimensions_state();
-        set_release_number(14);
-    }
-    void TearDown() override {
-        reset_dimensions_state();
-        uninstall_dimensions_services();
-        ReaderTest::TearDown();
-    }
-
-    // Opens the drawing and reads its dimensions as the load's dispatch
-    // does (the list with the extended data of "ACAD"); the records.
+    // Opens a drawing of the version with the dimensions and reads them.
     std::vector<std::int32_t> read(const char* version, const std::vector<Dim>& dims, const Edit& edit = {}) {
         std::vector<Groups> entities;
         for (const Dim& d : dims) entities.push_back(dimension_groups(d));
         open(drawing(version, entities));
-        install_dimensions_services();
-        sync_dimension_variables(2);
-        std::vector<std::int32_t> indices;
-        ads_name name{0, 0};
-        resbuf apps{nullptr, RTSTR, {}};
-        apps.resval.rstring = const_cast<char*>("ACAD");
-        while (ads_entnext(name, name) == RTNORM) {
-            resbuf* list = ads_entgetx(name, &apps);
-            const resbuf* type = find_group(list, 0);
-            if (type == nullptr || std::strcmp(type->resval.rstring, "DIMENSION") != 0) {
-                ads_relrb(list);
-                continue;
-            }
-            const std::int32_t index = add_entity(EntityName{{name[0], name[1]}});
-            entity_record(index)->kind = EntityKind::DIMENSION;
-            if (edit) edit(list);
-            load_dimension_entity(name, find_group(list, 0), index);
-            ads_relrb(list);
-            indices.push_back(index);
-        }
-        return indices;
+        return read_dimensions(edit);
     }
-    static Vec3 slot(std::int32_t index, int n) { return record(index).point_block[n]; }
 };
 
 void expect_near(Vec3 a, Vec3 b, const std::string& what) {
