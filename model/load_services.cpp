@@ -150,12 +150,7 @@ TextFrameState& text_frame_state() {
     return state;
 }
 
-void free_text_frames() {
-    TextFrameState& s = text_frame_state();
-    mem_free(9025, s.frames);
-    mem_free(9026, s.directions);
-    s = TextFrameState{};
-}
+void free_text_frames() { text_frame_state() = TextFrameState{}; }
 
 void reset_active_tolerances() { reset_geometry_tolerances(); }
 void reset_change_marking() { change_marking_state() = ChangeMarkingState{}; }
