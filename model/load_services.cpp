@@ -7,7 +7,6 @@
 #include "foundation/geometry/vectors.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/runtime/break_gates.h"
-#include "foundation/runtime/memory.h"
 #include "foundation/units/units.h"
 #include "host/include/ads_entities.h"
 #include "model/dependency_levels.h"
