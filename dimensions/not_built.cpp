@@ -16,7 +16,6 @@
 #include "dimensions/readers/dimension_reader.h"
 #include "dimensions/records/dimension_write_back.h"
 #include "dimensions/text/dimension_text.h"
-#include "dimensions/text/text_boxes.h"
 #include "dimensions/tolerances/tolerance_frames.h"
 #include "dimensions/write/dimension_writer.h"
 
@@ -53,9 +52,6 @@ void load_dimension_entity(const ads_name, const resbuf*, std::int32_t) {}  // t
 int write_back_changed_dimensions() { return 0; }  // the dimension record services' write-back entry
 // dimensions/text/dimension_text.h
 void classify_dimension_text(std::int32_t, std::vector<std::string>&) {}  // dimension text and units formats
-// dimensions/text/text_boxes.h
-std::vector<LineRecord> layout_text_lines(std::int32_t, std::int32_t) { return {}; }  // dimension text boxes
-void parse_mtext_dimension_text(std::int32_t, const std::vector<std::string>&) {}    // dimension text boxes
 // dimensions/tolerances/tolerance_frames.h
 void load_tolerance_entity(const ads_name, const resbuf*, std::int32_t) {}  // tolerance frames: the reader
 int write_back_tolerance(std::int32_t) { return 0; }                        // tolerance frames: the writer

@@ -28,4 +28,15 @@ std::vector<LineRecord> layout_text_lines(std::int32_t index, std::int32_t line_
 // nothing without lines.
 void parse_mtext_dimension_text(std::int32_t index, const std::vector<std::string>& lines);
 
+// The width and height of a multiline text at text height 1.0 in the text
+// style (empty: the host's current one): the widths of its plain runs added
+// up, a diameter symbol 1.0 wide, and half a line more height for each
+// stacked part. 1 when both are above 0.
+int measure_mtext(const std::string& style, const std::string& text, double* width, double* height);
+
+// The width of a text at height 1.0: mode 1 estimates 0.932 per character;
+// any other mode asks the host for the box of a TEXT in the style (empty:
+// the host's current one). 0 when the host gives no box.
+double text_width(int mode, const std::string& style, const std::string& text);
+
 }  // namespace kv
