@@ -28,7 +28,8 @@ TextFrameServices& text_frame_services();
 // Appends one box to the record's text boxes (nothing for a bad index).
 void add_text_line_box(std::int32_t index, Vec3 c0, Vec3 c1, Vec3 c2, Vec3 c3);
 // Builds the record's frame from its first box and stores its number in the
-// record; nothing when the record has no box or no frame can be had.
+// record; nothing when the record has no box or no frame can be had (a box
+// without width or height has no directions to frame it by).
 void make_text_frame(std::int32_t index);
 // 1 and the frame's corners; 0 for a bad index or a record without a frame.
 int get_text_frame_corners(std::int32_t index, Vec3 corners[4]);
@@ -49,7 +50,9 @@ std::int32_t new_text_frame();
 // Zeroes frame i when 1 <= i <= capacity.
 void clear_text_frame(std::int32_t i);
 // The index of the direction in the list, appended when new; a direction
-// and its exact opposite share one index (the first one met is listed).
+// and its exact opposite share one index (the first one met is listed). 0
+// for the zero vector, which is never listed: it would count as parallel to
+// every direction.
 std::int32_t direction_index(Vec3 direction);
 // Listed direction n, or the zero vector outside 1..count.
 Vec3 get_direction(std::int32_t n);
