@@ -5,9 +5,9 @@
 // (tools/check_not_built.sh), since a static library may keep the stub
 // without a word.
 #include "dimensions/alignment/linear_alignment.h"
+#include "dimensions/linear/linear_dimension_geometry.h"
 #include "dimensions/load/dimension_geometry.h"
 #include "dimensions/load/dimension_load_stage.h"
-#include "dimensions/linear/linear_dimension_geometry.h"
 #include "dimensions/load/dimension_load_steps.h"
 #include "dimensions/ordinate/ordinate_dimension_geometry.h"
 #include "dimensions/points/definition_points.h"
@@ -15,7 +15,6 @@
 #include "dimensions/readers/dimension_block_reader.h"
 #include "dimensions/records/dimension_write_back.h"
 #include "dimensions/text/dimension_text.h"
-#include "dimensions/text/text_boxes.h"
 #include "dimensions/tolerances/tolerance_frames.h"
 #include "dimensions/write/dimension_writer.h"
 
@@ -51,9 +50,6 @@ int read_dimension_block(std::int32_t) { return 0; }  // the dimension block rea
 int write_back_changed_dimensions() { return 0; }  // the dimension record services' write-back entry
 // dimensions/text/dimension_text.h
 void classify_dimension_text(std::int32_t, std::vector<std::string>&) {}  // dimension text and units formats
-// dimensions/text/text_boxes.h
-std::vector<LineRecord> layout_text_lines(std::int32_t, std::int32_t) { return {}; }  // dimension text boxes
-void parse_mtext_dimension_text(std::int32_t, const std::vector<std::string>&) {}    // dimension text boxes
 // dimensions/tolerances/tolerance_frames.h
 void load_tolerance_entity(const ads_name, const resbuf*, std::int32_t) {}  // tolerance frames: the reader
 int write_back_tolerance(std::int32_t) { return 0; }                        // tolerance frames: the writer
