@@ -15,7 +15,6 @@
 #include "dimensions/readers/dimension_block_reader.h"
 #include "dimensions/readers/dimension_reader.h"
 #include "dimensions/records/dimension_write_back.h"
-#include "dimensions/text/dimension_text.h"
 #include "dimensions/text/text_boxes.h"
 #include "dimensions/tolerances/tolerance_frames.h"
 #include "dimensions/write/dimension_writer.h"
@@ -51,8 +50,6 @@ int read_dimension_block(std::int32_t) { return 0; }  // the dimension block rea
 void load_dimension_entity(const ads_name, const resbuf*, std::int32_t) {}  // the DIMENSION entity reader
 // dimensions/records/dimension_write_back.h
 int write_back_changed_dimensions() { return 0; }  // the dimension record services' write-back entry
-// dimensions/text/dimension_text.h
-void classify_dimension_text(std::int32_t, std::vector<std::string>&) {}  // dimension text and units formats
 // dimensions/text/text_boxes.h
 std::vector<LineRecord> layout_text_lines(std::int32_t, std::int32_t) { return {}; }  // dimension text boxes
 void parse_mtext_dimension_text(std::int32_t, const std::vector<std::string>&) {}    // dimension text boxes
