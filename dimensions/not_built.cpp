@@ -5,9 +5,9 @@
 // (tools/check_not_built.sh), since a static library may keep the stub
 // without a word.
 #include "dimensions/alignment/linear_alignment.h"
+#include "dimensions/linear/linear_dimension_geometry.h"
 #include "dimensions/load/dimension_geometry.h"
 #include "dimensions/load/dimension_load_stage.h"
-#include "dimensions/linear/linear_dimension_geometry.h"
 #include "dimensions/load/dimension_load_steps.h"
 #include "dimensions/ordinate/ordinate_dimension_geometry.h"
 #include "dimensions/points/definition_points.h"
