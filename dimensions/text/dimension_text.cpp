@@ -5,6 +5,7 @@
 #include "dimensions/text/dimension_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -42,6 +43,15 @@ constexpr double kValueLineTolerance = 0.1;
 constexpr double kSameBaseline = 0.0001;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr std::size_t kUnicodeEscapeLength = 7;  // "\U+" and four hex digits
+
+bool is_unicode_escape(std::string_view text, std::size_t at) {
+    if (text.compare(at, 3, "\\U+") != 0 || text.size() < at + kUnicodeEscapeLength) return false;
+    for (std::size_t k = at + 3; k < at + kUnicodeEscapeLength; ++k)
+        if (std::isxdigit(static_cast<unsigned char>(text[k])) == 0) return false;
+    return true;
+}
 
 bool starts_with(const std::string& text, std::string_view mark) { return text.compare(0, mark.size(), mark) == 0; }
 
@@ -288,13 +298,17 @@ int text_line_differs_from_value(std::int32_t index, const std::string& line) {
     auto reads_as_size = [&] {
         return !digits.empty() && std::fabs(std::strtod(digits.c_str(), nullptr) - size) <= kValueLineTolerance;
     };
-    for (const char c : line) {
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        const char c = line[k];
         if (is_digit(c) || (c == '.' && !point)) {
             point = point || c == '.';
             digits += c;
-        } else if (reads_as_size()) {
-            return 0;
+            continue;
         }
+        // A character written as its code ("\U+2205", the diameter mark)
+        // is one character: its digits are no part of a number.
+        if (is_unicode_escape(line, k)) k += kUnicodeEscapeLength - 1;
+        if (reads_as_size()) return 0;
     }
     return reads_as_size() ? 0 : 1;
 }
