@@ -47,7 +47,7 @@ constexpr std::int32_t kAngular = 2;
 constexpr std::int32_t kLoadedDecimals = 7;
 const char* const kLoadedPost = "loaded<>";
 
-class DimensionText : public DimensionRecordTest {
+class PlainDimensionText : public DimensionRecordTest {
 protected:
     // A dimension of the type measuring `measured`, with a value item of
     // that value, and DIMDEC and DIMPOST as loaded.
@@ -68,7 +68,7 @@ protected:
     }
 };
 
-TEST_F(DimensionText, LinearUnitsAreToldByTheMarksOfTheLines) {
+TEST_F(PlainDimensionText, LinearUnitsAreToldByTheMarksOfTheLines) {
     struct Case {
         Lines lines;
         std::int32_t units;
@@ -92,7 +92,7 @@ TEST_F(DimensionText, LinearUnitsAreToldByTheMarksOfTheLines) {
         EXPECT_EQ(infer_linear_units_format(c.lines), c.units) << ::testing::PrintToString(c.lines);
 }
 
-TEST_F(DimensionText, AngularUnitsAreToldByTheMarksOfTheLines) {
+TEST_F(PlainDimensionText, AngularUnitsAreToldByTheMarksOfTheLines) {
     struct Case {
         Lines lines;
         std::int32_t units;
@@ -112,7 +112,7 @@ TEST_F(DimensionText, AngularUnitsAreToldByTheMarksOfTheLines) {
         EXPECT_EQ(infer_angular_units_format(c.lines), c.units) << ::testing::PrintToString(c.lines);
 }
 
-TEST_F(DimensionText, TheInferredFormatIsStoredByTheDimensionKind) {
+TEST_F(PlainDimensionText, TheInferredFormatIsStoredByTheDimensionKind) {
     const std::int32_t linear = add_dimension(kLinear);
     const std::int32_t angular = add_dimension(133);
     select_units_inference(linear, {"14 3/4"});
@@ -128,7 +128,7 @@ TEST_F(DimensionText, TheInferredFormatIsStoredByTheDimensionKind) {
     EXPECT_FALSE(rebuilds_decimal_text(99));
 }
 
-TEST_F(DimensionText, NumbersAndTheirSuffixesAreSplit) {
+TEST_F(PlainDimensionText, NumbersAndTheirSuffixesAreSplit) {
     struct Case {
         std::string text;
         int cut;
@@ -149,7 +149,7 @@ TEST_F(DimensionText, NumbersAndTheirSuffixesAreSplit) {
     }
 }
 
-TEST_F(DimensionText, AlternateUnitsAreTakenOutOfTheLine) {
+TEST_F(PlainDimensionText, AlternateUnitsAreTakenOutOfTheLine) {
     struct Case {
         std::string line;
         int found;
@@ -186,7 +186,7 @@ TEST_F(DimensionText, AlternateUnitsAreTakenOutOfTheLine) {
     EXPECT_EQ(read.suffix, "in");
 }
 
-TEST_F(DimensionText, ALineIsTheValueWhenSomeRunOfItsDigitsReadsAsTheSize) {
+TEST_F(PlainDimensionText, ALineIsTheValueWhenSomeRunOfItsDigitsReadsAsTheSize) {
     struct Case {
         double size;
         std::string line;
@@ -217,7 +217,7 @@ TEST_F(DimensionText, ALineIsTheValueWhenSomeRunOfItsDigitsReadsAsTheSize) {
 }
 
 // The table of texts: each read as a whole, checked field by field.
-TEST_F(DimensionText, TextsGiveValueTolerancePostfixesAndAlternateUnits) {
+TEST_F(PlainDimensionText, TextsGiveValueTolerancePostfixesAndAlternateUnits) {
     struct Case {
         const char* what;
         std::int32_t type;
@@ -341,7 +341,7 @@ TEST_F(DimensionText, TextsGiveValueTolerancePostfixesAndAlternateUnits) {
     }
 }
 
-TEST_F(DimensionText, LinesAreReorderedLeftToRightEvenWhenNotRebuilt) {
+TEST_F(PlainDimensionText, LinesAreReorderedLeftToRightEvenWhenNotRebuilt) {
     for (const bool decimal : {true, false}) {
         const std::int32_t index = measured_dimension(kLinear, 25.0);
         Lines lines = {"25.00", "DIA"};
@@ -351,7 +351,7 @@ TEST_F(DimensionText, LinesAreReorderedLeftToRightEvenWhenNotRebuilt) {
     }
 }
 
-TEST_F(DimensionText, ALayoutThatIsNotTheTextsLeavesItAlone) {
+TEST_F(PlainDimensionText, ALayoutThatIsNotTheTextsLeavesItAlone) {
     const std::vector<std::vector<LineRecord>> layouts = {
         {},                                                              // no layout could be made
         {LineRecord{0, 0.18, 0.0, 0.0}},                                 // fewer records than lines
@@ -368,7 +368,7 @@ TEST_F(DimensionText, ALayoutThatIsNotTheTextsLeavesItAlone) {
     }
 }
 
-TEST_F(DimensionText, SixLinesClearThePostfixesAndAreNotParsed) {
+TEST_F(PlainDimensionText, SixLinesClearThePostfixesAndAreNotParsed) {
     const std::int32_t index = measured_dimension(kLinear, 25.0);
     vars(index).DIMAPOST = "in";
     std::vector<Line> six = {{"A"}, {"25.00"}, {"+0.1", 0.09}, {"-0.1", -0.09}, {"B"}, {"C"}};
@@ -378,7 +378,7 @@ TEST_F(DimensionText, SixLinesClearThePostfixesAndAreNotParsed) {
     EXPECT_EQ(vars(index).DIMDEC, kLoadedDecimals);
 }
 
-TEST_F(DimensionText, TheLengthFactorScalesOnlyTheItemsValue) {
+TEST_F(PlainDimensionText, TheLengthFactorScalesOnlyTheItemsValue) {
     const std::int32_t index = measured_dimension(kLinear, 25.0);
     vars(index).DIMLFAC = 2.0;
     read_text(index, {{"50.00 [1.969]"}});
@@ -394,7 +394,7 @@ TEST_F(DimensionText, TheLengthFactorScalesOnlyTheItemsValue) {
     EXPECT_EQ(value_of(entity_record(angle)->object).value, 30.0);
 }
 
-TEST_F(DimensionText, AValueThatReadsAsZeroLeavesTheAlternateFactor) {
+TEST_F(PlainDimensionText, AValueThatReadsAsZeroLeavesTheAlternateFactor) {
     const std::int32_t index = measured_dimension(kLinear, 0.0);
     vars(index).DIMALTF = 25.4;
     read_text(index, {{"0.00 [0.000]"}});
@@ -406,7 +406,7 @@ TEST_F(DimensionText, AValueThatReadsAsZeroLeavesTheAlternateFactor) {
     EXPECT_EQ(entity_record(index)->size, 0.0);
 }
 
-TEST_F(DimensionText, AnExcludedTextIsReadOnlyAsTheUserWroteItAndOnlyWhenAsked) {
+TEST_F(PlainDimensionText, AnExcludedTextIsReadOnlyAsTheUserWroteItAndOnlyWhenAsked) {
     struct Case {
         std::int32_t excluded;
         std::int32_t user_text;
@@ -445,7 +445,7 @@ TEST_F(DimensionText, AnExcludedTextIsReadOnlyAsTheUserWroteItAndOnlyWhenAsked) 
     }
 }
 
-TEST_F(DimensionText, APlainTextIsClassifiedByItsUnitsAndOthersAreLeftToTheirRelease) {
+TEST_F(PlainDimensionText, APlainTextIsClassifiedByItsUnitsAndOthersAreLeftToTheirRelease) {
     // Without text boxes no layout is made: the units are told, the text
     // stays as loaded.
     const std::int32_t plain = measured_dimension(kLinear, 14.75);
@@ -463,7 +463,7 @@ TEST_F(DimensionText, APlainTextIsClassifiedByItsUnitsAndOthersAreLeftToTheirRel
     }
 }
 
-TEST_F(DimensionText, BadIndexesAndCountsChangeNothing) {
+TEST_F(PlainDimensionText, BadIndexesAndCountsChangeNothing) {
     Lines lines = {"25.00"};
     parse_r12_dimension_text(99, 1, lines, 0);
     classify_dimension_text(99, lines);
