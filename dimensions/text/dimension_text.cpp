@@ -168,14 +168,15 @@ ParsedText parse_limits(std::int32_t index, std::string& first, std::string& sec
     return p;
 }
 
-// The value line's alternate units stand for the dimension.
+// The value line's alternate units stand for the dimension; those of the
+// deviations are only taken out.
 ParsedText parse_deviations(std::int32_t index, std::string& value_line, std::string& second, std::string& third) {
     ParsedText p;
     set_alternate_suffix(index, p.alternate, split_alternate_units(value_line, p.alternate));
-    AlternateUnits ignored;
-    split_alternate_units(second, ignored);
-    ignored = AlternateUnits{};
-    split_alternate_units(third, ignored);
+    for (std::string* deviation : {&second, &third}) {
+        AlternateUnits unused;
+        split_alternate_units(*deviation, unused);
+    }
     cut_suffix(value_line);
     cut_suffix(second);
     p.suffix = cut_suffix(third);

@@ -282,6 +282,8 @@ TEST_F(PlainDimensionText, TextsGiveValueTolerancePostfixesAndAlternateUnits) {
          25.4, 0, 0, TOL_NONE, 2, none, "in", 1, 2, 1.0 / 25.4},
         {"alternate limits", kLinear, 25.4, {{"25.50 [1.004]", 0.09}, {"25.30 [0.996]", -0.09}}, 2,
          25.4, 0.1, -0.1, TOL_LIMITS, 2, none, none, 1, 3, 1.0 / 25.4},
+        {"alternate deviations", kLinear, 25.4, {{"25.40 [1.000]"}, {"+0.10 [+0.004]", 0.09}, {"-0.05 [-0.002]", -0.09}}, 2,
+         25.4, 0.1, -0.05, TOL_DEVIATIONS, 2, none, none, 1, 3, 1.0 / 25.4},
         {"%%c diameter", kLinear, 25.0, {{"%%c25.00"}}, 2,
          25.0, 0, 0, TOL_NONE, 2, none, none, 0, 0, 0},
         {"\\U+2205 diameter", kLinear, 25.0, {{"\\U+220525.00"}}, 2,
