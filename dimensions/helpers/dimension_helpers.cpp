@@ -76,7 +76,7 @@ int dimension_uses_surface(ObjectRef surface) {
 void mark_locked_dimension_value(std::int32_t index) {
     if (entity_index_ok(kLayerLockSite, index) == 0) return;
     const EntityRecord* r = entity_record(index);
-    set_object_bit0(r->object, r->locked_layer);
+    set_object_bit0(r->object, r->locked_layer != 0 ? 1 : 0);
 }
 
 int surfaces_aligned(ObjectRef a, ObjectRef b) {

@@ -69,6 +69,10 @@ TEST_F(DimensionHelpersTest, ValueItemTakesTheLockedLayerMarkOfItsRecord) {
     entity_record(index)->locked_layer = 0;
     mark_locked_dimension_value(index);
     EXPECT_EQ(get_object_bit0(item), 0);
+    // Any mark but 0 counts, not its lowest bit alone.
+    entity_record(index)->locked_layer = 2;
+    mark_locked_dimension_value(index);
+    EXPECT_EQ(get_object_bit0(item), 1);
 }
 
 // Planes and lines of model 1 for the geometry questions; the part origin
