@@ -10,7 +10,6 @@
 #include "dimensions/load/dimension_load_stage.h"
 #include "dimensions/load/dimension_load_steps.h"
 #include "dimensions/ordinate/ordinate_dimension_geometry.h"
-#include "dimensions/points/definition_points.h"
 #include "dimensions/radial/radial_dimensions.h"
 #include "dimensions/readers/dimension_block_reader.h"
 #include "dimensions/records/dimension_write_back.h"
@@ -37,9 +36,6 @@ void set_dimensions_not_to_dim() {}               // the dimension steps of the 
 void finish_dimension_load() {}                   // the dimension steps of the load
 // dimensions/ordinate/ordinate_dimension_geometry.h
 void measure_ordinate_dimension(std::int32_t) {}  // ordinate dimension geometry
-// dimensions/points/definition_points.h
-Vec3 get_dimension_point(std::int32_t, DimensionPointCode) { return Vec3{}; }  // definition points
-bool dimension_vertex(std::int32_t, Vec3*) { return false; }                    // definition points
 // dimensions/radial/radial_dimensions.h
 void read_radius_dimension(std::int32_t, Vec3, Vec3, double) {}    // radius and diameter dimensions
 void read_diameter_dimension(std::int32_t, Vec3, Vec3, double) {}  // radius and diameter dimensions

@@ -5,6 +5,7 @@
 
 #include "dimensions/origin_lines/origin_lines.h"
 #include "dimensions/records/current_dimension.h"
+#include "dimensions/records/equal_links.h"
 #include "dimensions/styles/dimension_style_overrides.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/units/dimension_units.h"
@@ -18,6 +19,7 @@ void install_dimensions_services() {
     install_unit_services();
     install_dimension_variable_services();
     dimension_services().set_current_dimension = set_current_dimension;
+    dimension_services().follow_equal_links = follow_equal_links;
     install_origin_line_services();
     // A recoloured dimension keeps its own style and arrow size.
     ColourFeedbackServices& colours = colour_feedback_services();

@@ -213,8 +213,8 @@ void exclude_dimension(std::int32_t index) {
     set_entity_not_to_dim(201, index, 1);
 }
 
-void set_dimension_direction(std::int32_t /*site*/, std::int32_t index, std::int32_t value) {
-    if (entity_index_ok(0, index)) entities()[index].dimension.direction = value;
+void set_dimension_direction(std::int32_t site, std::int32_t index, std::int32_t value) {
+    if (entity_index_ok(site, index)) entities()[index].dimension.direction = value;
 }
 
 void mark_entity_deleted(std::int32_t /*reason*/, std::int32_t index, double size) {
@@ -480,6 +480,14 @@ void list_entity(std::int32_t index) {
 
 void list_entities() {
     for (std::int32_t i = 1; i <= entities().used(); ++i) list_entity(i);
+    list_dimension_tags();
+}
+
+void list_dimension_tags() {
+    for (std::int32_t i = 1; i <= entities().used(); ++i) {
+        const EntityRecord& r = entities()[i];
+        if (r.kind == EntityKind::DIMENSION) (void)get_dimension_value_tag(r.object);
+    }
 }
 
 void list_layers() {}

@@ -221,6 +221,8 @@ int reset_all();
 std::string entity_kind_name(EntityKind kind);
 void list_entities();
 void list_entity(std::int32_t index);
+// Fetches the value tag of every dimension record's object; no output.
+void list_dimension_tags();
 void list_layers();
 void list_linetypes();
 

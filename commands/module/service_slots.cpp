@@ -78,7 +78,7 @@ constexpr ServiceSlot kSlots[] = {
     slot<drawing_services, &DrawingServices::forget_load_objects>("DrawingServices::forget_load_objects", "drawing", kInstalled),
     slot<dimension_services, &DimensionServices::set_current_dimension>("DimensionServices::set_current_dimension", "dimensions", kInstalled),
     slot<dimension_services, &DimensionServices::mark_dimension_variables_excluded>("DimensionServices::mark_dimension_variables_excluded", "dimensions", kInstalled),
-    slot<dimension_services, &DimensionServices::follow_equal_links>("DimensionServices::follow_equal_links", "model", kInstalled),
+    slot<dimension_services, &DimensionServices::follow_equal_links>("DimensionServices::follow_equal_links", "dimensions", kInstalled),
     slot<command_services, &CommandServices::clear_pick_list>("CommandServices::clear_pick_list", "commands", kPickLoop),
     slot<command_services, &CommandServices::highlight_related_on>("CommandServices::highlight_related_on", "commands", kPickLoop),
     slot<command_services, &CommandServices::draw_entity_overlay>("CommandServices::draw_entity_overlay", "commands", "the overlay drawing of entity records"),

@@ -18,7 +18,6 @@
 #include "model/object_types.h"
 #include "model/objects/construction_helpers.h"
 #include "model/objects/value_items.h"
-#include "model/services/dimension_services.h"
 #include "model/services/plane_chain_services.h"
 #include "model/value_tables.h"
 
@@ -316,11 +315,5 @@ int reattach_plane_dimension(ObjectRef x, ObjectRef b, ObjectRef c, ObjectRef* o
 }
 
 void reset_equal_value_links() { listing_switch() = true; }
-
-void install_equal_value_links() {
-    dimension_services().follow_equal_links = [](ObjectRef item) {
-        return item.serial <= 0 ? item : root_equal_value(item);
-    };
-}
 
 }  // namespace kv

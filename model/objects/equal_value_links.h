@@ -56,7 +56,4 @@ ObjectRef find_chain_dimension(ObjectRef x, ObjectRef b, ObjectRef c);
 // The listing a too long chain of links asks for is made once per module load.
 void reset_equal_value_links();
 
-// Answers the dimension layer's question for the master of a chain of links.
-void install_equal_value_links();
-
 }  // namespace kv

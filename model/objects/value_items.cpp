@@ -9,7 +9,6 @@
 #include "model/object_registry.h"
 #include "model/object_types.h"
 #include "model/objects/construction_helpers.h"
-#include "model/objects/equal_value_links.h"
 #include "model/objects/value_item_constructions.h"
 #include "model/value_tables.h"
 
@@ -126,9 +125,6 @@ ValueRecord evaluate_value_construction(ObjectRef item) {
     return result;
 }
 
-void install_value_items() {
-    evaluators().value = evaluate_value_construction;
-    install_equal_value_links();
-}
+void install_value_items() { evaluators().value = evaluate_value_construction; }
 
 }  // namespace kv

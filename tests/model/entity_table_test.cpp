@@ -236,6 +236,38 @@ TEST_F(EntityTableTest, HighlightMarksSidesAndMakesTheDimensionCurrent) {
 std::int32_t excluded_index = 0;
 void note_excluded(std::int32_t index) { excluded_index = index; }
 
+// The listings only read: the tag of each dimension's value item is fetched
+// (items without a value record, null objects and records of other kinds
+// included) and none is changed.
+TEST_F(EntityTableTest, ListingsFetchDimensionTagsAndChangeNothing) {
+    init_load_model();
+    ObjectRef tagged = make_object(ModelType::DIMENSION);
+    ValueRecord v = make_value_record(5.0, ValueKind::LINEAR);
+    v.tag = 4;
+    add_dimension_value(&tagged, &v);
+    const ObjectRef untagged = make_object(ModelType::DIMENSION);
+    const ObjectRef objects[] = {tagged, untagged, ObjectRef{}, tagged};
+    const EntityKind kinds[] = {EntityKind::DIMENSION, EntityKind::DIMENSION, EntityKind::DIMENSION, EntityKind::MTEXT};
+    for (int i = 0; i < 4; ++i) {
+        const std::int32_t e = add_entity(name(i + 1));
+        entity_record(e)->kind = kinds[i];
+        entity_record(e)->object = objects[i];
+    }
+    list_entities();
+    list_dimension_tags();
+    EXPECT_EQ(entity_count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(entity_record(i + 1)->kind, kinds[i]);
+        EXPECT_EQ(entity_record(i + 1)->object.serial, objects[i].serial);
+    }
+    EXPECT_EQ(get_dimension_value_tag(tagged), 4);
+    EXPECT_EQ(get_dimension_value_tag(untagged), 0);
+    reset_entity_table();
+    list_entities();
+    list_dimension_tags();
+    EXPECT_EQ(entity_count(), 0);
+}
+
 TEST_F(EntityTableTest, ExcludedDimensionsAreNotToBeDimensioned) {
     dimension_services().mark_dimension_variables_excluded = note_excluded;
     excluded_index = 0;

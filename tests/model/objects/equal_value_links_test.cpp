@@ -8,7 +8,6 @@
 #include "model/objects/construction_helpers.h"
 #include "model/objects/equal_value_links.h"
 #include "model/objects/value_items.h"
-#include "model/services/dimension_services.h"
 #include "model/services/plane_chain_services.h"
 #include "tests/support/model/object_fixture.h"
 
@@ -84,7 +83,6 @@ TEST_F(EqualValueLinks, ChainsOfLinksStopAfterSixteenStepsAndAtTheirStart) {
     EXPECT_TRUE(same(chain[0], root_equal_value(chain[16])));
     // Seventeen links are one too many: the walk ends one short of the root.
     EXPECT_TRUE(same(chain[1], root_equal_value(chain[17])));
-    EXPECT_TRUE(same(chain[1], dimension_services().follow_equal_links(chain[17])));
     EXPECT_EQ(0, root_equal_value(ObjectRef{}).serial);
 
     // The cycle test looks ten steps up from the new master.
