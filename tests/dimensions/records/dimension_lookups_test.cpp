@@ -188,7 +188,7 @@ TEST_F(TextFrameLookupsTest, AnOverlappedFrameBelongsToTheFirstDimensionInTableO
     const std::int32_t b =
         framed(EntityKind::DIMENSION, Box{Vec3{2, 0, 0}, Vec3{6, 0, 0}, Vec3{6, 1, 0}, Vec3{2, 1, 0}});
     const std::int32_t text = framed(EntityKind::MTEXT, kUnitBox);
-    if (!frames_made(text)) GTEST_SKIP() << "text frames are not made yet";
+    ASSERT_TRUE(frames_made(text));
     ASSERT_NE(other, a);
     std::int32_t sub_code = 0;
     EXPECT_EQ(a, find_dimension_for_text(text, &sub_code));
@@ -203,7 +203,7 @@ TEST_F(TextFrameLookupsTest, AnOverlappedFrameBelongsToTheFirstDimensionInTableO
 
 TEST_F(TextFrameLookupsTest, AFrameCornerOnABlockLineFindsItsDimension) {
     const std::int32_t text = framed(EntityKind::TOLERANCE, kUnitBox);
-    if (!frames_made(text)) GTEST_SKIP() << "text frames are not made yet";
+    ASSERT_TRUE(frames_made(text));
     Vec3 corners[4];
     ASSERT_EQ(1, get_text_frame_corners(text, corners));
     // A dimension without a frame, whose second block line passes through
