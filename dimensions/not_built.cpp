@@ -12,7 +12,6 @@
 #include "dimensions/ordinate/ordinate_dimension_geometry.h"
 #include "dimensions/points/definition_points.h"
 #include "dimensions/radial/radial_dimensions.h"
-#include "dimensions/readers/dimension_block_reader.h"
 #include "dimensions/readers/dimension_reader.h"
 #include "dimensions/records/dimension_write_back.h"
 #include "dimensions/text/dimension_text.h"
@@ -45,8 +44,6 @@ Vec3 get_dimension_point(std::int32_t, DimensionPointCode) { return Vec3{}; }  /
 // dimensions/radial/radial_dimensions.h
 void read_radius_dimension(std::int32_t, Vec3, Vec3, double) {}    // radius and diameter dimensions
 void read_diameter_dimension(std::int32_t, Vec3, Vec3, double) {}  // radius and diameter dimensions
-// dimensions/readers/dimension_block_reader.h
-int read_dimension_block(std::int32_t) { return 0; }  // the dimension block reader
 // dimensions/readers/dimension_reader.h
 void load_dimension_entity(const ads_name, const resbuf*, std::int32_t) {}  // the DIMENSION entity reader
 // dimensions/records/dimension_write_back.h
