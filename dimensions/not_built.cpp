@@ -5,17 +5,15 @@
 // (tools/check_not_built.sh), since a static library may keep the stub
 // without a word.
 #include "dimensions/alignment/linear_alignment.h"
+#include "dimensions/linear/linear_dimension_geometry.h"
 #include "dimensions/load/dimension_geometry.h"
 #include "dimensions/load/dimension_load_stage.h"
-#include "dimensions/linear/linear_dimension_geometry.h"
 #include "dimensions/load/dimension_load_steps.h"
 #include "dimensions/ordinate/ordinate_dimension_geometry.h"
 #include "dimensions/points/definition_points.h"
 #include "dimensions/radial/radial_dimensions.h"
-#include "dimensions/readers/dimension_reader.h"
 #include "dimensions/records/dimension_write_back.h"
 #include "dimensions/text/dimension_text.h"
-#include "dimensions/text/text_boxes.h"
 #include "dimensions/tolerances/tolerance_frames.h"
 #include "dimensions/write/dimension_writer.h"
 
@@ -41,18 +39,14 @@ void finish_dimension_load() {}                   // the dimension steps of the 
 void measure_ordinate_dimension(std::int32_t) {}  // ordinate dimension geometry
 // dimensions/points/definition_points.h
 Vec3 get_dimension_point(std::int32_t, DimensionPointCode) { return Vec3{}; }  // definition points
+bool dimension_vertex(std::int32_t, Vec3*) { return false; }                    // definition points
 // dimensions/radial/radial_dimensions.h
 void read_radius_dimension(std::int32_t, Vec3, Vec3, double) {}    // radius and diameter dimensions
 void read_diameter_dimension(std::int32_t, Vec3, Vec3, double) {}  // radius and diameter dimensions
-// dimensions/readers/dimension_reader.h
-void load_dimension_entity(const ads_name, const resbuf*, std::int32_t) {}  // the DIMENSION entity reader
 // dimensions/records/dimension_write_back.h
 int write_back_changed_dimensions() { return 0; }  // the dimension record services' write-back entry
 // dimensions/text/dimension_text.h
 void classify_dimension_text(std::int32_t, std::vector<std::string>&) {}  // dimension text and units formats
-// dimensions/text/text_boxes.h
-std::vector<LineRecord> layout_text_lines(std::int32_t, std::int32_t) { return {}; }  // dimension text boxes
-void parse_mtext_dimension_text(std::int32_t, const std::vector<std::string>&) {}    // dimension text boxes
 // dimensions/tolerances/tolerance_frames.h
 void load_tolerance_entity(const ads_name, const resbuf*, std::int32_t) {}  // tolerance frames: the reader
 int write_back_tolerance(std::int32_t) { return 0; }                        // tolerance frames: the writer

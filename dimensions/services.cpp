@@ -9,6 +9,7 @@
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/units/dimension_units.h"
 #include "drawing/colours/colour_feedback.h"
+#include "drawing/text/text_frames.h"
 #include "model/services/dimension_services.h"
 
 namespace kv {
@@ -22,6 +23,10 @@ void install_dimensions_services() {
     ColourFeedbackServices& colours = colour_feedback_services();
     colours.restore_dimension_style = restore_dimension_style;
     colours.dimension_arrow_size = dimension_dimasz;
+    // A text frame's margin follows the record's own text size and gap.
+    TextFrameServices& frames = text_frame_services();
+    frames.dimtxt_scaled = dimension_dimtxt_scaled;
+    frames.dimgap_scaled = dimension_dimgap_scaled;
 }
 
 void uninstall_dimensions_services() {}

@@ -2,6 +2,7 @@
 #include "dimensions/state.h"
 
 #include "dimensions/origin_lines/origin_lines.h"
+#include "dimensions/readers/dimension_reader.h"
 #include "dimensions/records/current_dimension.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/units/dimension_units.h"
@@ -13,6 +14,7 @@ void reset_dimensions_state() {
     reset_current_dimension();
     reset_dimension_variables();
     clear_line_segments();
+    reset_dimension_read_counts();
 }
 
 }  // namespace kv

@@ -13,7 +13,6 @@
 #include "drawing/point_surfaces/point_surfaces.h"
 #include "drawing/readers/insert_reader.h"
 #include "drawing/readers/polyline_reader.h"
-#include "drawing/text/text_frames.h"
 #include "drawing/write/insert_writer.h"
 #include "drawing/write/polyline_writer.h"
 
@@ -48,14 +47,6 @@ void set_block_contents_bylayer(const resbuf*, std::int32_t) {}   // the block i
 // drawing/readers/polyline_reader.h
 void load_polyline(const ads_name, const resbuf*, std::int32_t) {}  // the polyline reader
 void reset_off_plane_vertex_count() {}                              // the polyline reader
-// drawing/text/text_frames.h
-void add_text_line_box(std::int32_t, Vec3, Vec3, Vec3, Vec3) {}     // text frames
-void make_text_frame(std::int32_t) {}                               // text frames
-int get_text_frame_corners(std::int32_t, Vec3[4]) { return 0; }     // text frames
-int get_text_frame_inner_corners(std::int32_t, Vec3[4]) { return 0; }  // text frames
-double get_text_frame_margin(std::int32_t) { return 0.0; }         // text frames
-int text_frames_overlap(std::int32_t, std::int32_t) { return 0; }  // text frames
-int point_in_text_frame(std::int32_t, Vec3) { return 0; }          // text frames
 // drawing/write/insert_writer.h
 int move_insert(ObjectRef) { return 0; }  // the insert writer
 // drawing/write/polyline_writer.h

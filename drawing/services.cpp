@@ -11,6 +11,7 @@
 #include "drawing/pipeline/load_state.h"
 #include "drawing/readers/line_reader.h"
 #include "drawing/selection/drawing_selection.h"
+#include "drawing/text/text_frames.h"
 #include "drawing/write/write_state.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "model/services/drawing_services.h"
@@ -34,6 +35,7 @@ void uninstall_drawing_services() {
     drawing_selection_services() = DrawingSelectionServices{};
     writer_services() = WriterServices{};
     origin_line_services() = OriginLineServices{};
+    text_frame_services() = TextFrameServices{};
 }
 
 }  // namespace kv

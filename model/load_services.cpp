@@ -7,7 +7,6 @@
 #include "foundation/geometry/vectors.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/runtime/break_gates.h"
-#include "foundation/runtime/memory.h"
 #include "foundation/units/units.h"
 #include "host/include/ads_entities.h"
 #include "model/dependency_levels.h"
@@ -150,12 +149,7 @@ TextFrameState& text_frame_state() {
     return state;
 }
 
-void free_text_frames() {
-    TextFrameState& s = text_frame_state();
-    mem_free(9025, s.frames);
-    mem_free(9026, s.directions);
-    s = TextFrameState{};
-}
+void free_text_frames() { text_frame_state() = TextFrameState{}; }
 
 void reset_active_tolerances() { reset_geometry_tolerances(); }
 void reset_change_marking() { change_marking_state() = ChangeMarkingState{}; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/geometry_tolerances.h"
@@ -47,17 +48,24 @@ void porigin_first_entity(std::int32_t site, ads_name entity);
 // The name is cleared first.
 int find_porigin_point(Vec3* point, ads_name entity);
 
-// The frame built around an entity's text; the drawing layer that builds
-// the frames gives it its fields.
-struct TextFrame;
+// The frame built around an entity's text: its first box grown on all sides
+// by the margin. Corner order of a box and a frame: 0 bottom left (the
+// insertion side), 1 bottom right (along the text), 2 top right, 3 top left.
+struct TextFrame {
+    std::int32_t dir_v = 0;  // index of the up direction (corner 0 to corner 3)
+    std::int32_t dir_u = 0;  // index of the text direction (corner 0 to corner 1)
+    double margin = 0.0;
+    Vec3 corners[4];
+};
 
-// The text frames of the entities and their direction list.
+// The text frames of the entities and their direction list. Frames are
+// numbered from 1: frames holds capacity + 1 slots (slot 0 stays empty) and
+// frames 1..count are given out. Direction n (from 1) is directions[n - 1].
 struct TextFrameState {
-    TextFrame* frames = nullptr;
+    std::vector<TextFrame> frames;
     std::int32_t count = 0;
     std::int32_t capacity = 0;
-    Vec3* directions = nullptr;
-    std::int32_t direction_count = 0;
+    std::vector<Vec3> directions;
 };
 TextFrameState& text_frame_state();
 void free_text_frames();

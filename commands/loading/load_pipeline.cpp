@@ -15,6 +15,7 @@
 #include "constraints/origins/origin_angles.h"
 #include "dimensions/alignment/linear_alignment.h"
 #include "dimensions/load/dimension_geometry.h"
+#include "dimensions/readers/dimension_reader.h"
 #include "dimensions/load/dimension_load_stage.h"
 #include "dimensions/load/dimension_load_steps.h"
 #include "dimensions/origin_lines/origin_lines.h"
@@ -248,6 +249,7 @@ std::int32_t load_drawing(std::int32_t mode, LoadTables tables) {
     change_marking_state().changed_count = 0;
     reset_user_break();
     clear_line_segments();
+    reset_dimension_read_counts();
 
     const std::int32_t built = take_selection(mode) == 1 ? run_load(load, tables) : 0;
 

@@ -296,8 +296,12 @@ int is_proportional_dimension(const ads_name entity) {
             if (!dimension) break;
         } else if (rb->restype == 1 && dimension && rb->resval.rstring != nullptr) {
             const std::string_view text = rb->resval.rstring;
+            // The ">" of "<>" itself closes nothing: the closing mark lies
+            // beyond it.
             const std::size_t mark = text.find("<>");
-            proportional = mark != std::string_view::npos && text.substr(0, mark).find('<') != std::string_view::npos;
+            const std::size_t closing = text.rfind('>');
+            proportional = mark != std::string_view::npos && text.substr(0, mark).find('<') != std::string_view::npos &&
+                           closing != std::string_view::npos && closing > mark + 1;
             break;
         }
     }

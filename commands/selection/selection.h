@@ -76,7 +76,7 @@ std::int32_t entity_kind_code(std::string_view type_name);
 // The kind of a drawing entity; 0 when it cannot be read.
 std::int32_t entity_kind_of(const ads_name entity);
 // 1 when the entity is a DIMENSION whose text holds a "<" before its first
-// "<>" (the proportional mark), else 0.
+// "<>" and a ">" after it (the proportional mark), else 0.
 int is_proportional_dimension(const ads_name entity);
 // The range of a kind of kRangedKinds, null for any other kind.
 const SelectionRange* selection_range(std::int32_t kind);

@@ -20,4 +20,9 @@ using DimensionPointCode = std::int32_t;
 // does not apply.
 Vec3 get_dimension_point(std::int32_t index, DimensionPointCode code);
 
+// The vertex of an angular dimension (code 7); false, with the zero point,
+// when its lines do not meet (they are parallel) or the record is no
+// angular dimension.
+bool dimension_vertex(std::int32_t index, Vec3* vertex);
+
 }  // namespace kv

@@ -19,13 +19,30 @@ struct LineRecord {
 };
 
 // The records of the record's first line_count boxes in left-to-right
-// order; the first box becomes the box around all of them. Empty for a bad
-// index or a record without boxes.
+// order; the first box becomes the box around all of them in the record's
+// plane (it stays as it is when that plane and the lines' edges meet in no
+// single point). Empty for a bad index or a record without boxes.
 std::vector<LineRecord> layout_text_lines(std::int32_t index, std::int32_t line_count);
 
 // Measures a multiline dimension text (the first of the lines) in the
-// dimension's text style and re-centres its first box on that measure;
-// nothing without lines.
+// dimension's text style and re-centres its first box on that measure with
+// the gap on every side (a text that cannot be measured keeps its box's size
+// and gains the gap), then makes the record's frame; nothing without lines
+// or boxes.
 void parse_mtext_dimension_text(std::int32_t index, const std::vector<std::string>& lines);
+
+// The width and height of a multiline text at text height 1.0 in the text
+// style (empty: the host's current one): the widths of its plain runs added
+// up, a diameter symbol 1.0 wide, and half a line more height for each
+// stacked part. Every code is met wherever it stands and is no text: ";",
+// "{", "}", "\A1;", a height code up to its ";" (without one it is plain
+// text) and "\S" end a run; the part before a stack's "^" is not measured.
+// 1 when both are above 0.
+int measure_mtext(const std::string& style, const std::string& text, double* width, double* height);
+
+// The width of a text at height 1.0: mode 1 estimates 0.932 per character;
+// any other mode asks the host for the box of a TEXT in the style (empty:
+// the host's current one). 0 when the host gives no box.
+double text_width(int mode, const std::string& style, const std::string& text);
 
 }  // namespace kv

@@ -11,22 +11,25 @@
 #include <cstdint>
 
 #include "foundation/geometry/vectors.h"
+#include "foundation/graphics/graphics_services.h"
+#include "model/load_services.h"
 
 namespace kv {
 
-// Corner order of a box and a frame: 0 bottom left (the insertion side),
-// 1 bottom right (along the text), 2 top right, 3 top left.
-struct TextFrame {
-    std::int32_t dir_v = 0;  // index of the up direction (corner 0 to corner 3)
-    std::int32_t dir_u = 0;  // index of the text direction (corner 0 to corner 1)
-    double margin = 0.0;
-    Vec3 corners[4];
+// What a frame's margin asks of the dimension layer: the record's DIMTXT and
+// DIMGAP times its DIMSCALE (DIMGAP keeps its sign). The defaults answer the
+// drawing's current values, whatever the record.
+struct TextFrameServices {
+    double (*dimtxt_scaled)(std::int32_t index) = [](std::int32_t) { return drawing_dimtxt_scaled(); };
+    double (*dimgap_scaled)(std::int32_t index) = [](std::int32_t) { return drawing_dimgap_scaled(); };
 };
+TextFrameServices& text_frame_services();
 
 // Appends one box to the record's text boxes (nothing for a bad index).
 void add_text_line_box(std::int32_t index, Vec3 c0, Vec3 c1, Vec3 c2, Vec3 c3);
 // Builds the record's frame from its first box and stores its number in the
-// record; nothing when the record has no box or no frame can be had.
+// record; nothing when the record has no box or no frame can be had (a box
+// without width or height has no directions to frame it by).
 void make_text_frame(std::int32_t index);
 // 1 and the frame's corners; 0 for a bad index or a record without a frame.
 int get_text_frame_corners(std::int32_t index, Vec3 corners[4]);
@@ -38,5 +41,20 @@ double get_text_frame_margin(std::int32_t index);
 int text_frames_overlap(std::int32_t a, std::int32_t b);
 // 1 when the point lies inside or on the record's frame.
 int point_in_text_frame(std::int32_t index, Vec3 point);
+// Draws the record's first box, its frame and the frame's inner corners as
+// temporary graphics (for diagnosis); nothing for a bad index.
+void draw_text_frame(std::int32_t index);
+
+// The number of a new, cleared frame (the table made or grown as needed).
+std::int32_t new_text_frame();
+// Zeroes frame i when 1 <= i <= capacity.
+void clear_text_frame(std::int32_t i);
+// The index of the direction in the list, appended when new; a direction
+// and its exact opposite share one index (the first one met is listed). 0
+// for the zero vector, which is never listed: it would count as parallel to
+// every direction.
+std::int32_t direction_index(Vec3 direction);
+// Listed direction n, or the zero vector outside 1..count.
+Vec3 get_direction(std::int32_t n);
 
 }  // namespace kv

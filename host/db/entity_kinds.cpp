@@ -120,6 +120,7 @@ std::vector<EntityKind> make_table() {
          {10},
          {{210, "AcDbDimension", point(210, "0.0", "0.0", "1.0")},
           {1, "AcDbDimension", {{1, ""}}},
+          {70, "AcDbDimension", {{70, "0"}}},
           {12, "AcDbDimension", point(12, "0.0", "0.0", "0.0")},
           {16, "AcDbDimension", point(16, "0.0", "0.0", "0.0")},
           {50, "AcDbRotatedDimension", {{50, "0.0"}}, linear_dimension}}},

@@ -345,7 +345,7 @@ TEST_F(EntityTableTest, ResetAllReturnsEveryTableToItsInitialState) {
     register_entity_layer(e, "walls");
     register_entity_linetype(e, "CENTER");
     entity_record(e)->side_record = new (mem_alloc(1099, sizeof(SideRecord))) SideRecord{};
-    text_frame_state().frames = static_cast<TextFrame*>(mem_alloc(9009, 32));
+    text_frame_state().frames.resize(3);
     text_frame_state().count = 2;
     command_layer_state().model_loaded = 1;
     command_layer_state().drawing_changed = 1;
@@ -369,7 +369,7 @@ TEST_F(EntityTableTest, ResetAllReturnsEveryTableToItsInitialState) {
     EXPECT_FALSE(model_table_state().table.exists());
     EXPECT_EQ(value_tables().points.count(), 0);
     EXPECT_EQ(value_tables().dimension_values.saved_flag(), 0);
-    EXPECT_EQ(text_frame_state().frames, nullptr);
+    EXPECT_TRUE(text_frame_state().frames.empty());
     EXPECT_EQ(text_frame_state().count, 0);
     EXPECT_EQ(command_layer_state().model_loaded, 0);
     EXPECT_EQ(command_layer_state().drawing_changed, 0);

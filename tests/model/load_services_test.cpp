@@ -97,17 +97,14 @@ TEST_F(LoadServicesTest, OriginFrameFollowsTheUcsPlane) {
 }
 
 TEST_F(LoadServicesTest, FreeTextFramesReleasesBothLists) {
-    const std::int64_t released_before = mem_site_stats(9025).released;
-    text_frame_state().frames = static_cast<TextFrame*>(mem_alloc(9009, 40));
-    text_frame_state().directions = static_cast<Vec3*>(mem_alloc(2052, 2 * sizeof(Vec3)));
+    text_frame_state().frames.resize(4);
+    text_frame_state().directions.push_back(Vec3{1, 0, 0});
     text_frame_state().count = text_frame_state().capacity = 3;
-    text_frame_state().direction_count = 1;
     free_text_frames();
-    EXPECT_EQ(text_frame_state().frames, nullptr);
-    EXPECT_EQ(text_frame_state().directions, nullptr);
+    EXPECT_TRUE(text_frame_state().frames.empty());
+    EXPECT_TRUE(text_frame_state().directions.empty());
+    EXPECT_EQ(text_frame_state().count, 0);
     EXPECT_EQ(text_frame_state().capacity, 0);
-    EXPECT_EQ(text_frame_state().direction_count, 0);
-    EXPECT_EQ(mem_site_stats(9025).released, released_before + 1);
 }
 
 }  // namespace

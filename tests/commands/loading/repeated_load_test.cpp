@@ -1,7 +1,8 @@
 // Two identical model commands in one session build identical models: each
 // part drawing of the shared corpus loaded by KVDATABASE twice, the model
 // listed object by object (serial, type, construction, members, values)
-// while the command shows it, and the two listings compared. Whatever a
+// and each dimension record with what its readers kept, while the command
+// shows it, and the two listings compared. Whatever a
 // command leaves behind that the next one reads shows here as a difference.
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "host/db/database.h"
 #include "host/modules/applications.h"
 #include "host/session/session.h"
+#include "model/entity_table.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
 #include "model/value_records.h"
@@ -94,6 +96,21 @@ std::vector<std::string> model_listing() {
             line += (i > 1 ? " " : "") + std::to_string(m.serial);
         }
         lines.push_back(line + "] " + value_of(object));
+    }
+    // The dimension records: what their reader and block reader kept.
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        const EntityRecord& r = *entity_record(i);
+        if (r.kind != EntityKind::DIMENSION) continue;
+        std::string line = "dimension " + std::to_string(i) + " type " + std::to_string(r.dimension.dimension_type) +
+                           " release " + std::to_string(r.dimension.block_release) + " flags " +
+                           std::to_string(r.flags) + " value " + number(r.size) + " plane " +
+                           std::to_string(r.dimension_plane.serial) + " points";
+        for (int slot = 0; slot < 7 && r.point_block != nullptr; ++slot) line += " " + vec(r.point_block[slot]);
+        line += " lines " + std::to_string(r.vertices.vertex_count) + " arcs " + std::to_string(r.arc_list.arc_count) +
+                " arrowheads " + std::to_string(r.point_lists.point_count_1) + "+" +
+                std::to_string(r.point_lists.point_count_2) + " boxes " + std::to_string(r.text.text_box_count);
+        for (int b = 0; b < r.text.text_box_count; ++b) line += " " + vec(r.text.text_boxes[b].corners[0]);
+        lines.push_back(line);
     }
     return lines;
 }

@@ -48,6 +48,24 @@ protected:
     }
 };
 
+// The proportional mark is a "<" before the value and a ">" after it: the
+// ">" of "<>" closes nothing.
+TEST_F(SelectionTest, ProportionalMarkNeedsBothBrackets) {
+    const struct {
+        const char* handle;
+        const char* text;
+        int proportional;
+    } cases[] = {{"D1", "<<>>", 1}, {"D2", "< <>", 0}, {"D3", "<>", 0}, {"D4", "x<2 <> mm>", 1}, {"D5", "<> >", 0}};
+    std::vector<kvtest::Groups> dims;
+    for (const auto& c : cases) dims.push_back(dimension(c.handle, c.text));
+    open(dims);
+    for (const auto& c : cases) {
+        ads_name name;
+        name_of(c.handle, name);
+        EXPECT_EQ(is_proportional_dimension(name), c.proportional) << c.text;
+    }
+}
+
 TEST_F(SelectionTest, SortPutsPlainDimensionsFirstThenKindsInDatabaseOrder) {
     open_mixed();
     for (const char* h : {"A2", "C1", "B1", "D2", "A1", "D1"}) add(h);

@@ -62,6 +62,20 @@ TEST_F(ApiTest, LinearDimensionGetsRotationDefault) {
     EXPECT_NE(assoc(l.get(), 50), nullptr);
 }
 
+// A dimension written without its type is a linear one, and says so.
+TEST_F(ApiTest, DimensionWithoutItsTypeGetsTypeZero) {
+    ads_name e;
+    ASSERT_EQ(ads_entmake(List{ads_buildlist(RTDXF0, "DIMENSION", 10, std::array<double, 3>{0, 0, 0}.data(), 13,
+                                             std::array<double, 3>{0, 0, 0}.data(), 14,
+                                             std::array<double, 3>{1, 0, 0}.data(), 0)}
+                              .get()),
+              RTNORM);
+    ASSERT_EQ(ads_entlast(e), RTNORM);
+    List l{ads_entget(e)};
+    ASSERT_NE(assoc(l.get(), 70), nullptr);
+    EXPECT_EQ(assoc(l.get(), 70)->resval.rint, 0);
+}
+
 TEST_F(ApiTest, EntmodOfAnUnchangedListChangesNothing) {
     const std::string before = db().to_bytes();
     for (std::size_t i = 0; i < db().entities().size(); ++i) {
