@@ -324,14 +324,17 @@ Vec3 arrowhead_point(const EntityRecord& r, int list) {
 
 // The first arrowhead of an angular dimension lies on the leg of codes 3
 // and 4 as seen from the vertex; the two are exchanged when it does not.
-// The other types have no legs (their codes 4 and 7 give no point), and a
-// leg or arrowhead without a direction decides nothing.
+// The other types have no legs (their codes 4 and 7 give no point); legs
+// without a vertex, and a leg or arrowhead without a direction, decide
+// nothing.
 void order_arrowheads(std::int32_t index) {
     EntityRecord& r = *entity_record(index);
     if (!is_angular_type(r.dimension.dimension_type)) return;
     if (arrowhead_count(r, 1) == 0 || arrowhead_count(r, 2) == 0) return;
+    Vec3 vertex{};
+    if (!dimension_vertex(index, &vertex)) return;
     const Vec3 d = vec_sub(get_dimension_point(index, 4), get_dimension_point(index, 3));
-    const Vec3 e = vec_sub(arrowhead_point(r, 1), get_dimension_point(index, 7));
+    const Vec3 e = vec_sub(arrowhead_point(r, 1), vertex);
     if (vec_length(d) == 0.0 || vec_length(e) == 0.0) return;
     if (directions_parallel(d, e, geometry_tolerances().angle_sine)) return;
     std::swap(r.point_lists.points_1, r.point_lists.points_2);

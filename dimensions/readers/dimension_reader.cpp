@@ -46,12 +46,22 @@ enum class TypeFamily { Linear, AngularLines, Diameter, Radius, AngularPoints, O
 
 TypeFamily family_of(std::int32_t type) {
     switch (type) {
-        case 0: case 1: case 128: case 129: return TypeFamily::Linear;
-        case 2: case 130: return TypeFamily::AngularLines;
-        case 3: case 131: return TypeFamily::Diameter;
-        case 4: case 132: return TypeFamily::Radius;
-        case 5: case 133: return TypeFamily::AngularPoints;
-        case 6: case 70: case 134: case 198: return TypeFamily::Ordinate;
+        case 0:
+        case 1:
+        case 128:
+        case 129: return TypeFamily::Linear;
+        case 2:
+        case 130: return TypeFamily::AngularLines;
+        case 3:
+        case 131: return TypeFamily::Diameter;
+        case 4:
+        case 132: return TypeFamily::Radius;
+        case 5:
+        case 133: return TypeFamily::AngularPoints;
+        case 6:
+        case 70:
+        case 134:
+        case 198: return TypeFamily::Ordinate;
         default: return TypeFamily::Other;
     }
 }
@@ -154,8 +164,13 @@ bool take_group(const ads_name entity, std::int32_t index, const resbuf& item, D
             set_dimvar_string(kVariablesSite, index, kTextStyleCode, style);
             return true;
         }
-        case 10: case 13: case 14: case 15: return take_point(entity, item, false, g);
-        case 11: case 12: case 16: return take_point(entity, item, true, g);
+        case 10:
+        case 13:
+        case 14:
+        case 15: return take_point(entity, item, false, g);
+        case 11:
+        case 12:
+        case 16: return take_point(entity, item, true, g);
         case 40: {
             const auto value = group_real(item);
             if (value) g.leader_length = *value;
@@ -265,9 +280,8 @@ void load_dimension_entity(const ads_name entity, const resbuf* list, std::int32
 
     DimensionGroups g;
     CommonGroups common;
-    const bool usable = walk_entity_groups(kBreakSite, index, list, common, [&](const resbuf& item) {
-        return take_group(entity, index, item, g);
-    });
+    const bool usable = walk_entity_groups(kBreakSite, index, list, common,
+                                           [&](const resbuf& item) { return take_group(entity, index, item, g); });
     if (!usable) {
         refuse(r, Refusal::Damaged);
         return;
@@ -278,7 +292,8 @@ void load_dimension_entity(const ads_name entity, const resbuf* list, std::int32
     }
     r.dimension.text_point = g.points[1];
     r.dimension_plane = dimension_plane_of(r);
-    for (std::int32_t slot = 0; slot < 7; ++slot) set_entity_point(index, slot, g.points[static_cast<std::size_t>(slot)]);
+    for (std::int32_t slot = 0; slot < 7; ++slot)
+        set_entity_point(index, slot, g.points[static_cast<std::size_t>(slot)]);
     set_entity_colour(index, common.colour);
 
     const TypeFamily family = family_of(r.dimension.dimension_type);

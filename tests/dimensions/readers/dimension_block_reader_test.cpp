@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "block_reader_fixture.h"
+#include "dimensions/points/definition_points.h"
 
 namespace kv::test {
 namespace {
@@ -227,6 +228,41 @@ TEST_F(HandBlockTest, MissingEmptyOrUnreadableBlocksLeaveNoGeometry) {
     }
     EXPECT_EQ(read_dimension_block(0), 0);
     EXPECT_EQ(read_dimension_block(entity_count() + 1), 0);
+}
+
+// An angular dimension's first arrowhead lies on the leg of codes 3 and 4
+// (groups 15 and 10) as seen from the vertex: arrowheads met the other way
+// round are exchanged.
+TEST_F(HandBlockTest, AngularArrowheadsFollowTheLegs) {
+    const Groups angular = joined({{{0, "DIMENSION"}, {8, "0"}, {2, "*D1"}, {70, "2"}, {1, ""}},
+                                   point_groups(10, 0, 10),
+                                   point_groups(11, 4, 4),
+                                   point_groups(13, 1, 0),
+                                   point_groups(14, 10, 0),
+                                   point_groups(15, 0, 1),
+                                   point_groups(16, 3.5, 3.5)});
+    // Arrowheads on the arc of radius 5: one on the leg along X, one on the leg along Y.
+    const Groups on_x = block_solid(5, 0, 5, 0.4, 4);
+    const Groups on_y = joined({{{0, "SOLID"}, {8, "0"}},
+                                point_groups(10, -0.4, 2.5),
+                                point_groups(11, 0.4, 2.5),
+                                point_groups(12, 0, 5),
+                                point_groups(13, 0, 5)});
+    struct Case {
+        const char* what;
+        std::vector<Groups> entities;
+    };
+    const Case cases[] = {{"met in the legs' order", {on_y, on_x}}, {"met the other way round", {on_x, on_y}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        open(r12_drawing({block_definition("*D1", k.entities)}, {angular}));
+        const std::int32_t index = add_all_dimensions().at(0);
+        Vec3 vertex{};
+        if (!dimension_vertex(index, &vertex)) GTEST_SKIP() << "the vertex of an angular dimension is not built";
+        ASSERT_EQ(read_dimension_block(index), 1);
+        expect_point(arrowhead(index, 1).at(2), Vec3{0, 5, 0}, "first tip on the leg along Y");
+        expect_point(arrowhead(index, 2).at(2), Vec3{5, 0, 0}, "second tip on the leg along X");
+    }
 }
 
 // A LINE without its end, a SOLID without its fourth corner and ARCs of

@@ -14,16 +14,26 @@ namespace kv::test {
 namespace {
 
 const char* const kFiles[] = {
-    "qcad_example01_turned_part.dxf",  "qcad_flange.dxf",
-    "skydxf_issue42_param_part_r12.dxf", "openscad_example009_fan_dims.dxf",
-    "librecad_dim_sample.dxf",           "openscad_dim-all.dxf",
-    "libredwg_r2.6_dim.dxf",             "libdxf_all_R10_entities.dxf",
-    "libredwg_example_r12.dxf",          "libredwg_example_r13.dxf",
-    "libredwg_example_r14.dxf",          "libredwg_example_2000.dxf",
-    "acadsharp_sample_AC1015_ascii.dxf", "acadsharp_sample_AC1009_ascii.dxf",
-    "acadsharp_sample_AC1015_binary.dxf", "ezdxf_uncommon.dxf",
-    "dxfparser_api-cw750-details.dxf",   "dxfjson_A_000217.dxf",
-    "ezdxf_duplicate_handles.dxf",       "gdal_dimension-entities-only.dxf",
+    "qcad_example01_turned_part.dxf",
+    "qcad_flange.dxf",
+    "skydxf_issue42_param_part_r12.dxf",
+    "openscad_example009_fan_dims.dxf",
+    "librecad_dim_sample.dxf",
+    "openscad_dim-all.dxf",
+    "libredwg_r2.6_dim.dxf",
+    "libdxf_all_R10_entities.dxf",
+    "libredwg_example_r12.dxf",
+    "libredwg_example_r13.dxf",
+    "libredwg_example_r14.dxf",
+    "libredwg_example_2000.dxf",
+    "acadsharp_sample_AC1015_ascii.dxf",
+    "acadsharp_sample_AC1009_ascii.dxf",
+    "acadsharp_sample_AC1015_binary.dxf",
+    "ezdxf_uncommon.dxf",
+    "dxfparser_api-cw750-details.dxf",
+    "dxfjson_A_000217.dxf",
+    "ezdxf_duplicate_handles.dxf",
+    "gdal_dimension-entities-only.dxf",
 };
 
 // The measurement and text the drawing keeps for the record's entity.
@@ -77,10 +87,10 @@ TEST_P(DimensionCorpusTest, EveryDimensionIsReadOrRefusedWithAReason) {
     const DimensionReadCounts& c = dimension_read_counts();
     EXPECT_EQ(refused, c.off_plane + c.unsupported + c.damaged) << GetParam();
     EXPECT_EQ(read, c.read) << GetParam();
-    std::cout << GetParam() << ": " << indices.size() << " dimensions, " << read << " read, " << deleted
-              << " deleted (" << c.parallel_legs << " with parallel legs), " << refused << " refused (" << c.off_plane
-              << " off the UCS plane, " << c.unsupported << " of an unsupported type, " << c.damaged
-              << " damaged); " << valued << " with a value from their text, " << matching << " equal to group 42\n";
+    std::cout << GetParam() << ": " << indices.size() << " dimensions, " << read << " read, " << deleted << " deleted ("
+              << c.parallel_legs << " with parallel legs), " << refused << " refused (" << c.off_plane
+              << " off the UCS plane, " << c.unsupported << " of an unsupported type, " << c.damaged << " damaged); "
+              << valued << " with a value from their text, " << matching << " equal to group 42\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, DimensionCorpusTest, ::testing::ValuesIn(kFiles), [](const auto& info) {

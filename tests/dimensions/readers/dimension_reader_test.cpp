@@ -21,32 +21,12 @@ using kvtest::Groups;
 std::string drawing(const char* version, const std::vector<Groups>& entities) {
     std::string out;
     kvtest::append_groups(out, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, version}, {0, "ENDSEC"}});
-    kvtest::append_groups(out, {{0, "SECTION"},
-                                {2, "TABLES"},
-                                {0, "TABLE"},
-                                {2, "LAYER"},
-                                {70, "2"},
-                                {0, "LAYER"},
-                                {2, "0"},
-                                {70, "0"},
-                                {62, "7"},
-                                {6, "CONTINUOUS"},
-                                {0, "LAYER"},
-                                {2, "LOCKED"},
-                                {70, "4"},
-                                {62, "7"},
-                                {6, "CONTINUOUS"},
-                                {0, "ENDTAB"},
-                                {0, "TABLE"},
-                                {2, "DIMSTYLE"},
-                                {70, "1"},
-                                {0, "DIMSTYLE"},
-                                {2, "NARROW"},
-                                {70, "0"},
-                                {140, "0.25"},
-                                {147, "0.05"},
-                                {0, "ENDTAB"},
-                                {0, "ENDSEC"}});
+    kvtest::append_groups(
+        out, {{0, "SECTION"}, {2, "TABLES"},   {0, "TABLE"},      {2, "LAYER"},      {70, "2"},     {0, "LAYER"},
+              {2, "0"},       {70, "0"},       {62, "7"},         {6, "CONTINUOUS"}, {0, "LAYER"},  {2, "LOCKED"},
+              {70, "4"},      {62, "7"},       {6, "CONTINUOUS"}, {0, "ENDTAB"},     {0, "TABLE"},  {2, "DIMSTYLE"},
+              {70, "1"},      {0, "DIMSTYLE"}, {2, "NARROW"},     {70, "0"},         {140, "0.25"}, {147, "0.05"},
+              {0, "ENDTAB"},  {0, "ENDSEC"}});
     kvtest::append_entities_section(out, entities);
     return out;
 }
@@ -83,16 +63,17 @@ Dim linear(int type, const char* text = "<>") {
 }
 // An angle between the lines (0,0)-(40,0) and (0,0)-(30,30), its arc through (20,8).
 Dim angular_lines(int type) {
-    return {type, {{10, {0, 0, 0}}, {11, {22, 10, 0}}, {13, {40, 0, 0}}, {14, {0, 0, 0}}, {15, {30, 30, 0}},
-                   {16, {20, 8, 0}}}, "<>", {}};
+    return {
+        type,
+        {{10, {0, 0, 0}}, {11, {22, 10, 0}}, {13, {40, 0, 0}}, {14, {0, 0, 0}}, {15, {30, 30, 0}}, {16, {20, 8, 0}}},
+        "<>",
+        {}};
 }
 // A radius and a diameter of the circle of radius 10 about (100, 0).
 Dim radial(int type) {
     return {type, {{10, {100, 0, 0}}, {11, {110, 5, 0}}, {15, {107.0710678, 7.0710678, 0}}}, "<>", {{40, "5"}}};
 }
-Dim diameter(int type) {
-    return {type, {{10, {90, 0, 0}}, {11, {105, 3, 0}}, {15, {110, 0, 0}}}, "<>", {{40, "5"}}};
-}
+Dim diameter(int type) { return {type, {{10, {90, 0, 0}}, {11, {105, 3, 0}}, {15, {110, 0, 0}}}, "<>", {{40, "5"}}}; }
 Dim ordinate(int type) {
     return {type, {{10, {0, 0, 0}}, {11, {30, 20, 0}}, {13, {30, 5, 0}}, {14, {30, 20, 0}}}, "<>", {}};
 }
@@ -175,9 +156,9 @@ TEST_F(DimensionReaderTest, TextMarks) {
         {"<>", 0, 0},
         {"(<>)", ENTITY_REFERENCE_TEXT, 0},
         {"<<>>", ENTITY_ANGLE_BRACKETS, 0},
-        {"2x <> (ref)", 0, 0},          // ")" after, "(" after: no reference
-        {") <> (", 0, 0},                // ")" before "<>" and "(" after it
-        {"< <>", 0, 0},                  // the ">" of "<>" closes nothing
+        {"2x <> (ref)", 0, 0},  // ")" after, "(" after: no reference
+        {") <> (", 0, 0},       // ")" before "<>" and "(" after it
+        {"< <>", 0, 0},         // the ">" of "<>" closes nothing
         {"<%%c<>>", ENTITY_ANGLE_BRACKETS, 0},
         {"25", ENTITY_NOT_TO_DIMENSION, 1},  // a text of its own
         {"", 0, 0},
@@ -202,8 +183,8 @@ TEST_F(DimensionReaderTest, TextMarks) {
 // the colour, and an override in the extended data.
 TEST_F(DimensionReaderTest, AnglesStyleLayerColourAndOverrides) {
     Dim styled = linear(32);
-    styled.more = {{3, "NARROW"}, {51, "90"}, {52, "30"}, {62, "3"},
-                   {1001, "ACAD"}, {1000, "DSTYLE"}, {1002, "{"}, {1070, "147"}, {1040, "0.125"}, {1002, "}"}};
+    styled.more = {{3, "NARROW"},    {51, "90"},  {52, "30"},    {62, "3"},       {1001, "ACAD"},
+                   {1000, "DSTYLE"}, {1002, "{"}, {1070, "147"}, {1040, "0.125"}, {1002, "}"}};
     Dim plain = linear(32);
     plain.layer = "LOCKED";
     const auto indices = read("AC1015", {styled, plain});
@@ -234,8 +215,8 @@ TEST_F(DimensionReaderTest, AnglesStyleLayerColourAndOverrides) {
 // in its own coordinates (x mirrored), the others in world coordinates.
 TEST_F(DimensionReaderTest, OwnCoordinatesOfAMirroredDimensionBecomeWorldCoordinates) {
     Dim mirrored = angular_lines(2);
-    mirrored.points = {{10, {0, 0, 0}},  {11, {-22, 10, 0}}, {13, {40, 0, 0}},
-                       {14, {0, 0, 0}},  {15, {30, 30, 0}},  {16, {-20, 8, 0}}};
+    mirrored.points = {{10, {0, 0, 0}}, {11, {-22, 10, 0}}, {13, {40, 0, 0}},
+                       {14, {0, 0, 0}}, {15, {30, 30, 0}},  {16, {-20, 8, 0}}};
     mirrored.more = {{210, "0"}, {220, "0"}, {230, "-1"}};
     const auto indices = read("AC1015", {mirrored});
     ASSERT_EQ(indices.size(), 1u);
@@ -261,8 +242,8 @@ TEST_F(DimensionReaderTest, RefusedAndDeletedDimensionsAreCountedByReason) {
     Dim missing = linear(0);
     missing.points.erase(missing.points.begin() + 3);  // group 14
     Dim parallel = angular_lines(2);
-    parallel.points = {{10, {0, 10, 0}}, {11, {20, 5, 0}}, {13, {0, 0, 0}}, {14, {40, 0, 0}},
-                       {15, {40, 10, 0}}, {16, {20, 5, 0}}};
+    parallel.points = {{10, {0, 10, 0}}, {11, {20, 5, 0}},  {13, {0, 0, 0}},
+                       {14, {40, 0, 0}}, {15, {40, 10, 0}}, {16, {20, 5, 0}}};
     // The dimension whose text reads "damaged" loses its layer name.
     const auto damage = [](resbuf*& list) {
         const resbuf* text = find_group(list, 1);
