@@ -13,7 +13,6 @@
 #include "dimensions/points/definition_points.h"
 #include "dimensions/radial/radial_dimensions.h"
 #include "dimensions/records/dimension_write_back.h"
-#include "dimensions/text/dimension_text.h"
 #include "dimensions/tolerances/tolerance_frames.h"
 #include "dimensions/write/dimension_writer.h"
 
@@ -45,8 +44,6 @@ void read_radius_dimension(std::int32_t, Vec3, Vec3, double) {}    // radius and
 void read_diameter_dimension(std::int32_t, Vec3, Vec3, double) {}  // radius and diameter dimensions
 // dimensions/records/dimension_write_back.h
 int write_back_changed_dimensions() { return 0; }  // the dimension record services' write-back entry
-// dimensions/text/dimension_text.h
-void classify_dimension_text(std::int32_t, std::vector<std::string>&) {}  // dimension text and units formats
 // dimensions/tolerances/tolerance_frames.h
 void load_tolerance_entity(const ads_name, const resbuf*, std::int32_t) {}  // tolerance frames: the reader
 int write_back_tolerance(std::int32_t) { return 0; }                        // tolerance frames: the writer

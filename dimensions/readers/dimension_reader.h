@@ -33,10 +33,10 @@ void read_dimension_text_marks(std::int32_t index, std::string_view text);
 // The dimensions read since the counts were last reset, and those refused,
 // by reason.
 struct DimensionReadCounts {
-    std::int32_t read = 0;         // taken into their records
-    std::int32_t off_plane = 0;    // a point off the current UCS XY plane
-    std::int32_t unsupported = 0;  // a type the model does not take
-    std::int32_t damaged = 0;      // a group of the wrong kind, or a point the type needs is absent
+    std::int32_t read = 0;           // taken into their records
+    std::int32_t off_plane = 0;      // a point off the current UCS XY plane
+    std::int32_t unsupported = 0;    // a type the model does not take
+    std::int32_t damaged = 0;        // a group of the wrong kind, or a point the type needs is absent
     std::int32_t parallel_legs = 0;  // an angular dimension whose legs do not meet
 };
 const DimensionReadCounts& dimension_read_counts();
