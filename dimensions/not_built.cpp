@@ -11,7 +11,6 @@
 #include "dimensions/load/dimension_load_steps.h"
 #include "dimensions/ordinate/ordinate_dimension_geometry.h"
 #include "dimensions/radial/radial_dimensions.h"
-#include "dimensions/readers/dimension_block_reader.h"
 #include "dimensions/records/dimension_write_back.h"
 #include "dimensions/tolerances/tolerance_frames.h"
 #include "dimensions/write/dimension_writer.h"
@@ -39,8 +38,6 @@ void measure_ordinate_dimension(std::int32_t) {}  // ordinate dimension geometry
 // dimensions/radial/radial_dimensions.h
 void read_radius_dimension(std::int32_t, Vec3, Vec3, double) {}    // radius and diameter dimensions
 void read_diameter_dimension(std::int32_t, Vec3, Vec3, double) {}  // radius and diameter dimensions
-// dimensions/readers/dimension_block_reader.h
-int read_dimension_block(std::int32_t) { return 0; }  // the dimension block reader
 // dimensions/records/dimension_write_back.h
 int write_back_changed_dimensions() { return 0; }  // the dimension record services' write-back entry
 // dimensions/tolerances/tolerance_frames.h
