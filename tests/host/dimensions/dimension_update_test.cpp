@@ -4,12 +4,14 @@
 #include "host/dimensions/dimension_update.h"
 #include "ads.h"
 #include "host/dxf/tag_list.h"
+#include "tests/support/dxf_builder.h"
 #include "host/session/session.h"
 #include "host/undo/undo_journal.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace host {
@@ -138,6 +140,34 @@ TEST(DimensionUpdate, EntupdRedrawsADimensionUnlessItsLayerIsLocked) {
     db.to_name(locked_dim, name);
     EXPECT_EQ(ads_entupd(name), RTNORM);
     EXPECT_EQ(db.tags(locked_dim), before);
+}
+
+// Dimensions that all name one block the drawing lacks are each drawn into
+// a block of their own, showing their own measurements.
+TEST(DimensionUpdate, DimensionsNamingOneMissingBlockGetOneBlockEach) {
+    std::string dxf;
+    kvtest::append_groups(dxf, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"}});
+    std::vector<kvtest::Groups> dims;
+    for (const char* x : {"10", "20", "30"}) {
+        dims.push_back({{0, "DIMENSION"}, {8, "0"}, {2, "*D1"}, {10, x}, {20, "5"}, {30, "0"}, {11, "5"}, {21, "5"},
+                        {31, "0"}, {70, "0"}, {1, ""}, {13, "0"}, {23, "0"}, {33, "0"}, {14, x}, {24, "0"}, {34, "0"}});
+    }
+    kvtest::append_entities_section(dxf, dims);
+    LoadResult loaded = Database::load(dxf);
+    ASSERT_TRUE(loaded.db) << loaded.error;
+    Database& db = *loaded.db;
+    EXPECT_EQ(db.repair_log().count(Repair::DimensionWithoutBlock), 3);
+    std::set<std::string> names;
+    std::set<std::string> texts;
+    for (ObjectId id : db.entities()) {
+        const std::string name = dxf::first_value(db.tags(id), 2).value_or("");
+        names.insert(name);
+        const DbBlock* block = db.find_block(name);
+        ASSERT_NE(block, nullptr);
+        texts.insert(block_text(db, *block));
+    }
+    EXPECT_EQ(names.size(), 3u);
+    EXPECT_EQ(texts, (std::set<std::string>{"10.0000", "20.0000", "30.0000"}));
 }
 
 TEST(DimensionUpdate, ReleaseTwelveCorpusDimensionsGetBlocks) {
