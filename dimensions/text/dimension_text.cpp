@@ -85,6 +85,16 @@ std::int32_t decimals_of(std::string_view text) {
     return static_cast<std::int32_t>(end - point - 1);
 }
 
+// The length of the "%%" code a line starts with: a letter code ("%%c")
+// is three characters, a character number ("%%129", the diameter mark of
+// the old fonts) five; its digits are no part of the value.
+std::size_t special_code_length(const std::string& line) {
+    const auto digit = [&](std::size_t i) {
+        return i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]));
+    };
+    return digit(2) && digit(3) && digit(4) ? 5 : 3;
+}
+
 // The first value line's marks in front of the number: a diameter mark, a
 // degree mark behind the number (the line ends there), a "D", another
 // "%%" code and an "R". True when the degree mark was cut.
@@ -99,7 +109,7 @@ bool clean_value_line(std::string& line) {
         degree = true;
     }
     if (starts_with(line, "D")) line.erase(0, 1);
-    if (starts_with(line, "%%")) line.erase(0, 3);
+    if (starts_with(line, "%%")) line.erase(0, special_code_length(line));
     if (starts_with(line, "R")) line.erase(0, 1);
     return degree;
 }

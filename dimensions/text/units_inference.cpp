@@ -25,7 +25,9 @@ std::int32_t infer_linear_units_format(const std::vector<std::string>& lines) {
     bool decimal = false;
     for (const std::string& line : lines) {
         const bool point = holds(line, ".");
-        const bool slash = holds(line, "/");
+        // A plain text line writes a stacked fraction with "#" in place of
+        // the slash ("4'-0 1#4\"").
+        const bool slash = holds(line, "/") || holds(line, "#");
         const bool foot = holds(line, "'");
         const bool inch = holds(line, "\"");
         if (!foot && !inch) {

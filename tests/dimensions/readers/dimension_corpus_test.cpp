@@ -2,7 +2,9 @@
 // dimension is read, deleted by its reader, or refused with a counted
 // reason; and where its text is the measurement ("<>" or no text of its
 // own), the value its drawn text gives equals the measurement the file
-// keeps (group 42), to the decimals the text shows.
+// keeps (group 42; before release 13, the one its definition points give),
+// to the decimals the text shows.
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <optional>
@@ -36,10 +38,14 @@ const char* const kFiles[] = {
     "gdal_dimension-entities-only.dxf",
 };
 
-// The measurement and text the drawing keeps for the record's entity.
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+// The measurement and text the drawing keeps for the record's entity, and
+// the rotation of a linear dimension (radians).
 struct Kept {
     std::optional<double> measurement;
     std::string text;
+    double rotation = 0.0;
 };
 Kept kept(const EntityRecord& r) {
     Kept k;
@@ -47,10 +53,41 @@ Kept kept(const EntityRecord& r) {
     resbuf* list = ads_entget(name);
     for (const resbuf* rb = list; rb != nullptr; rb = rb->rbnext) {
         if (rb->restype == 42) k.measurement = rb->resval.rreal;
+        if (rb->restype == 50) k.rotation = rb->resval.rreal;
         if (rb->restype == 1 && rb->resval.rstring != nullptr) k.text = rb->resval.rstring;
     }
     ads_relrb(list);
     return k;
+}
+
+double angle_between(Vec3 a, Vec3 b) {
+    const double c = vec_dot(a, b) / (vec_length(a) * vec_length(b));
+    return std::acos(std::clamp(c, -1.0, 1.0)) * kDegreesPerRadian;
+}
+
+// The measurement as the definition points give it (drawings before
+// release 13 keep no group 42); the angle of two lines may be either of
+// its two supplements, so the second answer is the other one.
+std::vector<double> measured_from_points(const EntityRecord& r, double rotation) {
+    const Vec3* p = r.point_block;
+    switch (r.dimension.dimension_type) {
+        case 0:
+        case 128: return {std::fabs(vec_dot(vec_sub(p[4], p[3]), Vec3{std::cos(rotation), std::sin(rotation), 0.0}))};
+        case 1:
+        case 129: return {vec_length(vec_sub(p[4], p[3]))};
+        case 3:
+        case 4:
+        case 131:
+        case 132: return {vec_length(vec_sub(p[5], p[0]))};
+        case 2:
+        case 130: {
+            const double a = angle_between(vec_sub(p[4], p[3]), vec_sub(p[5], p[0]));
+            return {a, 180.0 - a};
+        }
+        case 5:
+        case 133: return {angle_between(vec_sub(p[3], p[5]), vec_sub(p[4], p[5]))};
+        default: return {};
+    }
 }
 
 class DimensionCorpusTest : public DimensionReadTest, public ::testing::WithParamInterface<const char*> {};
@@ -74,15 +111,18 @@ TEST_P(DimensionCorpusTest, EveryDimensionIsReadOrRefusedWithAReason) {
         ++read;
         const Kept k = kept(r);
         const bool measured = k.text.empty() || k.text == "<>";
-        if (!measured || !k.measurement || r.size == 0.0) continue;
+        if (!measured || r.size == 0.0) continue;
+        const std::vector<double> expected =
+            k.measurement ? std::vector<double>{std::fabs(*k.measurement)} : measured_from_points(r, k.rotation);
+        if (expected.empty()) continue;
         ++valued;
         // The text shows the value rounded to its decimals.
         const DimensionVariables* v = dimension_variables(index);
         const int decimals = v != nullptr ? v->DIMDEC : 4;
         const double half_unit = 0.5 * std::pow(10.0, -decimals) + 1e-9;
-        const double lfac = v != nullptr && v->DIMLFAC > 0.0 ? v->DIMLFAC : 1.0;
-        EXPECT_NEAR(r.size, std::fabs(*k.measurement) * lfac, half_unit * lfac) << GetParam() << " record " << index;
-        if (std::fabs(r.size - std::fabs(*k.measurement) * lfac) <= half_unit * lfac) ++matching;
+        const bool equal = std::ranges::any_of(expected, [&](double e) { return std::fabs(r.size - e) <= half_unit; });
+        EXPECT_TRUE(equal) << GetParam() << " record " << index << ": " << r.size << " against " << expected.front();
+        if (equal) ++matching;
     }
     const DimensionReadCounts& c = dimension_read_counts();
     EXPECT_EQ(refused, c.off_plane + c.unsupported + c.damaged) << GetParam();
@@ -90,7 +130,7 @@ TEST_P(DimensionCorpusTest, EveryDimensionIsReadOrRefusedWithAReason) {
     std::cout << GetParam() << ": " << indices.size() << " dimensions, " << read << " read, " << deleted << " deleted ("
               << c.parallel_legs << " with parallel legs), " << refused << " refused (" << c.off_plane
               << " off the UCS plane, " << c.unsupported << " of an unsupported type, " << c.damaged << " damaged); "
-              << valued << " with a value from their text, " << matching << " equal to group 42\n";
+              << valued << " with a value from their text, " << matching << " equal to the measurement\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, DimensionCorpusTest, ::testing::ValuesIn(kFiles), [](const auto& info) {

@@ -81,6 +81,8 @@ TEST_F(PlainDimensionText, LinearUnitsAreToldByTheMarksOfTheLines) {
         {{"1'-2.75\""}, 3},   // feet and a point: engineering
         {{"14.75\""}, 3},     // inches without feet
         {{"14 3/4\""}, 4},
+        {{"4'-0 1#4\""}, 4},  // a stacked fraction of a plain text line
+        {{"1#4"}, 5},
         {{"1'-2\"", "1'-2 3/4\""}, 4},
         {{"1'-2.75\"", "1'-2 3/4\""}, 3},      // engineering ranks above architectural
         {{"1.5E+01", "1'-2.75\"", "3/4"}, 1},  // scientific above everything
@@ -292,6 +294,8 @@ TEST_F(PlainDimensionText, TextsGiveValueTolerancePostfixesAndAlternateUnits) {
          25.0, 0, 0, TOL_NONE, 2, "<>TYP", none, 0, 0, 0},
         {"%%C diameter", kLinear, 25.0, {{"%%C25.00"}}, 2,
          25.0, 0, 0, TOL_NONE, 2, none, none, 0, 0, 0},
+        {"diameter by its character number", kLinear, 2.0, {{"%%1292.0000"}}, 2,
+         2.0, 0, 0, TOL_NONE, 4, none, none, 0, 0, 0},
         {"D diameter", kLinear, 25.0, {{"D25.00"}}, 2,
          25.0, 0, 0, TOL_NONE, 2, none, none, 0, 0, 0},
         {"radius", kLinear, 12.5, {{"R12.50"}}, 2,
@@ -332,7 +336,9 @@ TEST_F(PlainDimensionText, TextsGiveValueTolerancePostfixesAndAlternateUnits) {
         EXPECT_EQ(v.DIMTOL, c.mode == TOL_DEVIATIONS || c.mode == TOL_SYMMETRIC ? 1 : 0);
         EXPECT_EQ(v.DIMLIM, c.mode == TOL_LIMITS ? 1 : 0);
         EXPECT_EQ(v.DIMDEC, c.decimals);
-        if (c.decimals != kLoadedDecimals) EXPECT_EQ(item.decimals, c.decimals);
+        if (c.decimals != kLoadedDecimals) {
+            EXPECT_EQ(item.decimals, c.decimals);
+        }
         EXPECT_EQ(v.DIMPOST, c.post);
         EXPECT_EQ(v.DIMAPOST, c.alternate_post);
         EXPECT_EQ(v.DIMALT, c.alternate);
