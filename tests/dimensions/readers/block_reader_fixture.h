@@ -27,6 +27,7 @@
 #include "model/services/services.h"
 #include "model/state.h"
 #include "tests/support/dxf_builder.h"
+#include "tests/support/dimensions/dimension_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::test {
@@ -107,16 +108,7 @@ inline kvtest::Groups linear_dimension(double x1, double x2, double y1, double y
 
 class BlockReaderTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        reset_model_state();
-        reset_dimension_variables();
-        reset_current_dimension();
-        reset_foundation_state();
-        uninstall_model_services();
-        uninstall_foundation_services();
-        host::console_reset();
-        host::set_host_release("14.0");
-    }
+    void TearDown() override { end_dimension_session(); }
 
     // The drawing made current, the release given to both sides, and the
     // dimension variables ready to be made for records.
@@ -135,18 +127,7 @@ protected:
     }
     void start(std::unique_ptr<host::Database> db) {
         const bool r12 = db->r12();
-        host::set_root(root_.path());
-        host::console_reset();
-        host::console_set_batch(true);
-        host::set_host_release(r12 ? "12" : "14.0");
-        host::install_session();
-        host::use_session_drawing(std::move(db));
-        reset_foundation_state();
-        reset_model_state();
-        reset_dimension_variables();
-        reset_current_dimension();
-        install_dimension_variable_services();
-        set_release_number(r12 ? 12 : 14);
+        start_dimension_session(std::move(db), root_.path(), r12 ? "12" : "14.0", r12 ? 12 : 14);
         release_ = r12 ? 12 : 13;
     }
 

@@ -34,6 +34,7 @@
 #include "model/services/dimension_services.h"
 #include "model/services/services.h"
 #include "model/state.h"
+#include "tests/support/dimensions/dimension_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::test {
@@ -76,32 +77,12 @@ inline host::dxf::TagList rotated_dimension(const char* style, double x2) {
 
 class StyleTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        reset_model_state();
-        reset_dimension_variables();
-        reset_current_dimension();
-        reset_foundation_state();
-        uninstall_model_services();
-        uninstall_foundation_services();
-        host::console_reset();
-        host::set_host_release("14.0");
-    }
+    void TearDown() override { end_dimension_session(); }
 
     // A session on the drawing, the release given to both sides, the
     // module's slots installed and nothing captured yet.
     void start(std::unique_ptr<host::Database> db, const char* host_release, int release) {
-        host::set_root(root_.path());
-        host::console_reset();
-        host::console_set_batch(true);
-        host::set_host_release(host_release);
-        host::install_session();
-        host::use_session_drawing(std::move(db));
-        reset_foundation_state();
-        reset_model_state();
-        reset_dimension_variables();
-        reset_current_dimension();
-        install_dimension_variable_services();
-        set_release_number(release);
+        start_dimension_session(std::move(db), root_.path(), host_release, release);
         clear_logs();
     }
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 
 using namespace kvtest;
@@ -50,30 +51,23 @@ TEST_F(ApiTest, EntgetPutsNameAndTypeFirstAndFillsTheHostDefaults) {
     EXPECT_EQ(std::string(assoc(l.get(), 100)->resval.rstring), "AcDbEntity");
 }
 
+// A linear dimension gets its rotation; one written without its type is a
+// linear one and says so.
 TEST_F(ApiTest, LinearDimensionGetsRotationDefault) {
-    ads_name e;
-    ASSERT_EQ(ads_entmake(List{ads_buildlist(RTDXF0, "DIMENSION", 10, std::array<double, 3>{0, 0, 0}.data(), 70, 32, 13,
-                                             std::array<double, 3>{0, 0, 0}.data(), 14,
-                                             std::array<double, 3>{1, 0, 0}.data(), 0)}
-                              .get()),
-              RTNORM);
-    ASSERT_EQ(ads_entlast(e), RTNORM);
-    List l{ads_entget(e)};
-    EXPECT_NE(assoc(l.get(), 50), nullptr);
-}
-
-// A dimension written without its type is a linear one, and says so.
-TEST_F(ApiTest, DimensionWithoutItsTypeGetsTypeZero) {
-    ads_name e;
-    ASSERT_EQ(ads_entmake(List{ads_buildlist(RTDXF0, "DIMENSION", 10, std::array<double, 3>{0, 0, 0}.data(), 13,
-                                             std::array<double, 3>{0, 0, 0}.data(), 14,
-                                             std::array<double, 3>{1, 0, 0}.data(), 0)}
-                              .get()),
-              RTNORM);
-    ASSERT_EQ(ads_entlast(e), RTNORM);
-    List l{ads_entget(e)};
-    ASSERT_NE(assoc(l.get(), 70), nullptr);
-    EXPECT_EQ(assoc(l.get(), 70)->resval.rint, 0);
+    for (const std::optional<int> type : {std::optional<int>{32}, std::optional<int>{}}) {
+        const std::array<double, 3> origin{0, 0, 0};
+        const std::array<double, 3> end{1, 0, 0};
+        List groups{type ? ads_buildlist(RTDXF0, "DIMENSION", 10, origin.data(), 70, *type, 13, origin.data(), 14,
+                                         end.data(), 0)
+                         : ads_buildlist(RTDXF0, "DIMENSION", 10, origin.data(), 13, origin.data(), 14, end.data(), 0)};
+        ASSERT_EQ(ads_entmake(groups.get()), RTNORM);
+        ads_name e;
+        ASSERT_EQ(ads_entlast(e), RTNORM);
+        List l{ads_entget(e)};
+        EXPECT_NE(assoc(l.get(), 50), nullptr);
+        ASSERT_NE(assoc(l.get(), 70), nullptr);
+        EXPECT_EQ(assoc(l.get(), 70)->resval.rint, type.value_or(0));
+    }
 }
 
 TEST_F(ApiTest, EntmodOfAnUnchangedListChangesNothing) {
