@@ -26,8 +26,8 @@
 #include "model/entity_table.h"
 #include "model/services/services.h"
 #include "model/state.h"
-#include "tests/support/dxf_builder.h"
 #include "tests/support/dimensions/dimension_session.h"
+#include "tests/support/dxf_builder.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::test {
