@@ -4,9 +4,9 @@
 #include "host/dimensions/dimension_update.h"
 #include "ads.h"
 #include "host/dxf/tag_list.h"
-#include "tests/support/dxf_builder.h"
 #include "host/session/session.h"
 #include "host/undo/undo_journal.h"
+#include "tests/support/dxf_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -149,8 +149,23 @@ TEST(DimensionUpdate, DimensionsNamingOneMissingBlockGetOneBlockEach) {
     kvtest::append_groups(dxf, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"}});
     std::vector<kvtest::Groups> dims;
     for (const char* x : {"10", "20", "30"}) {
-        dims.push_back({{0, "DIMENSION"}, {8, "0"}, {2, "*D1"}, {10, x}, {20, "5"}, {30, "0"}, {11, "5"}, {21, "5"},
-                        {31, "0"}, {70, "0"}, {1, ""}, {13, "0"}, {23, "0"}, {33, "0"}, {14, x}, {24, "0"}, {34, "0"}});
+        dims.push_back({{0, "DIMENSION"},
+                        {8, "0"},
+                        {2, "*D1"},
+                        {10, x},
+                        {20, "5"},
+                        {30, "0"},
+                        {11, "5"},
+                        {21, "5"},
+                        {31, "0"},
+                        {70, "0"},
+                        {1, ""},
+                        {13, "0"},
+                        {23, "0"},
+                        {33, "0"},
+                        {14, x},
+                        {24, "0"},
+                        {34, "0"}});
     }
     kvtest::append_entities_section(dxf, dims);
     LoadResult loaded = Database::load(dxf);
