@@ -8,6 +8,8 @@
 namespace kv {
 
 void reset_dimension_directions();
+// Planes offset from a parallel offset plane get a value of their own.
+void tie_planes_to_local_origins();
 std::int32_t clone_all_dimensions();
 void reset_planes();
 void set_dimensions_not_to_dim();

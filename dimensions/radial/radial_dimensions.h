@@ -12,5 +12,8 @@ namespace kv {
 // one of no size is marked deleted.
 void read_radius_dimension(std::int32_t index, Vec3 group_10, Vec3 group_15, double leader_length);
 void read_diameter_dimension(std::int32_t index, Vec3 group_10, Vec3 group_15, double leader_length);
+// Fit a dimension to its cylinder (the load stage, per record).
+void load_radius_dimension(std::int32_t index);
+void load_diameter_dimension(std::int32_t index);
 
 }  // namespace kv
