@@ -378,9 +378,9 @@ void highlight_object(ObjectRef object, int on) {
             if (r.kind == EntityKind::DIMENSION) {
                 if (has_serial(r.object, object) && r.dimension.highlight != on) {
                     r.dimension.highlight = on;
-                } else if (r.dimension.side_1_index >= 0 && has_serial(r.surface_1, object)) {
+                } else if (r.dimension.extension_line_index_1 >= 0 && has_serial(r.surface_1, object)) {
                     r.side_1_highlight = on;
-                } else if (r.dimension.side_2_index >= 0 && has_serial(r.surface_2, object)) {
+                } else if (r.dimension.extension_line_index_2 >= 0 && has_serial(r.surface_2, object)) {
                     r.side_2_highlight = on;
                 }
             } else if (is_surface_kind(r.kind)) {

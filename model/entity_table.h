@@ -59,15 +59,26 @@ struct SideRecord {
     virtual ~SideRecord() = default;
 };
 
-// What a dimension record owns (the dimension readers fill it). Leader,
-// multiline-text and tolerance records attached to a dimension keep the
-// dimension's record index and the attachment code in the first two words
-// of reserved_d[0]. Of the record's general fields a dimension uses: size
-// (its measured value, the value its text gives), point_block (its seven
+// A record linked to one side of a dimension: a centre mark's record with
+// the line (from 0) and its end (1 or 2) the dimension's origin lies on.
+// Leader, multiline-text and tolerance records attached to a dimension keep
+// the dimension's record index and the attachment code in the first two
+// words of their linked_entity_1.
+struct EntityLink {
+    std::int32_t entity = 0;
+    std::int32_t line = -1;
+    std::int32_t end = 0;
+};
+
+// What a dimension record owns (the dimension readers and the load stage
+// fill it). Of the record's general fields a dimension uses: size (its
+// measured value, the value its text gives), point_block (its seven
 // definition points, slot n for DXF group 10 + n, in world coordinates),
-// object (its value item), locked_layer, and the point, vertex and arc
-// lists for its block: vertices (the block's lines), point_lists (the two
-// arrowheads) and arc_list (the block's arcs).
+// object (its value item), surface_1 and surface_2 (the surfaces it
+// measures between: extension-line planes, leg planes, the cylinder),
+// dimension_plane, locked_layer, and the point, vertex and arc lists for its
+// block: vertices (the block's lines), point_lists (the two arrowheads) and
+// arc_list (the block's arcs).
 struct DimensionFields {
     // The release whose way the dimension's block was drawn: 12 for plain
     // text lines, 13 and above for one multiline text.
@@ -75,15 +86,29 @@ struct DimensionFields {
     std::int32_t highlight = 0;
     std::int32_t dimension_type = -1;
     std::int32_t tolerance_mode = 181;
-    ObjectRef ref_2{}, ref_3{}, ref_5{};
-    std::int32_t reserved_a[2] = {0, 0};
-    double dimension_geometry[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    ObjectRef ref_8{}, ref_9{};
-    std::int32_t side_1_index = -1;  // the sides in use, 0 or more
-    std::int32_t side_2_index = -1;
-    std::int32_t reversed = 0;  // 1 when the origins were exchanged
+    // The POINTs at the dimension's origins (a linear or ordinate
+    // dimension's two, an angular dimension's four at its point codes 3, 4,
+    // 0 and 5).
+    ObjectRef point_1{}, point_2{}, point_3{}, point_4{};
+    // The planes at the feet of the extension lines.
+    ObjectRef bottom_plane_1{}, bottom_plane_2{};
+    Vec3 measure_direction{};  // unit measuring direction of a linear or ordinate dimension
+    // The offsets of the definition points from the dimension's planes,
+    // kept for the write-back.
+    double offsets[7] = {0, 0, 0, 0, 0, 0, 0};
+    double leg_offsets[4] = {0, 0, 0, 0};  // an angular dimension's, two per leg
+    double text_offset = 0.0;   // a linear dimension's text point from its frame plane
+    double arc_radius = 0.0;    // an angular dimension's arc
+    std::int32_t arc_quadrant = 0;
+    double centre_mark_size = 0.0;
+    // The block lines (from 0) of the two extension lines, -1 for none.
+    std::int32_t extension_line_index_1 = -1;
+    std::int32_t extension_line_index_2 = -1;
+    std::int32_t reversed = 0;       // 1 when the origins were exchanged
+    std::int32_t legs_swapped = 0;   // 1 when an angular dimension's legs were exchanged
+    std::int32_t completion_mark = 0;  // 1 once the geometry completion steps saw it
     std::int32_t direction = 0;
-    std::int32_t reserved_d[2][3] = {{0, -1, 0}, {0, -1, 0}};
+    EntityLink linked_entity_1{}, linked_entity_2{};
     Vec3 text_point{};          // group 11, in world coordinates
     Vec3 normal{};              // group 210, 0,0,0 when the entity has none
     double text_direction = 0;  // group 51, in degrees

@@ -67,8 +67,8 @@ TEST_F(EntityTableTest, IndexCheckAndGrowthByAThousand) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->kind, EntityKind::EMPTY);
     EXPECT_EQ(r->dimension.tolerance_mode, 181);
-    EXPECT_EQ(r->dimension.side_1_index, -1);
-    EXPECT_EQ(r->dimension.reserved_d[1][1], -1);
+    EXPECT_EQ(r->dimension.extension_line_index_1, -1);
+    EXPECT_EQ(r->dimension.linked_entity_2.line, -1);
 }
 
 TEST_F(EntityTableTest, FindFollowsRecordsDroppedAndTablesReset) {
