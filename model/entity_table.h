@@ -97,15 +97,15 @@ struct DimensionFields {
     // kept for the write-back.
     double offsets[7] = {0, 0, 0, 0, 0, 0, 0};
     double leg_offsets[4] = {0, 0, 0, 0};  // an angular dimension's, two per leg
-    double text_offset = 0.0;   // a linear dimension's text point from its frame plane
-    double arc_radius = 0.0;    // an angular dimension's arc
+    double text_offset = 0.0;              // a linear dimension's text point from its frame plane
+    double arc_radius = 0.0;               // an angular dimension's arc
     std::int32_t arc_quadrant = 0;
     double centre_mark_size = 0.0;
     // The block lines (from 0) of the two extension lines, -1 for none.
     std::int32_t extension_line_index_1 = -1;
     std::int32_t extension_line_index_2 = -1;
-    std::int32_t reversed = 0;       // 1 when the origins were exchanged
-    std::int32_t legs_swapped = 0;   // 1 when an angular dimension's legs were exchanged
+    std::int32_t reversed = 0;         // 1 when the origins were exchanged
+    std::int32_t legs_swapped = 0;     // 1 when an angular dimension's legs were exchanged
     std::int32_t completion_mark = 0;  // 1 once the geometry completion steps saw it
     std::int32_t direction = 0;
     EntityLink linked_entity_1{}, linked_entity_2{};
