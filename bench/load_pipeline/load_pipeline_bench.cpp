@@ -13,7 +13,12 @@
 // which leaves the host's selection sets and the kind sort out of the time;
 // that reading keeps the record of an entity a pass refuses, so each line
 // leaves three records.
-// Usage: bench_load_pipeline [--direct] [n ...]   (default 1000 10000 100000)
+// With --dimensioned the drawing is n dimensioned features instead: rows of
+// plates with a hole, each plate's width dimensioned by a linear dimension
+// and its hole by a diameter dimension (seven entities a feature), and a
+// second table gives each step's cost per feature.
+// Usage: bench_load_pipeline [--direct] [--dimensioned] [n ...]
+//        (default 1000 10000 100000)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +33,7 @@
 #include "commands/command_layer_state.h"
 #include "commands/loading/load_pipeline.h"
 #include "commands/module/module_setup.h"
+#include "dimensions/readers/dimension_reader.h"
 #include "drawing/readers/arc_reader.h"
 #include "drawing/readers/line_reader.h"
 #include "drawing/services.h"
@@ -102,6 +108,70 @@ std::string tiles_drawing(int n) {
     return text;
 }
 
+void add_circle(std::string& s, double x, double y, double r) {
+    add(s, 0, "CIRCLE");
+    add(s, 8, "0");
+    add(s, 10, std::to_string(x));
+    add(s, 20, std::to_string(y));
+    add(s, 40, std::to_string(r));
+}
+
+void add_point_groups(std::string& s, int code, double x, double y) {
+    add(s, code, std::to_string(x));
+    add(s, code + 10, std::to_string(y));
+    add(s, code + 20, "0.0");
+}
+
+// A linear dimension of the segment (x0, y) to (x1, y), its line below it;
+// the host draws its block when the drawing is read.
+void add_width_dimension(std::string& s, double x0, double x1, double y) {
+    add(s, 0, "DIMENSION");
+    add(s, 8, "0");
+    add_point_groups(s, 10, x1, y - 3);
+    add_point_groups(s, 11, (x0 + x1) / 2, y - 3);
+    add(s, 70, "32");
+    add(s, 1, "");
+    add_point_groups(s, 13, x0, y);
+    add_point_groups(s, 14, x1, y);
+    add(s, 50, "0.0");
+}
+
+// A diameter dimension of the circle about (x, y) of radius r.
+void add_diameter_dimension(std::string& s, double x, double y, double r) {
+    add(s, 0, "DIMENSION");
+    add(s, 8, "0");
+    add_point_groups(s, 10, x - r, y);
+    add_point_groups(s, 11, x + r + 1, y + 1);
+    add(s, 70, "35");
+    add(s, 1, "");
+    add_point_groups(s, 15, x + r, y);
+    add(s, 40, "1.0");
+}
+
+// An R2000 drawing of n dimensioned features on a square grid of 20 by 20
+// cells: a plate of 10 by 10 with a hole of radius 2 in its middle, its
+// width and its hole dimensioned.
+std::string features_drawing(int n) {
+    std::string text = host::Database::create_empty("AC1015")->to_bytes();
+    std::string ents;
+    int side = 1;
+    while (side * side < n) ++side;
+    for (int f = 0; f < n; ++f) {
+        const double x = 20.0 * (f % side);
+        const double y = 20.0 * (f / side);
+        add_line(ents, x, y, x + 10, y);
+        add_line(ents, x + 10, y, x + 10, y + 10);
+        add_line(ents, x + 10, y + 10, x, y + 10);
+        add_line(ents, x, y + 10, x, y);
+        add_circle(ents, x + 5, y + 5, 2);
+        add_width_dimension(ents, x, x + 10, y);
+        add_diameter_dimension(ents, x + 5, y + 5, 2);
+    }
+    const std::string marker = "ENTITIES\n  0\nENDSEC\n";
+    text.replace(text.find(marker), marker.size(), "ENTITIES\n" + ents + "  0\nENDSEC\n");
+    return text;
+}
+
 // The bench's selection: the drawing's entity names by kind, gathered once.
 std::map<kv::EntityKind, std::vector<kv::EntityName>>& selection() {
     static std::map<kv::EntityKind, std::vector<kv::EntityName>> names;
@@ -113,6 +183,7 @@ kv::EntityKind kind_of(const char* type) {
     if (std::strcmp(type, "ARC") == 0) return kv::EntityKind::ARC;
     if (std::strcmp(type, "CIRCLE") == 0) return kv::EntityKind::CIRCLE;
     if (std::strcmp(type, "ELLIPSE") == 0) return kv::EntityKind::ELLIPSE;
+    if (std::strcmp(type, "DIMENSION") == 0) return kv::EntityKind::DIMENSION;
     return kv::EntityKind::EMPTY;
 }
 
@@ -139,6 +210,8 @@ std::int32_t read_kind(kv::EntityKind kind) {
         kv::entity_record(index)->kind = kind;
         if (kind == kv::EntityKind::LINE) {
             kv::load_line(list, index);
+        } else if (kind == kv::EntityKind::DIMENSION) {
+            kv::load_dimension_entity(name, list, index);
         } else {
             kv::load_arc(name, list, index);
         }
@@ -198,8 +271,8 @@ struct Run {
     std::vector<std::pair<std::string, double>> steps;
 };
 
-Run load_once(int n, bool direct) {
-    auto loaded = host::Database::load(tiles_drawing(n));
+Run load_once(int n, bool direct, bool dimensioned) {
+    auto loaded = host::Database::load(dimensioned ? features_drawing(n) : tiles_drawing(n));
     if (!loaded.db) {
         std::fprintf(stderr, "drawing of %d: %s\n", n, loaded.error.c_str());
         std::exit(1);
@@ -242,10 +315,13 @@ Run load_once(int n, bool direct) {
 int main(int argc, char** argv) {
     host::console_set_batch(true);
     bool direct = false;
+    bool dimensioned = false;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--direct") == 0) {
             direct = true;
+        } else if (std::strcmp(argv[i], "--dimensioned") == 0) {
+            dimensioned = true;
         } else {
             sizes.push_back(std::atoi(argv[i]));
         }
@@ -257,17 +333,17 @@ int main(int argc, char** argv) {
     std::vector<Run> runs;
     for (const int n : sizes) {
         const int repeats = n <= 1000 ? 5 : (n <= 10000 ? 3 : 1);
-        Run best = load_once(n, direct);
+        Run best = load_once(n, direct, dimensioned);
         for (int k = 1; k < repeats; ++k) {
-            const Run again = load_once(n, direct);
+            const Run again = load_once(n, direct, dimensioned);
             best.ms = std::min(best.ms, again.ms);
             for (std::size_t s = 0; s < best.steps.size() && s < again.steps.size(); ++s)
                 best.steps[s].second = std::min(best.steps[s].second, again.steps[s].second);
         }
         runs.push_back(best);
         const Run& r = runs.back();
-        std::printf("%7d entities: %9.1f ms, %7.2f us per entity%s\n", n, r.ms, 1000.0 * r.ms / n,
-                    r.built == 1 ? "" : "  (nothing built)");
+        std::printf("%7d %s: %9.1f ms, %7.2f us per %s%s\n", n, dimensioned ? "features" : "entities", r.ms,
+                    1000.0 * r.ms / n, dimensioned ? "feature" : "entity", r.built == 1 ? "" : "  (nothing built)");
     }
 
     // Per step: milliseconds at each size, and the growth from the previous
@@ -295,6 +371,16 @@ int main(int argc, char** argv) {
                 slow.push_back(label + " (" + std::to_string(runs[k - 1].n) + " -> " + std::to_string(runs[k].n) + ")");
         }
         std::printf("\n");
+    }
+    if (dimensioned) {
+        std::printf("\n%-42s", "step (us per feature)");
+        for (const Run& r : runs) std::printf(" %12d", r.n);
+        std::printf("\n");
+        for (std::size_t s = 0; s < first.steps.size(); ++s) {
+            std::printf("%-42s", first.steps[s].first.c_str());
+            for (const Run& r : runs) std::printf(" %12.3f", s < r.steps.size() ? 1000.0 * r.steps[s].second / r.n : 0.0);
+            std::printf("\n");
+        }
     }
     std::printf("\nsteps growing faster than n log n:%s\n", slow.empty() ? " none" : "");
     for (const std::string& s : slow) std::printf("  %s\n", s.c_str());

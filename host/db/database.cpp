@@ -10,6 +10,7 @@
 #include "host/dxf/tag_list.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace host {
 
@@ -190,9 +191,9 @@ ObjectId Database::new_object(ObjectKind kind, dxf::TagList tags, Container wher
 // Containers and order
 
 const DbBlock* Database::block_of(ObjectId begin) const {
-    for (const auto& b : blocks_)
-        if (b.begin == begin) return &b;
-    return nullptr;
+    const auto& positions = name_index().positions;
+    const auto found = positions.find(begin);
+    return found == positions.end() ? nullptr : &blocks_[found->second];
 }
 
 std::string Database::block_name(const DbBlock& b) const {
@@ -200,10 +201,57 @@ std::string Database::block_name(const DbBlock& b) const {
     return t ? t->value : std::string{};
 }
 
+namespace {
+
+std::string record_key(std::string_view table, std::string_view name) {
+    std::string key{table};
+    key += '\n';
+    key += upper(name);
+    return key;
+}
+
+}  // namespace
+
+void Database::index_block(NameIndex& index, std::size_t position) const {
+    const DbBlock& b = blocks_[position];
+    index.positions.emplace(b.begin, position);
+    std::string name = upper(block_name(b));
+    // The number a name ends with, after its prefix ("*D12": "*D", 12).
+    std::size_t digits = name.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
+    if (digits < name.size() && digits > 0) {
+        std::int64_t v = 0;
+        if (dxf::parse_int(std::string_view(name).substr(digits), v)) {
+            int& highest = index.highest[name.substr(0, digits)];
+            highest = std::max<int>(highest, static_cast<int>(std::min<std::int64_t>(v, 1 << 30)));
+        }
+    }
+    index.blocks.emplace(std::move(name), b.begin);
+}
+
+const Database::NameIndex& Database::name_index() const {
+    if (name_index_.epoch == names_epoch_) return name_index_;
+    NameIndex index;
+    index.epoch = names_epoch_;
+    for (std::size_t i = 0; i < blocks_.size(); ++i) index_block(index, i);
+    for (const auto& t : tables_)
+        for (ObjectId id : t.records)
+            if (objects_[id].live) index.records.emplace(record_key(t.name, record_name(id)), id);
+    name_index_ = std::move(index);
+    return name_index_;
+}
+
+void Database::block_appended(bool indexed) {
+    names_changed();
+    if (!indexed) return;
+    index_block(name_index_, blocks_.size() - 1);
+    name_index_.epoch = names_epoch_;
+}
+
 const DbBlock* Database::find_block(std::string_view name) const {
-    for (const auto& b : blocks_)
-        if (same_name(block_name(b), name)) return &b;
-    return nullptr;
+    const auto& blocks = name_index().blocks;
+    const auto found = blocks.find(upper(name));
+    return found == blocks.end() ? nullptr : block_of(found->second);
 }
 
 std::vector<ObjectId>* Database::container_list(Container c) {
@@ -358,9 +406,9 @@ std::string Database::record_name(ObjectId id) const {
 ObjectId Database::find_record(std::string_view table_name, std::string_view name) const {
     const auto* t = table(table_name);
     if (!t) return 0;
-    for (ObjectId id : t->records)
-        if (objects_[id].live && same_name(record_name(id), name)) return id;
-    return 0;
+    const auto& records = name_index().records;
+    const auto found = records.find(record_key(t->name, name));
+    return found == records.end() ? 0 : found->second;
 }
 
 DbTable& Database::ensure_table(std::string_view name) {
@@ -567,6 +615,7 @@ bool Database::set_layer(ObjectId id, std::string_view layer) {
 
 ObjectId Database::add_table_record(std::string_view table_name, dxf::TagList tags) {
     if (tags.empty() || tags[0].code != 0) return 0;
+    const bool indexed = name_index_.epoch == names_epoch_;
     DbTable& t = ensure_table(table_name);
     auto index = static_cast<ObjectId>(&t - tables_.data());
     RecordRule rule;
@@ -579,19 +628,19 @@ ObjectId Database::add_table_record(std::string_view table_name, dxf::TagList ta
     notify_new(id, ObjectKind::TableRecord, c, tables_[index].records.size());
     insert_into(id, c, tables_[index].records.size());
     register_handle(id);
+    names_changed();
+    if (indexed) {
+        name_index_.records.emplace(record_key(tables_[index].name, record_name(id)), id);
+        name_index_.epoch = names_epoch_;
+    }
     return id;
 }
 
 std::string Database::unique_anonymous_name(std::string_view prefix) const {
     std::string p = upper(prefix);
-    int highest = 0;
-    for (const auto& b : blocks_) {
-        std::string n = upper(block_name(b));
-        std::int64_t v;
-        if (n.size() > p.size() && n.compare(0, p.size(), p) == 0 && dxf::parse_int(n.substr(p.size()), v))
-            highest = std::max<int>(highest, static_cast<int>(std::min<std::int64_t>(v, 1 << 30)));
-    }
-    return p + std::to_string(highest + 1);
+    const auto& highest = name_index().highest;
+    const auto found = highest.find(p);
+    return p + std::to_string((found == highest.end() ? 0 : found->second) + 1);
 }
 
 ObjectId Database::add_block(dxf::TagList begin, dxf::TagList end) {
@@ -606,6 +655,8 @@ ObjectId Database::add_block(dxf::TagList begin, dxf::TagList end) {
         sections_.insert(at, Section{"BLOCKS", SectionKind::Blocks, {{0, "SECTION"}, {2, "BLOCKS"}}, {}});
     }
     std::string owner = "0";
+    // find_block above made the index current.
+    const bool indexed = name_index_current();
     if (!r12()) {
         ObjectId rec = find_record("BLOCK_RECORD", name);
         // A block that is no layout points to none (340 0).
@@ -631,6 +682,7 @@ ObjectId Database::add_block(dxf::TagList begin, dxf::TagList end) {
     modified_ = true;
     ++changes_;
     blocks_.push_back({bid, eid, {}});
+    block_appended(indexed);
     register_handle(bid);
     register_handle(eid);
     return bid;
@@ -656,6 +708,7 @@ bool Database::remove_block(std::string_view name) {
             objects_[blocks_[i].begin].live = false;
             objects_[blocks_[i].end].live = false;
             blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(i));
+            names_changed();
             break;
         }
     if (!r12())

@@ -226,6 +226,26 @@ private:
     // a TABLES section made for it) away again.
     void drop_made_table(Container c);
     void write_section(dxf::TagList& out, const Section& s);
+    // The names of the blocks and table records by their upper-case form,
+    // so that a lookup of a name costs no walk over every block or record.
+    // Made again on the first lookup after a block or record was added,
+    // renamed or removed other than by add_block or add_table_record, which
+    // keep it up to date themselves.
+    struct NameIndex {
+        std::uint64_t epoch = 0;
+        std::unordered_map<std::string, ObjectId> blocks;     // upper name -> BlockBegin
+        std::unordered_map<std::string, ObjectId> records;    // table + '\n' + upper name -> record
+        std::unordered_map<std::string, int> highest;         // name prefix -> highest number after it
+        std::unordered_map<ObjectId, std::size_t> positions;  // BlockBegin -> place in blocks_
+    };
+    const NameIndex& name_index() const;
+    void index_block(NameIndex& index, std::size_t position) const;
+    bool name_index_current() const { return name_index_.epoch == names_epoch_; }
+    // After a block was appended to blocks_: the index takes it when it was
+    // current before the block was made (indexed), else it is made again.
+    void block_appended(bool indexed);
+    // A block or a table record changed its name or its presence.
+    void names_changed() { ++names_epoch_; }
     dxf::TagList output_tags();
     void update_handseed();
 
@@ -258,6 +278,8 @@ private:
     std::uint64_t saves_ = 0;
     std::uint64_t changes_ = 0;
     bool tables_section_made_ = false;
+    std::uint64_t names_epoch_ = 1;
+    mutable NameIndex name_index_;
 };
 
 struct LoadResult {

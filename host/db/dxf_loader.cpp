@@ -143,6 +143,7 @@ void DatabaseLoader::load_header(const dxf::TagList& body) {
 }
 
 void DatabaseLoader::load_tables(const dxf::TagList& body) {
+    db_.names_changed();
     dxf::TagList stray;
     auto chunks = chunks_of(body, stray);
     if (!stray.empty()) note(Repair::GroupsBeforeFirstTable);
@@ -176,6 +177,7 @@ void DatabaseLoader::load_tables(const dxf::TagList& body) {
             open->records.push_back(id);
         }
     }
+    db_.names_changed();
 }
 
 void DatabaseLoader::load_blocks(const dxf::TagList& body) {
@@ -186,9 +188,11 @@ void DatabaseLoader::load_blocks(const dxf::TagList& body) {
         const std::string& type = c[0].value;
         if (type == "BLOCK") {
             if (open) close_block(*open, {});
+            const bool indexed = db_.name_index_current();
             ObjectId begin = db_.new_object(ObjectKind::BlockBegin, std::move(c), {});
             db_.objects_[begin].container = Container{ContainerKind::Block, begin};
             db_.blocks_.push_back({begin, 0, {}});
+            db_.block_appended(indexed);
             open = &db_.blocks_.back();
             name_block(*open);
         } else if (type == "ENDBLK") {

@@ -111,6 +111,7 @@ void DatabaseLoader::name_block(DbBlock& b) {
             set = true;
         }
     if (!set) tags.push_back({2, fresh});
+    db_.names_changed();
     if (!dxf::first_tag(tags, 3)) tags.push_back({3, fresh});
     // An anonymous name needs the anonymous flag.
     if (fresh.rfind("*U", 0) == 0 && !dxf::first_tag(tags, 70)) tags.push_back({70, "1"});

@@ -52,6 +52,8 @@ ObjectSnapshot Database::snapshot(ObjectId id) const {
 // The observer hears of a change before the drawing counts as modified, so
 // that it can remember the flag as it was.
 void Database::notify(ObjectId id) {
+    const ObjectKind kind = objects_[id].kind;
+    if (kind == ObjectKind::TableRecord || kind == ObjectKind::BlockBegin) names_changed();
     if (observer_) observer_->before_object_change(snapshot(id));
     modified_ = true;
     ++changes_;
@@ -86,6 +88,7 @@ BlockSnapshot Database::block_snapshot(ObjectId begin) const {
 }
 
 void Database::restore(const ObjectSnapshot& s) {
+    names_changed();
     if (s.id == 0 || s.id >= objects_.size()) return;
     auto& o = objects_[s.id];
     if (o.kind == ObjectKind::BlockBegin || o.kind == ObjectKind::BlockEnd || s.kind == ObjectKind::BlockBegin ||
@@ -128,6 +131,7 @@ void Database::restore(const ObjectSnapshot& s) {
 }
 
 void Database::restore(const BlockSnapshot& s) {
+    names_changed();
     if (s.begin == 0 || s.begin >= objects_.size()) return;
     if (observer_) observer_->before_block_change(block_snapshot(s.begin));
     modified_ = true;

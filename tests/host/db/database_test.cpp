@@ -465,3 +465,36 @@ TEST(Database, CorpusDrawingsSavedUnchangedAreByteIdentical) {
     }
     EXPECT_GT(compared, 0);
 }
+
+// Blocks and table records are found by name however they came, went or
+// were renamed: made, renamed through their list, taken away, and a name
+// the drawing lacks.
+TEST(Database, BlocksAndRecordsAreFoundByTheirNamesAsTheyChange) {
+    auto db = Database::create_empty("AC1015");
+    const ObjectId a =
+        db->add_block({{0, "BLOCK"}, {8, "0"}, {2, "Apart"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}});
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(db->find_block("APART"), nullptr);
+    EXPECT_EQ(db->find_block("apart")->begin, a);
+    EXPECT_NE(db->find_record("BLOCK_RECORD", "apart"), 0u);
+    EXPECT_EQ(db->find_block("Bpart"), nullptr);
+
+    dxf::TagList renamed = db->tags(a);
+    dxf::set_first_value(renamed, 2, "Bpart");
+    ASSERT_TRUE(db->replace_tags(a, renamed));
+    EXPECT_EQ(db->find_block("Apart"), nullptr);
+    ASSERT_NE(db->find_block("BPART"), nullptr);
+    EXPECT_EQ(db->find_block("BPART")->begin, a);
+
+    const ObjectId layer = db->add_table_record("LAYER", {{0, "LAYER"}, {2, "Holes"}, {70, "0"}, {62, "7"}});
+    EXPECT_EQ(db->find_record("LAYER", "HOLES"), layer);
+    ASSERT_TRUE(db->remove_object(layer));
+    EXPECT_EQ(db->find_record("LAYER", "HOLES"), 0u);
+
+    EXPECT_EQ(db->unique_anonymous_name("*D"), "*D1");
+    ASSERT_NE(db->add_block({{0, "BLOCK"}, {8, "0"}, {2, "*D7"}, {70, "1"}, {10, "0"}, {20, "0"}, {30, "0"}}), 0u);
+    EXPECT_EQ(db->unique_anonymous_name("*d"), "*D8");
+    ASSERT_TRUE(db->remove_block("*D7"));
+    EXPECT_EQ(db->find_block("*D7"), nullptr);
+    EXPECT_EQ(db->unique_anonymous_name("*D"), "*D1");
+}
