@@ -378,7 +378,8 @@ int main(int argc, char** argv) {
         std::printf("\n");
         for (std::size_t s = 0; s < first.steps.size(); ++s) {
             std::printf("%-42s", first.steps[s].first.c_str());
-            for (const Run& r : runs) std::printf(" %12.3f", s < r.steps.size() ? 1000.0 * r.steps[s].second / r.n : 0.0);
+            for (const Run& r : runs)
+                std::printf(" %12.3f", s < r.steps.size() ? 1000.0 * r.steps[s].second / r.n : 0.0);
             std::printf("\n");
         }
     }
