@@ -329,5 +329,35 @@ TEST_F(LinearGeometry, ARefusedTieLeavesAMeasuredSize) {
     EXPECT_EQ(registry_used(), before + 1);  // the refused item is gone
 }
 
+// The part drawings of the corpus: after the step every linear dimension
+// that was read has a value item equal to the distance of its two planes,
+// and a driving one drives the plane at its second origin.
+TEST_F(LinearGeometry, EveryLinearDimensionOfThePartDrawingsGetsItsValue) {
+    for (const char* file : {"qcad_example01_turned_part.dxf", "qcad_flange.dxf", "skydxf_issue42_param_part_r12.dxf",
+                             "openscad_example009_fan_dims.dxf"}) {
+        reset();
+        reset_dimensions_state();
+        if (!open_corpus(file)) GTEST_SKIP() << "corpus absent";
+        const auto indices = read_dimensions();
+        ASSERT_EQ(load_linear_dimensions(), 0) << file;
+        int linear = 0;
+        for (const std::int32_t i : indices) {
+            const EntityRecord& r = record(i);
+            const std::int32_t type = r.dimension.dimension_type;
+            if (r.kind != EntityKind::DIMENSION || (type != 0 && type != 1 && type != 128 && type != 129)) continue;
+            ++linear;
+            const std::string at = std::string(file) + " record " + std::to_string(i);
+            ASSERT_EQ(object_type(r.object), ModelType::DIMENSION) << at;
+            const PlaneValue a = stored_plane(r.surface_1);
+            const PlaneValue b = stored_plane(r.surface_2);
+            const double distance = std::fabs(vec_dot(vec_sub(b.point, a.point), a.direction));
+            EXPECT_NEAR(value_of(i).value, distance, 1e-9) << at;
+            if (value_of(i).dimension_kind == ValueKind::LINEAR)
+                EXPECT_EQ(get_member(2, r.surface_2).serial, r.object.serial) << at;
+        }
+        EXPECT_GT(linear, 0) << file;
+    }
+}
+
 }  // namespace
 }  // namespace kv::test
