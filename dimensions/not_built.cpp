@@ -36,17 +36,6 @@ void build_angular_dimension(std::int32_t) {}  // angular dimensions
 std::int32_t add_bottom_planes_to_dimensions() { return 0; }  // bottom planes and extension lines
 Vec3 extension_line_direction(std::int32_t) { return Vec3{}; }  // bottom planes and extension lines
 Axis extension_line(int, std::int32_t) { return Axis{}; }       // bottom planes and extension lines
-// dimensions/linear/linear_dimension_geometry.h
-void measure_linear_dimension(std::int32_t) {}                               // linear dimension geometry
-Vec3 linear_dimension_direction(std::int32_t) { return Vec3{}; }            // linear dimension geometry
-PlaneValue extension_line_plane(std::int32_t, int) { return PlaneValue{}; }  // linear dimension geometry
-std::int32_t load_linear_dimensions() { return 0; }                          // linear dimension geometry
-void load_linear_dimension(std::int32_t) {}                                  // linear dimension geometry
-ObjectRef place_extension_planes(std::int32_t) { return ObjectRef{}; }      // linear dimension geometry
-// dimensions/linear/offset_chains.h
-std::int32_t follow_dimension_chain(ObjectRef) { return 0; }                    // chains of offset planes
-std::int32_t planes_share_chain(ObjectRef, ObjectRef) { return 0; }             // chains of offset planes
-std::int32_t combine_chain_values(ObjectRef, ObjectRef, ObjectRef) { return 0; }  // chains of offset planes
 // dimensions/load/dimension_load_steps.h
 void reset_dimension_directions() {}              // the dimension steps of the load
 void tie_planes_to_local_origins() {}             // the dimension steps of the load
