@@ -8,8 +8,8 @@
 
 #include "dimensions/helpers/dimension_helpers.h"
 #include "dimensions/records/dimension_lookups.h"
-#include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/cylinders.h"
+#include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/runtime/break_gates.h"
 #include "model/entity_table.h"
@@ -39,9 +39,7 @@ bool ordinate_type(std::int32_t t) { return t == 6 || t == 70 || t == 134 || t =
 
 bool is_type(ObjectRef ref, ModelType type) { return object_type(ref) == type; }
 
-double distance_from(Vec3 p, const PlaneValue& plane) {
-    return signed_plane_distance(p, plane.point, plane.direction);
-}
+double distance_from(Vec3 p, const PlaneValue& plane) { return signed_plane_distance(p, plane.point, plane.direction); }
 
 // The normal of the first existing plane parallel to v, else v.
 Vec3 snapped(Vec3 v) {
@@ -256,8 +254,8 @@ Axis extension_line(int which, std::int32_t index) {
         return Axis{project_point_to_plane(centre, ps.point, ps.direction), snapped(u)};
     }
     if (!is_type(*side.bottom, ModelType::PLANE)) make_bottom_plane(index, which);
-    const ObjectRef bottom = which == 1 ? entity_record(index)->dimension.bottom_plane_1
-                                        : entity_record(index)->dimension.bottom_plane_2;
+    const ObjectRef bottom =
+        which == 1 ? entity_record(index)->dimension.bottom_plane_1 : entity_record(index)->dimension.bottom_plane_2;
     if (!is_type(bottom, ModelType::PLANE)) return Axis{};
     const PlaneValue pb = eval_plane(bottom);
     return Axis{three_plane_intersection(pb, ps, pd), pb.direction};

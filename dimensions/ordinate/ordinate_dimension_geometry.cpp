@@ -38,9 +38,7 @@ bool x_datum(std::int32_t type) { return type == 70 || type == 198; }
 
 bool is_plane(ObjectRef ref) { return object_type(ref) == ModelType::PLANE; }
 
-double distance_from(Vec3 p, const PlaneValue& plane) {
-    return signed_plane_distance(p, plane.point, plane.direction);
-}
+double distance_from(Vec3 p, const PlaneValue& plane) { return signed_plane_distance(p, plane.point, plane.direction); }
 
 // A dimension without a normal lies in the world XY plane.
 Vec3 dimension_normal(const EntityRecord& r) {

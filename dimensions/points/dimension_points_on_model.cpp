@@ -38,9 +38,7 @@ bool is_dimension_of(std::int32_t index, bool (*type_test)(std::int32_t)) {
 
 // How far a POINT may lie from the origin the dimension gives: the
 // extension-line offset.
-double search_width(std::int32_t index) {
-    return dimension_dimexo_scaled(index) + geometry_tolerances().lo_length;
-}
+double search_width(std::int32_t index) { return dimension_dimexo_scaled(index) + geometry_tolerances().lo_length; }
 
 // The POINT at a linear dimension's origin: at its saved position, else
 // within the width on the extension-line plane.
