@@ -116,11 +116,13 @@ TEST_P(DimensionCorpusTest, EveryDimensionIsReadOrRefusedWithAReason) {
             k.measurement ? std::vector<double>{std::fabs(*k.measurement)} : measured_from_points(r, k.rotation);
         if (expected.empty()) continue;
         ++valued;
-        // The text shows the value rounded to its decimals.
+        // The text shows the value rounded to its decimals; the value read is
+        // signed by the measuring direction, the measurement is not.
         const DimensionVariables* v = dimension_variables(index);
         const int decimals = v != nullptr ? v->DIMDEC : 4;
         const double half_unit = 0.5 * std::pow(10.0, -decimals) + 1e-9;
-        const bool equal = std::ranges::any_of(expected, [&](double e) { return std::fabs(r.size - e) <= half_unit; });
+        const bool equal =
+            std::ranges::any_of(expected, [&](double e) { return std::fabs(std::fabs(r.size) - e) <= half_unit; });
         EXPECT_TRUE(equal) << GetParam() << " record " << index << ": " << r.size << " against " << expected.front();
         if (equal) ++matching;
     }
