@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "foundation/runtime/break_gates.h"
+#include "foundation/runtime/run_flags.h"
 #include "model/evaluation.h"
 #include "tests/support/dimensions/dimension_model_fixture.h"
 
@@ -146,6 +148,18 @@ TEST_F(BottomPlanesTest, AnOrdinateFeatureIsMeasuredFromItsPoint) {
     EXPECT_DOUBLE_EQ(3.0, std::fabs(d.offsets[4]));
     EXPECT_DOUBLE_EQ(15.0, std::fabs(d.offsets[2]));
     EXPECT_DOUBLE_EQ(0.0, d.offsets[6]) << "no centre mark";
+}
+
+// A break raised before the step stops it at its first gate.
+TEST_F(BottomPlanesTest, ABreakStopsTheStep) {
+    const std::int32_t index = linear_dimension();
+    set_breaks_allowed(1);
+    set_abort_flag(1);
+    const std::int32_t stop = add_bottom_planes_to_dimensions();
+    set_breaks_allowed(0);
+    set_abort_flag(0);
+    EXPECT_NE(0, stop);
+    EXPECT_EQ(0, rec(index).dimension.bottom_plane_1.serial);
 }
 
 }  // namespace

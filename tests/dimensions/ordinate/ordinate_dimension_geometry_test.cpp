@@ -4,6 +4,8 @@
 // feature plane.
 #include "dimensions/ordinate/ordinate_dimension_geometry.h"
 
+#include "foundation/runtime/break_gates.h"
+#include "foundation/runtime/run_flags.h"
 #include "model/evaluation.h"
 #include "model/members.h"
 #include "model/objects/plane_chains.h"
@@ -199,6 +201,20 @@ TEST_F(OrdinateTest, PlanesOnOneChainGetAMeasuredItem) {
     EXPECT_EQ(VALUE_MEASURED, object_construction(r.object));
     EXPECT_EQ(CONSTRUCTION_UNDEFINED, object_construction(feature)) << "the feature plane stays free";
     EXPECT_EQ(before + 1, value_items()) << "the measured item alone: no LINEAR item left behind";
+}
+
+// A break raised before the step stops it at its first gate: the flag is
+// returned and nothing is placed.
+TEST_F(OrdinateTest, ABreakStopsTheStep) {
+    const std::int32_t index = ordinate(70);
+    set_breaks_allowed(1);
+    set_abort_flag(1);
+    const std::int32_t stop = load_ordinate_dimensions();
+    set_breaks_allowed(0);
+    set_abort_flag(0);
+    EXPECT_NE(0, stop);
+    EXPECT_EQ(0, rec(index).surface_1.serial);
+    EXPECT_EQ(0, rec(index).object.serial);
 }
 
 }  // namespace
