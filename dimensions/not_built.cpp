@@ -6,14 +6,9 @@
 // without a word.
 #include "dimensions/alignment/linear_alignment.h"
 #include "dimensions/angular/angular_dimensions.h"
-#include "dimensions/linear/bottom_planes.h"
-#include "dimensions/linear/linear_dimension_geometry.h"
-#include "dimensions/linear/offset_chains.h"
 #include "dimensions/load/dimension_geometry.h"
 #include "dimensions/load/dimension_load_stage.h"
 #include "dimensions/load/dimension_load_steps.h"
-#include "dimensions/ordinate/ordinate_dimension_geometry.h"
-#include "dimensions/points/dimension_points_on_model.h"
 #include "dimensions/radial/radial_dimensions.h"
 #include "dimensions/records/dimension_parameters.h"
 #include "dimensions/records/dimension_write_back.h"
@@ -32,10 +27,6 @@ void process_dimensions() {}      // the dimension load stage
 void add_bottom_planes_step() {}  // the dimension load stage: bottom planes and extension lines
 // dimensions/angular/angular_dimensions.h
 void build_angular_dimension(std::int32_t) {}  // angular dimensions
-// dimensions/linear/bottom_planes.h
-std::int32_t add_bottom_planes_to_dimensions() { return 0; }  // bottom planes and extension lines
-Vec3 extension_line_direction(std::int32_t) { return Vec3{}; }  // bottom planes and extension lines
-Axis extension_line(int, std::int32_t) { return Axis{}; }       // bottom planes and extension lines
 // dimensions/load/dimension_load_steps.h
 void reset_dimension_directions() {}              // the dimension steps of the load
 void tie_planes_to_local_origins() {}             // the dimension steps of the load
@@ -43,12 +34,6 @@ std::int32_t clone_all_dimensions() { return 0; }  // the dimension steps of the
 void reset_planes() {}                            // the dimension steps of the load
 void set_dimensions_not_to_dim() {}               // the dimension steps of the load
 void finish_dimension_load() {}                   // the dimension steps of the load
-// dimensions/ordinate/ordinate_dimension_geometry.h
-void measure_ordinate_dimension(std::int32_t) {}        // ordinate dimension geometry
-std::int32_t load_ordinate_dimensions() { return 0; }  // ordinate dimension geometry
-// dimensions/points/dimension_points_on_model.h
-void constrain_linear_dimension_points(std::int32_t) {}  // dimension points on the model
-void constrain_ordinate_points(std::int32_t) {}          // dimension points on the model
 // dimensions/radial/radial_dimensions.h
 void read_radius_dimension(std::int32_t, Vec3, Vec3, double) {}    // radius and diameter dimensions
 void read_diameter_dimension(std::int32_t, Vec3, Vec3, double) {}  // radius and diameter dimensions
