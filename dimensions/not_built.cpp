@@ -14,7 +14,6 @@
 #include "dimensions/load/dimension_load_steps.h"
 #include "dimensions/ordinate/ordinate_dimension_geometry.h"
 #include "dimensions/points/dimension_points_on_model.h"
-#include "dimensions/radial/radial_dimensions.h"
 #include "dimensions/records/dimension_parameters.h"
 #include "dimensions/records/dimension_write_back.h"
 #include "dimensions/tolerances/tolerance_frames.h"
@@ -60,11 +59,6 @@ std::int32_t load_ordinate_dimensions() { return 0; }  // ordinate dimension geo
 // dimensions/points/dimension_points_on_model.h
 void constrain_linear_dimension_points(std::int32_t) {}  // dimension points on the model
 void constrain_ordinate_points(std::int32_t) {}          // dimension points on the model
-// dimensions/radial/radial_dimensions.h
-void read_radius_dimension(std::int32_t, Vec3, Vec3, double) {}    // radius and diameter dimensions
-void read_diameter_dimension(std::int32_t, Vec3, Vec3, double) {}  // radius and diameter dimensions
-void load_radius_dimension(std::int32_t) {}                        // radius and diameter dimensions
-void load_diameter_dimension(std::int32_t) {}                      // radius and diameter dimensions
 // dimensions/records/dimension_parameters.h
 void compute_dimension_parameters(std::int32_t) {}  // dimension parameters from release-12 geometry
 // dimensions/records/dimension_write_back.h
