@@ -1,8 +1,9 @@
 // Radius and diameter dimensions: read through the DIMENSION reader from a
 // plate with a hole and fitted to the hole's cylinder before the geometry
 // is read, as the load does; a change of the dimension's item through the
-// model moves the hole. Dimensions of one cylinder that follow each other's
-// items, and the current points of records built by hand.
+// model moves the hole. Dimensions of one cylinder linked to each other's
+// items, the current points of records built by hand, and the radial
+// dimensions of the corpus drawings.
 #include "dimensions/radial/radial_dimensions.h"
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "ads.h"
+#include "dimensions/points/definition_points.h"
 #include "drawing/complete/geometry_completion.h"
 #include "drawing/ends/curve_end_points.h"
 #include "drawing/origin/part_origin.h"
@@ -468,6 +470,54 @@ TEST_F(RadialDimensionsTest, CentreMarkUpdatesSetDimcenFromTheMarkAtTheCentre) {
     EXPECT_NEAR(record(radius).dimension.centre_mark_size, -1.0, 1e-12);
     ASSERT_EQ(ads_getvar("DIMCEN", &dimcen), RTNORM);
     EXPECT_NEAR(dimcen.resval.rreal, -1.0, 1e-12);
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// The corpus drawings that hold radius or diameter dimensions: each one the
+// reader keeps is fitted to a cylinder of its measure about its centre, its
+// item of its own kind holding that measure.
+TEST_F(RadialDimensionsTest, CorpusRadialDimensionsAreFittedToCylindersOfTheirMeasure) {
+    const char* const files[] = {
+        "qcad_flange.dxf",
+        "skydxf_issue42_param_part_r12.dxf",
+        "librecad_dim_sample.dxf",
+        "openscad_dim-all.dxf",
+        "libredwg_r2.6_dim.dxf",
+        "acadsharp_sample_AC1015_ascii.dxf",
+        "acadsharp_sample_AC1009_ascii.dxf",
+    };
+    int opened = 0, fitted = 0;
+    for (const char* file : files) {
+        reset();
+        reset_dimensions_state();
+        set_release_number(14);
+        if (!open_corpus(file)) continue;
+        ++opened;
+        for (const std::int32_t i : read_dimensions()) {
+            const EntityRecord& r = record(i);
+            const std::int32_t type = r.dimension.dimension_type;
+            if (r.kind != EntityKind::DIMENSION || (type != 3 && type != 4)) continue;
+            fit(i);
+            const std::string at = std::string(file) + " record " + std::to_string(i);
+            const double measure = point_distance(r.point_block[0], r.point_block[5]);
+            ASSERT_EQ(object_type(r.object), ModelType::DIMENSION) << at;
+            const ValueRecord v = value_of(r.object);
+            EXPECT_EQ(v.dimension_kind, type == 4 ? ValueKind::RADIAL : ValueKind::DIAMETRAL) << at;
+            EXPECT_NEAR(v.value, measure, 1e-6) << at;
+            ASSERT_EQ(object_type(r.surface_1), ModelType::CYLINDER) << at;
+            const CylinderRecord c = eval_cylinder(r.surface_1);
+            EXPECT_NEAR(c.radius1, type == 4 ? measure : measure / 2.0, 1e-4) << at;
+            EXPECT_LE(point_line_distance(get_dimension_point(i, 7), c.axis.point, c.axis.direction), 1e-4) << at;
+            ++fitted;
+        }
+    }
+    if (opened == 0) GTEST_SKIP() << "the corpus is absent";
+    EXPECT_GT(fitted, 0);
 }
 
 }  // namespace
