@@ -9,7 +9,6 @@
 #include "dimensions/load/dimension_geometry.h"
 #include "dimensions/load/dimension_load_stage.h"
 #include "dimensions/load/dimension_load_steps.h"
-#include "dimensions/radial/radial_dimensions.h"
 #include "dimensions/records/dimension_parameters.h"
 #include "dimensions/records/dimension_write_back.h"
 #include "dimensions/tolerances/tolerance_frames.h"
@@ -34,11 +33,6 @@ std::int32_t clone_all_dimensions() { return 0; }  // the dimension steps of the
 void reset_planes() {}                            // the dimension steps of the load
 void set_dimensions_not_to_dim() {}               // the dimension steps of the load
 void finish_dimension_load() {}                   // the dimension steps of the load
-// dimensions/radial/radial_dimensions.h
-void read_radius_dimension(std::int32_t, Vec3, Vec3, double) {}    // radius and diameter dimensions
-void read_diameter_dimension(std::int32_t, Vec3, Vec3, double) {}  // radius and diameter dimensions
-void load_radius_dimension(std::int32_t) {}                        // radius and diameter dimensions
-void load_diameter_dimension(std::int32_t) {}                      // radius and diameter dimensions
 // dimensions/records/dimension_parameters.h
 void compute_dimension_parameters(std::int32_t) {}  // dimension parameters from release-12 geometry
 // dimensions/records/dimension_write_back.h

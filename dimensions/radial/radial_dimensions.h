@@ -16,4 +16,21 @@ void read_diameter_dimension(std::int32_t index, Vec3 group_10, Vec3 group_15, d
 void load_radius_dimension(std::int32_t index);
 void load_diameter_dimension(std::int32_t index);
 
+// The current points of a radius dimension as the model now sizes and
+// places its cylinder: the centre, the point on the arc, the text point and
+// the line end (where the radial line meets the text's baseline, else the
+// arc point). 1 when computed; 0 for a bad index or a record without its
+// definition points.
+int radius_dimension_points(std::int32_t index, Vec3* centre, Vec3* arc_point, Vec3* text, Vec3* line_end);
+// The same for a diameter dimension: its two ends, the centre between them,
+// the text point and the line end.
+int diameter_dimension_points(std::int32_t index, Vec3* first_end, Vec3* centre, Vec3* second_end, Vec3* text,
+                              Vec3* line_end);
+
+// Before a dimension is written back: the host's DIMCEN set from the centre
+// mark its block drew (a diameter dimension also takes its current diameter
+// as its size). 1 when done.
+int update_radius_centre_mark(std::int32_t index);
+int update_diameter_centre_mark(std::int32_t index);
+
 }  // namespace kv
