@@ -117,6 +117,35 @@ int slot_of(std::int32_t type, DimensionPointCode code) {
     return -1;
 }
 
+Vec3 farther_from(Vec3 v, Vec3 first, Vec3 second) {
+    return point_distance(second, v) > point_distance(first, v) ? second : first;
+}
+
+// The direction of a leg line through two of its points; when they
+// coincide, from the vertex to the one farther from it.
+Vec3 leg_line(Vec3 a, Vec3 b, Vec3 v) {
+    const Vec3 w = vec_sub(b, a);
+    if (vec_length(w) > geometry_tolerances().lo_length) return vec_normalize(w);
+    return vec_normalize(vec_sub(farther_from(v, a, b), v));
+}
+
+// Leg n from the vertex: the arrowhead gives its side of the vertex, the
+// leg line it lies nearer to (through the points of codes 3 and 4, or 0 and
+// 5) its exact direction. An arrowhead point sits beside the leg by the
+// arrowhead's width, which would tilt a leg plane by a fraction of a degree.
+Vec3 leg_direction(std::int32_t index, int n) {
+    const Vec3 d = angular_leg_direction(index, n);
+    if (vec_length(d) <= 0.0) return d;
+    const Vec3 v = get_dimension_point(index, kVertex);
+    const Vec3 line_a = leg_line(get_dimension_point(index, kCode3), get_dimension_point(index, kCode4), v);
+    const Vec3 line_b = leg_line(get_dimension_point(index, kCode0), get_dimension_point(index, kCode5), v);
+    const double off_a = vec_length(vec_cross(d, line_a));
+    const double off_b = vec_length(vec_cross(d, line_b));
+    const Vec3 line = off_a <= off_b ? line_a : line_b;
+    if (vec_length(line) <= 0.0) return d;
+    return vec_dot(d, line) < 0.0 ? vec_scale(line, -1.0) : line;
+}
+
 // The leg points of the two legs change sides: codes 3 and 4 take those of
 // codes 0 and 5 and the other way round.
 void exchange_leg_points(std::int32_t index) {
@@ -182,10 +211,6 @@ void make_auxiliary_plane(ObjectRef b, ObjectRef vertex_point, ObjectRef dimensi
 Vec3 dimension_normal(const EntityRecord& r) {
     if (is_plane(r.dimension_plane)) return current_plane(r.dimension_plane).direction;
     return vec_length(r.dimension.normal) > 0.0 ? vec_normalize(r.dimension.normal) : Vec3{0.0, 0.0, 1.0};
-}
-
-Vec3 farther_from(Vec3 v, Vec3 first, Vec3 second) {
-    return point_distance(second, v) > point_distance(first, v) ? second : first;
 }
 
 void flip_direction(std::int32_t site_to_1, std::int32_t site_to_2, std::int32_t index) {
@@ -273,8 +298,8 @@ void make_angular_leg_planes(std::int32_t index, Vec3 n) {
     if (entity_index_ok(kLegPlanesSite, index) == 0) return;
     EntityRecord& r = *entity_record(index);
     const Vec3 v = get_dimension_point(index, kVertex);
-    Vec3 d1 = angular_leg_direction(index, 1);
-    Vec3 d2 = angular_leg_direction(index, 2);
+    Vec3 d1 = leg_direction(index, 1);
+    Vec3 d2 = leg_direction(index, 2);
     // Without both legs there is nothing to lay a plane along.
     if (vec_length(d1) <= 0.0 || vec_length(d2) <= 0.0 || vec_length(n) <= 0.0) return;
     const double a = signed_vector_angle(d1, d2, n);
@@ -307,8 +332,8 @@ void make_angular_leg_planes(std::int32_t index, Vec3 n) {
         if (off_4 > kLegPointOffPlane || off_3 > kLegPointOffPlane) exchange_leg_points(index);
     }
 
-    d1 = angular_leg_direction(index, 1);
-    d2 = angular_leg_direction(index, 2);
+    d1 = leg_direction(index, 1);
+    d2 = leg_direction(index, 2);
     if (axis_aligned(d2)) std::swap(d1, d2);
     if (directions_parallel(d1, d2, geometry_tolerances().angle_sine) == 0) {
         store_dimension_value_part(index, 0, signed_vector_angle(d1, d2, n));
@@ -439,8 +464,8 @@ void fix_angular_value(std::int32_t index, ObjectRef item) {
         // Without a rebuild the record stands as read.
         form = two_line_type(r.dimension.dimension_type) ? 2 : 5;
         quadrant = r.dimension.arc_quadrant;
-        leg_1 = angular_leg_direction(index, 1);
-        leg_2 = angular_leg_direction(index, 2);
+        leg_1 = leg_direction(index, 1);
+        leg_2 = leg_direction(index, 2);
     }
     const double a = std::fabs(vector_angle(leg_1, leg_2));
     if (form == 2) {
@@ -464,7 +489,7 @@ void build_angular_dimension(std::int32_t index) {
     make_angular_leg_planes(index, n);
 
     ObjectRef item = r.object;
-    const double a_read = signed_vector_angle(angular_leg_direction(index, 1), angular_leg_direction(index, 2), n);
+    const double a_read = signed_vector_angle(leg_direction(index, 1), leg_direction(index, 2), n);
     if (item.serial <= 0 && (r.flags & ENTITY_REFERENCE_TEXT) == 0 && is_plane(r.surface_1) && is_plane(r.surface_2)) {
         item = make_angular_value_item(r.surface_1, r.surface_2, r.dimension_plane, a_read, index);
         if (item.serial <= 0) {
@@ -483,7 +508,7 @@ void build_angular_dimension(std::int32_t index) {
     }
     if (item.serial > 0) set_object_bit7(item, (r.flags & ENTITY_ANGLE_BRACKETS) != 0 ? 1 : 0);
 
-    const double a = signed_vector_angle(angular_leg_direction(index, 1), angular_leg_direction(index, 2), n);
+    const double a = signed_vector_angle(leg_direction(index, 1), leg_direction(index, 2), n);
     bool measured_here = false;
     if (item.serial <= 0) {
         item = create_value_item(current_model(), dimension_value_record(index, a, ValueKind::ANGULAR));
@@ -527,7 +552,7 @@ int check_angle_over_180(std::int32_t index, std::int32_t* flag) {
 
 int leg_point_reversed(std::int32_t index, int n) {
     if (entity_index_ok(kReversedSite, index) == 0 || (n != 1 && n != 2)) return 0;
-    const Vec3 u = angular_leg_direction(index, n);
+    const Vec3 u = leg_direction(index, n);
     const Vec3 v = get_dimension_point(index, kVertex);
     const Vec3 w = vec_normalize(vec_sub(get_dimension_point(index, n == 1 ? kCode4 : kCode5), v));
     return vec_length(vec_add(u, w)) < 1.0 ? 1 : 0;

@@ -1,0 +1,174 @@
+// Angular dimensions in the model: a hand-made angle drawing read through the
+// DIMENSION reader and built, then changed through the model; and the small
+// operations of the unit on records and planes made by hand.
+#include "dimensions/angular/angular_dimensions.h"
+
+#include <cmath>
+
+#include "dimensions/angular/angular_legs.h"
+#include "dimensions/origin_lines/origin_lines.h"
+#include "foundation/geometry/plane_geometry.h"
+#include "model/evaluation.h"
+#include "model/members.h"
+#include "model/objects/plane_objects.h"
+#include "model/objects/value_items.h"
+#include "model/solver_warnings.h"
+#include "model/value_tables.h"
+#include "tests/dimensions/readers/dimension_reader_fixture.h"
+
+namespace kv::test {
+namespace {
+
+using kvtest::Groups;
+
+constexpr double kPi = 3.14159265358979323846;
+const Vec3 kVertexAt{10.0, 5.0, 0.0};
+
+Vec3 polar(double radius, double degrees) {
+    const double t = degrees * kPi / 180.0;
+    return vec_add(kVertexAt, Vec3{radius * std::cos(t), radius * std::sin(t), 0.0});
+}
+
+Groups point_groups(int code, Vec3 p) {
+    return {{code, kvtest::number(p.x)}, {code + 10, kvtest::number(p.y)}, {code + 20, kvtest::number(p.z)}};
+}
+
+// An angle of `degrees` between the line from the vertex (10,5) along +X
+// (groups 13 and 14) and the line from the vertex at that angle (groups 15
+// and 10), its arc (group 16) at radius 20 halfway between, its text beyond.
+Groups angle_dimension(double degrees) {
+    Groups g{{0, "DIMENSION"}, {8, "0"}};
+    for (const auto& [code, p] :
+         {std::pair{10, polar(40.0, degrees)}, std::pair{11, polar(26.0, degrees / 2.0)}, std::pair{13, kVertexAt},
+          std::pair{14, polar(40.0, 0.0)}, std::pair{15, kVertexAt}, std::pair{16, polar(20.0, degrees / 2.0)}}) {
+        const Groups pg = point_groups(code, p);
+        g.insert(g.end(), pg.begin(), pg.end());
+    }
+    g.push_back({70, "2"});
+    g.push_back({1, "<>"});
+    return g;
+}
+
+std::string angle_drawing(const std::vector<Groups>& entities) {
+    std::string out;
+    kvtest::append_groups(out, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}});
+    kvtest::append_entities_section(out, entities);
+    return out;
+}
+
+bool perpendicular(Vec3 normal, Vec3 direction) {
+    return std::fabs(vec_dot(vec_normalize(normal), vec_normalize(direction))) < 1e-6;
+}
+
+Vec3 plane_normal(ObjectRef plane) { return stored_plane_value(plane).direction; }
+
+class AngularDimensionTest : public DimensionReadTest {
+protected:
+    // Opens the drawing and reads its dimensions; the records.
+    std::vector<std::int32_t> read(const std::vector<Groups>& entities) {
+        open(angle_drawing(entities));
+        return read_dimensions();
+    }
+    // The one angle dimension of the drawing, built.
+    std::int32_t built_angle(double degrees) {
+        const auto indices = read({angle_dimension(degrees)});
+        EXPECT_EQ(indices.size(), 1u);
+        if (indices.empty()) return 0;
+        build_angular_dimension(indices[0]);
+        return indices[0];
+    }
+    // As a load leaves the model: every object evaluated once and saved.
+    static void settle() {
+        init_model_objects();
+        save_all_geometry(1);
+    }
+    // What a value change does: restore, set the value (keeping the item's
+    // sense), regenerate; the first warning.
+    static std::int32_t change(ObjectRef item, double v) {
+        restore_all_geometry();
+        ValueRecord r;
+        get_dimension_value(&item, &r);
+        r.value = v;
+        r.secondary_value = v;
+        set_dimension_value(&item, &r);
+        record_warning(0, ObjectRef{}, 0.0);
+        init_model_objects();
+        return first_warning();
+    }
+};
+
+TEST_F(AngularDimensionTest, ThirtyDegreesMakesLegPlanesAndATurningItem) {
+    const std::int32_t index = built_angle(30.0);
+    ASSERT_GT(index, 0);
+    const EntityRecord& r = record(index);
+    ASSERT_EQ(object_type(r.surface_1), ModelType::PLANE);
+    ASSERT_EQ(object_type(r.surface_2), ModelType::PLANE);
+    ASSERT_EQ(object_type(r.object), ModelType::DIMENSION);
+    EXPECT_EQ(object_entity_index(r.object), index);
+
+    ValueRecord v;
+    ObjectRef item = r.object;
+    get_dimension_value(&item, &v);
+    EXPECT_EQ(v.dimension_kind, ValueKind::ANGULAR);
+    EXPECT_NEAR(v.value, 30.0, 1e-6);
+    EXPECT_NEAR(std::fabs(r.size), 30.0, 1e-6);
+
+    // Each leg plane passes through the vertex and holds its leg; the
+    // second is turned from the first by the item.
+    const Vec3 along_x = polar(1.0, 0.0);
+    const Vec3 along_30 = polar(1.0, 30.0);
+    for (const ObjectRef plane : {r.surface_1, r.surface_2}) {
+        const PlaneValue p = stored_plane_value(plane);
+        EXPECT_NEAR(signed_plane_distance(kVertexAt, p.point, p.direction), 0.0, 1e-9);
+    }
+    EXPECT_EQ(object_construction(r.surface_2), PLANE_TURNED);
+    EXPECT_TRUE(same_object(get_member(1, r.surface_2), r.surface_1.model, r.surface_1.serial));
+    EXPECT_TRUE(same_object(get_member(2, r.surface_2), item.model, item.serial));
+    const bool first_along_x = perpendicular(plane_normal(r.surface_1), vec_sub(along_x, kVertexAt));
+    const bool first_along_30 = perpendicular(plane_normal(r.surface_1), vec_sub(along_30, kVertexAt));
+    EXPECT_TRUE(first_along_x || first_along_30);
+    const Vec3 second_leg = first_along_x ? along_30 : along_x;
+    EXPECT_TRUE(perpendicular(plane_normal(r.surface_2), vec_sub(second_leg, kVertexAt)));
+    // The arc lies between the legs, at radius 20.
+    EXPECT_EQ(r.dimension.arc_quadrant, 1);
+    EXPECT_NEAR(r.dimension.arc_radius, 20.0, 1e-5);
+}
+
+// The loaded model keeps the drawn planes; a new value turns the second leg
+// plane about the vertex, by the change, away from the first.
+TEST_F(AngularDimensionTest, ChangingTheAngleTurnsTheSecondLegPlane) {
+    const std::int32_t index = built_angle(30.0);
+    ASSERT_GT(index, 0);
+    const EntityRecord& r = record(index);
+    const ObjectRef fixed = r.surface_1;
+    const ObjectRef turned = r.surface_2;
+    const Vec3 fixed_normal = plane_normal(fixed);
+    const Vec3 drawn_normal = plane_normal(turned);
+    settle();
+    EXPECT_EQ(warning_count(), 0);
+    EXPECT_TRUE(directions_parallel(plane_normal(turned), drawn_normal, 1e-9)) << "the load moved the leg";
+
+    for (const double wanted : {45.0, 60.0, 10.0}) {
+        SCOPED_TRACE(wanted);
+        EXPECT_EQ(change(r.object, wanted), 0);
+        const PlaneValue p = stored_plane_value(turned);
+        EXPECT_NEAR(signed_plane_distance(kVertexAt, p.point, p.direction), 0.0, 1e-9);
+        EXPECT_TRUE(directions_parallel(plane_normal(fixed), fixed_normal, 1e-12));
+        // The fixed leg lies along X or along 30 degrees; the turned one now
+        // makes the new angle with it, on the side it was drawn.
+        const double drawn = vector_angle(fixed_normal, drawn_normal);
+        const double now = vector_angle(fixed_normal, p.direction);
+        const double drawn_folded = std::fmin(drawn, 180.0 - drawn);
+        const double now_folded = std::fmin(now, 180.0 - now);
+        EXPECT_NEAR(drawn_folded, 30.0, 1e-6);
+        EXPECT_NEAR(now_folded, std::fmin(wanted, 180.0 - wanted), 1e-6);
+        // Hand-computed: the leg that is not along X is at `wanted` degrees.
+        const bool fixed_along_x = perpendicular(fixed_normal, Vec3{1, 0, 0});
+        const Vec3 leg = fixed_along_x
+                             ? Vec3{std::cos(wanted * kPi / 180), std::sin(wanted * kPi / 180), 0}
+                             : Vec3{std::cos((30 - wanted) * kPi / 180), std::sin((30 - wanted) * kPi / 180), 0};
+        EXPECT_TRUE(perpendicular(p.direction, leg));
+    }
+}
+}  // namespace
+}  // namespace kv::test
