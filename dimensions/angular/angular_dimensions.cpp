@@ -473,6 +473,9 @@ void fix_angular_value(std::int32_t index, ObjectRef item) {
     } else if (form == 5 && quadrant > 1) {
         record.value = 360.0 - a;
         flip_direction(101, 102, index);
+        // Turning the other way by the rest of the full turn puts the leg
+        // where it was drawn.
+        if (object_construction(item) != VALUE_MEASURED) record.sign = -record.sign;
     }
     if (r.dimension.legs_swapped == 1) {
         record.sign = -record.sign;

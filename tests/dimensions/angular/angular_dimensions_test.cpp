@@ -36,7 +36,7 @@ Groups point_groups(int code, Vec3 p) {
 // An angle of `degrees` between the line from the vertex (10,5) along +X
 // (groups 13 and 14) and the line from the vertex at that angle (groups 15
 // and 10), its arc (group 16) at radius 20 halfway between, its text beyond.
-Groups angle_dimension(double degrees) {
+Groups angle_dimension(double degrees, const char* text = "<>") {
     Groups g{{0, "DIMENSION"}, {8, "0"}};
     for (const auto& [code, p] :
          {std::pair{10, polar(40.0, degrees)}, std::pair{11, polar(26.0, degrees / 2.0)}, std::pair{13, kVertexAt},
@@ -45,6 +45,22 @@ Groups angle_dimension(double degrees) {
         g.insert(g.end(), pg.begin(), pg.end());
     }
     g.push_back({70, "2"});
+    g.push_back({1, text});
+    return g;
+}
+
+// The same angle by three points (type 5): leg points at radius 40 on the
+// two legs (groups 13 and 14), the vertex (group 15), the arc point (group
+// 10) at radius 20 at `arc_at` degrees.
+Groups three_point_angle(double degrees, double arc_at) {
+    Groups g{{0, "DIMENSION"}, {8, "0"}};
+    for (const auto& [code, p] :
+         {std::pair{10, polar(20.0, arc_at)}, std::pair{11, polar(26.0, arc_at)}, std::pair{13, polar(40.0, 0.0)},
+          std::pair{14, polar(40.0, degrees)}, std::pair{15, kVertexAt}}) {
+        const Groups pg = point_groups(code, p);
+        g.insert(g.end(), pg.begin(), pg.end());
+    }
+    g.push_back({70, "5"});
     g.push_back({1, "<>"});
     return g;
 }
@@ -129,6 +145,12 @@ TEST_F(AngularDimensionTest, ThirtyDegreesMakesLegPlanesAndATurningItem) {
     EXPECT_TRUE(first_along_x || first_along_30);
     const Vec3 second_leg = first_along_x ? along_30 : along_x;
     EXPECT_TRUE(perpendicular(plane_normal(r.surface_2), vec_sub(second_leg, kVertexAt)));
+    // The leg along X cannot turn (its normal is the axis itself): the legs
+    // were exchanged, so that the leg along X comes first with its arrowhead.
+    EXPECT_EQ(r.dimension.legs_swapped, 1);
+    EXPECT_TRUE(first_along_x);
+    ASSERT_GT(r.point_lists.point_count_1, 0);
+    EXPECT_NEAR(r.point_lists.points_1[0].y, kVertexAt.y, 1e-6);
     // The arc lies between the legs, at radius 20.
     EXPECT_EQ(r.dimension.arc_quadrant, 1);
     EXPECT_NEAR(r.dimension.arc_radius, 20.0, 1e-5);
@@ -169,6 +191,150 @@ TEST_F(AngularDimensionTest, ChangingTheAngleTurnsTheSecondLegPlane) {
                              : Vec3{std::cos((30 - wanted) * kPi / 180), std::sin((30 - wanted) * kPi / 180), 0};
         EXPECT_TRUE(perpendicular(p.direction, leg));
     }
+}
+
+// A right angle is measured between its legs and drives nothing; other
+// angles turn one leg plane from the other.
+TEST_F(AngularDimensionTest, RightAnglesAreMeasuredOthersTurnALeg) {
+    for (const double degrees : {30.0, 60.0, 90.0, 135.0}) {
+        SCOPED_TRACE(degrees);
+        reset();
+        const std::int32_t index = built_angle(degrees);
+        ASSERT_GT(index, 0);
+        const EntityRecord& r = record(index);
+        ObjectRef item = r.object;
+        ValueRecord v;
+        get_dimension_value(&item, &v);
+        EXPECT_NEAR(v.value, degrees, 1e-6);
+        const bool turned =
+            object_construction(r.surface_1) == PLANE_TURNED || object_construction(r.surface_2) == PLANE_TURNED;
+        if (degrees == 90.0) {
+            EXPECT_EQ(object_construction(item), VALUE_MEASURED);
+            EXPECT_EQ(r.dimension.direction, 3);
+            EXPECT_FALSE(turned);
+        } else {
+            EXPECT_NE(object_construction(item), VALUE_MEASURED);
+            EXPECT_TRUE(turned);
+            EXPECT_EQ(get_object_bit12(item), 1) << "a two-line angle stops at 180 degrees";
+        }
+    }
+}
+
+// A reference dimension never drives: its item measures the legs.
+TEST_F(AngularDimensionTest, AReferenceAngleIsMeasured) {
+    const auto indices = read({angle_dimension(30.0, "(<>)")});
+    ASSERT_EQ(indices.size(), 1u);
+    build_angular_dimension(indices[0]);
+    const EntityRecord& r = record(indices[0]);
+    EXPECT_EQ(object_construction(r.object), VALUE_MEASURED);
+    EXPECT_EQ(r.dimension.direction, 3);
+    EXPECT_NE(object_construction(r.surface_1), PLANE_TURNED);
+    EXPECT_NE(object_construction(r.surface_2), PLANE_TURNED);
+}
+
+// A three-point angle whose arc lies in the angle opposite its legs stands
+// for 360 - a; the model keeps its legs where they are drawn, and a new
+// value turns the leg by the change.
+TEST_F(AngularDimensionTest, AnArcOppositeTheLegsMeasuresTheRestOfTheTurn) {
+    const auto indices = read({three_point_angle(30.0, 195.0)});
+    ASSERT_EQ(indices.size(), 1u);
+    const std::int32_t index = indices[0];
+    build_angular_dimension(index);
+    const EntityRecord& r = record(index);
+    EXPECT_EQ(r.dimension.arc_quadrant, 3);
+    ObjectRef item = r.object;
+    ValueRecord v;
+    get_dimension_value(&item, &v);
+    EXPECT_NEAR(v.value, 330.0, 1e-6);
+
+    ASSERT_EQ(object_type(r.surface_2), ModelType::PLANE);
+    const ObjectRef turned = object_construction(r.surface_2) == PLANE_TURNED ? r.surface_2 : r.surface_1;
+    const ObjectRef fixed = turned.serial == r.surface_2.serial ? r.surface_1 : r.surface_2;
+    const Vec3 drawn = plane_normal(turned);
+    settle();
+    EXPECT_TRUE(directions_parallel(plane_normal(turned), drawn, 1e-9)) << "the load moved the leg";
+    EXPECT_EQ(change(item, 320.0), 0);
+    const double now = vector_angle(plane_normal(fixed), plane_normal(turned));
+    EXPECT_NEAR(std::fmin(now, 180.0 - now), 40.0, 1e-6);
+}
+
+// The quadrant of the arc point about the vertex, for legs along +X and +Y.
+TEST(AngularArcQuadrant, EachQuadrantOfTheLegs) {
+    const Vec3 v{1, 1, 0};
+    const PlaneValue along_x = make_axis(v, Vec3{0, 1, 0});
+    const PlaneValue along_y = make_axis(v, Vec3{-1, 0, 0});
+    const Vec3 m1{3, 1, 0};
+    const Vec3 m2{1, 4, 0};
+    struct Case {
+        Vec3 p;
+        std::int32_t quadrant;
+    };
+    for (const Case c :
+         {Case{{2, 2, 0}, 1}, Case{{0, 2, 0}, 2}, Case{{0, 0, 0}, 3}, Case{{2, 0, 0}, 4}, Case{{3, 1, 0}, 1}}) {
+        EXPECT_EQ(angular_arc_quadrant(c.p, v, m1, m2, along_x, along_y), c.quadrant) << c.p.x << "," << c.p.y;
+    }
+}
+
+TEST_F(AngularDimensionTest, ANewLegPlaneNeverPointsDownAnAxis) {
+    open(angle_drawing({}));
+    const ObjectRef made = find_or_create_leg_plane(make_axis(Vec3{5, 5, 0}, Vec3{0, -1, 0}));
+    ASSERT_EQ(object_type(made), ModelType::PLANE);
+    const Vec3 n = plane_normal(made);
+    EXPECT_EQ(n.y, 1.0);
+    // The same plane asked for again is the one made.
+    const ObjectRef again = find_or_create_leg_plane(make_axis(Vec3{9, 5, 0}, Vec3{0, 1, 0}));
+    EXPECT_EQ(again.serial, made.serial);
+}
+
+// A leg plane along a line through the part origin is taken while the
+// vertex lies away from the origin; so is one aligned with another angular
+// dimension's turned leg.
+TEST_F(AngularDimensionTest, LegPlanesTakenByOriginLinesAndOtherAngles) {
+    open(angle_drawing({}));
+    const Vec3 d30 = polar(1.0, 30.0);
+    const Vec3 leg = vec_sub(d30, kVertexAt);
+    const ObjectRef b = find_or_create_leg_plane(make_axis(kVertexAt, Vec3{-leg.y, leg.x, 0}));
+    clear_line_segments();
+    EXPECT_EQ(leg_plane_taken(b, kVertexAt), 0);
+    add_line_segment(Vec3{0, 0, 0}, vec_scale(leg, 50.0));  // through the origin, along the leg
+    EXPECT_EQ(leg_plane_taken(b, kVertexAt), 1);
+    EXPECT_EQ(leg_plane_taken(b, Vec3{0, 0, 0}), 0) << "a vertex at the origin";
+    clear_line_segments();
+    add_line_segment(Vec3{0, 7, 0}, vec_scale(leg, 50.0));  // parallel, away from the origin
+    EXPECT_EQ(leg_plane_taken(b, kVertexAt), 0);
+    clear_line_segments();
+
+    // Another angular dimension whose second leg is perpendicular to B.
+    const std::int32_t other = add_entity(EntityName{{77, 1}});
+    EntityRecord& o = record(other);
+    o.kind = EntityKind::DIMENSION;
+    o.dimension.dimension_type = 2;
+    o.surface_2 = find_or_create_leg_plane(make_axis(Vec3{40, 40, 0}, leg));
+    EXPECT_EQ(leg_plane_taken(b, kVertexAt), 1);
+    o.surface_2 = b;  // the same plane is no other dimension's
+    EXPECT_EQ(leg_plane_taken(b, kVertexAt), 0);
+}
+
+// The legs' points change sides through the writable codes of each form.
+TEST_F(AngularDimensionTest, DefinitionPointsAreWrittenToTheirGroups) {
+    const auto indices = read({angle_dimension(30.0), three_point_angle(30.0, 15.0)});
+    ASSERT_EQ(indices.size(), 2u);
+    struct Case {
+        std::int32_t index;
+        DimensionPointCode code;
+        int slot;
+    };
+    const Vec3 p{1, 2, 3};
+    for (const Case c : {Case{indices[0], 0, 3}, Case{indices[0], 3, 5}, Case{indices[0], 4, 0}, Case{indices[0], 5, 4},
+                         Case{indices[0], 6, 6}, Case{indices[0], 8, 1}, Case{indices[1], 4, 3}, Case{indices[1], 5, 4},
+                         Case{indices[1], 6, 0}}) {
+        set_angular_dimension_point(c.index, c.code, p);
+        EXPECT_EQ(slot(c.index, c.slot).z, 3.0) << c.index << " code " << c.code;
+        EXPECT_EQ(get_dimension_point(c.index, c.code).z, 3.0);
+    }
+    const Vec3 before = slot(indices[0], 2);
+    set_angular_dimension_point(indices[0], 7, Vec3{9, 9, 9});  // the vertex is computed
+    EXPECT_EQ(slot(indices[0], 2).z, before.z);
 }
 }  // namespace
 }  // namespace kv::test
