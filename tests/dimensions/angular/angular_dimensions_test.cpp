@@ -11,6 +11,7 @@
 #include "model/evaluation.h"
 #include "model/members.h"
 #include "model/objects/plane_objects.h"
+#include "model/objects/point_objects.h"
 #include "model/objects/value_items.h"
 #include "model/solver_warnings.h"
 #include "model/value_tables.h"
@@ -335,6 +336,56 @@ TEST_F(AngularDimensionTest, DefinitionPointsAreWrittenToTheirGroups) {
     const Vec3 before = slot(indices[0], 2);
     set_angular_dimension_point(indices[0], 7, Vec3{9, 9, 9});  // the vertex is computed
     EXPECT_EQ(slot(indices[0], 2).z, before.z);
+}
+
+// A chain of turned planes that comes back to a plane aligned with A would
+// close a loop of angles: no new angle from A may turn its end.
+TEST_F(AngularDimensionTest, AnAngleChainBackToTheFirstLegIsNotIndependent) {
+    open(angle_drawing({}));
+    const ObjectRef a = create_plane(1, make_axis(Vec3{0, 0, 0}, Vec3{0, 1, 0}));
+    const ObjectRef c = create_plane(1, make_axis(Vec3{0, 8, 0}, Vec3{0, 1, 0}));  // parallel to A
+    const ObjectRef b = create_plane(1, make_axis(Vec3{0, 8, 0}, vec_normalize(Vec3{-1, 2, 0})));
+    const ObjectRef pivot = create_point(1, Vec3{0, 8, 0});
+    const ObjectRef plane = create_plane(1, make_axis(Vec3{0, 0, 0}, Vec3{0, 0, 1}));
+    EXPECT_EQ(angle_chain_independent(a, b), 1) << "a free plane";
+    const ObjectRef item = create_value_item(1, make_value_record(26.565, ValueKind::ANGULAR));
+    define_angle_plane(b, c, item, pivot, plane);
+    EXPECT_EQ(angle_chain_independent(a, b), 0);
+}
+
+// A two-line angle above 180 degrees asks to be written by three points.
+TEST_F(AngularDimensionTest, TwoLineAnglesAbove180AskForThreePoints) {
+    for (const double value : {200.0, 180.0}) {
+        SCOPED_TRACE(value);
+        reset();
+        const std::int32_t index = built_angle(30.0);
+        ASSERT_GT(index, 0);
+        ObjectRef item = record(index).object;
+        ValueRecord r;
+        get_dimension_value(&item, &r);
+        r.value = value;
+        set_dimension_value(&item, &r);
+        std::int32_t flag = -1;
+        EXPECT_EQ(check_angle_over_180(index, &flag), 1);
+        EXPECT_EQ(flag, value > 180.0 ? 1 : 0);
+        EXPECT_EQ(record(index).dimension.arc_quadrant, value > 180.0 ? 3 : 1);
+    }
+    std::int32_t flag = -1;
+    EXPECT_EQ(check_angle_over_180(999, &flag), 0);
+    EXPECT_EQ(flag, 0);
+}
+
+// A leg point on the far side of the vertex from its arrowhead is reversed.
+TEST_F(AngularDimensionTest, ALegPointBeyondTheVertexIsReversed) {
+    const auto indices = read({angle_dimension(30.0)});
+    ASSERT_EQ(indices.size(), 1u);
+    const std::int32_t index = indices[0];
+    // Leg 1 runs to the arrowhead on the 30-degree leg, whose far point is
+    // code 4 (group 10).
+    EXPECT_EQ(leg_point_reversed(index, 1), 0);
+    set_angular_dimension_point(index, 4, polar(-40.0, 30.0));
+    EXPECT_EQ(leg_point_reversed(index, 1), 1);
+    EXPECT_EQ(leg_point_reversed(index, 3), 0);
 }
 }  // namespace
 }  // namespace kv::test
