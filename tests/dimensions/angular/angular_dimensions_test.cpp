@@ -4,6 +4,7 @@
 #include "dimensions/angular/angular_dimensions.h"
 
 #include <cmath>
+#include <iostream>
 
 #include "dimensions/angular/angular_legs.h"
 #include "dimensions/origin_lines/origin_lines.h"
@@ -387,5 +388,57 @@ TEST_F(AngularDimensionTest, ALegPointBeyondTheVertexIsReversed) {
     EXPECT_EQ(leg_point_reversed(index, 1), 1);
     EXPECT_EQ(leg_point_reversed(index, 3), 0);
 }
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// The corpus drawings that hold angular dimensions: every angular dimension
+// the reader keeps ends with an ANGULAR item, whose value is the angle the
+// file keeps (group 42, radians) where it keeps one.
+TEST_F(AngularDimensionTest, CorpusAnglesBecomeItemsOfTheirMeasurement) {
+    const char* const files[] = {
+        "qcad_example01_turned_part.dxf",
+        "openscad_example009_fan_dims.dxf",
+        "librecad_dim_sample.dxf",
+        "openscad_dim-all.dxf",
+        "libredwg_r2.6_dim.dxf",
+        "libdxf_all_R10_entities.dxf",
+        "libredwg_example_r12.dxf",
+        "libredwg_example_2000.dxf",
+        "acadsharp_sample_AC1015_ascii.dxf",
+        "acadsharp_sample_AC1009_ascii.dxf",
+    };
+    int seen = 0;
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        reset();
+        reset_dimensions_state();
+        if (!open_corpus(file)) continue;
+        for (const std::int32_t index : read_dimensions()) {
+            const EntityRecord& r = record(index);
+            const std::int32_t type = r.dimension.dimension_type;
+            if (r.kind != EntityKind::DIMENSION || (type != 2 && type != 5 && type != 130 && type != 133)) continue;
+            build_angular_dimension(index);
+            ++seen;
+            ASSERT_EQ(object_type(r.object), ModelType::DIMENSION) << "record " << index;
+            ObjectRef item = r.object;
+            ValueRecord v;
+            get_dimension_value(&item, &v);
+            EXPECT_EQ(v.dimension_kind, ValueKind::ANGULAR);
+            ads_name name{r.entity_name.words[0], r.entity_name.words[1]};
+            resbuf* list = ads_entget(name);
+            for (const resbuf* rb = list; rb != nullptr; rb = rb->rbnext) {
+                if (rb->restype != 42) continue;
+                const double kept = rb->resval.rreal * kDegreesPerRadian;
+                EXPECT_NEAR(v.value, kept, 1e-3) << "record " << index << " type " << type;
+            }
+            ads_relrb(list);
+        }
+    }
+    std::cout << seen << " angular dimensions built\n";
+}
+
 }  // namespace
 }  // namespace kv::test
