@@ -38,7 +38,9 @@ namespace {
 constexpr std::int32_t kLegPlanesSite = 102;
 constexpr std::int32_t kBuildSite = 105;
 constexpr std::int32_t kOver180Site = 108;
+constexpr std::int32_t kMeasuredDirectionSite = 108;
 constexpr std::int32_t kReversedSite = 109;
+// The index check of the item builders (no site of their own).
 constexpr std::int32_t kPointSite = 3116;
 constexpr std::int32_t kTakenBreakSite = 3202;
 constexpr std::int32_t kOffPlaneSite = 4;
@@ -516,7 +518,7 @@ void build_angular_dimension(std::int32_t index) {
     if (item.serial <= 0) {
         item = create_value_item(current_model(), dimension_value_record(index, a, ValueKind::ANGULAR));
         define_measured_value(item, r.surface_1, r.surface_2);
-        set_dimension_direction(kOver180Site, index, 3);
+        set_dimension_direction(kMeasuredDirectionSite, index, 3);
         relate_angles_at_vertex(item, r.surface_1, r.surface_2);
         measured_here = true;
     }
