@@ -5,13 +5,14 @@
 // (tools/check_not_built.sh), since a static library may keep the stub
 // without a word.
 #include "dimensions/alignment/linear_alignment.h"
-#include "dimensions/angular/angular_dimensions.h"
+#include "dimensions/angular/vertex_angles.h"
 #include "dimensions/load/dimension_geometry.h"
 #include "dimensions/load/dimension_load_stage.h"
 #include "dimensions/load/dimension_load_steps.h"
 #include "dimensions/records/dimension_parameters.h"
 #include "dimensions/records/dimension_write_back.h"
 #include "dimensions/tolerances/tolerance_frames.h"
+#include "dimensions/write/angular_points.h"
 #include "dimensions/write/dimension_writer.h"
 
 namespace kv {
@@ -24,8 +25,8 @@ void constrain_dimension_geometry() {}  // constraining dimension geometry
 // dimensions/load/dimension_load_stage.h
 void process_dimensions() {}      // the dimension load stage
 void add_bottom_planes_step() {}  // the dimension load stage: bottom planes and extension lines
-// dimensions/angular/angular_dimensions.h
-void build_angular_dimension(std::int32_t) {}  // angular dimensions
+// dimensions/angular/vertex_angles.h
+void relate_angles_at_vertex(ObjectRef, ObjectRef, ObjectRef) {}  // the angle items around a vertex
 // dimensions/load/dimension_load_steps.h
 void reset_dimension_directions() {}              // the dimension steps of the load
 void tie_planes_to_local_origins() {}             // the dimension steps of the load
@@ -42,6 +43,9 @@ void load_tolerance_entity(const ads_name, const resbuf*, std::int32_t) {}  // t
 int write_back_tolerance(std::int32_t) { return 0; }                        // tolerance frames: the writer
 void write_back_changed_tolerances() {}                                     // tolerance frames: the final pass
 std::int32_t count_tolerances() { return 0; }                               // tolerance frames tied to the model
+// dimensions/write/angular_points.h
+int rebuild_angular_dimension_points(std::int32_t, AngularPoints*) { return 0; }  // writing a dimension back
+int read_dimension_points(std::int32_t, std::array<Vec3, 7>*) { return 0; }       // writing a dimension back
 // dimensions/write/dimension_writer.h
 int write_dimension(std::int32_t) { return 0; }  // writing a dimension back
 // clang-format on
