@@ -9,8 +9,6 @@
 #include "dimensions/linear/bottom_planes.h"
 #include "dimensions/linear/linear_dimension_geometry.h"
 #include "dimensions/linear/offset_chains.h"
-#include "dimensions/load/dimension_geometry.h"
-#include "dimensions/load/dimension_load_stage.h"
 #include "dimensions/load/dimension_load_steps.h"
 #include "dimensions/ordinate/ordinate_dimension_geometry.h"
 #include "dimensions/points/dimension_points_on_model.h"
@@ -25,11 +23,6 @@ namespace kv {
 // clang-format off
 // dimensions/alignment/linear_alignment.h
 void align_linear_dimensions() {}  // alignment of linear dimensions
-// dimensions/load/dimension_geometry.h
-void constrain_dimension_geometry() {}  // constraining dimension geometry
-// dimensions/load/dimension_load_stage.h
-void process_dimensions() {}      // the dimension load stage
-void add_bottom_planes_step() {}  // the dimension load stage: bottom planes and extension lines
 // dimensions/angular/angular_dimensions.h
 void build_angular_dimension(std::int32_t) {}  // angular dimensions
 // dimensions/linear/bottom_planes.h
