@@ -6,8 +6,6 @@
 // without a word.
 #include "dimensions/alignment/linear_alignment.h"
 #include "dimensions/angular/vertex_angles.h"
-#include "dimensions/load/dimension_geometry.h"
-#include "dimensions/load/dimension_load_stage.h"
 #include "dimensions/load/dimension_load_steps.h"
 #include "dimensions/records/dimension_parameters.h"
 #include "dimensions/records/dimension_write_back.h"
@@ -20,11 +18,6 @@ namespace kv {
 // clang-format off
 // dimensions/alignment/linear_alignment.h
 void align_linear_dimensions() {}  // alignment of linear dimensions
-// dimensions/load/dimension_geometry.h
-void constrain_dimension_geometry() {}  // constraining dimension geometry
-// dimensions/load/dimension_load_stage.h
-void process_dimensions() {}      // the dimension load stage
-void add_bottom_planes_step() {}  // the dimension load stage: bottom planes and extension lines
 // dimensions/angular/vertex_angles.h
 void relate_angles_at_vertex(ObjectRef, ObjectRef, ObjectRef) {}  // the angle items around a vertex
 // dimensions/load/dimension_load_steps.h

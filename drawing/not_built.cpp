@@ -10,7 +10,6 @@
 #include "drawing/leaders/leaders.h"
 #include "drawing/mtext/multiline_text.h"
 #include "drawing/origin/origin_line_planes.h"
-#include "drawing/point_surfaces/point_surfaces.h"
 #include "drawing/readers/insert_reader.h"
 #include "drawing/readers/polyline_reader.h"
 #include "drawing/write/insert_writer.h"
@@ -37,10 +36,6 @@ void write_mtexts() {}                                           // the multilin
 std::int32_t constrain_mtext() { return 0; }                     // annotation attachment of multiline text
 // drawing/origin/origin_line_planes.h
 std::int32_t constrain_origin_lines() { return 0; }  // origin-line planes and line-to-arc tangent planes
-// drawing/point_surfaces/point_surfaces.h
-void add_angles_to_points() {}    // point surfaces: angle planes of points
-void add_planes_to_points() {}    // point surfaces: planes of points
-void reorder_point_surfaces() {}  // point surfaces: their order
 // drawing/readers/insert_reader.h
 void load_insert(const ads_name, const resbuf*, std::int32_t) {}  // the block insert reader
 void set_block_contents_bylayer(const resbuf*, std::int32_t) {}   // the block insert reader

@@ -9,6 +9,7 @@
 #include "drawing/marking/change_marking.h"
 #include "drawing/origin/part_origin.h"
 #include "drawing/pipeline/load_state.h"
+#include "drawing/point_surfaces/point_surfaces.h"
 #include "drawing/readers/line_reader.h"
 #include "drawing/selection/drawing_selection.h"
 #include "drawing/text/text_frames.h"
@@ -35,6 +36,7 @@ void uninstall_drawing_services() {
     drawing_selection_services() = DrawingSelectionServices{};
     writer_services() = WriterServices{};
     origin_line_services() = OriginLineServices{};
+    point_surface_services() = PointSurfaceServices{};
     text_frame_services() = TextFrameServices{};
 }
 

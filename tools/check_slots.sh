@@ -17,6 +17,7 @@ exclusions='
 CommandEntry::handler                  the command table: data, one handler per row
 ServiceSlot::at_default                the slot table itself: data, one test per row
 LoadStep::run                          the step tables of the load: data, one step per row
+DimensionSubStage::run                 the sub-stage table of the dimension load: data, one sub-stage per row
 '
 
 # Struct::member<TAB>file:line for every function-pointer member at the top

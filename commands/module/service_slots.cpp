@@ -15,6 +15,7 @@
 #include "drawing/ends/curve_end_points.h"
 #include "drawing/marking/change_marking.h"
 #include "drawing/origin/part_origin.h"
+#include "drawing/point_surfaces/point_surfaces.h"
 #include "drawing/readers/line_reader.h"
 #include "drawing/selection/drawing_selection.h"
 #include "drawing/text/text_frames.h"
@@ -121,6 +122,7 @@ constexpr ServiceSlot kSlots[] = {
     slot<drawing_selection_services, &DrawingSelectionServices::clear_pick_highlights>("DrawingSelectionServices::clear_pick_highlights", "commands", kPickLoop),
     slot<drawing_selection_services, &DrawingSelectionServices::set_block_pending>("DrawingSelectionServices::set_block_pending", "commands", kInstalled),
     slot<origin_line_services, &OriginLineServices::add_segment>("OriginLineServices::add_segment", "dimensions", kInstalled),
+    slot<point_surface_services, &PointSurfaceServices::attach_dimension_points_to_planes>("PointSurfaceServices::attach_dimension_points_to_planes", "constraints", "the constraint layer's attachment of dimension points to their planes"),
     slot<text_frame_services, &TextFrameServices::dimtxt_scaled>("TextFrameServices::dimtxt_scaled", "dimensions", kInstalled),
     slot<text_frame_services, &TextFrameServices::dimgap_scaled>("TextFrameServices::dimgap_scaled", "dimensions", kInstalled),
     slot<writer_services, &WriterServices::restore_saved_pass>("WriterServices::restore_saved_pass", "commands", "the undo stepping of the value history"),
