@@ -112,6 +112,7 @@ struct DimensionFields {
     Vec3 text_point{};          // group 11, in world coordinates
     Vec3 normal{};              // group 210, 0,0,0 when the entity has none
     double text_direction = 0;  // group 51, in degrees
+    double line_rotation = 0;   // group 50, in degrees: a rotated linear dimension's line
 };
 
 // A vertex per element of three parallel lists (a polyline's vertices, a

@@ -54,6 +54,7 @@ constexpr std::int32_t kDirectionSize = 3;
 constexpr std::int32_t kDrivingTie = 22;
 
 // Definition-point slots (slot n holds DXF group 10 + n).
+constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kLineSlot = 0;
 constexpr int kTextSlot = 1;
 constexpr int kFirstOrigin = 3;
@@ -145,6 +146,25 @@ ObjectRef measured_size(std::int32_t index, ObjectRef a, ObjectRef b, double d) 
     return item;
 }
 
+// The direction a linear dimension measures in by its definition: a
+// rotated one along its line's rotation (group 50, about its own X axis), an
+// aligned one from its first origin to its second. Drawing programs differ
+// in where they put the dimension line point (group 10): on the second
+// extension line, on the first, or on the second origin itself, so the
+// direction is not taken from it while these say it. The zero vector when
+// neither does (an aligned dimension whose origins coincide).
+Vec3 measured_direction(const EntityRecord& r, Vec3 n) {
+    const std::int32_t type = r.dimension.dimension_type;
+    if (type == 0 || type == 128) {
+        const Vec3 x = arbitrary_x_axis(n);
+        const Vec3 y = vec_normalize(vec_cross(n, x));
+        const double a = r.dimension.line_rotation / kDegreesPerRadian;
+        return vec_add(vec_scale(x, std::cos(a)), vec_scale(y, std::sin(a)));
+    }
+    const Vec3 along = vec_sub(r.point_block[kSecondOrigin], r.point_block[kFirstOrigin]);
+    return vec_length(along) > 0.0 ? vec_normalize(along) : Vec3{};
+}
+
 }  // namespace
 
 Vec3 linear_dimension_direction(std::int32_t index) {
@@ -152,12 +172,17 @@ Vec3 linear_dimension_direction(std::int32_t index) {
     if (r == nullptr || r->point_block == nullptr) return Vec3{};
     const Vec3* points = r->point_block;
     const Vec3 n = extrusion_of(*r);
-    const Vec3 e = vec_sub(points[kLineSlot], points[kSecondOrigin]);
-    Vec3 d = vec_length(e) != 0.0 ? vec_cross(vec_normalize(e), n)
-                                  : vec_normalize(vec_sub(points[kLineSlot], points[kTextSlot]));
-    const DimensionVariables* v = dimension_variables(index);
-    if (v != nullptr && v->oblique != 0.0)
-        d = rotate_direction_about_axis(d, points[kFirstOrigin], n, 90.0 - v->oblique);
+    Vec3 d = measured_direction(*r, n);
+    if (vec_length(d) == 0.0) {
+        // From the dimension line point across the extension line through
+        // the second origin.
+        const Vec3 e = vec_sub(points[kLineSlot], points[kSecondOrigin]);
+        d = vec_length(e) != 0.0 ? vec_cross(vec_normalize(e), n)
+                                 : vec_normalize(vec_sub(points[kLineSlot], points[kTextSlot]));
+        const DimensionVariables* v = dimension_variables(index);
+        if (v != nullptr && v->oblique != 0.0)
+            d = rotate_direction_about_axis(d, points[kFirstOrigin], n, 90.0 - v->oblique);
+    }
     d = vec_normalize(d);
     Vec3 shared{};
     if (vec_length(d) > 0.0 && find_plane_parallel(d, &shared) == 1) d = shared;

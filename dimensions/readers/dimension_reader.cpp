@@ -176,6 +176,7 @@ bool take_group(const ads_name entity, std::int32_t index, const resbuf& item, D
             if (value) g.leader_length = *value;
             return value.has_value();
         }
+        case 50: return take_angle(item, r.dimension.line_rotation);
         case 51: return take_angle(item, r.dimension.text_direction);
         case 52: {
             double oblique = 0.0;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 #include "dimensions/linear/offset_chains.h"
@@ -31,7 +32,20 @@ using kvtest::Groups;
 struct Dim {
     Vec3 g13, g14, g10, g11;
     const char* text = "<>";
+    std::optional<double> rotation{};  // group 50 as written, else worked out
 };
+
+// The rotation of its line (group 50, degrees): across the extension line
+// from g10 to g14 (from g11 to g10 when those meet), in the sense that
+// measures from g13 to g14.
+double rotation_of(const Dim& d) {
+    if (d.rotation) return *d.rotation;
+    const Vec3 e = vec_sub(d.g10, d.g14);
+    Vec3 m = vec_length(e) > 0.0 ? make_vec(e.y, -e.x, 0.0) : vec_sub(d.g10, d.g11);
+    if (vec_length(m) == 0.0) return 0.0;
+    if (vec_dot(vec_sub(d.g14, d.g13), m) < 0.0) m = vec_scale(m, -1.0);
+    return std::atan2(m.y, m.x) * 180.0 / std::numbers::pi;
+}
 
 Groups dimension_groups(const Dim& d) {
     Groups g{{0, "DIMENSION"}, {8, "0"}};
@@ -42,6 +56,7 @@ Groups dimension_groups(const Dim& d) {
     }
     g.push_back({70, "0"});
     g.push_back({1, d.text});
+    g.push_back({50, kvtest::number(rotation_of(d))});
     return g;
 }
 
@@ -102,8 +117,8 @@ protected:
 };
 
 // At reading: a dimension keeps the value its drawn text gives and a
-// measuring direction; no length, or no direction at all, deletes the
-// record.
+// measuring direction; no length deletes the record. A rotated dimension
+// measures along its line's rotation, wherever its line point lies.
 TEST_F(LinearGeometry, ReadingMeasuresOrDeletes) {
     struct Case {
         const char* what;
@@ -123,7 +138,19 @@ TEST_F(LinearGeometry, ReadingMeasuresOrDeletes) {
          {{0, 0, 0}, {0, 5, 0}, {0, -10, 0}, {0, -12, 0}},
          EntityKind::DELETE,
          0.0},
-        {"groups 10, 11 and 14 at one point", {{0, 0, 0}, {30, 0, 0}, {30, 0, 0}, {30, 0, 0}}, EntityKind::DELETE, 0.0},
+        {"groups 10, 11 and 14 at one point",
+         {{0, 0, 0}, {30, 0, 0}, {30, 0, 0}, {30, 0, 0}},
+         EntityKind::DIMENSION,
+         30.0},
+        // Some programs put the line point on the first extension line.
+        {"line point on the first extension line",
+         {{0, 0, 0}, {42, 0, 0}, {0, -10, 0}, {21, -12, 0}, "<>", 0.0},
+         EntityKind::DIMENSION,
+         42.0},
+        {"line point on the first extension line, turned",
+         {{0, 0, 0}, {0, 42, 0}, {-10, 0, 0}, {-12, 21, 0}, "<>", 90.0},
+         EntityKind::DIMENSION,
+         42.0},
     };
     for (const Case& c : cases) {
         const auto indices = read({c.dim});
@@ -131,7 +158,9 @@ TEST_F(LinearGeometry, ReadingMeasuresOrDeletes) {
         const EntityRecord& r = record(indices[0]);
         EXPECT_EQ(r.kind, c.kind) << c.what;
         EXPECT_NEAR(r.size, c.size, 1e-9) << c.what;
-        if (c.kind == EntityKind::DIMENSION) EXPECT_NEAR(vec_length(r.dimension.measure_direction), 1.0, 1e-12);
+        if (c.kind == EntityKind::DIMENSION) {
+            EXPECT_NEAR(vec_length(r.dimension.measure_direction), 1.0, 1e-12);
+        }
         reset();
         reset_dimensions_state();
     }
@@ -148,6 +177,7 @@ TEST_F(LinearGeometry, ADirectionNearAnExistingNormalTakesItExactly) {
     EntityRecord& r = record(index);
     r.kind = EntityKind::DIMENSION;
     r.dimension.dimension_type = 0;
+    r.dimension.line_rotation = 30.0;
     const Vec3 g14 = make_vec(50 * c, 50 * s, 0);
     const Vec3 points[] = {vec_add(g14, make_vec(-10 * s, 10 * c, 0)), {0, 20, 0}, {}, {0, 0, 0}, g14};
     for (int slot = 0; slot < 5; ++slot) set_entity_point(index, slot, points[slot]);
@@ -352,8 +382,9 @@ TEST_F(LinearGeometry, EveryLinearDimensionOfThePartDrawingsGetsItsValue) {
             const PlaneValue b = stored_plane(r.surface_2);
             const double distance = std::fabs(vec_dot(vec_sub(b.point, a.point), a.direction));
             EXPECT_NEAR(value_of(i).value, distance, 1e-9) << at;
-            if (value_of(i).dimension_kind == ValueKind::LINEAR)
+            if (value_of(i).dimension_kind == ValueKind::LINEAR) {
                 EXPECT_EQ(get_member(2, r.surface_2).serial, r.object.serial) << at;
+            }
         }
         EXPECT_GT(linear, 0) << file;
     }

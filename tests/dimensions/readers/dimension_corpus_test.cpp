@@ -90,32 +90,13 @@ std::vector<double> measured_from_points(const EntityRecord& r, double rotation)
     }
 }
 
-// A linear dimension measures across its second extension line, which runs
-// from group 14 through group 10 as the drawing's own program writes them;
-// some writers put group 10 on the first extension line instead, and such a
-// dimension measures along a slanted direction. One whose group 10 is its
-// group 14 measures from its text point to its line point, which is only
-// near the dimension line's direction. True for both.
-bool line_point_off_second_extension(const EntityRecord& r, double rotation) {
-    const Vec3* p = r.point_block;
-    Vec3 along{};
-    switch (r.dimension.dimension_type) {
-        case 0:
-        case 128: along = Vec3{std::cos(rotation), std::sin(rotation), 0.0}; break;
-        case 1:
-        case 129: along = vec_normalize(vec_sub(p[4], p[3])); break;
-        default: return false;
-    }
-    return vec_length(vec_sub(p[0], p[4])) == 0.0 || std::fabs(vec_dot(vec_sub(p[0], p[4]), along)) > 1e-6;
-}
-
 class DimensionCorpusTest : public DimensionReadTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(DimensionCorpusTest, EveryDimensionIsReadOrRefusedWithAReason) {
     if (!open_corpus(GetParam())) GTEST_SKIP() << "corpus absent";
     const auto indices = read_dimensions();
     ASSERT_FALSE(indices.empty());
-    std::int32_t read = 0, deleted = 0, refused = 0, valued = 0, matching = 0, slanted = 0;
+    std::int32_t read = 0, deleted = 0, refused = 0, valued = 0, matching = 0;
     for (const std::int32_t index : indices) {
         const EntityRecord& r = record(index);
         if (r.kind == EntityKind::EMPTY) {
@@ -134,10 +115,6 @@ TEST_P(DimensionCorpusTest, EveryDimensionIsReadOrRefusedWithAReason) {
         const std::vector<double> expected =
             k.measurement ? std::vector<double>{std::fabs(*k.measurement)} : measured_from_points(r, k.rotation);
         if (expected.empty()) continue;
-        if (line_point_off_second_extension(r, k.rotation)) {
-            ++slanted;
-            continue;
-        }
         ++valued;
         // The text shows the value rounded to its decimals; a measured
         // length keeps the sign of its direction.
@@ -155,8 +132,7 @@ TEST_P(DimensionCorpusTest, EveryDimensionIsReadOrRefusedWithAReason) {
     std::cout << GetParam() << ": " << indices.size() << " dimensions, " << read << " read, " << deleted << " deleted ("
               << c.parallel_legs << " with parallel legs), " << refused << " refused (" << c.off_plane
               << " off the UCS plane, " << c.unsupported << " of an unsupported type, " << c.damaged << " damaged); "
-              << valued << " with a value from their text, " << matching << " equal to the measurement, " << slanted
-              << " with group 10 off the second extension line or on its origin\n";
+              << valued << " with a value, " << matching << " equal to the measurement\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, DimensionCorpusTest, ::testing::ValuesIn(kFiles), [](const auto& info) {
