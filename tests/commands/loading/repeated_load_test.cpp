@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +117,42 @@ std::vector<std::string> model_listing() {
     return lines;
 }
 
+// What a load made of each dimension record: its value item's value (none
+// when it has no item) and the measurement its entity keeps (group 42).
+struct DimensionOutcome {
+    std::int32_t index = 0;
+    std::int32_t type = 0;
+    std::optional<double> item_value;
+    std::optional<double> measurement;
+    std::string text;
+};
+
+std::vector<DimensionOutcome> dimension_outcomes() {
+    std::vector<DimensionOutcome> out;
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        const EntityRecord& r = *entity_record(i);
+        if (r.kind != EntityKind::DIMENSION) continue;
+        DimensionOutcome o{i, r.dimension.dimension_type, {}, {}, {}};
+        ObjectRef item = r.object;
+        ValueRecord v{};
+        if (object_type(item) == ModelType::DIMENSION && get_dimension_value(&item, &v) == 1) o.item_value = v.value;
+        ads_name name{r.entity_name.words[0], r.entity_name.words[1]};
+        resbuf* list = ads_entget(name);
+        for (const resbuf* rb = list; rb != nullptr; rb = rb->rbnext) {
+            if (rb->restype == 42) o.measurement = rb->resval.rreal;
+            if (rb->restype == 1 && rb->resval.rstring != nullptr) o.text = rb->resval.rstring;
+        }
+        ads_relrb(list);
+        out.push_back(o);
+    }
+    return out;
+}
+
+std::vector<std::vector<DimensionOutcome>>& outcomes() {
+    static std::vector<std::vector<DimensionOutcome>> all;
+    return all;
+}
+
 std::vector<std::vector<std::string>>& listings() {
     static std::vector<std::vector<std::string>> all;
     return all;
@@ -142,6 +180,7 @@ protected:
         // The statistics dialog is where the command shows the built model.
         database_command_slots().database_dialog = [] {
             listings().push_back(model_listing());
+            outcomes().push_back(dimension_outcomes());
             return 0;
         };
         module_ = std::make_unique<kvtest::LinkedModule>();
@@ -185,6 +224,7 @@ TEST_F(RepeatedLoad, KvdatabaseTwiceBuildsTheSameModelFromEachPartDrawing) {
         const std::string text = kvtest::read_text(path);
         if (text.empty()) GTEST_SKIP() << "no corpus at " << path;
         listings().clear();
+        outcomes().clear();
         open(text);
         run_kvdatabase();
         run_kvdatabase();
@@ -192,6 +232,22 @@ TEST_F(RepeatedLoad, KvdatabaseTwiceBuildsTheSameModelFromEachPartDrawing) {
         ASSERT_FALSE(listings()[0].empty());
         EXPECT_TRUE(listings()[0] == listings()[1])
             << "first difference: " << first_difference(listings()[0], listings()[1]);
+        // Every dimension the load kept drives or measures through a value
+        // item equal to its measurement (an angle in degrees, a radius or a
+        // diameter as the dimension shows it).
+        ASSERT_FALSE(outcomes().empty());
+        int with_item = 0;
+        for (const DimensionOutcome& o : outcomes()[0]) {
+            const std::string what = std::string(file) + " record " + std::to_string(o.index) + " type " +
+                                     std::to_string(o.type) + " text '" + o.text + "'";
+            ASSERT_TRUE(o.item_value.has_value()) << what;
+            ++with_item;
+            if (!o.measurement) continue;
+            const bool angular = o.type == 2 || o.type == 5 || o.type == 130 || o.type == 133;
+            const double expected = angular ? *o.measurement * 57.29577951308232 : *o.measurement;
+            EXPECT_NEAR(std::fabs(*o.item_value), std::fabs(expected), 1e-3) << what;
+        }
+        std::printf("%s: %d dimensions with value items\n", file, with_item);
     }
 }
 
