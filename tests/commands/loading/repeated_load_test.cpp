@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -248,6 +248,98 @@ TEST_F(RepeatedLoad, KvdatabaseTwiceBuildsTheSameModelFromEachPartDrawing) {
             EXPECT_NEAR(std::fabs(*o.item_value), std::fabs(expected), 1e-3) << what;
         }
         std::printf("%s: %d dimensions with value items\n", file, with_item);
+    }
+}
+
+// Small hand-made parts: each dimension the load keeps becomes a value item
+// of the size a draftsman reads off the drawing.
+kvtest::Groups point_groups(int code, double x, double y) {
+    return {{code, kvtest::number(x)}, {code + 10, kvtest::number(y)}, {code + 20, "0"}};
+}
+kvtest::Groups dimension(int type, std::vector<std::pair<int, std::pair<double, double>>> points,
+                         kvtest::Groups more = {}) {
+    kvtest::Groups g{{0, "DIMENSION"}, {8, "0"}};
+    for (const auto& [code, p] : points) {
+        const kvtest::Groups pg = point_groups(code, p.first, p.second);
+        g.insert(g.end(), pg.begin(), pg.end());
+    }
+    g.push_back({70, std::to_string(type)});
+    g.push_back({1, ""});
+    g.insert(g.end(), more.begin(), more.end());
+    return g;
+}
+std::string part_drawing(const std::vector<kvtest::Groups>& entities) {
+    std::string out;
+    kvtest::append_groups(out, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}});
+    kvtest::append_entities_section(out, entities);
+    return out;
+}
+
+TEST_F(RepeatedLoad, SmallPartsLoadEachDimensionAsAValueItemOfItsSize) {
+    using kvtest::arc;
+    using kvtest::circle;
+    using kvtest::line;
+    const double s30 = 0.5, c30 = std::sqrt(3.0) / 2.0;
+    struct Part {
+        const char* name;
+        std::vector<kvtest::Groups> entities;
+        std::vector<double> sizes;  // of the dimensions in drawing order (the file keeps 6 decimals)
+    };
+    const std::vector<kvtest::Groups> plate{line("", "0", 0, 0, 50, 0), line("", "0", 50, 0, 50, 30),
+                                            line("", "0", 50, 30, 0, 30), line("", "0", 0, 30, 0, 0)};
+    const kvtest::Groups width =
+        dimension(32, {{10, {50, -10}}, {11, {25, -10}}, {13, {0, 0}}, {14, {50, 0}}}, {{50, "0"}});
+    const kvtest::Groups height =
+        dimension(32, {{10, {60, 30}}, {11, {60, 15}}, {13, {50, 0}}, {14, {50, 30}}}, {{50, "90"}});
+    std::vector<Part> parts;
+    {
+        Part p{"plate", plate, {50, 30}};
+        p.entities.push_back(width);
+        p.entities.push_back(height);
+        parts.push_back(p);
+    }
+    {
+        Part p{"plate with a hole", plate, {50, 10}};
+        p.entities.push_back(circle("", "0", 25, 15, 5));
+        p.entities.push_back(width);
+        p.entities.push_back(dimension(35, {{10, {20, 15}}, {11, {33, 20}}, {15, {30, 15}}}, {{40, "3"}}));
+        parts.push_back(p);
+    }
+    {
+        // The top right corner rounded with a radius of 8.
+        Part p{"fillet",
+               {line("", "0", 0, 0, 50, 0), line("", "0", 50, 0, 50, 22), arc("", "0", 42, 22, 8, 0, 90),
+                line("", "0", 42, 30, 0, 30), line("", "0", 0, 30, 0, 0)},
+               {50, 8}};
+        p.entities.push_back(width);
+        p.entities.push_back(
+            dimension(36, {{10, {42, 22}}, {11, {52, 32}}, {15, {42 + 8 * c30, 22 + 8 * s30}}}, {{40, "4"}}));
+        parts.push_back(p);
+    }
+    {
+        // Two lines from the origin, along x and at 30 degrees.
+        Part p{"angle", {line("", "0", 0, 0, 40, 0), line("", "0", 0, 0, 40 * c30, 40 * s30)}, {30}};
+        p.entities.push_back(dimension(34, {{10, {0, 0}},
+                                            {11, {28, 8}},
+                                            {13, {0, 0}},
+                                            {14, {40, 0}},
+                                            {15, {40 * c30, 40 * s30}},
+                                            {16, {25 * std::cos(0.26), 25 * std::sin(0.26)}}}));
+        parts.push_back(p);
+    }
+    for (const Part& part : parts) {
+        SCOPED_TRACE(part.name);
+        listings().clear();
+        outcomes().clear();
+        open(part_drawing(part.entities));
+        run_kvdatabase();
+        ASSERT_EQ(outcomes().size(), 1u);
+        const std::vector<DimensionOutcome>& got = outcomes()[0];
+        ASSERT_EQ(got.size(), part.sizes.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            ASSERT_TRUE(got[i].item_value.has_value()) << "dimension " << i + 1;
+            EXPECT_NEAR(std::fabs(*got[i].item_value), part.sizes[i], 1e-6) << "dimension " << i + 1;
+        }
     }
 }
 
