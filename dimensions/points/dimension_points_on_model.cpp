@@ -3,8 +3,10 @@
 // ordinate) made; a linear dimension's POINTs are put on its planes.
 #include "dimensions/points/dimension_points_on_model.h"
 
+#include <optional>
+
 #include "dimensions/helpers/dimension_helpers.h"
-#include "dimensions/points/centre_mark_ends.h"
+#include "dimensions/load/dimension_geometry.h"
 #include "dimensions/points/definition_points.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "drawing/origin/part_origin.h"
@@ -52,8 +54,9 @@ ObjectRef origin_point(Vec3 origin, ObjectRef surface, double width) {
 // and takes the mark's CYLINDER as the bottom of that side, or else the
 // POINT the mark stands for.
 void take_centre_mark(Vec3 origin, double width, EntityLink* link, ObjectRef* bottom, ObjectRef* point) {
-    EntityLink found{};
-    if (find_center_mark_end(origin, width, &found) != 1) return;
+    const std::optional<EntityLink> end = find_line_end_near(origin, width);
+    if (!end) return;
+    const EntityLink found = *end;
     *link = found;
     const ObjectRef mark = entity_record(found.entity)->object;
     if (object_type(mark) == ModelType::CYLINDER) {

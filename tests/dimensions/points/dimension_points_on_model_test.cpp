@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "dimensions/points/centre_mark_ends.h"
+#include "dimensions/load/dimension_geometry.h"
 #include "drawing/origin/part_origin.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "model/evaluation.h"
@@ -143,21 +143,23 @@ TEST_F(DimensionPointsTest, TheCentreMarkSearchPrefersMarksAndStarts) {
     append_entity_vertex(linear, {1, 1, 0}, {2, 2, 0}, EntityName{});
     const std::int32_t radius = add_dimension(4, {});
     append_entity_vertex(radius, {1, 1, 0}, {5, 5, 0}, EntityName{});
-    EntityLink found{};
-    ASSERT_EQ(1, find_center_mark_end({1, 1, 0}, 0.01, &found));
-    EXPECT_EQ(radius, found.entity);
-    EXPECT_EQ(1, found.end);
-    EXPECT_EQ(0, find_center_mark_end({2, 2, 0}, 0.01, &found)) << "a linear dimension keeps no centre mark";
+    std::optional<EntityLink> found = find_line_end_near({1, 1, 0}, 0.01);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(radius, found->entity);
+    EXPECT_EQ(1, found->end);
+    EXPECT_FALSE(find_line_end_near({2, 2, 0}, 0.01)) << "a linear dimension keeps no centre mark";
 
     const std::int32_t mark = centre_mark(ObjectRef{}, {9, 9, 0}, {5, 5, 0});
     append_entity_vertex(mark, {5, 5, 0}, {7, 7, 0}, EntityName{});
-    ASSERT_EQ(1, find_center_mark_end({5, 5, 0}, 0.0, &found));
-    EXPECT_EQ(mark, found.entity);
-    EXPECT_EQ(0, found.line);
-    EXPECT_EQ(2, found.end);
-    ASSERT_EQ(1, find_center_mark_end({7, 7.5, 0}, 0.5, &found)) << "distance equal to the tolerance";
-    EXPECT_EQ(1, found.line);
-    EXPECT_EQ(0, find_center_mark_end({7, 7.6, 0}, 0.5, &found));
+    found = find_line_end_near({5, 5, 0}, 0.0);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(mark, found->entity);
+    EXPECT_EQ(0, found->line);
+    EXPECT_EQ(2, found->end);
+    found = find_line_end_near({7, 7.5, 0}, 0.5);
+    ASSERT_TRUE(found) << "distance equal to the tolerance";
+    EXPECT_EQ(1, found->line);
+    EXPECT_FALSE(find_line_end_near({7, 7.6, 0}, 0.5));
 }
 
 class OrdinatePointsTest : public DimensionPointsTest {
