@@ -11,32 +11,19 @@
 #include "foundation/geometry/geometry_tolerances.h"
 #include "model/evaluation.h"
 #include "tests/support/dimensions/dimension_model_fixture.h"
+#include "tests/support/drawing/attachment_recorder.h"
 
 namespace kv::test {
 namespace {
-
-struct Attachment {
-    std::int32_t site, check;
-    ObjectRef point, surface;
-};
-std::vector<Attachment>& attachments() {
-    static std::vector<Attachment> list;
-    return list;
-}
 
 class DimensionPointsTest : public DimensionModelTest {
 protected:
     void SetUp() override {
         DimensionModelTest::SetUp();
-        attachments().clear();
-        part_origin_services().attach_point_to_surface = [](std::int32_t site, std::int32_t check, ObjectRef p,
-                                                            ObjectRef s) {
-            attachments().push_back({site, check, p, s});
-            return 1;
-        };
+        record_attachments(false);
     }
     void TearDown() override {
-        part_origin_services() = PartOriginServices{};
+        stop_recording_attachments();
         DimensionModelTest::TearDown();
     }
 

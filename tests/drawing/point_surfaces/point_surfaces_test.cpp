@@ -16,38 +16,20 @@
 #include "model/objects/plane_chains.h"
 #include "model/objects/point_objects.h"
 #include "model/objects/value_items.h"
+#include "tests/support/drawing/attachment_recorder.h"
 #include "tests/support/model/object_fixture.h"
 
 namespace kv::test {
 namespace {
 
-struct Attachment {
-    std::int32_t site;
-    std::int32_t check;
-    ObjectRef point;
-    ObjectRef surface;
-};
-
-std::vector<Attachment>& attachments() {
-    static std::vector<Attachment> list;
-    return list;
-}
-
 class PointSurfacesTest : public ObjectTest {
 protected:
     void SetUp() override {
         ObjectTest::SetUp();
-        attachments().clear();
-        part_origin_services().attach_point_to_surface = [](std::int32_t site, std::int32_t check, ObjectRef point,
-                                                            ObjectRef surface) {
-            attachments().push_back({site, check, point, surface});
-            set_object_construction(point, POINT_SURFACES);
-            set_member_after_last(point, surface);
-            return 1;
-        };
+        record_attachments(true);
     }
     void TearDown() override {
-        part_origin_services() = PartOriginServices{};
+        stop_recording_attachments();
         point_surface_services() = PointSurfaceServices{};
         ObjectTest::TearDown();
     }
