@@ -99,10 +99,19 @@ static resbuf* tblsearch_body(const char* tblname, const char* sym, int setnext)
     Database& db = current_drawing();
     std::string table = upper(tblname);
     if (!known_table(table)) return nullptr;
+    if (!setnext) {
+        // The name index finds the entry without a walk over the table.
+        if (table == "BLOCK") {
+            const DbBlock* b = db.find_block(sym);
+            return b != nullptr && !layout_block(db.block_name(*b)) ? entry_list(db, table, b->begin) : nullptr;
+        }
+        const ObjectId id = db.find_record(table, sym);
+        return id != 0 ? entry_list(db, table, id) : nullptr;
+    }
     auto list = entries(db, table);
     for (std::size_t i = 0; i < list.size(); ++i)
         if (same_name(entry_name(db, list[i]), sym)) {
-            if (setnext) cursors(db).next[table] = i + 1;
+            cursors(db).next[table] = i + 1;
             return entry_list(db, table, list[i]);
         }
     return nullptr;
