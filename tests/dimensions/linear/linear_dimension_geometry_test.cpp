@@ -21,6 +21,7 @@
 #include "model/solver_warnings.h"
 #include "model/value_tables.h"
 #include "tests/dimensions/readers/dimension_reader_fixture.h"
+#include "tests/support/model/value_change.h"
 
 namespace kv::test {
 namespace {
@@ -86,16 +87,7 @@ protected:
     }
     // What a value change does: back to the saved model, the new value,
     // everything evaluated again; the first warning (0 for none).
-    static std::int32_t change(ObjectRef item, double v) {
-        restore_all_geometry();
-        ValueRecord r;
-        get_dimension_value(&item, &r);
-        r.value = r.secondary_value = v;
-        set_dimension_value(&item, &r);
-        record_warning(0, ObjectRef{}, 0.0);
-        init_model_objects();
-        return warning_count() > 0 ? first_warning() : 0;
-    }
+    static std::int32_t change(ObjectRef item, double v) { return change_value(item, v); }
     static ValueRecord value_of(std::int32_t index) { return stored_value_record(record(index).object); }
     static double x_of(ObjectRef plane) { return stored_plane(plane).point.x; }
     // The x of the plane through the origin of side 1 or 2 (by the record's

@@ -9,6 +9,7 @@
 #include "model/objects/plane_chains.h"
 #include "model/objects/value_items.h"
 #include "tests/support/model/object_fixture.h"
+#include "tests/support/model/value_change.h"
 
 namespace kv::test {
 namespace {
@@ -33,14 +34,7 @@ protected:
         init_model_objects();
         save_all_geometry(1);
     }
-    static void change(ObjectRef item, double v) {
-        restore_all_geometry();
-        ValueRecord r;
-        get_dimension_value(&item, &r);
-        r.value = r.secondary_value = v;
-        set_dimension_value(&item, &r);
-        init_model_objects();
-    }
+    static void change(ObjectRef item, double v) { change_value(item, v); }
 };
 
 TEST_F(OffsetChains, AFreePlaneIsItsOwnRoot) {

@@ -33,6 +33,7 @@
 #include "model/value_tables.h"
 #include "tests/support/drawing/reader_fixture.h"
 #include "tests/support/model/object_fixture.h"
+#include "tests/support/model/value_change.h"
 
 namespace kv::test {
 
@@ -89,16 +90,7 @@ protected:
 
     // What a value change does: back to the saved model, the new value,
     // everything evaluated again; the first warning (0 for none).
-    static std::int32_t change(ObjectRef item, double v) {
-        restore_all_geometry();
-        ValueRecord r;
-        get_dimension_value(&item, &r);
-        r.value = r.secondary_value = v;
-        set_dimension_value(&item, &r);
-        record_warning(0, ObjectRef{}, 0.0);
-        init_model_objects();
-        return warning_count() > 0 ? first_warning() : 0;
-    }
+    static std::int32_t change(ObjectRef item, double v) { return change_value(item, v); }
 
     // A line end: defined where the UCS XY plane and two other planes meet
     // (the part origin has them in its own order), lying on both; the line's
