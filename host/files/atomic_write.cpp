@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -112,6 +113,9 @@ bool replace_file_atomically(const fs::path& target_in, std::string_view data, s
     } else if (errno != ENOENT) {
         reason = errno_text(errno);
         return false;
+    } else if (options.refuse_dangling_link && target != target_in) {
+        reason = "it is a link to a missing file";
+        return false;
     }
 
     fs::path dir = target.parent_path();
@@ -180,6 +184,27 @@ bool write_file_atomically(const fs::path& target, std::string_view data, std::s
     if (replace_file_atomically(target, data, reason)) return true;
     error = "Cannot write \"" + target.string() + "\": " + reason;
     return false;
+}
+
+int write_module_file(const fs::path& real, bool held, const char* data, long size, char* reason, int reason_size) {
+    std::string why;
+    if (size < 0 || (data == nullptr && size != 0)) {
+        why = "no data";
+    } else if (held) {
+        why = "the file is in use";
+    } else {
+        AtomicWriteOptions options;
+        options.refuse_dangling_link = true;
+        if (replace_file_atomically(real, std::string_view(data == nullptr ? "" : data, static_cast<std::size_t>(size)),
+                                    why, options))
+            return 0;
+    }
+    if (reason != nullptr && reason_size > 0) {
+        const std::size_t n = std::min(why.size(), static_cast<std::size_t>(reason_size - 1));
+        std::memcpy(reason, why.data(), n);
+        reason[n] = '\0';
+    }
+    return -1;
 }
 
 }  // namespace host

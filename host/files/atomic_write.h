@@ -14,6 +14,9 @@ struct AtomicWriteOptions {
     // A file without write permission is refused unless the caller was told
     // to replace it anyway.
     bool replace_read_only = false;
+    // A symbolic link whose file does not exist is refused instead of
+    // creating that file wherever the link points.
+    bool refuse_dangling_link = false;
 };
 
 // Writes data as the file at target. A symbolic link is written through to
@@ -32,5 +35,10 @@ bool file_is_read_only(const std::filesystem::path& target);
 // The same for files a command writes (slides, SVG pictures), with the
 // message shown to the user: Cannot write "path": reason.
 bool write_file_atomically(const std::filesystem::path& target, std::string_view data, std::string& error);
+
+// The body of host_write_file once the path is mapped to real (held: the
+// host holds the file): the checks, the write and the reason copied out.
+int write_module_file(const std::filesystem::path& real, bool held, const char* data, long size, char* reason,
+                      int reason_size);
 
 }  // namespace host

@@ -5,11 +5,13 @@
 
 #include "ads_sysvars.h"
 #include "host/api/api_edge.h"
+#include "host/files/atomic_write.h"
 #include "host/files/file_modes.h"
 #include "host/files/path_map.h"
 #include "host/text/names.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -86,6 +88,23 @@ static std::FILE* fopen_body(const char* path, const char* mode) {
     return std::fopen(real->c_str(), m.c_str());
 }
 std::FILE* host_fopen(const char* path, const char* mode) { return host::at_api_edge(fopen_body, path, mode); }
+
+static int write_file_body(const char* path, const char* data, long size, char* reason, int reason_size) {
+    auto real = mapped(path);
+    if (!real) {
+        if (reason != nullptr && reason_size > 0) std::snprintf(reason, reason_size, "%s", "the path cannot be mapped");
+        return -1;
+    }
+    // A link to a file the host holds is as much in use as the file.
+    std::error_code ec;
+    const fs::path target = fs::weakly_canonical(*real, ec);
+    const bool held = host::file_held(*real) || (!ec && host::file_held(target));
+    if (!held) host::ensure_drive_folder(*real);
+    return host::write_module_file(*real, held, data, size, reason, reason_size);
+}
+int host_write_file(const char* path, const char* data, long size, char* reason, int reason_size) {
+    return host::at_api_edge_or(-1, write_file_body, path, data, size, reason, reason_size);
+}
 
 static int remove_body(const char* path) {
     auto real = mapped(path);

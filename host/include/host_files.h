@@ -14,6 +14,16 @@
 // or appending. Answers nullptr when the file cannot be opened.
 std::FILE* host_fopen(const char* path, const char* mode);
 
+// Replaces the file at path with the size bytes at data, atomically: they go
+// to a private temporary file in the same folder, are flushed to disk and
+// renamed over the file, so a crash or a full disk leaves either the old file
+// whole or the new one. The file keeps its permission bits. A link to a file
+// is written through, as SAVE does; a link to a missing file or a folder, a
+// folder, a read-only file and a file in use are refused. Answers 0 on
+// success; on failure -1, and why (without the path) in reason, of
+// reason_size bytes, when reason is not null.
+int host_write_file(const char* path, const char* data, long size, char* reason, int reason_size);
+
 // Each answers 0 on success and -1 on failure, as remove() and rename() do.
 // A file in use can be neither removed nor renamed; rename never replaces an
 // existing file.

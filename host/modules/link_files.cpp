@@ -5,9 +5,11 @@
 // with the same rules as the host's own file layer.
 #include "host_files.h"
 
+#include "host/files/atomic_write.h"
 #include "host/files/file_modes.h"
 #include "host/modules/link_client.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -48,6 +50,15 @@ std::FILE* host_fopen(const char* path, const char* mode) {
     if (auto t = m.find('t'); t != std::string::npos) m.erase(t, 1);
     if (m.find('b') == std::string::npos) m += 'b';
     return std::fopen(at->real.c_str(), m.c_str());
+}
+
+int host_write_file(const char* path, const char* data, long size, char* reason, int reason_size) {
+    auto at = locate(path, true);
+    if (!at) {
+        if (reason != nullptr && reason_size > 0) std::snprintf(reason, reason_size, "%s", "the path cannot be mapped");
+        return -1;
+    }
+    return host::write_module_file(at->real, at->held, data, size, reason, reason_size);
 }
 
 int host_remove(const char* path) {

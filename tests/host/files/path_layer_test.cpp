@@ -236,3 +236,56 @@ TEST_F(PathLayer, FilesAreFoundByTheSameRuleAndStartUpCodeOnlyInSupport) {
 }
 
 }  // namespace
+
+// The one writer of module files: the new bytes replace the old whole, a
+// link to a file is written through, and every refusal leaves what was there.
+TEST_F(PathLayer, WriteFileReplacesWholeOrLeavesTheOldFile) {
+    write("C:\\kvset.dat", "old");
+    ASSERT_EQ(host_write_file("C:\\KVSET.DAT", "new text", 8, nullptr, 0), 0);
+    EXPECT_EQ(read("C:\\kvset.dat"), "new text");
+    EXPECT_EQ(host_write_file("C:\\NEW\\..\\fresh.dat", "x", 1, nullptr, 0), 0);
+    EXPECT_EQ(read("C:\\fresh.dat"), "x");
+
+    const fs::path c = dir_.path() / "C";
+    fs::create_directory(c / "folder");
+    const fs::path outside = dir_.path() / "outside.txt";
+    fs::create_symlink(outside, c / "dangling.dat");
+    fs::create_symlink(c / "folder", c / "tofolder.dat");
+    std::ofstream(dir_.path() / "real.txt") << "linked";
+    fs::create_symlink(dir_.path() / "real.txt", c / "link.dat");
+
+    char reason[128] = "";
+    const struct {
+        const char* path;
+        const char* reason;
+    } refused[] = {
+        {"C:\\dangling.dat", "it is a link to a missing file"},
+        {"C:\\tofolder.dat", "it is a folder"},
+        {"C:\\folder", "it is a folder"},
+    };
+    for (const auto& r : refused) {
+        EXPECT_EQ(host_write_file(r.path, "y", 1, reason, sizeof reason), -1) << r.path;
+        EXPECT_STREQ(reason, r.reason) << r.path;
+    }
+    EXPECT_FALSE(fs::exists(outside));
+
+    ASSERT_EQ(host_write_file("C:\\link.dat", "through", 7, reason, sizeof reason), 0) << reason;
+    EXPECT_TRUE(fs::is_symlink(c / "link.dat"));
+    std::ifstream in(dir_.path() / "real.txt");
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "through");
+
+    ASSERT_EQ(host_set_file_in_use("C:\\kvset.dat", 1), RTNORM);
+    EXPECT_EQ(host_write_file("C:\\kvset.dat", "z", 1, reason, sizeof reason), -1);
+    EXPECT_STREQ(reason, "the file is in use");
+    host_set_file_in_use("C:\\kvset.dat", 0);
+    fs::permissions(c / "kvset.dat", fs::perms::owner_read);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(host_write_file("C:\\kvset.dat", "z", 1, reason, sizeof reason), -1);
+        EXPECT_STREQ(reason, "the file is read-only");
+    }
+    EXPECT_EQ(read("C:\\kvset.dat"), "new text");
+    // Nothing of the refused writes is left behind in the folder.
+    for (const auto& entry : fs::directory_iterator(c)) EXPECT_NE(entry.path().filename().string()[0], '.');
+}
