@@ -98,33 +98,26 @@ ObjectRef first_record(Table& table, Accept accept) {
 
 }  // namespace
 
-ObjectRef find_point_near_saved(Vec3 p, double tol) {
-    return first_record(value_tables().points,
-                        [&](const PointTable::Record& r) { return points_equal_tol(r.saved, p, tol); });
-}
+namespace {
 
-ObjectRef find_point_on_plane(Vec3 p, PlaneValue plane, double tol) {
-    const double lo = active_tolerances().lo_length;
-    return first_record(value_tables().points, [&](const PointTable::Record& r) {
-        return points_equal_tol(r.saved, p, tol) &&
-               std::fabs(signed_plane_distance(r.saved, plane.point, plane.direction)) <= lo;
-    });
-}
-
-ObjectRef find_point_near_current(Vec3 p, double tol) {
+// The first live point in slot order whose position (current or saved, as
+// `position` picks) lies within tol of p and that `accept` takes: the answer
+// a scan of the table gives, found through the grid over those positions.
+template <class Position, class Accept>
+ObjectRef first_point_near(PointGrid& grid, Vec3 p, double tol, Position position, Accept accept) {
     PointTable& table = value_tables().points;
-    const auto near = [&](const PointTable::Record& r) { return points_equal_tol(r.current, p, tol) == 1; };
-    PointGrid& grid = table.positions().grid;
+    const auto near = [&](const PointTable::Record& r) {
+        return points_equal_tol(position(r), p, tol) == 1 && accept(r);
+    };
     if (tol > 0.0 && std::isfinite(tol) && (!grid.built() || grid.cell() < tol)) {
         // Built on the first lookup, and again when a lookup is wider than
         // a cell; from then on the table keeps it in step.
         grid.rebuild(tol);
         for (std::int32_t s = 1; s <= table.capacity(); ++s) {
             const auto* r = table.at(s);
-            if (r != nullptr && r->key.serial > 0) grid.put(s, r->current);
+            if (r != nullptr && r->key.serial > 0) grid.put(s, position(*r));
         }
     }
-    // The first match in slot order, as a scan would find it.
     std::int32_t best = 0;
     const bool answered = grid.near(p, tol, [&](std::int32_t s) {
         if (best != 0 && s >= best) return;
@@ -133,6 +126,28 @@ ObjectRef find_point_near_current(Vec3 p, double tol) {
     });
     if (!answered) return first_record(table, near);
     return best == 0 ? ObjectRef{} : table.at(best)->key;
+}
+
+const Vec3& saved_position(const PointTable::Record& r) { return r.saved; }
+const Vec3& current_position(const PointTable::Record& r) { return r.current; }
+bool any_point(const PointTable::Record&) { return true; }
+
+}  // namespace
+
+ObjectRef find_point_near_saved(Vec3 p, double tol) {
+    return first_point_near(value_tables().points.positions().saved_grid, p, tol, saved_position, any_point);
+}
+
+ObjectRef find_point_on_plane(Vec3 p, PlaneValue plane, double tol) {
+    const double lo = active_tolerances().lo_length;
+    return first_point_near(value_tables().points.positions().saved_grid, p, tol, saved_position,
+                            [&](const PointTable::Record& r) {
+                                return std::fabs(signed_plane_distance(r.saved, plane.point, plane.direction)) <= lo;
+                            });
+}
+
+ObjectRef find_point_near_current(Vec3 p, double tol) {
+    return first_point_near(value_tables().points.positions().grid, p, tol, current_position, any_point);
 }
 
 ObjectRef find_point_near_marking(Vec3 p) {

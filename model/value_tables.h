@@ -58,11 +58,21 @@ struct NoPositionIndex {
     void removed(std::int32_t) {}
     void forget() {}
 };
+// The point table keeps two grids: one over the current positions and one
+// over the saved ones, which the load's searches of saved points use.
 struct PointPositionIndex {
     PointGrid grid;
+    PointGrid saved_grid;
     void moved(std::int32_t slot, const Vec3& p) { grid.put(slot, p); }
-    void removed(std::int32_t slot) { grid.remove(slot); }
-    void forget() { grid.drop(); }
+    void saved_moved(std::int32_t slot, const Vec3& p) { saved_grid.put(slot, p); }
+    void removed(std::int32_t slot) {
+        grid.remove(slot);
+        saved_grid.remove(slot);
+    }
+    void forget() {
+        grid.drop();
+        saved_grid.drop();
+    }
 };
 
 template <class Value, class Extra, class Copy = PlainValues<Value>, class Positions = NoPositionIndex>
@@ -112,6 +122,7 @@ public:
         r.saved = Copy::copy(value);
         index_.try_emplace(identity(*key), slot);
         positions_.moved(slot, r.current);
+        saved_moved(slot, r.saved);
         return slot;
     }
 
@@ -149,6 +160,7 @@ public:
         Record* r = lookup(key);
         if (r == nullptr) return 0;
         replace(&r->saved, value);
+        saved_moved(key->store_hint, r->saved);
         return 1;
     }
     int remove(const ObjectRef& key) {
@@ -165,7 +177,10 @@ public:
         }
         for (std::int32_t s = 1; s <= table_.capacity(); ++s) {
             Record& r = table_[s];
-            if (r.key.model > 0) replace(&r.saved, r.current);
+            if (r.key.model > 0) {
+                replace(&r.saved, r.current);
+                saved_moved(s, r.saved);
+            }
         }
         saved_flag_ = 1;
     }
@@ -207,6 +222,10 @@ private:
     static std::uint64_t identity(const ObjectRef& k) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.model)) << 32) |
                static_cast<std::uint32_t>(k.serial);
+    }
+    // Tells an index that keeps saved positions where a saved value went.
+    void saved_moved(std::int32_t slot, const Value& value) {
+        if constexpr (requires { positions_.saved_moved(slot, value); }) positions_.saved_moved(slot, value);
     }
     void replace(Value* target, const Value& value) {
         if (target == &value) return;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 #include "drawing/origin/part_origin.h"
@@ -121,7 +122,37 @@ bool for_each_object(ModelType type, SiteId gate, Action action) {
     return false;
 }
 
+std::uint64_t object_key(ObjectRef object) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(object.model)) << 32) |
+           static_cast<std::uint32_t>(object.serial);
+}
+
+// The objects of the centre-mark entities, gathered once while a pass over
+// every point runs (the pass makes no centre marks), instead of a walk over
+// the entity table per point.
+const std::unordered_set<std::uint64_t>* centre_mark_objects = nullptr;
+
+class CentreMarkObjects {
+public:
+    CentreMarkObjects() {
+        for (std::int32_t i = 1; i <= entity_count(); ++i) {
+            const EntityRecord* r = entity_record(i);
+            if (r->kind == EntityKind::CENTRE_MARK && r->object.serial != 0) objects_.insert(object_key(r->object));
+        }
+        outer_ = centre_mark_objects;
+        centre_mark_objects = &objects_;
+    }
+    ~CentreMarkObjects() { centre_mark_objects = outer_; }
+    CentreMarkObjects(const CentreMarkObjects&) = delete;
+    CentreMarkObjects& operator=(const CentreMarkObjects&) = delete;
+
+private:
+    std::unordered_set<std::uint64_t> objects_;
+    const std::unordered_set<std::uint64_t>* outer_ = nullptr;
+};
+
 bool centre_of_centre_mark(ObjectRef point) {
+    if (centre_mark_objects != nullptr) return point.serial != 0 && centre_mark_objects->count(object_key(point)) != 0;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
         if (r->kind == EntityKind::CENTRE_MARK && same(r->object, point)) return true;
@@ -258,6 +289,7 @@ void add_planes_to_point(ObjectRef point) {
 }
 
 std::int32_t add_planes_to_points() {
+    const CentreMarkObjects centre_marks;
     return for_each_object(ModelType::POINT, kAddPlanesGate, add_planes_to_point) ? 1 : 0;
 }
 

@@ -5,6 +5,7 @@
 // only once every slot up to the capacity has been handed out.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -67,17 +68,24 @@ public:
         return false;
     }
 
-    // New capacity: capacity + step, or wanted + step when that is more.
-    // New slots are empty. On failure nothing changes.
+    // New capacity: half as much again (at least one step more), or wanted
+    // + step when that is more. The table grows geometrically so that filling
+    // it costs a constant per record; the growth still goes through the
+    // table's own memory site, which KVMEM reports as before. New slots are
+    // empty. On failure nothing changes.
     bool grow(std::int32_t wanted) {
         if (!exists()) return create();
-        std::int32_t next = capacity_ + step_;
-        if (next < wanted) next = wanted + step_;
-        auto* block = static_cast<Record*>(mem_realloc(sites_.grow, records_, bytes_for(next)));
+        const std::int64_t half = static_cast<std::int64_t>(capacity_) / 2;
+        std::int64_t next = static_cast<std::int64_t>(capacity_) + std::max<std::int64_t>(step_, half);
+        if (next < wanted) next = static_cast<std::int64_t>(wanted) + step_;
+        if (next > kMaxCapacity) next = std::max<std::int64_t>(kMaxCapacity, wanted);
+        if (next <= capacity_ || next > kMaxCapacity) return false;
+        auto* block =
+            static_cast<Record*>(mem_realloc(sites_.grow, records_, bytes_for(static_cast<std::int32_t>(next))));
         if (block == nullptr) return false;
         records_ = block;
         const std::int32_t old = capacity_;
-        capacity_ = next;
+        capacity_ = static_cast<std::int32_t>(next);
         fill_empty(old + 1, capacity_);
         return true;
     }
@@ -158,6 +166,9 @@ public:
     }
 
 private:
+    // Slots are 32-bit numbers: the table never grows past them.
+    static constexpr std::int64_t kMaxCapacity = 0x7FFFFFFE;
+
     static std::size_t bytes_for(std::int32_t capacity) {
         return (static_cast<std::size_t>(capacity) + 1) * sizeof(Record);
     }

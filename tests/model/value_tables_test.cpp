@@ -254,22 +254,34 @@ TEST_F(ValueTableTest, MarkingLookupsMarkWhatIsOnlyNearlyThere) {
 // rolled back and the table is freed, and for lookups narrower and wider
 // than the grid's cells.
 TEST_F(ValueTableTest, PointGridLookupAnswersTheFirstMatchOfAScan) {
-    const auto scan = [](Vec3 p, double tol) {
+    // The first live point whose current (or saved) position is within tol,
+    // and, for the plane search, whose saved position lies on the plane.
+    const auto scan_of = [](Vec3 p, double tol, bool saved, const PlaneValue* plane = nullptr) {
         PointTable& t = value_tables().points;
         for (std::int32_t s = 1; s <= t.capacity(); ++s) {
             const auto* r = t.at(s);
-            if (r != nullptr && r->key.serial > 0 && points_equal_tol(r->current, p, tol) == 1) return r->key.serial;
+            if (r == nullptr || r->key.serial <= 0) continue;
+            const Vec3& at = saved ? r->saved : r->current;
+            if (points_equal_tol(at, p, tol) != 1) continue;
+            if (plane != nullptr &&
+                std::fabs(signed_plane_distance(at, plane->point, plane->direction)) > active_tolerances().lo_length)
+                continue;
+            return r->key.serial;
         }
         return 0;
     };
+    const auto scan = [&](Vec3 p, double tol) { return scan_of(p, tol, false); };
+    const PlaneValue on_x_axis{Vec3{0, 0, 0}, Vec3{0, 1, 0}};
     std::mt19937 random(20241214);
     // Positions on a coarse lattice with small offsets, so that many points
-    // share a cell and many lookups find several matches.
+    // share a cell and many lookups find several matches; one in five lies
+    // on the x axis, for the search of points on a plane.
     const auto position = [&] {
         std::uniform_int_distribution<int> lattice(-3, 3);
         std::uniform_real_distribution<double> jitter(-0.3, 0.3);
-        return Vec3{lattice(random) + jitter(random), lattice(random) + jitter(random),
-                    (random() % 4 == 0 ? 1e-4 * lattice(random) : 0.0)};
+        const double x = lattice(random) + jitter(random);
+        const double y = random() % 5 == 0 ? 0.0 : lattice(random) + jitter(random);
+        return Vec3{x, y, (random() % 4 == 0 ? 1e-4 * lattice(random) : 0.0)};
     };
     const double tolerances[] = {0.25, 0.1, 0.6, 1e-9, 0.0};
     std::vector<ObjectRef> points;
@@ -282,6 +294,11 @@ TEST_F(ValueTableTest, PointGridLookupAnswersTheFirstMatchOfAScan) {
             if (expected != 0) ++matched;
             ASSERT_EQ(find_point_near_current(p, tol).serial, expected)
                 << after << " at (" << p.x << ", " << p.y << ", " << p.z << ") within " << tol;
+            ASSERT_EQ(find_point_near_saved(p, tol).serial, scan_of(p, tol, true))
+                << after << ", saved, at (" << p.x << ", " << p.y << ", " << p.z << ") within " << tol;
+            const Vec3 on_axis{p.x, 0.0, p.z};
+            ASSERT_EQ(find_point_on_plane(on_axis, on_x_axis, tol).serial, scan_of(on_axis, tol, true, &on_x_axis))
+                << after << ", on the plane, at x " << p.x << " within " << tol;
         }
     };
     for (int round = 0; round < 3; ++round) {
@@ -299,6 +316,13 @@ TEST_F(ValueTableTest, PointGridLookupAnswersTheFirstMatchOfAScan) {
             set_point(&ref, &v);
         }
         check("moving");
+        save_all_points(1);
+        check("saving the moves");
+        for (int i = 0; i < 10; ++i) {
+            ObjectRef ref = points[random() % points.size()];
+            const Vec3 v = position();
+            set_point(&ref, &v);
+        }
         for (int i = 0; i < 10; ++i) {
             ObjectRef ref = points[random() % points.size()];
             delete_point_value(&ref);
