@@ -5,11 +5,11 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <vector>
 
 #include "commands/text/command_aliases.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/console_output.h"
-#include "foundation/text/line_reader.h"
 #include "foundation/text/path_text.h"
 #include "host_files.h"
 
@@ -41,8 +41,42 @@ bool takes_alias(std::string_view name) {
     return std::find(kDefinitionOrder.begin(), kDefinitionOrder.end(), name) != kDefinitionOrder.end();
 }
 
-bool write_all(std::FILE* file, const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+bool read_whole_file(const std::string& path, std::string& out) {
+    std::FILE* file = host_fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) out.append(buffer, n);
+    const bool read = std::ferror(file) == 0;
+    std::fclose(file);
+    return read;
+}
+
+// The lines of the file, each without its line end (a line feed, with a
+// carriage return before it); a last line without a line feed counts too.
+std::vector<std::string_view> lines_of(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+bool is_comment(std::string_view line) { return line.substr(0, 2) == "//" || line.substr(0, 1) == ";"; }
+
+// A line as a report shows it: control characters (a NUL would end the
+// printed text there) as "?", and an over-long line cut.
+std::string shown_line(std::string_view line) {
+    constexpr std::size_t kShownChars = kLispLineChars;
+    std::string shown(line.substr(0, kShownChars));
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') c = '?';
+    if (line.size() > kShownChars) shown += "...";
+    return shown;
 }
 
 }  // namespace
@@ -78,12 +112,12 @@ std::string refused_alias_line(AliasLine result, int number, std::string_view li
     const std::string name(command_name_of(line));
     switch (result) {
         case AliasLine::Refused: reason = "the alias is not a plain name"; break;
-        case AliasLine::NoAlias: reason = "no alias follows " + name; break;
+        case AliasLine::NoAlias: reason = "no alias follows " + shown_line(name); break;
         case AliasLine::UnknownCommand:
             if (name.empty()) {
                 reason = "no command name follows \"._\"";
             } else {
-                reason = name + " is not a command that can have an alias";
+                reason = shown_line(name) + " is not a command that can have an alias";
                 std::string capitals = name;
                 for (char& c : capitals) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
                 if (capitals != name && takes_alias(capitals)) reason += " (command names are written in capitals)";
@@ -92,35 +126,24 @@ std::string refused_alias_line(AliasLine result, int number, std::string_view li
         case AliasLine::Nothing:
         case AliasLine::Definition: return {};
     }
-    std::string shown(line);
-    while (!shown.empty() && is_blank(shown.back())) shown.pop_back();
-    return "KVCOM.DAT: line " + std::to_string(number) + " refused, " + reason + ": " + shown + "\n";
+    while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
+    return "KVCOM.DAT: line " + std::to_string(number) + " refused, " + reason + ": " + shown_line(line) + "\n";
 }
 
-int write_alias_lisp() {
-    std::string dat_path;
-    if (find_support_file(0, "KVCOM.DAT", dat_path) == 0) return -1;
-    std::FILE* dat = host_fopen(dat_path.c_str(), "r");
-    if (dat == nullptr) return -2;
-    std::string lsp_path;
-    if (find_support_file(0, "KVCOM.LSP", lsp_path) == 0) {
-        const auto cut = dat_path.find_last_of("\\/");
-        lsp_path = join_path(cut == std::string::npos ? std::string() : dat_path.substr(0, cut), "KVCOM.LSP");
-    }
-    std::FILE* lsp = host_fopen(lsp_path.c_str(), "w");
-    if (lsp == nullptr) {
-        std::fclose(dat);
-        return -3;
-    }
+std::string alias_lisp_text(std::string_view dat, int& count) {
     std::string text = ";:: Koravista V3.1 Start\n;\n";
-    int count = 0;
+    count = 0;
     int number = 0;
-    std::string line;
-    for (int end = 0; end != -1;) {
-        end = read_line(dat, kLispLineChars, line);
-        if (end == -1 && line.empty()) break;
+    for (const std::string_view line : lines_of(dat)) {
         ++number;
-        if (line.rfind("//", 0) == 0 || line.rfind(';', 0) == 0) continue;
+        if (is_comment(line)) continue;
+        if (line.size() > kLispLineChars) {
+            // Too long to be an alias line, and never read as two.
+            if (line.substr(0, 2) == "._")
+                print_text("KVCOM.DAT: line " + std::to_string(number) + " refused, it is longer than " +
+                           std::to_string(kLispLineChars) + " characters: " + shown_line(line) + "\n");
+            continue;
+        }
         std::string definition;
         const AliasLine result = alias_line_to_defun(line, definition);
         if (result == AliasLine::Definition) {
@@ -131,9 +154,31 @@ int write_alias_lisp() {
         }
     }
     text += ";\n;:: Koravista V3.1 End \n";
-    std::fclose(dat);
-    const bool written = write_all(lsp, text);
-    if (std::fclose(lsp) != 0 || !written) return -3;
+    return text;
+}
+
+int write_alias_lisp() {
+    // Both files only on the support path or in the home directory: a
+    // folder of drawings neither supplies the aliases nor has its own
+    // KVCOM.LSP replaced.
+    std::string dat_path;
+    if (find_on_support_path("KVCOM.DAT", dat_path) == 0) return -1;
+    std::string dat;
+    if (!read_whole_file(dat_path, dat)) return -2;
+    std::string lsp_path;
+    if (find_on_support_path("KVCOM.LSP", lsp_path) == 0) {
+        const auto cut = dat_path.find_last_of("\\/");
+        lsp_path = join_path(cut == std::string::npos ? std::string() : dat_path.substr(0, cut), "KVCOM.LSP");
+    }
+    int count = 0;
+    const std::string text = alias_lisp_text(dat, count);
+    // Replaced whole: a failed write leaves the old file as it was.
+    char reason[256] = {};
+    if (host_write_file(lsp_path.c_str(), text.data(), static_cast<long>(text.size()), reason, sizeof reason) != 0) {
+        print_text("Cannot write \"" + lsp_path +
+                   "\": " + (reason[0] != '\0' ? reason : "the file could not be written") + ".\n");
+        return -3;
+    }
     return count;
 }
 

@@ -29,10 +29,19 @@ std::string refused_alias_line(AliasLine result, int number, std::string_view li
 // 1 for a name that LISP takes as one plain symbol.
 int plain_alias_name(std::string_view alias);
 
-// KVCOM.DAT (on the support path) to KVCOM.LSP (on the support path, else
-// beside KVCOM.DAT): the number of definitions written, or -1 when KVCOM.DAT
-// is not found, -2 when it cannot be opened, -3 when KVCOM.LSP cannot be
-// opened for writing.
+// The text of KVCOM.LSP made from the bytes of KVCOM.DAT, with `count` the
+// number of definitions in it. Lines end at a line feed (with a carriage
+// return before it, if any); a line longer than 256 characters is one line
+// all the same, and an alias line that long is refused. Each refused line
+// is printed with its number in the file.
+std::string alias_lisp_text(std::string_view dat, int& count);
+
+// KVCOM.DAT (on the support path or in the home directory, never taken
+// from the drawing's folder) to KVCOM.LSP (found the same way, else beside
+// KVCOM.DAT), replaced whole by alias_lisp_text. The number of definitions
+// written, or -1 when KVCOM.DAT is not found, -2 when it cannot
+// be read, -3 when KVCOM.LSP cannot be written (reported with its name; the
+// old file stays as it was).
 int write_alias_lisp();
 
 }  // namespace kv

@@ -101,7 +101,10 @@ bool index_centres_before(std::int32_t index) {
     if (g_centres.reach != reach || entity_count() < g_centres.seen) {
         clear_centre_index();
         g_centres.reach = reach;
-        g_centres.grid = BoxGrid(4.0 * reach);
+        // A tolerance that is no finite number never becomes the cell: the
+        // boxes it grows are kept apart by the grid, and every centre is
+        // compared.
+        g_centres.grid = BoxGrid(std::isfinite(4.0 * reach) ? 4.0 * reach : 1.0);
     }
     for (std::int32_t i = g_centres.seen + 1; i < index; ++i) {
         if (check_loop_break(kMarkSite)) return false;

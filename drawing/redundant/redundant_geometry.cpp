@@ -84,6 +84,12 @@ Vec3 grown_high(Vec3 a, Vec3 b) {
     return {std::max(a.x, b.x) + g, std::max(a.y, b.y) + g, std::max(a.z, b.z) + g};
 }
 
+// The edge of a grid's cells. A reach that is no finite number (a tolerance
+// out of its range) never becomes one: the boxes it grows are then kept
+// apart by the grid, and every record meets every other, as that tolerance
+// says.
+double cell_edge(double edge) { return std::isfinite(edge) && edge > 0.0 ? edge : 1.0; }
+
 // Lines by the cells of their boxes; the cell is about a line's length.
 struct LineGrid {
     BoxGrid grid;
@@ -99,7 +105,7 @@ struct LineGrid {
 
 // Arcs and circles by the cell of their centre.
 struct CentreGrid {
-    BoxGrid grid{4.0 * reach()};
+    BoxGrid grid{cell_edge(4.0 * reach())};
     void file(std::int32_t index, Vec3 centre) {
         grid.insert(index, grown_low(centre, centre), grown_high(centre, centre));
     }
@@ -125,7 +131,7 @@ MergeGrids file_records() {
         }
     }
     const double mean = count > 0 ? total / count : 0.0;
-    MergeGrids grids{LineGrid{BoxGrid(std::max(mean, 4.0 * reach()))}, CentreGrid{}};
+    MergeGrids grids{LineGrid{BoxGrid(cell_edge(std::max(mean, 4.0 * reach())))}, CentreGrid{}};
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         EntityRecord& r = *entity_record(i);
         LineValue l;

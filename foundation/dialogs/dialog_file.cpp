@@ -2,8 +2,10 @@
 // copy of the template with its placeholders filled line by line.
 #include "foundation/dialogs/dialog_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <unordered_map>
 
 #include "ads_output.h"
 #include "foundation/paths/search_paths.h"
@@ -48,9 +50,10 @@ bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0;
 // numbers after any white space, words, and (bounded) rests of lines.
 class TableReader {
 public:
-    explicit TableReader(std::string_view text) : text_(text) {}
+    explicit TableReader(std::string_view text, std::size_t pos = 0) : text_(text), pos_(pos) {}
 
     bool at_end() const { return pos_ >= text_.size(); }
+    std::size_t position() const { return pos_; }
 
     void skip_blanks() {
         while (pos_ < text_.size() && is_blank(text_[pos_])) ++pos_;
@@ -154,50 +157,104 @@ bool dialog_name_of(const std::string& line, std::string& name) {
     return true;
 }
 
-void alert_locked_once() {
+// The text table read once: its text, its header, and where the entries of
+// each section begin (after the section's first line of that name).
+struct TextTable {
+    std::string text;
+    long version = 0;
+    long variant = 0;
+    std::unordered_map<std::string, std::size_t> sections;
+};
+
+// Reads the table and its header, and finds its sections the way a search
+// for one of them reads the lines; false when the file cannot be read or
+// the header is bad.
+bool read_table(const std::string& table_path, TextTable& table) {
+    if (!read_whole_file(table_path, table.text)) return false;
+    TableReader reader(table.text);
+    if (reader.word() != "DCLTEXT") return false;
+    if (!reader.number(table.version) || !reader.number(table.variant)) return false;
+    file_state().variant = static_cast<std::int32_t>(table.variant);
+    if (table.version <= 0 || table.variant <= 0) return false;
+    std::string name;
+    while (!reader.at_end()) {
+        if (section_name(reader.rest_of_line(kTableLineLimit), name))
+            table.sections.try_emplace(name, reader.position());
+    }
+    return true;
+}
+
+// One section of a table read whole into slots 1..count (slots 0..count
+// emptied first); 1 when the section was found.
+int section_texts(const TextTable& table, std::string_view section, int count, DialogTexts& slots) {
+    count = std::min(std::max(count, 0), kDialogTextSlots);
+    for (int i = 0; i <= count; ++i) slots[static_cast<std::size_t>(i)].clear();
+    const auto found = table.sections.find(std::string(section));
+    if (found == table.sections.end()) return 0;
+    TableReader reader(table.text, found->second);
+    if (table.version == 1) read_entries(reader, static_cast<std::int32_t>(table.variant), count, slots);
+    return 1;
+}
+
+// The file replaced whole by the host's writer; false with why it failed.
+bool replace_file(const std::string& path, std::string_view text, std::string& why) {
+    char reason[256] = {};
+    if (host_write_file(path.c_str(), text.data(), static_cast<long>(text.size()), reason, sizeof reason) == 0)
+        return true;
+    why = reason[0] != '\0' ? reason : "the file could not be written";
+    return false;
+}
+
+// A dialog file that cannot be written is reported once a session: every
+// command asks for the file again.
+void alert_not_written_once(const std::string& path, const std::string& why) {
     DialogFileState& state = file_state();
     if (state.alert_once == 0) return;
     state.alert_once = 0;
-    ads_alert("koravix.dcl file is locked.\nCannot make new file.");
+    if (host_file_in_use(path.c_str()) == 1) {
+        ads_alert("koravix.dcl file is locked.\nCannot make new file.");
+        return;
+    }
+    ads_alert(("Cannot make new file \"" + path + "\":\n" + why + ".").c_str());
+}
+
+// A dialog file that is there but gives no dialogs: empty, or unreadable.
+bool unusable(const std::string& path) {
+    std::FILE* file = host_fopen(path.c_str(), "rb");
+    if (file == nullptr) return true;
+    const bool empty = std::fgetc(file) == EOF;
+    std::fclose(file);
+    return empty;
+}
+
+// Whether two paths name one file.
+bool same_file(const std::string& a, const std::string& b) {
+    char real_a[1024] = {};
+    char real_b[1024] = {};
+    return host_real_path(a.c_str(), real_a, sizeof real_a) == RTNORM &&
+           host_real_path(b.c_str(), real_b, sizeof real_b) == RTNORM && std::string_view(real_a) == real_b;
 }
 
 }  // namespace
 
 int read_dialog_texts(const std::string& table_path, std::string_view section, int count, DialogTexts& slots) {
-    std::string text;
-    if (!read_whole_file(table_path, text)) return 0;
-    TableReader reader(text);
-    if (reader.word() != "DCLTEXT") return 0;
-    long version = 0;
-    long variant = 0;
-    if (!reader.number(version) || !reader.number(variant)) return 0;
-    file_state().variant = static_cast<std::int32_t>(variant);
-    if (version <= 0 || variant <= 0) return 0;
-    count = std::min(std::max(count, 0), kDialogTextSlots);
-    for (int i = 0; i <= count; ++i) slots[static_cast<std::size_t>(i)].clear();
-    std::string name;
-    do {
-        if (reader.at_end()) return 0;
-    } while (!section_name(reader.rest_of_line(kTableLineLimit), name) || name != section);
-    if (version == 1) read_entries(reader, static_cast<std::int32_t>(variant), count, slots);
-    return 1;
+    TextTable table;
+    if (!read_table(table_path, table)) return 0;
+    return section_texts(table, section, count, slots);
 }
 
 int write_dialog_file(const std::string& template_path, const std::string& table_path, const std::string& output_path) {
+    // The table is read once for the whole file, however many dialogs the
+    // template holds.
+    TextTable table;
     DialogTexts globals;
-    if (read_dialog_texts(table_path, "Global", kGlobalTextSlots, globals) != 1) return 0;
+    if (!read_table(table_path, table) || section_texts(table, "Global", kGlobalTextSlots, globals) != 1) return 0;
     std::string source;
     if (!read_whole_file(template_path, source)) return 0;
-    std::FILE* out = host_fopen(output_path.c_str(), "wb");
-    if (out == nullptr) {
-        alert_locked_once();
-        return 0;
-    }
-    print_text("\nNew file:" + output_path + "\n");
     DialogTexts dialog_texts;
     TableReader reader(source);
     std::string name;
-    bool written = true;
+    std::string out;
     while (!reader.at_end()) {
         // Lines are whole strings: a long generated line is never split.
         std::string line = reader.rest_of_line(0);
@@ -205,21 +262,34 @@ int write_dialog_file(const std::string& template_path, const std::string& table
         fill_placeholders(line, "KORA_STR", kDialogTextSlots, dialog_texts);
         fill_placeholders(line, "KORA_GBL", kGlobalTextSlots, globals);
         // The texts of a dialog apply from the line after its ":dialog" line.
-        if (dialog_name_of(line, name)) read_dialog_texts(table_path, name, kDialogTextSlots, dialog_texts);
-        line += '\n';
-        written = std::fwrite(line.data(), 1, line.size(), out) == line.size() && written;
+        if (dialog_name_of(line, name)) section_texts(table, name, kDialogTextSlots, dialog_texts);
+        out += line;
+        out += '\n';
         if (stop) break;
     }
-    written = std::fclose(out) == 0 && written;
-    return written ? 1 : 0;
+    // An empty template would give a file that is made again at every
+    // command.
+    if (out.empty()) return 0;
+    std::string why;
+    if (!replace_file(output_path, out, why)) {
+        alert_not_written_once(output_path, why);
+        return 0;
+    }
+    print_text("\nNew file:" + output_path + "\n");
+    return 1;
 }
 
 int make_dialog_file() {
     std::string found;
-    if (find_support_file(102, kDialogFileName, found)) return 0;
+    std::string home;
+    if (find_support_file(102, kDialogFileName, found)) {
+        // A file the module made that gives no dialogs (a write cut short
+        // in an earlier version, an empty copy) is made again in its place;
+        // any other is left alone.
+        if (!unusable(found) || !home_directory(home) || !same_file(found, join_path(home, kDialogFileName))) return 0;
+    }
     std::string template_path;
     std::string table_path;
-    std::string home;
     if (!find_support_file(103, "KORAVIX.ICL", template_path) || !find_support_file(104, "DCLTEXT.DAT", table_path) ||
         !home_directory(home)) {
         return 0;

@@ -18,11 +18,15 @@ inline constexpr std::size_t kDialogTextLimit = 100;
 using DialogTexts = std::array<std::string, kDialogTextSlots + 1>;
 
 // Generates koravix.dcl in the home directory when it is not found on the
-// support path and the template, the text table and the home directory are
-// all there. 1 when a file was written; 0 otherwise, silently.
+// support path, or the one found is the home directory's and is empty or
+// unreadable, and the template, the text table and the home directory are
+// all there. 1 when a file was written; 0 otherwise (silently, but for a
+// failed write).
 int make_dialog_file();
-// Copies the template to the output with its placeholders filled. 1 when
-// the file was written.
+// Copies the template to the output with its placeholders filled, reading
+// the text table once, and replaces the output whole. 1 when the file was
+// written; a failed write leaves the old file as it was and is alerted
+// with the file's name, once a session.
 int write_dialog_file(const std::string& template_path, const std::string& table_path, const std::string& output_path);
 // Reads one section of the text table into slots 1..count (all slots
 // 0..count emptied first). 1 when the section was found; 0 with the slots

@@ -299,13 +299,15 @@ void write_guide_file() {
     }
     // No file means that every pop-up is on.
     if (!any_off) {
-        host_remove(path.c_str());
+        if (host_exists(path.c_str()) == 1 && host_remove(path.c_str()) != 0)
+            print_text("Cannot remove \"" + path + "\"; its pop-ups stay off in the next session.\n");
         return;
     }
-    std::FILE* file = host_fopen(path.c_str(), "wb");
-    if (file == nullptr) return;
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    // Replaced whole: a failed write leaves the old file as it was.
+    char reason[256] = {};
+    if (host_write_file(path.c_str(), bytes.data(), static_cast<long>(bytes.size()), reason, sizeof reason) != 0)
+        print_text("Cannot write \"" + path + "\": " + (reason[0] != '\0' ? reason : "the file could not be written") +
+                   ".\n");
 }
 
 int guide_dialog() {

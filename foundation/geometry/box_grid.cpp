@@ -10,27 +10,38 @@ namespace {
 
 // Boxes covering more cells than this are kept apart.
 constexpr std::int64_t kMostCells = 4096;
+// Cell numbers up to this size are exact in a double and far from the ends
+// of a 64-bit integer; a coordinate whose cell number lies beyond (or is no
+// number) cannot be filed by cell.
+constexpr double kMostCellNumber = 4503599627370496.0;  // 2^52
 
-std::int64_t coordinate(double v, double cell) {
+bool cell_number(double v, double cell, std::int64_t& out) {
     const double c = std::floor(v / cell);
-    constexpr double kLimit = 4e18;
-    if (!(c > -kLimit)) return static_cast<std::int64_t>(-kLimit);
-    if (!(c < kLimit)) return static_cast<std::int64_t>(kLimit);
-    return static_cast<std::int64_t>(c);
+    if (!(std::fabs(c) <= kMostCellNumber)) return false;
+    out = static_cast<std::int64_t>(c);
+    return true;
 }
+
+// Cell numbers mixed in unsigned arithmetic, where overflow wraps.
+std::uint64_t mix(std::int64_t v, std::uint64_t factor) { return static_cast<std::uint64_t>(v) * factor; }
 
 }  // namespace
 
 std::size_t BoxGrid::KeyHash::operator()(const Key& k) const {
-    return std::hash<std::int64_t>{}((k.x * 73856093) ^ (k.y * 19349663) ^ (k.z * 83492791));
+    const std::uint64_t h = mix(k.x, 73856093u) ^ mix(k.y, 19349663u) ^ mix(k.z, 83492791u);
+    return std::hash<std::uint64_t>{}(h);
 }
 
-BoxGrid::BoxGrid(double cell) : cell_(cell > 0.0 ? cell : 1.0) {}
+BoxGrid::BoxGrid(double cell) : cell_(std::isfinite(cell) && cell > 0.0 ? cell : 1.0) {}
 
 BoxGrid::Range BoxGrid::range_of(Vec3 lo, Vec3 hi) const {
     Range r;
-    r.lo = {coordinate(lo.x, cell_), coordinate(lo.y, cell_), coordinate(lo.z, cell_)};
-    r.hi = {coordinate(hi.x, cell_), coordinate(hi.y, cell_), coordinate(hi.z, cell_)};
+    // A box out of the cells' reach is as good as one too large to file.
+    if (!cell_number(lo.x, cell_, r.lo.x) || !cell_number(lo.y, cell_, r.lo.y) || !cell_number(lo.z, cell_, r.lo.z) ||
+        !cell_number(hi.x, cell_, r.hi.x) || !cell_number(hi.y, cell_, r.hi.y) || !cell_number(hi.z, cell_, r.hi.z)) {
+        r.cells = kMostCells + 1;
+        return r;
+    }
     r.cells = 1;
     for (const std::int64_t span : {r.hi.x - r.lo.x, r.hi.y - r.lo.y, r.hi.z - r.lo.z}) {
         if (span < 0 || span >= kMostCells) {

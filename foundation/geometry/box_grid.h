@@ -13,16 +13,19 @@ namespace kv {
 
 class BoxGrid {
 public:
-    // cell: the edge of a cell, above 0.
+    // cell: the edge of a cell; one that is not a finite number above 0
+    // gives cells of edge 1.
     explicit BoxGrid(double cell);
 
     // Files the record under every cell its box (lo, hi) covers; a box that
-    // covers very many cells is kept apart and met by every query. A record
-    // filed again keeps its earlier cells too.
+    // covers very many cells, or has a corner that is no finite number or
+    // lies too far out for cells of this edge to count, is kept apart and
+    // met by every query. A record filed again keeps its earlier cells too.
     void insert(std::int32_t index, Vec3 lo, Vec3 hi);
 
     // The records after `after` filed under a cell the box covers, or kept
-    // apart, in ascending order, each once.
+    // apart, in ascending order, each once. A box that would be kept apart
+    // meets every record.
     std::vector<std::int32_t> near(std::int32_t after, Vec3 lo, Vec3 hi) const;
 
 private:

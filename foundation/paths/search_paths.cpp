@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "foundation/runtime/console_output.h"
 #include "foundation/text/line_reader.h"
 #include "foundation/text/path_text.h"
 #include "host_files.h"
@@ -28,6 +29,7 @@ struct SearchPathState {
     bool acad_found = false;
     std::string home_directory;
     bool home_found = false;
+    bool korapath_reported = false;
 };
 
 SearchPathState& search_state() {
@@ -70,7 +72,8 @@ std::string with_separator(std::string folder) {
 // The module writes its files into the home directory, so the fallback must
 // never settle on whatever folder the current drawing lies in: a hit there
 // is ignored and the support folders are asked one by one instead.
-bool find_on_support_path(const char* name, std::string& found) {
+bool support_path_hit(std::string_view name_view, std::string& found) {
+    const std::string name(name_view);
     std::string hit;
     const std::string drawing_folder = upper(with_separator(ADS_tools_getvar_string("DWGPREFIX")));
     if (host_find(name, hit) && upper(folder_of(hit)) != drawing_folder) {
@@ -119,6 +122,44 @@ std::string trim_blanks(const std::string& text) {
     if (first == std::string::npos) return {};
     const auto last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
+}
+
+// The real path of a folder, without a trailing separator; empty when the
+// host cannot map it.
+std::string real_folder(const std::string& folder) {
+    char real[kFindResultSize * 2] = {};
+    if (host_real_path(folder.c_str(), real, sizeof real) != RTNORM) return {};
+    std::string out = real;
+    while (out.size() > 1 && (out.back() == '/' || out.back() == '\\')) out.pop_back();
+    return out;
+}
+
+// A folder whose parent is itself: the top folder of a drive.
+bool top_of_drive(const std::string& folder) {
+    const std::string real = real_folder(folder);
+    return !real.empty() && real == real_folder(join_path(folder, ".."));
+}
+
+// Whether the folder KORAPATH.DAT names can be the home directory: one that
+// is there and is not a drive's top folder (which an empty line or a path of
+// ".." would otherwise make the place of every file the module writes). A
+// folder that cannot is reported, once.
+bool usable_korapath(const std::string& folder) {
+    std::string problem;
+    if (folder.empty()) {
+        problem = "names no folder";
+    } else if (host_is_directory(folder.c_str()) != 1) {
+        problem = "names the folder " + folder + ", which is not there";
+    } else if (top_of_drive(folder)) {
+        problem = "names " + folder + ", the top folder of a drive";
+    }
+    if (problem.empty()) return true;
+    SearchPathState& state = search_state();
+    if (!state.korapath_reported) {
+        state.korapath_reported = true;
+        print_text("\nKORAPATH.DAT " + problem + "; the module's files are not read or written there.\n");
+    }
+    return false;
 }
 
 }  // namespace
@@ -181,11 +222,11 @@ int home_directory(std::string& out) {
         return 1;
     }
     std::string found;
-    bool ok = registered_home_directory(found) > 0 || read_korapath_file(found) > 0;
+    bool ok = registered_home_directory(found) > 0 || (read_korapath_file(found) > 0 && usable_korapath(found));
     if (!ok) {
         for (const char* name : {"koravix.dcl", "koravix.icl", "kvset.dat"}) {
             std::string hit;
-            if (find_on_support_path(name, hit)) {
+            if (support_path_hit(name, hit)) {
                 found = bounded(folder_of(hit));
                 ok = true;
                 break;
@@ -202,6 +243,21 @@ int home_directory(std::string& out) {
 int find_support_file(int /*ignored*/, std::string_view name, std::string& result) {
     std::string found;
     if (host_find(std::string(name), found)) {
+        result = found;
+        return 1;
+    }
+    std::string home;
+    if (home_directory(home) && host_find(join_path(home, name), found)) {
+        result = found;
+        return 1;
+    }
+    result.clear();
+    return 0;
+}
+
+int find_on_support_path(std::string_view name, std::string& result) {
+    std::string found;
+    if (support_path_hit(name, found)) {
         result = found;
         return 1;
     }

@@ -17,11 +17,19 @@ inline constexpr std::size_t kMaxPathLength = 519;
 // when it cannot be found (nothing is cached then).
 int acad_directory(std::string& out);
 // 1 with the home directory in `out`, 0 with `out` untouched. Cached on
-// success only, so a later call (after an install) can still find it.
+// success only, so a later call (after an install) can still find it. A
+// KORAPATH.DAT that names no folder, a missing one or a drive's top folder
+// is reported once and passed over.
 int home_directory(std::string& out);
 // The full path of a file found by the host's search or in the home
 // directory; 0 with an empty result. The first argument has no effect.
 int find_support_file(int ignored, std::string_view name, std::string& result);
+
+// As find_support_file, but never in the drawing's folder (unless that is
+// on the support path or the home directory): the search for files the
+// module writes, or that decide what the host runs, which a folder of
+// drawings must neither supply nor have overwritten.
+int find_on_support_path(std::string_view name, std::string& result);
 
 // The first line of KORAPATH.DAT in the host's directory, without its line
 // end and outer blanks (a folder name may hold blanks). 1 when the file was

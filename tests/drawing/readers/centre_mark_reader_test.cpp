@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/geometry/geometry_tolerances.h"
 #include "model/value_tables.h"
 #include "tests/support/drawing/reader_fixture.h"
 
@@ -154,6 +155,31 @@ TEST_F(CentreMarkReaderTest, LineFindsTheFirstCircleAtItsMidpoint) {
     EXPECT_EQ(record(lines[0]).vertices.vertex_count, 2);
     EXPECT_EQ(record(lines[2]).kind, EntityKind::CENTRE_MARK) << "on the third circle's centre";
     EXPECT_EQ(line_loader_state().open_mark_arc.serial, record(3).object.serial);
+}
+
+// A circle with its centre line far from the origin for the tolerance (once
+// an overflow in the search grid's hash): the line still finds the circle.
+TEST_F(CentreMarkReaderTest, ACentreLineFarOutStillFindsItsCircle) {
+    struct Case {
+        const char* what;
+        double tolerance;  // lower length tolerance
+        double x;
+    };
+    const Case cases[] = {
+        {"at 6e5 with 1e-6", 1e-6, 6e5},
+        {"at -6e5 with 1e-6", 1e-6, -6e5},
+        {"at 6000 with 1e-8", 1e-8, 6000},
+        {"at 1e12 with 1e-6", 1e-6, 1e12},
+    };
+    for (const Case& c : cases) {
+        reset();
+        geometry_tolerances().lo_length = c.tolerance;
+        open_entities({circle_xy(c.x, 0, 5), line_xy(c.x, -10, c.x, 10)});
+        const auto lines = read_in_load_order();
+        ASSERT_EQ(lines.size(), 1u) << c.what;
+        EXPECT_EQ(record(lines[0]).kind, EntityKind::CENTRE_MARK) << c.what;
+        EXPECT_TRUE(near(point_of(record(lines[0])), {c.x, 0, 0})) << c.what;
+    }
 }
 
 // Construction lines close an open mark as ordinary lines do, and a new

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,38 @@ TEST_F(RedundantGeometryTest, LineWithBoundsDataStays) {
     EXPECT_EQ(record(indices[0]).kind, EntityKind::LINE);
     EXPECT_EQ(record(indices[1]).kind, EntityKind::LINE);
     EXPECT_EQ(record(indices[2]).kind, EntityKind::LINE);
+}
+
+// Far from the origin for the tolerance (cell numbers once overflowed the
+// grid's hash there), and with an infinite length tolerance (once clamped
+// into the same overflow): an edge drawn twice is still found and merged.
+TEST_F(RedundantGeometryTest, EdgesDrawnTwiceFarOutOrWithAnInfiniteToleranceStillMerge) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        double tolerance;  // length and module tolerance of the read
+        double up_length;  // length tolerance of the step
+        double x;          // where the edges lie
+    };
+    const Case cases[] = {
+        {"at 6e5 with 1e-6", 1e-6, 1e-6, 6e5},          {"at -6e5 with 1e-6", 1e-6, 1e-6, -6e5},
+        {"at 6000 with 1e-8", 1e-8, 1e-8, 6000},        {"at 1e290 with 1e-6", 1e-6, 1e-6, 1e290},
+        {"an infinite length tolerance", 1e-6, inf, 0},
+    };
+    for (const Case& c : cases) {
+        reset();
+        SetUp();
+        set_option(38, 0);  // an infinite tolerance makes every object too small
+        GeometryTolerances& t = geometry_tolerances();
+        t.lo_length = t.up_length = t.geometry_tolerance = c.tolerance;
+        const auto indices = load({circle(c.x, 0, 5), circle(c.x, 0, 5)});
+        t.up_length = c.up_length;
+        remove_redundant_geometry();
+        ASSERT_EQ(indices.size(), 2u) << c.what;
+        EXPECT_EQ(record(indices[0]).kind, EntityKind::DELETE) << c.what;
+        EXPECT_EQ(record(indices[1]).kind, EntityKind::CIRCLE) << c.what;
+        EXPECT_EQ(removal_counters().merged_count, 1) << c.what;
+    }
 }
 
 TEST(MergeArcs, ArcsThatDoNotFormOneArcGiveNoMerge) {

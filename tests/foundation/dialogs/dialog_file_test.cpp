@@ -3,6 +3,9 @@
 // line, long lines, and when a file is made at all.
 #include "foundation/dialogs/dialog_file.h"
 
+#include <filesystem>
+
+#include "foundation/runtime/break_gates.h"
 #include "tests/foundation/dialogs/dialog_fixture.h"
 
 namespace kv {
@@ -205,6 +208,61 @@ TEST_F(DialogFileTest, ALockedDialogFileIsReportedOnce) {
     for (const std::string& line : host::transcript())
         if (line.find("koravix.dcl file is locked.") != std::string::npos) ++alerts;
     EXPECT_EQ(alerts, 1);
+}
+
+// A koravix.dcl that gives no dialogs (left empty by a write that failed in
+// an earlier session) is made again; a good one is left alone.
+TEST_F(DialogFileTest, AnEmptyDialogFileIsMadeAgain) {
+    write_home("DCLTEXT.DAT", kGlobal);
+    write_home("KORAVIX.ICL", "a:dialog { label = \"KORA_GBL1\"; }\n");
+    write_home("koravix.dcl", "");
+    EXPECT_EQ(make_dialog_file(), 1) << printed_;
+    EXPECT_EQ(read_home("koravix.dcl"), "a:dialog { label = \"OK\"; }\n");
+    EXPECT_EQ(make_dialog_file(), 0) << "made once";
+}
+
+// A dialog file that cannot be written is reported once with its name, and
+// whatever stood there stays: here a link to a file that is not there,
+// which the write must not create.
+TEST_F(DialogFileTest, AFailedWriteIsReportedWithTheFileNameAndCreatesNothing) {
+    write_home("DCLTEXT.DAT", kGlobal);
+    write_home("KORAVIX.ICL", "a:dialog {}\n");
+    const kvtest::TempDir outside("outside");
+    const std::filesystem::path target = outside / "new_dcl";
+    std::filesystem::create_symlink(target, kvtest::home_file(root_.path(), "koravix.dcl"));
+    EXPECT_EQ(make_dialog_file(), 0);
+    EXPECT_EQ(make_dialog_file(), 0);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(std::filesystem::is_symlink(kvtest::home_file(root_.path(), "koravix.dcl")));
+    EXPECT_EQ(printed_.find("New file:"), std::string::npos) << printed_;
+    int alerts = 0;
+    for (const std::string& line : host::transcript())
+        if (line.find("Cannot make new file \"C:\\KORA\\koravix.dcl\"") != std::string::npos) ++alerts;
+    EXPECT_EQ(alerts, 1) << "once, however often a command asks";
+}
+
+// The text table is read once for the whole file: a table changed while
+// the template is copied (here at the first line's step gate) changes
+// nothing in the file.
+TEST_F(DialogFileTest, TheTextTableIsReadOnceForAllDialogs) {
+    write_home("DCLTEXT.DAT", std::string(kGlobal) + "KORA_DIALOG: first\n1 1 one\nKORA_DIALOG: second\n1 1 two\n");
+    write_home("KORAVIX.ICL", "first:dialog {\n  KORA_STR1\nsecond:dialog {\n  KORA_STR1\n");
+    int gates = 0;
+    set_breaks_allowed(1);
+    set_break_query({[&] {
+                         if (++gates == 1)
+                             write_home("DCLTEXT.DAT", std::string(kGlobal) +
+                                                           "KORA_DIALOG: first\n1 1 one\nKORA_DIALOG: second\n"
+                                                           "1 1 read again\n");
+                         return 0;
+                     },
+                     [] { return 0; }});
+    const int made = make_dialog_file();
+    set_breaks_allowed(0);
+    set_break_query({});
+    EXPECT_EQ(made, 1);
+    EXPECT_GT(gates, 1);
+    EXPECT_EQ(read_home("koravix.dcl"), "first:dialog {\n  one\nsecond:dialog {\n  two\n");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // its tours, each pop-up of a tour shown once.
 #include "foundation/dialogs/guide.h"
 
+#include <filesystem>
+
 #include "tests/foundation/dialogs/dialog_fixture.h"
 
 namespace kv {
@@ -81,6 +83,30 @@ TEST_F(GuideTest, GuideFileRules) {
     set_guide_flag(0, 1);
     write_guide_file();
     EXPECT_EQ(guide_file(), "<none>");
+}
+
+// The guide file is replaced whole or not at all: a file in use keeps its
+// lines, and a link to a missing file is not followed to create it; both
+// are reported with the file's name.
+TEST_F(GuideTest, AGuideFileThatCannotBeWrittenStaysAndIsReported) {
+    message_has_guide(0);
+    set_guide_flag(3, 0);
+    write_home("kvguide.dat", "KVGUIDE 1\nGUIDEOFF 2\n");
+    host_set_file_in_use("C:\\KORA\\kvguide.dat", 1);
+    write_guide_file();
+    host_set_file_in_use("C:\\KORA\\kvguide.dat", 0);
+    EXPECT_EQ(guide_file(), "KVGUIDE 1\nGUIDEOFF 2\n");
+    EXPECT_NE(printed_.find("Cannot write \"C:\\KORA\\kvguide.dat\": the file is in use.\n"), std::string::npos)
+        << printed_;
+
+    printed_.clear();
+    const kvtest::TempDir outside("outside");
+    const auto link = kvtest::home_file(root_.path(), "kvguide.dat");
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(outside / "victim", link);
+    write_guide_file();
+    EXPECT_FALSE(std::filesystem::exists(outside / "victim"));
+    EXPECT_NE(printed_.find("Cannot write \"C:\\KORA\\kvguide.dat\""), std::string::npos) << printed_;
 }
 
 TEST_F(GuideTest, TheToggleIsKeptOnlyWhenThePopupIsClosedWithOk) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ads_sysvars.h"
+#include "foundation/runtime/console_output.h"
 #include "host/files/path_map.h"
 #include "host/registry/registry_store.h"
 #include "host/sysvars/sysvar_table.h"
@@ -95,6 +96,8 @@ TEST_F(SearchPathsTest, RegisteredModuleGivesItsFolderWhateverTheCase) {
 
 TEST_F(SearchPathsTest, KorapathKeepsBlanksInsideTheFolderName) {
     write_file("C:\\ACADR14\\SUPPORT\\acad.exe", "");
+    make_dir("C:\\Program Files");
+    make_dir("C:\\Program Files\\APPS");
     write_file("C:\\ACADR14\\SUPPORT\\KORAPATH.DAT", "  C:\\Program Files\\APPS  \r\nsecond line\r\n");
     std::string acad;
     EXPECT_EQ(acad_directory(acad), 1);
@@ -111,6 +114,43 @@ TEST_F(SearchPathsTest, AnOverlongKorapathLineIsBounded) {
     std::string home;
     EXPECT_EQ(read_korapath_file(home), 1);
     EXPECT_EQ(home.size(), kMaxPathLength);
+}
+
+// A KORAPATH.DAT that names no folder, a missing one, or a drive's top
+// folder is no home directory (an empty one once made the drive's top
+// folder the place of every file the module writes): it is reported once,
+// and the search goes on along the support path.
+TEST_F(SearchPathsTest, AKorapathThatNamesNoUsableFolderIsReportedOnceAndPassedOver) {
+    struct Case {
+        const char* line;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"\n", "KORAPATH.DAT names no folder"},
+        {"   \r\n", "KORAPATH.DAT names no folder"},
+        {"C:\\NOSUCH\n", "KORAPATH.DAT names the folder C:\\NOSUCH, which is not there"},
+        {"C:\\ACADR14\\..\\..\\..\n", "KORAPATH.DAT names C:\\ACADR14\\..\\..\\.., the top folder of a drive"},
+        {"D:\\\n", "KORAPATH.DAT names D:\\, the top folder of a drive"},
+    };
+    std::string printed;
+    set_print_sink([&](std::string_view text) { printed += text; });
+    write_file("C:\\ACADR14\\SUPPORT\\acad.exe", "");
+    for (const Case& c : cases) {
+        reset_search_paths();
+        host_remove("D:\\APPS\\kvset.dat");
+        printed.clear();
+        write_file("C:\\ACADR14\\SUPPORT\\KORAPATH.DAT", c.line);
+        std::string home = "untouched";
+        EXPECT_EQ(home_directory(home), 0) << c.line;
+        EXPECT_EQ(home_directory(home), 0) << c.line;
+        EXPECT_EQ(home, "untouched") << c.line;
+        EXPECT_EQ(printed, "\n" + std::string(c.report) + "; the module's files are not read or written there.\n")
+            << "reported once: " << c.line;
+        write_file("D:\\APPS\\kvset.dat", "");
+        EXPECT_EQ(home_directory(home), 1) << c.line;
+        EXPECT_EQ(home, "D:\\APPS\\") << c.line;
+    }
+    set_print_sink({});
 }
 
 TEST_F(SearchPathsTest, FallbackNeverPicksTheDrawingFolder) {
@@ -136,6 +176,7 @@ TEST_F(SearchPathsTest, CachedOnlyOnSuccess) {
     // After an install a later call finds it, and keeps it.
     write_file("C:\\ACADR14\\SUPPORT\\acad.exe", "");
     write_file("C:\\ACADR14\\SUPPORT\\KORAPATH.DAT", "E:\\KORA\n");
+    make_dir("E:\\KORA");
     EXPECT_EQ(home_directory(home), 1);
     EXPECT_EQ(home, "E:\\KORA");
     host_remove("C:\\ACADR14\\SUPPORT\\KORAPATH.DAT");
