@@ -118,7 +118,9 @@ void load_command_names() {
 
     std::string path;
     std::FILE* file = nullptr;
-    if (find_support_file(0, "KVCOM.DAT", path) != 0) file = host_fopen(path.c_str(), "r");
+    // Like KVLOAD, the aliases come from the support path and the home
+    // folder only: a drawing's folder cannot rename the commands.
+    if (find_on_support_path("KVCOM.DAT", path) != 0) file = host_fopen(path.c_str(), "r");
     if (file != nullptr) {
         std::string line;
         for (int end = 0; end != -1;) {
