@@ -14,8 +14,11 @@ constexpr double kLargestCell = 4.0e15;
 
 }  // namespace
 
+// Cells are centred on the multiples of their width, so that a flat drawing
+// at z = 0 (or any coordinate on a round number) lies in the middle of one
+// layer of cells and a lookup there visits that layer only.
 bool PointGrid::key_of(Vec3 p, Key* out) const {
-    const double q[3] = {std::floor(p.x / cell_), std::floor(p.y / cell_), std::floor(p.z / cell_)};
+    const double q[3] = {std::floor(p.x / cell_ + 0.5), std::floor(p.y / cell_ + 0.5), std::floor(p.z / cell_ + 0.5)};
     for (const double v : q) {
         if (!std::isfinite(v) || std::fabs(v) > kLargestCell) return false;
     }

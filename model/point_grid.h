@@ -1,5 +1,5 @@
 // A grid over point positions for the nearness lookups of the point table:
-// cells as wide as the lookup tolerance, keyed on quantised coordinates, so
+// cells a few times as wide as the lookup tolerance, keyed on quantised coordinates, so
 // a lookup visits the few cells around a position instead of every point.
 #pragma once
 

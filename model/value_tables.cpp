@@ -111,8 +111,10 @@ ObjectRef first_point_near(PointGrid& grid, Vec3 p, double tol, Position positio
     };
     if (tol > 0.0 && std::isfinite(tol) && (!grid.built() || grid.cell() < tol)) {
         // Built on the first lookup, and again when a lookup is wider than
-        // a cell; from then on the table keeps it in step.
-        grid.rebuild(tol);
+        // a cell; from then on the table keeps it in step. Cells four times
+        // the tolerance wide let a lookup visit one or two cells along each
+        // axis instead of three.
+        grid.rebuild(std::isfinite(4.0 * tol) ? 4.0 * tol : tol);
         for (std::int32_t s = 1; s <= table.capacity(); ++s) {
             const auto* r = table.at(s);
             if (r != nullptr && r->key.serial > 0) grid.put(s, position(*r));
