@@ -30,6 +30,14 @@ namespace {
 
 IndexedTable<RegistryEntry>& table() { return object_registry().table; }
 
+std::uint64_t& loss_count() {
+    static std::uint64_t count = 0;
+    return count;
+}
+void note_loss(std::int32_t valid) {
+    if (valid != 1) ++loss_count();
+}
+
 std::uint64_t identity_key(std::int32_t model, std::int32_t serial) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(model)) << 32) | static_cast<std::uint32_t>(serial);
 }
@@ -153,6 +161,7 @@ void free_registry() {
     }
     table().release();
     object_registry().slot_index.clear();
+    note_loss(0);
 }
 
 void reset_object_registry() {
@@ -221,6 +230,7 @@ int register_name_record(ObjectRef* ref, const NameRecord& record) {
     if (slot < 0) return 0;
     table()[slot].name = record;
     table()[slot].name.store_slot = 0;
+    note_loss(record.value_valid);
     index_slot(slot);
     return 1;
 }
@@ -238,6 +248,7 @@ int set_name_record(ObjectRef* ref, const NameRecord& record) {
     ref->registry_hint = slot;
     if (slot < 0) return 0;
     table()[slot].name = record;
+    note_loss(record.value_valid);
     index_slot(slot);
     return 1;
 }
@@ -269,8 +280,13 @@ std::int32_t is_value_valid(ObjectRef ref) {
 }
 
 void set_value_valid(ObjectRef ref, std::int32_t valid) {
-    if (RegistryEntry* e = entry_of(ref)) e->name.value_valid = valid;
+    if (RegistryEntry* e = entry_of(ref)) {
+        e->name.value_valid = valid;
+        note_loss(valid);
+    }
 }
+
+std::uint64_t validity_losses() { return loss_count(); }
 
 std::int32_t object_entity_index(ObjectRef ref) {
     const RegistryEntry* e = entry_of(ref);
@@ -396,6 +412,7 @@ void set_all_warnings(std::int32_t code) {
 
 void set_model_values_valid(std::int32_t model, std::int32_t value) {
     if (model < 1 || !table().exists()) return;
+    note_loss(value);
     for (std::int32_t s = 1; s <= table().capacity(); ++s) {
         if (table()[s].name.model == model) table()[s].name.value_valid = value;
     }
@@ -403,6 +420,7 @@ void set_model_values_valid(std::int32_t model, std::int32_t value) {
 
 void invalidate_edited_objects() {
     if (!table().exists()) return;
+    note_loss(0);
     for (std::int32_t s = 1; s <= table().capacity(); ++s) {
         RegistryEntry& e = table()[s];
         if ((e.flags & FLAG_EDITED) != 0) {

@@ -96,6 +96,11 @@ std::int32_t object_warning(ObjectRef ref);
 void set_object_warning(ObjectRef ref, std::int32_t code);
 std::int32_t is_value_valid(ObjectRef ref);
 void set_value_valid(ObjectRef ref, std::int32_t valid);
+// Counts the writes that may leave an object's value not valid (a flag
+// cleared, an entry written with its flag clear, the registry dropped): a
+// search that reads the stored values of valid objects looks for the
+// others again when the count moved.
+std::uint64_t validity_losses();
 std::int32_t object_entity_index(ObjectRef ref);
 void set_object_entity_index(ObjectRef ref, std::int32_t index);
 void set_object_store_slot(std::int32_t slot, ObjectRef ref);

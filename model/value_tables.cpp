@@ -279,18 +279,83 @@ void restore_all_cylinders() { value_tables().cylinders.restore_all(); }
 void free_cylinder_table() { value_tables().cylinders.free(); }
 void list_cylinders() {}
 
+namespace {
+
+// The cylinder table's axis index, built on the first search and again when
+// a search is wider than its cells; from then on the table keeps it in step.
+CylinderIndex& cylinder_index_for(double tol) {
+    CylinderTable& table = value_tables().cylinders;
+    CylinderIndex& index = table.positions().index;
+    if (tol > 0.0 && std::isfinite(tol) && (!index.built() || index.cell() < tol)) {
+        // Cells twice the tolerance, so that a search mostly spans two a side.
+        index.rebuild(2.0 * tol);
+        for (std::int32_t s = 1; s <= table.capacity(); ++s) {
+            const auto* r = table.at(s);
+            if (r != nullptr && r->key.serial > 0) index.put(s, r->current);
+        }
+    }
+    return index;
+}
+
+// The registry slot of a live CYLINDER object, 0 for any other key.
+std::int32_t registry_slot_of_cylinder(const ObjectRef& key) {
+    const std::int32_t slot = find_object_slot(key);
+    const RegistryEntry* e = slot > 0 ? registry_entry(slot) : nullptr;
+    return (e != nullptr && e->name.model > 0 && e->name.type == ModelType::CYLINDER) ? slot : 0;
+}
+
+}  // namespace
+
 ObjectRef find_cylinder_near_marking(CylinderRecord c) {
     const ActiveTolerances& t = active_tolerances();
-    const ObjectRef found = first_record(value_tables().cylinders, [&](const CylinderTable::Record& r) {
-        return cylinders_equal_tol(r.current, c, t.up_length) == 1;
-    });
+    CylinderTable& table = value_tables().cylinders;
+    const auto equal = [&](const CylinderRecord& v) { return cylinders_equal_tol(v, c, t.up_length) == 1; };
+    // An axis coincides from either end: its point lies at the other's
+    // point or at the other's point plus its direction.
+    const Vec3 ends[2] = {c.axis.point, vec_add(c.axis.point, c.axis.direction)};
+    std::int32_t best = 0;
+    const bool answered =
+        cylinder_index_for(t.up_length).near_axis(ends, 2, c.radius1, t.up_length, [&](const CylinderIndex::Group& g) {
+            if ((best == 0 || g.slots.front() < best) && equal(g.value)) best = g.slots.front();
+        });
+    ObjectRef found;
+    if (!answered) {
+        found = first_record(table, [&](const CylinderTable::Record& r) { return equal(r.current); });
+    } else if (best != 0) {
+        found = table.at(best)->key;
+    }
     if (found.serial > 0) {
-        const auto* r = value_tables().cylinders.lookup_quiet(found);
+        const auto* r = table.lookup_quiet(found);
         if (r != nullptr && cylinders_equal_tol(r->current, c, t.lo_length) != 1) {
             mark_object_changed(103, found);
         }
     }
     return found;
+}
+
+bool cylinder_around_centre(const CylinderRecord& c, Vec3 centre, double radius, double tol) {
+    return std::fabs(c.radius1 - radius) <= tol && point_line_distance(centre, c.axis.point, c.axis.direction) <= tol;
+}
+
+bool find_cylinder_around_centre(Vec3 centre, double radius, double tol, ObjectRef* found) {
+    // A CYLINDER object without a record evaluates to the empty record,
+    // which stands around every centre: a radius that small is left to the
+    // caller's walk.
+    if (cylinder_around_centre(empty_cylinder_record(), centre, radius, tol)) return false;
+    CylinderTable& table = value_tables().cylinders;
+    std::int32_t best = 0;
+    const bool answered =
+        cylinder_index_for(tol).near_axis(&centre, 1, radius, tol, [&](const CylinderIndex::Group& g) {
+            if (!cylinder_around_centre(g.value, centre, radius, tol)) return;
+            // Equal records may stand in the registry in another order.
+            for (const std::int32_t s : g.slots) {
+                const std::int32_t r = registry_slot_of_cylinder(table.at(s)->key);
+                if (r > 0 && (best == 0 || r < best)) best = r;
+            }
+        });
+    if (!answered) return false;
+    *found = best > 0 ? object_ref_at_slot(best) : ObjectRef{};
+    return true;
 }
 
 void widen_cylinder_range(ObjectRef key, Vec3 p) {

@@ -13,6 +13,7 @@
 #include "foundation/geometry/cylinders.h"
 #include "foundation/runtime/indexed_table.h"
 #include "model/curves/curve_members.h"
+#include "model/cylinder_index.h"
 #include "model/object_ref.h"
 #include "model/point_grid.h"
 #include "model/value_records.h"
@@ -254,7 +255,7 @@ using PointTable = ValueTable<Vec3, PointScalars, PlainValues<Vec3>, PointPositi
 using LineTable = ValueTable<LineValue, NoExtraFields>;
 using PlaneTable = ValueTable<PlaneValue, OffsetRange>;
 using ArcTable = ValueTable<ArcRecord, NoExtraFields>;
-using CylinderTable = ValueTable<CylinderRecord, OffsetRange>;
+using CylinderTable = ValueTable<CylinderRecord, OffsetRange, PlainValues<CylinderRecord>, CylinderPositionIndex>;
 using DimensionValueTable = ValueTable<ValueRecord, NoExtraFields>;
 using SplineTable = ValueTable<CurveRecord, NoExtraFields, CurveValues>;
 using CurvesTable = ValueTable<CurveMemberList, NoExtraFields, MemberListValues>;
@@ -352,7 +353,18 @@ void save_all_cylinders(std::int32_t mode);
 void restore_all_cylinders();
 void free_cylinder_table();
 void list_cylinders();
+// The first cylinder (in slot order) equal to c within UP_LENGTH_TOL; one
+// not also equal within LO_LENGTH_TOL is marked changed. Looked up through
+// the table's axis index.
 ObjectRef find_cylinder_near_marking(CylinderRecord c);
+// A cylinder value whose radius1 lies within tol of the radius and whose
+// axis passes within tol of the centre.
+bool cylinder_around_centre(const CylinderRecord& c, Vec3 centre, double radius, double tol);
+// Of the live records whose current value is around the centre, the one
+// whose object comes first in the registry (as a CYLINDER object); the
+// null reference when none is. False when the index cannot answer: the
+// caller then walks the registry.
+bool find_cylinder_around_centre(Vec3 centre, double radius, double tol, ObjectRef* found);
 void widen_cylinder_range(ObjectRef key, Vec3 p);
 void trace_cylinder(CylinderRecord c);
 

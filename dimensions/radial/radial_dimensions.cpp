@@ -6,6 +6,8 @@
 #include "dimensions/radial/radial_dimensions.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "dimensions/helpers/dimension_helpers.h"
 #include "dimensions/points/definition_points.h"
@@ -64,19 +66,74 @@ void read_radial(std::int32_t site, std::int32_t deleted_code, std::int32_t inde
 
 // The first cylinder of the model, in registry order, of the radius whose
 // axis passes through the centre; null when none is, or the user breaks
-// off the search.
-ObjectRef matching_cylinder(Vec3 centre, double radius) {
-    const double tol = geometry_tolerances().up_length;
+// off the search. The registry walk evaluates every cylinder it passes.
+ObjectRef walk_for_cylinder(Vec3 centre, double radius, double tol) {
     std::int32_t cursor = 0;
     ObjectRef cylinder;
     while (true) {
         if (check_loop_break(kCylinderSearchBreak) != 0) return ObjectRef{};
         if (next_object_of_type(ModelType::CYLINDER, &cursor, &cylinder) != 1) return ObjectRef{};
-        const CylinderRecord c = eval_cylinder(cylinder);
-        if (std::fabs(c.radius1 - radius) <= tol && point_line_distance(centre, c.axis.point, c.axis.direction) <= tol)
-            return cylinder;
+        if (cylinder_around_centre(eval_cylinder(cylinder), centre, radius, tol)) return cylinder;
     }
 }
+
+// The CYLINDER objects whose value was not valid when the registry last
+// counted a loss of validity, by registry slot; those before `next` have
+// been evaluated since.
+struct UncheckedCylinders {
+    std::uint64_t losses = ~std::uint64_t{0};
+    std::vector<std::int32_t> slots;
+    std::size_t next = 0;
+};
+
+UncheckedCylinders& unchecked_cylinders() {
+    static UncheckedCylinders unchecked;
+    if (unchecked.losses != validity_losses()) {
+        unchecked.losses = validity_losses();
+        unchecked.slots.clear();
+        unchecked.next = 0;
+        std::int32_t cursor = 0;
+        ObjectRef cylinder;
+        while (next_object_of_type(ModelType::CYLINDER, &cursor, &cylinder) == 1)
+            if (is_value_valid(cylinder) == 0) unchecked.slots.push_back(cursor);
+    }
+    return unchecked;
+}
+
+// The registry slot of the first cylinder still not valid, 0 when none is.
+std::int32_t first_unchecked(UncheckedCylinders& u) {
+    for (; u.next < u.slots.size(); ++u.next) {
+        const RegistryEntry* e = registry_entry(u.slots[u.next]);
+        if (e != nullptr && e->name.model > 0 && e->name.type == ModelType::CYLINDER && e->name.value_valid == 0)
+            return u.slots[u.next];
+    }
+    return 0;
+}
+
+}  // namespace
+
+// The walk's answer, found through the cylinder table's axis index: the
+// stored value of a valid cylinder is what the walk evaluates it to, so
+// only the cylinders not valid are evaluated, in registry order, up to the
+// first match (each evaluation may move others, so the index is asked again).
+ObjectRef matching_cylinder(Vec3 centre, double radius) {
+    const double tol = geometry_tolerances().up_length;
+    ObjectRef found;
+    if (!find_cylinder_around_centre(centre, radius, tol, &found)) return walk_for_cylinder(centre, radius, tol);
+    UncheckedCylinders& unchecked = unchecked_cylinders();
+    for (std::int32_t slot = first_unchecked(unchecked);
+         slot != 0 && (found.serial == 0 || slot <= found.registry_hint); slot = first_unchecked(unchecked)) {
+        if (check_loop_break(kCylinderSearchBreak) != 0) return ObjectRef{};
+        ++unchecked.next;
+        const ObjectRef cylinder = object_ref_at_slot(slot);
+        if (cylinder_around_centre(eval_cylinder(cylinder), centre, radius, tol)) return cylinder;
+        if (!find_cylinder_around_centre(centre, radius, tol, &found)) return walk_for_cylinder(centre, radius, tol);
+    }
+    if (check_loop_break(kCylinderSearchBreak) != 0) return ObjectRef{};
+    return found;
+}
+
+namespace {
 
 // The record of another dimension's item as a value of the kind: a radius
 // for RADIAL, a diameter for DIAMETRAL, whichever the item held. The

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "foundation/geometry/vectors.h"
+#include "model/object_ref.h"
 
 namespace kv {
 
@@ -12,6 +13,10 @@ namespace kv {
 // one of no size is marked deleted.
 void read_radius_dimension(std::int32_t index, Vec3 group_10, Vec3 group_15, double leader_length);
 void read_diameter_dimension(std::int32_t index, Vec3 group_10, Vec3 group_15, double leader_length);
+// The first CYLINDER object in registry order whose value (as evaluated)
+// has the radius within UP_LENGTH_TOL and an axis passing within it of the
+// centre; null when none has, or the user breaks off the search.
+ObjectRef matching_cylinder(Vec3 centre, double radius);
 // Fit a dimension to its cylinder (the load stage, per record).
 void load_radius_dimension(std::int32_t index);
 void load_diameter_dimension(std::int32_t index);

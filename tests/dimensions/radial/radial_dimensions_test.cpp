@@ -18,7 +18,9 @@
 #include "drawing/origin/part_origin.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"
+#include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/memory.h"
+#include "foundation/runtime/run_flags.h"
 #include "model/evaluation.h"
 #include "model/objects/arc_objects.h"
 #include "model/objects/construction_helpers.h"
@@ -518,6 +520,80 @@ TEST_F(RadialDimensionsTest, CorpusRadialDimensionsAreFittedToCylindersOfTheirMe
     }
     if (opened == 0) GTEST_SKIP() << "the corpus is absent";
     EXPECT_GT(fitted, 0);
+}
+
+// --- The cylinder search ---------------------------------------------------------
+
+// The search answers what a walk of the registry that evaluates every
+// cylinder answers, also when the cylinders' values are not valid and the
+// stored ones are stale: each cylinder here evaluates to its centre point
+// and radius item, whatever its stored record says.
+TEST_F(RadialDimensionsTest, TheCylinderSearchAnswersWhatEvaluatingEveryCylinderAnswers) {
+    ObjectTest::start_model();
+    const ObjectRef axis_plane = plane_at(O, Z);
+    struct Built {
+        ObjectRef cylinder, item;
+        Vec3 centre;
+        double radius;
+    };
+    std::vector<Built> built;
+    const Vec3 centres[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, 5}};
+    const double radii[] = {1.0, 2.0, 3.0};
+    for (int i = 0; i < 36; ++i) {
+        const Vec3 c = centres[i % 4];
+        const double r = radii[(i / 4) % 3];
+        // Stored: the right record, one of another radius, or one moved off
+        // its centre by more than the tolerance.
+        CylinderRecord stored = make_cylinder_record(r, c, vec_add(c, Z));
+        if (i % 3 == 1) stored.radius1 = stored.radius2 = r + 0.5;
+        if (i % 3 == 2) stored.axis.point.x += 0.01;
+        const ObjectRef item = value_item(r);
+        const ObjectRef cylinder = create_cylinder(1, stored);
+        define_cylinder(cylinder, point_at(c), item, axis_plane);
+        built.push_back({cylinder, item, c, r});
+        // Freed registry slots let later cylinders stand before earlier ones.
+        if (i % 5 == 0) {
+            ObjectRef spare = make_object(ModelType::POINT);
+            unregister_object(&spare);
+        }
+    }
+    const auto expected = [&](Vec3 centre, double radius) {
+        std::int32_t cursor = 0;
+        ObjectRef c;
+        while (next_object_of_type(ModelType::CYLINDER, &cursor, &c) == 1)
+            for (const Built& b : built)
+                if (b.cylinder.serial == c.serial && std::fabs(b.radius - radius) <= 1e-4 &&
+                    point_line_distance(centre, b.centre, Z) <= 1e-4)
+                    return c.serial;
+        return 0;
+    };
+    const auto check = [&](const char* when) {
+        for (const Vec3& c : centres)
+            for (const double r : {1.0, 2.0, 2.5, 3.0, 3.5, 4.0})
+                for (const Vec3 at : {c, vec_add(c, Vec3{0, 0, 7}), vec_add(c, Vec3{0, 5e-5, 0})})
+                    EXPECT_EQ(matching_cylinder(at, r).serial, expected(at, r))
+                        << when << ": r " << r << " at (" << at.x << ", " << at.y << ", " << at.z << ")";
+    };
+    set_model_values_valid(1, 0);
+    check("nothing valid");
+    check("evaluated once");
+    // New radii for some items: their cylinders move once evaluated again.
+    for (std::size_t i = 0; i < built.size(); i += 4) {
+        built[i].radius += 1.0;
+        ValueRecord v = default_value_record();
+        ObjectRef item = built[i].item;
+        get_dimension_value(&item, &v);
+        v.value = v.secondary_value = built[i].radius;
+        set_dimension_value(&item, &v);
+    }
+    set_model_values_valid(1, 0);
+    check("after new radii");
+    // A user break answers no cylinder.
+    set_breaks_allowed(1);
+    set_abort_flag(1);
+    EXPECT_EQ(matching_cylinder(centres[0], 1.0).serial, 0);
+    set_abort_flag(0);
+    set_breaks_allowed(0);
 }
 
 }  // namespace
