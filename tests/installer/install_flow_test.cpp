@@ -204,10 +204,12 @@ TEST_P(RefusedList, NameOutsideTheFolderIsRefusedWithoutTouchingAnything) {
     EXPECT_EQ(read("C:\\SETUP\\x"), "keep");
     EXPECT_EQ(read("C:\\WINDOWS\\x"), "keep");
 
-    // The same list found at an earlier installation removes nothing either.
+    // The same list found at an earlier installation removes nothing either,
+    // and the removal says so.
     write("C:\\ACAD\\SUPPORT\\ACAD.INI", kUserIni);
     write("C:\\ACAD\\SUPPORT\\KORAPATH.DAT", "C:\\SETUP\\A\\B\n");
-    EXPECT_EQ(eval("(KORA:CPPATH \"1\" \"C:\\\\SETUP\\\\A\\\\B\" \"C:\\\\SETUP\\\\A\\\\B\")"), "99");
+    EXPECT_EQ(eval("(KORA:CPPATH \"1\" \"C:\\\\SETUP\\\\A\\\\B\" \"C:\\\\SETUP\\\\A\\\\B\")"), "-5");
+    EXPECT_TRUE(printed_containing("nothing is removed from C:\\SETUP\\A\\B"));
     EXPECT_EQ(read("C:\\SETUP\\A\\B\\OK.TXT"), "good");
     EXPECT_EQ(read("C:\\SETUP\\x"), "keep");
     EXPECT_EQ(read("C:\\WINDOWS\\x"), "keep");
