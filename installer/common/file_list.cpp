@@ -277,7 +277,7 @@ int copy_listed_files(const std::string& source, const std::string& destination)
     return 0;
 }
 
-bool remove_installed_files(const std::string& dir) {
+Removal remove_installed_files(const std::string& dir) {
     auto& s = install_state();
     const std::string list_path = join_install_path(dir, "dir.txt");
     // Only a list this installer wrote for this very folder is trusted: a
@@ -287,23 +287,24 @@ bool remove_installed_files(const std::string& dir) {
     if (!list.found) {
         ads_printf("KORA: %s: no list of installed files; nothing is removed from %s.\n", list_path.c_str(),
                    dir.c_str());
-        return false;
+        return Removal::refused;
     }
     if (!list.refused_name.empty()) {
         ads_printf("KORA: %s: refused name in dir.txt: %s\n", dir.c_str(), list.refused_name.c_str());
         ads_printf("KORA: nothing is removed from %s.\n", dir.c_str());
-        return false;
+        return Removal::refused;
     }
     if (!list_written_here(list_path, dir)) {
         ads_printf("KORA: %s was not written by this installer for %s; nothing is removed from it.\n",
                    list_path.c_str(), dir.c_str());
-        return false;
+        return Removal::refused;
     }
     s.files_not_removed = 0;
     std::string acad;
     const bool have_acad = find_acad_dir(acad);
+    auto is_list = [](const FileEntry& e) { return upper(e.name) == "DIR.TXT"; };
     for (const auto& e : list.entries) {
-        if (e.directory) continue;
+        if (e.directory || is_list(e)) continue;
         remove_installed_file(dir, e.name);
         if (have_acad && contains_after_start(e.name, ".bmp")) remove_installed_file(acad, e.name);
     }
@@ -313,13 +314,22 @@ bool remove_installed_files(const std::string& dir) {
     std::vector<std::string> left;
     auto still_there = [](const std::string& path) { return file_exists(path) || is_link(path); };
     for (const auto& e : list.entries) {
-        if (e.directory) continue;
+        if (e.directory || is_list(e)) continue;
         if (const std::string p = join_install_path(dir, e.name); still_there(p)) left.push_back(p);
         if (have_acad && contains_after_start(e.name, ".bmp")) {
             if (const std::string p = join_install_path(acad, e.name); still_there(p)) left.push_back(p);
         }
     }
     for (const auto& p : left) ads_printf("KORA: not removed: %s\n", p.c_str());
+    // The list goes last: while files are left it stays, so that the next
+    // removal finds them.
+    if (left.empty()) {
+        remove_installed_file(dir, "dir.txt");
+        if (file_exists(list_path)) {
+            ads_printf("KORA: not removed: %s\n", list_path.c_str());
+            left.push_back(list_path);
+        }
+    }
     // KORAPATH.DAT goes with the last file, so that a removal that left some
     // can be run again.
     if (left.empty() && have_acad) remove_install_path_file();
@@ -332,7 +342,7 @@ bool remove_installed_files(const std::string& dir) {
         host_rmdir(join_install_path(dir, "SAMPLES").c_str());
         host_rmdir(same_dir(dir).c_str());
     }
-    return left.empty();
+    return left.empty() ? Removal::complete : Removal::files_left;
 }
 
 int copy_path(const std::string& mode, const std::string& source, const std::string& destination) {
@@ -346,8 +356,12 @@ int copy_path(const std::string& mode, const std::string& source, const std::str
     if (s.install_mode == 0) {
         std::string found;
         if (find_install_dir(found)) {
-            s.previous_install_dir = join_install_path(found, "");
-            result = remove_installed_files(s.previous_install_dir) ? 99 : -5;
+            // A folder is the earlier installation only when its list says
+            // so; otherwise the start-up edits keep to the folder given.
+            const std::string dir = join_install_path(found, "");
+            const Removal removal = remove_installed_files(dir);
+            if (removal != Removal::refused) s.previous_install_dir = dir;
+            result = removal == Removal::complete ? 99 : -5;
         } else {
             ads_printf("KORA: no installation found.\n");
             result = 0;

@@ -42,9 +42,10 @@ int copy_path(const std::string& mode, const std::string& source, const std::str
 // destination.
 int copy_listed_files(const std::string& source, const std::string& destination);
 // Removes what the installer put into a directory, by the dir.txt this
-// installer wrote there for it; nothing when there is no such list or a name
-// in it is refused. True when every listed file is gone; what is left is
-// named.
-bool remove_installed_files(const std::string& dir);
+// installer wrote there for it: refused (nothing removed) when there is no
+// such list or a name in it is refused; complete when every listed file is
+// gone; otherwise what is left is named.
+enum class Removal { refused, files_left, complete };
+Removal remove_installed_files(const std::string& dir);
 
 }  // namespace kvi
