@@ -59,6 +59,21 @@ TEST_F(InstallerLinks, CopyNeverWritesThroughALinkInTheDestination) {
     EXPECT_TRUE(printed_containing("Koravista: installation incomplete"));
 }
 
+TEST_F(InstallerLinks, TraceIsAppendedButNeverThroughALink) {
+    kvtest::write_text(outside() / "victim", "VICTIM");
+    write("C:\\ACAD\\SUPPORT\\korawait.dat", "");
+    fs::create_symlink(outside() / "victim", real("C:\\ACAD\\SUPPORT") / "kora.err");
+    load_installer(false);
+    eval("(KORA:GETFREE \"x\")");
+    EXPECT_EQ(kvtest::read_text(outside() / "victim"), "VICTIM");
+    EXPECT_TRUE(fs::is_symlink(real("C:\\ACAD\\SUPPORT") / "kora.err"));
+
+    // Where there is no link, the trace is written.
+    fs::remove(real("C:\\ACAD\\SUPPORT") / "kora.err");
+    eval("(KORA:GETFREE \"x\")");
+    EXPECT_NE(read("C:\\ACAD\\SUPPORT\\kora.err").find("KORAgetFree start"), std::string::npos);
+}
+
 TEST_F(InstallerLinks, AFailedWriteNamesTheFileAndLeavesItWhole) {
     // A user's ACAD.LSP that cannot be replaced: the block is not added, the
     // file keeps its bytes, and the message names it.
