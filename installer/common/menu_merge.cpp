@@ -97,8 +97,8 @@ int remove_menu_block(const std::string& menu_file, PopSlots& slots) {
         if (line.text == kProductSection[0]) {
             // The section's name without the whole section: the user changed
             // it, so it is left for the user.
-            ads_printf("KORA: %s: line %zu holds part of the product's pull-down; the menu is left as it is there.\n",
-                       menu_file.c_str(), i + 1);
+            ads_printf("KORA: %s: line %d holds part of the product's pull-down; it is left as it is.\n",
+                       menu_file.c_str(), static_cast<int>(i + 1));
             result = 4;
         }
         if (find_text_nocase(line.text, "***POP") >= 0) {

@@ -71,9 +71,8 @@ BlockScan scan_startup_blocks(const TextLines& lines) {
 
 void report_halves(const std::string& file, const BlockScan& scan) {
     for (std::size_t i : scan.halves) {
-        ads_printf("KORA: %s: line %zu holds one end of the start-up block without the other; the file is left as it "
-                   "is there.\n",
-                   file.c_str(), i + 1);
+        ads_printf("KORA: %s: line %d holds one end of the start-up block without the other; it is left as it is.\n",
+                   file.c_str(), static_cast<int>(i + 1));
     }
 }
 

@@ -165,25 +165,21 @@ std::string installed_block(InstallDamageRemove& t) {
     return lsp.substr(0, lsp.size() - kUserLsp.size());
 }
 
-void edit_lsp(InstallDamageRemove& t, const std::string& text) {
-    t.write("C:\\ACAD\\SUPPORT\\ACAD.LSP", text);
-}
+void edit_lsp(InstallDamageRemove& t, const std::string& text) { t.write("C:\\ACAD\\SUPPORT\\ACAD.LSP", text); }
 
-void edit_menu(InstallDamageRemove& t, const std::string& text) {
-    t.write("C:\\ACAD\\SUPPORT\\ACAD.MNU", text);
-}
+void edit_menu(InstallDamageRemove& t, const std::string& text) { t.write("C:\\ACAD\\SUPPORT\\ACAD.MNU", text); }
 
-const std::string kAfter = "\r\n(setq user-after-install 1)\r\n;;; Koravista tips: type KVDIM\r\n(setq user-last 1)\r\n";
+const std::string kAfter =
+    "\r\n(setq user-after-install 1)\r\n;;; Koravista tips: type KVDIM\r\n(setq user-last 1)\r\n";
 const std::string kMention = "; load the Koravista aliases by hand when needed\r\n";
-const std::string kUserItemMenu = std::string(kUserMenu).insert(kUserMenu.find("***POP2"), "[Koravista help]^C^CKVHELP\r\n");
+const std::string kUserItemMenu =
+    std::string(kUserMenu).insert(kUserMenu.find("***POP2"), "[Koravista help]^C^CKVHELP\r\n");
 const std::string kDirTxt = "C:\\KORAVIX\\dir.txt";
 
 const DamageCase kCases[] = {
     {"Untouched", nothing, nothing, kUserLsp, kUserMenu, "removal complete.", ""},
     {"UserLinesAfterTheBlock", nothing,
-     [](InstallDamageRemove& t, const fs::path&) {
-         edit_lsp(t, t.read("C:\\ACAD\\SUPPORT\\ACAD.LSP") + kAfter);
-     },
+     [](InstallDamageRemove& t, const fs::path&) { edit_lsp(t, t.read("C:\\ACAD\\SUPPORT\\ACAD.LSP") + kAfter); },
      kUserLsp + kAfter, kUserMenu, "removal complete.", ""},
     {"BlockCopiedTwiceAroundUserLines", nothing,
      [](InstallDamageRemove& t, const fs::path&) {
@@ -191,8 +187,7 @@ const DamageCase kCases[] = {
          edit_lsp(t, block + "(setq user-between 1)\r\n" + block + kUserLsp);
      },
      "(setq user-between 1)\r\n" + kUserLsp, kUserMenu, "removal complete.", ""},
-    {"UserLineNamesTheProduct",
-     [](InstallDamageRemove& t, const fs::path&) { edit_lsp(t, kMention + kUserLsp); },
+    {"UserLineNamesTheProduct", [](InstallDamageRemove& t, const fs::path&) { edit_lsp(t, kMention + kUserLsp); },
      [](InstallDamageRemove& t, const fs::path&) {
          // The block was added all the same.
          EXPECT_EQ(installed_block(t).substr(0, kFirst.size()), kFirst);
@@ -204,8 +199,7 @@ const DamageCase kCases[] = {
          edit_lsp(t, lsp.erase(lsp.find(kLast), kLast.size()));
      },
      "", kUserMenu, "removal incomplete", "holds one end of the start-up block"},
-    {"UserMenuItemNamesTheProduct",
-     [](InstallDamageRemove& t, const fs::path&) { edit_menu(t, kUserItemMenu); },
+    {"UserMenuItemNamesTheProduct", [](InstallDamageRemove& t, const fs::path&) { edit_menu(t, kUserItemMenu); },
      [](InstallDamageRemove& t, const fs::path&) {
          const std::string menu = t.read("C:\\ACAD\\SUPPORT\\ACAD.MNU");
          EXPECT_EQ(menu.substr(0, kUserItemMenu.size()), kUserItemMenu);
@@ -246,8 +240,8 @@ const DamageCase kCases[] = {
      },
      kUserLsp, kUserMenu, "removal incomplete", "was not written by this installer for C:\\KORAVIX"},
     {"ListedFileInUse", nothing,
-     [](InstallDamageRemove&, const fs::path&) { host_set_file_in_use("C:\\KORAVIX\\KVACAD.TXT", 1); },
-     kUserLsp, kUserMenu, "removal incomplete", "KORA: not removed: C:\\KORAVIX\\KVACAD.TXT"},
+     [](InstallDamageRemove&, const fs::path&) { host_set_file_in_use("C:\\KORAVIX\\KVACAD.TXT", 1); }, kUserLsp,
+     kUserMenu, "removal incomplete", "KORA: not removed: C:\\KORAVIX\\KVACAD.TXT"},
 };
 
 TEST_P(InstallDamageRemove, UserFilesComeBackAndRemovalSaysWhatItLeft) {

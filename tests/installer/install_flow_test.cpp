@@ -42,7 +42,6 @@ std::optional<std::string> registry_string(const std::string& key_path, const ch
 
 class InstallFlow : public testing::DistributionTest {
 protected:
-
     void expect_installed(bool registered) {
         for (const char* f :
              {"C:\\KORAVIX\\LSP.TXT", "C:\\KORAVIX\\KVACAD.TXT", "C:\\KORAVIX\\MNU.TXT", "C:\\KORAVIX\\dir.txt",

@@ -113,8 +113,7 @@ TEST_F(InstallerTest, SearchPathLinesGainAndLoseTheDirectory) {
     EXPECT_EQ(edit_acad_bat("C:\\KORAVIX", "C:\\NONE.BAT"), 2);
 }
 
-const std::string kFirst =
-    ";;; Koravista: the lines from here to the closing Koravista line belong to the product.";
+const std::string kFirst = ";;; Koravista: the lines from here to the closing Koravista line belong to the product.";
 const std::string kLast = ";;; Koravista end";
 const std::string kBlock = kFirst + "\r\n(load \"x\")\r\n" + kLast + "\r\n";
 
@@ -222,18 +221,22 @@ TEST_F(InstallerTest, MenuKeepsEveryUserItemThatNamesTheProduct) {
         int result;
         std::vector<int> used;  // the pull-down numbers left in use
     };
-    const std::string user = "***MENUGROUP=ACAD\n***POP1\n[File]\n[New]^C^CNEW\n[Open]^C^COPEN\n"
-                             "[Koravista help]^C^CKVHELP\n***POP2\n[Edit]\n[Undo]^C^CU\n***POP3\n[View]\n";
+    const std::string user =
+        "***MENUGROUP=ACAD\n***POP1\n[File]\n[New]^C^CNEW\n[Open]^C^COPEN\n"
+        "[Koravista help]^C^CKVHELP\n***POP2\n[Edit]\n[Undo]^C^CU\n***POP3\n[View]\n";
     const Case cases[] = {
         {user, user, 99, {1, 2, 3}},
         {user + "***POP4\n" + kSection, user, 99, {1, 2, 3}},
         // The user's own pull-down after the product's keeps its number.
         {user + "***POP4\n" + kSection + "***POP5\n[Mine]\n[Koravista notes]^C^CNOTES\n",
-         user + "***POP5\n[Mine]\n[Koravista notes]^C^CNOTES\n", 99, {1, 2, 3, 5}},
+         user + "***POP5\n[Mine]\n[Koravista notes]^C^CNOTES\n",
+         99,
+         {1, 2, 3, 5}},
         // An item the user put into the product's pull-down: the section is
         // the user's now, reported and kept whole.
         {user + "***POP4\n**KORAVISTA\n[Koravista]\n[Mine]^C^CMINE\n[About Koravista]^C^CKVABOUT\n",
-         user + "***POP4\n**KORAVISTA\n[Koravista]\n[Mine]^C^CMINE\n[About Koravista]^C^CKVABOUT\n", 4,
+         user + "***POP4\n**KORAVISTA\n[Koravista]\n[Mine]^C^CMINE\n[About Koravista]^C^CKVABOUT\n",
+         4,
          {1, 2, 3, 4}},
     };
     for (const auto& c : cases) {
