@@ -263,7 +263,9 @@ TEST_P(InstallDamageRemove, UserFilesComeBackAndRemovalSaysWhatItLeft) {
     EXPECT_EQ(read("C:\\ACAD\\SUPPORT\\ACAD.MNU"), c.menu_after.empty() ? menu_damaged : c.menu_after);
     EXPECT_EQ(read("C:\\ACAD\\SUPPORT\\ACAD.INI"), kUserIni);
     EXPECT_TRUE(printed_containing(std::string("Koravista: ") + c.said));
-    if (*c.named != '\0') EXPECT_TRUE(printed_containing(c.named));
+    if (*c.named != '\0') {
+        EXPECT_TRUE(printed_containing(c.named));
+    }
     EXPECT_EQ(kvtest::read_text(outside / "victim"), "VICTIM");
     if (std::string(c.said) == "removal complete.") {
         EXPECT_FALSE(exists("C:\\KORAVIX"));
