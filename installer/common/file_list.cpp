@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace kvi {
 
@@ -50,17 +51,13 @@ std::string slash_join(const std::string& dir, const std::string& name) {
 
 std::string same_dir(const std::string& dir) { return join_install_path(dir, ""); }
 
+// An existing file must open for writing (it is opened, not changed; a file
+// the host holds does not open); a new one is made by the copy itself.
 bool destination_writable(const std::string& path) {
-    if (file_exists(path)) {
-        std::FILE* f = host_fopen(path.c_str(), "r+b");
-        if (f == nullptr) return false;
-        std::fclose(f);
-        return true;
-    }
-    std::FILE* f = host_fopen(path.c_str(), "wb");
+    if (!file_exists(path)) return true;
+    std::FILE* f = host_fopen(path.c_str(), "r+b");
     if (f == nullptr) return false;
     std::fclose(f);
-    host_remove(path.c_str());
     return true;
 }
 
@@ -76,51 +73,59 @@ std::string fallback_name(const std::string& name) {
     return {};
 }
 
-// Copies one file; answers the bytes copied and sets the abort flag on a
-// short write.
+// Copies one file; answers the bytes copied and sets the abort flag when
+// the destination cannot be written. The bytes are read in blocks for the
+// progress line and written in one replacement of the file.
 long copy_one_file(const std::string& from, const std::string& to, const std::string& second, long listed,
                    double grand_total, double& copied_total, int& block_counter, int step, int& count) {
     auto& s = install_state();
     std::FILE* in = host_fopen(from.c_str(), "rb");
     if (in == nullptr) return 0;
-    std::FILE* out = host_fopen(to.c_str(), "wb");
-    std::FILE* out2 = second.empty() ? nullptr : host_fopen(second.c_str(), "wb");
-    long copied = 0;
-    if (out != nullptr) {
-        ++count;
-        if (s.verbose) ads_printf("%5d copy file:%s\n", count, to.c_str());
-        char buf[1024];
-        while (true) {
-            const std::size_t n = std::fread(buf, 1, sizeof buf, in);
-            copied += static_cast<long>(n);
-            copied_total += static_cast<double>(n);
-            if (++block_counter > step) {
-                print_copy_progress(copied_total, grand_total, listed, to);
-                block_counter = 0;
-            }
-            if (n == 0) break;
-            if (out2 != nullptr) std::fwrite(buf, 1, n, out2);
-            if (std::fwrite(buf, 1, n, out) < n) {
-                s.abort = true;
-                break;
-            }
+    ++count;
+    if (s.verbose) ads_printf("%5d copy file:%s\n", count, to.c_str());
+    std::string bytes;
+    char buf[1024];
+    while (true) {
+        const std::size_t n = std::fread(buf, 1, sizeof buf, in);
+        bytes.append(buf, n);
+        copied_total += static_cast<double>(n);
+        if (++block_counter > step) {
+            print_copy_progress(copied_total, grand_total, listed, to);
+            block_counter = 0;
         }
+        if (n == 0) break;
     }
     std::fclose(in);
-    if (out != nullptr && std::fclose(out) != 0) s.abort = true;
-    if (out2 != nullptr) std::fclose(out2);
-    if (s.abort) {
-        host_remove(to.c_str());
-        if (!second.empty()) host_remove(second.c_str());
+    if (!write_own_file(to, bytes)) {
+        s.abort = true;
+        return 0;
     }
-    return copied;
+    if (!second.empty()) write_own_file(second, bytes);
+    return static_cast<long>(bytes.size());
 }
 
-void write_corrected_list(const std::string& destination, FileList& list, int files_copied) {
+// The line that ends every list this installer writes: it names the folder
+// the files were installed in, and its presence at the end shows the list is
+// whole. A removal trusts no other list.
+constexpr std::string_view kListMarker = "; Koravista installed these files in ";
+
+std::string list_marker_line(const std::string& dir) { return std::string(kListMarker) + same_dir(dir); }
+
+// Whether the list at path was written by this installer for dir.
+bool list_written_here(const std::string& list_path, const std::string& dir) {
+    const auto lines = read_text_lines(list_path);
+    if (!lines || lines->empty()) return false;
+    const std::string& last = lines->back().text;
+    if (last.compare(0, kListMarker.size(), kListMarker) != 0) return false;
+    return same_dir(last.substr(kListMarker.size())) == same_dir(dir);
+}
+
+void write_installed_list(const std::string& destination, FileList& list, int files_copied) {
     const std::string path = join_install_path(destination, "DIR.TXT");
+    const std::string marker = list_marker_line(destination);
     // The list's own entry gets the size of the file being written; lines
     // end in CR LF, as the file is read on the target system.
-    long own_size = 0;
+    long own_size = static_cast<long>(marker.size()) + 2;
     for (const auto& e : list.entries) {
         char line[160];
         own_size += std::snprintf(line, sizeof line, "%8ld %s", e.copied_size, e.name.c_str()) + 2;
@@ -134,9 +139,10 @@ void write_corrected_list(const std::string& destination, FileList& list, int fi
         text += line;
         bytes += e.copied_size;
     }
+    text += marker + "\r\n";
     ads_printf("\nKORA: New file:%s", path.c_str());
     ads_printf("\nKORA: %d files with %ld chars\n", files_copied, bytes);
-    write_whole_file(path, text);
+    write_own_file(path, text);
 }
 
 void remove_installed_file(const std::string& dir, const std::string& name) {
@@ -150,7 +156,7 @@ void remove_installed_file(const std::string& dir, const std::string& name) {
             return;
         }
     }
-    if (file_exists(path) && host_remove(path.c_str()) != 0) ++s.files_not_removed;
+    if ((file_exists(path) || is_link(path)) && host_remove(path.c_str()) != 0) ++s.files_not_removed;
     const std::string backup = path + ".BAK";
     if (file_exists(backup) && host_remove(backup.c_str()) != 0) ++s.files_not_removed;
 }
@@ -207,9 +213,7 @@ double listed_megabytes(const std::string& source) {
 
 int probe_writable_dir(const std::string& dir) {
     const std::string probe = join_install_path(dir, "thisisqz.jnk");
-    std::FILE* f = host_fopen(probe.c_str(), "wb");
-    if (f == nullptr) return -1;
-    std::fclose(f);
+    if (is_link(probe) || host_write_file(probe.c_str(), "", 0, nullptr, 0) != 0) return -1;
     host_remove(probe.c_str());
     return 0;
 }
@@ -237,6 +241,12 @@ int copy_listed_files(const std::string& source, const std::string& destination)
         int block_counter = step;  // the first block of every file prints
         const std::string from = slash_join(source, e.name);
         std::string to = slash_join(destination, e.name);
+        // A link in the destination is not the installer's: nothing is
+        // written through it.
+        if (const std::string link = link_within(destination, e.name); !link.empty()) {
+            ads_printf("KORA: cannot write %s: %s is a link\n", to.c_str(), link.c_str());
+            continue;
+        }
         if (e.directory) {
             make_dir(to);
             continue;
@@ -245,40 +255,84 @@ int copy_listed_files(const std::string& source, const std::string& destination)
             const std::string fallback = fallback_name(e.name);
             if (fallback.empty()) continue;
             to = slash_join(destination, fallback);
+            if (is_link(to)) {
+                ads_printf("KORA: cannot write %s: it is a link\n", to.c_str());
+                continue;
+            }
         }
-        const std::string second = contains_after_start(e.name, ".bmp") && have_acad ? acad + e.name : std::string();
+        std::string second = contains_after_start(e.name, ".bmp") && have_acad ? acad + e.name : std::string();
+        if (!second.empty() && !link_within(acad, e.name).empty()) {
+            ads_printf("KORA: cannot write %s: it is a link\n", second.c_str());
+            second.clear();
+        }
         e.copied_size =
             copy_one_file(from, to, second, e.listed_size, grand_total, copied_total, block_counter, step, count);
     }
     ads_printf("%50s\r", "");
     if (s.abort) return -9;
-    bool stale = false;
-    for (const auto& e : list.entries) stale = stale || (!e.directory && e.copied_size != e.listed_size);
-    if (stale) write_corrected_list(destination, list, count);
+    // The list is always written: its last line marks it as this
+    // installer's list of this folder, the one a removal trusts.
+    if (list.found) write_installed_list(destination, list, count);
     if (s.verbose) ads_printf("End copy file status_flag: %d bytes copied: %10.0lf\n", 0, copied_total);
     return 0;
 }
 
-void remove_installed_files(const std::string& dir) {
+Removal remove_installed_files(const std::string& dir) {
     auto& s = install_state();
-    // Only a directory's own list is used: a list from elsewhere says
-    // nothing about what lies here.
-    FileList list = read_file_list(join_install_path(dir, "dir.txt"), false);
-    if (!list.found) return;
+    const std::string list_path = join_install_path(dir, "dir.txt");
+    // Only a list this installer wrote for this very folder is trusted: a
+    // list from elsewhere, one cut short or one edited says nothing about
+    // what lies here.
+    FileList list = read_file_list(list_path, false);
+    if (!list.found) {
+        ads_printf("KORA: %s: no list of installed files; nothing is removed from %s.\n", list_path.c_str(),
+                   dir.c_str());
+        return Removal::refused;
+    }
     if (!list.refused_name.empty()) {
         ads_printf("KORA: %s: refused name in dir.txt: %s\n", dir.c_str(), list.refused_name.c_str());
-        return;
+        ads_printf("KORA: nothing is removed from %s.\n", dir.c_str());
+        return Removal::refused;
+    }
+    if (!list_written_here(list_path, dir)) {
+        ads_printf("KORA: %s was not written by this installer for %s; nothing is removed from it.\n",
+                   list_path.c_str(), dir.c_str());
+        return Removal::refused;
     }
     s.files_not_removed = 0;
     std::string acad;
     const bool have_acad = find_acad_dir(acad);
+    auto is_list = [](const FileEntry& e) { return upper(e.name) == "DIR.TXT"; };
     for (const auto& e : list.entries) {
-        if (e.directory) continue;
+        if (e.directory || is_list(e)) continue;
         remove_installed_file(dir, e.name);
         if (have_acad && contains_after_start(e.name, ".bmp")) remove_installed_file(acad, e.name);
     }
-    if (have_acad) remove_install_path_file();
     for (const char* name : kProductCompanions) remove_installed_file(dir, name);
+    // What is left of the list is named; the removal is complete only when
+    // nothing is.
+    std::vector<std::string> left;
+    auto still_there = [](const std::string& path) { return file_exists(path) || is_link(path); };
+    for (const auto& e : list.entries) {
+        if (e.directory || is_list(e)) continue;
+        if (const std::string p = join_install_path(dir, e.name); still_there(p)) left.push_back(p);
+        if (have_acad && contains_after_start(e.name, ".bmp")) {
+            if (const std::string p = join_install_path(acad, e.name); still_there(p)) left.push_back(p);
+        }
+    }
+    for (const auto& p : left) ads_printf("KORA: not removed: %s\n", p.c_str());
+    // The list goes last: while files are left it stays, so that the next
+    // removal finds them.
+    if (left.empty()) {
+        remove_installed_file(dir, "dir.txt");
+        if (file_exists(list_path)) {
+            ads_printf("KORA: not removed: %s\n", list_path.c_str());
+            left.push_back(list_path);
+        }
+    }
+    // KORAPATH.DAT goes with the last file, so that a removal that left some
+    // can be run again.
+    if (left.empty() && have_acad) remove_install_path_file();
     // Listed subdirectories, deepest first, then the directory itself, when
     // nothing was left behind (an open drawing stays, and so do they).
     if (s.files_not_removed == 0) {
@@ -288,6 +342,7 @@ void remove_installed_files(const std::string& dir) {
         host_rmdir(join_install_path(dir, "SAMPLES").c_str());
         host_rmdir(same_dir(dir).c_str());
     }
+    return left.empty() ? Removal::complete : Removal::files_left;
 }
 
 int copy_path(const std::string& mode, const std::string& source, const std::string& destination) {
@@ -301,10 +356,16 @@ int copy_path(const std::string& mode, const std::string& source, const std::str
     if (s.install_mode == 0) {
         std::string found;
         if (find_install_dir(found)) {
-            s.previous_install_dir = join_install_path(found, "");
-            remove_installed_files(s.previous_install_dir);
+            // A folder is the earlier installation only when its list says
+            // so; otherwise the start-up edits keep to the folder given.
+            const std::string dir = join_install_path(found, "");
+            const Removal removal = remove_installed_files(dir);
+            if (removal != Removal::refused) s.previous_install_dir = dir;
+            result = removal == Removal::complete ? 99 : -5;
+        } else {
+            ads_printf("KORA: no installation found.\n");
+            result = 0;
         }
-        result = 99;
     } else {
         const FileList source_list = read_file_list(join_install_path(source, "dir.txt"), false);
         if (!source_list.refused_name.empty()) {

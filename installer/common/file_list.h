@@ -31,14 +31,21 @@ int make_dir(const std::string& dir);
 // KORA:PATHIS: 0 when a file can be created in the directory, else 1.
 int probe_writable_dir(const std::string& dir);
 
-// KORA:CPPATH: 1 installed, -9 aborted, 99 removed, -4 a name of a list was refused.
+// KORA:CPPATH: 1 installed, -9 aborted, -4 a name of a list was refused;
+// remove mode: 99 every listed file removed, -5 files left or the list not
+// trusted (named on the command line), 0 no installation found.
 int copy_path(const std::string& mode, const std::string& source, const std::string& destination);
 
-// Copies the files of the source's list to the destination: 0, or -9 when a
-// write fell short.
+// Copies the files of the source's list to the destination and writes the
+// destination's list, ended by the line that marks it as this installer's:
+// 0, or -9 when a write failed. Nothing is written through a link in the
+// destination.
 int copy_listed_files(const std::string& source, const std::string& destination);
-// Removes what the installer put into a directory, by that directory's own
-// dir.txt; nothing when it has none or a name in it is refused.
-void remove_installed_files(const std::string& dir);
+// Removes what the installer put into a directory, by the dir.txt this
+// installer wrote there for it: refused (nothing removed) when there is no
+// such list or a name in it is refused; complete when every listed file is
+// gone; otherwise what is left is named.
+enum class Removal { refused, files_left, complete };
+Removal remove_installed_files(const std::string& dir);
 
 }  // namespace kvi

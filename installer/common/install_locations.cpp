@@ -65,7 +65,7 @@ bool read_install_path_file(std::string& dir) {
 int write_install_path_file(const std::string& dir) {
     std::string acad;
     if (!find_acad_dir(acad)) return 0;
-    return write_whole_file(acad + kInstallPathFile, dir + "\n") ? 1 : 0;
+    return write_own_file(acad + kInstallPathFile, dir + "\n") ? 1 : 0;
 }
 
 bool remove_install_path_file() {

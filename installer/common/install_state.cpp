@@ -69,7 +69,10 @@ void trace_line(const std::string& text) {
     if (s.trace_file == nullptr) {
         std::string dir;
         if (!find_acad_dir(dir)) return;
-        s.trace_file = host_fopen((dir + "kora.err").c_str(), "a");
+        // The trace is appended to, never followed through a link.
+        const std::string trace_path = dir + "kora.err";
+        if (is_link(trace_path)) return;
+        s.trace_file = host_fopen(trace_path.c_str(), "a");
         if (s.trace_file == nullptr) return;
         std::fputs("File reopened -------------\n", s.trace_file);
     }

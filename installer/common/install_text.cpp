@@ -3,11 +3,14 @@
 // work the same in the module build and in the external program.
 #include "installer/common/install_text.h"
 
+#include "ads.h"
 #include "host_files.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace kvi {
 
@@ -99,10 +102,42 @@ bool read_whole_file(const std::string& path, std::string& bytes) {
 }
 
 bool write_whole_file(const std::string& path, const std::string& bytes) {
-    std::FILE* f = host_fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    char reason[256] = "";
+    if (host_write_file(path.c_str(), bytes.data(), static_cast<long>(bytes.size()), reason, sizeof reason) == 0)
+        return true;
+    ads_printf("KORA: cannot write %s: %s\n", path.c_str(), reason);
+    return false;
+}
+
+bool write_own_file(const std::string& path, const std::string& bytes) {
+    if (is_link(path)) {
+        ads_printf("KORA: cannot write %s: it is a link\n", path.c_str());
+        return false;
+    }
+    return write_whole_file(path, bytes);
+}
+
+bool is_link(const std::string& path) {
+    char real[1024];
+    if (host_real_path(path.c_str(), real, sizeof real) != RTNORM) return false;
+    std::error_code ec;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(real, ec));
+}
+
+std::string link_within(const std::string& dir, const std::string& name) {
+    std::string path = dir;
+    while (path.size() > 1 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+    std::size_t start = 0;
+    while (start < name.size()) {
+        auto end = name.find_first_of("\\/", start);
+        if (end == std::string::npos) end = name.size();
+        if (end > start) {
+            path += "\\" + name.substr(start, end - start);
+            if (is_link(path)) return path;
+        }
+        start = end + 1;
+    }
+    return {};
 }
 
 bool file_exists(const std::string& path) {
@@ -142,6 +177,10 @@ std::string joined_text(const TextLines& lines) {
 
 bool write_text_lines(const std::string& path, const TextLines& lines) {
     return write_whole_file(path, joined_text(lines));
+}
+
+bool write_own_text_lines(const std::string& path, const TextLines& lines) {
+    return write_own_file(path, joined_text(lines));
 }
 
 }  // namespace kvi

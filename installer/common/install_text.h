@@ -45,9 +45,22 @@ using TextLines = std::vector<TextLine>;
 
 std::optional<TextLines> read_text_lines(const std::string& path);
 bool write_text_lines(const std::string& path, const TextLines& lines);
+bool write_own_text_lines(const std::string& path, const TextLines& lines);
 std::string joined_text(const TextLines& lines);
 bool read_whole_file(const std::string& path, std::string& bytes);
+// Replaces a file with the bytes in one atomic write of the host (a link to a
+// file is written through, as the host's SAVE does); a failure is reported
+// with the file's name and leaves the old file whole.
 bool write_whole_file(const std::string& path, const std::string& bytes);
+// The same for a file the installer owns (a copy, a list, a backup, its
+// start-up and path files): a symbolic link there is not the installer's,
+// so it is reported and neither followed nor replaced.
+bool write_own_file(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
+// Whether the path is a symbolic link (dangling or not).
+bool is_link(const std::string& path);
+// The first of dir\a, dir\a\b, ... up to dir\name that is a symbolic link,
+// or "" when none is.
+std::string link_within(const std::string& dir, const std::string& name);
 
 }  // namespace kvi

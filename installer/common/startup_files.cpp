@@ -10,12 +10,20 @@
 #include "ads.h"
 
 #include <cctype>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kvi {
 
 namespace {
 
-constexpr const char* kBlockMarker = ";;; Koravista";
+// The start-up block is known by its exact first and last lines (those of
+// LSP.TXT), never by a word: a user's line that names the product is the
+// user's.
+constexpr std::string_view kBlockFirst =
+    ";;; Koravista: the lines from here to the closing Koravista line belong to the product.";
+constexpr std::string_view kBlockLast = ";;; Koravista end";
 constexpr const char* kAliasStart = ";:: Koravista V3.0.5 Start";
 constexpr const char* kAliasEnd = ";:: Koravista V3.0.5 End";
 
@@ -33,7 +41,45 @@ std::string line_end_of(const TextLines& lines) {
     return "\n";
 }
 
-bool is_block_line(const std::string& text) { return starts_with_nocase(text, kBlockMarker); }
+// The whole blocks of a file (first and last line indexes, in order) and
+// the lines that hold one end of a block without the other.
+struct BlockScan {
+    std::vector<std::pair<std::size_t, std::size_t>> whole;
+    std::vector<std::size_t> halves;
+};
+
+BlockScan scan_startup_blocks(const TextLines& lines) {
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    BlockScan scan;
+    std::size_t open = kNone;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].text == kBlockFirst) {
+            if (open != kNone) scan.halves.push_back(open);
+            open = i;
+        } else if (lines[i].text == kBlockLast) {
+            if (open != kNone) {
+                scan.whole.emplace_back(open, i);
+                open = kNone;
+            } else {
+                scan.halves.push_back(i);
+            }
+        }
+    }
+    if (open != kNone) scan.halves.push_back(open);
+    return scan;
+}
+
+void report_halves(const std::string& file, const BlockScan& scan) {
+    for (std::size_t i : scan.halves) {
+        ads_printf("KORA: %s: line %d holds one end of the start-up block without the other; it is left as it is.\n",
+                   file.c_str(), static_cast<int>(i + 1));
+    }
+}
+
+bool template_is_block(const TextLines& tmpl) {
+    return tmpl.size() >= 2 && tmpl.front().text == kBlockFirst && tmpl.back().text == kBlockLast &&
+           scan_startup_blocks(tmpl).whole.size() == 1;
+}
 
 // The template's lines with the placeholder replaced by the directory in
 // LISP form.
@@ -58,12 +104,22 @@ std::string acad_lsp_path(const std::string& acad_dir) {
 }
 
 int add_acad_lsp_block(const std::string& acad_lsp, const std::string& dir, const std::string& acad_dir) {
-    const auto tmpl = read_text_lines(join_install_path(dir, "LSP.TXT"));
+    const std::string lsp_txt = join_install_path(dir, "LSP.TXT");
+    const auto tmpl = read_text_lines(lsp_txt);
+    if (tmpl && !template_is_block(*tmpl)) {
+        ads_printf("KORA: %s does not begin and end with the lines of the start-up block; %s is left as it is.\n",
+                   lsp_txt.c_str(), acad_lsp.c_str());
+        return -3;
+    }
     if (auto existing = read_text_lines(acad_lsp)) {
         for (const auto& l : *existing) {
             if (find_text_nocase(l.text, "AutoCAD PROTECTED") >= 0) return 1;
-            if (find_text_nocase(l.text, "Koravista") >= 0) return 3;
         }
+        const BlockScan scan = scan_startup_blocks(*existing);
+        if (!scan.whole.empty()) return 3;
+        // Half a block (reported by the removal before this) is the user's
+        // to mend: a second one is not added beside it.
+        if (!scan.halves.empty()) return 4;
         if (!tmpl) return -3;
         TextLines out = substituted(*tmpl, dir);
         // The user's last line keeps its missing line end: the file's bytes
@@ -87,7 +143,7 @@ int add_acad_lsp_block(const std::string& acad_lsp, const std::string& dir, cons
 void write_kvacad_lisp(const std::string& dir) {
     const auto tmpl = read_text_lines(join_install_path(dir, "KVACAD.TXT"));
     if (!tmpl) return;
-    write_text_lines(join_install_path(dir, "KVACAD.LSP"), substituted(*tmpl, dir));
+    write_own_text_lines(join_install_path(dir, "KVACAD.LSP"), substituted(*tmpl, dir));
 }
 
 bool plain_symbol(const std::string& alias) {
@@ -112,24 +168,26 @@ std::string search_path_prefix(const std::string& text, bool bat) {
 int remove_acad_lsp_block(const std::string& acad_lsp) {
     auto lines = read_text_lines(acad_lsp);
     if (!lines) return 99;
-    int first = -1, last = -1;
-    for (int i = 0; i < static_cast<int>(lines->size()); ++i) {
-        if (!is_block_line((*lines)[static_cast<std::size_t>(i)].text)) continue;
-        if (first < 0) first = i;
-        last = i;
-    }
-    if (first < 0) return 99;
+    const BlockScan scan = scan_startup_blocks(*lines);
+    report_halves(acad_lsp, scan);
+    const int result = scan.halves.empty() ? 99 : 4;
+    if (scan.whole.empty()) return result;
     TextLines kept;
-    for (int i = 0; i < static_cast<int>(lines->size()); ++i) {
-        if (i < first || i > last) kept.push_back((*lines)[static_cast<std::size_t>(i)]);
+    auto block = scan.whole.begin();
+    for (std::size_t i = 0; i < lines->size(); ++i) {
+        while (block != scan.whole.end() && block->second < i) ++block;
+        if (block != scan.whole.end() && block->first <= i && i <= block->second) continue;
+        kept.push_back((*lines)[i]);
     }
     // The file goes only when nothing of the user's remains in it.
     if (kept.empty()) {
-        host_remove(acad_lsp.c_str());
-    } else {
-        write_text_lines(acad_lsp, kept);
+        if (host_remove(acad_lsp.c_str()) != 0) {
+            ads_printf("KORA: cannot remove %s\n", acad_lsp.c_str());
+            return -2;
+        }
+        return result;
     }
-    return 99;
+    return write_text_lines(acad_lsp, kept) ? result : -2;
 }
 
 std::optional<std::string> install_alias_line_to_defun(const std::string& line) {
@@ -172,15 +230,15 @@ int write_install_alias_lisp(const std::string& dir) {
         }
     }
     text += std::string(";\n") + kAliasEnd + "\n";
-    write_whole_file(join_install_path(dir, "KVCOM.LSP"), text);
+    write_own_file(join_install_path(dir, "KVCOM.LSP"), text);
     return count;
 }
 
 int edit_acad_lsp(const std::string& dir, const std::string& acad_dir) {
     const std::string acad_lsp = acad_lsp_path(acad_dir);
-    remove_acad_lsp_block(acad_lsp);
-    if (install_state().install_mode == 0) return 99;
-    const int result = add_acad_lsp_block(acad_lsp, dir, acad_dir);
+    const int removed = remove_acad_lsp_block(acad_lsp);
+    if (install_state().install_mode == 0) return removed;
+    const int result = removed == -2 ? -2 : add_acad_lsp_block(acad_lsp, dir, acad_dir);
     write_kvacad_lisp(dir);
     write_install_alias_lisp(dir);
     return result;
@@ -212,7 +270,7 @@ int remove_from_search_path(const std::string& file, const std::string& dir, boo
         }
         out.push_back(l);
     }
-    if (changed) write_text_lines(file, out);
+    if (changed && !write_text_lines(file, out)) return -2;
     return 9;
 }
 
@@ -255,8 +313,8 @@ int edit_acad_ini(const std::string& dir, const std::string& acad_dir) {
         if (ads_findfile("ACAD.INI", found) == RTNORM) ini = found;
     }
     if (ini.empty()) return install_state().install_mode == 0 ? 9 : 2;
-    remove_from_search_path(ini, dir, false);
-    if (install_state().install_mode == 0) return 9;
+    const int removed = remove_from_search_path(ini, dir, false);
+    if (install_state().install_mode == 0) return removed == -2 ? -2 : 9;
     return add_to_search_path(ini, dir, false);
 }
 

@@ -4,7 +4,7 @@
 ;;; the question for the install folder), then (load "KVSETUP.LSP").
 (defun kora-say (text) (princ (strcat "\nKoravista: " text)))
 
-(defun kora-install (src / dest rc module)
+(defun kora-install (src / dest rc module lsp)
   ;; The folder: an earlier installation's, else KORAVIX on AutoCAD's drive,
   ;; unless the caller chose one.
   (setq dest (KORA:setpath src ""))
@@ -17,7 +17,7 @@
       (setq rc (KORA:CPPATH "0" src dest))
       (cond
         ((= rc 1)
-          (KORA:acadlsp dest "")
+          (setq lsp (KORA:acadlsp dest ""))
           (KORA:acadini dest "")
           (KORA:acadmnu dest)
           (setq rc (KORA:acadpath dest ""))
@@ -27,7 +27,10 @@
           (if (findfile module)
             (KORA:loadkora module)
             (kora-say "the module file is not in this distribution; it is not loaded."))
-          (kora-say "installation complete.\n"))
+          ;; Without its start-up block the product does not start.
+          (if (member lsp '(0 1 2 3))
+            (kora-say "installation complete.\n")
+            (kora-say "installation incomplete: ACAD.LSP does not start the product (see above).\n")))
         ((= rc -9) (kora-say "a file could not be written (disk full?); installation stopped.\n"))
         (T (kora-say "the file list was refused; nothing was installed.\n")))))
   (princ))

@@ -23,19 +23,11 @@ namespace {
 
 using testing::eval;
 
-const std::string kUserLsp = "; the user's own start-up lines\r\n(setq user-loaded 1)\r\n(princ)";
-const std::string kUserMenu =
-    "***MENUGROUP=ACAD\r\n***POP1\r\n[File]\r\n[New]^C^CNEW\r\n***POP2\r\n[Edit]\r\n***POP3\r\n[View]\r\n"
-    "***POP4\r\n[Insert]\r\n***POP5\r\n[Format]\r\n***POP6\r\n[Tools]\r\n***POP7\r\n[Draw]\r\n***POP8\r\n"
-    "[Dimension]\r\n";
-const std::string kUserIni = "[General]\r\nACAD=C:\\ACAD\\SUPPORT;C:\\ACAD\\FONTS\r\nMenu=acad\r\n";
-
-std::string file_text(const std::filesystem::path& p) { return kvtest::read_text(p); }
-
-bool printed_containing(const std::string& text) {
-    const auto& t = host::transcript();
-    return std::any_of(t.begin(), t.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
-}
+using testing::file_text;
+using testing::kUserIni;
+using testing::kUserLsp;
+using testing::kUserMenu;
+using testing::printed_containing;
 
 std::optional<std::string> registry_string(const std::string& key_path, const char* name) {
     HKEY key = nullptr;
@@ -48,34 +40,8 @@ std::optional<std::string> registry_string(const std::string& key_path, const ch
     return std::string(reinterpret_cast<const char*>(buf), size);
 }
 
-class InstallFlow : public testing::InstallerTest {
+class InstallFlow : public testing::DistributionTest {
 protected:
-    void SetUp() override {
-        InstallerTest::SetUp();
-        write("C:\\ACAD\\SUPPORT\\ACAD.LSP", kUserLsp);
-        write("C:\\ACAD\\SUPPORT\\ACAD.MNU", kUserMenu);
-        write("C:\\ACAD\\SUPPORT\\ACAD.INI", kUserIni);
-        // The distribution: the installer's templates and scripts and a sample.
-        const std::filesystem::path support = std::filesystem::path(KV_SOURCE_DIR) / "support" / "installer";
-        for (const auto& f : std::filesystem::directory_iterator(support)) {
-            write("C:\\SETUP\\" + f.path().filename().string(), file_text(f.path()));
-        }
-        write("C:\\SETUP\\SAMPLES\\BRACKET.DXF",
-              file_text(std::filesystem::path(KV_SOURCE_DIR) / "samples" / "bracket.dxf"));
-    }
-
-    void load_installer(bool external) {
-        const std::string path = external ? KV_KVINSTALL : KV_KVSTUB14;
-        ASSERT_EQ(eval(std::string(external ? "(xload \"" : "(arxload \"") + path + "\")"), "\"" + path + "\"");
-        ASSERT_TRUE(printed_containing("Koravista Installation Version: 3.0.5 Loaded"));
-    }
-
-    void install() {
-        ASSERT_EQ(eval("(setq kora-source \"C:\\\\SETUP\" kora-dest \"C:\\\\KORAVIX\")"), "\"C:\\\\KORAVIX\"");
-        eval("(load \"C:\\\\SETUP\\\\KVSETUP.LSP\")");
-        ASSERT_TRUE(printed_containing("Koravista: installation complete."));
-    }
-
     void expect_installed(bool registered) {
         for (const char* f :
              {"C:\\KORAVIX\\LSP.TXT", "C:\\KORAVIX\\KVACAD.TXT", "C:\\KORAVIX\\MNU.TXT", "C:\\KORAVIX\\dir.txt",
@@ -204,10 +170,12 @@ TEST_P(RefusedList, NameOutsideTheFolderIsRefusedWithoutTouchingAnything) {
     EXPECT_EQ(read("C:\\SETUP\\x"), "keep");
     EXPECT_EQ(read("C:\\WINDOWS\\x"), "keep");
 
-    // The same list found at an earlier installation removes nothing either.
+    // The same list found at an earlier installation removes nothing either,
+    // and the removal says so.
     write("C:\\ACAD\\SUPPORT\\ACAD.INI", kUserIni);
     write("C:\\ACAD\\SUPPORT\\KORAPATH.DAT", "C:\\SETUP\\A\\B\n");
-    EXPECT_EQ(eval("(KORA:CPPATH \"1\" \"C:\\\\SETUP\\\\A\\\\B\" \"C:\\\\SETUP\\\\A\\\\B\")"), "99");
+    EXPECT_EQ(eval("(KORA:CPPATH \"1\" \"C:\\\\SETUP\\\\A\\\\B\" \"C:\\\\SETUP\\\\A\\\\B\")"), "-5");
+    EXPECT_TRUE(printed_containing("nothing is removed from C:\\SETUP\\A\\B"));
     EXPECT_EQ(read("C:\\SETUP\\A\\B\\OK.TXT"), "good");
     EXPECT_EQ(read("C:\\SETUP\\x"), "keep");
     EXPECT_EQ(read("C:\\WINDOWS\\x"), "keep");

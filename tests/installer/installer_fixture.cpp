@@ -12,6 +12,8 @@
 #include "installer/common/install_state.h"
 #include "tests/support/temp_dir.h"
 
+#include <algorithm>
+
 namespace kvi::testing {
 
 void InstallerTest::SetUp() {
@@ -56,6 +58,45 @@ bool InstallerTest::exists(const std::string& windows_path) const {
 std::string eval(const std::string& text) {
     auto r = host::lisp_eval_text(text);
     return r ? host::lisp_prin1_text(*r) : "<error>";
+}
+
+bool printed_containing(const std::string& text) {
+    const auto& t = host::transcript();
+    return std::any_of(t.begin(), t.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+std::string file_text(const std::filesystem::path& p) { return kvtest::read_text(p); }
+
+const std::string kUserLsp = "; the user's own start-up lines\r\n(setq user-loaded 1)\r\n(princ)";
+const std::string kUserMenu =
+    "***MENUGROUP=ACAD\r\n***POP1\r\n[File]\r\n[New]^C^CNEW\r\n***POP2\r\n[Edit]\r\n***POP3\r\n[View]\r\n"
+    "***POP4\r\n[Insert]\r\n***POP5\r\n[Format]\r\n***POP6\r\n[Tools]\r\n***POP7\r\n[Draw]\r\n***POP8\r\n"
+    "[Dimension]\r\n";
+const std::string kUserIni = "[General]\r\nACAD=C:\\ACAD\\SUPPORT;C:\\ACAD\\FONTS\r\nMenu=acad\r\n";
+
+void DistributionTest::SetUp() {
+    InstallerTest::SetUp();
+    write("C:\\ACAD\\SUPPORT\\ACAD.LSP", kUserLsp);
+    write("C:\\ACAD\\SUPPORT\\ACAD.MNU", kUserMenu);
+    write("C:\\ACAD\\SUPPORT\\ACAD.INI", kUserIni);
+    const std::filesystem::path support = std::filesystem::path(KV_SOURCE_DIR) / "support" / "installer";
+    for (const auto& f : std::filesystem::directory_iterator(support)) {
+        write("C:\\SETUP\\" + f.path().filename().string(), file_text(f.path()));
+    }
+    write("C:\\SETUP\\SAMPLES\\BRACKET.DXF",
+          file_text(std::filesystem::path(KV_SOURCE_DIR) / "samples" / "bracket.dxf"));
+}
+
+void DistributionTest::load_installer(bool external) {
+    const std::string path = external ? KV_KVINSTALL : KV_KVSTUB14;
+    ASSERT_EQ(eval(std::string(external ? "(xload \"" : "(arxload \"") + path + "\")"), "\"" + path + "\"");
+    ASSERT_TRUE(printed_containing("Koravista Installation Version: 3.0.5 Loaded"));
+}
+
+void DistributionTest::install() {
+    ASSERT_EQ(eval("(setq kora-source \"C:\\\\SETUP\" kora-dest \"C:\\\\KORAVIX\")"), "\"C:\\\\KORAVIX\"");
+    eval("(load \"C:\\\\SETUP\\\\KVSETUP.LSP\")");
+    ASSERT_TRUE(printed_containing("Koravista: installation complete."));
 }
 
 }  // namespace kvi::testing

@@ -32,4 +32,25 @@ protected:
 // The printed form of what `text` evaluates to, "<error>" when it fails.
 std::string eval(const std::string& text);
 
+// Whether a line printed on the host's command line contains `text`.
+bool printed_containing(const std::string& text);
+std::string file_text(const std::filesystem::path& p);
+
+// The user's own start-up file, menu and search path before any installation.
+extern const std::string kUserLsp;
+extern const std::string kUserMenu;
+extern const std::string kUserIni;
+
+// A root with the user's ACAD.LSP, ACAD.MNU and ACAD.INI in C:\ACAD\SUPPORT
+// and the distribution (the installer's templates and scripts and a sample)
+// in C:\SETUP.
+class DistributionTest : public InstallerTest {
+protected:
+    void SetUp() override;
+    // Loads the module build (kvstub14) or the external program (kvinstall).
+    void load_installer(bool external);
+    // Runs KVSETUP.LSP into C:\KORAVIX and expects it to say it is complete.
+    void install();
+};
+
 }  // namespace kvi::testing
