@@ -1,6 +1,9 @@
 // The start-up file edits. Files are read as lines that keep their own line
 // ends, and every edit first removes what an earlier installation put there,
 // so that installing twice leaves one copy and removing restores the file.
+// An edited file is built whole in memory and replaced in one atomic write:
+// there are no temporary copies beside ACAD.LSP, ACAD.INI or ACAD.BAT, and
+// an edit that fails leaves the user's file as it was.
 #include "installer/common/startup_files.h"
 
 #include "installer/common/install_locations.h"
