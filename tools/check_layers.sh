@@ -37,6 +37,8 @@ bench           *
 tests/support   tests/support/. host
 tests/e2e       tests/e2e tests/support
 tests/fuzz      tests/fuzz host
+# The fuzz target of the module files (kvset.dat and the rest) drives foundation readers.
+tests/fuzz/module_files_fuzz.cpp   foundation
 # Tests that check how a layer answers once the services of a later layer are
 # installed (and the reset that puts them back): each file names its provider.
 tests/foundation/messages/messages_test.cpp   commands/text
