@@ -39,6 +39,8 @@ tests/e2e       tests/e2e tests/support
 tests/fuzz      tests/fuzz host
 # The fuzz target of the alias file drives the reader of KVCOM.DAT.
 tests/fuzz/alias_file_fuzz.cpp   tests/fuzz host foundation commands
+# The fuzz target of the module files (kvset.dat and the rest) drives foundation readers.
+tests/fuzz/module_files_fuzz.cpp   foundation
 # Tests that check how a layer answers once the services of a later layer are
 # installed (and the reset that puts them back): each file names its provider.
 tests/foundation/messages/messages_test.cpp   commands/text

@@ -2,19 +2,22 @@
 # Builds the libFuzzer targets with clang in build-fuzz and runs each for a
 # bounded time: the DXF reader seeded from the shared corpus of real
 # drawings, then the script and LISP reader seeded from tests/fuzz/lisp_seeds,
-# then the reader of the alias file KVCOM.DAT seeded from tests/fuzz/alias_seeds.
-# FUZZ_SECONDS (default 120) bounds the runs together: two thirds for the
-# DXF reader, a sixth for the alias file, the rest for the LISP reader.
+# then the reader of the alias file KVCOM.DAT seeded from tests/fuzz/alias_seeds,
+# then the readers and writers of the module's own files (kvset.dat,
+# kvcolor.dat, kvtext.dat) seeded from tests/fuzz/module_files_seeds.
+# FUZZ_SECONDS (default 120) bounds the runs together: half for the DXF
+# reader, a sixth each for the LISP reader, the alias file and the module's files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-120}
-dxf_seconds=$(( seconds * 2 / 3 ))
+dxf_seconds=$(( seconds / 2 ))
 alias_seconds=$(( seconds / 6 ))
-lisp_seconds=$(( seconds - dxf_seconds - alias_seconds ))
+files_seconds=$(( seconds / 6 ))
+lisp_seconds=$(( seconds - dxf_seconds - alias_seconds - files_seconds ))
 # Line tables only (-g1): a crash report keeps file and line in every frame.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DKV_FUZZ=ON -DKV_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
-cmake --build build-fuzz --target dxf_reader_fuzz lisp_reader_fuzz alias_file_fuzz
+cmake --build build-fuzz --target dxf_reader_fuzz lisp_reader_fuzz alias_file_fuzz module_files_fuzz
 
 work=build-fuzz/fuzz-corpus
 mkdir -p "$work"
@@ -37,3 +40,9 @@ mkdir -p "$alias_work"
 ./build-fuzz/bin/alias_file_fuzz "$alias_work" tests/fuzz/alias_seeds \
   -max_total_time="$alias_seconds" -max_len=4096 -timeout=20 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix=build-fuzz/alias-
+
+files_work=build-fuzz/fuzz-corpus-files
+mkdir -p "$files_work"
+./build-fuzz/bin/module_files_fuzz "$files_work" tests/fuzz/module_files_seeds \
+  -max_total_time="$files_seconds" -max_len=8192 -timeout=20 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix=build-fuzz/files-

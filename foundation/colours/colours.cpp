@@ -1,10 +1,16 @@
 // The display colour table, its defaults by background and kvcolor.dat.
 #include "foundation/colours/colours.h"
 
+#include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "foundation/messages/module_files.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/host_release.h"
 #include "foundation/text/path_text.h"
@@ -48,15 +54,72 @@ std::string colour_file_path() {
     return join_path(home, kColourFile);
 }
 
-// Reads the version and the slot/colour pairs after the header word. False
-// when the file holds another version.
-bool read_colour_body(std::FILE* file) {
-    int version = 0;
-    if (std::fscanf(file, "%d", &version) != 1 || version != kFileVersion) return false;
-    for (int slot = 0, colour = 0; std::fscanf(file, "%d %d", &slot, &colour) == 2;) {
-        if (slot >= 0 && slot < kColourSlots) g_colours.table.slot[slot] = static_cast<std::int16_t>(colour);
+bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// An optionally signed decimal integer at pos, after blanks and line ends;
+// pos moves past it. Nullopt (pos after the blanks) when none is there or it
+// does not fit 32 bits.
+std::optional<long long> read_integer(std::string_view bytes, std::size_t& pos) {
+    while (pos < bytes.size() && is_blank(bytes[pos])) ++pos;
+    std::size_t p = pos;
+    const bool negative = p < bytes.size() && bytes[p] == '-';
+    if (p < bytes.size() && (bytes[p] == '-' || bytes[p] == '+')) ++p;
+    long long value = 0;
+    bool any = false;
+    for (; p < bytes.size() && bytes[p] >= '0' && bytes[p] <= '9'; ++p) {
+        if (value <= INT_MAX) value = value * 10 + (bytes[p] - '0');
+        any = true;
     }
-    return true;
+    if (negative) value = -value;
+    if (!any || value < INT_MIN || value > INT_MAX) return std::nullopt;
+    pos = p;
+    return value;
+}
+
+// What the reader found besides the eleven slots.
+struct ColourFileRest {
+    bool bad_version = false;
+    // Pairs of slots the table does not have (another version's), and the
+    // text from where the pairs stop, kept to be written back.
+    std::vector<std::pair<int, int>> other_slots;
+    std::string tail;
+};
+
+ColourFileRest g_rest;
+
+// Reads the header word, the version and the slot/colour pairs into the
+// table. Pairs are read up to the end or to the first one that cannot be
+// read completely; the text from there on is kept. A file whose first word
+// does not begin with COLOR is not a colour file: nothing of it is read.
+ColourFileRest read_colour_bytes(std::string_view bytes) {
+    ColourFileRest rest;
+    std::size_t pos = 0;
+    while (pos < bytes.size() && is_blank(bytes[pos])) ++pos;
+    std::size_t end = pos;
+    while (end < bytes.size() && !is_blank(bytes[end])) ++end;
+    if (bytes.substr(pos, end - pos).substr(0, 5) != "COLOR") return rest;
+    pos = end;
+    const std::optional<long long> version = read_integer(bytes, pos);
+    if (!version || *version != kFileVersion) {
+        rest.bad_version = true;
+        return rest;
+    }
+    for (;;) {
+        const std::size_t pair_start = pos;
+        const std::optional<long long> slot = read_integer(bytes, pos);
+        const std::optional<long long> colour = slot ? read_integer(bytes, pos) : std::nullopt;
+        if (!colour) {
+            pos = pair_start;
+            while (pos < bytes.size() && is_blank(bytes[pos])) ++pos;
+            rest.tail = bytes.substr(pos);
+            return rest;
+        }
+        if (*slot >= 0 && *slot < kColourSlots) {
+            g_colours.table.slot[*slot] = static_cast<std::int16_t>(*colour);
+        } else {
+            rest.other_slots.emplace_back(static_cast<int>(*slot), static_cast<int>(*colour));
+        }
+    }
 }
 
 }  // namespace
@@ -146,21 +209,10 @@ void apply_colours() {
 }
 
 void load_colour_file() {
-    set_default_colours(0);
-    bool bad = false;
     const std::string path = colour_file_path();
-    if (!path.empty()) {
-        if (std::FILE* file = host_fopen(path.c_str(), "rb")) {
-            char word[64] = {};
-            if (std::fscanf(file, "%63s", word) == 1 && std::strncmp(word, "COLOR", 5) == 0) {
-                bad = !read_colour_body(file);
-            }
-            std::fclose(file);
-        }
-    }
-    // The background of image tiles and stroke-font text is always black.
-    g_colours.table.slot[kBackgroundColour] = 0;
-    if (bad) {
+    std::string bytes;
+    if (!path.empty()) read_whole_file(path, bytes);
+    if (!read_colour_text(bytes)) {
         set_default_colours(3);
         apply_colours();
         write_colour_file();
@@ -168,14 +220,29 @@ void load_colour_file() {
     apply_colours();
 }
 
-void write_colour_file() {
+bool read_colour_text(std::string_view bytes) {
+    set_default_colours(0);
+    g_rest = read_colour_bytes(bytes);
+    // The background of image tiles and stroke-font text is always black.
+    g_colours.table.slot[kBackgroundColour] = 0;
+    return !g_rest.bad_version;
+}
+
+std::string colour_file_text() {
+    std::string text = "COLOR " + std::to_string(kFileVersion) + "\n";
+    for (int i = 0; i < kColourSlots; ++i) text += std::to_string(i) + " " + std::to_string(g_colours.active[i]) + "\n";
+    for (const auto& [slot, colour] : g_rest.other_slots) {
+        text += std::to_string(slot) + " " + std::to_string(colour) + "\n";
+    }
+    text += g_rest.tail;
+    if (!g_rest.tail.empty() && g_rest.tail.back() != '\n') text += '\n';
+    return text;
+}
+
+bool write_colour_file() {
     const std::string path = colour_file_path();
-    if (path.empty()) return;
-    std::FILE* file = host_fopen(path.c_str(), "wb");
-    if (file == nullptr) return;
-    std::fprintf(file, "COLOR %d\n", kFileVersion);
-    for (int i = 0; i < kColourSlots; ++i) std::fprintf(file, "%d %d\n", i, g_colours.active[i]);
-    std::fclose(file);
+    if (path.empty()) return false;
+    return write_whole_file(path, colour_file_text());
 }
 
 void reset_colours() {
@@ -185,6 +252,9 @@ void reset_colours() {
     write_colour_file();
 }
 
-void reset_colour_state() { g_colours = initial_state(); }
+void reset_colour_state() {
+    g_colours = initial_state();
+    g_rest = ColourFileRest{};
+}
 
 }  // namespace kv

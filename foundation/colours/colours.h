@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kv {
@@ -64,8 +65,17 @@ void apply_colours();
 // Reads kvcolor.dat into the table (see the reader's rules in the source)
 // and applies it; a file of another version is replaced by the defaults.
 void load_colour_file();
-// Writes kvcolor.dat from the active colours; silent when it cannot.
-void write_colour_file();
+// Replaces kvcolor.dat with colour_file_text(); false (and the failure
+// reported with the file's name) when it cannot, the old file left whole.
+bool write_colour_file();
+
+// The reader and writer on the file's bytes: the reading of a load into the
+// table (the dark scheme, then the file's pairs, slot 9 black), false for a
+// colour file of another version; and the text the file gets: the eleven
+// active colours, then what the last reading did not know (slots outside the
+// table, and the text from where its pairs stopped).
+bool read_colour_text(std::string_view bytes);
+std::string colour_file_text();
 // The defaults for the present background, applied and written.
 void reset_colours();
 

@@ -1,6 +1,7 @@
 // The message table, its file kvtext.dat and the value-slot helpers.
 #include "foundation/messages/messages.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "foundation/messages/default_messages.h"
 #include "foundation/messages/message_services.h"
+#include "foundation/messages/module_files.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/console_output.h"
 #include "foundation/runtime/run_flags.h"
@@ -33,6 +35,9 @@ struct MessageTable {
     Slots shown_texts;
     std::int32_t loaded = 0;
     std::int32_t lines_added = 0;
+    // A problem with the file is reported at the first load that meets it,
+    // not again at every reload of the session.
+    bool file_problem_reported = false;
     GuidePopup guide_popup;
 };
 
@@ -49,7 +54,7 @@ std::string slot_text(const std::string& text) {
 // read: a first word, a version number, then numbered lines.
 class MessageFileReader {
 public:
-    explicit MessageFileReader(std::string bytes) : bytes_(std::move(bytes)) {}
+    explicit MessageFileReader(std::string_view bytes) : bytes_(bytes) {}
 
     bool at_end() const { return pos_ >= bytes_.size(); }
 
@@ -57,11 +62,16 @@ public:
         while (!at_end() && std::isspace(static_cast<unsigned char>(bytes_[pos_]))) ++pos_;
     }
 
-    std::string word() {
+    std::string_view word() {
         skip_space();
         const std::size_t start = pos_;
         while (!at_end() && !std::isspace(static_cast<unsigned char>(bytes_[pos_]))) ++pos_;
         return bytes_.substr(start, pos_ - start);
+    }
+
+    // A UTF-8 byte-order mark at the start is not part of the text.
+    void skip_byte_order_mark() {
+        if (pos_ == 0 && bytes_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
     }
 
     // An optionally signed decimal number after blanks and line ends; false
@@ -89,7 +99,7 @@ public:
     std::string rest_of_line() {
         const std::size_t start = pos_;
         while (!at_end() && bytes_[pos_] != '\n') ++pos_;
-        std::string line = bytes_.substr(start, pos_ - start);
+        std::string line(bytes_.substr(start, pos_ - start));
         if (!at_end()) ++pos_;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return line;
@@ -115,28 +125,28 @@ public:
     }
 
 private:
-    std::string bytes_;
+    std::string_view bytes_;
     std::size_t pos_ = 0;
 };
 
-bool read_whole_file(std::FILE* file, std::string& bytes) {
-    char chunk[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
-    return std::ferror(file) == 0;
+// The file's line of message n with the given text.
+std::string message_line(int n, std::string_view text) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%3d ", n);
+    std::string line = number;
+    line += text;
+    line += '\n';
+    return line;
 }
 
-// Reads the file into the table; the slots keep their texts when the file
-// is not a message file at all.
-void read_message_file(std::FILE* file) {
-    std::string bytes;
-    read_whole_file(file, bytes);
-    MessageFileReader reader(std::move(bytes));
-    if (reader.word() != kHeaderWord) return;
+MessageFileKind read_message_bytes(std::string_view bytes) {
+    MessageFileReader reader(bytes);
+    reader.skip_byte_order_mark();
+    if (reader.word() != kHeaderWord) return MessageFileKind::NotMessages;
     Slots& slots = table().read_texts;
     for (std::string& text : slots) text.clear();
     long version = 0;
-    if (!reader.integer(version) || version != 1) return;
+    if (!reader.integer(version) || version != 1) return MessageFileKind::OtherVersion;
     while (true) {
         reader.skip_space();
         if (reader.at_end()) break;
@@ -148,20 +158,45 @@ void read_message_file(std::FILE* file) {
             reader.rest_of_line();
         }
     }
+    return MessageFileKind::Messages;
 }
 
-// Empty slots get their built-in text; answers how many did.
-std::int32_t fill_in_defaults() {
+std::int32_t fill_in_messages(std::string* added_lines) {
     std::int32_t added = 0;
     Slots& slots = table().read_texts;
     for (int n = 1; n <= kMessageCount; ++n) {
         std::string& text = slots[static_cast<std::size_t>(n)];
         if (!text.empty()) continue;
         text = slot_text(default_message(n));
-        if (!text.empty()) ++added;
+        if (text.empty()) continue;
+        ++added;
+        if (added_lines != nullptr) *added_lines += message_line(n, text);
     }
     return added;
 }
+
+}  // namespace
+
+MessageFileKind complete_message_bytes(std::string& bytes, std::int32_t& added) {
+    const MessageFileKind kind = read_message_bytes(bytes);
+    if (kind != MessageFileKind::Messages) {
+        added = fill_in_messages(nullptr);
+        return kind;
+    }
+    std::string added_lines;
+    added = fill_in_messages(&added_lines);
+    if (added > 0) {
+        if (bytes.back() != '\n') bytes += '\n';
+        bytes += added_lines;
+    }
+    return kind;
+}
+
+std::string message_slot(int n) {
+    return n >= 1 && n <= kMessageCount ? table().read_texts[static_cast<std::size_t>(n)] : std::string();
+}
+
+namespace {
 
 void show_unsubstituted() { table().shown_texts = table().read_texts; }
 
@@ -181,6 +216,13 @@ int offer_guide_popup(int n, const std::string& text) {
 
 std::string message_file_path(const std::string& home) { return join_path(home, kMessageFileName); }
 
+void report_file_problem(const std::string& text) {
+    MessageTable& state = table();
+    if (state.file_problem_reported) return;
+    state.file_problem_reported = true;
+    print_text(text + "\n");
+}
+
 }  // namespace
 
 void set_default_messages() {
@@ -191,21 +233,39 @@ void set_default_messages() {
 int write_message_file() {
     std::string home;
     if (!home_directory(home)) return 0;
-    std::FILE* file = host_fopen(message_file_path(home).c_str(), "wb");
-    if (file == nullptr) return 0;
     std::string bytes = std::string(kHeaderWord) + " 1\n" + message_file_comments();
     const Slots& slots = table().read_texts;
-    char number[16];
-    for (int n = 1; n <= kMessageCount; ++n) {
-        std::snprintf(number, sizeof number, "%3d ", n);
-        bytes += number;
-        bytes += slots[static_cast<std::size_t>(n)];
-        bytes += '\n';
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed ? 1 : 0;
+    for (int n = 1; n <= kMessageCount; ++n) bytes += message_line(n, slots[static_cast<std::size_t>(n)]);
+    std::string failure;
+    if (write_whole_file(message_file_path(home), bytes, &failure)) return 1;
+    report_file_problem(failure);
+    return 0;
 }
+
+namespace {
+
+bool all_blank(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+}
+
+// The file's bytes as read: add a line at its end for every text it lacks.
+// Answers whether the file now holds every text it lacked.
+bool complete_message_file(const std::string& path, std::string& bytes) {
+    MessageTable& state = table();
+    if (complete_message_bytes(bytes, state.lines_added) != MessageFileKind::Messages) {
+        // Not a message file of this version: the file is not ours to change.
+        report_file_problem("\"" + path + "\" does not begin with \"" + kHeaderWord +
+                            " 1\": the built-in texts are used and the file is left as it is.");
+        return false;
+    }
+    if (state.lines_added == 0) return true;
+    std::string failure;
+    if (write_whole_file(path, bytes, &failure)) return true;
+    report_file_problem(failure);
+    return false;
+}
+
+}  // namespace
 
 void load_message_table() {
     MessageTable& state = table();
@@ -216,15 +276,19 @@ void load_message_table() {
         substitute_aliases();
         return;
     }
-    if (std::FILE* file = host_fopen(message_file_path(home).c_str(), "rb")) {
-        read_message_file(file);
-        std::fclose(file);
-    } else {
+    const std::string path = message_file_path(home);
+    std::string bytes;
+    const bool exists = host_exists(path.c_str()) != 0;
+    const bool read = exists && read_whole_file(path, bytes);
+    if (!exists || (read && all_blank(bytes))) {
+        // An empty file (a write cut short) counts as none.
         set_default_messages();
         write_message_file();
-    }
-    state.lines_added = fill_in_defaults();
-    if (state.lines_added > 0 && write_message_file() == 1) {
+        state.lines_added = 0;
+    } else if (!read) {
+        report_file_problem("Cannot read \"" + path + "\": the built-in texts are used.");
+        state.lines_added = fill_in_messages(nullptr);
+    } else if (complete_message_file(path, bytes) && state.lines_added > 0) {
         // Reported only when the file really holds the added lines.
         show_unsubstituted();
         std::string text;
@@ -325,6 +389,7 @@ void reset_messages() {
     for (std::string& text : state.shown_texts) text.clear();
     state.loaded = 0;
     state.lines_added = 0;
+    state.file_problem_reported = false;
 }
 
 }  // namespace kv

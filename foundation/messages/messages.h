@@ -29,6 +29,18 @@ int write_message_file();
 // Lines filled in from the built-in texts at the last load.
 std::int32_t message_lines_added();
 
+// Reads kvtext.dat's bytes into the table (a UTF-8 byte-order mark
+// skipped) and fills every empty slot from the built-in texts, counting in
+// `added` the slots that got a text. For a message file of version 1 a line
+// for each of them is added at the end of `bytes`, which then hold what the
+// file must hold. Otherwise `bytes` stay as they are: when the first word is
+// not KVTEXT the table keeps its texts, with another version the built-in
+// texts are used.
+enum class MessageFileKind { Messages, OtherVersion, NotMessages };
+MessageFileKind complete_message_bytes(std::string& bytes, std::int32_t& added);
+// The text of slot n as read or filled in (before alias substitution).
+std::string message_slot(int n);
+
 // Fills the first value slot ("<>" keeps its brackets, "[]" is replaced) of
 // message n (n >= 1), or of the text already in out (n <= 0).
 void insert_into_message(int n, std::string_view text, std::string& out);

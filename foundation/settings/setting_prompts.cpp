@@ -42,6 +42,20 @@ constexpr ValuePrompt kValuePrompts[] = {
     {9, 47, Input::Real},   {-9, 48, Input::Real},    {10, 49, Input::Real},   {11, 50, Input::Real},
 };
 
+// The setting a real prompt asks for, and its command (named in refusals).
+struct RealPrompt {
+    RealSetting setting;
+    const char* name;
+};
+RealPrompt real_prompt(int id) {
+    switch (id) {
+        case 9: return {RealSetting::UpperLength, "KVLEN"};
+        case -9: return {RealSetting::LowerLength, "KVLENLO"};
+        case 10: return {RealSetting::Angle, "KVANG"};
+        default: return {RealSetting::DraftScale, "KVSCALE"};
+    }
+}
+
 const ValuePrompt* value_prompt(int id) {
     for (const auto& p : kValuePrompts)
         if (p.id == id) return &p;
@@ -85,6 +99,8 @@ void refuse(int message) {
     print_text("\n");
     print_message(message, 1);
 }
+
+void refuse(const char* name, const char* why) { print_text(std::string("\n") + name + ": " + why + ".\n"); }
 
 void take_integer(int id, int value) {
     if (std::int32_t* s = switch_of(id)) {
@@ -135,11 +151,17 @@ bool ask_value(const ValuePrompt& p) {
                 stop(status);
                 return false;
             }
-            if (value < 0.0) {
+            if (std::isfinite(value) && value < 0.0) {
                 refuse(53);
                 continue;
             }
-            take_real(p.id, value);
+            // 0 is taken for every real (KVANG then keeps its angle).
+            const RealPrompt real = real_prompt(p.id);
+            if (const char* why = value == 0.0 ? nullptr : real_setting_refusal(real.setting, value)) {
+                refuse(real.name, why);
+                continue;
+            }
+            take_real(p.id, value == 0.0 ? 0.0 : value);
         } else {
             int value = 0;
             const int status = ads_getint(prompt.c_str(), &value);

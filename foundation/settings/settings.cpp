@@ -2,15 +2,21 @@
 // the developer access words.
 #include "foundation/settings/settings.h"
 
+#include <cctype>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <optional>
 
 #include "foundation/dialogs/guide.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/messages/messages.h"
+#include "foundation/messages/module_files.h"
 #include "foundation/paths/search_paths.h"
+#include "foundation/runtime/console_output.h"
 #include "foundation/runtime/options_timing.h"
 #include "foundation/settings/setting_services.h"
 #include "foundation/text/path_text.h"
@@ -30,6 +36,8 @@ namespace {
 constexpr const char* kSettingsFile = "kvset.dat";
 constexpr const char* kAccessFile = "kvaccess.dat";
 constexpr double kSmallestLength = 1e-8;
+// The smallest angle the file holds with its 8 decimals.
+constexpr double kSmallestAngle = 1e-8;
 
 SettingsState g_state;
 
@@ -51,14 +59,116 @@ bool read_word(std::FILE* file, std::string& word) {
     return true;
 }
 
-template <typename T>
-void read_number(std::FILE* file, const char* format, T& target) {
-    T value{};
-    if (std::fscanf(file, format, &value) == 1) target = value;
-}
+bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-void skip_line(std::FILE* file) {
-    for (int c = std::fgetc(file); c != EOF && c != '\n'; c = std::fgetc(file)) {}
+// A cursor over the file's bytes that reads them the way the file is
+// defined: words between blanks and line ends, numbers as scanf reads them
+// (blanks and line ends skipped first; nothing else consumed when no number
+// follows), comments by their own rule. It counts lines for the reports.
+class SettingsText {
+public:
+    explicit SettingsText(std::string_view bytes) : bytes_(bytes) {}
+
+    std::string_view bytes() const { return bytes_; }
+    std::size_t& pos() { return pos_; }
+
+    void skip_blanks() {
+        while (pos_ < bytes_.size() && is_blank(bytes_[pos_])) ++pos_;
+    }
+
+    // The next word; empty at the end. first_on_line: only blanks come
+    // before it on its line.
+    std::string_view word(bool* first_on_line = nullptr) {
+        skip_blanks();
+        const std::size_t start = pos_;
+        while (pos_ < bytes_.size() && !is_blank(bytes_[pos_])) ++pos_;
+        if (first_on_line != nullptr) *first_on_line = only_blanks_before(start);
+        return bytes_.substr(start, pos_ - start);
+    }
+
+    // An optionally signed decimal integer; saturates far outside 32 bits.
+    std::optional<long long> integer() {
+        skip_blanks();
+        std::size_t p = pos_;
+        const bool negative = p < bytes_.size() && bytes_[p] == '-';
+        if (p < bytes_.size() && (bytes_[p] == '-' || bytes_[p] == '+')) ++p;
+        long long value = 0;
+        bool any = false;
+        for (; p < bytes_.size() && bytes_[p] >= '0' && bytes_[p] <= '9'; ++p) {
+            if (value < 10'000'000'000'000LL) value = value * 10 + (bytes_[p] - '0');
+            any = true;
+        }
+        if (!any) return std::nullopt;
+        value_start_ = pos_;
+        pos_ = p;
+        return negative ? -value : value;
+    }
+
+    // A real as strtod reads it ("1e999" is infinite, "nan" is read).
+    std::optional<double> real() {
+        skip_blanks();
+        // strtod needs a terminated text: a copy of the longest run that
+        // can belong to a number.
+        std::size_t end = pos_;
+        while (end < bytes_.size() && !is_blank(bytes_[end]) && bytes_[end] != '\0') ++end;
+        const std::string text(bytes_.substr(pos_, end - pos_));
+        char* stop = nullptr;
+        const double value = std::strtod(text.c_str(), &stop);
+        if (stop == text.c_str()) return std::nullopt;
+        value_start_ = pos_;
+        pos_ += static_cast<std::size_t>(stop - text.c_str());
+        return value;
+    }
+
+    // The text of the number read last.
+    std::string_view last_value() const { return bytes_.substr(value_start_, pos_ - value_start_); }
+
+    // The line that holds `at`, without its line end; the cursor goes past it.
+    std::string_view take_line(std::size_t at) {
+        const std::size_t start = line_start(at);
+        std::size_t end = bytes_.find('\n', at);
+        if (end == std::string_view::npos) end = bytes_.size();
+        pos_ = end < bytes_.size() ? end + 1 : end;
+        std::string_view line = bytes_.substr(start, end - start);
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return line;
+    }
+
+    // The 1-based line number of `at`; counted forward from the last call.
+    int line_number(std::size_t at) {
+        for (; counted_ < at && counted_ < bytes_.size(); ++counted_) {
+            if (bytes_[counted_] == '\n') ++line_;
+        }
+        return line_;
+    }
+
+private:
+    std::size_t line_start(std::size_t at) const {
+        const std::size_t newline = at == 0 ? std::string_view::npos : bytes_.rfind('\n', at - 1);
+        return newline == std::string_view::npos ? 0 : newline + 1;
+    }
+    // Looks back over blanks only, so reading a long line stays linear.
+    bool only_blanks_before(std::size_t at) const {
+        for (std::size_t i = at; i > 0; --i) {
+            if (bytes_[i - 1] == '\n') return true;
+            if (!is_blank(bytes_[i - 1])) return false;
+        }
+        return true;
+    }
+
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+    std::size_t value_start_ = 0;
+    std::size_t counted_ = 0;
+    int line_ = 1;
+};
+
+// Prints why a value of the file was refused; the setting keeps its value.
+void report_refusal(SettingsText& text, std::size_t key_at, std::string_view key, std::string_view why) {
+    std::string value(text.last_value().substr(0, 40));
+    if (text.last_value().size() > value.size()) value += "...";
+    print_text(std::string(kSettingsFile) + ":" + std::to_string(text.line_number(key_at)) + ": " + std::string(key) +
+               " " + value + " refused: " + std::string(why) + ".\n");
 }
 
 std::string home_file(const char* name) {
@@ -88,24 +198,46 @@ void reset_settings(int what) {
     if (what == 2 || what == 3) reset_flags();
 }
 
-void read_settings_field(std::FILE* file, int limit, std::string& out) {
+void read_settings_field(std::string_view bytes, std::size_t& pos, int limit, std::string& out) {
     out.clear();
-    if (std::fgetc(file) == EOF) return;  // the separator after "//"
-    for (int c = std::fgetc(file); c != EOF && c != '\n'; c = std::fgetc(file)) {
-        if (c == '$') return;  // the rest of the line holds settings
-        if (static_cast<int>(out.size()) >= limit) {
-            skip_line(file);
-            return;
+    if (pos >= bytes.size()) return;
+    // The separator after "//"; a line end there ends an empty comment
+    // instead of taking the next line as its text.
+    if (bytes[pos++] == '\n') return;
+    for (; pos < bytes.size() && bytes[pos] != '\n'; ++pos) {
+        if (bytes[pos] == '$') {
+            ++pos;  // the rest of the line holds settings
+            break;
         }
-        out += static_cast<char>(c);
+        if (static_cast<int>(out.size()) >= limit) {
+            pos = bytes.find('\n', pos);
+            if (pos == std::string_view::npos) pos = bytes.size();
+            break;
+        }
+        out += bytes[pos];
     }
+    if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+    // A carriage return belongs to the line end.
+    while (!out.empty() && out.back() == '\r') out.pop_back();
 }
 
-void read_settings_from(std::FILE* file) {
-    std::string word;
-    if (!read_word(file, word) || (word != "KVSET" && word != "DASET")) return;
-    int version = 0;
-    if (std::fscanf(file, "%d", &version) != 1 || version != 1) return;
+const char* real_setting_refusal(RealSetting setting, double value) {
+    if (!std::isfinite(value)) return "requires a finite value";
+    if (value < 0.0) return "requires a value of 0 or more";
+    if (setting == RealSetting::Angle && (value < kSmallestAngle || value > 180.0 - kSmallestAngle)) {
+        return "requires an angle from 0.00000001 to 179.99999999 degrees";
+    }
+    return nullptr;
+}
+
+namespace {
+
+void read_settings_words(std::string_view bytes) {
+    SettingsText text(bytes);
+    const std::string_view header = text.word();
+    if (header != "KVSET" && header != "DASET") return;
+    const std::optional<long long> version = text.integer();
+    if (!version || *version != 1) return;
     WorkingSettings& w = g_state.working;
     SettingSwitches& s = w.switches;
     struct IntKey {
@@ -114,6 +246,7 @@ void read_settings_from(std::FILE* file) {
     };
     struct RealKey {
         const char* key;
+        RealSetting setting;
         double* target;
     };
     std::int32_t dropped = 0;
@@ -122,54 +255,86 @@ void read_settings_from(std::FILE* file) {
         {"BLOCK_FLAG", &s.block_flag},           {"POLYL_FLAG", &s.polyl_flag},
         {"USER_TEXT_FLAG", &s.user_text_flag},   {"USE_AUTOCAD_VARIABLES", &s.use_autocad_variables},
         {"KVORIG_FLAGS", &g_state.kvorig_flags}, {"LOOP_THRU_VIEW_PORTS", &dropped}};
-    const RealKey real_keys[] = {{"LO_LENGTH_TOL", &w.lo_length_tol},
-                                 {"UP_LENGTH_TOL", &w.up_length_tol},
-                                 {"ANGLE_TOL", &w.angle_tol},
-                                 {"KV_DRAFT_SCALE", &w.draft_scale},
-                                 {"PART_ORIGIN_SIZE", &g_state.part_origin_size},
-                                 {"TEXT_SIZE", &g_state.text_size}};
-    while (read_word(file, word)) {
-        bool known = false;
-        for (const auto& k : int_keys)
-            if (word == k.key) {
-                read_number(file, "%d", *k.target);
-                known = true;
+    const RealKey real_keys[] = {{"LO_LENGTH_TOL", RealSetting::LowerLength, &w.lo_length_tol},
+                                 {"UP_LENGTH_TOL", RealSetting::UpperLength, &w.up_length_tol},
+                                 {"ANGLE_TOL", RealSetting::Angle, &w.angle_tol},
+                                 {"KV_DRAFT_SCALE", RealSetting::DraftScale, &w.draft_scale},
+                                 {"PART_ORIGIN_SIZE", RealSetting::PartOriginSize, &g_state.part_origin_size},
+                                 {"TEXT_SIZE", RealSetting::TextSize, &g_state.text_size}};
+    const auto find_key = [](const auto& keys, std::string_view word) {
+        for (const auto& k : keys)
+            if (word == k.key) return &k;
+        return static_cast<decltype(&keys[0])>(nullptr);
+    };
+    for (;;) {
+        bool first_on_line = false;
+        text.skip_blanks();
+        const std::size_t at = text.pos();
+        const std::string_view word = text.word(&first_on_line);
+        if (word.empty()) break;
+        if (const IntKey* k = find_key(int_keys, word)) {
+            const std::optional<long long> value = text.integer();
+            if (!value) continue;
+            if (k->target == &dropped) continue;
+            // Every integer of the file is a switch.
+            if (*value != 0 && *value != 1) {
+                report_refusal(text, at, word, kSwitchRefusal);
+            } else {
+                *k->target = static_cast<std::int32_t>(*value);
             }
-        for (const auto& k : real_keys)
-            if (word == k.key) {
-                read_number(file, "%lf", *k.target);
-                known = true;
+        } else if (const RealKey* r = find_key(real_keys, word)) {
+            const std::optional<double> value = text.real();
+            if (!value) continue;
+            if (const char* why = real_setting_refusal(r->setting, *value)) {
+                report_refusal(text, at, word, why);
+            } else {
+                *r->target = *value == 0.0 ? 0.0 : *value;  // no "-0" in the file
             }
-        if (known) continue;
-        if (word == "CONSTRAINT") {
-            int index = 0, value = 0;
-            if (std::fscanf(file, "%d %d", &index, &value) == 2) set_option(index, value);
+        } else if (word == "CONSTRAINT") {
+            const std::optional<long long> index = text.integer();
+            if (!index) continue;
+            const std::string key = "CONSTRAINT " + std::string(text.last_value());
+            const std::optional<long long> value = text.integer();
+            if (!value) continue;
+            if (*value != 0 && *value != 1) {
+                report_refusal(text, at, key, kSwitchRefusal);
+            } else if (*index >= INT_MIN && *index <= INT_MAX) {
+                set_option(static_cast<int>(*index), static_cast<int>(*value));  // other indexes do nothing
+            }
         } else if (word == "CENTER_LINE") {
-            if (read_word(file, word)) add_centerline_type(word.c_str());
+            const std::string name(text.word());
+            if (!name.empty()) add_centerline_type(name.c_str());
         } else if (word == "//") {
-            std::string text;
-            read_settings_field(file, kSettingCommentChars, text);
-            if (g_state.comments.size() < kMaxSettingComments) g_state.comments.push_back(text);
+            std::string comment;
+            read_settings_field(text.bytes(), text.pos(), kSettingCommentChars, comment);
+            g_state.comments.push_back(std::move(comment));
+        } else if (first_on_line) {
+            // Another version's key: its whole line is kept as it stands.
+            g_state.unknown_lines.emplace_back(text.take_line(at));
         }
     }
 }
 
-void read_settings_file() {
-    units_state().decimal_precision = 8;
+}  // namespace
+
+void read_settings_text(std::string_view bytes) {
     reset_settings(3);
     set_option(-10, 0);
     g_state.comments.clear();
-    const std::string path = home_file(kSettingsFile);
-    if (!path.empty()) {
-        if (std::FILE* file = host_fopen(path.c_str(), "rb")) {
-            read_settings_from(file);
-            std::fclose(file);
-        }
-    }
+    g_state.unknown_lines.clear();
+    read_settings_words(bytes);
     WorkingSettings& w = g_state.working;
     if (w.lo_length_tol < kSmallestLength) w.lo_length_tol = kSmallestLength;
     if (w.up_length_tol < w.lo_length_tol) w.up_length_tol = w.lo_length_tol;
     apply_settings();
+}
+
+void read_settings_file() {
+    units_state().decimal_precision = 8;
+    const std::string path = home_file(kSettingsFile);
+    std::string bytes;
+    if (!path.empty()) read_whole_file(path, bytes);
+    read_settings_text(bytes);
     // The guide pop-ups' file is the last step of reading the settings.
     read_guide_file();
 }
@@ -187,44 +352,57 @@ void apply_settings() {
     tol.geometry_tolerance = w.lo_length_tol;
 }
 
-void write_settings_to(std::FILE* file) {
+std::string settings_file_text() {
     const SettingSwitches& s = g_state.active.switches;
     const GeometryTolerances& tol = geometry_tolerances();
-    std::fprintf(file, "KVSET %d\n", 1);
-    for (const auto& comment : g_state.comments) std::fprintf(file, "// %s\n", comment.c_str());
-    std::fprintf(file, "ASSOC_FLAG %d\n", s.assoc_flag);
-    std::fprintf(file, "ASSOC_DIMS %d\n", s.assoc_dims);
-    std::fprintf(file, "BLOCK_FLAG %d\n", s.block_flag);
-    std::fprintf(file, "POLYL_FLAG %d\n", s.polyl_flag);
-    std::fprintf(file, "USER_TEXT_FLAG %d\n", s.user_text_flag);
-    std::fprintf(file, "USE_AUTOCAD_VARIABLES %d\n", s.use_autocad_variables);
-    // The angle goes out as the one its sine gives, so above 90 degrees the
-    // supplement is written.
-    const double angle = std::asin(tol.angle_sine) * 180.0 / std::numbers::pi;
+    std::string text = "KVSET 1\n";
+    const auto line = [&text](std::string_view key, auto value) {
+        text += key;
+        text += ' ';
+        text += std::to_string(value);
+        text += '\n';
+    };
+    for (const auto& comment : g_state.comments) text += "// " + comment + "\n";
+    line("ASSOC_FLAG", s.assoc_flag);
+    line("ASSOC_DIMS", s.assoc_dims);
+    line("BLOCK_FLAG", s.block_flag);
+    line("POLYL_FLAG", s.polyl_flag);
+    line("USER_TEXT_FLAG", s.user_text_flag);
+    line("USE_AUTOCAD_VARIABLES", s.use_autocad_variables);
+    // Above 90 degrees the angle goes out as its supplement: the angle
+    // whose sine is the active one.
+    const double angle = g_state.active.angle_tol;
     const struct {
         const char* key;
         double value;
     } reals[] = {{"LO_LENGTH_TOL", tol.lo_length},
                  {"UP_LENGTH_TOL", tol.up_length},
-                 {"ANGLE_TOL", angle},
+                 {"ANGLE_TOL", angle > 90.0 ? 180.0 - angle : angle},
                  {"PART_ORIGIN_SIZE", g_state.part_origin_size},
                  {"TEXT_SIZE", g_state.text_size},
                  {"KV_DRAFT_SCALE", g_state.active.draft_scale}};
-    for (const auto& r : reals) std::fprintf(file, "%-17s%*.*lf\n", r.key, 14, 8, r.value);
+    for (const auto& r : reals) {
+        const int size = std::snprintf(nullptr, 0, "%-17s%*.*f\n", r.key, 14, 8, r.value);
+        std::string formatted(static_cast<std::size_t>(size) + 1, '\0');
+        std::snprintf(formatted.data(), formatted.size(), "%-17s%*.*f\n", r.key, 14, 8, r.value);
+        formatted.pop_back();
+        text += formatted;
+    }
     char name[64];
-    for (std::int32_t i = 1; centerline_type_at(i, name) != 0; ++i) std::fprintf(file, "CENTER_LINE %s\n", name);
-    std::fprintf(file, "KVORIG_FLAGS %d\n", g_state.kvorig_flags);
+    for (std::int32_t i = 1; centerline_type_at(i, name) != 0; ++i) text += std::string("CENTER_LINE ") + name + "\n";
+    line("KVORIG_FLAGS", g_state.kvorig_flags);
     int index = 0, value = 0;
-    while (next_listed_option(index, value) != 0) std::fprintf(file, "CONSTRAINT %d %d\n", index, value);
+    while (next_listed_option(index, value) != 0) {
+        text += "CONSTRAINT " + std::to_string(index) + " " + std::to_string(value) + "\n";
+    }
+    for (const auto& kept : g_state.unknown_lines) text += kept + "\n";
+    return text;
 }
 
-void write_settings_file() {
+bool write_settings_file() {
     const std::string path = home_file(kSettingsFile);
-    if (path.empty()) return;
-    std::FILE* file = host_fopen(path.c_str(), "wb");
-    if (file == nullptr) return;
-    write_settings_to(file);
-    std::fclose(file);
+    if (path.empty()) return false;
+    return write_whole_file(path, settings_file_text());
 }
 
 void reset_settings_file(int what) {

@@ -4,9 +4,10 @@
 // active copy that the rest of the module reads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv {
@@ -44,7 +45,11 @@ struct SettingsState {
     double part_origin_size = 0.25;
     double text_size = 0.2;
     std::int32_t kvorig_flags = 1;
+    // The file's comment texts and the lines whose first word the reader
+    // does not know (another version's keys), in the order read; both are
+    // written back.
     std::vector<std::string> comments;
+    std::vector<std::string> unknown_lines;
     std::int32_t dimdec_value = 0;
     std::int32_t prompt_status = 0;
     std::int32_t changed = 0;
@@ -53,7 +58,6 @@ struct SettingsState {
 };
 SettingsState& settings_state();
 
-inline constexpr std::size_t kMaxSettingComments = 50;
 inline constexpr int kSettingCommentChars = 100;
 inline constexpr std::size_t kAccessAnswerChars = 111;
 
@@ -64,14 +68,25 @@ void reset_flags();
 // applies it.
 void read_settings_file();
 void apply_settings();
-void write_settings_file();
+// Replaces kvset.dat with settings_file_text(); false (and the failure
+// reported with the file's name) when it cannot, the old file left whole.
+bool write_settings_file();
 // For 1 (tolerances), 2 (switches and sizes) or 3 (both): reads kvset.dat,
 // resets that part of the working copy, applies it and writes the file.
 void reset_settings_file(int what);
 // 1 and message 55 when the active copy differs from the defaults.
 int settings_differ();
-// The text after "//" up to a "$" or the line end, cut after `limit`.
-void read_settings_field(std::FILE* file, int limit, std::string& out);
+// The text of a comment whose "//" ends before `pos`: one separator, then
+// up to a "$" (the rest of the line is left to the reader), the line end or
+// the end of the bytes, cut after `limit` (the rest of that line dropped).
+void read_settings_field(std::string_view bytes, std::size_t& pos, int limit, std::string& out);
+
+// The range a real setting takes, from the file or a prompt: finite and 0 or
+// more, the angle tolerance above 0 and below 180 degrees as the file can
+// hold it (8 decimals). Null when `value` is taken, else why not.
+enum class RealSetting { LowerLength, UpperLength, Angle, DraftScale, PartOriginSize, TextSize };
+const char* real_setting_refusal(RealSetting setting, double value);
+inline constexpr const char* kSwitchRefusal = "requires 0 or 1";
 
 // The two developer access words, from kvaccess.dat in the home directory
 // when it is there, else the build's values. Never printed or logged.
@@ -84,9 +99,12 @@ AccessWords read_access_words();
 // without an early exit and clears the answer afterwards.
 int check_access_answer(std::string& answer);
 
-// The reader and writer on an open file (the file functions above wrap them).
-void read_settings_from(std::FILE* file);
-void write_settings_to(std::FILE* file);
+// The reader and writer on the file's bytes (the file functions above wrap
+// them). The reader starts from the defaults, reads, clamps the length
+// tolerances and applies the result; it reports each refused value with its
+// key on the command line and keeps the value the setting had.
+void read_settings_text(std::string_view bytes);
+std::string settings_file_text();
 
 // Back to the state at module load.
 void reset_settings_state();

@@ -155,6 +155,25 @@ TEST_F(ColoursTest, WriterWritesTwelveLinesFromTheActiveColours) {
     EXPECT_EQ(read_file(kFile).substr(0, 13), "COLOR 1\n0 77\n");
 }
 
+// Slots the table does not have (another version's) and the text from where
+// the pairs stop are written back after the module's own eleven lines.
+TEST_F(ColoursTest, TheLinesItDoesNotKnowAreKeptAfterItsOwn) {
+    write_file(kFile, "COLOR 1\n0 2\n11 40\n-1 7 12 9\n// mine: 4 5\n4 5\nfree text");
+    load_colour_file();
+    EXPECT_EQ(active_slots(), with(kDark, 0, 2));
+    colour_table().slot[kRubberBandColour] = 1;
+    apply_colours();
+    ASSERT_TRUE(write_colour_file());
+    const std::string written = read_file(kFile);
+    EXPECT_EQ(written,
+              "COLOR 1\n0 2\n1 132\n2 164\n3 6\n4 1\n5 32\n6 9\n7 1\n8 6\n9 0\n10 32\n"
+              "11 40\n-1 7\n12 9\n// mine: 4 5\n4 5\nfree text\n");
+    load_colour_file();
+    EXPECT_EQ(active_slots(), with(with(kDark, 0, 2), 4, 1));
+    ASSERT_TRUE(write_colour_file());
+    EXPECT_EQ(read_file(kFile), written);
+}
+
 TEST_F(ColoursTest, AFileOfAnotherVersionIsReplacedByTheDefaultsForTheBackground) {
     set_profile_background("<<Unnamed Profile>>", 16777215);
     write_file(kFile, "COLOR 2\n0 1\n");

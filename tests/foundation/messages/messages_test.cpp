@@ -120,24 +120,32 @@ TEST_F(MessagesTest, WithoutAFileTheDefaultsAreWrittenSilently) {
 }
 
 TEST_F(MessagesTest, APartialFileIsCompletedReportedAndRewritten) {
-    write_file("KVTEXT 1\r\n" + message_lines({10, 11}));
+    const std::string partial = "KVTEXT 1\r\n" + message_lines({10, 11});
+    write_file(partial);
     EXPECT_EQ(text_of(10), default_message(10));
     EXPECT_EQ(message_lines_added(), 2);
     EXPECT_EQ(printed_, "2 new text lines were added to kvtext.dat file.\n");
-    EXPECT_EQ(read_file(), complete_file());
+    // The missing lines go at the end of the file as it was.
+    EXPECT_EQ(read_file(), partial + " 10 " + default_message(10) + "\n 11 " + default_message(11) + "\n");
 
     std::string out;
     format_message_int(153, 0, out);
     EXPECT_EQ(out, "2 new text lines were added to kvtext.dat file.");
 }
 
-TEST_F(MessagesTest, NoReportWhenTheRewriteFails) {
-    write_file("KVTEXT 1\n" + message_lines({10, 11}));
+TEST_F(MessagesTest, AFailedRewriteIsReportedOnceInsteadOfTheAddedLines) {
+    const std::string partial = "KVTEXT 1\n" + message_lines({10, 11});
+    write_file(partial);
     host_set_file_in_use(kFile, 1);
     EXPECT_EQ(text_of(11), default_message(11));
     EXPECT_EQ(message_lines_added(), 2);
-    EXPECT_EQ(printed_, "");
+    const std::string report = "Cannot write \"C:\\KORA\\kvtext.dat\": the file is in use.\n";
+    EXPECT_EQ(printed_, report);
+    reload_messages();
+    EXPECT_EQ(text_of(11), default_message(11));
+    EXPECT_EQ(printed_, report) << "once a session";
     host_set_file_in_use(kFile, 0);
+    EXPECT_EQ(read_file(), partial);
 }
 
 TEST_F(MessagesTest, LinesAreReadWithOneSeparatorAndCutAtTheSlotSize) {
@@ -170,18 +178,50 @@ TEST_F(MessagesTest, TheRestOfALongLineIsDropped) {
     EXPECT_EQ(text_of(7), "seven");
 }
 
-TEST_F(MessagesTest, ABadHeaderOrVersionFallsBackToTheDefaults) {
-    write_file("KVTEXT 2\n  6 Longueur <>: \n");
-    EXPECT_EQ(text_of(6), "Enter length <>: ");
-    EXPECT_EQ(message_lines_added(), 175);
-    EXPECT_EQ(printed_, "175 new text lines were added to kvtext.dat file.\n");
-    EXPECT_EQ(read_file(), complete_file());
-
+// A file that does not begin with "KVTEXT 1" is not this version's message
+// file: it is reported, left as it is, and the built-in texts are used.
+TEST_F(MessagesTest, AFileThatIsNotAMessageFileIsLeftAsItIs) {
+    for (const std::string file : {"KVTEXT 2\n  6 Longueur <>: \n", "NOTKV 1\n  6 Longueur <>: \n",
+                                   "\xEF\xBB\xBF\xEF\xBB\xBFKVTEXT 1\n  6 x\n", "KVTEXT\n"}) {
+        reset_messages();
+        printed_.clear();
+        write_file(file);
+        EXPECT_EQ(text_of(6), "Enter length <>: ") << file;
+        EXPECT_EQ(printed_,
+                  "\"C:\\KORA\\kvtext.dat\" does not begin with \"KVTEXT 1\": the built-in texts are used "
+                  "and the file is left as it is.\n")
+            << file;
+        EXPECT_EQ(read_file(), file);
+    }
+    // An empty file, as a write cut short leaves it, counts as none.
     reset_messages();
     printed_.clear();
-    write_file("NOTKV 1\n  6 Longueur <>: \n");
+    write_file(" \n");
     EXPECT_EQ(text_of(6), "Enter length <>: ");
+    EXPECT_EQ(printed_, "");
     EXPECT_EQ(read_file(), complete_file());
+}
+
+// A translated file saved with a byte-order mark is read as it stands; the
+// user's lines (comments, unknown numbers, free text) stay, and the texts it
+// lacks are added at its end. Reading it again adds nothing.
+TEST_F(MessagesTest, AByteOrderMarkIsSkippedAndTheUsersLinesAreKept) {
+    const std::string file =
+        "\xEF\xBB\xBFKVTEXT 1\n// Meine Notizen\n 41 Neuer Wert fuer KVASGEO <>: \n999 extra\nfree text\n"
+        " 70 Koravista VARIABLEN (uebersetzt):";
+    write_file(file);
+    EXPECT_EQ(text_of(41), "Neuer Wert fuer KVASGEO <>: ");
+    EXPECT_EQ(text_of(70), "Koravista VARIABLEN (uebersetzt):");
+    EXPECT_EQ(printed_, "173 new text lines were added to kvtext.dat file.\n");
+    EXPECT_EQ(read_file(), file + "\n" + message_lines({41, 70, 158}));
+
+    printed_.clear();
+    reset_messages();
+    const std::string completed = read_file();
+    EXPECT_EQ(text_of(70), "Koravista VARIABLEN (uebersetzt):");
+    EXPECT_EQ(message_lines_added(), 0);
+    EXPECT_EQ(printed_, "");
+    EXPECT_EQ(read_file(), completed);
 }
 
 TEST_F(MessagesTest, ValueSlotsFillInOrder) {

@@ -197,6 +197,48 @@ TEST_F(SettingPrompts, RealsRefuseNegativesAndKeepTheirLimits) {
     }
 }
 
+// An answer the host reads as infinite, and an angle the tolerance cannot
+// be, are refused by the setting's name and asked again; nothing of them
+// reaches the active copy or the file.
+TEST_F(SettingPrompts, RealsRefuseAnswersOutsideTheirRange) {
+    struct Case {
+        int id;
+        std::vector<std::string> answers;
+        const char* refusal;
+        double lo, up, angle, scale;
+    };
+    const char* range = "KVANG: requires an angle from 0.00000001 to 179.99999999 degrees.";
+    const Case cases[] = {
+        {9, {"1e999", "0.5"}, "KVLEN: requires a finite value.", 1e-6, 0.5, 1.0, 1.0},
+        {-9, {"1e999", "0.0001"}, "KVLENLO: requires a finite value.", 1e-4, 1e-4, 1.0, 1.0},
+        {10, {"1e999", "2"}, "KVANG: requires a finite value.", 1e-6, 1e-6, 2.0, 1.0},
+        {10, {"180", "2"}, range, 1e-6, 1e-6, 2.0, 1.0},
+        {10, {"270", "179"}, range, 1e-6, 1e-6, 179.0, 1.0},
+        {10, {"0.000000001", "2"}, range, 1e-6, 1e-6, 2.0, 1.0},
+        {11, {"1e999", "3"}, "KVSCALE: requires a finite value.", 1e-6, 1e-6, 1.0, 3.0},
+    };
+    for (const auto& c : cases) {
+        reset_settings_state();
+        host_remove(kFile);
+        host::transcript_clear();
+        answers(c.answers);
+        prompt_setting(c.id);
+        const std::string what = std::to_string(c.id) + " " + c.answers.front();
+        EXPECT_EQ(count(c.refusal), 1) << what << "\n" << transcript();
+        EXPECT_EQ(state().prompt_status, 0) << what;
+        EXPECT_DOUBLE_EQ(geometry_tolerances().lo_length, c.lo) << what;
+        EXPECT_DOUBLE_EQ(geometry_tolerances().up_length, c.up) << what;
+        EXPECT_DOUBLE_EQ(state().active.angle_tol, c.angle) << what;
+        EXPECT_DOUBLE_EQ(state().active.draft_scale, c.scale) << what;
+        // The file reads back to the value taken.
+        reset_settings_state();
+        read_settings_file();
+        EXPECT_NEAR(geometry_tolerances().up_length, c.up, 1e-8) << what;
+        EXPECT_NEAR(state().active.angle_tol, c.angle > 90 ? 180 - c.angle : c.angle, 1e-8) << what;
+        EXPECT_NEAR(state().active.draft_scale, c.scale, 1e-8) << what;
+    }
+}
+
 TEST_F(SettingPrompts, LowerToleranceAboveTheUpperRaisesBoth) {
     write_file("KVSET 1\nUP_LENGTH_TOL 0.001\n");
     answers({"0.01"});

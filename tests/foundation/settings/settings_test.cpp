@@ -12,6 +12,7 @@
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/paths/search_paths.h"
+#include "foundation/runtime/console_output.h"
 #include "foundation/runtime/options_timing.h"
 #include "host/files/path_map.h"
 #include "host/registry/registry_store.h"
@@ -65,6 +66,10 @@ TEST_F(SettingsTest, ReaderRulesAndClamps) {
         {"OTHER 1\nASSOC_FLAG 0\n", 1, 1e-6, 1e-6, 1.0},
         {"", 1, 1e-6, 1e-6, 1.0},
         {"KVSET 1\n// a $ ASSOC_FLAG 0\nLOOP_THRU_VIEW_PORTS 3 UNKNOWN ASSOC_FLAG\n", 0, 1e-6, 1e-6, 1.0},
+        {"KVSET 1\n// a $ASSOC_FLAG 0\n", 0, 1e-6, 1e-6, 1.0},
+        // A bare comment mark ends at its line end: the next line is read.
+        {"KVSET 1\n//\nASSOC_FLAG 0\n", 0, 1e-6, 1e-6, 1.0},
+        {"KVSET 1\r\n//\r\nASSOC_FLAG 0\r\n", 0, 1e-6, 1e-6, 1.0},
     };
     for (const auto& c : cases) {
         reset_settings_state();
@@ -98,16 +103,86 @@ TEST_F(SettingsTest, CommentsCentreLinesAndConstraints) {
     EXPECT_EQ(option_enabled(3), 0);
 }
 
-TEST_F(SettingsTest, CommentsAreCutAndCapped) {
+TEST_F(SettingsTest, CommentsAreCutButNoneIsDropped) {
     std::string file = "KVSET 1\n// " + std::string(130, 'x') + "\nASSOC_DIMS 0\n";
     for (int i = 0; i < 55; ++i) file += "// c" + std::to_string(i) + "\n";
     write_file(kFile, file);
     read_settings_file();
     const auto& s = settings_state();
-    ASSERT_EQ(s.comments.size(), kMaxSettingComments);
+    ASSERT_EQ(s.comments.size(), 56u);
     EXPECT_EQ(s.comments[0], std::string(100, 'x'));
-    EXPECT_EQ(s.comments[49], "c48");
+    EXPECT_EQ(s.comments[55], "c54");
     EXPECT_EQ(s.active.switches.assoc_dims, 0);
+}
+
+// A rewrite keeps every comment (past the 50th too, each still ended by a
+// "$") and, after its own lines, each line whose first word it does not know,
+// as it stands; what it writes reads back to the same file.
+TEST_F(SettingsTest, RewriteKeepsEveryCommentAndTheLinesItDoesNotKnow) {
+    std::string file = "KVSET 1\r\n";
+    for (int i = 1; i <= 61; ++i) file += "// note " + std::to_string(i) + "\r\n";
+    file += "// last $ BLOCK_FLAG 0\nMY_KEY 5\n  OTHER_KEY a b ASSOC_FLAG 0\r\nASSOC_DIMS 0 TRAILING words\n";
+    write_file(kFile, file);
+    read_settings_file();
+    EXPECT_EQ(settings_state().active.switches.block_flag, 0);
+    EXPECT_EQ(settings_state().active.switches.assoc_dims, 0);
+    // The rest of a kept line is not read: its ASSOC_FLAG is another
+    // version's business.
+    EXPECT_EQ(settings_state().active.switches.assoc_flag, 1);
+    ASSERT_TRUE(write_settings_file());
+    const std::string written = read_file(kFile);
+
+    std::string comments;
+    for (int i = 1; i <= 61; ++i) comments += "// note " + std::to_string(i) + "\n";
+    comments += "// last \n";
+    EXPECT_EQ(written.substr(0, 8 + comments.size()), "KVSET 1\n" + comments);
+    const std::size_t own_end = written.rfind("CONSTRAINT");
+    ASSERT_NE(own_end, std::string::npos);
+    EXPECT_EQ(written.substr(written.find('\n', own_end) + 1), "MY_KEY 5\n  OTHER_KEY a b ASSOC_FLAG 0\n");
+    EXPECT_EQ(written.find("TRAILING"), std::string::npos);
+
+    read_settings_file();
+    ASSERT_TRUE(write_settings_file());
+    EXPECT_EQ(read_file(kFile), written);
+}
+
+// Values a setting cannot take are refused where they are read, with the
+// key and the line, and the setting keeps its value: the file reads as if
+// the line were not there.
+TEST_F(SettingsTest, ValuesOutsideTheirRangeAreRefusedWithTheirKey) {
+    struct Case {
+        const char* line;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"LO_LENGTH_TOL nan", "LO_LENGTH_TOL nan refused: requires a finite value."},
+        {"UP_LENGTH_TOL inf", "UP_LENGTH_TOL inf refused: requires a finite value."},
+        {"UP_LENGTH_TOL 1e999", "UP_LENGTH_TOL 1e999 refused: requires a finite value."},
+        {"ANGLE_TOL -inf", "ANGLE_TOL -inf refused: requires a finite value."},
+        {"ANGLE_TOL 200", "ANGLE_TOL 200 refused: requires an angle from 0.00000001 to 179.99999999 degrees."},
+        {"ANGLE_TOL 0", "ANGLE_TOL 0 refused: requires an angle from 0.00000001 to 179.99999999 degrees."},
+        {"PART_ORIGIN_SIZE -1e308", "PART_ORIGIN_SIZE -1e308 refused: requires a value of 0 or more."},
+        {"KV_DRAFT_SCALE -2", "KV_DRAFT_SCALE -2 refused: requires a value of 0 or more."},
+        {"ASSOC_FLAG 99999999999", "ASSOC_FLAG 99999999999 refused: requires 0 or 1."},
+        {"BLOCK_FLAG 7", "BLOCK_FLAG 7 refused: requires 0 or 1."},
+        {"KVORIG_FLAGS -1", "KVORIG_FLAGS -1 refused: requires 0 or 1."},
+        {"CONSTRAINT -999 7", "CONSTRAINT -999 7 refused: requires 0 or 1."},
+    };
+    const std::string before = "KVSET 1\nLO_LENGTH_TOL 0.0001\nUP_LENGTH_TOL 0.001\n";
+    const std::string after = "TEXT_SIZE 0.5\n";
+    write_file(kFile, before + after);
+    read_settings_file();
+    const std::string clean = settings_file_text();
+    for (const auto& c : cases) {
+        std::string printed;
+        set_print_sink([&printed](std::string_view text) { printed += text; });
+        write_file(kFile, before + c.line + "\n" + after);
+        read_settings_file();
+        set_print_sink({});
+        EXPECT_EQ(printed, std::string("kvset.dat:4: ") + c.report + "\n") << c.line;
+        EXPECT_EQ(settings_file_text(), clean) << c.line;
+        EXPECT_TRUE(std::isfinite(geometry_tolerances().up_length)) << c.line;
+    }
 }
 
 // The writer's text for the defaults with one comment and one centre-line
