@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/text/command_aliases.h"
+#include "foundation/messages/module_files.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/console_output.h"
 #include "foundation/text/path_text.h"
@@ -39,16 +40,6 @@ std::string_view command_name_of(std::string_view line) {
 // One of the commands a user may name otherwise (the names are exact).
 bool takes_alias(std::string_view name) {
     return std::find(kDefinitionOrder.begin(), kDefinitionOrder.end(), name) != kDefinitionOrder.end();
-}
-
-bool read_whole_file(const std::string& path, std::string& out) {
-    std::FILE* file = host_fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) out.append(buffer, n);
-    const bool read = std::ferror(file) == 0;
-    std::fclose(file);
-    return read;
 }
 
 // The lines of the file, each without its line end (a line feed, with a
@@ -173,12 +164,7 @@ int write_alias_lisp() {
     int count = 0;
     const std::string text = alias_lisp_text(dat, count);
     // Replaced whole: a failed write leaves the old file as it was.
-    char reason[256] = {};
-    if (host_write_file(lsp_path.c_str(), text.data(), static_cast<long>(text.size()), reason, sizeof reason) != 0) {
-        print_text("Cannot write \"" + lsp_path +
-                   "\": " + (reason[0] != '\0' ? reason : "the file could not be written") + ".\n");
-        return -3;
-    }
+    if (!write_whole_file(lsp_path, text)) return -3;
     return count;
 }
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "ads_output.h"
+#include "foundation/messages/module_files.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/console_output.h"
@@ -32,16 +33,6 @@ struct DialogFileState {
 DialogFileState& file_state() {
     static DialogFileState state;
     return state;
-}
-
-bool read_whole_file(const std::string& path, std::string& out) {
-    std::FILE* file = host_fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    out.clear();
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) out.append(buffer, n);
-    std::fclose(file);
-    return true;
 }
 
 bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
@@ -196,15 +187,6 @@ int section_texts(const TextTable& table, std::string_view section, int count, D
     return 1;
 }
 
-// The file replaced whole by the host's writer; false with why it failed.
-bool replace_file(const std::string& path, std::string_view text, std::string& why) {
-    char reason[256] = {};
-    if (host_write_file(path.c_str(), text.data(), static_cast<long>(text.size()), reason, sizeof reason) == 0)
-        return true;
-    why = reason[0] != '\0' ? reason : "the file could not be written";
-    return false;
-}
-
 // A dialog file that cannot be written is reported once a session: every
 // command asks for the file again.
 void alert_not_written_once(const std::string& path, const std::string& why) {
@@ -271,7 +253,7 @@ int write_dialog_file(const std::string& template_path, const std::string& table
     // command.
     if (out.empty()) return 0;
     std::string why;
-    if (!replace_file(output_path, out, why)) {
+    if (!replace_whole_file(output_path, out, why)) {
         alert_not_written_once(output_path, why);
         return 0;
     }

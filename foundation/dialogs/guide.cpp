@@ -11,6 +11,7 @@
 #include "foundation/dialogs/about_dialog.h"
 #include "foundation/dialogs/dialog_helpers.h"
 #include "foundation/messages/messages.h"
+#include "foundation/messages/module_files.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/console_output.h"
 #include "foundation/runtime/host_release.h"
@@ -304,10 +305,7 @@ void write_guide_file() {
         return;
     }
     // Replaced whole: a failed write leaves the old file as it was.
-    char reason[256] = {};
-    if (host_write_file(path.c_str(), bytes.data(), static_cast<long>(bytes.size()), reason, sizeof reason) != 0)
-        print_text("Cannot write \"" + path + "\": " + (reason[0] != '\0' ? reason : "the file could not be written") +
-                   ".\n");
+    write_whole_file(path, bytes);
 }
 
 int guide_dialog() {

@@ -22,12 +22,19 @@ bool read_whole_file(const std::string& path, std::string& bytes) {
     return read;
 }
 
-bool write_whole_file(const std::string& path, std::string_view text, std::string* failure) {
+bool replace_whole_file(const std::string& path, std::string_view text, std::string& why) {
     char reason[256] = {};
     if (host_write_file(path.c_str(), text.data(), static_cast<long>(text.size()), reason, sizeof reason) == 0) {
         return true;
     }
-    std::string report = "Cannot write \"" + path + "\": " + reason + ".";
+    why = reason[0] != '\0' ? reason : "the file could not be written";
+    return false;
+}
+
+bool write_whole_file(const std::string& path, std::string_view text, std::string* failure) {
+    std::string why;
+    if (replace_whole_file(path, text, why)) return true;
+    std::string report = "Cannot write \"" + path + "\": " + why + ".";
     if (failure != nullptr) {
         *failure = std::move(report);
     } else {
