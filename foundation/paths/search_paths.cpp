@@ -240,14 +240,15 @@ int home_directory(std::string& out) {
     return 1;
 }
 
-int find_support_file(int /*ignored*/, std::string_view name, std::string& result) {
+namespace {
+
+// The file found by the first search, else in the home directory: 1 with its
+// path in result, else 0 with an empty result.
+template <class FirstSearch>
+int find_then_in_home(std::string_view name, std::string& result, FirstSearch first) {
     std::string found;
-    if (host_find(std::string(name), found)) {
-        result = found;
-        return 1;
-    }
     std::string home;
-    if (home_directory(home) && host_find(join_path(home, name), found)) {
+    if (first(found) || (home_directory(home) && host_find(join_path(home, name), found))) {
         result = found;
         return 1;
     }
@@ -255,19 +256,14 @@ int find_support_file(int /*ignored*/, std::string_view name, std::string& resul
     return 0;
 }
 
+}  // namespace
+
+int find_support_file(int /*ignored*/, std::string_view name, std::string& result) {
+    return find_then_in_home(name, result, [&](std::string& found) { return host_find(std::string(name), found); });
+}
+
 int find_on_support_path(std::string_view name, std::string& result) {
-    std::string found;
-    if (support_path_hit(name, found)) {
-        result = found;
-        return 1;
-    }
-    std::string home;
-    if (home_directory(home) && host_find(join_path(home, name), found)) {
-        result = found;
-        return 1;
-    }
-    result.clear();
-    return 0;
+    return find_then_in_home(name, result, [&](std::string& found) { return support_path_hit(name, found); });
 }
 
 void reset_search_paths() { search_state() = SearchPathState{}; }
