@@ -24,6 +24,7 @@
 #include "foundation/units/units.h"
 #include "host/console/console.h"
 #include "host_files.h"
+#include "tests/support/foundation/module_file_state.h"
 #include "tests/support/foundation/module_home.h"
 #include "tests/support/temp_dir.h"
 
@@ -80,16 +81,7 @@ protected:
         uninstall_foundation_services();
         host::console_reset();
     }
-    static void reset_all() {
-        reset_search_paths();
-        reset_messages();
-        reset_units();
-        reset_geometry_tolerances();
-        reset_layers();
-        reset_options_timing();
-        reset_settings_state();
-        reset_colour_state();
-    }
+    static void reset_all() { kvtest::reset_module_file_state(); }
     static std::string host_path(const char* name) { return std::string("C:\\KORA\\") + name; }
     fs::path real_path(const char* name) const { return root_.path() / "C" / "KORA" / name; }
     static std::string report(const char* name, const char* why) {

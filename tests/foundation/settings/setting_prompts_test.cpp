@@ -25,6 +25,7 @@
 #include "host/console/console.h"
 #include "host/console/transcript.h"
 #include "host_files.h"
+#include "tests/support/foundation/module_file_state.h"
 #include "tests/support/foundation/module_home.h"
 #include "tests/support/temp_dir.h"
 
@@ -60,14 +61,7 @@ protected:
         host::transcript_clear();
     }
     static void reset_all() {
-        reset_search_paths();
-        reset_messages();
-        reset_units();
-        reset_geometry_tolerances();
-        reset_layers();
-        reset_options_timing();
-        reset_settings_state();
-        reset_colour_state();
+        kvtest::reset_module_file_state();
         set_kverror_level(0);
     }
     static void answers(std::vector<std::string> lines) { host::console_add_script_lines(std::move(lines)); }
