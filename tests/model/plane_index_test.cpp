@@ -50,11 +50,13 @@ Vec3 unit_at(double azimuth, double elevation) {
     return Vec3{std::cos(elevation) * std::cos(azimuth), std::cos(elevation) * std::sin(azimuth), std::sin(elevation)};
 }
 
-// A normal turned from n about an axis across it so that the largest change
-// of a coordinate is `sine` (just inside or just outside the angle test).
+// A normal turned from n by the angle of the sine about an axis across it;
+// for an axis normal the largest change of a coordinate is the sine, so a
+// sine just below or above the tolerance lands just inside or outside the
+// angle test.
 Vec3 turned(Vec3 n, double sine) {
     const Vec3 across = vec_normalize(vec_cross(n, std::fabs(n.z) < 0.9 ? Vec3{0, 0, 1} : Vec3{1, 0, 0}));
-    return vec_normalize(vec_add(n, vec_scale(across, sine)));
+    return vec_add(vec_scale(n, std::sqrt(1.0 - sine * sine)), vec_scale(across, sine));
 }
 
 class PlaneSearchTest : public ModelTest {
