@@ -205,7 +205,9 @@ void get_plane_range(ObjectRef key, double* min_offset, double* max_offset) {
 }
 
 void widen_plane_range(ObjectRef key, Vec3 p) {
-    auto* r = value_tables().planes.lookup_quiet(key);
+    PlaneTable& table = value_tables().planes;
+    const std::int32_t slot = table.find(key);
+    auto* r = table.at(slot);
     if (r == nullptr) return;
     const double lo = active_tolerances().lo_length;
     const double d = signed_plane_distance(p, r->current.point, r->current.direction);
@@ -214,14 +216,50 @@ void widen_plane_range(ObjectRef key, Vec3 p) {
     } else if (d < -lo) {
         if (d < r->extra.min_offset) r->extra.min_offset = d;
     }
+    table.positions().index.set_range(slot, r->extra.min_offset, r->extra.max_offset);
 }
+
+namespace {
+
+// The first live plane that the test accepts, found through the plane index
+// (built on the first search, and again for a wider angle tolerance; from
+// then on the table keeps it in step), or by a scan where it cannot answer.
+template <class Accept, class Search>
+ObjectRef first_plane(Accept accept, Search search) {
+    PlaneTable& table = value_tables().planes;
+    const double sine = active_tolerances().angle_sine;
+    PlaneIndex& index = table.positions().index;
+    if (sine >= 0.0 && std::isfinite(sine) && !index.fits(sine)) {
+        const double up = active_tolerances().up_length;
+        index.rebuild(up > 0.0 && std::isfinite(up) ? up : 1e-5, sine);
+        for (std::int32_t s = 1; s <= table.capacity(); ++s) {
+            const auto* r = table.at(s);
+            if (r == nullptr || r->key.serial <= 0) continue;
+            index.put(s, r->current);
+            index.set_range(s, r->extra.min_offset, r->extra.max_offset);
+        }
+    }
+    const auto test = [&](std::int32_t s) {
+        const auto* r = table.at(s);
+        return r != nullptr && r->key.serial > 0 && accept(*r);
+    };
+    std::int32_t found = 0;
+    if (!search(index, sine, SlotTest(test), &found)) return first_record(table, accept);
+    return found == 0 ? ObjectRef{} : table.at(found)->key;
+}
+
+}  // namespace
 
 ObjectRef find_plane_through_line(PlaneValue q, double tol) {
     // The model's reference planes (serials up to 4) are never matched.
-    return first_record(value_tables().planes, [&](const PlaneTable::Record& r) {
-        return r.key.serial > 4 &&
-               plane_parallel_in_range(q, r.current, r.extra.min_offset - tol, r.extra.max_offset + tol) == 1;
-    });
+    return first_plane(
+        [&](const PlaneTable::Record& r) {
+            return r.key.serial > 4 &&
+                   plane_parallel_in_range(q, r.current, r.extra.min_offset - tol, r.extra.max_offset + tol) == 1;
+        },
+        [&](const PlaneIndex& index, double sine, SlotTest test, std::int32_t* found) {
+            return index.first_through(q, tol, sine, test, found);
+        });
 }
 
 ObjectRef find_plane_through_line_marking(PlaneValue q) {
@@ -240,9 +278,11 @@ ObjectRef find_plane_through_line_marking(PlaneValue q) {
 std::int32_t find_plane_parallel(Vec3 direction, Vec3* normal) {
     const Vec3 d = vec_normalize(direction);
     const double sine = active_tolerances().angle_sine;
-    const ObjectRef found = first_record(value_tables().planes, [&](const PlaneTable::Record& r) {
-        return directions_parallel(r.current.direction, d, sine) == 1;
-    });
+    const ObjectRef found =
+        first_plane([&](const PlaneTable::Record& r) { return directions_parallel(r.current.direction, d, sine) == 1; },
+                    [&](const PlaneIndex& index, double, SlotTest test, std::int32_t* out) {
+                        return index.first_parallel(d, sine, test, out);
+                    });
     if (found.serial <= 0) return 0;
     *normal = value_tables().planes.lookup_quiet(found)->current.direction;
     return 1;

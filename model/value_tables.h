@@ -15,6 +15,7 @@
 #include "model/curves/curve_members.h"
 #include "model/cylinder_index.h"
 #include "model/object_ref.h"
+#include "model/plane_index.h"
 #include "model/point_grid.h"
 #include "model/value_records.h"
 
@@ -253,7 +254,7 @@ private:
 
 using PointTable = ValueTable<Vec3, PointScalars, PlainValues<Vec3>, PointPositionIndex>;
 using LineTable = ValueTable<LineValue, NoExtraFields>;
-using PlaneTable = ValueTable<PlaneValue, OffsetRange>;
+using PlaneTable = ValueTable<PlaneValue, OffsetRange, PlainValues<PlaneValue>, PlanePositionIndex>;
 using ArcTable = ValueTable<ArcRecord, NoExtraFields>;
 using CylinderTable = ValueTable<CylinderRecord, OffsetRange, PlainValues<CylinderRecord>, CylinderPositionIndex>;
 using DimensionValueTable = ValueTable<ValueRecord, NoExtraFields>;
@@ -326,6 +327,8 @@ void restore_all_planes();
 void free_plane_table();
 void get_plane_range(ObjectRef key, double* min_offset, double* max_offset);
 void widen_plane_range(ObjectRef key, Vec3 p);
+// The plane searches answer the first live plane in slot order that passes
+// their test, looked up through the table's plane index.
 ObjectRef find_plane_through_line(PlaneValue q, double tol);
 ObjectRef find_plane_through_line_marking(PlaneValue q);
 std::int32_t find_plane_parallel(Vec3 direction, Vec3* normal);

@@ -1,0 +1,347 @@
+// The plane index: classes of planes by their normal, buckets by offset, and
+// the bounds that make a visited set of planes hold every plane the exact
+// tests accept.
+#include "model/plane_index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "foundation/geometry/vectors.h"
+
+namespace kv {
+namespace {
+
+// The step normals are quantised on to form a class (a power of two, so that
+// the representative is exact and every member lies within half a step of it
+// in each coordinate).
+constexpr double kNormalStep = 0x1p-40;
+// How far a member's unit normal may lie from its class representative in
+// any coordinate; a plane further off goes to the outside list.
+constexpr double kUnitSlack = 1e-6;
+// Normals with a larger coordinate are not unit vectors; outside list.
+constexpr double kLargestCoordinate = 1.5;
+// Bucket numbers beyond this are not exact in a double; outside list.
+constexpr double kLargestBucket = 4.0e15;
+// The narrowest direction cell, for an angle tolerance of (nearly) zero.
+constexpr double kSmallestAngleCell = 1e-6;
+// What the rounding of an angle comparison of unit vectors can hide.
+constexpr double kAngleMargin = 1e-12;
+// The distance of a point from a plane is computed from the plane's own
+// normal and snapped to zero below kDotSnap; the offsets along the class
+// normal differ from it by at most the normals' spread (half a step) and
+// the rounding of the products (far below 1e-14 per unit of the points'
+// coordinates), times the sum of the absolute coordinates of the two points.
+constexpr double kSnapSlack = 2.0 * kDotSnap;
+constexpr double kNormalSlack = kNormalStep + 1e-14;
+// The relative rounding of the window's own arithmetic.
+constexpr double kRoundingSlack = 1e-14;
+
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+double sum_abs(Vec3 v) { return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z); }
+double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// The normal a plane's distances are measured along: an exact unit
+// coordinate is taken as the axis itself, as the distance does.
+Vec3 distance_normal(Vec3 n) {
+    if (n.x == 1.0) return {1.0, 0.0, 0.0};
+    if (n.x == -1.0) return {-1.0, 0.0, 0.0};
+    if (n.y == 1.0) return {0.0, 1.0, 0.0};
+    if (n.y == -1.0) return {0.0, -1.0, 0.0};
+    if (n.z == 1.0) return {0.0, 0.0, 1.0};
+    if (n.z == -1.0) return {0.0, 0.0, -1.0};
+    return n;
+}
+
+// The bucket of an offset; the lowest or highest bucket number for an
+// offset beyond the buckets (or not a number, when `low` says which end).
+std::int64_t bucket_at(double offset, double cell, bool low) {
+    const double b = std::floor(offset / cell);
+    if (b >= -kLargestBucket && b <= kLargestBucket) return static_cast<std::int64_t>(b);
+    return low ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+}
+
+void insert_ordered(std::vector<std::int32_t>& slots, std::int32_t slot) {
+    slots.insert(std::lower_bound(slots.begin(), slots.end(), slot), slot);
+}
+
+void erase_ordered(std::vector<std::int32_t>& slots, std::int32_t slot) {
+    const auto it = std::lower_bound(slots.begin(), slots.end(), slot);
+    if (it != slots.end() && *it == slot) slots.erase(it);
+}
+
+// The first slot of an ordered list that the test takes, below best.
+template <class Slots>
+void first_of(const Slots& slots, const SlotTest& accept, std::int32_t* best) {
+    for (const std::int32_t slot : slots) {
+        if (slot >= *best) return;
+        if (accept(slot)) {
+            *best = slot;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::size_t PlaneIndex::KeyHash::operator()(const Key& k) const {
+    std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ULL;
+    h ^= static_cast<std::uint64_t>(k.y) * 0xC2B2AE3D27D4EB4FULL + (h << 6) + (h >> 2);
+    h ^= static_cast<std::uint64_t>(k.z) * 0x165667B19E3779F9ULL + (h << 6) + (h >> 2);
+    return static_cast<std::size_t>(h);
+}
+
+void PlaneIndex::rebuild(double offset_cell, double angle_sine) {
+    drop();
+    offset_cell_ = offset_cell;
+    angle_sine_ = angle_sine;
+    angle_cell_ = std::max(2.0 * angle_sine, kSmallestAngleCell);
+    built_ = true;
+}
+
+void PlaneIndex::drop() {
+    built_ = false;
+    offset_cell_ = 0.0;
+    angle_sine_ = 0.0;
+    angle_cell_ = 0.0;
+    classes_.clear();
+    free_classes_.clear();
+    class_of_key_.clear();
+    cells_.clear();
+    outside_.clear();
+    entries_.clear();
+}
+
+PlaneIndex::Key PlaneIndex::cell_of(Vec3 normal) const {
+    return Key{static_cast<std::int64_t>(std::floor(normal.x / angle_cell_)),
+               static_cast<std::int64_t>(std::floor(normal.y / angle_cell_)),
+               static_cast<std::int64_t>(std::floor(normal.z / angle_cell_))};
+}
+
+bool PlaneIndex::place_of(const PlaneValue& plane, Placement* out) const {
+    const Vec3 n = plane.direction;
+    if (!finite(plane.point) || !finite(n)) return false;
+    if (std::fabs(n.x) > kLargestCoordinate || std::fabs(n.y) > kLargestCoordinate ||
+        std::fabs(n.z) > kLargestCoordinate)
+        return false;
+    const Vec3 e = distance_normal(n);
+    out->key = Key{std::llround(e.x / kNormalStep), std::llround(e.y / kNormalStep), std::llround(e.z / kNormalStep)};
+    out->normal = Vec3{static_cast<double>(out->key.x) * kNormalStep, static_cast<double>(out->key.y) * kNormalStep,
+                       static_cast<double>(out->key.z) * kNormalStep};
+    // The direction tests compare unit normals; the class stands in the
+    // direction grid by its representative, so its members must lie near it.
+    out->unit = vec_normalize(n);
+    if (!finite(out->unit) || std::fabs(out->unit.x - out->normal.x) > kUnitSlack ||
+        std::fabs(out->unit.y - out->normal.y) > kUnitSlack || std::fabs(out->unit.z - out->normal.z) > kUnitSlack)
+        return false;
+    out->reach = sum_abs(plane.point);
+    out->offset = dot(plane.point, out->normal);
+    const double b = std::floor(out->offset / offset_cell_);
+    if (!(b >= -kLargestBucket && b <= kLargestBucket)) return false;
+    out->bucket = static_cast<std::int64_t>(b);
+    return true;
+}
+
+std::int32_t PlaneIndex::class_for(const Placement& p) {
+    const auto found = class_of_key_.find(p.key);
+    if (found != class_of_key_.end()) return found->second;
+    std::int32_t id = 0;
+    if (!free_classes_.empty()) {
+        id = free_classes_.back();
+        free_classes_.pop_back();
+    } else {
+        id = static_cast<std::int32_t>(classes_.size());
+        classes_.emplace_back();
+    }
+    Class& c = classes_[static_cast<std::size_t>(id)];
+    c.key = p.key;
+    c.normal = p.normal;
+    c.cell = cell_of(p.normal);
+    c.box_low = c.box_high = p.unit;
+    c.reach = 0.0;
+    c.min_offset = 0.0;
+    c.max_offset = 0.0;
+    class_of_key_.emplace(p.key, id);
+    cells_[c.cell].push_back(id);
+    return id;
+}
+
+void PlaneIndex::release_class(std::int32_t id) {
+    Class& c = classes_[static_cast<std::size_t>(id)];
+    class_of_key_.erase(c.key);
+    const auto cell = cells_.find(c.cell);
+    if (cell != cells_.end()) {
+        auto& ids = cell->second;
+        const auto it = std::find(ids.begin(), ids.end(), id);
+        if (it != ids.end()) {
+            *it = ids.back();
+            ids.pop_back();
+        }
+        if (ids.empty()) cells_.erase(cell);
+    }
+    c.members.clear();
+    c.buckets.clear();
+    free_classes_.push_back(id);
+}
+
+// Grows the class's and the bucket's bands by the slot's band.
+void PlaneIndex::widen(std::int32_t slot) {
+    const Entry& e = entries_[static_cast<std::size_t>(slot)];
+    if (e.place != Place::Class) return;
+    Class& c = classes_[static_cast<std::size_t>(e.owner)];
+    c.min_offset = std::min(c.min_offset, e.min_offset);
+    c.max_offset = std::max(c.max_offset, e.max_offset);
+    Bucket& b = c.buckets[e.bucket];
+    b.low = std::min(b.low, e.offset + e.min_offset);
+    b.high = std::max(b.high, e.offset + e.max_offset);
+}
+
+void PlaneIndex::put(std::int32_t slot, const PlaneValue& plane) {
+    if (!built_ || slot < 0) return;
+    if (static_cast<std::size_t>(slot) >= entries_.size()) entries_.resize(static_cast<std::size_t>(slot) + 1);
+    Placement p;
+    const bool in_class = place_of(plane, &p);
+    Entry& e = entries_[static_cast<std::size_t>(slot)];
+    const bool stays = in_class && e.place == Place::Class &&
+                       classes_[static_cast<std::size_t>(e.owner)].key == p.key && e.bucket == p.bucket;
+    if (!stays) {
+        const double min_offset = e.min_offset;
+        const double max_offset = e.max_offset;
+        remove(slot);
+        e.min_offset = min_offset;
+        e.max_offset = max_offset;
+        if (!in_class) {
+            e.place = Place::Outside;
+            outside_.insert(slot);
+            return;
+        }
+        e.place = Place::Class;
+        e.owner = class_for(p);
+        e.bucket = p.bucket;
+        Class& c = classes_[static_cast<std::size_t>(e.owner)];
+        c.members.insert(slot);
+        const auto [it, fresh] = c.buckets.try_emplace(p.bucket);
+        if (fresh) {
+            it->second.low = std::numeric_limits<double>::infinity();
+            it->second.high = -std::numeric_limits<double>::infinity();
+        }
+        insert_ordered(it->second.slots, slot);
+    }
+    e.offset = p.offset;
+    Class& c = classes_[static_cast<std::size_t>(e.owner)];
+    c.reach = std::max(c.reach, p.reach);
+    c.box_low = Vec3{std::min(c.box_low.x, p.unit.x), std::min(c.box_low.y, p.unit.y), std::min(c.box_low.z, p.unit.z)};
+    c.box_high =
+        Vec3{std::max(c.box_high.x, p.unit.x), std::max(c.box_high.y, p.unit.y), std::max(c.box_high.z, p.unit.z)};
+    widen(slot);
+}
+
+void PlaneIndex::set_range(std::int32_t slot, double min_offset, double max_offset) {
+    if (!built_ || slot < 0 || static_cast<std::size_t>(slot) >= entries_.size()) return;
+    Entry& e = entries_[static_cast<std::size_t>(slot)];
+    if (e.place == Place::None) return;
+    e.min_offset = min_offset;
+    e.max_offset = max_offset;
+    widen(slot);
+}
+
+void PlaneIndex::remove(std::int32_t slot) {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= entries_.size()) return;
+    Entry& e = entries_[static_cast<std::size_t>(slot)];
+    if (e.place == Place::Class) {
+        Class& c = classes_[static_cast<std::size_t>(e.owner)];
+        c.members.erase(slot);
+        const auto b = c.buckets.find(e.bucket);
+        if (b != c.buckets.end()) {
+            erase_ordered(b->second.slots, slot);
+            if (b->second.slots.empty()) c.buckets.erase(b);
+        }
+        if (c.members.empty()) release_class(e.owner);
+    } else if (e.place == Place::Outside) {
+        outside_.erase(slot);
+    }
+    e = Entry{};
+}
+
+template <class Visit>
+void PlaneIndex::classes_near(Vec3 direction, double angle_sine, Visit visit) const {
+    const double sine = angle_sine + kAngleMargin;
+    const double reach = sine + kUnitSlack;
+    const Key lo = cell_of(Vec3{direction.x - reach, direction.y - reach, direction.z - reach});
+    const Key hi = cell_of(Vec3{direction.x + reach, direction.y + reach, direction.z + reach});
+    const auto near = [&](double d, double low, double high) { return d - sine <= high && d + sine >= low; };
+    for (std::int64_t x = lo.x; x <= hi.x; ++x)
+        for (std::int64_t y = lo.y; y <= hi.y; ++y)
+            for (std::int64_t z = lo.z; z <= hi.z; ++z) {
+                const auto cell = cells_.find(Key{x, y, z});
+                if (cell == cells_.end()) continue;
+                for (const std::int32_t id : cell->second) {
+                    const Class& c = classes_[static_cast<std::size_t>(id)];
+                    if (near(direction.x, c.box_low.x, c.box_high.x) && near(direction.y, c.box_low.y, c.box_high.y) &&
+                        near(direction.z, c.box_low.z, c.box_high.z))
+                        visit(c);
+                }
+            }
+}
+
+void PlaneIndex::first_in_outside(SlotTest accept, std::int32_t* best) const { first_of(outside_, accept, best); }
+
+namespace {
+
+// A unit direction a search can be answered for.
+bool searchable(Vec3 unit) {
+    return finite(unit) && std::fabs(unit.x) <= 2.0 && std::fabs(unit.y) <= 2.0 && std::fabs(unit.z) <= 2.0;
+}
+
+}  // namespace
+
+bool PlaneIndex::first_through(const PlaneValue& q, double tol, double angle_sine, SlotTest accept,
+                               std::int32_t* found) const {
+    if (!fits(angle_sine) || !(angle_sine >= 0.0)) return false;
+    if (!finite(q.point) || !std::isfinite(tol)) return false;
+    const Vec3 u = vec_normalize(q.direction);
+    if (!searchable(u)) return false;
+    const double q_reach = sum_abs(q.point);
+    std::int32_t best = std::numeric_limits<std::int32_t>::max();
+    first_in_outside(accept, &best);
+    const auto search_class = [&](const Class& c) {
+        // A member takes q when the distance of q's point lies in its band
+        // widened by tol; along the class normal that distance is off by at
+        // most err.
+        const double at = dot(q.point, c.normal);
+        const double err = kSnapSlack + (q_reach + c.reach) * kNormalSlack;
+        const double slack =
+            err + kRoundingSlack * (std::fabs(at) + std::fabs(c.min_offset) + std::fabs(c.max_offset) + std::fabs(tol));
+        const double low = at - (c.max_offset + tol) - slack;
+        const double high = at - (c.min_offset - tol) + slack;
+        const bool bounded = std::isfinite(low) && std::isfinite(high);
+        if (bounded && low > high) return;
+        auto it = bounded ? c.buckets.lower_bound(bucket_at(low, offset_cell_, true)) : c.buckets.begin();
+        const auto end = bounded ? c.buckets.upper_bound(bucket_at(high, offset_cell_, false)) : c.buckets.end();
+        for (; it != end; ++it) {
+            const Bucket& b = it->second;
+            const double reach = tol + slack + kRoundingSlack * (std::fabs(b.low) + std::fabs(b.high));
+            if (at < b.low - reach || at > b.high + reach) continue;
+            first_of(b.slots, accept, &best);
+        }
+    };
+    classes_near(u, angle_sine, search_class);
+    classes_near(vec_scale(u, -1.0), angle_sine, search_class);
+    *found = best == std::numeric_limits<std::int32_t>::max() ? 0 : best;
+    return true;
+}
+
+bool PlaneIndex::first_parallel(Vec3 direction, double angle_sine, SlotTest accept, std::int32_t* found) const {
+    if (!fits(angle_sine) || !(angle_sine >= 0.0)) return false;
+    const Vec3 u = vec_normalize(direction);
+    if (!searchable(u)) return false;
+    std::int32_t best = std::numeric_limits<std::int32_t>::max();
+    first_in_outside(accept, &best);
+    const auto search_class = [&](const Class& c) { first_of(c.members, accept, &best); };
+    classes_near(u, angle_sine, search_class);
+    classes_near(vec_scale(u, -1.0), angle_sine, search_class);
+    *found = best == std::numeric_limits<std::int32_t>::max() ? 0 : best;
+    return true;
+}
+
+}  // namespace kv

@@ -1,0 +1,154 @@
+// An index over the planes of the plane table for the searches by direction
+// and by offset, so that a search visits the planes near the one it asks
+// about instead of every plane.
+//
+// Planes whose normals agree to within a hair (the normal quantised on a
+// fine step) form a class. A class stands in a coarse grid of directions
+// (cells twice as wide as the angle tolerance) under its representative
+// normal, and keeps its planes in buckets by their offset along that normal;
+// inside a bucket the slots stay in order. A search visits the classes
+// around its direction (in either sense), and in each the buckets that a
+// plane passing the exact test can lie in: the offsets differ from the exact
+// distances by at most the normals' spread times the size of the points,
+// which the class bounds. The caller's exact test decides; the first slot
+// it accepts in a bucket ends that bucket, so many coincident planes cost
+// one test. Planes the classes cannot bound (values not finite, normals far
+// from unit length) stay on a list that every search visits.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/geometry/axes.h"
+
+namespace kv {
+
+// A borrowed test of one slot (true: the slot answers the search).
+class SlotTest {
+public:
+    template <class F>
+    explicit SlotTest(const F& f)
+        : object_(&f),
+          call_([](const void* o, std::int32_t slot) { return static_cast<bool>((*static_cast<const F*>(o))(slot)); }) {
+    }
+    bool operator()(std::int32_t slot) const { return call_(object_, slot); }
+
+private:
+    const void* object_;
+    bool (*call_)(const void*, std::int32_t);
+};
+
+class PlaneIndex {
+public:
+    bool built() const { return built_; }
+    // True when the index was built for an angle tolerance at least this
+    // wide (a wider one asks for a rebuild).
+    bool fits(double angle_sine) const { return built_ && angle_sine <= angle_sine_; }
+
+    // Empties the index and sets the width of its offset buckets and the
+    // angle tolerance its direction cells are made for; slots are then put.
+    void rebuild(double offset_cell, double angle_sine);
+    // Places a slot at its plane, keeping the band of offsets the slot has
+    // (none for a slot not yet placed).
+    void put(std::int32_t slot, const PlaneValue& plane);
+    // The band of offsets from the plane that the slot stands for.
+    void set_range(std::int32_t slot, double min_offset, double max_offset);
+    void remove(std::int32_t slot);
+    // Forgets everything: the index has to be built again before a search.
+    void drop();
+
+    // The lowest slot that accept() takes among the planes that may be
+    // parallel to q (within the angle sine, either sense) and hold q's point
+    // within their band widened by tol. False when the index cannot answer
+    // (not built, built for a narrower angle, values not finite): the
+    // caller then scans the table.
+    bool first_through(const PlaneValue& q, double tol, double angle_sine, SlotTest accept, std::int32_t* found) const;
+    // The lowest slot that accept() takes among the planes that may be
+    // parallel to the direction; false as above.
+    bool first_parallel(Vec3 direction, double angle_sine, SlotTest accept, std::int32_t* found) const;
+
+private:
+    struct Key {
+        std::int64_t x = 0, y = 0, z = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    // The slots of one bucket in order, and the band their planes cover
+    // along the class normal (it only grows while the bucket lives).
+    struct Bucket {
+        std::vector<std::int32_t> slots;
+        double low = 0.0;
+        double high = 0.0;
+    };
+    struct Class {
+        Key key{};
+        Key cell{};
+        Vec3 normal{};  // the representative, exactly the quantised normal
+        // The box of the members' unit normals, the largest sum of absolute
+        // coordinates of their points, and the widest bands (these only grow
+        // while the class lives).
+        Vec3 box_low{}, box_high{};
+        double reach = 0.0;
+        double min_offset = 0.0;
+        double max_offset = 0.0;
+        std::set<std::int32_t> members;
+        std::map<std::int64_t, Bucket> buckets;
+    };
+    enum class Place : std::uint8_t { None, Class, Outside };
+    struct Entry {
+        Place place = Place::None;
+        std::int32_t owner = -1;  // the class
+        std::int64_t bucket = 0;
+        double offset = 0.0;  // along the class normal
+        double min_offset = 0.0;
+        double max_offset = 0.0;
+    };
+    // Where a plane belongs: its class key and normal, its unit normal, its
+    // offset and bucket; false for the outside list.
+    struct Placement {
+        Key key{};
+        Vec3 normal{};
+        Vec3 unit{};
+        double reach = 0.0;
+        double offset = 0.0;
+        std::int64_t bucket = 0;
+    };
+
+    bool place_of(const PlaneValue& plane, Placement* out) const;
+    Key cell_of(Vec3 normal) const;
+    std::int32_t class_for(const Placement& p);
+    void release_class(std::int32_t id);
+    void widen(std::int32_t slot);
+    // Calls visit(class id) for every class whose normals may lie within the
+    // angle sine of the direction in the given sense.
+    template <class Visit>
+    void classes_near(Vec3 direction, double angle_sine, Visit visit) const;
+    void first_in_outside(SlotTest accept, std::int32_t* best) const;
+
+    bool built_ = false;
+    double offset_cell_ = 0.0;
+    double angle_sine_ = 0.0;
+    double angle_cell_ = 0.0;
+    std::vector<Class> classes_;
+    std::vector<std::int32_t> free_classes_;
+    std::unordered_map<Key, std::int32_t, KeyHash> class_of_key_;
+    std::unordered_map<Key, std::vector<std::int32_t>, KeyHash> cells_;
+    std::set<std::int32_t> outside_;
+    std::vector<Entry> entries_;  // by slot
+};
+
+// What the plane table tells its index when a plane's current value changes;
+// a change of a plane's band goes to the index apart (set_range).
+struct PlanePositionIndex {
+    PlaneIndex index;
+    void moved(std::int32_t slot, const PlaneValue& p) { index.put(slot, p); }
+    void removed(std::int32_t slot) { index.remove(slot); }
+    void forget() { index.drop(); }
+};
+
+}  // namespace kv
