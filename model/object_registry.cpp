@@ -93,7 +93,16 @@ bool matches_filter(ModelType type, ModelType filter, bool curves_in_group) {
     }
 }
 
+// Edits of the member lists of LINE objects, for the caches of what lines
+// depend on (see line_member_edits).
+std::uint64_t g_line_member_edits = 0;
+
+void note_members_changed(const RegistryEntry& e) {
+    if (e.name.type == ModelType::LINE) ++g_line_member_edits;
+}
+
 void release_members(RegistryEntry* e, SiteId site) {
+    note_members_changed(*e);
     mem_free(site, e->members);
     e->members = nullptr;
     e->member_count = 0;
@@ -101,6 +110,7 @@ void release_members(RegistryEntry* e, SiteId site) {
 
 // Drops the null members of a list, keeping order.
 void compact_members(RegistryEntry* e) {
+    note_members_changed(*e);
     std::int32_t kept = 0;
     for (std::int32_t i = 1; i <= e->member_count; ++i) {
         if (e->members[i].serial > 0) ++kept;
@@ -150,9 +160,15 @@ std::int32_t registry_free_slot() {
     return table().take_slot([](const RegistryEntry& e) { return e.name.serial == 0; });
 }
 
-void clear_registry_slot(std::int32_t slot) { table().clear_slot(slot); }
+void clear_registry_slot(std::int32_t slot) {
+    ++g_line_member_edits;
+    table().clear_slot(slot);
+}
+
+std::uint64_t line_member_edits() { return g_line_member_edits; }
 
 void free_registry() {
+    ++g_line_member_edits;
     if (table().exists()) {
         for (std::int32_t s = 0; s <= table().capacity(); ++s) {
             mem_free(6024, table()[s].members);
@@ -471,6 +487,7 @@ int set_member(std::int32_t n, ObjectRef ref, ObjectRef member) {
     const std::int32_t slot = find_object_slot(ref);
     if (slot < 0 || reserve_members(slot, n) == 0) return 0;
     RegistryEntry& e = table()[slot];
+    note_members_changed(e);
     e.members[n] = member;
     if (member.serial == 0) compact_members(&e);
     return 1;
@@ -485,6 +502,7 @@ void shrink_members(ObjectRef ref) {
         return;
     }
     if (e->member_count > n) {
+        note_members_changed(*e);
         auto* list = static_cast<ObjectRef*>(
             mem_realloc(4024, e->members, (static_cast<std::size_t>(n) + 1) * sizeof(ObjectRef)));
         if (list == nullptr) return;
@@ -509,6 +527,7 @@ int set_object_definition(ObjectRef ref, std::int32_t code, std::int32_t n, cons
     if (n > 0) {
         if (reserve_members(slot, n) == 0) return 0;
         RegistryEntry& e = table()[slot];
+        note_members_changed(e);
         for (std::int32_t i = 1; i <= n; ++i) e.members[i] = parents ? parents[i] : ObjectRef{};
     }
     ObjectRef cut = ref;

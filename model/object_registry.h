@@ -171,6 +171,11 @@ int set_object_definition(ObjectRef ref, std::int32_t code, std::int32_t n, cons
 int next_object_of_type(ModelType filter, std::int32_t* cursor, ObjectRef* out);
 int next_dependent(ObjectRef ref, ModelType filter, ObjectRef* out, std::int32_t* cursor);
 
+// A count that moves whenever the member list of a LINE object may have
+// changed (or a registry slot was emptied): a cache of what lines depend on
+// is current while the count stays.
+std::uint64_t line_member_edits();
+
 // The dependents of the given type of every object at once, gathered in one
 // pass over the registry: for each parent (by model and serial) what
 // next_dependent walks, in the same order. A snapshot: objects defined later

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -199,15 +200,56 @@ void add_third_plane(ObjectRef point, ObjectRef s1, ObjectRef s2) {
     attach_to_three(point, {s1, s2, s3}, kThirdPlaneSites);
 }
 
+// Whether some LINE depends on the object: what next_dependent finds, from
+// an index of every line's members that is gathered again only when a
+// line's members changed.
+bool carries_a_line(ObjectRef object) {
+    static DependentIndex lines;
+    static std::optional<std::uint64_t> built_at;
+    if (built_at != line_member_edits()) {
+        lines.build(ModelType::LINE);
+        built_at = line_member_edits();
+    }
+    return !lines.of(object).empty();
+}
+
+// The surfaces the drawing's dimensions measure (their first surface, by
+// serial), gathered once while a pass over every point runs: the pass makes
+// no dimensions.
+struct DimensionSurfaces {
+    std::unordered_set<std::int32_t> serials;
+    std::int32_t entities = 0;
+};
+const DimensionSurfaces* dimension_surfaces = nullptr;
+
+class DimensionSurfacesScope {
+public:
+    DimensionSurfacesScope() {
+        surfaces_.entities = entity_count();
+        for (std::int32_t i = 1; i <= surfaces_.entities; ++i) {
+            const EntityRecord* r = entity_record(i);
+            if (r->kind == EntityKind::DIMENSION && r->surface_1.serial != 0)
+                surfaces_.serials.insert(r->surface_1.serial);
+        }
+        outer_ = dimension_surfaces;
+        dimension_surfaces = &surfaces_;
+    }
+    ~DimensionSurfacesScope() { dimension_surfaces = outer_; }
+    DimensionSurfacesScope(const DimensionSurfacesScope&) = delete;
+    DimensionSurfacesScope& operator=(const DimensionSurfacesScope&) = delete;
+
+private:
+    DimensionSurfaces surfaces_;
+    const DimensionSurfaces* outer_ = nullptr;
+};
+
 // The class of one member of the point being reordered.
 int member_class(ObjectRef point, ObjectRef member) {
     const ObjectRef value = command_services().dimension_counterpart(member);
     std::int32_t tag = get_dimension_value_tag(value);
     if (tag == 0 && object_construction(value) == VALUE_EQUAL) tag = kEqualLinkTag;
     const std::int32_t entity = object_entity_index(value);
-    ObjectRef line;
-    std::int32_t cursor = 0;
-    const bool carries_line = next_dependent(member, ModelType::LINE, &line, &cursor) == 1;
+    const bool carries_line = carries_a_line(member);
     const bool origin = is_origin_plane(member) == 1;
     if (lists_member(member, point)) return kSelfDependent;
     if (origin) return kOrigin;
@@ -349,6 +391,7 @@ std::int32_t add_axis_planes_to_angle_points() {
 std::int32_t reorder_point_surfaces() {
     if (point_surface_services().attach_dimension_points_to_planes() != 0) return 1;
     if (add_axis_planes_to_angle_points() != 0) return 1;
+    const DimensionSurfacesScope dimension_surfaces_of_drawing;
     return for_each_object(ModelType::POINT, kReorderGate, reorder_surfaces_of_point) ? 1 : 0;
 }
 
@@ -369,8 +412,12 @@ void reorder_surfaces_of_point(ObjectRef point) {
 
 std::int32_t surface_depends_on_point_members(std::int32_t depth, ObjectRef surface,
                                               std::span<const ObjectRef> members) {
+    // The surfaces this search has been through. A set of its own, emptied
+    // at each search, instead of the registry's visited marks: clearing
+    // those walks every object, once per surface of every point.
+    static std::unordered_set<std::uint64_t> visited;
     if (depth == 0) {
-        set_all_visited(0);
+        visited.clear();
         if (is_angle_plane_object(surface)) {
             if (check_loop_break(kAngleMembersGate) != 0) return 0;
             for (const ObjectRef& m : members_of(surface)) {
@@ -380,8 +427,9 @@ std::int32_t surface_depends_on_point_members(std::int32_t depth, ObjectRef surf
             return 0;
         }
     }
-    if (is_angle_plane_object(surface) || is_object_visited(surface) == 1 || is_origin_plane(surface) == 1) return 0;
-    set_object_visited(surface, 1);
+    if (is_angle_plane_object(surface) || visited.count(object_key(surface)) != 0 || is_origin_plane(surface) == 1)
+        return 0;
+    visited.insert(object_key(surface));
     std::int32_t result = 0;
     if (check_loop_break(kSurfaceMembersGate) != 0) return result;
     for (const ObjectRef& m : members_of(surface)) {
@@ -424,6 +472,8 @@ void reorder_plane_dependency(ObjectRef plane, ObjectRef point) {
 
 std::int32_t is_referenced_by_dimension(ObjectRef object) {
     if (object.serial == 0) return 0;
+    if (dimension_surfaces != nullptr && dimension_surfaces->entities == entity_count())
+        return dimension_surfaces->serials.count(object.serial) != 0 ? 1 : 0;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
         if (r->kind == EntityKind::DIMENSION && r->surface_1.serial == object.serial) return 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -375,6 +376,42 @@ TEST_F(RegistryTest, DependentIndexWalksWhatNextDependentWalks) {
                 }
             }
         }
+    }
+}
+
+// The count of line member edits moves with every change to what a LINE
+// depends on (so a cache of line dependents is gathered again) and stays for
+// edits of other objects.
+TEST_F(RegistryTest, LineMemberEditsMoveOnlyWithWhatLinesDependOn) {
+    const ObjectRef line = make_object(ModelType::LINE);
+    const ObjectRef point = make_object(ModelType::POINT);
+    const ObjectRef plane_a = make_object(ModelType::PLANE);
+    const ObjectRef plane_b = make_object(ModelType::PLANE);
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+        bool moves;
+    } cases[] = {
+        {"a line defined",
+         [&] {
+             define(line, -2146, {plane_a, plane_b});
+         },
+         true},
+        {"a line member set", [&] { set_member(1, line, plane_b); }, true},
+        {"a line member cleared", [&] { set_member(2, line, ObjectRef{}); }, true},
+        {"a line's definition cleared", [&] { clear_definition(line); }, true},
+        {"a point defined",
+         [&] {
+             define(point, -2006, {plane_a, plane_b});
+         },
+         false},
+        {"a point member set", [&] { set_member(1, point, plane_b); }, false},
+        {"a slot emptied", [&] { delete_object(point); }, true},
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t before = line_member_edits();
+        c.edit();
+        EXPECT_EQ(line_member_edits() != before, c.moves) << c.what;
     }
 }
 
