@@ -3,8 +3,11 @@
 // IndexedTable, so growth, failure and slot reuse follow one rule everywhere.
 #include "model/object_registry.h"
 
+#include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "foundation/runtime/memory.h"
 #include "model/dependency_levels.h"
@@ -66,11 +69,42 @@ int bit_of(const ObjectRef& ref, std::uint32_t bit) {
     return (e != nullptr && (e->flags & bit) != 0) ? 1 : 0;
 }
 
+// The slots where each flag bit was raised since it was last cleared
+// everywhere, so that clearing a bit everywhere (which the searches do
+// before every walk) visits those slots instead of the whole registry. A
+// list is trusted while it is complete: raising a bit everywhere, or a list
+// grown far past the registry, leaves the next clearing to the full walk.
+struct RaisedSlots {
+    std::vector<std::int32_t> slots;
+    bool complete = true;
+};
+std::array<RaisedSlots, 32> g_raised;
+
+RaisedSlots& raised_of(std::uint32_t bit) { return g_raised[static_cast<std::size_t>(std::countr_zero(bit)) & 31U]; }
+
+void forget_raised_slots() {
+    for (RaisedSlots& r : g_raised) {
+        r.slots.clear();
+        r.complete = true;
+    }
+}
+
 void put_bit(RegistryEntry* e, std::uint32_t bit, int on) {
-    if ((on & 1) != 0)
+    if ((on & 1) != 0) {
+        if ((e->flags & bit) == 0 && std::has_single_bit(bit)) {
+            RaisedSlots& raised = raised_of(bit);
+            if (raised.complete) {
+                raised.slots.push_back(static_cast<std::int32_t>(e - &table()[0]));
+                if (raised.slots.size() > 2 * static_cast<std::size_t>(table().capacity()) + 64) {
+                    raised.slots.clear();
+                    raised.complete = false;
+                }
+            }
+        }
         e->flags |= bit;
-    else
+    } else {
         e->flags &= ~bit;
+    }
 }
 
 void set_bit_of(const ObjectRef& ref, std::uint32_t bit, int on) {
@@ -79,7 +113,20 @@ void set_bit_of(const ObjectRef& ref, std::uint32_t bit, int on) {
 
 void set_bit_everywhere(std::uint32_t bit, int on) {
     if (!table().exists()) return;
-    for (std::int32_t s = 1; s <= table().capacity(); ++s) put_bit(&table()[s], bit, on);
+    RaisedSlots& raised = raised_of(bit);
+    if ((on & 1) == 0 && std::has_single_bit(bit) && raised.complete) {
+        for (const std::int32_t s : raised.slots)
+            if (table().valid_slot(s)) table()[s].flags &= ~bit;
+    } else {
+        for (std::int32_t s = 1; s <= table().capacity(); ++s) {
+            if ((on & 1) != 0)
+                table()[s].flags |= bit;
+            else
+                table()[s].flags &= ~bit;
+        }
+    }
+    raised.slots.clear();
+    raised.complete = (on & 1) == 0;
 }
 
 bool matches_filter(ModelType type, ModelType filter, bool curves_in_group) {
@@ -168,6 +215,7 @@ void clear_registry_slot(std::int32_t slot) {
 std::uint64_t line_member_edits() { return g_line_member_edits; }
 
 void free_registry() {
+    forget_raised_slots();
     ++g_line_member_edits;
     if (table().exists()) {
         for (std::int32_t s = 0; s <= table().capacity(); ++s) {

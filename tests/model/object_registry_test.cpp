@@ -415,5 +415,37 @@ TEST_F(RegistryTest, LineMemberEditsMoveOnlyWithWhatLinesDependOn) {
     }
 }
 
+// Clearing a flag everywhere clears it on every object however it was
+// raised: one by one, everywhere at once, on a reused slot, or so often that
+// the list of raised slots outgrows the registry.
+TEST_F(RegistryTest, ClearingAFlagEverywhereLeavesItNowhere) {
+    std::mt19937 rng(1215);
+    std::vector<ObjectRef> objects;
+    for (int i = 0; i < 40; ++i) objects.push_back(make_object(ModelType::PLANE));
+    const auto none_busy = [&] {
+        for (const ObjectRef& o : objects)
+            if (is_object_busy(o) != 0) return false;
+        return true;
+    };
+    for (int round = 0; round < 30; ++round) {
+        const unsigned how = rng() % 4;
+        if (how == 0) set_all_busy(1);
+        const int raised = how == 3 ? 2000 : 15;
+        for (int i = 0; i < raised; ++i) {
+            const ObjectRef o = objects[rng() % objects.size()];
+            set_object_busy(o, static_cast<int>(rng() % 2));
+        }
+        if (how == 2) {
+            const std::size_t k = rng() % objects.size();
+            set_object_busy(objects[k], 1);
+            delete_object(objects[k]);
+            objects[k] = make_object(ModelType::PLANE);
+            set_object_busy(objects[k], 1);
+        }
+        set_all_busy(0);
+        ASSERT_TRUE(none_busy()) << "round " << round << " way " << how;
+    }
+}
+
 }  // namespace
 }  // namespace kv::test
