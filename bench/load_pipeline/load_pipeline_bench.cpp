@@ -272,6 +272,10 @@ struct Run {
 };
 
 Run load_once(int n, bool direct, bool dimensioned) {
+    // The host opens the drawing as kvhost does, regenerating the blocks of
+    // dimensions that have none (the generated drawing's dimensions have
+    // none), so that every run, the first included, reads them.
+    host::install_load_repairs();
     auto loaded = host::Database::load(dimensioned ? features_drawing(n) : tiles_drawing(n));
     if (!loaded.db) {
         std::fprintf(stderr, "drawing of %d: %s\n", n, loaded.error.c_str());
