@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/geometry/cell_key.h"
 #include "foundation/geometry/cylinders.h"
 #include "foundation/geometry/vectors.h"
 
@@ -88,18 +89,8 @@ private:
     // family's direction.
     static constexpr double kFamilySpread = 1e-11;
 
-    struct Key {
-        std::int64_t x = 0, y = 0, z = 0;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const {
-            std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ULL;
-            h ^= static_cast<std::uint64_t>(k.y) * 0xC2B2AE3D27D4EB4FULL + (h << 6) + (h >> 2);
-            h ^= static_cast<std::uint64_t>(k.z) * 0x165667B19E3779F9ULL + (h << 6) + (h >> 2);
-            return static_cast<std::size_t>(h);
-        }
-    };
+    using Key = CellKey;
+    using KeyHash = CellKeyHash;
     using Bucket = std::vector<Group>;
     struct Family {
         Vec3 direction;       // unit, its first non-zero component positive

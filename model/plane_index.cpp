@@ -84,13 +84,6 @@ void first_of(const Slots& slots, const SlotTest& accept, std::int32_t* best) {
 
 }  // namespace
 
-std::size_t PlaneIndex::KeyHash::operator()(const Key& k) const {
-    std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ULL;
-    h ^= static_cast<std::uint64_t>(k.y) * 0xC2B2AE3D27D4EB4FULL + (h << 6) + (h >> 2);
-    h ^= static_cast<std::uint64_t>(k.z) * 0x165667B19E3779F9ULL + (h << 6) + (h >> 2);
-    return static_cast<std::size_t>(h);
-}
-
 void PlaneIndex::rebuild(double offset_cell, double angle_sine) {
     drop();
     offset_cell_ = offset_cell;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "foundation/geometry/axes.h"
+#include "foundation/geometry/cell_key.h"
 
 namespace kv {
 
@@ -71,13 +72,8 @@ public:
     bool first_parallel(Vec3 direction, double angle_sine, SlotTest accept, std::int32_t* found) const;
 
 private:
-    struct Key {
-        std::int64_t x = 0, y = 0, z = 0;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const;
-    };
+    using Key = CellKey;
+    using KeyHash = CellKeyHash;
     // The slots of one bucket in order, and the band their planes cover
     // along the class normal (it only grows while the bucket lives).
     struct Bucket {

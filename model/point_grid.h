@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/geometry/cell_key.h"
 #include "foundation/geometry/vectors.h"
 
 namespace kv {
@@ -54,18 +55,8 @@ public:
     }
 
 private:
-    struct Key {
-        std::int64_t x = 0, y = 0, z = 0;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const {
-            std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ULL;
-            h ^= static_cast<std::uint64_t>(k.y) * 0xC2B2AE3D27D4EB4FULL + (h << 6) + (h >> 2);
-            h ^= static_cast<std::uint64_t>(k.z) * 0x165667B19E3779F9ULL + (h << 6) + (h >> 2);
-            return static_cast<std::size_t>(h);
-        }
-    };
+    using Key = CellKey;
+    using KeyHash = CellKeyHash;
     // Where a slot stands: nowhere, in a cell, or among the positions that
     // fit no cell (not finite, or too far out to quantise).
     enum class Place : std::uint8_t { None, Cell, Outside };

@@ -22,15 +22,7 @@ bool cell_number(double v, double cell, std::int64_t& out) {
     return true;
 }
 
-// Cell numbers mixed in unsigned arithmetic, where overflow wraps.
-std::uint64_t mix(std::int64_t v, std::uint64_t factor) { return static_cast<std::uint64_t>(v) * factor; }
-
 }  // namespace
-
-std::size_t BoxGrid::KeyHash::operator()(const Key& k) const {
-    const std::uint64_t h = mix(k.x, 73856093u) ^ mix(k.y, 19349663u) ^ mix(k.z, 83492791u);
-    return std::hash<std::uint64_t>{}(h);
-}
 
 BoxGrid::BoxGrid(double cell) : cell_(std::isfinite(cell) && cell > 0.0 ? cell : 1.0) {}
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/geometry/cell_key.h"
 #include "foundation/geometry/vectors.h"
 
 namespace kv {
@@ -29,13 +30,8 @@ public:
     std::vector<std::int32_t> near(std::int32_t after, Vec3 lo, Vec3 hi) const;
 
 private:
-    struct Key {
-        std::int64_t x = 0, y = 0, z = 0;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const;
-    };
+    using Key = CellKey;
+    using KeyHash = CellKeyHash;
     struct Range {
         Key lo, hi;
         std::int64_t cells = 0;  // saturated at the limit
