@@ -26,13 +26,6 @@ bool PointGrid::key_of(Vec3 p, Key* out) const {
     return true;
 }
 
-void PointGrid::erase_from(std::vector<std::int32_t>& slots, std::int32_t slot) {
-    const auto it = std::find(slots.begin(), slots.end(), slot);
-    if (it == slots.end()) return;
-    *it = slots.back();
-    slots.pop_back();
-}
-
 void PointGrid::rebuild(double cell) {
     drop();
     cell_ = cell;
@@ -42,17 +35,25 @@ void PointGrid::rebuild(double cell) {
 void PointGrid::put(std::int32_t slot, Vec3 p) {
     if (!built_ || slot < 0) return;
     if (static_cast<std::size_t>(slot) >= entries_.size()) entries_.resize(static_cast<std::size_t>(slot) + 1);
-    Entry& e = entries_[static_cast<std::size_t>(slot)];
     Key key{};
     const Place place = key_of(p, &key) ? Place::Cell : Place::Outside;
-    if (e.place == place && (place == Place::Outside || e.key == key)) return;
+    {
+        const Entry& e = entries_[static_cast<std::size_t>(slot)];
+        if (e.place == place && (place == Place::Outside || e.key == key)) return;
+    }
     remove(slot);
+    Entry& e = entries_[static_cast<std::size_t>(slot)];
     e.place = place;
     e.key = key;
-    if (place == Place::Cell) {
-        cells_[key].push_back(slot);
-    } else {
+    if (place == Place::Outside) {
         outside_.push_back(slot);
+        return;
+    }
+    const auto [it, fresh] = heads_.try_emplace(key, slot);
+    if (!fresh) {
+        e.next = it->second;
+        entries_[static_cast<std::size_t>(it->second)].previous = slot;
+        it->second = slot;
     }
 }
 
@@ -60,13 +61,21 @@ void PointGrid::remove(std::int32_t slot) {
     if (slot < 0 || static_cast<std::size_t>(slot) >= entries_.size()) return;
     Entry& e = entries_[static_cast<std::size_t>(slot)];
     if (e.place == Place::Cell) {
-        const auto it = cells_.find(e.key);
-        if (it != cells_.end()) {
-            erase_from(it->second, slot);
-            if (it->second.empty()) cells_.erase(it);
+        if (e.next >= 0) entries_[static_cast<std::size_t>(e.next)].previous = e.previous;
+        if (e.previous >= 0) {
+            entries_[static_cast<std::size_t>(e.previous)].next = e.next;
+        } else if (const auto it = heads_.find(e.key); it != heads_.end()) {
+            if (e.next >= 0)
+                it->second = e.next;
+            else
+                heads_.erase(it);
         }
     } else if (e.place == Place::Outside) {
-        erase_from(outside_, slot);
+        const auto it = std::find(outside_.begin(), outside_.end(), slot);
+        if (it != outside_.end()) {
+            *it = outside_.back();
+            outside_.pop_back();
+        }
     }
     e = Entry{};
 }
@@ -74,7 +83,7 @@ void PointGrid::remove(std::int32_t slot) {
 void PointGrid::drop() {
     built_ = false;
     cell_ = 0.0;
-    cells_.clear();
+    heads_.clear();
     outside_.clear();
     entries_.clear();
 }

@@ -40,16 +40,14 @@ public:
         if (!key_of({p.x - reach.x, p.y - reach.y, p.z - reach.z}, &lo) ||
             !key_of({p.x + reach.x, p.y + reach.y, p.z + reach.z}, &hi)) {
             // The box leaves the range of the cells: every slot is a candidate.
-            for (const auto& [key, slots] : cells_)
-                for (const std::int32_t slot : slots) visit(slot);
+            for (const auto& [key, head] : heads_) visit_cell(head, visit);
             return true;
         }
         for (std::int64_t x = lo.x; x <= hi.x; ++x)
             for (std::int64_t y = lo.y; y <= hi.y; ++y)
                 for (std::int64_t z = lo.z; z <= hi.z; ++z) {
-                    const auto it = cells_.find(Key{x, y, z});
-                    if (it == cells_.end()) continue;
-                    for (const std::int32_t slot : it->second) visit(slot);
+                    const auto it = heads_.find(Key{x, y, z});
+                    if (it != heads_.end()) visit_cell(it->second, visit);
                 }
         return true;
     }
@@ -60,20 +58,27 @@ private:
     // Where a slot stands: nowhere, in a cell, or among the positions that
     // fit no cell (not finite, or too far out to quantise).
     enum class Place : std::uint8_t { None, Cell, Outside };
+    // The slots of one cell form a list through their entries (-1 ends
+    // it), so a cell costs one entry of the map and no list of its own.
     struct Entry {
         Place place = Place::None;
         Key key{};
+        std::int32_t previous = -1;
+        std::int32_t next = -1;
     };
 
+    template <class Visit>
+    void visit_cell(std::int32_t head, Visit& visit) const {
+        for (std::int32_t slot = head; slot >= 0; slot = entries_[static_cast<std::size_t>(slot)].next) visit(slot);
+    }
     bool key_of(Vec3 p, Key* out) const;
     static double margin(double coordinate, double tol) {
         return 1e-12 * ((coordinate < 0 ? -coordinate : coordinate) + tol);
     }
-    static void erase_from(std::vector<std::int32_t>& slots, std::int32_t slot);
 
     bool built_ = false;
     double cell_ = 0.0;
-    std::unordered_map<Key, std::vector<std::int32_t>, KeyHash> cells_;
+    std::unordered_map<Key, std::int32_t, KeyHash> heads_;  // the first slot of each cell
     std::vector<std::int32_t> outside_;
     std::vector<Entry> entries_;  // by slot
 };
