@@ -51,15 +51,9 @@ std::string slash_join(const std::string& dir, const std::string& name) {
 
 std::string same_dir(const std::string& dir) { return join_install_path(dir, ""); }
 
-// An existing file must open for writing (it is opened, not changed; a file
-// the host holds does not open); a new one is made by the copy itself.
-bool destination_writable(const std::string& path) {
-    if (!file_exists(path)) return true;
-    std::FILE* f = host_fopen(path.c_str(), "r+b");
-    if (f == nullptr) return false;
-    std::fclose(f);
-    return true;
-}
+// An existing file must be replaceable (not held by the host, writable); a
+// new one is made by the copy itself.
+bool destination_writable(const std::string& path) { return !file_exists(path) || file_replaceable(path); }
 
 void print_copy_progress(double copied_total, double grand_total, long listed, const std::string& file) {
     const int percent = grand_total > 0 ? static_cast<int>(copied_total / grand_total * 100.0) : 100;

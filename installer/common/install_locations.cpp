@@ -117,11 +117,7 @@ std::string dialog_file_dir() {
 int module_in_use() {
     std::string found;
     if (!find_install_file("koravix.arx", found)) return 0;
-    // Opened for update: nothing is truncated or written.
-    std::FILE* f = host_fopen(found.c_str(), "r+b");
-    if (f == nullptr) return 1;
-    std::fclose(f);
-    return 0;
+    return file_replaceable(found) ? 0 : 1;
 }
 
 std::string working_directory(const std::string& argument) {

@@ -4,6 +4,8 @@
 #include "installer/common/install_locations.h"
 #include "installer/common/install_text.h"
 
+#include "host_files.h"
+
 #include <cstdlib>
 
 namespace kvi {
@@ -30,10 +32,7 @@ InstallState& install_state() {
     return state;
 }
 
-void reset_install_state() {
-    if (install_state().trace_file != nullptr) std::fclose(install_state().trace_file);
-    install_state() = InstallState{};
-}
+void reset_install_state() { install_state() = InstallState{}; }
 
 int read_platform_code() {
     const std::string platform = string_var("PLATFORM");
@@ -66,18 +65,20 @@ bool tracing_on() {
 void trace_line(const std::string& text) {
     if (!tracing_on()) return;
     auto& s = install_state();
-    if (s.trace_file == nullptr) {
+    if (!s.trace_text) {
         std::string dir;
         if (!find_acad_dir(dir)) return;
-        // The trace is appended to, never followed through a link.
-        const std::string trace_path = dir + "kora.err";
-        if (is_link(trace_path)) return;
-        s.trace_file = host_fopen(trace_path.c_str(), "a");
-        if (s.trace_file == nullptr) return;
-        std::fputs("File reopened -------------\n", s.trace_file);
+        // The trace goes on from what the file holds; it is replaced whole
+        // after each line and never written through a link.
+        s.trace_path = dir + "kora.err";
+        if (is_link(s.trace_path)) return;
+        std::string earlier;
+        if (file_exists(s.trace_path) && !read_whole_file(s.trace_path, earlier)) return;
+        s.trace_text = earlier + "File reopened -------------\n";
     }
-    std::fprintf(s.trace_file, "%s\n", text.c_str());
-    std::fflush(s.trace_file);
+    *s.trace_text += text + "\n";
+    // A trace that cannot be written is dropped quietly, as it always was.
+    host_write_file(s.trace_path.c_str(), s.trace_text->data(), static_cast<long>(s.trace_text->size()), nullptr, 0);
 }
 
 void trace_pause(const std::string& text) {

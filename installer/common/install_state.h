@@ -29,7 +29,10 @@ struct InstallState {
     std::string list_path;  // the dir.txt of the last PATHSZ or CPPATH
     int files_not_removed = 0;
     std::string acad_dir;  // cached, with its trailing backslash
-    std::FILE* trace_file = nullptr;
+    // The trace kora.err as written so far (its earlier content first), or
+    // nullopt until the first traced line; written whole after each line.
+    std::optional<std::string> trace_text;
+    std::string trace_path;
 };
 
 InstallState& install_state();

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace kvi {
 
 std::string upper(std::string_view text) {
@@ -122,6 +124,13 @@ bool is_link(const std::string& path) {
     if (host_real_path(path.c_str(), real, sizeof real) != RTNORM) return false;
     std::error_code ec;
     return std::filesystem::is_symlink(std::filesystem::symlink_status(real, ec));
+}
+
+bool file_replaceable(const std::string& path) {
+    char real[1024];
+    if (host_file_in_use(path.c_str()) != 0 || host_real_path(path.c_str(), real, sizeof real) != RTNORM) return false;
+    std::error_code ec;
+    return !std::filesystem::is_directory(real, ec) && ::access(real, W_OK) == 0;
 }
 
 std::string link_within(const std::string& dir, const std::string& name) {

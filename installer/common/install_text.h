@@ -59,6 +59,9 @@ bool write_own_file(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
 // Whether the path is a symbolic link (dangling or not).
 bool is_link(const std::string& path);
+// Whether an existing file could be replaced now: the host does not hold it
+// and it may be written. Nothing is opened, so nothing can be cut short.
+bool file_replaceable(const std::string& path);
 // The first of dir\a, dir\a\b, ... up to dir\name that is a symbolic link,
 // or "" when none is.
 std::string link_within(const std::string& dir, const std::string& name);

@@ -68,10 +68,12 @@ TEST_F(InstallerLinks, TraceIsAppendedButNeverThroughALink) {
     EXPECT_EQ(kvtest::read_text(outside() / "victim"), "VICTIM");
     EXPECT_TRUE(fs::is_symlink(real("C:\\ACAD\\SUPPORT") / "kora.err"));
 
-    // Where there is no link, the trace is written.
+    // Where there is no link, the trace is written after what the file held.
     fs::remove(real("C:\\ACAD\\SUPPORT") / "kora.err");
+    write("C:\\ACAD\\SUPPORT\\kora.err", "EARLIER\n");
     eval("(KORA:GETFREE \"x\")");
     EXPECT_NE(read("C:\\ACAD\\SUPPORT\\kora.err").find("KORAgetFree start"), std::string::npos);
+    EXPECT_EQ(read("C:\\ACAD\\SUPPORT\\kora.err").rfind("EARLIER\n", 0), 0U);
 }
 
 TEST_F(InstallerLinks, AFailedWriteNamesTheFileAndLeavesItWhole) {
