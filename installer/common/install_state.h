@@ -6,7 +6,6 @@
 
 #include "ads.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
