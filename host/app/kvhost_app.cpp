@@ -318,7 +318,7 @@ void note_failure(std::size_t line, const std::string& text) {
 
 void command_loop() {
     while (!session().quit) {
-        if (!console_current_line().empty()) console_write("\n");
+        console_end_line();
         auto input = read_command_input("Command: ");
         if (!input) {
             if (console_input_ended()) break;
@@ -506,7 +506,7 @@ int run_kvhost(int argc, char** argv) {
     load_startup_file();
 
     command_loop();
-    if (!console_current_line().empty()) console_write("\n");
+    console_end_line();
 
     int status = 0;
     if (options->batch) {
