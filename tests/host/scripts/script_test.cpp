@@ -148,6 +148,24 @@ TEST_F(Script, AStatusLineShowsOnlyItsLastStateOnce) {
     for (const char* gone : {"Load.\n", "Load..\n", "10%", "95%"}) EXPECT_FALSE(has(r.output, gone)) << gone;
 }
 
+TEST_F(Script, AHostCommandComesBeforeALispCommandOfTheSameName) {
+    // An alias file may define C:ERASE; ERASE typed is still the host's, and
+    // the LISP one runs when called by its own name.
+    Outcome r =
+        run("ARC 0,0 5,5 10,0\n"
+            "(defun C:ERASE () (princ (strcat \"lisp \" \"erase ran\")) (princ))\n"
+            "ERASE L \n"
+            "(C:ERASE)\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::size_t runs = 0;
+    for (std::size_t at = r.output.find("lisp erase ran"); at != std::string::npos;
+         at = r.output.find("lisp erase ran", at + 1))
+        ++runs;
+    EXPECT_EQ(runs, 1u) << r.output;
+    const auto lines = saved();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "ARC"), 0) << r.output;
+}
+
 TEST_F(Script, TheEndOfTheScriptInsideACommandCancelsIt) {
     Outcome r = run("LAYER N X1");
     EXPECT_TRUE(has(r.output, "*Cancel*")) << r.output;
