@@ -139,6 +139,42 @@ std::string coefficient(double v) {
     return s;
 }
 
+// Text as UTF-8, which an SVG must be: valid sequences stay; any other byte
+// (an older drawing's code page) is read as Latin-1, the control range as "?".
+std::string as_utf8(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t length = byte < 0x80           ? 1
+                             : (byte >> 5) == 0x6  ? 2
+                             : (byte >> 4) == 0xE  ? 3
+                             : (byte >> 3) == 0x1E ? 4
+                                                   : 0;
+        for (std::size_t k = 1; k < length; ++k) {
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) length = 0;
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF are no
+        // valid UTF-8 either.
+        const auto next = length > 1 ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if ((length == 2 && byte < 0xC2) || (byte == 0xE0 && next < 0xA0) || (byte == 0xED && next >= 0xA0) ||
+            (byte == 0xF0 && next < 0x90) || byte > 0xF4 || (byte == 0xF4 && next >= 0x90))
+            length = 0;
+        if (length != 0) {
+            out.append(text.substr(i, length));
+            i += length;
+            continue;
+        }
+        if (byte < 0xA0) {
+            out += '?';
+        } else {
+            out += static_cast<char>(0xC0 | (byte >> 6));
+            out += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+        ++i;
+    }
+    return out;
+}
+
 // The transform attribute that makes the map of `t` about its anchor; ""
 // when the map is the identity.
 std::string text_transform(const SvgText& t) {
@@ -170,7 +206,7 @@ void SvgDocument::text(const SvgText& t, int colour) {
     body_ += " fill=\"" + hex(colour) + "\" stroke=\"none\" xml:space=\"preserve\"" + text_transform(t);
     if (t.lines.size() == 1) {
         if (t.fit_length > 0) body_ += " textLength=\"" + num(t.fit_length) + "\" lengthAdjust=\"spacingAndGlyphs\"";
-        body_ += ">" + svg_escape(t.lines.front()) + "</text>\n";
+        body_ += ">" + svg_escape(as_utf8(t.lines.front())) + "</text>\n";
         return;
     }
     body_ += ">";
@@ -179,7 +215,7 @@ void SvgDocument::text(const SvgText& t, int colour) {
     for (std::size_t i = 0; i < t.lines.size(); ++i) {
         if (t.lines[i].empty()) continue;
         body_ += "<tspan x=\"" + num(t.x) + "\" y=\"" + num(t.y + static_cast<double>(i) * t.line_step) + "\">" +
-                 svg_escape(t.lines[i]) + "</tspan>";
+                 svg_escape(as_utf8(t.lines[i])) + "</tspan>";
     }
     body_ += "</text>\n";
 }
