@@ -303,10 +303,12 @@ bool print_result(const std::optional<LispPtr>& r) {
     return r.has_value();
 }
 
-// Runs a C: function or a host command by name; nullopt when neither exists.
+// Runs a host command or a C: function by name; nullopt when neither
+// exists. A built-in command comes first: a LISP C:ERASE (an alias file's,
+// or any user's) does not take ERASE away; it runs as (C:ERASE).
 std::optional<bool> run_named(const std::string& name, const std::string& typed) {
-    if (lisp_function("C:" + name)) return print_result(lisp_call("C:" + name, {}));
     if (command_registered(name)) return run_command_tokens({Token::str(typed)}, true) == RTNORM;
+    if (lisp_function("C:" + name)) return print_result(lisp_call("C:" + name, {}));
     return std::nullopt;
 }
 
@@ -318,7 +320,7 @@ void note_failure(std::size_t line, const std::string& text) {
 
 void command_loop() {
     while (!session().quit) {
-        if (!console_current_line().empty()) console_write("\n");
+        console_end_line();
         auto input = read_command_input("Command: ");
         if (!input) {
             if (console_input_ended()) break;
@@ -506,7 +508,7 @@ int run_kvhost(int argc, char** argv) {
     load_startup_file();
 
     command_loop();
-    if (!console_current_line().empty()) console_write("\n");
+    console_end_line();
 
     int status = 0;
     if (options->batch) {

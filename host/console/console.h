@@ -19,9 +19,19 @@ void console_set_batch(bool batch);
 // Forgets script lines, read-ahead and the break flag (tests, new session).
 void console_reset();
 
-// Prints text: complete lines go to the transcript; "\r" starts the
-// current line again, so a progress line leaves only its last state.
+// Prints text: complete lines go to the transcript. A "\r" makes the
+// current line a status line (a progress line) that is written again: at a
+// terminal each state replaces the last in place; elsewhere (a pipe, a
+// file) and in the transcript only its last state is printed, once, when
+// the line ends, when something else is printed (a write without "\r"),
+// or at console_end_line.
 void console_write(std::string_view text);
+// Ends the line being printed, if any: a status line with its last state,
+// any other with a line break (before a prompt, at the end of a session).
+void console_end_line();
+// Whether standard output is a terminal (decided at the first write unless
+// set; tests set it).
+void console_set_output_terminal(bool terminal);
 // The text of the line being printed (not yet ended).
 const std::string& console_current_line();
 

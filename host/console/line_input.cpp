@@ -28,6 +28,14 @@ struct ConsoleState {
     std::deque<ScriptLine> script;
     std::size_t next_number = 1;
     std::string current_line;
+    // A status line: the current line was returned over ("\r") to be
+    // written again. `status_state` is its last complete state (the text
+    // before the latest "\r"), `unwritten` the part of an ordinary line not
+    // yet sent to an output that is no terminal.
+    bool status = false;
+    std::string status_state;
+    std::string unwritten;
+    std::optional<bool> output_terminal;  // decided at the first write
     bool batch = false;
     bool ended = false;
     // What is left of the current input line after an answer a space ended
@@ -283,26 +291,109 @@ void console_reset() {
     s.line_text.clear();
     s.answer_text.clear();
     s.current_line.clear();
+    s.status = false;
+    s.status_state.clear();
+    s.unwritten.clear();
+    s.output_terminal.reset();
     s.batch = false;
     s.ended = false;
     s.polled_since_answer = true;
     break_requested = 0;
 }
 
+namespace {
+
+bool output_terminal() {
+    auto& s = state();
+    if (!s.output_terminal) s.output_terminal = ::isatty(STDOUT_FILENO) != 0;
+    return *s.output_terminal;
+}
+
+bool blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+
+// Ends the status line with its last state: once into the transcript, and
+// off a terminal once onto the output (trailing blanks dropped). A blank
+// last state (a line cleared with spaces) leaves no line. `out` gets what
+// the output is sent; at a terminal the state is there already, and only
+// the line end is added.
+void end_status_line(std::string& out) {
+    auto& s = state();
+    const std::string last = s.current_line.empty() ? s.status_state : s.current_line;
+    if (!blank(last)) {
+        const std::string shown = last.substr(0, last.find_last_not_of(" \t") + 1);
+        transcript_append(shown);
+        out += output_terminal() ? "\n" : shown + "\n";
+    } else if (output_terminal() && !s.current_line.empty()) {
+        out += '\r';
+    }
+    s.status = false;
+    s.status_state.clear();
+    s.current_line.clear();
+    s.unwritten.clear();
+}
+
+}  // namespace
+
 void console_write(std::string_view text) {
     auto& s = state();
+    const bool terminal = output_terminal();
+    const bool status_write = text.find('\r') != std::string_view::npos;
+    std::string out;
+    // Anything else printed while a status line shows ends it first; a line
+    // end it starts with is the status line's own.
+    if (s.status && !status_write && text.find_first_not_of("\a") != std::string_view::npos) {
+        end_status_line(out);
+        if (text.front() == '\n') text.remove_prefix(1);
+    }
     for (char c : text) {
         if (c == '\n') {
+            if (s.status) {
+                end_status_line(out);
+                continue;
+            }
             transcript_append(s.current_line);
             s.current_line.clear();
+            if (!terminal) out += s.unwritten;
+            s.unwritten.clear();
+            out += c;
         } else if (c == '\r') {
+            if (!s.current_line.empty()) s.status_state = s.current_line;
             s.current_line.clear();
+            s.unwritten.clear();
+            s.status = true;
+            if (terminal) out += c;
+        } else if (c == '\a' && s.status) {
+            if (terminal) out += c;  // the bell is no part of the state
         } else {
             s.current_line += c;
+            if (terminal)
+                out += c;
+            else if (!s.status)
+                s.unwritten += c;
         }
     }
-    std::cout << text;
+    // Off a terminal an ordinary line is written as it comes (a prompt must
+    // show before its answer is read); a status line waits for its end.
+    if (!terminal && !s.status) {
+        out += s.unwritten;
+        s.unwritten.clear();
+    }
+    std::cout << out;
+    if (terminal && s.status) std::cout << std::flush;
 }
+
+void console_end_line() {
+    auto& s = state();
+    if (s.status) {
+        std::string out;
+        end_status_line(out);
+        std::cout << out;
+    } else if (!s.current_line.empty()) {
+        console_write("\n");
+    }
+}
+
+void console_set_output_terminal(bool terminal) { state().output_terminal = terminal; }
 
 bool console_input_ended() { return state().ended; }
 

@@ -165,7 +165,7 @@ private:
         for (const WorldVector& v : pic.vectors) {
             if (full()) return;
             ++total_;
-            out_->vectors.push_back({xf.apply(v.from), xf.apply(v.to), v.colour, v.highlight || highlight});
+            out_->vectors.push_back({xf.apply(v.from), xf.apply(v.to), v.colour, v.highlight || highlight, v.text_box});
         }
         for (const WorldRay& r : pic.rays) {
             if (full()) return;
@@ -184,6 +184,46 @@ private:
             }
             fill(std::move(moved));
         }
+        for (const WorldText& t : pic.texts) add_text(t, xf, highlight);
+    }
+
+    // A text on its frame, through `xf` (a block reference's placement).
+    void add_text(WorldText t, const Affine& xf, bool highlight) {
+        if (full()) return;
+        ++total_;
+        const Vec3 origin = xf.apply(t.origin);
+        t.x_axis = xf.apply(t.origin + t.x_axis) - origin;
+        t.y_axis = xf.apply(t.origin + t.y_axis) - origin;
+        t.origin = origin;
+        t.highlight = t.highlight || highlight;
+        out_->texts.push_back(std::move(t));
+    }
+
+    // What a text style says about the texts that use it.
+    struct StyleInfo {
+        double width_factor = 1.0;
+        double oblique_degrees = 0.0;
+        std::optional<std::string> family;  // none: the font cannot be shown
+    };
+
+    const StyleInfo& style_info(const std::string& name) {
+        auto it = styles_.find(name);
+        if (it != styles_.end()) return it->second;
+        StyleInfo info;
+        info.family = "sans-serif";
+        const ObjectId rec = db_.find_record("STYLE", name);
+        if (rec != 0) {
+            Groups g(db_.tags(rec));
+            info.width_factor = g.real_or(41, 1.0);
+            info.oblique_degrees = g.real_or(50, 0.0);
+            info.family = text_font_family(g.text(3).value_or(""), (g.integer_or(70, 0) & 1) != 0);
+        }
+        return styles_.emplace(name, info).first->second;
+    }
+
+    // Marks the vectors from `first` on as a text's box.
+    void mark_text_box(std::size_t first) {
+        for (std::size_t i = first; i < out_->vectors.size(); ++i) out_->vectors[i].text_box = true;
     }
 
     void polyline(const std::vector<Vec3>& pts, bool closed, int colour, const Context& ctx) {
@@ -445,7 +485,24 @@ private:
         const double top = th * static_cast<double>((attach - 1) / 3) / 2.0;
         const Vec3 base = g.point(10);
         auto at = [&](double x, double y) { return base + xdir * (left + x) + ydir * (top + y); };
+        const std::size_t first = out_->vectors.size();
         polyline({at(0, 0), at(w, 0), at(w, -th), at(0, -th)}, true, colour, ctx);
+        // The text itself, where its style's font can be shown: the first
+        // baseline one height below the top, each line on the column's side.
+        const StyleInfo& style = style_info(g.text(7).value_or("STANDARD"));
+        if (!style.family) return;
+        mark_text_box(first);
+        WorldText t;
+        t.lines = wrapped_lines(shown_text(raw, true, Stacks::Slashed), wrap);
+        const long column = (attach - 1) % 3;
+        t.anchor = column == 0 ? TextAnchor::Start : column == 1 ? TextAnchor::Middle : TextAnchor::End;
+        t.origin = at(w * static_cast<double>(column) / 2.0, -h);
+        t.x_axis = xdir * (h * style.width_factor);
+        t.y_axis = ydir * h + xdir * (h * std::tan(style.oblique_degrees * kPi / 180.0));
+        t.line_spacing = spacing / h;
+        t.family = *style.family;
+        t.colour = colour;
+        add_text(std::move(t), ctx.xf, ctx.highlight);
     }
 
     void text_box(const Groups& g, int colour, const Context& ctx) {
@@ -478,7 +535,36 @@ private:
             y += dy;
             return f.to_world({base.x + x * c - y * sn, base.y + x * sn + y * c, base.z});
         };
+        const std::size_t first = out_->vectors.size();
         polyline({at(0, 0), at(w, 0), at(w, h), at(0, h)}, true, colour, ctx);
+        // The text itself, where its style's font can be shown, standing on
+        // the box's baseline at the point its justification names; its own
+        // width factor and obliquing angle, else its style's.
+        const StyleInfo& style = style_info(g.text(7).value_or("STANDARD"));
+        if (!style.family) return;
+        mark_text_box(first);
+        WorldText t;
+        t.lines = {shown_text(g.text(1).value_or(""), false, Stacks::Slashed)};
+        const double width_factor = g.real(41).value_or(style.width_factor);
+        const double oblique = g.real(51).value_or(style.oblique_degrees) * kPi / 180.0;
+        const Vec3 along = f.vector_to_world({c, sn, 0});
+        const Vec3 up = f.vector_to_world({-sn, c, 0});
+        t.x_axis = along * (h * width_factor);
+        t.y_axis = up * h + along * (h * std::tan(oblique));
+        const bool justified = (hj != 0 || vj != 0) && g.real(11);
+        if (justified && (hj == 3 || hj == 5) && h * width_factor != 0) t.fit_length = w / (h * width_factor);
+        if (justified && (hj == 1 || hj == 4)) {
+            t.anchor = TextAnchor::Middle;
+            t.origin = at(w / 2, 0);
+        } else if (justified && hj == 2) {
+            t.anchor = TextAnchor::End;
+            t.origin = at(w, 0);
+        } else {
+            t.origin = at(0, 0);
+        }
+        t.family = *style.family;
+        t.colour = colour;
+        add_text(std::move(t), ctx.xf, ctx.highlight);
     }
 
     void spline(const Groups& g, int colour, const Context& ctx) {
@@ -774,6 +860,7 @@ private:
     std::size_t total_ = 0;
     std::map<std::tuple<ObjectId, int, std::string, int>, WorldPicture> block_cache_;
     std::map<std::string, LayerInfo> layers_;
+    std::map<std::string, StyleInfo> styles_;
 };
 
 void Painter::entity(ObjectId id, const Context& ctx) {

@@ -1,6 +1,8 @@
 // The drawing as a person would see it, in world coordinates: every visible
 // entity turned into vectors and filled polygons with its shown colour.
-// Curves become short chords; text shows as its box; block references and
+// Curves become short chords; text shows as its box and, where its font can
+// be shown, as the text itself (for pictures that can write text); block
+// references and
 // dimensions show the entities of their blocks; hatches show their
 // boundaries and pattern lines (a solid fill as a filled area); polyface
 // and polygon meshes and subdivision meshes show their edges; a
@@ -12,6 +14,7 @@
 #include "host/screen/view_geometry.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace host {
@@ -19,6 +22,33 @@ namespace host {
 struct WorldVector {
     Vec3 from;
     Vec3 to;
+    int colour = 7;
+    bool highlight = false;
+    // The box of a text that is also given as a WorldText: a picture that
+    // writes the text leaves its box out.
+    bool text_box = false;
+};
+
+// How a text's lines stand on their anchor point.
+enum class TextAnchor { Start, Middle, End };
+
+// A text as it reads, on a frame in world coordinates: x_axis is one text
+// height along the baseline times the width factor, y_axis one text height
+// up, slanted by the obliquing angle (both turned, mirrored and scaled with
+// the text). The first line's baseline runs through `origin`, which is its
+// start, middle or end point by `anchor`; further lines follow
+// `line_spacing` heights below.
+struct WorldText {
+    std::vector<std::string> lines;
+    Vec3 origin;
+    Vec3 x_axis{1, 0, 0};
+    Vec3 y_axis{0, 1, 0};
+    TextAnchor anchor = TextAnchor::Start;
+    double line_spacing = 5.0 / 3.0;
+    // Aligned and fitted text: the baseline's length in x_axis units (the
+    // text is stretched to it); 0 for any other text.
+    double fit_length = 0.0;
+    std::string family = "sans-serif";  // a generic font family
     int colour = 7;
     bool highlight = false;
 };
@@ -45,7 +75,8 @@ struct WorldRay {
 struct WorldPicture {
     std::vector<WorldVector> vectors;
     std::vector<WorldFill> fills;
-    std::vector<WorldRay> rays;  // no part of a picture's extents
+    std::vector<WorldRay> rays;    // no part of a picture's extents
+    std::vector<WorldText> texts;  // their boxes are among the vectors
 };
 
 // How one top-level entity is shown: hidden (undrawn) or highlighted.

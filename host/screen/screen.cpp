@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 namespace host {
 namespace {
@@ -25,6 +26,15 @@ struct ScreenSegment {
     double x1, y1, x2, y2;
     int colour;
     bool highlight;
+    bool text_box = false;  // a text's box: SVG writes the text instead
+};
+
+// A text in screen units: its anchor, and the screen vectors of its frame
+// (one height along the baseline, one height up).
+struct ScreenText {
+    const WorldText* text;
+    double x, y;
+    double ax, ay, bx, by;
 };
 
 using ScreenRing = std::vector<std::pair<double, double>>;
@@ -42,6 +52,9 @@ struct ScreenPicture {
     std::vector<ScreenFill> fills;
     std::vector<ScreenSegment> segments;   // the drawing
     std::vector<ScreenSegment> temporary;  // drawn on top
+    std::vector<ScreenText> texts;         // of `world`
+    std::shared_ptr<const WorldPicture> world;
+    std::vector<std::shared_ptr<const WorldPicture>> kept;  // of composed viewports' texts
 };
 
 struct ScreenState {
@@ -264,7 +277,29 @@ void add_segment(const ViewTransform& vt, const WorldVector& v, std::vector<Scre
     auto b = vt.to_screen(v.to);
     if (!std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(b[0]) || !std::isfinite(b[1])) return;
     if (!clip_segment(vt.width(), vt.height(), a[0], a[1], b[0], b[1])) return;
-    out.push_back({a[0], a[1], b[0], b[1], v.colour, v.highlight});
+    out.push_back({a[0], a[1], b[0], b[1], v.colour, v.highlight, v.text_box});
+}
+
+// Whether a text near screen point (x, y), as long as `reach` screen units
+// at most, may show in a w x h viewport.
+bool text_in_view(double x, double y, double reach, double w, double h) {
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(reach) && x >= -reach && x <= w + reach &&
+           y >= -reach && y <= h + reach;
+}
+
+void add_text(const ViewTransform& vt, const WorldText& t, std::vector<ScreenText>& out) {
+    const auto s0 = vt.to_screen(t.origin);
+    const auto sa = vt.to_screen(t.origin + t.x_axis);
+    const auto sb = vt.to_screen(t.origin + t.y_axis);
+    ScreenText st{&t, s0[0], s0[1], sa[0] - s0[0], sa[1] - s0[1], sb[0] - s0[0], sb[1] - s0[1]};
+    std::size_t longest = 0;
+    for (const std::string& line : t.lines) longest = std::max(longest, line.size());
+    const double along = std::max(static_cast<double>(longest), t.fit_length);
+    const double reach = along * std::hypot(st.ax, st.ay) +
+                         (static_cast<double>(t.lines.size()) * t.line_spacing + 1.0) * std::hypot(st.bx, st.by);
+    if (!std::isfinite(st.ax + st.ay + st.bx + st.by) || !text_in_view(st.x, st.y, reach, vt.width(), vt.height()))
+        return;
+    out.push_back(st);
 }
 
 // How far past the viewport's edges a line without end is drawn before the
@@ -302,10 +337,11 @@ ScreenPicture render(const ViewportConfig& vp, double w, double h, bool paper_co
     pic.height = h;
     const ViewTransform vt(vp.centre, vp.height, vp.direction, w, h);
     const auto& look_map = looks();
-    const WorldPicture world = draw_drawing(current_drawing(), paper_content, [&](ObjectId id) {
+    pic.world = std::make_shared<const WorldPicture>(draw_drawing(current_drawing(), paper_content, [&](ObjectId id) {
         auto it = look_map.find(id);
         return it == look_map.end() ? EntityLook{} : it->second;
-    });
+    }));
+    const WorldPicture& world = *pic.world;
     auto ring_on_screen = [&](const std::vector<Vec3>& ring) {
         ScreenRing pts;
         for (const Vec3& p : ring) {
@@ -326,6 +362,7 @@ ScreenPicture render(const ViewportConfig& vp, double w, double h, bool paper_co
     }
     for (const WorldVector& v : world.vectors) add_segment(vt, v, pic.segments);
     for (const WorldRay& r : world.rays) add_ray(vt, r, pic.segments);
+    for (const WorldText& t : world.texts) add_text(vt, t, pic.texts);
     auto& temp = state().temporary;
     if (auto it = temp.find(vp.id); it != temp.end()) {
         for (const WorldVector& v : it->second) add_segment(vt, v, pic.temporary);
@@ -358,6 +395,14 @@ void compose(ScreenPicture& sheet, const ScreenPicture& inner, double x0, double
     }
     place(sheet.segments, inner.segments);
     place(sheet.temporary, inner.temporary);
+    // Texts of the viewport (anchored inside it) keep its picture alive.
+    for (ScreenText t : inner.texts) {
+        if (t.x < 0 || t.x > inner.width || t.y < 0 || t.y > inner.height) continue;
+        t.x += x0;
+        t.y += y0;
+        sheet.texts.push_back(t);
+    }
+    if (!inner.texts.empty()) sheet.kept.push_back(inner.world);
 }
 
 // The paper sheet with every floating viewport drawn into it.
@@ -408,6 +453,7 @@ void add_segments_to_svg(SvgDocument& svg, const std::vector<ScreenSegment>& seg
         run.clear();
     };
     for (const ScreenSegment& s : segments) {
+        if (s.text_box) continue;  // the text is written instead
         const bool joins = last != nullptr && last->colour == s.colour && last->highlight == s.highlight &&
                            last->x2 == s.x1 && last->y2 == s.y1;
         if (!joins) {
@@ -418,6 +464,34 @@ void add_segments_to_svg(SvgDocument& svg, const std::vector<ScreenSegment>& seg
         last = &s;
     }
     flush();
+}
+
+// A text in SVG's y-down pixels: the font as high as the text shows (its
+// height across the baseline), the frame mapping local pixels onto it.
+template <class X, class Y>
+void add_text_to_svg(SvgDocument& svg, const ScreenText& st, X sx, Y sy) {
+    const WorldText& t = *st.text;
+    // Screen y runs up; SVG's runs down.
+    const double ax = st.ax, ay = -st.ay, bx = st.bx, by = -st.by;
+    const double along = std::hypot(ax, ay);
+    const double size = along > 0 ? std::fabs(ax * by - ay * bx) / along : 0.0;
+    if (!(size > 0) || !std::isfinite(size)) return;
+    SvgText out;
+    out.x = sx(st.x);
+    out.y = sy(st.y);
+    // Local u runs along x_axis (a height's width per font size), local v
+    // down the slanted y_axis.
+    out.a = ax / size;
+    out.b = ay / size;
+    out.c = -bx / size;
+    out.d = -by / size;
+    out.size = size;
+    out.lines = t.lines;
+    out.line_step = t.line_spacing * size;
+    out.anchor = t.anchor == TextAnchor::Middle ? "middle" : t.anchor == TextAnchor::End ? "end" : "start";
+    out.family = t.family;
+    out.fit_length = t.fit_length * size;
+    svg.text(out, t.colour);
 }
 
 void add_picture_to_svg(SvgDocument& svg, const ScreenPicture& pic, double x0, double top, const std::string& id) {
@@ -436,6 +510,7 @@ void add_picture_to_svg(SvgDocument& svg, const ScreenPicture& pic, double x0, d
         svg.rings(rings, f.colour);
     }
     add_segments_to_svg(svg, pic.segments, sx, sy);
+    for (const ScreenText& st : pic.texts) add_text_to_svg(svg, st, sx, sy);
     svg.end_group();
     svg.begin_group("temporary-" + id, "clip-" + id);
     add_segments_to_svg(svg, pic.temporary, sx, sy);

@@ -5,7 +5,9 @@
 #include "host/files/atomic_write.h"
 #include "host/screen/colours.h"
 
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace host {
 namespace {
@@ -122,6 +124,100 @@ void SvgDocument::rect(double x, double y, double w, double h, std::string_view 
 void SvgDocument::text(double x, double y, std::string_view content, std::string_view fill_hex, double size) {
     body_ += "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" font-family=\"monospace\" font-size=\"" + num(size) +
              "\" fill=\"" + std::string(fill_hex) + "\">" + svg_escape(content) + "</text>\n";
+}
+
+namespace {
+
+// A map coefficient: four places, so a long text stays on its line.
+std::string coefficient(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", v);
+    std::string s(buf);
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+// Text as UTF-8, which an SVG must be: valid sequences stay; any other byte
+// (an older drawing's code page) is read as Latin-1, the control range as "?".
+std::string as_utf8(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t length = byte < 0x80           ? 1
+                             : (byte >> 5) == 0x6  ? 2
+                             : (byte >> 4) == 0xE  ? 3
+                             : (byte >> 3) == 0x1E ? 4
+                                                   : 0;
+        for (std::size_t k = 1; k < length; ++k) {
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) length = 0;
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF are no
+        // valid UTF-8 either.
+        const auto next = length > 1 ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if ((length == 2 && byte < 0xC2) || (byte == 0xE0 && next < 0xA0) || (byte == 0xED && next >= 0xA0) ||
+            (byte == 0xF0 && next < 0x90) || byte > 0xF4 || (byte == 0xF4 && next >= 0x90))
+            length = 0;
+        if (length != 0) {
+            out.append(text.substr(i, length));
+            i += length;
+            continue;
+        }
+        if (byte < 0xA0) {
+            out += '?';
+        } else {
+            out += static_cast<char>(0xC0 | (byte >> 6));
+            out += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+        ++i;
+    }
+    return out;
+}
+
+// The transform attribute that makes the map of `t` about its anchor; ""
+// when the map is the identity.
+std::string text_transform(const SvgText& t) {
+    constexpr double eps = 1e-6;
+    const bool rotation =
+        std::fabs(t.a - t.d) < eps && std::fabs(t.b + t.c) < eps && std::fabs(t.a * t.a + t.b * t.b - 1.0) < eps;
+    if (rotation) {
+        const double degrees = std::atan2(t.b, t.a) * 180.0 / std::numbers::pi;
+        if (std::fabs(degrees) < 1e-4) return {};
+        return " transform=\"rotate(" + coefficient(degrees) + " " + num(t.x) + " " + num(t.y) + ")\"";
+    }
+    const double e = t.x - t.a * t.x - t.c * t.y;
+    const double f = t.y - t.b * t.x - t.d * t.y;
+    return " transform=\"matrix(" + coefficient(t.a) + " " + coefficient(t.b) + " " + coefficient(t.c) + " " +
+           coefficient(t.d) + " " + num(e) + " " + num(f) + ")\"";
+}
+
+}  // namespace
+
+void SvgDocument::text(const SvgText& t, int colour) {
+    if (t.lines.empty()) return;
+    for (double v : {t.x, t.y, t.a, t.b, t.c, t.d, t.size, t.line_step, t.fit_length}) {
+        if (!std::isfinite(v)) return;
+    }
+    if (!(t.size > 0)) return;
+    body_ += "<text x=\"" + num(t.x) + "\" y=\"" + num(t.y) + "\" font-family=\"" + svg_escape(t.family) +
+             "\" font-size=\"" + num(t.size) + "\"";
+    if (t.anchor != "start") body_ += " text-anchor=\"" + std::string(t.anchor) + "\"";
+    body_ += " fill=\"" + hex(colour) + "\" stroke=\"none\" xml:space=\"preserve\"" + text_transform(t);
+    if (t.lines.size() == 1) {
+        if (t.fit_length > 0) body_ += " textLength=\"" + num(t.fit_length) + "\" lengthAdjust=\"spacingAndGlyphs\"";
+        body_ += ">" + svg_escape(as_utf8(t.lines.front())) + "</text>\n";
+        return;
+    }
+    body_ += ">";
+    // Each line at its own baseline (an empty line holds no character for
+    // a relative shift to act on).
+    for (std::size_t i = 0; i < t.lines.size(); ++i) {
+        if (t.lines[i].empty()) continue;
+        body_ += "<tspan x=\"" + num(t.x) + "\" y=\"" + num(t.y + static_cast<double>(i) * t.line_step) + "\">" +
+                 svg_escape(as_utf8(t.lines[i])) + "</tspan>";
+    }
+    body_ += "</text>\n";
 }
 
 std::string SvgDocument::hex(int colour) const {

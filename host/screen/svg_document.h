@@ -15,6 +15,20 @@ namespace host {
 // screen and slides).
 enum class SvgColours { Palette, Screen };
 
+// A text to write: lines on an anchor point, in a frame of "local" pixels
+// (x along the baseline, y down, the font `size` high) that a linear map
+// places on the picture: local (u, v) -> (x + a u + c v, y + b u + d v).
+struct SvgText {
+    double x = 0, y = 0;
+    double a = 1, b = 0, c = 0, d = 1;
+    double size = 10;
+    std::vector<std::string> lines;
+    double line_step = 0;               // local pixels from one baseline to the next
+    std::string_view anchor = "start";  // "start", "middle" or "end"
+    std::string family = "sans-serif";
+    double fit_length = 0;  // local pixels the line is stretched to; 0 none
+};
+
 class SvgDocument {
 public:
     SvgDocument(double width, double height, std::string_view background_hex, SvgColours colours = SvgColours::Palette);
@@ -31,6 +45,9 @@ public:
     void rings(const std::vector<std::vector<std::pair<double, double>>>& rings, int colour);
     void rect(double x, double y, double w, double h, std::string_view fill_hex, std::string_view stroke_hex = {});
     void text(double x, double y, std::string_view content, std::string_view fill_hex, double size);
+    // A drawing's text in a colour number: turned, slanted and stretched by
+    // its map (written as a rotation about the anchor where it is one).
+    void text(const SvgText& t, int colour);
 
     std::string finish();
     // Writes the document through a temporary file so that a failed write

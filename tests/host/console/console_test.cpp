@@ -1,6 +1,7 @@
 // The console: keys typed at a terminal (ESC cancels at once, Ctrl-C is the
 // user break, keys the console has no use for are dropped, a password shows
 // no key), kvhost at a terminal, and the transcript's bound.
+#include "host/console/console.h"
 #include "host/console/terminal_line.h"
 #include "host/console/transcript.h"
 #include "tests/support/temp_dir.h"
@@ -16,7 +17,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <deque>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -172,6 +175,43 @@ TEST_F(KvhostAtTerminal, EscAndCtrlCCancelThePromptAndArrowsAreIgnored) {
     ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
     pid_ = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(KvhostAtTerminal, AStatusLineIsRewrittenInPlace) {
+    const std::string lisp = (dir_ / "progress.lsp").string();
+    {
+        std::ofstream out(lisp);
+        out << "(defun C:PROGRESS ()\n"
+               "  (princ \"\\rLoad.\") (princ \"\\rLoad..\") (princ \"\\rLoad...dims\") (princ \"\\n\")\n"
+               "  (princ \"  10% a   \\r\") (princ \"  90% b   \\r\") (princ \"note\\n\") (princ))\n";
+    }
+    ASSERT_NE(until("Command: ").find("Command: "), std::string::npos);
+    type("(load \"" + lisp + "\")\r");
+    ASSERT_NE(until("Command: ").find("Command: "), std::string::npos);
+    type("PROGRESS\r");
+    const std::string shown = until("note");
+    // Each state returns to the line's start; the terminal keeps the last.
+    EXPECT_NE(shown.find("\rLoad.\rLoad..\rLoad...dims\r\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  10% a   \r  90% b   \r"), std::string::npos) << shown;
+    type("QUIT\r");
+    until("the terminal closes");
+}
+
+TEST(StatusLine, OffATerminalOnlyTheLastStateIsWrittenOnce) {
+    host::console_reset();
+    host::transcript_clear();
+    host::console_set_output_terminal(false);
+    ::testing::internal::CaptureStdout();
+    for (const char* text : {"\rLoad.", "\rLoad..", "\a", "\rLoad...dims", "\n", "  50% x  \r", "  70% y  \r",
+                             "warning", "\n", "text\r", "     \r"})
+        host::console_write(text);
+    host::console_end_line();
+    host::console_write("prompt: ");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Load...dims\n  70% y\nwarning\nprompt: ");
+    const std::deque<std::string> expected{"Load...dims", "  70% y", "warning"};
+    EXPECT_EQ(host::transcript(), expected);
+    EXPECT_EQ(host::console_current_line(), "prompt: ");
+    host::console_reset();
 }
 
 TEST(Transcript, KeepsOnlyTheLatestLines) {

@@ -126,6 +126,46 @@ TEST_F(Script, LeftoverWordsAreReportedAndFailedLinesNamed) {
     EXPECT_FALSE(has(r.output, ":2: failed"));
 }
 
+// A command printing status lines as the module's load progress ("\r" and
+// the line so far) and the installer's percentages (the line, then "\r")
+// do, with a note between and a line cleared with spaces.
+constexpr const char* kProgressLisp =
+    "(defun C:PROGRESS ()\n"
+    "  (princ \"\\rLoad.\") (princ \"\\rLoad..\") (princ \"\\rLoad...dims\") (princ \"\\n\")\n"
+    "  (princ \"  10% a   \\r\") (princ \"  90% b   \\r\") (princ \"note\\n\")\n"
+    "  (princ \"  95% c   \\r\") (princ \"          \\r\") (princ \"  99% d   \\r\")\n"
+    "  (princ))\n";
+
+TEST_F(Script, AStatusLineShowsOnlyItsLastStateOnce) {
+    const fs::path lisp = runner_.write("progress.lsp", kProgressLisp);
+    Outcome r = run("(load \"" + lisp.string() + "\")\nPROGRESS\nPROGRESS\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find('\r'), std::string::npos) << r.output;
+    const std::string once = "Command: PROGRESS\nLoad...dims\n  90% b\nnote\n  99% d\nCommand: ";
+    const auto first = r.output.find(once);
+    ASSERT_NE(first, std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(once, first + 1), std::string::npos) << r.output;
+    for (const char* gone : {"Load.\n", "Load..\n", "10%", "95%"}) EXPECT_FALSE(has(r.output, gone)) << gone;
+}
+
+TEST_F(Script, AHostCommandComesBeforeALispCommandOfTheSameName) {
+    // An alias file may define C:ERASE; ERASE typed is still the host's, and
+    // the LISP one runs when called by its own name.
+    Outcome r =
+        run("ARC 0,0 5,5 10,0\n"
+            "(defun C:ERASE () (princ (strcat \"lisp \" \"erase ran\")) (princ))\n"
+            "ERASE L \n"
+            "(C:ERASE)\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::size_t runs = 0;
+    for (std::size_t at = r.output.find("lisp erase ran"); at != std::string::npos;
+         at = r.output.find("lisp erase ran", at + 1))
+        ++runs;
+    EXPECT_EQ(runs, 1u) << r.output;
+    const auto lines = saved();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "ARC"), 0) << r.output;
+}
+
 TEST_F(Script, TheEndOfTheScriptInsideACommandCancelsIt) {
     Outcome r = run("LAYER N X1");
     EXPECT_TRUE(has(r.output, "*Cancel*")) << r.output;
