@@ -457,9 +457,9 @@ int main(int argc, char** argv) {
         runs.push_back(best);
         const Run& r = runs.back();
         const char* unit = dimensioned ? "feature" : "entity";
-        std::printf("%7d %ss: %9.1f ms, %7.2f us per %s, peak memory %8.1f MB, %6.2f KB per %s%s\n", n, unit, r.ms,
-                    1000.0 * r.ms / n, unit, r.peak_kb / 1024.0, static_cast<double>(r.peak_kb) / n, unit,
-                    r.built == 1 ? "" : "  (nothing built)");
+        std::printf("%7d %s: %9.1f ms, %7.2f us per %s, peak memory %8.1f MB, %6.2f KB per %s%s\n", n,
+                    dimensioned ? "features" : "entities", r.ms, 1000.0 * r.ms / n, unit, r.peak_kb / 1024.0,
+                    static_cast<double>(r.peak_kb) / n, unit, r.built == 1 ? "" : "  (nothing built)");
         std::fflush(stdout);
     }
 
