@@ -1,9 +1,21 @@
-// The load of a part must grow no faster than n log n: a drawing of n lines
-// and arcs (tiles of two axis lines, one slanted line and a quarter arc that
-// meet end to end) is loaded through the load pipeline, and the time per
-// entity and the time of every step of the timing trace are printed per
-// size, with the growth of each step from one size to the next (ten times
-// the entities may cost at most fifteen times the time).
+// The load of a part must grow no faster than n log n: a drawing of n
+// entities is loaded through the load pipeline, and the time per entity, the
+// time of every step of the timing trace and the peak memory per entity are
+// printed per size, with the growth of each step from one size to the next
+// (ten times the entities may cost at most fifteen times the time).
+//
+// The layout of the drawing (--layout NAME):
+//   tiles       separate lines and arcs: tiles of two axis lines, one slanted
+//               line and a quarter arc that meet end to end (the default)
+//   plates      n dimensioned features: rows of plates with a hole, each
+//               plate's width dimensioned by a linear dimension and its hole
+//               by a diameter dimension (seven entities a feature); a second
+//               table gives each step's cost per feature (--dimensioned is
+//               the same)
+//   collinear   lines on one axis, each overlapping the next
+//   identical   one line drawn n times
+//   star        lines through one point, each at its own angle
+//   concentric  quarter arcs about one centre, each of its own radius
 //
 // The load runs as a model command runs it: every entity of the drawing is
 // the implied selection, taken, sorted and read kind by kind by the module's
@@ -13,21 +25,21 @@
 // which leaves the host's selection sets and the kind sort out of the time;
 // that reading keeps the record of an entity a pass refuses, so each line
 // leaves three records.
-// With --dimensioned the drawing is n dimensioned features instead: rows of
-// plates with a hole, each plate's width dimensioned by a linear dimension
-// and its hole by a diameter dimension (seven entities a feature), and a
-// second table gives each step's cost per feature.
-// Usage: bench_load_pipeline [--direct] [--dimensioned] [n ...]
+// Usage: bench_load_pipeline [--direct] [--dimensioned] [--layout NAME] [n ...]
 //        (default 1000 10000 100000)
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "ads.h"
 #include "commands/command_layer_state.h"
@@ -43,6 +55,7 @@
 #include "foundation/runtime/host_release.h"
 #include "foundation/runtime/options_timing.h"
 #include "foundation/runtime/run_flags.h"
+#include "foundation/settings/settings.h"
 #include "host/console/console.h"
 #include "host/db/database.h"
 #include "host/select/selection_sets.h"
@@ -81,11 +94,18 @@ void add_arc(std::string& s, double x, double y, double r, double a0, double a1)
     add(s, 51, std::to_string(a1));
 }
 
+// An empty R2000 drawing with the given entities.
+std::string with_entities(const std::string& ents) {
+    std::string text = host::Database::create_empty("AC1015")->to_bytes();
+    const std::string marker = "ENTITIES\n  0\nENDSEC\n";
+    text.replace(text.find(marker), marker.size(), "ENTITIES\n" + ents + "  0\nENDSEC\n");
+    return text;
+}
+
 // An R2000 drawing of n entities: tiles of 20 by 20 on a square grid, each
 // an outline of a bottom line, a right line, a quarter arc at the top right
 // and a slanted line back to the start.
 std::string tiles_drawing(int n) {
-    std::string text = host::Database::create_empty("AC1015")->to_bytes();
     std::string ents;
     const int tiles = (n + 3) / 4;
     int side = 1;
@@ -103,9 +123,7 @@ std::string tiles_drawing(int n) {
         add_line(ents, x + 5, y + 10, x, y);
         ++made;
     }
-    const std::string marker = "ENTITIES\n  0\nENDSEC\n";
-    text.replace(text.find(marker), marker.size(), "ENTITIES\n" + ents + "  0\nENDSEC\n");
-    return text;
+    return with_entities(ents);
 }
 
 void add_circle(std::string& s, double x, double y, double r) {
@@ -152,7 +170,6 @@ void add_diameter_dimension(std::string& s, double x, double y, double r) {
 // cells: a plate of 10 by 10 with a hole of radius 2 in its middle, its
 // width and its hole dimensioned.
 std::string features_drawing(int n) {
-    std::string text = host::Database::create_empty("AC1015")->to_bytes();
     std::string ents;
     int side = 1;
     while (side * side < n) ++side;
@@ -167,10 +184,56 @@ std::string features_drawing(int n) {
         add_width_dimension(ents, x, x + 10, y);
         add_diameter_dimension(ents, x + 5, y + 5, 2);
     }
-    const std::string marker = "ENTITIES\n  0\nENDSEC\n";
-    text.replace(text.find(marker), marker.size(), "ENTITIES\n" + ents + "  0\nENDSEC\n");
-    return text;
+    return with_entities(ents);
 }
+
+// The degenerate layouts: many objects that coincide, overlap or share a
+// point, which a search by position alone cannot tell apart.
+// Lines of length 10 along the x axis, each starting half a unit after the
+// one before, so that every line overlaps the next twenty.
+std::string collinear_drawing(int n) {
+    std::string ents;
+    for (int i = 0; i < n; ++i) add_line(ents, 0.5 * i, 0, 0.5 * i + 10, 0);
+    return with_entities(ents);
+}
+
+std::string identical_drawing(int n) {
+    std::string ents;
+    for (int i = 0; i < n; ++i) add_line(ents, 0, 0, 10, 0);
+    return with_entities(ents);
+}
+
+// Lines of length 20 through the origin, their angles spread evenly over a
+// half turn.
+std::string star_drawing(int n) {
+    std::string ents;
+    const double step = 3.14159265358979323846 / n;
+    for (int i = 0; i < n; ++i) {
+        const double c = 10 * std::cos(step * i);
+        const double s = 10 * std::sin(step * i);
+        add_line(ents, -c, -s, c, s);
+    }
+    return with_entities(ents);
+}
+
+// Quarter arcs about the origin, radii 1, 1.1, 1.2, ...
+std::string concentric_drawing(int n) {
+    std::string ents;
+    for (int i = 0; i < n; ++i) add_arc(ents, 0, 0, 1 + 0.1 * i, 0, 90);
+    return with_entities(ents);
+}
+
+struct Layout {
+    const char* name;
+    std::string (*drawing)(int n);
+    bool per_feature;
+};
+
+constexpr Layout kLayouts[] = {
+    {"tiles", tiles_drawing, false},         {"plates", features_drawing, true},
+    {"collinear", collinear_drawing, false}, {"identical", identical_drawing, false},
+    {"star", star_drawing, false},           {"concentric", concentric_drawing, false},
+};
 
 // The bench's selection: the drawing's entity names by kind, gathered once.
 std::map<kv::EntityKind, std::vector<kv::EntityName>>& selection() {
@@ -264,24 +327,57 @@ std::vector<std::pair<std::string, double>> trace_rows() {
     return rows;
 }
 
+// Resident memory in KB from /proc/self/status ("VmRSS:", "VmHWM:"), or -1.
+long status_kb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t length = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, length, field) == 0) return std::atol(line.c_str() + length);
+    return -1;
+}
+
+// The peak of resident memory is set back to the memory in use, where the
+// system allows it; else the process's peak so far stays the baseline.
+bool reset_peak_memory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+long peak_memory_kb() {
+    const long hwm = status_kb("VmHWM:");
+    if (hwm >= 0) return hwm;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 struct Run {
     int n = 0;
     double ms = 0;
     int built = 0;
+    long peak_kb = 0;  // growth of the peak resident memory over the run
     std::vector<std::pair<std::string, double>> steps;
 };
 
-Run load_once(int n, bool direct, bool dimensioned) {
+Run load_once(int n, bool direct, const Layout& layout) {
+    const long base_kb = reset_peak_memory() ? status_kb("VmRSS:") : peak_memory_kb();
     // The host opens the drawing as kvhost does, regenerating the blocks of
     // dimensions that have none (the generated drawing's dimensions have
     // none), so that every run, the first included, reads them.
     host::install_load_repairs();
-    auto loaded = host::Database::load(dimensioned ? features_drawing(n) : tiles_drawing(n));
+    auto loaded = host::Database::load(layout.drawing(n));
     if (!loaded.db) {
         std::fprintf(stderr, "drawing of %d: %s\n", n, loaded.error.c_str());
         std::exit(1);
     }
     kv::reset_module_state();
+    // The settings a user without a settings file has: the default
+    // tolerances and constraint options (the merge of redundant geometry
+    // among them), as the module reads them when it starts.
+    kv::read_settings_text("");
     host::install_session();
     host::use_session_drawing(std::move(loaded.db));
     kv::initialise_module_services();
@@ -310,6 +406,7 @@ Run load_once(int n, bool direct, bool dimensioned) {
     kv::set_seconds_clock({});
     kv::set_kverror_level(0);
     run.steps = trace_rows();
+    run.peak_kb = std::max(0L, peak_memory_kb() - base_kb);
     kv::reset_ucs_frame();
     return run;
 }
@@ -319,35 +416,51 @@ Run load_once(int n, bool direct, bool dimensioned) {
 int main(int argc, char** argv) {
     host::console_set_batch(true);
     bool direct = false;
-    bool dimensioned = false;
+    const Layout* layout = &kLayouts[0];
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--direct") == 0) {
             direct = true;
         } else if (std::strcmp(argv[i], "--dimensioned") == 0) {
-            dimensioned = true;
+            layout = &kLayouts[1];
+        } else if (std::strcmp(argv[i], "--layout") == 0 && i + 1 < argc) {
+            const char* name = argv[++i];
+            layout = nullptr;
+            for (const Layout& l : kLayouts)
+                if (std::strcmp(l.name, name) == 0) layout = &l;
+            if (layout == nullptr) {
+                std::fprintf(stderr, "unknown layout %s; the layouts:", name);
+                for (const Layout& l : kLayouts) std::fprintf(stderr, " %s", l.name);
+                std::fprintf(stderr, "\n");
+                return 2;
+            }
         } else {
             sizes.push_back(std::atoi(argv[i]));
         }
     }
     if (sizes.empty()) sizes = {1000, 10000, 100000};
+    const bool dimensioned = layout->per_feature;
+    std::printf("layout %s\n", layout->name);
 
     // Small sizes are loaded a few times and each step keeps its fastest
     // time, which takes out most of the noise of a cold start.
     std::vector<Run> runs;
     for (const int n : sizes) {
         const int repeats = n <= 1000 ? 5 : (n <= 10000 ? 3 : 1);
-        Run best = load_once(n, direct, dimensioned);
+        Run best = load_once(n, direct, *layout);
         for (int k = 1; k < repeats; ++k) {
-            const Run again = load_once(n, direct, dimensioned);
+            const Run again = load_once(n, direct, *layout);
             best.ms = std::min(best.ms, again.ms);
             for (std::size_t s = 0; s < best.steps.size() && s < again.steps.size(); ++s)
                 best.steps[s].second = std::min(best.steps[s].second, again.steps[s].second);
         }
         runs.push_back(best);
         const Run& r = runs.back();
-        std::printf("%7d %s: %9.1f ms, %7.2f us per %s%s\n", n, dimensioned ? "features" : "entities", r.ms,
-                    1000.0 * r.ms / n, dimensioned ? "feature" : "entity", r.built == 1 ? "" : "  (nothing built)");
+        const char* unit = dimensioned ? "feature" : "entity";
+        std::printf("%7d %s: %9.1f ms, %7.2f us per %s, peak memory %8.1f MB, %6.2f KB per %s%s\n", n,
+                    dimensioned ? "features" : "entities", r.ms, 1000.0 * r.ms / n, unit, r.peak_kb / 1024.0,
+                    static_cast<double>(r.peak_kb) / n, unit, r.built == 1 ? "" : "  (nothing built)");
+        std::fflush(stdout);
     }
 
     // Per step: milliseconds at each size, and the growth from the previous
@@ -376,16 +489,13 @@ int main(int argc, char** argv) {
         }
         std::printf("\n");
     }
-    if (dimensioned) {
-        std::printf("\n%-42s", "step (us per feature)");
-        for (const Run& r : runs) std::printf(" %12d", r.n);
+    std::printf("\n%-42s", dimensioned ? "step (us per feature)" : "step (us per entity)");
+    for (const Run& r : runs) std::printf(" %12d", r.n);
+    std::printf("\n");
+    for (std::size_t s = 0; s < first.steps.size(); ++s) {
+        std::printf("%-42s", first.steps[s].first.c_str());
+        for (const Run& r : runs) std::printf(" %12.3f", s < r.steps.size() ? 1000.0 * r.steps[s].second / r.n : 0.0);
         std::printf("\n");
-        for (std::size_t s = 0; s < first.steps.size(); ++s) {
-            std::printf("%-42s", first.steps[s].first.c_str());
-            for (const Run& r : runs)
-                std::printf(" %12.3f", s < r.steps.size() ? 1000.0 * r.steps[s].second / r.n : 0.0);
-            std::printf("\n");
-        }
     }
     std::printf("\nsteps growing faster than n log n:%s\n", slow.empty() ? " none" : "");
     for (const std::string& s : slow) std::printf("  %s\n", s.c_str());

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/geometry/box_grid.h"
 #include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/geometry/ordered_cells.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/options_timing.h"
@@ -85,39 +85,141 @@ Vec3 grown_high(Vec3 a, Vec3 b) {
 }
 
 // The edge of a grid's cells. A reach that is no finite number (a tolerance
-// out of its range) never becomes one: the boxes it grows are then kept
-// apart by the grid, and every record meets every other, as that tolerance
-// says.
+// out of its range) never becomes one: the records are then kept apart, and
+// every record meets every other, as that tolerance says.
 double cell_edge(double edge) { return std::isfinite(edge) && edge > 0.0 ? edge : 1.0; }
 
-// Lines by the cells of their boxes; the cell is about a line's length.
-struct LineGrid {
-    BoxGrid grid;
-    void file(std::int32_t index, const LineValue& l) {
-        const Vec3 end = vec_add(l.point, l.direction);
-        grid.insert(index, grown_low(l.point, end), grown_high(l.point, end));
+// A box this many cells large or more is kept apart rather than filed cell
+// by cell (a line that took the union of a long row of overlapping lines).
+constexpr std::int64_t kMostCells = 64;
+
+using Lists = std::vector<const std::vector<std::int32_t>*>;
+
+// The lists of the cells of a span, and the list kept apart.
+Lists lists_of(const OrderedCells& cells, const CellSpan& span, const std::vector<std::int32_t>& apart) {
+    Lists lists{&apart};
+    for_each_cell(span, [&](const CellKey4& key) {
+        if (const std::vector<std::int32_t>* list = cells.find(key)) lists.push_back(list);
+    });
+    return lists;
+}
+
+// The first record after `after`, in table order, that `take` accepts,
+// from the candidate lists that hold the fewest records. Each set of lists
+// holds every record that could be accepted, so any of them gives the first
+// a walk over the whole table would give.
+template <class Take>
+std::int32_t first_of(const std::vector<Lists>& choices, std::int32_t after, Take take) {
+    const Lists* best = nullptr;
+    std::size_t fewest = 0;
+    for (const Lists& lists : choices) {
+        const std::size_t n = count_after(lists, after);
+        if (best == nullptr || n < fewest) {
+            best = &lists;
+            fewest = n;
+        }
     }
-    std::vector<std::int32_t> near(std::int32_t after, const LineValue& l) const {
+    return best == nullptr ? 0 : first_in_order(*best, after, take);
+}
+
+// Lines by two keys: the cells their boxes cover (the cell is about a
+// line's length), and the cell of their unit direction, since two lines
+// merge only when their directions agree within the angle tolerance in
+// each coordinate, one way or the other. Lines over one another in one
+// place are told apart by direction, lines of one direction by place; a
+// search takes the key that leaves fewer candidates. A record whose value
+// changes is filed again under its new keys (and keeps the old ones).
+struct LineIndex {
+    double cell = 1.0;
+    double turn = 0.0;  // how far a unit direction may move and stay parallel
+    OrderedCells by_place, by_direction;
+    std::vector<std::int32_t> place_apart, direction_apart, all;
+
+    bool place_span(const LineValue& l, CellSpan& span) const {
         const Vec3 end = vec_add(l.point, l.direction);
-        return grid.near(after, grown_low(l.point, end), grown_high(l.point, end));
+        const Vec3 lo = grown_low(l.point, end);
+        const Vec3 hi = grown_high(l.point, end);
+        const double low[] = {lo.x, lo.y, lo.z};
+        const double high[] = {hi.x, hi.y, hi.z};
+        return cell_span(low, high, 3, cell, kMostCells, span);
+    }
+    // The cells within `turn` of the unit direction u times sign.
+    bool direction_span(Vec3 u, double sign, double half, CellSpan& span) const {
+        const double low[] = {sign * u.x - half, sign * u.y - half, sign * u.z - half};
+        const double high[] = {sign * u.x + half, sign * u.y + half, sign * u.z + half};
+        return cell_span(low, high, 3, 2.0 * turn, kMostCells, span);
+    }
+    void file(std::int32_t index, const LineValue& l) {
+        file_in_order(all, index);
+        CellSpan span;
+        if (place_span(l, span))
+            for_each_cell(span, [&](const CellKey4& key) { by_place.file(key, index); });
+        else
+            file_in_order(place_apart, index);
+        if (turn > 0.0 && direction_span(vec_normalize(l.direction), 1.0, 0.0, span))
+            for_each_cell(span, [&](const CellKey4& key) { by_direction.file(key, index); });
+        else
+            file_in_order(direction_apart, index);
+    }
+    template <class Take>
+    std::int32_t first(std::int32_t after, const LineValue& l, Take take) const {
+        std::vector<Lists> choices{Lists{&all}};
+        CellSpan span;
+        if (place_span(l, span)) choices.push_back(lists_of(by_place, span, place_apart));
+        const Vec3 u = vec_normalize(l.direction);
+        CellSpan back;
+        if (turn > 0.0 && direction_span(u, 1.0, turn, span) && direction_span(u, -1.0, turn, back)) {
+            Lists lists = lists_of(by_direction, span, direction_apart);
+            for_each_cell(back, [&](const CellKey4& key) {
+                if (const std::vector<std::int32_t>* list = by_direction.find(key)) lists.push_back(list);
+            });
+            choices.push_back(std::move(lists));
+        }
+        return first_of(choices, after, take);
     }
 };
 
-// Arcs and circles by the cell of their centre.
-struct CentreGrid {
-    BoxGrid grid{cell_edge(4.0 * reach())};
-    void file(std::int32_t index, Vec3 centre) {
-        grid.insert(index, grown_low(centre, centre), grown_high(centre, centre));
+// Arcs and circles by the cell of their centre and radius: two merge only
+// when both agree within the length tolerance.
+struct CurveIndex {
+    double cell = cell_edge(4.0 * reach());
+    OrderedCells cells;
+    std::vector<std::int32_t> apart, all;
+
+    bool span_of(const ArcRecord& a, double half, CellSpan& span) const {
+        const double low[] = {a.centre.x - half, a.centre.y - half, a.centre.z - half, a.radius1 - half};
+        const double high[] = {a.centre.x + half, a.centre.y + half, a.centre.z + half, a.radius1 + half};
+        return cell_span(low, high, 4, cell, kMostCells, span);
     }
-    std::vector<std::int32_t> near(std::int32_t after, Vec3 centre) const {
-        return grid.near(after, grown_low(centre, centre), grown_high(centre, centre));
+    void file(std::int32_t index, const ArcRecord& a) {
+        file_in_order(all, index);
+        CellSpan span;
+        if (span_of(a, 0.0, span))
+            for_each_cell(span, [&](const CellKey4& key) { cells.file(key, index); });
+        else
+            file_in_order(apart, index);
+    }
+    template <class Take>
+    std::int32_t first(std::int32_t after, const ArcRecord& a, Take take) const {
+        std::vector<Lists> choices{Lists{&all}};
+        CellSpan span;
+        if (span_of(a, reach(), span)) choices.push_back(lists_of(cells, span, apart));
+        return first_of(choices, after, take);
     }
 };
 
 struct MergeGrids {
-    LineGrid lines;
-    CentreGrid curves;
+    LineIndex lines;
+    CurveIndex curves;
 };
+
+// The widest a direction may turn and stay parallel, padded against
+// rounding; 0 when the angle tolerance is no finite number.
+double direction_turn() {
+    const double sine = geometry_tolerances().angle_sine;
+    if (!std::isfinite(sine) || sine < 0.0) return 0.0;
+    return sine * (1.0 + 1e-9) + 1e-12;
+}
 
 // Every line, arc and circle filed by where it lies.
 MergeGrids file_records() {
@@ -131,37 +233,40 @@ MergeGrids file_records() {
         }
     }
     const double mean = count > 0 ? total / count : 0.0;
-    MergeGrids grids{LineGrid{BoxGrid(cell_edge(std::max(mean, 4.0 * reach())))}, CentreGrid{}};
+    MergeGrids grids;
+    grids.lines.cell = cell_edge(std::max(mean, 4.0 * reach()));
+    grids.lines.turn = direction_turn();
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         EntityRecord& r = *entity_record(i);
         LineValue l;
         ArcRecord a;
         if (r.kind == EntityKind::LINE && get_line(&r.object, &l)) grids.lines.file(i, l);
         if ((r.kind == EntityKind::ARC || r.kind == EntityKind::CIRCLE) && get_arc(&r.object, &a))
-            grids.curves.file(i, a.centre);
+            grids.curves.file(i, a);
     }
     return grids;
 }
 
-void line_pass(std::int32_t i, LineGrid& grid) {
+void line_pass(std::int32_t i, LineIndex& grid) {
     const EntityRecord& ri = *entity_record(i);
     if (entity_linetype_class(i) == 2 || !mergeable(ri.object)) return;
     ObjectRef object = ri.object;
     LineValue l1;
     if (!get_line(&object, &l1)) return;
-    for (const std::int32_t j : grid.near(i, l1)) {
-        if (check_loop_break(kLineSite)) return;
-        EntityRecord& rj = *entity_record(j);
-        if (rj.kind != EntityKind::LINE || !drawn_alike(ri, rj) || !mergeable(rj.object)) continue;
+    bool stopped = false;
+    LineValue merged;
+    const std::int32_t j = grid.first(i, l1, [&](std::int32_t k) {
+        if (check_loop_break(kLineSite)) return stopped = true;
+        EntityRecord& rk = *entity_record(k);
+        if (rk.kind != EntityKind::LINE || !drawn_alike(ri, rk) || !mergeable(rk.object)) return false;
         LineValue l2;
-        LineValue merged;
-        if (!get_line(&rj.object, &l2) || !merge_collinear_lines(l1, l2, &merged)) continue;
-        remove_record(i, vec_length(l1.direction));
-        ++g_counters.merged_count;
-        take_line(j, merged);
-        grid.file(j, merged);
-        return;
-    }
+        return get_line(&rk.object, &l2) && merge_collinear_lines(l1, l2, &merged) != 0;
+    });
+    if (j == 0 || stopped) return;
+    remove_record(i, vec_length(l1.direction));
+    ++g_counters.merged_count;
+    take_line(j, merged);
+    grid.file(j, merged);
 }
 
 // The union of record i's curve with a later record's, when the two are
@@ -187,26 +292,28 @@ bool circle_union(const ArcRecord& mine, EntityKind, const ArcRecord& other, Arc
 // Record i's arc or circle merged into the first later ARC or CIRCLE record
 // of the same layer, linetype and colour that it unites with. An ellipse is
 // never such a record, so it never takes a circle's place.
-void curve_pass(std::int32_t i, SiteId site, CurveUnion unite, const CentreGrid& grid) {
+void curve_pass(std::int32_t i, SiteId site, CurveUnion unite, CurveIndex& grid) {
     const EntityRecord& ri = *entity_record(i);
     if (!mergeable(ri.object)) return;
     ObjectRef object = ri.object;
     ArcRecord mine;
     if (!get_arc(&object, &mine)) return;
-    for (const std::int32_t j : grid.near(i, mine.centre)) {
-        if (check_loop_break(site)) return;
-        EntityRecord& rj = *entity_record(j);
-        if ((rj.kind != EntityKind::ARC && rj.kind != EntityKind::CIRCLE) || !drawn_alike(ri, rj) ||
-            object_type(rj.object) != ModelType::ARC || !mergeable(rj.object))
-            continue;
+    bool stopped = false;
+    ArcRecord merged;
+    const std::int32_t j = grid.first(i, mine, [&](std::int32_t k) {
+        if (check_loop_break(site)) return stopped = true;
+        EntityRecord& rk = *entity_record(k);
+        if ((rk.kind != EntityKind::ARC && rk.kind != EntityKind::CIRCLE) || !drawn_alike(ri, rk) ||
+            object_type(rk.object) != ModelType::ARC || !mergeable(rk.object))
+            return false;
         ArcRecord other;
-        ArcRecord merged;
-        if (!get_arc(&rj.object, &other) || !unite(mine, rj.kind, other, &merged)) continue;
-        remove_record(i, merged.radius1);
-        ++g_counters.merged_count;
-        take_arc(j, merged);
-        return;
-    }
+        return get_arc(&rk.object, &other) && unite(mine, rk.kind, other, &merged);
+    });
+    if (j == 0 || stopped) return;
+    remove_record(i, merged.radius1);
+    ++g_counters.merged_count;
+    take_arc(j, merged);
+    grid.file(j, merged);
 }
 
 // An ARC whose ends meet is a circle drawn as an arc: unless a later circle

@@ -7,12 +7,15 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/runtime/options_timing.h"
+#include "model/entity_table.h"
+#include "model/object_registry.h"
 #include "model/value_tables.h"
 #include "tests/support/drawing/reader_fixture.h"
 
@@ -391,6 +394,138 @@ TEST_F(RedundantGeometryTest, CorpusPartDrawingsStayAsRead) {
         for (std::int32_t i = 1; i <= entity_count(); ++i) {
             EXPECT_EQ(record(i).kind, kinds[static_cast<std::size_t>(i - 1)]) << file << " record " << i;
             EXPECT_EQ(record(i).changed, 0) << file << " record " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// The merge pass over a drawing that puts many objects in one place (lines
+// drawn over one another, overlapping along one line, through one point,
+// arcs about one centre, circles drawn twice, in two looks), in a shuffled
+// order, against a walk over every later record: each record merges into
+// the first later record it unites with, in table order.
+class MergeLikeAScanTest : public RedundantGeometryTest {
+protected:
+    struct Value {
+        EntityKind kind = EntityKind::EMPTY;
+        LineValue line;
+        ArcRecord arc;
+    };
+    // The values of the records and the merges a walk over every later
+    // record gives, on a copy of the table's values.
+    static std::int32_t scan(std::vector<Value>& v) {
+        std::int32_t merges = 0;
+        const auto n = static_cast<std::int32_t>(v.size()) - 1;
+        const auto alike = [](std::int32_t a, std::int32_t b) {
+            const EntityRecord& ra = record(a);
+            const EntityRecord& rb = record(b);
+            return ra.layer == rb.layer && ra.linetype == rb.linetype && ra.colour == rb.colour;
+        };
+        const auto mergeable = [](std::int32_t i) {
+            return record(i).object.serial != 0 && get_object_bit9(record(i).object) == 1;
+        };
+        for (std::int32_t i = 1; i <= n; ++i) {
+            if (v[i].kind == EntityKind::LINE && entity_linetype_class(i) != 2 && mergeable(i)) {
+                for (std::int32_t j = i + 1; j <= n; ++j) {
+                    LineValue merged;
+                    if (v[j].kind != EntityKind::LINE || !alike(i, j) || !mergeable(j) ||
+                        !merge_collinear_lines(v[i].line, v[j].line, &merged))
+                        continue;
+                    v[i].kind = EntityKind::DELETE;
+                    v[j].line = merged;
+                    ++merges;
+                    break;
+                }
+            } else if ((v[i].kind == EntityKind::ARC || v[i].kind == EntityKind::CIRCLE) && mergeable(i)) {
+                const bool as_circle = v[i].kind == EntityKind::CIRCLE || arc_is_full_circle(v[i].arc);
+                for (std::int32_t j = i + 1; j <= n; ++j) {
+                    if ((v[j].kind != EntityKind::ARC && v[j].kind != EntityKind::CIRCLE) || !alike(i, j) ||
+                        !mergeable(j))
+                        continue;
+                    ArcRecord merged;
+                    if (as_circle || v[j].kind == EntityKind::CIRCLE) {
+                        if (!same_circle(as_circle ? v[i].arc : v[j].arc, as_circle ? v[j].arc : v[i].arc)) continue;
+                        merged = as_circle ? v[i].arc : v[j].arc;
+                    } else if (!merge_arcs(v[i].arc, v[j].arc, &merged)) {
+                        continue;
+                    }
+                    v[i].kind = EntityKind::DELETE;
+                    v[j].arc = merged;
+                    if (v[j].kind == EntityKind::ARC && arc_is_full_circle(merged)) v[j].kind = EntityKind::CIRCLE;
+                    ++merges;
+                    break;
+                }
+                if (v[i].kind == EntityKind::ARC && as_circle) v[i].kind = EntityKind::CIRCLE;
+            }
+        }
+        return merges;
+    }
+
+    static std::vector<Value> values() {
+        std::vector<Value> v(static_cast<std::size_t>(entity_count()) + 1);
+        for (std::int32_t i = 1; i <= entity_count(); ++i) {
+            EntityRecord& r = record(i);
+            v[i].kind = r.kind;
+            ObjectRef object = r.object;
+            if (r.kind == EntityKind::LINE) get_line(&object, &v[i].line);
+            if (r.kind == EntityKind::ARC || r.kind == EntityKind::CIRCLE) get_arc(&object, &v[i].arc);
+        }
+        return v;
+    }
+};
+
+TEST_F(MergeLikeAScanTest, CrowdedLayoutsMergeAsAWalkOverEveryLaterRecord) {
+    std::mt19937 random(35);
+    const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const Look looks[] = {{}, {"A"}};
+    std::vector<kvtest::Groups> entities;
+    for (int k = 0; k < 60; ++k)
+        entities.push_back(below(2) == 0 ? line(0, 0, 10, 0, looks[below(2)]) : line(10, 0, 0, 0, looks[below(2)]));
+    for (int k = 0; k < 60; ++k)
+        entities.push_back(below(2) == 0 ? line(0.5 * k, 5, 0.5 * k + 10, 5) : line(0.5 * k + 10, 5, 0.5 * k, 5));
+    for (int k = 0; k < 60; ++k) {
+        // Through (50, 50), some within the angle tolerance of another.
+        const double a = 3.14159265358979323846 * below(90) / 90.0 + (below(3) == 0 ? 0.01 : 0.0);
+        entities.push_back(
+            line(50 - 10 * std::cos(a), 50 - 10 * std::sin(a), 50 + 10 * std::cos(a), 50 + 10 * std::sin(a)));
+    }
+    for (int k = 0; k < 60; ++k) {
+        const double start = 30.0 * below(12);
+        entities.push_back(arc(100, 0, 1 + 0.1 * below(20), start, start + 20.0 + 10.0 * below(12)));
+    }
+    for (int k = 0; k < 20; ++k) entities.push_back(circle(100, 0, 1 + 0.1 * below(20), looks[below(2)]));
+    for (int k = 0; k < 100; ++k) {
+        // Short lines on a coarse grid: some continue or cover another.
+        const double x = below(20), y = below(20);
+        const int way = below(4);
+        entities.push_back(line(x, y, x + (way == 1 ? 0 : 1 + below(3)), y + (way == 0 ? 0 : 1 + below(3))));
+    }
+    for (std::size_t k = entities.size(); k > 1; --k) std::swap(entities[k - 1], entities[random() % k]);
+
+    load(entities);
+    std::vector<Value> expected = values();
+    const std::int32_t merges = scan(expected);
+    ASSERT_GT(merges, 100) << "the drawing should be crowded";
+    remove_redundant_geometry();
+    EXPECT_EQ(removal_counters().merged_count, merges);
+    const std::vector<Value> got = values();
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        ASSERT_EQ(got[i].kind, expected[i].kind) << "record " << i;
+        if (got[i].kind == EntityKind::LINE) {
+            EXPECT_TRUE(near(got[i].line.point, expected[i].line.point) &&
+                        near(got[i].line.direction, expected[i].line.direction))
+                << "record " << i;
+        }
+        if (got[i].kind == EntityKind::ARC || got[i].kind == EntityKind::CIRCLE) {
+            EXPECT_TRUE(near(got[i].arc.centre, expected[i].arc.centre) &&
+                        near(got[i].arc.start, expected[i].arc.start) && near(got[i].arc.end, expected[i].arc.end))
+                << "record " << i;
+            EXPECT_EQ(got[i].arc.radius1, expected[i].arc.radius1) << "record " << i;
         }
     }
 }
