@@ -5,7 +5,10 @@
 // bounded and polls the user-break gate, so a damaged chain ends the walk.
 #include "model/objects/plane_chains.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "foundation/geometry/geometry_tolerances.h"
@@ -136,9 +139,19 @@ ObjectRef choose_candidate(const std::vector<ObjectRef>& candidates, const Plane
     return candidates[best];
 }
 
-ObjectRef scan_for_origin_plane(const PlaneValue& p, std::vector<ObjectRef>* candidates) {
-    const bool collect = state().search.collect;
+// What one scan of the planes found: the answer, the gathered candidates,
+// and every plane that decided them (each candidate, each plane that set the
+// answer). A plane outside that list could change its construction away
+// from the three the scan looks at without changing what the scan gives.
+struct OriginScan {
     ObjectRef found;
+    std::vector<ObjectRef> candidates;
+    std::vector<ObjectRef> deciding;
+};
+
+OriginScan scan_for_origin_plane(const PlaneValue& p) {
+    const bool collect = state().search.collect;
+    OriginScan scan;
     bool undefined_seen = false;
     std::int32_t cursor = 0;
     ObjectRef plane;
@@ -146,20 +159,91 @@ ObjectRef scan_for_origin_plane(const PlaneValue& p, std::vector<ObjectRef>* can
         const std::int32_t code = object_construction(plane);
         if (code == PLANE_TURNED || code == PLANE_CARRIED) {
             if (!parallel(p, plane)) continue;
-            found = plane;
+            scan.found = plane;
+            scan.deciding.push_back(plane);
             if (!collect) break;
-            candidates->push_back(plane);
+            scan.candidates.push_back(plane);
         } else if (code == CONSTRUCTION_UNDEFINED) {
             if (!parallel(p, plane)) continue;
-            if (!undefined_seen) found = plane;
+            if (!undefined_seen) {
+                scan.found = plane;
+                scan.deciding.push_back(plane);
+            }
             undefined_seen = true;
             if (is_origin_plane(plane) == 1) {
-                found = plane;
+                scan.found = plane;
+                scan.deciding.push_back(plane);
                 if (!collect) break;
             }
         }
     }
-    return found;
+    return scan;
+}
+
+// Scans remembered by their exact direction while the redimensioning walks
+// the planes. That walk changes nothing a scan reads but the construction
+// of the plane it ties (to an offset from its origin plane), so a
+// remembered scan stays the scan's answer until a plane that decided it
+// changes; the walk then forgets it. Without this a part whose planes hang
+// on no origin plane scans every plane for every plane.
+class OriginScanMemo {
+public:
+    using Key = std::array<double, 3>;
+
+    void start() {
+        active_ = true;
+        scans_.clear();
+    }
+    void stop() {
+        active_ = false;
+        scans_.clear();
+    }
+
+    const OriginScan* find(Vec3 direction) const {
+        if (!active_ || !finite(direction)) return nullptr;
+        const auto it = scans_.find(key_of(direction));
+        return it == scans_.end() ? nullptr : &it->second;
+    }
+    void keep(Vec3 direction, const OriginScan& scan) {
+        if (active_ && finite(direction)) scans_[key_of(direction)] = scan;
+    }
+    // A plane's construction changed from `before` to `after`.
+    void construction_changed(ObjectRef plane, std::int32_t before, std::int32_t after) {
+        if (before == after) return;
+        if (looked_at(after)) {
+            scans_.clear();
+            return;
+        }
+        if (!looked_at(before)) return;
+        std::erase_if(scans_, [&](const auto& entry) {
+            const std::vector<ObjectRef>& deciding = entry.second.deciding;
+            return std::any_of(deciding.begin(), deciding.end(), [&](ObjectRef d) { return same(d, plane); });
+        });
+    }
+
+private:
+    static bool looked_at(std::int32_t code) {
+        return code == PLANE_TURNED || code == PLANE_CARRIED || code == CONSTRUCTION_UNDEFINED;
+    }
+    static bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+    static Key key_of(Vec3 v) { return Key{v.x, v.y, v.z}; }
+
+    bool active_ = false;
+    std::map<Key, OriginScan> scans_;
+};
+
+OriginScanMemo& origin_scan_memo() {
+    static OriginScanMemo memo;
+    return memo;
+}
+
+OriginScan scan_or_remembered(const PlaneValue& p) {
+    OriginScanMemo& memo = origin_scan_memo();
+    if (!state().search.collect) return scan_for_origin_plane(p);
+    if (const OriginScan* kept = memo.find(p.direction)) return *kept;
+    OriginScan scan = scan_for_origin_plane(p);
+    memo.keep(p.direction, scan);
+    return scan;
 }
 
 }  // namespace
@@ -282,8 +366,9 @@ ObjectRef find_origin_plane(const PlaneValue& p) {
         const ObjectRef found = parallel_origin_plane(*origin, p);
         if (found.serial != 0) return found;
     }
-    std::vector<ObjectRef> candidates;
-    ObjectRef found = scan_for_origin_plane(p, &candidates);
+    OriginScan scan = scan_or_remembered(p);
+    ObjectRef found = scan.found;
+    std::vector<ObjectRef>& candidates = scan.candidates;
     if (candidates.size() > 1) filter_candidates(&candidates);
     if (!candidates.empty()) found = choose_candidate(candidates, p);
     return found;
@@ -336,6 +421,8 @@ void redimension_to_part_origin() {
     OriginPlaneSearch& search = state().search;
     search.late_choices = 0;
     if (state().first.set == 1) {
+        OriginScanMemo& memo = origin_scan_memo();
+        memo.start();
         std::int32_t cursor = 0;
         ObjectRef plane;
         while (next_object_of_type(ModelType::PLANE, &cursor, &plane) == 1) {
@@ -346,8 +433,13 @@ void redimension_to_part_origin() {
             search.collect = true;
             const ObjectRef origin = find_origin_plane(stored_plane(plane));
             search.collect = false;
-            if (origin.serial >= 1 && !same(origin, plane)) dimension_plane_from_plane(plane, origin);
+            if (origin.serial >= 1 && !same(origin, plane)) {
+                const std::int32_t before = object_construction(plane);
+                dimension_plane_from_plane(plane, origin);
+                memo.construction_changed(plane, before, object_construction(plane));
+            }
         }
+        memo.stop();
     }
     add_to_counter(kNearestOriginOption, search.late_choices);
 }

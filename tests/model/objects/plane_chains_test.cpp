@@ -4,6 +4,7 @@
 #include "tests/support/model/object_fixture.h"
 
 #include <cmath>
+#include <vector>
 
 #include "foundation/runtime/options_timing.h"
 #include "model/members.h"
@@ -191,6 +192,37 @@ TEST_F(PlaneChains, RedimensioningTiesFreePlanesToThePartOrigin) {
     r.value = 35.0;
     set_dimension_value(&item, &r);
     expect_near(make_vec(45, 0, 0), eval_plane(free_x).point);
+}
+
+TEST_F(PlaneChains, ARowOfFreeParallelPlanesIsTiedToTheOneThroughTheOrigin) {
+    // Many free planes parallel to none of the origin's planes share one
+    // search direction: the walk answers each as the scan of every plane
+    // would, also after it tied the planes before them (the first of the
+    // row among them, which the scan met first).
+    const Vec3 slant = vec_normalize(make_vec(1, 2, 0));
+    const ObjectRef o1 = plane_at(O, X);
+    set_part_origins(point_at(O), o1, plane_at(O, Y), plane_at(O, Z));
+    const double at[] = {7.0, -3.0, 0.0, 11.0, 4.0, 0.0, 20.0};
+    std::vector<ObjectRef> row;
+    for (const double x : at) row.push_back(plane_at(make_vec(x, 0, 0), slant));
+    // A plane of another direction between them.
+    const ObjectRef steep = plane_at(make_vec(2, 0, 0), vec_normalize(make_vec(1, 5, 0)));
+    redimension_to_part_origin();
+    // The last free plane through the origin point is the one every other
+    // is measured from; it stays free.
+    const ObjectRef through = row[5];
+    EXPECT_EQ(object_construction(through), CONSTRUCTION_UNDEFINED);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i == 5) continue;
+        ASSERT_EQ(object_construction(row[i]), PLANE_OFFSET) << i;
+        EXPECT_EQ(get_member(1, row[i]).serial, through.serial) << i;
+        EXPECT_NEAR(item_value(plane_dimension_value(row[i])), at[i] * slant.x, 1e-12) << i;
+    }
+    EXPECT_EQ(object_construction(steep), CONSTRUCTION_UNDEFINED) << "the only plane of its direction";
+
+    // Searched again after the walk, the row answers from the planes as
+    // they are now.
+    EXPECT_EQ(find_origin_plane(make_axis(make_vec(1, 0, 0), slant)).serial, through.serial);
 }
 
 TEST_F(PlaneChains, AFreePlaneNoOriginPlaneParallelsIsTiedToAParallelAnglePlane) {
