@@ -18,28 +18,6 @@ namespace kv {
 int is_changed_entity(std::int32_t) { return 0; }  // the change list of the value change
 // commands/cleanup/not_to_scale.h
 void clean_set_dimensions_not_to_dim() {}  // clean-up of values that are not to scale
-// commands/pick/pick_candidates.h
-CandidateList& candidate_list() { static CandidateList list; return list; }  // the candidate list
-PickState& pick_state() { static PickState state; return state; }  // the pick loop's state
-std::vector<PickedEntry>& picked_list() { static std::vector<PickedEntry> list; return list; }  // the picked list
-void find_pick_candidates(const EntityName&) {}  // pick resolution
-void resolve_pick(std::int32_t, const PlaneValue&) {}  // pick resolution
-int offer_pick_object(Vec3, ObjectRef) { return 0; }  // pick resolution
-int offer_point_surfaces(ObjectRef, Vec3) { return 0; }  // pick resolution
-int offer_end_surfaces(ObjectRef) { return 0; }  // pick resolution
-int offer_centre_surfaces(ObjectRef) { return 0; }  // pick resolution
-int add_pick_candidate(Vec3, ObjectRef) { return 0; }  // the candidate list
-void set_pick_data(ObjectRef) {}  // the candidate list
-int highlight_candidate(int) { return 0; }  // the candidate list
-void set_entity_highlight(ObjectRef, int) {}  // the candidate list
-void clear_pick_list() {}  // the picked list
-int picked_count() { return 0; }  // the picked list
-int add_picked(ObjectRef) { return 0; }  // the picked list
-void highlight_picked(std::int32_t, int) {}  // the picked list
-int next_picked(ModelType, ObjectRef* object, std::int32_t*) { *object = ObjectRef{}; return 0; }  // the picked list
-void drop_pick_candidates() {}  // the candidate list
-void rebuild_pick_axis(Vec3) {}  // the pick loop's state
-void reset_pick_candidates() {}  // the candidate list
 // commands/pick/pick_loop.h
 int cmd_kvdim() { return RTNORM; }  // KVDIM
 int cmd_kvdimm() { return RTNORM; }  // KVDIMM

@@ -10,9 +10,9 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "foundation/geometry/axes.h"
+#include "foundation/runtime/indexed_table.h"
 #include "model/entity_table.h"
 #include "model/object_ref.h"
 
@@ -75,8 +75,8 @@ struct PickedEntry {
     // Serial 0: a free entry.
     ObjectRef object;
 };
-// From index 1 (slot 0 unused); empty when released.
-std::vector<PickedEntry>& picked_list();
+// From index 1, growing by one entry; no block when released.
+IndexedTable<PickedEntry>& picked_list();
 
 // Rebuilds the candidate list for a picked entity.
 void find_pick_candidates(const EntityName& entity);
