@@ -1,8 +1,14 @@
 // The command layer's reset: one line per unit that keeps state.
 #include "commands/state.h"
 
+#include "commands/change/change_history.h"
+#include "commands/change/value_change.h"
+#include "commands/change/value_limit.h"
+#include "commands/change/value_prompt.h"
+#include "commands/changes/changed_entities.h"
 #include "commands/command_layer_state.h"
 #include "commands/loading/model_loading.h"
+#include "commands/pick/pick_loop.h"
 #include "commands/selection/command_setup.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_aliases.h"
@@ -15,6 +21,12 @@ void reset_commands_state() {
     reset_selection();
     reset_command_setup();
     reset_model_loading();
+    reset_value_change_state();
+    reset_working_values();
+    reset_value_prompt_state();
+    reset_change_history();
+    reset_changed_entities();
+    reset_pick_loop();
 }
 
 }  // namespace kv

@@ -1,0 +1,49 @@
+// The start of a value change: the edit state of the running change, the
+// marking of every object that depends on the edited value item (and on the
+// items changed before it), so that regeneration re-evaluates only those,
+// and the entry that runs one value change from the pick loop.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/geometry/axes.h"
+#include "model/object_ref.h"
+
+namespace kv {
+
+struct ValueChangeState {
+    // The value item of the running value change; null outside one.
+    ObjectRef edited_item{};
+    // The pick plane (pick point and view direction) of the running change.
+    PlaneValue edited_pick{};
+    // 1 from the start of a value change until its value prompt returned.
+    std::int32_t edit_active = 0;
+    // The length over which construction lines and rays are drawn.
+    double construction_line_length = 100.0;
+    // The solver warning count after the first regeneration of the change.
+    std::int32_t initial_warning_count = 0;
+    // Marked entities whose objects lie on locked layers (each marking).
+    std::int32_t locked_count = 0;
+    // The value item of the last accepted value change; null otherwise.
+    ObjectRef last_edited_dimension{};
+};
+ValueChangeState& value_change_state();
+void reset_value_change_state();
+
+// One value change of the item picked with the pick plane; a null item takes
+// the item of the current (or last) history row. Mode 0 runs the value
+// prompt; any other mode only prepares the change. 1 when the prompt ended
+// with an accepted value, else 0.
+int edit_dimension_value(std::int32_t mode, ObjectRef item, PlaneValue pick);
+
+// Marks edited every object that depends on the item, its counterpart or an
+// item of the change history, fills the changed-entity list and counts the
+// marked entities on locked layers. Either reference may be null.
+void mark_dependents(ObjectRef item, ObjectRef counterpart);
+// One marking pass (1 or 2); pass 1 also fills the changed-entity list and
+// gives its entities the neutral colour.
+void mark_dependents_pass(std::int32_t pass);
+// 1 when the object's construction reaches a source (a valid object).
+int depends_on_source(ObjectRef object);
+
+}  // namespace kv
