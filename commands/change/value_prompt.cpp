@@ -138,8 +138,10 @@ std::string prompt_text(const Prompt& p) {
     insert_into_message(value_prompt_state().prompt_message, value_text_of(p.v), base);
     std::string text = base;
     if (change.locked_count > 0) {
-        std::string reason;
-        insert_into_message(19, std::to_string(change.locked_count) + " ", reason);
+        // The count takes the place of the message's "<>" without brackets.
+        std::string reason = message_text(19);
+        if (const auto at = reason.find("<>"); at != std::string::npos)
+            reason.replace(at, 2, std::to_string(change.locked_count) + " ");
         text = reason + " " + base;
     } else if (p.dependent == 1) {
         text = message_text(20) + " " + base;
