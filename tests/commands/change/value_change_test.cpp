@@ -425,6 +425,41 @@ TEST_F(ValueChangeTest, ALockedLineThatStaysDoesNotRefuse) {
     }
 }
 
+// A value item of a display class that is neither a length nor an angle is
+// read as a length, so that its prompt takes an answer and ends.
+TEST_F(ValueChangeTest, AnItemOfAnotherDisplayClassIsReadAsALength) {
+    run(plate(), {"70", ""}, [] {
+        ObjectRef width = item_of(records_of(EntityKind::DIMENSION)[0]);
+        ValueRecord r{};
+        ASSERT_EQ(get_dimension_value(&width, &r), 1);
+        r.display_class = 100;
+        ASSERT_EQ(set_dimension_value(&width, &r), 1);
+        ASSERT_EQ(get_saved_dimension_value(&width, &r), 1);
+        r.display_class = 100;
+        ASSERT_EQ(set_saved_dimension_value(&width, &r), 1);
+        EXPECT_EQ(change_picked(width), 1);
+        EXPECT_NEAR(value_of(width), 70.0, 1e-9);
+        EXPECT_NEAR(x_of(records_of(EntityKind::LINE)[1]), 70.0, 1e-9);
+    });
+}
+
+// The change list: with every entity counted as changed, only valid indices
+// count.
+TEST_F(ValueChangeTest, EveryEntityChangedCountsValidIndicesOnly) {
+    run(plate(), {}, [] {
+        reset_changed_entities();
+        append_changed_entity(2);
+        EXPECT_EQ(is_changed_entity(2), 1);
+        EXPECT_EQ(is_changed_entity(3), 0);
+        changed_entity_state().all_entities_changed = 1;
+        EXPECT_EQ(is_changed_entity(3), 1);
+        EXPECT_EQ(is_changed_entity(0), 0);
+        EXPECT_EQ(is_changed_entity(entity_count() + 1), 0);
+        reset_changed_entities();
+        EXPECT_EQ(is_changed_entity(2), 0);
+    });
+}
+
 // The stop tolerance follows the precision, clamped to 0..9 decimals.
 TEST(ValueLimit, StopToleranceAndDecimals) {
     const struct {
