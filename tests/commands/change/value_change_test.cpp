@@ -29,6 +29,7 @@
 #include "host/console/console.h"
 #include "host/console/transcript.h"
 #include "host/db/database.h"
+#include "host/files/path_map.h"
 #include "host/session/session.h"
 #include "model/entity_table.h"
 #include "model/evaluation.h"
@@ -489,6 +490,9 @@ TEST(ValueLimit, WorkingListKeepsFifteenValues) {
 // Typed angles: whole turns come off at once, so a huge angle ends; a whole
 // number of turns is a full turn; message 17 only when a turn came off.
 TEST(ValuePrompt, TypedAnglesAreBroughtIntoOneTurn) {
+    // The message is fetched from the home folder's message file, when one.
+    const kvtest::TempDir root{"typed_angles_root"};
+    host::set_root(root.path());
     std::string out;
     set_print_sink([&](std::string_view text) { out += text; });
     const struct {
