@@ -10,10 +10,15 @@
 #include "commands/loading/model_loading.h"
 #include "commands/module/database_command.h"
 #include "commands/module/dispatcher.h"
+#include "commands/pick/overlay.h"
+#include "commands/pick/pick_candidates.h"
+#include "commands/pick/pick_loop.h"
 #include "commands/selection/command_setup.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_aliases.h"
+#include "drawing/marking/change_marking.h"
 #include "drawing/selection/drawing_selection.h"
+#include "foundation/graphics/graphics_services.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "foundation/messages/message_services.h"
 #include "foundation/settings/setting_services.h"
@@ -28,6 +33,21 @@ int keyword_matches_text(const char* typed, const char* name) { return keyword_m
 std::int32_t kind_of_type_name(const char* type_name) { return entity_kind_code(type_name); }
 void set_block_pending(std::int32_t on) { command_layer_state().block_pending = on; }
 int final_write_back_active() { return command_layer_state().final_write_back_active; }
+int is_pick_highlight(ObjectRef object) {
+    const PickState& state = pick_state();
+    if (object.serial <= 0) return 0;
+    for (const ObjectRef& shown : {state.current_line, state.current_arc, state.current_dimension}) {
+        if (shown.serial == object.serial) return 1;
+    }
+    return 0;
+}
+void clear_pick_highlights() {
+    PickState& state = pick_state();
+    state.current_line = ObjectRef{};
+    state.current_arc = ObjectRef{};
+    state.current_dimension = ObjectRef{};
+}
+void draw_all_overlays() { redraw_overlay_all(); }
 
 }  // namespace
 
@@ -42,11 +62,19 @@ void install_commands_services() {
     model.reset_write_back = reset_write_back;
     model.dimension_counterpart = dimension_counterpart;
     model.get_picked_origin = get_picked_origin;
+    model.clear_pick_list = clear_pick_list;
+    model.highlight_related_on = highlight_related_on;
+    model.draw_entity_overlay = draw_entity_overlay;
+    graphics_services().pick_distance = pick_distance;
+    change_overlay_services().is_pick_highlight = is_pick_highlight;
+    command_setup_slots().clear_candidates = drop_pick_candidates;
+    database_command_slots().draw_overlay = draw_all_overlays;
     DrawingSelectionServices& selecting = drawing_selection_services();
     selecting.add_selected_entity = add_selected_entity;
     selecting.selection_prompt_id = selection_prompt_id;
     selecting.entity_kind_code = kind_of_type_name;
     selecting.set_block_pending = set_block_pending;
+    selecting.clear_pick_highlights = clear_pick_highlights;
     HostLayerCommandServices& host_layer = host_layer_command_services();
     host_layer.entity_kind_of = [](const ads_name entity) { return static_cast<int>(entity_kind_of(entity)); };
     host_layer.final_write_back_active = final_write_back_active;

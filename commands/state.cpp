@@ -8,6 +8,7 @@
 #include "commands/changes/changed_entities.h"
 #include "commands/command_layer_state.h"
 #include "commands/loading/model_loading.h"
+#include "commands/pick/pick_loop.h"
 #include "commands/selection/command_setup.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_aliases.h"
@@ -25,6 +26,7 @@ void reset_commands_state() {
     reset_value_prompt_state();
     reset_change_history();
     reset_changed_entities();
+    reset_pick_loop();
 }
 
 }  // namespace kv

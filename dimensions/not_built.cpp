@@ -6,6 +6,7 @@
 // without a word.
 #include "dimensions/alignment/linear_alignment.h"
 #include "dimensions/angular/vertex_angles.h"
+#include "dimensions/display/dimension_display.h"
 #include "dimensions/load/dimension_load_steps.h"
 #include "dimensions/records/dimension_parameters.h"
 #include "dimensions/records/dimension_write_back.h"
@@ -20,6 +21,10 @@ namespace kv {
 void align_linear_dimensions() {}  // alignment of linear dimensions
 // dimensions/angular/vertex_angles.h
 void relate_angles_at_vertex(ObjectRef, ObjectRef, ObjectRef) {}  // the angle items around a vertex
+// dimensions/display/dimension_display.h
+void draw_dimension_outline(std::int32_t) {}  // the dimension display
+void draw_centre_mark(std::int32_t) {}  // the dimension display
+void draw_dimension_value(std::int32_t, PlaneValue, ObjectRef) {}  // the dimension display
 // dimensions/load/dimension_load_steps.h
 void reset_dimension_directions() {}              // the dimension steps of the load
 void tie_planes_to_local_origins() {}             // the dimension steps of the load

@@ -5,6 +5,7 @@
 
 #include "ads.h"
 #include "commands/module/database_command.h"
+#include "commands/pick/pick_loop.h"
 #include "commands/selection/selection_commands.h"
 #include "commands/utility/utility_commands.h"
 #include "dimensions/styles/dimension_defaults.h"
@@ -32,8 +33,8 @@ int cmd_kvdimstyle() {
 // One row a command, in the order of the command codes.
 // clang-format off
 constexpr std::array<CommandEntry, kCommandCount> kTable = {{
-    {"C:kvdim", not_available<0>},
-    {"C:kvdimm", not_available<1>},
+    {"C:kvdim", cmd_kvdim},
+    {"C:kvdimm", cmd_kvdimm},
     {"C:kvorig", not_available<2>},
     {"C:kvorder", not_available<3>},
     {"C:kvref", not_available<4>},

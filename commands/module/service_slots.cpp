@@ -42,8 +42,6 @@ constexpr ServiceSlot slot(std::string_view name, std::string_view provider, std
     return {name, provider, state, at_default<Accessor, Member>};
 }
 
-constexpr std::string_view kPickLoop = "the pick loop";
-
 // clang-format off
 constexpr ServiceSlot kSlots[] = {
     // foundation/units
@@ -60,7 +58,7 @@ constexpr ServiceSlot kSlots[] = {
     // foundation/graphics
     slot<graphics_services, &GraphicsServices::current_dimtxt_scaled>("GraphicsServices::current_dimtxt_scaled", "dimensions", "the dimension variables of the dimension being handled"),
     slot<graphics_services, &GraphicsServices::current_dimgap_scaled>("GraphicsServices::current_dimgap_scaled", "dimensions", "the dimension variables of the dimension being handled"),
-    slot<graphics_services, &GraphicsServices::pick_distance>("GraphicsServices::pick_distance", "commands", kPickLoop),
+    slot<graphics_services, &GraphicsServices::pick_distance>("GraphicsServices::pick_distance", "commands", kInstalled),
     slot<graphics_services, &GraphicsServices::draw_origins>("GraphicsServices::draw_origins", "model", kInstalled),
     slot<graphics_services, &GraphicsServices::draw_part_axes>("GraphicsServices::draw_part_axes", "model", kInstalled),
     // foundation/host_layer
@@ -80,9 +78,9 @@ constexpr ServiceSlot kSlots[] = {
     slot<dimension_services, &DimensionServices::set_current_dimension>("DimensionServices::set_current_dimension", "dimensions", kInstalled),
     slot<dimension_services, &DimensionServices::mark_dimension_variables_excluded>("DimensionServices::mark_dimension_variables_excluded", "dimensions", kInstalled),
     slot<dimension_services, &DimensionServices::follow_equal_links>("DimensionServices::follow_equal_links", "dimensions", kInstalled),
-    slot<command_services, &CommandServices::clear_pick_list>("CommandServices::clear_pick_list", "commands", kPickLoop),
-    slot<command_services, &CommandServices::highlight_related_on>("CommandServices::highlight_related_on", "commands", kPickLoop),
-    slot<command_services, &CommandServices::draw_entity_overlay>("CommandServices::draw_entity_overlay", "commands", "the overlay drawing of entity records"),
+    slot<command_services, &CommandServices::clear_pick_list>("CommandServices::clear_pick_list", "commands", kInstalled),
+    slot<command_services, &CommandServices::highlight_related_on>("CommandServices::highlight_related_on", "commands", kInstalled),
+    slot<command_services, &CommandServices::draw_entity_overlay>("CommandServices::draw_entity_overlay", "commands", kInstalled),
     slot<command_services, &CommandServices::dimension_counterpart>("CommandServices::dimension_counterpart", "commands", kInstalled),
     slot<command_services, &CommandServices::set_model_loaded>("CommandServices::set_model_loaded", "commands", kInstalled),
     slot<command_services, &CommandServices::reset_write_back>("CommandServices::reset_write_back", "commands", kInstalled),
@@ -113,13 +111,13 @@ constexpr ServiceSlot kSlots[] = {
     slot<centre_mark_services, &CentreMarkServices::segments>("CentreMarkServices::segments", "constraints", kInstalled),
     slot<colour_feedback_services, &ColourFeedbackServices::restore_dimension_style>("ColourFeedbackServices::restore_dimension_style", "dimensions", kInstalled),
     slot<colour_feedback_services, &ColourFeedbackServices::dimension_arrow_size>("ColourFeedbackServices::dimension_arrow_size", "dimensions", kInstalled),
-    slot<change_overlay_services, &ChangeOverlayServices::is_pick_highlight>("ChangeOverlayServices::is_pick_highlight", "commands", kPickLoop),
+    slot<change_overlay_services, &ChangeOverlayServices::is_pick_highlight>("ChangeOverlayServices::is_pick_highlight", "commands", kInstalled),
     slot<change_overlay_services, &ChangeOverlayServices::draw_dimension_text_boxes>("ChangeOverlayServices::draw_dimension_text_boxes", "dimensions", "the text boxes of dimension records"),
     slot<curve_end_services, &CurveEndServices::find_or_make_point>("CurveEndServices::find_or_make_point", "constraints", "the constraint layer's point lookup"),
     slot<drawing_selection_services, &DrawingSelectionServices::add_selected_entity>("DrawingSelectionServices::add_selected_entity", "commands", kInstalled),
     slot<drawing_selection_services, &DrawingSelectionServices::selection_prompt_id>("DrawingSelectionServices::selection_prompt_id", "commands", kInstalled),
     slot<drawing_selection_services, &DrawingSelectionServices::entity_kind_code>("DrawingSelectionServices::entity_kind_code", "commands", kInstalled),
-    slot<drawing_selection_services, &DrawingSelectionServices::clear_pick_highlights>("DrawingSelectionServices::clear_pick_highlights", "commands", kPickLoop),
+    slot<drawing_selection_services, &DrawingSelectionServices::clear_pick_highlights>("DrawingSelectionServices::clear_pick_highlights", "commands", kInstalled),
     slot<drawing_selection_services, &DrawingSelectionServices::set_block_pending>("DrawingSelectionServices::set_block_pending", "commands", kInstalled),
     slot<origin_line_services, &OriginLineServices::add_segment>("OriginLineServices::add_segment", "dimensions", kInstalled),
     slot<point_surface_services, &PointSurfaceServices::attach_dimension_points_to_planes>("PointSurfaceServices::attach_dimension_points_to_planes", "constraints", "the constraint layer's attachment of dimension points to their planes"),
@@ -129,7 +127,7 @@ constexpr ServiceSlot kSlots[] = {
     // commands
     slot<model_command_frame, &ModelCommandFrame::end_model_command>("ModelCommandFrame::end_model_command", "commands", kInstalled),
     slot<model_command_frame, &ModelCommandFrame::clear_polyline_names>("ModelCommandFrame::clear_polyline_names", "drawing", "the polyline reader"),
-    slot<database_command_slots, &DatabaseCommandSlots::draw_overlay>("DatabaseCommandSlots::draw_overlay", "commands", "the overlay of every viewport"),
+    slot<database_command_slots, &DatabaseCommandSlots::draw_overlay>("DatabaseCommandSlots::draw_overlay", "commands", kInstalled),
     slot<database_command_slots, &DatabaseCommandSlots::database_dialog>("DatabaseCommandSlots::database_dialog", "commands", "the model statistics dialog"),
     slot<end_of_command_services, &EndOfCommandServices::kvorder_worker>("EndOfCommandServices::kvorder_worker", "commands", "the KVORDER command"),
     slot<end_of_command_services, &EndOfCommandServices::make_reference_dimensions>("EndOfCommandServices::make_reference_dimensions", "commands", "the KVREF command"),
@@ -138,7 +136,7 @@ constexpr ServiceSlot kSlots[] = {
     slot<end_of_command_services, &EndOfCommandServices::remove_proportional_dimensions>("EndOfCommandServices::remove_proportional_dimensions", "commands", "the KVUNPROP command"),
     slot<end_of_command_services, &EndOfCommandServices::make_block_from_selection>("EndOfCommandServices::make_block_from_selection", "commands", "the block maker of edited inserts"),
     slot<command_setup_slots, &CommandSetupSlots::clear_current_objects>("CommandSetupSlots::clear_current_objects", "commands", "the loaders' and the value change's current objects"),
-    slot<command_setup_slots, &CommandSetupSlots::clear_candidates>("CommandSetupSlots::clear_candidates", "commands", kPickLoop),
+    slot<command_setup_slots, &CommandSetupSlots::clear_candidates>("CommandSetupSlots::clear_candidates", "commands", kInstalled),
 };
 // clang-format on
 

@@ -4,6 +4,7 @@
 // keeps what the user accepted.
 #include "commands/pick/pick_candidates.h"
 
+#include "commands/changes/changed_entities.h"
 #include "commands/loading/entity_loading.h"
 #include "commands/pick/overlay.h"
 #include "commands/selection/command_setup.h"
@@ -386,6 +387,7 @@ int add_pick_candidate(Vec3 pick_point, ObjectRef object) {
 void set_pick_data(ObjectRef object) { candidate_list().pick_data = object; }
 
 int highlight_candidate(int on) {
+    if (on == 1) highlight_history_items(0, 1);
     CandidateList& list = candidate_list();
     if (list.chosen_candidate < 0 || list.chosen_candidate >= list.candidate_count) return 0;
     const PickCandidate& candidate = list.candidates[static_cast<std::size_t>(list.chosen_candidate)];
@@ -424,12 +426,14 @@ int picked_count() {
 int add_picked(ObjectRef object) {
     if (object.serial <= 0) return 0;
     IndexedTable<PickedEntry>& list = picked_list();
+    std::int32_t slot = 0;
     if (list.exists()) {
         for (std::int32_t i = 1; i <= list.used(); ++i) {
             if (list[i].object.serial == object.serial) return i;
+            if (slot == 0 && list[i].object.serial == 0) slot = i;
         }
     }
-    const std::int32_t slot = list.take_slot([](const PickedEntry& entry) { return entry.object.serial == 0; });
+    if (slot == 0) slot = list.append();
     if (slot < 1) return 0;
     list[slot] = PickedEntry{0x1, static_cast<std::int32_t>(object_type(object)), object};
     highlight_picked(slot, 1);

@@ -71,8 +71,8 @@ TEST_F(Koravix, LoadsRunsItsCommandsAndUnloadsWithoutALeftover) {
 
     host::run_command_prompt_line("KVVER");
     EXPECT_TRUE(printed("KORAPATH:C:\\KORA"));
-    host::run_command_prompt_line("KVDIMM");
-    EXPECT_TRUE(printed("KVDIMM is not available yet."));
+    host::run_command_prompt_line("KVCEN");
+    EXPECT_TRUE(printed("KVCEN is not available yet."));
     host::run_command_prompt_line("KVTIME");
     host::run_command_prompt_line("KVTIME");
     // The switch's new value, with no line end of its own.

@@ -1,0 +1,162 @@
+// The candidate list of the pick loop and the picked list: candidates in
+// depth order from the viewer (equal depths in order of arrival), each
+// object once, at most 24 offers (25 when an elliptical cylinder brings its
+// second radius), surfaces driven by derived values left out; and the
+// picked list with its typed walk.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "commands/pick/pick_candidates.h"
+#include "commands/pick/pick_loop.h"
+#include "model/object_registry.h"
+#include "model/objects/plane_objects.h"
+#include "tests/support/model/object_fixture.h"
+
+namespace kv {
+namespace {
+
+using test::O;
+using test::X;
+using test::Z;
+
+class PickCandidates : public test::ObjectTest {
+protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        reset_pick_loop();
+        // Viewed from +Z through the origin: the depth of a point is its z.
+        pick_state().pick_axis = make_axis(O, Z);
+    }
+    void TearDown() override {
+        reset_pick_loop();
+        ObjectTest::TearDown();
+    }
+    static ObjectRef plane() { return test::plane_at(O, X); }
+    static std::vector<std::int32_t> serials() {
+        std::vector<std::int32_t> out;
+        const CandidateList& list = candidate_list();
+        for (std::int32_t i = 0; i < list.candidate_count; ++i) {
+            out.push_back(list.candidates[static_cast<std::size_t>(i)].object.serial);
+        }
+        return out;
+    }
+};
+
+TEST_F(PickCandidates, NearestToTheViewerFirstAndEqualDepthsInOrderOfArrival) {
+    const ObjectRef a = plane(), b = plane(), c = plane(), d = plane();
+    ASSERT_EQ(add_pick_candidate(Vec3{0, 0, 0}, a), 1);
+    ASSERT_EQ(add_pick_candidate(Vec3{5, 0, 0}, b), 1);  // the same depth: behind a
+    ASSERT_EQ(add_pick_candidate(Vec3{0, 0, 2}, c), 1);  // nearer: in front of both
+    ASSERT_EQ(add_pick_candidate(Vec3{0, 0, 1}, d), 1);  // between c and a
+    EXPECT_EQ(serials(), (std::vector<std::int32_t>{c.serial, d.serial, a.serial, b.serial}));
+    const CandidateList& list = candidate_list();
+    EXPECT_DOUBLE_EQ(list.candidates[1].depth, 1.0);
+    EXPECT_DOUBLE_EQ(list.candidates[1].point.z, 1.0);
+}
+
+TEST_F(PickCandidates, EntityObjectIsThePickDataOfTheResolution) {
+    const ObjectRef line = test::make_object(ModelType::LINE);
+    set_pick_data(line);
+    const ObjectRef a = plane();
+    add_pick_candidate(O, a);
+    EXPECT_EQ(candidate_list().candidates[0].entity_object.serial, line.serial);
+}
+
+TEST_F(PickCandidates, AnObjectOfferedTwiceIsListedOnce) {
+    const ObjectRef a = plane(), b = plane();
+    EXPECT_EQ(add_pick_candidate(O, a), 1);
+    EXPECT_EQ(add_pick_candidate(O, b), 1);
+    EXPECT_EQ(add_pick_candidate(Vec3{0, 0, 3}, a), 0);
+    EXPECT_EQ(serials(), (std::vector<std::int32_t>{a.serial, b.serial}));
+}
+
+TEST_F(PickCandidates, OffersBehindTheTwentyFourthAreRefused) {
+    std::vector<std::int32_t> offered;
+    for (int i = 0; i < 30; ++i) {
+        const ObjectRef p = plane();
+        const int added = add_pick_candidate(O, p);
+        EXPECT_EQ(added, i < kMaxPickCandidates ? 1 : 0) << i;
+        if (i < kMaxPickCandidates) offered.push_back(p.serial);
+    }
+    EXPECT_EQ(serials(), offered);
+    EXPECT_EQ(add_pick_candidate(O, ObjectRef{}), 0);
+}
+
+TEST_F(PickCandidates, AnEllipticalCylinderBringsItsSecondRadiusAsTheTwentyFifth) {
+    pick_state().highlight_related = 1;
+    for (int i = 0; i < kMaxPickCandidates - 1; ++i) ASSERT_EQ(add_pick_candidate(O, plane()), 1);
+    const ObjectRef r1 = test::value_item(8.0), r2 = test::value_item(5.0);
+    const ObjectRef cylinder = test::cylinder_at(O, 8.0);
+    ASSERT_EQ(test::define(cylinder, -2145, {plane(), r1, r2}), 1);
+    EXPECT_EQ(add_pick_candidate(Vec3{0, 0, -1}, cylinder), 1);
+    const CandidateList& list = candidate_list();
+    ASSERT_EQ(list.candidate_count, kMaxPickCandidates + 1);
+    EXPECT_EQ(list.candidates[23].object.serial, cylinder.serial);
+    EXPECT_EQ(list.candidates[24].object.serial, cylinder.serial);
+    EXPECT_EQ(list.candidates[24].counterpart.serial, r2.serial);
+    EXPECT_DOUBLE_EQ(list.candidates[24].depth, -1.0);
+    // The list is full now.
+    EXPECT_EQ(add_pick_candidate(O, plane()), 0);
+}
+
+TEST_F(PickCandidates, ASurfaceDrivenByADerivedValueIsNoCandidate) {
+    const ObjectRef base = plane();
+    const ObjectRef free_value = test::value_item(10.0);
+    const ObjectRef derived_value = test::value_item(20.0);
+    ASSERT_EQ(test::define(derived_value, -2060, {free_value}), 1);
+    const ObjectRef driven = plane(), derived = plane();
+    ASSERT_EQ(test::define(driven, PLANE_OFFSET, {base, free_value}), 1);
+    ASSERT_EQ(test::define(derived, PLANE_OFFSET, {base, derived_value}), 1);
+    EXPECT_EQ(add_pick_candidate(O, derived), 0);
+    EXPECT_EQ(add_pick_candidate(O, driven), 1);
+    EXPECT_EQ(candidate_list().candidates[0].counterpart.serial, free_value.serial);
+    // Offered through its value item, the surface comes with it; a surface
+    // without a driving value is not offered at all.
+    drop_pick_candidates();
+    EXPECT_EQ(offer_pick_object(O, base), 0);
+    EXPECT_EQ(candidate_list().candidate_count, 0);
+}
+
+TEST_F(PickCandidates, PickedListWalksItsLiveEntriesByType) {
+    const ObjectRef a = plane();
+    const ObjectRef v = test::value_item(3.0);
+    const ObjectRef b = plane();
+    EXPECT_EQ(add_picked(a), 1);
+    EXPECT_EQ(add_picked(v), 2);
+    EXPECT_EQ(add_picked(b), 3);
+    EXPECT_EQ(add_picked(v), 2);  // already there
+    EXPECT_EQ(add_picked(ObjectRef{}), 0);
+    EXPECT_EQ(picked_count(), 3);
+
+    std::vector<std::int32_t> every;
+    ObjectRef out;
+    for (std::int32_t cursor = 0; next_picked(ModelType::ANY_TYPE, &out, &cursor) == 1;) every.push_back(out.serial);
+    EXPECT_EQ(every, (std::vector<std::int32_t>{a.serial, v.serial, b.serial}));
+
+    std::int32_t cursor = 0;
+    ASSERT_EQ(next_picked(ModelType::DIMENSION, &out, &cursor), 1);
+    EXPECT_EQ(out.serial, v.serial);
+    EXPECT_EQ(next_picked(ModelType::DIMENSION, &out, &cursor), 0);
+    EXPECT_EQ(out.serial, 0);
+
+    // A freed entry is skipped and its slot taken again.
+    picked_list()[2].object = ObjectRef{};
+    EXPECT_EQ(picked_count(), 2);
+    EXPECT_EQ(add_picked(v), 2);
+    clear_pick_list();
+    EXPECT_EQ(picked_count(), 0);
+    cursor = 0;
+    EXPECT_EQ(next_picked(ModelType::ANY_TYPE, &out, &cursor), 0);
+}
+
+TEST_F(PickCandidates, PickedCountReleasesAListWithNothingLive) {
+    const ObjectRef a = plane();
+    ASSERT_EQ(add_picked(a), 1);
+    picked_list()[1].object = ObjectRef{};
+    EXPECT_EQ(picked_count(), 0);
+    EXPECT_FALSE(picked_list().exists());
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,136 @@
+// The pick loop at a terminal: kvhost with koravix loaded on the sample
+// plate, KVDIM's prompt line rewritten in place with the candidate status
+// and blanked when the status goes away, and the ESC key at the pick prompt
+// ending the command with nothing kept.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PickLoopAtTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path root = dir_.path() / "root";
+        const fs::path home = root / "C" / "KORAVIX";
+        fs::create_directories(home);
+        fs::create_directories(root / "C" / "ACAD" / "SUPPORT");
+        std::ofstream(root / "C" / "ACAD" / "SUPPORT" / "acad.exe").close();
+        std::ofstream(root / "C" / "ACAD" / "SUPPORT" / "KORAPATH.DAT") << "C:\\KORAVIX\n";
+        fs::copy_file(KV_KORAVIX, home / "KORAVIX.ARX");
+        for (const auto& entry : fs::directory_iterator(fs::path(KV_SOURCE_DIR) / "support")) {
+            const std::string ext = entry.path().extension().string();
+            if (entry.is_regular_file() && (ext == ".icl" || ext == ".DAT" || ext == ".sld")) {
+                fs::copy_file(entry.path(), home / entry.path().filename());
+            }
+        }
+        const fs::path drawing = dir_.path() / "plate.dxf";
+        fs::copy_file(fs::path(KV_SOURCE_DIR) / "samples" / "plate.dxf", drawing);
+        const std::string kvhost = std::string(KV_BINARY_DIR) + "/bin/kvhost";
+        pid_ = ::forkpty(&keyboard_, nullptr, nullptr, nullptr);
+        ASSERT_GE(pid_, 0);
+        if (pid_ == 0) {
+            ::execl(kvhost.c_str(), kvhost.c_str(), "--root", root.c_str(), drawing.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == 0) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+            }
+        }
+        ::close(keyboard_);
+    }
+    void type(const std::string& keys) {
+        ASSERT_EQ(::write(keyboard_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+    // Output up to and including `expected`; all output so far when kvhost
+    // stays silent for a long while before it appears.
+    std::string until(const std::string& expected) {
+        for (;;) {
+            const auto at = seen_.find(expected);
+            if (at != std::string::npos) {
+                std::string out = seen_.substr(0, at + expected.size());
+                seen_.erase(0, at + expected.size());
+                return out;
+            }
+            pollfd p{keyboard_, POLLIN, 0};
+            if (::poll(&p, 1, 10000) <= 0) return seen_;
+            char buf[512];
+            const ssize_t n = ::read(keyboard_, buf, sizeof buf);
+            if (n <= 0) {
+                closed_ = true;
+                return seen_;
+            }
+            seen_.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+
+    kvtest::TempDir dir_;
+    int keyboard_ = -1;
+    pid_t pid_ = -1;
+    std::string seen_;
+    bool closed_ = false;
+};
+
+TEST_F(PickLoopAtTerminal, TheStatusIsRewrittenInPlaceAndEscEndsThePickLoop) {
+    ASSERT_NE(until("Command: ").find("Command: "), std::string::npos);
+    type("(arxload \"koravix\")\r");
+    ASSERT_NE(until("Command: ").find("Command: "), std::string::npos);
+    type("KVDIM\r");
+    // The tutorial pop-up of the selection, switched off for the session.
+    ASSERT_NE(until("Dialog kvtext2: ").find("Dialog kvtext2: "), std::string::npos);
+    type("kvtutor=1\r");
+    until("Dialog kvtext2: ");
+    type("accept\r");
+    until("Select objects: ");
+    type("ALL\r");
+    until("Select objects: ");
+    type("\r");
+    ASSERT_NE(until("Select object to modify: ").find("Select object to modify: "), std::string::npos);
+
+    type("60,15\r");
+    const std::string first = until("1 of 4 objects selected. ");
+    EXPECT_NE(first.find("\rSelect object to modify:  1 of 4 objects selected. "), std::string::npos) << first;
+    type("60,15\r");
+    const std::string second = until("2 of 4 objects selected. ");
+    EXPECT_NE(second.find("\rSelect object to modify:  2 of 4 objects selected. "), std::string::npos) << second;
+
+    // A pick on empty space: the status goes and its line is blanked.
+    type("100,100\r");
+    const std::string blanked = until("Select object to modify: ");
+    const std::string blanks = "\r" + std::string(50, ' ') + "\r";
+    EXPECT_NE(blanked.find(blanks), std::string::npos) << blanked;
+
+    type("\x1b");  // the ESC key alone, no Enter
+    const std::string ended = until("Command: ");
+    EXPECT_NE(ended.find("Command: "), std::string::npos) << ended;
+    type("(getvar \"DBMOD\")\r");
+    const std::string dbmod = until("Command: ");
+    EXPECT_NE(dbmod.find("0"), std::string::npos) << dbmod;
+    type("QUIT\r");
+    until("the terminal closes");
+    ASSERT_TRUE(closed_) << "kvhost did not quit";
+    int status = -1;
+    ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
+    pid_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace
