@@ -5,6 +5,7 @@
 #include "commands/change/change_history.h"
 #include "commands/change/value_change.h"
 #include "commands/pick/pick_candidates.h"
+#include "dimensions/display/dimension_display.h"
 #include "drawing/marking/change_marking.h"
 #include "foundation/colours/colours.h"
 #include "foundation/geometry/arcs.h"
@@ -79,14 +80,17 @@ void draw_change_all_viewports(std::int32_t mode, ObjectRef item, PlaneValue pic
     for (int i = 1; select_viewport(i) == 1; ++i) draw_change(mode, item, pick);
 }
 
-void draw_change(std::int32_t mode, ObjectRef, PlaneValue) {
+void draw_change(std::int32_t mode, ObjectRef item, PlaneValue pick) {
     const ChangedEntityState& state = changed_entity_state();
     if (state.trace_active == 0 || mode == 1) {
         redraw_all(1);
         draw_changed_objects();
     }
-    // The value at the pick point is the dimension display's, drawn once it
-    // exists.
+    if (state.trace_active == 0) {
+        const ChangeHistory& h = change_history();
+        const bool row_pick = h.count > 0 && h.current_row >= 1 && h.current_row <= h.count;
+        draw_dimension_value(0, row_pick ? h.pick_planes[static_cast<std::size_t>(h.current_row)] : pick, item);
+    }
     const std::vector<std::int32_t>& list = state.entities;
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         const EntityRecord* r = entity_record(*it);
@@ -127,6 +131,7 @@ void draw_changed_entity(std::int32_t index, std::int32_t mode) {
         case EntityKind::POLYLINE:
         case EntityKind::LWPOLYLINE: draw_spline_polygon(eval_spline(item)); break;
         case EntityKind::INSERT: draw_insert(item); break;
+        case EntityKind::CENTRE_MARK: draw_centre_mark(index); break;
         case EntityKind::X_LINE:
         case EntityKind::RAY_LINE: {
             const LineValue line = eval_line(item);
@@ -271,7 +276,9 @@ int highlight_history_items(std::int32_t, std::int32_t on) {
         const ObjectRef item = h.rows[static_cast<std::size_t>(i)].item;
         highlight_object(item, 1);
         EntityName name{};
-        if (object_entity_name(item, &name) == 1 && name.words[0] != 0) {
+        if (entity_index_ok(-8805, object_entity_index(item)) == 0) {
+            draw_dimension_value(1, h.pick_planes[static_cast<std::size_t>(i)], item);
+        } else if (object_entity_name(item, &name) == 1 && name.words[0] != 0) {
             const ads_name entity{name.words[0], name.words[1]};
             redraw_viewports(entity, 3);
         }
