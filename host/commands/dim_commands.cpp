@@ -58,7 +58,14 @@ std::vector<std::pair<const DimVar*, VarValue>> style_values(const Database& db,
 
 bool restore_style(const Database& db, std::string_view name) {
     const ObjectId style = db.find_record("DIMSTYLE", name);
-    if (style == 0) return false;
+    if (style == 0) {
+        // Every drawing has STANDARD: one read without a DIMSTYLE record of
+        // that name (a release-12 file may carry no style table) keeps its
+        // header's variables as the style's values.
+        if (!same_name(name, "STANDARD")) return false;
+        sysvar_set("DIMSTYLE", VarValue::of_string("STANDARD"), true, true);
+        return true;
+    }
     for (const auto& [var, value] : style_values(db, style)) sysvar_set(var->name, value, true, true);
     sysvar_set("DIMSTYLE", VarValue::of_string(db.record_name(style)), true, true);
     return true;

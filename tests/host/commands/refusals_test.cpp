@@ -86,6 +86,11 @@ const ScriptCase kCases[] = {
      "DIMSTYLE\nQ\nR\nNOSUCH\nSTANDARD\n",
      {"Invalid option keyword.", "Dimension style NOSUCH not found.",
       "Enter a dimension style name or <select dimension>: STANDARD"}},
+    // A release-12 drawing without a style table still has STANDARD.
+    {"dimstyle_standard_without_table",
+     "DIMSTYLE\nR\nSTANDARD\n(getvar \"DIMSTYLE\")\n",
+     {"Enter a dimension style name or <select dimension>: STANDARD", "Command: (getvar \"DIMSTYLE\")",
+      "\"STANDARD\""}},
     // Options the prompts offer.
     {"zoom_center_magnifies", "ZOOM\nC\n40,25\n60\nZOOM\nC\n\n2X\n(getvar \"VIEWSIZE\")\n", {"30.0"}},
     {"zoom_main_prompt_scale_and_previous",
