@@ -13,6 +13,7 @@
 #include "commands/selection/command_setup.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_aliases.h"
+#include "dimensions/write/dimension_writer.h"
 #include "drawing/selection/drawing_selection.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "foundation/messages/message_services.h"
@@ -28,6 +29,7 @@ int keyword_matches_text(const char* typed, const char* name) { return keyword_m
 std::int32_t kind_of_type_name(const char* type_name) { return entity_kind_code(type_name); }
 void set_block_pending(std::int32_t on) { command_layer_state().block_pending = on; }
 int final_write_back_active() { return command_layer_state().final_write_back_active; }
+std::int32_t write_back_mode() { return command_layer_state().write_back_mode; }
 
 }  // namespace
 
@@ -50,6 +52,7 @@ void install_commands_services() {
     HostLayerCommandServices& host_layer = host_layer_command_services();
     host_layer.entity_kind_of = [](const ads_name entity) { return static_cast<int>(entity_kind_of(entity)); };
     host_layer.final_write_back_active = final_write_back_active;
+    dimension_writer_services().write_back_mode = write_back_mode;
 }
 
 void uninstall_commands_services() {
@@ -57,6 +60,7 @@ void uninstall_commands_services() {
     database_command_slots() = DatabaseCommandSlots{};
     command_setup_slots() = CommandSetupSlots{};
     end_of_command_services() = EndOfCommandServices{};
+    dimension_writer_services().write_back_mode = DimensionWriterServices{}.write_back_mode;
 }
 
 }  // namespace kv
