@@ -13,10 +13,12 @@
 #include "commands/pick/overlay.h"
 #include "commands/pick/pick_candidates.h"
 #include "commands/pick/pick_loop.h"
+#include "commands/change/value_change.h"
 #include "commands/selection/command_setup.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_aliases.h"
 #include "drawing/marking/change_marking.h"
+#include "dimensions/write/dimension_writer.h"
 #include "drawing/selection/drawing_selection.h"
 #include "foundation/graphics/graphics_services.h"
 #include "foundation/host_layer/host_layer_services.h"
@@ -48,6 +50,7 @@ void clear_pick_highlights() {
     state.current_dimension = ObjectRef{};
 }
 void draw_all_overlays() { redraw_overlay_all(); }
+std::int32_t write_back_mode() { return command_layer_state().write_back_mode; }
 
 }  // namespace
 
@@ -78,6 +81,8 @@ void install_commands_services() {
     HostLayerCommandServices& host_layer = host_layer_command_services();
     host_layer.entity_kind_of = [](const ads_name entity) { return static_cast<int>(entity_kind_of(entity)); };
     host_layer.final_write_back_active = final_write_back_active;
+    dimension_writer_services().write_back_mode = write_back_mode;
+    dimension_writer_services().last_edited_dimension = [] { return value_change_state().last_edited_dimension; };
 }
 
 void uninstall_commands_services() {
@@ -85,6 +90,7 @@ void uninstall_commands_services() {
     database_command_slots() = DatabaseCommandSlots{};
     command_setup_slots() = CommandSetupSlots{};
     end_of_command_services() = EndOfCommandServices{};
+    dimension_writer_services() = DimensionWriterServices{};
 }
 
 }  // namespace kv

@@ -5,11 +5,13 @@
 
 #include "dimensions/origin_lines/origin_lines.h"
 #include "dimensions/records/current_dimension.h"
+#include "dimensions/records/dimension_write_back.h"
 #include "dimensions/records/equal_links.h"
 #include "dimensions/styles/dimension_style_overrides.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/units/dimension_units.h"
 #include "drawing/colours/colour_feedback.h"
+#include "drawing/marking/change_marking.h"
 #include "drawing/text/text_frames.h"
 #include "model/services/dimension_services.h"
 
@@ -29,8 +31,12 @@ void install_dimensions_services() {
     TextFrameServices& frames = text_frame_services();
     frames.dimtxt_scaled = dimension_dimtxt_scaled;
     frames.dimgap_scaled = dimension_dimgap_scaled;
+    // The change display draws a dimension as it was read.
+    change_overlay_services().draw_dimension_text_boxes = draw_dimension_text_boxes;
 }
 
-void uninstall_dimensions_services() {}
+void uninstall_dimensions_services() {
+    change_overlay_services().draw_dimension_text_boxes = ChangeOverlayServices{}.draw_dimension_text_boxes;
+}
 
 }  // namespace kv

@@ -113,6 +113,10 @@ struct DimensionFields {
     Vec3 normal{};              // group 210, 0,0,0 when the entity has none
     double text_direction = 0;  // group 51, in degrees
     double line_rotation = 0;   // group 50, in degrees: a rotated linear dimension's line
+    // The common base PLANE of the row of linear dimensions this one stands
+    // in (null when none) and the row's distance from it.
+    ObjectRef align_plane{};
+    double align_offset = 0.0;
 };
 
 // A vertex per element of three parallel lists (a polyline's vertices, a

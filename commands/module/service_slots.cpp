@@ -10,6 +10,7 @@
 #include "commands/module/database_command.h"
 #include "commands/module/dispatcher.h"
 #include "commands/selection/command_setup.h"
+#include "dimensions/write/dimension_writer.h"
 #include "drawing/centre_marks/centre_marks.h"
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/ends/curve_end_points.h"
@@ -112,7 +113,7 @@ constexpr ServiceSlot kSlots[] = {
     slot<colour_feedback_services, &ColourFeedbackServices::restore_dimension_style>("ColourFeedbackServices::restore_dimension_style", "dimensions", kInstalled),
     slot<colour_feedback_services, &ColourFeedbackServices::dimension_arrow_size>("ColourFeedbackServices::dimension_arrow_size", "dimensions", kInstalled),
     slot<change_overlay_services, &ChangeOverlayServices::is_pick_highlight>("ChangeOverlayServices::is_pick_highlight", "commands", kInstalled),
-    slot<change_overlay_services, &ChangeOverlayServices::draw_dimension_text_boxes>("ChangeOverlayServices::draw_dimension_text_boxes", "dimensions", "the text boxes of dimension records"),
+    slot<change_overlay_services, &ChangeOverlayServices::draw_dimension_text_boxes>("ChangeOverlayServices::draw_dimension_text_boxes", "dimensions", kInstalled),
     slot<curve_end_services, &CurveEndServices::find_or_make_point>("CurveEndServices::find_or_make_point", "constraints", "the constraint layer's point lookup"),
     slot<drawing_selection_services, &DrawingSelectionServices::add_selected_entity>("DrawingSelectionServices::add_selected_entity", "commands", kInstalled),
     slot<drawing_selection_services, &DrawingSelectionServices::selection_prompt_id>("DrawingSelectionServices::selection_prompt_id", "commands", kInstalled),
@@ -124,6 +125,9 @@ constexpr ServiceSlot kSlots[] = {
     slot<text_frame_services, &TextFrameServices::dimtxt_scaled>("TextFrameServices::dimtxt_scaled", "dimensions", kInstalled),
     slot<text_frame_services, &TextFrameServices::dimgap_scaled>("TextFrameServices::dimgap_scaled", "dimensions", kInstalled),
     slot<writer_services, &WriterServices::restore_saved_pass>("WriterServices::restore_saved_pass", "commands", "the undo stepping of the value history"),
+    // dimensions/write
+    slot<dimension_writer_services, &DimensionWriterServices::write_back_mode>("DimensionWriterServices::write_back_mode", "commands", kInstalled),
+    slot<dimension_writer_services, &DimensionWriterServices::last_edited_dimension>("DimensionWriterServices::last_edited_dimension", "commands", kInstalled),
     // commands
     slot<model_command_frame, &ModelCommandFrame::end_model_command>("ModelCommandFrame::end_model_command", "commands", kInstalled),
     slot<model_command_frame, &ModelCommandFrame::clear_polyline_names>("ModelCommandFrame::clear_polyline_names", "drawing", "the polyline reader"),

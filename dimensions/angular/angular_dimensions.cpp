@@ -455,20 +455,17 @@ void fix_angular_value(std::int32_t index, ObjectRef item) {
     AngularPoints points;
     std::int32_t form = 0;
     std::int32_t quadrant = 0;
-    Vec3 leg_1{};
-    Vec3 leg_2{};
     if (rebuild_angular_dimension_points(index, &points) == 1) {
         form = points.form;
         quadrant = points.quadrant;
-        leg_1 = vec_sub(points.arrowhead_1, points.vertex);
-        leg_2 = vec_sub(points.arrowhead_2, points.vertex);
     } else {
         // Without a rebuild the record stands as read.
         form = two_line_type(r.dimension.dimension_type) ? 2 : 5;
         quadrant = r.dimension.arc_quadrant;
-        leg_1 = leg_direction(index, 1);
-        leg_2 = leg_direction(index, 2);
     }
+    // The legs of the record as read: from the vertex towards its arrowheads.
+    const Vec3 leg_1 = leg_direction(index, 1);
+    const Vec3 leg_2 = leg_direction(index, 2);
     const double a = std::fabs(vector_angle(leg_1, leg_2));
     if (form == 2) {
         record.value = a;

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "foundation/geometry/axes.h"
+#include "model/object_ref.h"
+
 namespace kv {
 
 void reset_dimension_directions();
@@ -14,5 +17,19 @@ std::int32_t clone_all_dimensions();
 void reset_planes();
 void set_dimensions_not_to_dim();
 void finish_dimension_load();
+
+// 1 when the object is a value item not defined free.
+int is_cloneable_value(ObjectRef item);
+// The passes that tie equal dimensions of the drawing: each later record's
+// free item follows the first earlier one of its size; the number of links.
+std::int32_t link_equal_linear_dimensions();
+std::int32_t link_equal_angular_dimensions();
+std::int32_t link_equal_radial_dimensions();
+// 1 when the item's number disagrees with the model (the dimension is then
+// not to be dimensioned); the item is marked visited.
+int value_not_to_dim(ObjectRef item);
+// The first offset PLANE whose normal is parallel to the direction (within
+// the angle tolerance); null when none.
+ObjectRef find_parallel_offset_plane(Vec3 point, Vec3 direction);
 
 }  // namespace kv

@@ -320,9 +320,9 @@ TEST_F(LoadPipelineTest, CorpusPartsAreLoadedWhole) {
     };
     const Case cases[] = {
         {"qcad_example01_turned_part.dxf", "loaded 0 dims, 52 curves, 0 constraints.("},
-        {"qcad_flange.dxf", "loaded 0 dims, 211 curves, 0 constraints.("},
-        {"skydxf_issue42_param_part_r12.dxf", "loaded 0 dims, 23 curves, 0 constraints.("},
-        {"openscad_example009_fan_dims.dxf", "loaded 0 dims, 61 curves, 0 constraints.("},
+        {"qcad_flange.dxf", "loaded 0 dims, 211 curves, 44 constraints.("},
+        {"skydxf_issue42_param_part_r12.dxf", "loaded 0 dims, 23 curves, 9 constraints.("},
+        {"openscad_example009_fan_dims.dxf", "loaded 0 dims, 61 curves, 8 constraints.("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -332,7 +332,8 @@ TEST_F(LoadPipelineTest, CorpusPartsAreLoadedWhole) {
         if (text.empty()) GTEST_SKIP() << "no corpus";
         open_text(text);
         load_log().selected.insert(EntityKind::ELLIPSE);
-        // The steps as the module has them so far: none counts anything.
+        // The steps as the module has them so far: only the clone step
+        // counts, the equal sizes it links.
         real_model_rows() = true;
         set_kverror_level(1);
         ASSERT_EQ(load(), 1);
