@@ -20,6 +20,7 @@ struct Entry {
     VarValue value;
     bool read_only = false;
     bool in_header = false;
+    std::uint64_t last_set = 0;  // the set count at its last set, 0 for none
 };
 
 struct VarState {
@@ -29,6 +30,7 @@ struct VarState {
     SysvarChangeHook hook;
     std::function<double()> clock;
     std::string release = "14.0";
+    std::uint64_t set_count = 0;             // sets made with the journal
     std::map<std::string, VarValue> config;  // host settings that outlive a drawing
 };
 
@@ -367,8 +369,16 @@ SetResult sysvar_set(std::string_view name, const VarValue& value, bool force, b
     }
     VarValue old = e->value;
     e->value = std::move(v);
+    if (journal) e->last_set = ++state().set_count;
     if (journal && state().hook && !(old == e->value)) state().hook(key, old);
     return SetResult::Ok;
+}
+
+std::uint64_t sysvar_set_count() { return state().set_count; }
+
+std::uint64_t sysvar_last_set(std::string_view name) {
+    const Entry* e = find(name);
+    return e == nullptr ? 0 : e->last_set;
 }
 
 void sysvar_put(std::string_view name, const VarValue& value) {

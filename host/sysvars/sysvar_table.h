@@ -68,6 +68,12 @@ std::optional<VarValue> sysvar_get(std::string_view name);
 // Sets a variable from a value of its own type (an integer is accepted for a
 // real, a 2D point for a 3D one). Read-only variables refuse unless `force`.
 SetResult sysvar_set(std::string_view name, const VarValue& value, bool force = false, bool journal = true);
+// Sets made through sysvar_set with the journal (by a program, a command or
+// the user, not by an undo) are counted, changed or not; each variable
+// remembers the count at its last such set (0: none since the variables were
+// loaded), so that code can tell what was set after a point in time.
+std::uint64_t sysvar_set_count();
+std::uint64_t sysvar_last_set(std::string_view name);
 // Host-side shortcuts; they bypass the read-only flag and the journal.
 void sysvar_put(std::string_view name, const VarValue& value);
 std::int16_t sysvar_short(std::string_view name, std::int16_t fallback = 0);
