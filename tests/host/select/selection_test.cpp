@@ -7,9 +7,11 @@
 #include "host/select/selection_sets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <set>
 
 namespace {
 
@@ -250,6 +252,57 @@ TEST_F(SelectionTest, NamedSetFollowsTheDrawingBetweenCalls) {
     EXPECT_EQ(handles(ss), (V{"21", "22", "24", "20"}));
     ASSERT_EQ(run({S("_.UNDO"), S("1")}), RTNORM);
     EXPECT_EQ(handles(ss), (V{"21", "22", "23", "24", "20"}));
+    EXPECT_EQ(ads_ssfree(ss), RTNORM);
+}
+
+// A named set keeps its members in the order they were added, each once,
+// however it is changed: a long series of ssadd, ssdel and erasures (and
+// their undoing by entdel), checked against a plain list after each step,
+// so the index a set keeps answers as a walk of its members would.
+TEST_F(SelectionTest, NamedSetAgreesWithAPlainListThroughManyChanges) {
+    const std::vector<std::string> all{"20", "21", "22", "23", "24"};  // 22 is on a locked layer
+    ads_name ss, same;
+    ASSERT_EQ(ads_ssadd(nullptr, nullptr, ss), RTNORM);
+    std::vector<std::string> members;
+    std::set<std::string> erased;
+    std::uint32_t seed = 2024;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % 1024;
+    };
+    for (int step = 0; step < 600; ++step) {
+        const std::string h = all[next() % all.size()];
+        ads_name e;
+        name_of(by_handle(h.c_str()), e);
+        const auto at = std::find(members.begin(), members.end(), h);
+        switch (next() % 3) {
+            case 0:
+                ASSERT_EQ(ads_ssadd(e, ss, same), RTNORM);
+                if (at == members.end()) members.push_back(h);
+                break;
+            case 1:
+                ASSERT_EQ(ads_ssdel(e, ss), at == members.end() ? RTERROR : RTNORM) << step;
+                if (at != members.end()) members.erase(at);
+                break;
+            default:
+                if (h == "22") break;
+                ASSERT_EQ(ads_entdel(e), RTNORM);
+                if (!erased.erase(h)) erased.insert(h);
+        }
+        // Read back now and then only, so that members added between two
+        // reads are taken up together.
+        if (next() % 2 != 0) continue;
+        std::vector<std::string> live;
+        for (const std::string& m : members)
+            if (erased.count(m) == 0) live.push_back(m);
+        ASSERT_EQ(handles(ss), live) << step;
+        for (const std::string& x : all) {
+            ads_name n;
+            name_of(by_handle(x.c_str()), n);
+            const bool in = std::find(live.begin(), live.end(), x) != live.end();
+            EXPECT_EQ(ads_ssmemb(n, ss), in ? RTNORM : RTERROR) << step << " " << x;
+        }
+    }
     EXPECT_EQ(ads_ssfree(ss), RTNORM);
 }
 
