@@ -443,6 +443,39 @@ TEST_F(SelectionOnGraphics, EachAnswerReportsWhatItFound) {
     EXPECT_NE(std::find(said.begin(), said.end(), "1 found (1 duplicate)"), said.end());
 }
 
+// A pick finds a large circle anywhere on its outline, between the points
+// of the polygon it is drawn with as well as on them, in every quadrant;
+// near its centre it finds nothing unless the circle is within the
+// aperture there. An arc is found along its sweep only.
+TEST(PickAperture, FindsACircleAnywhereOnItsOutline) {
+    load_current(r12_drawing(
+        {circle("30", "0", 0, 0, 1000), circle("31", "0", 5000, 0, 0.2), arc("32", "0", -5000, 0, 1000, 0, 90)}));
+    host::sysvar_put("VIEWSIZE", host::VarValue::of_real(48.0));  // aperture 0.3
+    auto picked = [](double x, double y) {
+        ads_point p{x, y, 0};
+        ads_name ss;
+        if (ads_ssget(nullptr, p, nullptr, nullptr, ss) != RTNORM) return std::string{};
+        ads_name e;
+        EXPECT_EQ(ads_ssname(ss, 0, e), RTNORM);
+        ads_ssfree(ss);
+        return db().handle(db().from_name(e));
+    };
+    const double pi = 3.14159265358979323846;
+    // Halfway between two of the 72 polygon points, where the polygon lies
+    // almost a unit inside the circle, in each quadrant.
+    for (double degrees : {47.5, 137.5, 227.5, 317.5}) {
+        const double a = degrees * pi / 180.0;
+        for (double r : {1000.0, 999.75, 1000.25})
+            EXPECT_EQ(picked(r * std::cos(a), r * std::sin(a)), "30") << degrees << " at " << r;
+        EXPECT_EQ(picked(1000.4 * std::cos(a), 1000.4 * std::sin(a)), "") << degrees;
+    }
+    EXPECT_EQ(picked(0.1, 0.1), "");        // the centre of the large circle
+    EXPECT_EQ(picked(5000.05, 0.0), "31");  // the centre of the small one
+    const double mid = 42.5 * pi / 180.0;   // on the arc, between polygon points
+    EXPECT_EQ(picked(-5000 + 1000 * std::cos(mid), 1000 * std::sin(mid)), "32");
+    EXPECT_EQ(picked(-5000 - 1000 * std::cos(mid), -1000 * std::sin(mid)), "");  // off its sweep
+}
+
 TEST(SelectionLine, Grammar) {
     using K = host::SelectionLine::Kind;
     struct Case {
