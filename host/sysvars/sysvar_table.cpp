@@ -2,6 +2,7 @@
 // release and clock the host is configured with, and the exchange with the
 // drawing header.
 #include "host/sysvars/sysvar_table.h"
+#include "host/dxf/tags.h"
 #include "host/text/names.h"
 
 #include <algorithm>
@@ -328,16 +329,7 @@ bool VarValue::operator==(const VarValue& o) const {
     return false;
 }
 
-std::string format_real(double v) {
-    char buf[64];
-    for (int prec = 1; prec <= 17; ++prec) {
-        std::snprintf(buf, sizeof buf, "%.*g", prec, v);
-        if (std::strtod(buf, nullptr) == v) break;
-    }
-    std::string s = buf;
-    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
-    return s;
-}
+std::string format_real(double v) { return dxf::format_double(v); }
 
 double julian_date_now() {
     auto& s = state();

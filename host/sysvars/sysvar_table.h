@@ -131,7 +131,9 @@ std::vector<HeaderTag> sysvar_header_tags(std::string_view dollar_name, const st
 // Names of the header variables in the table (without '$'), sorted.
 std::vector<std::string> sysvar_header_names();
 
-// Formats a real the way header values are written (shortest round trip).
+// Formats a real the way the DXF writer writes every real (the shortest text
+// that reads back as the same number, "40.0" rather than "4e+01"): header
+// values, coordinates the commands write and the transcript's numbers.
 std::string format_real(double v);
 
 }  // namespace host
