@@ -115,11 +115,13 @@ bool record_current_dimension_variables(Database& db, ObjectId dim) {
         auto it = std::find_if(base.begin(), base.end(), [&](const auto& p) { return p.first == &v; });
         std::optional<VarValue> was = it != base.end() ? std::optional<VarValue>(it->second) : sysvar_default(v.name);
         if (was && *was == *now) continue;
+        // A text style the drawing does not have cannot be named by handle:
+        // the dimension keeps its style's.
+        const ObjectId text_style = v.code == 340 ? db.find_record("STYLE", now->s) : 0;
+        if (v.code == 340 && text_style == 0) continue;
         list.push_back({1070, std::to_string(v.code)});
         if (v.code == 340) {
-            const ObjectId ts = db.find_record("STYLE", now->s);
-            if (ts == 0) return false;
-            list.push_back({1005, db.handle(ts)});
+            list.push_back({1005, db.handle(text_style)});
         } else if (now->type == VarType::Short) {
             list.push_back({1070, value_text(*now)});
         } else if (now->type == VarType::Real) {

@@ -3,6 +3,7 @@
 // release 12 corpus drawing that has no dimension blocks drawn.
 #include "host/dimensions/dimension_update.h"
 #include "ads.h"
+#include "host/dimensions/dimension_variables.h"
 #include "host/dxf/tag_list.h"
 #include "host/session/session.h"
 #include "host/sysvars/sysvar_table.h"
@@ -312,6 +313,28 @@ TEST(DimensionUpdate, WriteBackTakesTheVariablesSentBeforeIt) {
         EXPECT_NEAR(other.arrow, 0.18, 1e-12);
     }
     set_host_release("14.0");
+}
+
+// A text style sent that the drawing does not have cannot be named in the
+// overrides: the dimension keeps its style's, and the entmod still succeeds.
+TEST(DimensionUpdate, WriteBackWithAnUnknownTextStyle) {
+    install_session();
+    auto made = Database::create_empty("AC1015");
+    const ObjectId dim = made->add_entity(rotated(10.0));
+    ASSERT_TRUE(regenerate_dimension(*made, dim));
+    use_session_drawing(std::move(made));
+    Database& db = current_drawing();
+    ASSERT_EQ(setvar_text("DIMTXSTY", "NOSUCH"), RTNORM);
+    ASSERT_EQ(setvar_real("DIMASZ", 0.5), RTNORM);
+    ads_name name;
+    db.to_name(dim, name);
+    resbuf* list = ads_entget(name);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ads_entmod(list), RTNORM);
+    ads_relrb(list);
+    EXPECT_NEAR(shown(db, dim).arrow, 0.5, 1e-12);
+    const auto overrides = dimension_style_overrides(db.tags(dim));
+    EXPECT_EQ(overrides, (std::vector<std::pair<int, std::string>>{{41, "0.5"}}));
 }
 
 TEST(DimensionUpdate, ReleaseTwelveCorpusDimensionsGetBlocks) {
