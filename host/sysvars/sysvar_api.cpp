@@ -6,7 +6,6 @@
 #include "host/api/api_edge.h"
 #include "host/sysvars/setvar_log.h"
 #include "host/sysvars/sysvar_table.h"
-#include "host/text/names.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -98,11 +97,6 @@ static int setvar_body(const char* sym, const resbuf* val) {
     host::log_setvar(sym);
     host::VarValue v;
     if (!value_from_resbuf(val, v)) return RTERROR;
-    // An arrow block, prefix or suffix of "." means none, as at DIM's prompts.
-    if (v.type == host::VarType::String && v.s == ".") {
-        for (const char* name : {"DIMBLK", "DIMBLK1", "DIMBLK2", "DIMPOST", "DIMAPOST"})
-            if (host::same_name(sym, name)) v.s.clear();
-    }
     return host::sysvar_set(sym, v) == host::SetResult::Ok ? RTNORM : RTERROR;
 }
 int ads_setvar(const char* sym, const resbuf* val) { return host::at_api_edge(setvar_body, sym, val); }
