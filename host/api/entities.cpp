@@ -11,6 +11,7 @@
 #include "host/db/database.h"
 #include "host/db/entity_kinds.h"
 #include "host/db/subclasses.h"
+#include "host/dimensions/dimension_settings.h"
 #include "host/dimensions/dimension_update.h"
 #include "host/dxf/tag_list.h"
 #include "host/input/input_result.h"
@@ -334,8 +335,13 @@ int entmod_in_drawing(const resbuf* ent) {
     if (entity && new_layer && (!old_layer || old_layer->value != new_layer->value)) ensure_layer(db, tags);
     // Groups the list adds (a colour, a dimension's block, ...) go where
     // their subclass holds them, however the list ordered them.
-    if (entity) return db.update_entity(id, std::move(tags)) ? RTNORM : RTERROR;
-    return db.replace_tags(id, std::move(tags)) ? RTNORM : RTERROR;
+    if (!entity) return db.replace_tags(id, std::move(tags)) ? RTNORM : RTERROR;
+    if (!db.update_entity(id, std::move(tags))) return RTERROR;
+    // A dimension modified after dimension variables were set takes them,
+    // as DIM UPDATE would: that is how a program writes a dimension back.
+    if (db.type(id) == "DIMENSION" && dimension_variables_pending() && !take_pending_dimension_variables(db, id))
+        return RTERROR;
+    return RTNORM;
 }
 
 int entmake_in_drawing(const resbuf* ent) {
@@ -483,9 +489,14 @@ static int entupd_body(const ads_name ent) {
     Database& db = current_drawing();
     ObjectId id = db.from_name(ent);
     if (!db.valid(id) || db.erased(id)) return RTERROR;
-    // A dimension is redrawn from its points; one on a locked layer keeps its picture.
+    // A dimension is redrawn from its points (with the dimension variables
+    // set since the last update, when there are such); one on a locked
+    // layer keeps its picture.
     if (db.type(id) != "DIMENSION" || db.on_locked_layer(id)) return RTNORM;
-    return as_one_step("ENTUPD", [&] { return regenerate_dimension(db, id) ? RTNORM : RTERROR; });
+    return as_one_step("ENTUPD", [&] {
+        if (dimension_variables_pending()) return take_pending_dimension_variables(db, id) ? RTNORM : RTERROR;
+        return regenerate_dimension(db, id) ? RTNORM : RTERROR;
+    });
 }
 int ads_entupd(const ads_name ent) { return host::at_api_edge(entupd_body, ent); }
 

@@ -471,6 +471,7 @@ int run_kvhost(int argc, char** argv) {
     }
 
     set_root(options->root ? *options->root : default_root());
+    if (!make_root_drives()) std::cerr << "kvhost: cannot make drive C: under " << root().string() << "\n";
     reset_registry();
     seed_registry();
     set_link_time_limit(std::chrono::milliseconds(static_cast<long>(options->link_timeout.value_or(10.0) * 1000)));

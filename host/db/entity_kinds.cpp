@@ -157,8 +157,13 @@ std::vector<EntityKind> make_table() {
 
 }  // namespace
 
-const EntityKind* find_entity_kind(std::string_view type) {
+std::span<const EntityKind> entity_kinds() {
     static const std::vector<EntityKind> table = make_table();
+    return table;
+}
+
+const EntityKind* find_entity_kind(std::string_view type) {
+    const auto table = entity_kinds();
     auto it = std::find_if(table.begin(), table.end(), [&](const EntityKind& k) { return k.type == type; });
     return it == table.end() ? nullptr : &*it;
 }

@@ -6,6 +6,7 @@
 
 #include "host/dxf/tags.h"
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -60,6 +61,8 @@ struct EntityKind {
 
 // The row of a kind; nullptr for kinds the host does not know.
 const EntityKind* find_entity_kind(std::string_view type);
+// Every row of the table.
+std::span<const EntityKind> entity_kinds();
 
 // Whether entities of the type are parts of a complex entity (VERTEX,
 // ATTRIB, SEQEND).

@@ -18,6 +18,9 @@ namespace host {
 namespace {
 
 constexpr double kTiny = 1e-12;
+// How many steps the search for the ends of the arc under a text may take
+// each way over half a turn.
+constexpr double kMaxEdgeSteps = 1 << 20;
 
 std::string num(double v) { return dxf::format_double(v == 0.0 ? 0.0 : v); }
 
@@ -462,12 +465,14 @@ std::optional<std::pair<double, double>> hidden_by_text(const Vec3& c, double r,
     if (!inside(middle)) return std::nullopt;
     // Out from the middle in steps small against the box, then halving the
     // last step to the box's edge.
-    const double step = std::min(a, b) / r / 4.0;
+    // The steps are counted, at most kMaxEdgeSteps: a box very thin against
+    // the arc would otherwise take steps without end.
+    const double step = std::max(std::min(a, b) / r / 4.0, std::numbers::pi / kMaxEdgeSteps);
     auto edge = [&](double sign) {
         double in = 0.0, out = step;
-        while (out < std::numbers::pi && inside(middle + sign * out)) {
+        for (int k = 2; out < std::numbers::pi && inside(middle + sign * out); ++k) {
             in = out;
-            out += step;
+            out = step * k;
         }
         if (out >= std::numbers::pi) return std::numbers::pi;
         for (int i = 0; i < 60; ++i) {

@@ -73,12 +73,14 @@ bool DimensionVariables::set(int code, const std::string& text) {
         if (is_int) field = static_cast<int>(n);
         return is_int;
     };
+    // A block, prefix or suffix of "." means none, as a program sets it.
+    const std::string named = text == "." ? std::string{} : text;
     switch (code) {
-        case 3: post = text; return true;
-        case 4: apost = text; return true;
-        case 5: blk = text; return true;
-        case 6: blk1 = text; return true;
-        case 7: blk2 = text; return true;
+        case 3: post = named; return true;
+        case 4: apost = named; return true;
+        case 5: blk = named; return true;
+        case 6: blk1 = named; return true;
+        case 7: blk2 = named; return true;
         case 40: return real(scale);
         case 41: return real(asz);
         case 42: return real(exo);

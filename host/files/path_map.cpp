@@ -207,6 +207,13 @@ bool ensure_drive_folder(const fs::path& real) {
     return fs::is_directory(folder, ec);
 }
 
+bool make_root_drives() {
+    std::error_code ec;
+    const fs::path c = drive_folder('C');
+    fs::create_directories(c, ec);
+    return fs::is_directory(c, ec);
+}
+
 void set_drawing_directory(std::string_view windows_dir) {
     state().drawing_dir = windows_dir;
     if (windows_dir.empty()) state().drawing_folder.clear();

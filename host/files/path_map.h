@@ -49,6 +49,9 @@ std::optional<std::string> windows_path_of(const std::filesystem::path& real);
 
 // Makes the folder of a drive exist (a drive is always there on Windows).
 bool ensure_drive_folder(const std::filesystem::path& real);
+// Makes the folders a root promises when the host starts on it: drive C:,
+// which always exists. False when it cannot be made.
+bool make_root_drives();
 
 // The folders ads_findfile searches after the drawing's folder, in Windows
 // form; ACADPREFIX is searched after these.

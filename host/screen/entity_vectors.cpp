@@ -7,6 +7,7 @@
 
 #include "host/db/entity_kinds.h"
 #include "host/dxf/tag_list.h"
+#include "host/geom/angles.h"
 #include "host/screen/hatch_boundary.h"
 #include "host/screen/spline_curve.h"
 #include "host/screen/text_layout.h"
@@ -234,10 +235,11 @@ private:
     // Points of an arc in a plane frame (angles in radians, counterclockwise).
     static void arc_points(const Frame& f, const Vec3& centre_ocs, double r, double a0, double a1,
                            std::vector<Vec3>& pts) {
-        while (a1 <= a0) a1 += 2 * kPi;
-        const int n = std::max(2, static_cast<int>(std::ceil((a1 - a0) / (2 * kPi) * kCircleSegments)));
+        const double sweep = ccw_sweep(a0, a1);
+        a0 = within_turn(a0);
+        const int n = std::max(2, static_cast<int>(std::ceil(sweep / (2 * kPi) * kCircleSegments)));
         for (int i = 0; i <= n; ++i) {
-            const double a = a0 + (a1 - a0) * i / n;
+            const double a = a0 + sweep * i / n;
             pts.push_back(f.to_world({centre_ocs.x + r * std::cos(a), centre_ocs.y + r * std::sin(a), centre_ocs.z}));
         }
     }
@@ -886,12 +888,12 @@ void Painter::entity(ObjectId id, const Context& ctx) {
         const Vec3 c = g.point(10);
         const Vec3 major = g.point(11);
         const Vec3 minor = g.normal().unit().cross(major) * g.real_or(40, 1.0);
-        double p0 = g.real_or(41, 0.0), p1 = g.real_or(42, 2 * kPi);
-        while (p1 <= p0) p1 += 2 * kPi;
-        const int n = std::max(2, static_cast<int>(std::ceil((p1 - p0) / (2 * kPi) * kCircleSegments)));
+        const double p0 = within_turn(g.real_or(41, 0.0));
+        const double sweep = ccw_sweep(g.real_or(41, 0.0), g.real_or(42, 2 * kPi));
+        const int n = std::max(2, static_cast<int>(std::ceil(sweep / (2 * kPi) * kCircleSegments)));
         std::vector<Vec3> pts;
         for (int i = 0; i <= n; ++i) {
-            const double p = p0 + (p1 - p0) * i / n;
+            const double p = p0 + sweep * i / n;
             pts.push_back(c + major * std::cos(p) + minor * std::sin(p));
         }
         polyline(pts, false, colour, ctx);

@@ -5,6 +5,7 @@
 // malformed hatch gives the paths read before it.
 #include "host/screen/hatch_boundary.h"
 
+#include "host/geom/angles.h"
 #include "host/screen/spline_curve.h"
 
 #include <algorithm>
@@ -64,11 +65,12 @@ void arc(std::vector<Vec3>& ring, const Vec3& c, double rx, double ry, const Vec
          bool ccw) {
     // Clockwise edges store their angles mirrored in X: the sweep is read
     // counterclockwise and the points mirrored back.
-    while (a1 <= a0) a1 += 2 * kPi;
-    const int n = std::max(2, static_cast<int>(std::ceil((a1 - a0) / (2 * kPi) * kArcSteps)));
+    const double sweep = ccw_sweep(a0, a1);
+    a0 = within_turn(a0);
+    const int n = std::max(2, static_cast<int>(std::ceil(sweep / (2 * kPi) * kArcSteps)));
     const Vec3 minor{-axis.y, axis.x, 0};
     for (int k = 0; k <= n; ++k) {
-        const double a = a0 + (a1 - a0) * k / n;
+        const double a = a0 + sweep * k / n;
         const double x = rx * std::cos(a), y = ry * std::sin(a) * (ccw ? 1 : -1);
         ring.push_back(c + axis * x + minor * y);
     }
@@ -205,6 +207,10 @@ HatchBoundary hatch_boundary(const dxf::TagList& tags) {
 namespace {
 
 constexpr long kMaxLinesPerFamily = 4000;
+// Line numbers and dash positions beyond these many steps from the pattern's
+// base are not told apart in doubles.
+constexpr double kMaxLineNumber = 1e15;
+constexpr double kMaxDashPeriods = 1e12;
 constexpr std::size_t kMaxStrokes = 200000;
 
 // Appends the dashes of one inside stretch [t0, t1] of a pattern line whose
@@ -213,7 +219,11 @@ void dashed(const PatternLine& family, const Vec3& origin, const Vec3& dir, doub
             std::vector<std::pair<Vec3, Vec3>>& out) {
     double period = 0;
     for (double d : family.dashes) period += std::fabs(d);
-    if (family.dashes.empty() || period < 1e-9 || (t1 - t0) / period > 10000) {
+    // Solid where the dashes are too many to draw, or too short to place so
+    // far from the line's origin (a step of one period would no longer
+    // change the position).
+    if (family.dashes.empty() || !(period >= 1e-9) || !((t1 - t0) / period <= 10000) ||
+        !(std::max(std::fabs(t0), std::fabs(t1)) / period <= kMaxDashPeriods)) {
         out.emplace_back(origin + dir * t0, origin + dir * t1);
         return;
     }
@@ -249,7 +259,9 @@ std::vector<std::pair<Vec3, Vec3>> pattern_strokes(const HatchBoundary& hatch) {
                 hi = std::max(hi, k);
             }
         }
-        if (!(hi >= lo) || hi - lo > kMaxLinesPerFamily) continue;
+        if (!(hi >= lo) || hi - lo > kMaxLinesPerFamily || std::fabs(lo) > kMaxLineNumber ||
+            std::fabs(hi) > kMaxLineNumber)
+            continue;
         for (long k = static_cast<long>(std::ceil(lo)); k <= static_cast<long>(std::floor(hi)); ++k) {
             // Line k passes through base + k * offset; its dashes start there.
             const Vec3 origin = family.base + family.offset * static_cast<double>(k);

@@ -3,11 +3,16 @@
 // dimension by its block, a text by its box, a hatch by its boundary.
 #include "host/select/entity_outline.h"
 
+#include "host/dxf/tag_list.h"
+#include "host/geom/angles.h"
+#include "host/geom/frame.h"
 #include "host/screen/entity_vectors.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -106,6 +111,45 @@ double outline_distance(const Outline& o, Pt2 p) {
             best = std::min(best, segment_distance(p, part[i], part[i + 1]));
     }
     return best;
+}
+
+namespace {
+
+// The distance from p to a CIRCLE's or ARC's true curve, measured in its own
+// plane when that plane is parallel to world XY (the plan view then shows
+// the curve at its true size); nullopt for other entities and other planes.
+std::optional<double> curve_distance(const dxf::TagList& tags, Pt2 p) {
+    const std::string type = tags.empty() ? std::string{} : tags.front().value;
+    if (type != "CIRCLE" && type != "ARC") return std::nullopt;
+    const double r = dxf::real_or(tags, 40, 0.0);
+    const Vec3 n = dxf::extrusion(tags).unit();
+    if (!(r > 0.0) || !std::isfinite(r) || std::fabs(n.x) > 1e-12 || std::fabs(n.y) > 1e-12 || n.z == 0.0)
+        return std::nullopt;
+    const Frame frame = ocs_frame(n);
+    const Vec3 c = dxf::point_or(tags, 10);
+    const Vec3 local = frame.vector_to_local({p[0], p[1], 0.0});
+    const double dx = local.x - c.x, dy = local.y - c.y;
+    const double on_circle = std::fabs(std::hypot(dx, dy) - r);
+    if (type == "CIRCLE") return on_circle;
+    constexpr double kRadians = std::numbers::pi / 180.0;
+    const double a0 = dxf::real_or(tags, 50, 0.0) * kRadians, a1 = dxf::real_or(tags, 51, 360.0) * kRadians;
+    const double sweep = ccw_sweep(a0, a1);
+    const double start = within_turn(a0);
+    // The point's angle, counterclockwise from the start, in [0, 2 pi).
+    double at = std::fmod(std::atan2(dy, dx) - start, kTurn);
+    if (at < 0.0) at += kTurn;
+    if (at <= sweep) return on_circle;
+    auto to_end = [&](double a) { return std::hypot(dx - r * std::cos(a), dy - r * std::sin(a)); };
+    return std::min(to_end(start), to_end(start + sweep));
+}
+
+}  // namespace
+
+double entity_distance(const Database& db, ObjectId id, Pt2 p) {
+    const Outline outline = entity_outline(db, id);
+    if (outline.empty()) return std::numeric_limits<double>::infinity();
+    if (const auto d = curve_distance(db.tags(id), p)) return *d;
+    return outline_distance(outline, p);
 }
 
 }  // namespace host

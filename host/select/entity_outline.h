@@ -28,4 +28,10 @@ bool outline_crosses(const Outline& o, const Box& b);
 // Least distance from p to the outline (infinity when empty).
 double outline_distance(const Outline& o, Pt2 p);
 
+// Least distance from p to the entity as the screen shows it (infinity when
+// it is not shown). A circle or arc that lies in a plane parallel to the
+// world XY plane is measured on the true curve, not on the polygon it is
+// drawn with, so a pick finds it anywhere along its outline however large.
+double entity_distance(const Database& db, ObjectId id, Pt2 p);
+
 }  // namespace host

@@ -67,9 +67,9 @@ static int ssadd_body(const ads_name ename, const ads_name sname, ads_name resul
         host::new_selection_set(std::move(ids), result);
         return RTNORM;
     }
-    host::EntityList* set = host::find_selection_set(sname);
+    host::SelectionSet* set = host::find_selection_set(sname);
     if (set == nullptr) return RTERROR;
-    if (id != 0 && std::find(set->begin(), set->end(), id) == set->end()) set->push_back(id);
+    if (id != 0) set->add(id);
     result[0] = sname[0];
     result[1] = sname[1];
     return RTNORM;
@@ -79,13 +79,10 @@ int ads_ssadd(const ads_name ename, const ads_name sname, ads_name result) {
 }
 
 static int ssdel_body(const ads_name ename, const ads_name ss) {
-    host::EntityList* set = host::find_selection_set(ss);
+    host::SelectionSet* set = host::find_selection_set(ss);
     if (set == nullptr || ename == nullptr) return RTERROR;
     const host::ObjectId id = host::current_drawing().from_name(ename);
-    auto it = std::find(set->begin(), set->end(), id);
-    if (id == 0 || it == set->end()) return RTERROR;
-    set->erase(it);
-    return RTNORM;
+    return id != 0 && set->remove(id) ? RTNORM : RTERROR;
 }
 int ads_ssdel(const ads_name ename, const ads_name ss) { return host::at_api_edge(ssdel_body, ename, ss); }
 
@@ -109,16 +106,17 @@ int ads_ssname(const ads_name ss, std::int32_t i, ads_name entres) {
 }
 
 static int ssmemb_body(const ads_name ename, const ads_name ss) {
-    const host::EntityList* members = host::live_selection_set(ss);
-    if (members == nullptr || ename == nullptr) return RTERROR;
-    const host::ObjectId id = host::current_drawing().from_name(ename);
-    return id != 0 && std::find(members->begin(), members->end(), id) != members->end() ? RTNORM : RTERROR;
+    const host::SelectionSet* set = host::find_selection_set(ss);
+    if (set == nullptr || ename == nullptr) return RTERROR;
+    const host::Database& db = host::current_drawing();
+    const host::ObjectId id = db.from_name(ename);
+    // A member counts while it exists and is not erased, as in sslength.
+    return id != 0 && set->contains(id) && db.valid(id) && !db.erased(id) ? RTNORM : RTERROR;
 }
 int ads_ssmemb(const ads_name ename, const ads_name ss) { return host::at_api_edge(ssmemb_body, ename, ss); }
 
 static int ssfree_body(const ads_name sname) {
-    host::EntityList* set = host::find_selection_set(sname);
-    if (set == nullptr) return RTERROR;
+    if (host::find_selection_set(sname) == nullptr) return RTERROR;
     host::free_selection_set(sname);
     return RTNORM;
 }

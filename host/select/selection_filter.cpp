@@ -3,6 +3,8 @@
 #include "host/select/selection_filter.h"
 
 #include "ads_types.h"
+#include "host/api/group_lists.h"
+#include "host/db/entity_kinds.h"
 #include "host/dxf/group_codes.h"
 
 #include <cctype>
@@ -154,7 +156,11 @@ bool item_matches(const resbuf* item, const dxf::TagList& e) {
         case dxf::ValueKind::Handle: return item->resval.rstring != nullptr && wildcard_match(*v, item->resval.rstring);
         case dxf::ValueKind::Double: {
             double d = 0.0;
-            return dxf::parse_double(*v, d) && std::fabs(d - item->resval.rreal) <= 1e-10;
+            if (!dxf::parse_double(*v, d)) return false;
+            // Angles the drawing keeps in degrees are radians in entity
+            // lists, and so in filter lists.
+            if (const auto type = group_value(e, 0); type && is_degree_group(*type, code)) d = list_radians(d);
+            return std::fabs(d - item->resval.rreal) <= 1e-10;
         }
         case dxf::ValueKind::Int16:
         case dxf::ValueKind::Bool: {

@@ -21,22 +21,11 @@ namespace {
 
 constexpr std::int32_t kSetWord = 0x5353;  // first word of every selection-set name
 
-// A named set and its members that still exist, worked out once per state of
-// the drawing so that walking a set member by member costs no copy per step.
-struct NamedSet {
-    EntityList ids;
-    EntityList live;
-    const Database* drawing = nullptr;
-    std::uint32_t serial = 0;
-    std::uint64_t changes = 0;
-    bool live_known = false;
-};
-
 struct SelectState {
     std::uint32_t serial = 0;  // drawing the implied and previous sets belong to
     EntityList implied;
     EntityList previous;
-    std::map<std::int32_t, NamedSet> sets;
+    std::map<std::int32_t, SelectionSet> sets;
     std::int32_t next_set = 1;
 };
 
@@ -89,50 +78,75 @@ void set_previous_selection(EntityList ids) {
 }
 EntityList previous_selection() { return live_only(sel().previous); }
 
+SelectionSet::SelectionSet(const EntityList& ids) {
+    for (ObjectId id : ids) add(id);
+}
+
+bool SelectionSet::add(ObjectId id) {
+    if (!index_.emplace(id, slots_.size()).second) return false;
+    slots_.push_back(id);
+    return true;
+}
+
+bool SelectionSet::remove(ObjectId id) {
+    const auto it = index_.find(id);
+    if (it == index_.end()) return false;
+    slots_[it->second] = 0;
+    index_.erase(it);
+    ++holes_;
+    live_known_ = false;
+    // Holes are squeezed out once they are half the slots, so removing
+    // members one by one stays linear too.
+    if (holes_ > slots_.size() / 2) compact();
+    return true;
+}
+
+void SelectionSet::compact() {
+    std::size_t kept = 0;
+    for (ObjectId id : slots_) {
+        if (id == 0) continue;
+        index_[id] = kept;
+        slots_[kept++] = id;
+    }
+    slots_.resize(kept);
+    holes_ = 0;
+    live_known_ = false;
+}
+
+const EntityList& SelectionSet::live(const Database& db) {
+    if (!live_known_ || drawing_ != &db || serial_ != db.serial() || changes_ != db.changes()) {
+        live_.clear();
+        live_slots_ = 0;
+        drawing_ = &db;
+        serial_ = db.serial();
+        changes_ = db.changes();
+        live_known_ = true;
+    }
+    for (; live_slots_ < slots_.size(); ++live_slots_) {
+        const ObjectId id = slots_[live_slots_];
+        if (id != 0 && db.valid(id) && !db.erased(id)) live_.push_back(id);
+    }
+    return live_;
+}
+
 void new_selection_set(EntityList ids, std::int32_t name[2]) {
     auto& s = sel();
     s.serial = current_drawing().serial();
     const std::int32_t n = s.next_set++;
-    NamedSet set;
-    set.ids = std::move(ids);
-    s.sets[n] = std::move(set);
+    s.sets.insert_or_assign(n, SelectionSet(ids));
     name[0] = kSetWord;
     name[1] = n;
 }
 
-namespace {
-
-NamedSet* named_set(const std::int32_t name[2]) {
+SelectionSet* find_selection_set(const std::int32_t name[2]) {
     if (name == nullptr || name[0] != kSetWord) return nullptr;
     auto it = sel().sets.find(name[1]);
     return it == sel().sets.end() ? nullptr : &it->second;
 }
 
-}  // namespace
-
-EntityList* find_selection_set(const std::int32_t name[2]) {
-    NamedSet* set = named_set(name);
-    if (set == nullptr) return nullptr;
-    // The caller may change the members.
-    set->live_known = false;
-    return &set->ids;
-}
-
 const EntityList* live_selection_set(const std::int32_t name[2]) {
-    NamedSet* set = named_set(name);
-    if (set == nullptr) return nullptr;
-    const Database& db = current_drawing();
-    if (!set->live_known || set->drawing != &db || set->serial != db.serial() || set->changes != db.changes()) {
-        set->live.clear();
-        for (ObjectId id : set->ids) {
-            if (db.valid(id) && !db.erased(id)) set->live.push_back(id);
-        }
-        set->drawing = &db;
-        set->serial = db.serial();
-        set->changes = db.changes();
-        set->live_known = true;
-    }
-    return &set->live;
+    SelectionSet* set = find_selection_set(name);
+    return set == nullptr ? nullptr : &set->live(current_drawing());
 }
 
 EntityList selection_set_members(const std::int32_t name[2]) {
@@ -237,7 +251,7 @@ EntityList select_pick(const Database& db, Pt2 p) {
     double best_d = aperture;
     for (ObjectId id : db.entities()) {
         if (!selectable(db, id) || !in_current_space(db, id)) continue;
-        const double d = outline_distance(entity_outline(db, id), p);
+        const double d = entity_distance(db, id, p);
         if (d <= best_d) {  // a later entity wins a tie: it is drawn on top
             best_d = d;
             best = id;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct resbuf;
@@ -24,11 +25,42 @@ EntityList implied_selection();
 void set_previous_selection(EntityList ids);
 EntityList previous_selection();
 
+// The members of a named set in the order they were added, with an index
+// from entity to place, so that adding, finding or removing one member does
+// not walk the set (a program that builds a set with ssadd in a loop stays
+// linear).
+class SelectionSet {
+public:
+    explicit SelectionSet(const EntityList& ids = {});
+    // False when the entity is a member already (the set is left as it is).
+    bool add(ObjectId id);
+    // False when the entity is not a member.
+    bool remove(ObjectId id);
+    bool contains(ObjectId id) const { return index_.count(id) != 0; }
+    // The members that exist in the drawing and are not erased, in order.
+    // Worked out again only after the drawing changed or members were
+    // removed; members added since the last answer are appended to it.
+    const EntityList& live(const Database& db);
+
+private:
+    void compact();
+
+    std::vector<ObjectId> slots_;                      // 0 where a member was removed
+    std::unordered_map<ObjectId, std::size_t> index_;  // member -> its slot
+    std::size_t holes_ = 0;
+    EntityList live_;
+    std::size_t live_slots_ = 0;  // slots the live list was worked out from
+    const Database* drawing_ = nullptr;
+    std::uint32_t serial_ = 0;
+    std::uint64_t changes_ = 0;
+    bool live_known_ = false;
+};
+
 // Named sets. A new set answers its name; lookups answer nullptr for a name
 // that is not a live set.
 void new_selection_set(EntityList ids, std::int32_t name[2]);
-// The stored members, to change them.
-EntityList* find_selection_set(const std::int32_t name[2]);
+// The stored set, to change its members.
+SelectionSet* find_selection_set(const std::int32_t name[2]);
 // Members of a set that still exist in the current drawing, without a copy:
 // valid until the set or the drawing changes.
 const EntityList* live_selection_set(const std::int32_t name[2]);

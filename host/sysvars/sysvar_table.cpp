@@ -2,6 +2,7 @@
 // release and clock the host is configured with, and the exchange with the
 // drawing header.
 #include "host/sysvars/sysvar_table.h"
+#include "host/dxf/tags.h"
 #include "host/text/names.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ struct Entry {
     VarValue value;
     bool read_only = false;
     bool in_header = false;
+    std::uint64_t last_set = 0;  // the set count at its last set, 0 for none
 };
 
 struct VarState {
@@ -29,6 +31,7 @@ struct VarState {
     SysvarChangeHook hook;
     std::function<double()> clock;
     std::string release = "14.0";
+    std::uint64_t set_count = 0;             // sets made with the journal
     std::map<std::string, VarValue> config;  // host settings that outlive a drawing
 };
 
@@ -326,16 +329,7 @@ bool VarValue::operator==(const VarValue& o) const {
     return false;
 }
 
-std::string format_real(double v) {
-    char buf[64];
-    for (int prec = 1; prec <= 17; ++prec) {
-        std::snprintf(buf, sizeof buf, "%.*g", prec, v);
-        if (std::strtod(buf, nullptr) == v) break;
-    }
-    std::string s = buf;
-    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
-    return s;
-}
+std::string format_real(double v) { return dxf::format_double(v); }
 
 double julian_date_now() {
     auto& s = state();
@@ -367,8 +361,16 @@ SetResult sysvar_set(std::string_view name, const VarValue& value, bool force, b
     }
     VarValue old = e->value;
     e->value = std::move(v);
+    if (journal) e->last_set = ++state().set_count;
     if (journal && state().hook && !(old == e->value)) state().hook(key, old);
     return SetResult::Ok;
+}
+
+std::uint64_t sysvar_set_count() { return state().set_count; }
+
+std::uint64_t sysvar_last_set(std::string_view name) {
+    const Entry* e = find(name);
+    return e == nullptr ? 0 : e->last_set;
 }
 
 void sysvar_put(std::string_view name, const VarValue& value) {

@@ -68,6 +68,12 @@ std::optional<VarValue> sysvar_get(std::string_view name);
 // Sets a variable from a value of its own type (an integer is accepted for a
 // real, a 2D point for a 3D one). Read-only variables refuse unless `force`.
 SetResult sysvar_set(std::string_view name, const VarValue& value, bool force = false, bool journal = true);
+// Sets made through sysvar_set with the journal (by a program, a command or
+// the user, not by an undo) are counted, changed or not; each variable
+// remembers the count at its last such set (0: none since the variables were
+// loaded), so that code can tell what was set after a point in time.
+std::uint64_t sysvar_set_count();
+std::uint64_t sysvar_last_set(std::string_view name);
 // Host-side shortcuts; they bypass the read-only flag and the journal.
 void sysvar_put(std::string_view name, const VarValue& value);
 std::int16_t sysvar_short(std::string_view name, std::int16_t fallback = 0);
@@ -125,7 +131,9 @@ std::vector<HeaderTag> sysvar_header_tags(std::string_view dollar_name, const st
 // Names of the header variables in the table (without '$'), sorted.
 std::vector<std::string> sysvar_header_names();
 
-// Formats a real the way header values are written (shortest round trip).
+// Formats a real the way the DXF writer writes every real (the shortest text
+// that reads back as the same number, "40.0" rather than "4e+01"): header
+// values, coordinates the commands write and the transcript's numbers.
 std::string format_real(double v);
 
 }  // namespace host

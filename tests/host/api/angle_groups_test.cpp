@@ -2,15 +2,22 @@
 // DIMENSION's angles in degrees, entget hands them out in radians, and
 // entmod and entmake turn radians back into degrees, keeping the file's text
 // where the angle did not change. Groups that are radians in the drawing
-// (an MTEXT's rotation, an ELLIPSE's parameters) pass as they are.
+// (an MTEXT's rotation, an ELLIPSE's parameters) pass as they are. Selection
+// filters compare those angles in radians too; a HATCH's, a VIEWPORT's and a
+// table record's angles stay degrees.
 #include "api_fixture.h"
 
 #include "host/api/group_lists.h"
 #include "host/db/database.h"
+#include "host/db/entity_kinds.h"
 #include "host/dxf/tag_list.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace kvtest;
@@ -192,6 +199,201 @@ TEST(AngleText, DegreesReadBackAsTheSameRadiansInFewDigits) {
     for (const Case& c : cases) EXPECT_EQ(host::degrees_text(c.radians), c.text) << c.radians;
     EXPECT_EQ(host::degrees_text(1e308), "");
     EXPECT_EQ(host::degrees_text(std::nan("")), "");
+}
+
+// A list built item by item for entmake, entmod and ssget (strings copied).
+class ListMaker {
+public:
+    ListMaker() = default;
+    ListMaker(const ListMaker&) = delete;
+    ListMaker& operator=(const ListMaker&) = delete;
+    ~ListMaker() { ads_relrb(head_); }
+    ListMaker& str(int code, std::string_view v) {
+        resbuf* rb = add(code);
+        rb->resval.rstring = static_cast<char*>(std::malloc(v.size() + 1));
+        std::memcpy(rb->resval.rstring, v.data(), v.size());
+        rb->resval.rstring[v.size()] = '\0';
+        return *this;
+    }
+    ListMaker& real(int code, double v) {
+        add(code)->resval.rreal = v;
+        return *this;
+    }
+    ListMaker& shrt(int code, short v) {
+        add(code)->resval.rint = v;
+        return *this;
+    }
+    ListMaker& point(int code, double x, double y) {
+        resbuf* rb = add(code);
+        rb->resval.rpoint[0] = x;
+        rb->resval.rpoint[1] = y;
+        rb->resval.rpoint[2] = 0.0;
+        return *this;
+    }
+    resbuf* get() const { return head_; }
+
+private:
+    resbuf* add(int code) {
+        resbuf* rb = ads_newrb(code);
+        if (head_ == nullptr)
+            head_ = rb;
+        else
+            tail_->rbnext = rb;
+        tail_ = rb;
+        return rb;
+    }
+    resbuf* head_ = nullptr;
+    resbuf* tail_ = nullptr;
+};
+
+// The groups a kind cannot be made without (and its point 10), with plain
+// values; its degree groups are left to the caller.
+void add_required(ListMaker& l, const host::EntityKind& kind) {
+    std::vector<int> codes = kind.required;
+    if (std::find(codes.begin(), codes.end(), 10) == codes.end()) codes.push_back(10);
+    for (int code : codes) {
+        if (std::find(kind.degree_groups.begin(), kind.degree_groups.end(), code) != kind.degree_groups.end()) continue;
+        if (code >= 10 && code <= 18)
+            l.point(code, 1.0 + code - 10, 2.0);
+        else if (code == 40)
+            l.real(code, 1.0);
+        else if (code == 2)
+            l.str(code, "B");
+        else
+            l.str(code, "t");
+    }
+}
+
+// The radians given to a kind's k-th degree group: none a round number of
+// degrees, some beyond a turn and below zero.
+double given_radians(std::size_t k) { return -2.5 + 3.1 * static_cast<double>(k); }
+
+bool in_set(const ads_name ss, ObjectId id, host::Database& db) {
+    std::int32_t n = 0;
+    if (ads_sslength(ss, &n) != RTNORM) return false;
+    for (std::int32_t i = 0; i < n; ++i) {
+        ads_name e;
+        if (ads_ssname(ss, i, e) == RTNORM && db.from_name(e) == id) return true;
+    }
+    return false;
+}
+
+// Every kind of the host's entity-kind table with groups it keeps in
+// degrees: made by entmake with radians, it gives the same radians back in
+// entget, again after entmod, and ssget filters on those groups take the
+// radians entget gives (not the degrees the drawing holds).
+TEST_F(AngleGroupsTest, EveryDegreeGroupOfEveryKindTravelsAsRadians) {
+    int kinds = 0;
+    for (const host::EntityKind& kind : host::entity_kinds()) {
+        if (kind.degree_groups.empty()) continue;
+        ++kinds;
+        const std::string type(kind.type);
+        SCOPED_TRACE(type);
+        // A sub-entity comes after a head of the kind it follows.
+        if (kind.sub_entity) {
+            const host::EntityKind* head = nullptr;
+            for (const host::EntityKind& k : host::entity_kinds())
+                if (k.followed_by == kind.type) head = &k;
+            ASSERT_NE(head, nullptr);
+            ListMaker h;
+            h.str(0, head->type).shrt(66, 1);
+            add_required(h, *head);
+            ASSERT_EQ(ads_entmake(h.get()), RTNORM);
+        }
+        ListMaker made;
+        made.str(0, type);
+        add_required(made, kind);
+        for (std::size_t k = 0; k < kind.degree_groups.size(); ++k) made.real(kind.degree_groups[k], given_radians(k));
+        ASSERT_EQ(ads_entmake(made.get()), RTNORM);
+        if (kind.sub_entity) {
+            ListMaker end;
+            end.str(0, "SEQEND");
+            ASSERT_EQ(ads_entmake(end.get()), RTNORM);
+        }
+        const auto& all = db().entities();
+        const ObjectId id = all[all.size() - (kind.sub_entity ? 2 : 1)];
+        ASSERT_EQ(db().type(id), type);
+
+        List got = entget(id);
+        for (std::size_t k = 0; k < kind.degree_groups.size(); ++k) {
+            const int code = kind.degree_groups[k];
+            const resbuf* rb = assoc(got.get(), code);
+            ASSERT_NE(rb, nullptr) << code;
+            EXPECT_NEAR(rb->resval.rreal, given_radians(k), 1e-14) << code;
+            const_cast<resbuf*>(rb)->resval.rreal += 1.0;
+        }
+        ASSERT_EQ(ads_entmod(got.get()), RTNORM);
+        List modified = entget(id);
+        for (std::size_t k = 0; k < kind.degree_groups.size(); ++k) {
+            const int code = kind.degree_groups[k];
+            const resbuf* rb = assoc(modified.get(), code);
+            ASSERT_NE(rb, nullptr) << code;
+            EXPECT_NEAR(rb->resval.rreal, given_radians(k) + 1.0, 1e-14) << code;
+            if (kind.sub_entity) continue;  // a selection takes no sub-entities
+            const double degrees = std::stod(text(id, code));
+            ads_name ss;
+            ListMaker by_radians;
+            by_radians.str(0, type).real(code, rb->resval.rreal);
+            ASSERT_EQ(ads_ssget("X", nullptr, nullptr, by_radians.get(), ss), RTNORM) << code;
+            EXPECT_TRUE(in_set(ss, id, db())) << code;
+            ads_ssfree(ss);
+            ListMaker by_degrees;
+            by_degrees.str(0, type).real(code, degrees);
+            if (ads_ssget("X", nullptr, nullptr, by_degrees.get(), ss) == RTNORM) {
+                EXPECT_FALSE(in_set(ss, id, db())) << code << ": matched the stored degrees " << degrees;
+                ads_ssfree(ss);
+            }
+        }
+    }
+    EXPECT_GE(kinds, 9);  // ARC, TEXT, ATTDEF, ATTRIB, SHAPE, INSERT, POINT, VERTEX, DIMENSION
+}
+
+// What stays in degrees in lists, as a real host gives it: a HATCH's
+// pattern angle, a VIEWPORT's twist and a table record's angles; a filter
+// on them takes degrees too.
+TEST_F(AngleGroupsTest, HatchViewportAndTableAnglesStayDegrees) {
+    auto d = host::Database::create_empty("AC1015");
+    d->add_table_record("STYLE", {{0, "STYLE"}, {2, "SLANT"}, {70, "0"}, {40, "0.0"}, {41, "1.0"}, {50, "12.5"}});
+    d->add_entity({{0, "HATCH"},
+                   {8, "0"},
+                   {10, "0.0"},
+                   {20, "0.0"},
+                   {30, "0.0"},
+                   {2, "ANSI31"},
+                   {70, "0"},
+                   {71, "0"},
+                   {91, "0"},
+                   {75, "0"},
+                   {76, "1"},
+                   {52, "30.0"},
+                   {41, "1.0"},
+                   {77, "0"},
+                   {98, "0"}});
+    d->add_entity(
+        {{0, "VIEWPORT"}, {8, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {40, "1.0"}, {41, "1.0"}, {51, "15.0"}});
+    open(d->to_bytes());
+    const struct {
+        const char* type;
+        int code;
+        double value;
+    } cases[] = {{"HATCH", 52, 30.0}, {"VIEWPORT", 51, 15.0}};
+    for (const auto& c : cases) {
+        const ObjectId id = of_type(c.type);
+        List l = entget(id);
+        const resbuf* rb = assoc(l.get(), c.code);
+        ASSERT_NE(rb, nullptr) << c.type;
+        EXPECT_EQ(rb->resval.rreal, c.value) << c.type;
+        ads_name ss;
+        ListMaker f;
+        f.str(0, c.type).real(c.code, c.value);
+        ASSERT_EQ(ads_ssget("X", nullptr, nullptr, f.get(), ss), RTNORM) << c.type;
+        EXPECT_TRUE(in_set(ss, id, db())) << c.type;
+        ads_ssfree(ss);
+    }
+    List style{ads_tblsearch("STYLE", "SLANT", 0)};
+    const resbuf* oblique = assoc(style.get(), 50);
+    ASSERT_NE(oblique, nullptr);
+    EXPECT_EQ(oblique->resval.rreal, 12.5);
 }
 
 }  // namespace

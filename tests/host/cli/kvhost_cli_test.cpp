@@ -67,3 +67,21 @@ TEST_F(KvhostCli, AFailedSaveLeavesNothingHalfWritten) {
 }
 
 TEST_F(KvhostCli, RejectsBadArguments) { EXPECT_NE(kvhost({"--bogus", sample_}).status, 0); }
+
+// "Drive C: always exists": on a fresh root its folder is made when the host
+// starts, before any file command names it, and MSLIDE C:/shot writes there.
+TEST_F(KvhostCli, AFreshRootHasDriveC) {
+    fs::remove_all(runner_.root());
+    const fs::path script = dir_ / "shot.scr";
+    std::ofstream(script) << "._MSLIDE C:/shot\n";
+    KvhostRun r = kvhost({"--batch", "--script", script.string()});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(fs::is_regular_file(runner_.root() / "C" / "shot.sld")) << r.output;
+
+    const fs::path empty = dir_ / "empty.scr";
+    std::ofstream(empty) << "";
+    fs::remove_all(runner_.root());
+    r = kvhost({"--batch", "--script", empty.string()});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(fs::is_directory(runner_.root() / "C")) << r.output;
+}

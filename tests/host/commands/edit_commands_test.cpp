@@ -3,7 +3,9 @@
 // transcript and the result code.
 #include "drawing_fixture.h"
 
+#include "host/dxf/tags.h"
 #include "host/select/selection_sets.h"
+#include "host/sysvars/sysvar_table.h"
 
 #include <cmath>
 
@@ -167,6 +169,23 @@ TEST_F(EditCommandsTest, EraseMoveAndCopy) {
     // A point that is not a point refuses the move.
     EXPECT_EQ(run({S("_.MOVE"), set_of({"21"}), S(""), S("here"), P(1, 1, 0)}), RTERROR);
     EXPECT_DOUBLE_EQ(real(by_handle("21"), 10), 5.0);
+}
+
+// Numbers the commands write into the drawing read as the DXF writer
+// writes reals, "40.0" and not a short exponent form such as "4e+01": the
+// coordinates of a moved line and a header variable set by a program.
+TEST_F(EditCommandsTest, CoordinatesAreWrittenAsTheDxfWriterWritesReals) {
+    ASSERT_EQ(run({S("_.MOVE"), set_of({"20"}), S(""), P(0, 0, 0), P(30, 40, 0)}), RTNORM);
+    const host::ObjectId l = by_handle("20");
+    EXPECT_EQ(value(l, 10), "30.0");
+    EXPECT_EQ(value(l, 20), "40.0");
+    EXPECT_EQ(value(l, 11), "40.0");
+    EXPECT_EQ(value(l, 21), "40.0");
+    ASSERT_EQ(run({S("_.MOVE"), set_of({"20"}), S(""), P(0, 0, 0), P(0.1, 1200, 0)}), RTNORM);
+    EXPECT_EQ(value(l, 10), host::dxf::format_double(30.0 + 0.1));
+    EXPECT_EQ(value(l, 20), "1240.0");
+    host::sysvar_set("DIMASZ", host::VarValue::of_real(40.0));
+    EXPECT_EQ(host::sysvar_header_tags("$DIMASZ", {{40, "0.18"}}).front().value, "40.0");
 }
 
 TEST_F(EditCommandsTest, ReorderAndExplodeByCopySequences) {

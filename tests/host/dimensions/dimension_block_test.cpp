@@ -417,6 +417,22 @@ TEST(DimensionBlock, AngularArcBrokenRoundItsText) {
     EXPECT_EQ(of_type(render_dimension(dim, v, false).entities, "ARC").size(), 1u);
 }
 
+// A text 1e-300 high on the top of its arc: the search for where the arc
+// leaves the text's box stepped by a quarter of the box's height, past
+// 1e290 steps; the steps are bounded by a count now, and the arc is still
+// broken where the text stands.
+TEST(DimensionBlock, AngularArcUnderAVeryThinText) {
+    // Half a circle of radius 6 about the origin; the text at its top.
+    const dxf::TagList dim{{0, "DIMENSION"}, {10, "0"},  {20, "6"}, {30, "0"}, {70, "5"}, {13, "5"}, {23, "0"},
+                           {33, "0"},        {14, "-5"}, {24, "0"}, {34, "0"}, {15, "0"}, {25, "0"}, {35, "0"}};
+    DimensionVariables v;
+    v.txt = 1e-300;
+    const auto arcs = of_type(render_dimension(dim, v, false).entities, "ARC");
+    ASSERT_EQ(arcs.size(), 2u);
+    EXPECT_LT(dxf::real_or(arcs[0], 51), 90.0);
+    EXPECT_GT(dxf::real_or(arcs[1], 50), 90.0);
+}
+
 TEST(DimensionBlock, DegenerateRadialAngularAndParallelGiveOnlyDefpoints) {
     const DimensionVariables v;
     const struct {

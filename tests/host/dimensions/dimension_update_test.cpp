@@ -3,8 +3,10 @@
 // release 12 corpus drawing that has no dimension blocks drawn.
 #include "host/dimensions/dimension_update.h"
 #include "ads.h"
+#include "host/dimensions/dimension_variables.h"
 #include "host/dxf/tag_list.h"
 #include "host/session/session.h"
+#include "host/sysvars/sysvar_table.h"
 #include "host/undo/undo_journal.h"
 #include "tests/support/dxf_builder.h"
 
@@ -183,6 +185,156 @@ TEST(DimensionUpdate, DimensionsNamingOneMissingBlockGetOneBlockEach) {
     }
     EXPECT_EQ(names.size(), 3u);
     EXPECT_EQ(texts, (std::set<std::string>{"10.0000", "20.0000", "30.0000"}));
+}
+
+// What a dimension's block shows: its text, the text's height and the
+// length of its first arrowhead.
+struct Shown {
+    std::string text;
+    double height = 0.0;
+    double arrow = 0.0;
+};
+
+Shown shown(const Database& db, ObjectId dim) {
+    Shown out;
+    const DbBlock* block = db.find_block(dxf::first_value(db.tags(dim), 2).value_or(""));
+    if (block == nullptr) return out;
+    for (ObjectId id : block->contents) {
+        const dxf::TagList& t = db.tags(id);
+        if (db.type(id) == "MTEXT" || db.type(id) == "TEXT") {
+            out.text = dxf::first_value(t, 1).value_or("");
+            out.height = dxf::real_or(t, 40);
+        } else if (db.type(id) == "SOLID" && out.arrow == 0.0) {
+            const Vec3 back = (dxf::point_or(t, 11) + dxf::point_or(t, 12)) * 0.5;
+            out.arrow = (dxf::point_or(t, 10) - back).length();
+        }
+    }
+    return out;
+}
+
+int setvar_real(const char* name, double value) {
+    resbuf rb{};
+    rb.restype = RTREAL;
+    rb.resval.rreal = value;
+    return ads_setvar(name, &rb);
+}
+
+int setvar_short(const char* name, short value) {
+    resbuf rb{};
+    rb.restype = RTSHORT;
+    rb.resval.rint = value;
+    return ads_setvar(name, &rb);
+}
+
+int setvar_text(const char* name, const char* value) {
+    resbuf rb{};
+    rb.restype = RTSTR;
+    rb.resval.rstring = const_cast<char*>(value);
+    return ads_setvar(name, &rb);
+}
+
+// A program writes a dimension back as a release-12 style module does: it
+// makes the dimension's style current by command, sends the variables that
+// differ with setvar (and DIMBLK through DIM on release 12), then entmod's
+// the entity with its new points and entupd's it. The block then shows the
+// variables sent and the new measurement; a dimension modified afterwards
+// without variables being sent keeps its own.
+TEST(DimensionUpdate, WriteBackTakesTheVariablesSentBeforeIt) {
+    const struct {
+        const char* version;
+        const char* release;
+        bool r12;
+    } drawings[] = {{"AC1009", "12", true}, {"AC1015", "14.0", false}};
+    for (const auto& d : drawings) {
+        SCOPED_TRACE(d.version);
+        set_host_release(d.release);
+        install_session();
+        auto made = Database::create_empty(d.version);
+        const ObjectId first = made->add_entity(rotated(10.0));
+        const ObjectId second = made->add_entity(rotated(6.0));
+        ASSERT_TRUE(regenerate_dimension(*made, first));
+        ASSERT_TRUE(regenerate_dimension(*made, second));
+        use_session_drawing(std::move(made));
+        Database& db = current_drawing();
+        ASSERT_EQ(shown(db, first).arrow, 0.18);
+
+        // The dimension's style by command, then the variables.
+        if (d.r12) {
+            ASSERT_EQ(ads_command(RTSTR, "_.DIM", RTSTR, "_RESTORE", RTSTR, "STANDARD", RTSTR, "_EXIT", RTNONE),
+                      RTNORM);
+            ASSERT_EQ(setvar_short("LUNITS", 2), RTNORM);
+            ASSERT_EQ(setvar_short("LUPREC", 4), RTNORM);
+            ASSERT_EQ(setvar_text("TEXTSTYLE", "STANDARD"), RTNORM);
+        } else {
+            ASSERT_EQ(ads_command(RTSTR, "_.DIMSTYLE", RTSTR, "_RESTORE", RTSTR, "STANDARD", RTNONE), RTNORM);
+            ASSERT_EQ(setvar_short("DIMUNIT", 2), RTNORM);
+            ASSERT_EQ(setvar_text("DIMTXSTY", "STANDARD"), RTNORM);
+        }
+        ASSERT_EQ(setvar_real("DIMASZ", 0.35), RTNORM);
+        if (d.r12) {
+            ASSERT_EQ(ads_command(RTSTR, "_.DIM", RTSTR, "_DIMBLK", RTSTR, ".", RTSTR, "_EXIT", RTNONE), RTNORM);
+        } else {
+            ASSERT_EQ(setvar_text("DIMBLK", "."), RTNORM);
+        }
+        ASSERT_EQ(setvar_text("DIMPOST", "."), RTNORM);
+        ASSERT_EQ(setvar_real("DIMTXT", 0.3), RTNORM);
+
+        // The entity with its new end point, modified and updated.
+        ads_name name;
+        db.to_name(first, name);
+        resbuf* list = ads_entget(name);
+        ASSERT_NE(list, nullptr);
+        for (resbuf* rb = list; rb != nullptr; rb = rb->rbnext)
+            if (rb->restype == 14) rb->resval.rpoint[0] = 12.5;
+        ASSERT_EQ(ads_entmod(list), RTNORM);
+        ads_relrb(list);
+        ASSERT_EQ(ads_entupd(name), RTNORM);
+        const Shown now = shown(db, first);
+        EXPECT_EQ(now.text, "12.5000");
+        EXPECT_NEAR(now.height, 0.3, 1e-12);
+        EXPECT_NEAR(now.arrow, 0.35, 1e-12);
+        EXPECT_EQ(dxf::real_or(db.tags(first), 42), 12.5);
+        // Kept as the dimension's overrides: drawn again, it shows the same.
+        ASSERT_TRUE(regenerate_dimension(db, first));
+        EXPECT_NEAR(shown(db, first).arrow, 0.35, 1e-12);
+
+        // The other dimension, modified with nothing sent, keeps its style.
+        db.to_name(second, name);
+        list = ads_entget(name);
+        ASSERT_NE(list, nullptr);
+        for (resbuf* rb = list; rb != nullptr; rb = rb->rbnext)
+            if (rb->restype == 14) rb->resval.rpoint[0] = 7.0;
+        ASSERT_EQ(ads_entmod(list), RTNORM);
+        ads_relrb(list);
+        ASSERT_EQ(ads_entupd(name), RTNORM);
+        const Shown other = shown(db, second);
+        EXPECT_EQ(other.text, "7.0000");
+        EXPECT_NEAR(other.height, 0.18, 1e-12);
+        EXPECT_NEAR(other.arrow, 0.18, 1e-12);
+    }
+    set_host_release("14.0");
+}
+
+// A text style sent that the drawing does not have cannot be named in the
+// overrides: the dimension keeps its style's, and the entmod still succeeds.
+TEST(DimensionUpdate, WriteBackWithAnUnknownTextStyle) {
+    install_session();
+    auto made = Database::create_empty("AC1015");
+    const ObjectId dim = made->add_entity(rotated(10.0));
+    ASSERT_TRUE(regenerate_dimension(*made, dim));
+    use_session_drawing(std::move(made));
+    Database& db = current_drawing();
+    ASSERT_EQ(setvar_text("DIMTXSTY", "NOSUCH"), RTNORM);
+    ASSERT_EQ(setvar_real("DIMASZ", 0.5), RTNORM);
+    ads_name name;
+    db.to_name(dim, name);
+    resbuf* list = ads_entget(name);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ads_entmod(list), RTNORM);
+    ads_relrb(list);
+    EXPECT_NEAR(shown(db, dim).arrow, 0.5, 1e-12);
+    const auto overrides = dimension_style_overrides(db.tags(dim));
+    EXPECT_EQ(overrides, (std::vector<std::pair<int, std::string>>{{41, "0.5"}}));
 }
 
 TEST(DimensionUpdate, ReleaseTwelveCorpusDimensionsGetBlocks) {

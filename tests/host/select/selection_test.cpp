@@ -7,9 +7,11 @@
 #include "host/select/selection_sets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <set>
 
 namespace {
 
@@ -253,6 +255,57 @@ TEST_F(SelectionTest, NamedSetFollowsTheDrawingBetweenCalls) {
     EXPECT_EQ(ads_ssfree(ss), RTNORM);
 }
 
+// A named set keeps its members in the order they were added, each once,
+// however it is changed: a long series of ssadd, ssdel and erasures (and
+// their undoing by entdel), checked against a plain list after each step,
+// so the index a set keeps answers as a walk of its members would.
+TEST_F(SelectionTest, NamedSetAgreesWithAPlainListThroughManyChanges) {
+    const std::vector<std::string> all{"20", "21", "22", "23", "24"};  // 22 is on a locked layer
+    ads_name ss, same;
+    ASSERT_EQ(ads_ssadd(nullptr, nullptr, ss), RTNORM);
+    std::vector<std::string> members;
+    std::set<std::string> erased;
+    std::uint32_t seed = 2024;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % 1024;
+    };
+    for (int step = 0; step < 600; ++step) {
+        const std::string h = all[next() % all.size()];
+        ads_name e;
+        name_of(by_handle(h.c_str()), e);
+        const auto at = std::find(members.begin(), members.end(), h);
+        switch (next() % 3) {
+            case 0:
+                ASSERT_EQ(ads_ssadd(e, ss, same), RTNORM);
+                if (at == members.end()) members.push_back(h);
+                break;
+            case 1:
+                ASSERT_EQ(ads_ssdel(e, ss), at == members.end() ? RTERROR : RTNORM) << step;
+                if (at != members.end()) members.erase(at);
+                break;
+            default:
+                if (h == "22") break;
+                ASSERT_EQ(ads_entdel(e), RTNORM);
+                if (!erased.erase(h)) erased.insert(h);
+        }
+        // Read back now and then only, so that members added between two
+        // reads are taken up together.
+        if (next() % 2 != 0) continue;
+        std::vector<std::string> live;
+        for (const std::string& m : members)
+            if (erased.count(m) == 0) live.push_back(m);
+        ASSERT_EQ(handles(ss), live) << step;
+        for (const std::string& x : all) {
+            ads_name n;
+            name_of(by_handle(x.c_str()), n);
+            const bool in = std::find(live.begin(), live.end(), x) != live.end();
+            EXPECT_EQ(ads_ssmemb(n, ss), in ? RTNORM : RTERROR) << step << " " << x;
+        }
+    }
+    EXPECT_EQ(ads_ssfree(ss), RTNORM);
+}
+
 TEST_F(SelectionTest, InteractiveSelectionFromTheConsole) {
     ads_name ss;
     answer({"W -1,-1 11,4", "H 21 23", "5,0.1", "nonsense", ""});
@@ -388,6 +441,39 @@ TEST_F(SelectionOnGraphics, EachAnswerReportsWhatItFound) {
     const auto& said = host::transcript();
     EXPECT_NE(std::find(said.begin(), said.end(), "1 found"), said.end());
     EXPECT_NE(std::find(said.begin(), said.end(), "1 found (1 duplicate)"), said.end());
+}
+
+// A pick finds a large circle anywhere on its outline, between the points
+// of the polygon it is drawn with as well as on them, in every quadrant;
+// near its centre it finds nothing unless the circle is within the
+// aperture there. An arc is found along its sweep only.
+TEST(PickAperture, FindsACircleAnywhereOnItsOutline) {
+    load_current(r12_drawing(
+        {circle("30", "0", 0, 0, 1000), circle("31", "0", 5000, 0, 0.2), arc("32", "0", -5000, 0, 1000, 0, 90)}));
+    host::sysvar_put("VIEWSIZE", host::VarValue::of_real(48.0));  // aperture 0.3
+    auto picked = [](double x, double y) {
+        ads_point p{x, y, 0};
+        ads_name ss;
+        if (ads_ssget(nullptr, p, nullptr, nullptr, ss) != RTNORM) return std::string{};
+        ads_name e;
+        EXPECT_EQ(ads_ssname(ss, 0, e), RTNORM);
+        ads_ssfree(ss);
+        return db().handle(db().from_name(e));
+    };
+    const double pi = 3.14159265358979323846;
+    // Halfway between two of the 72 polygon points, where the polygon lies
+    // almost a unit inside the circle, in each quadrant.
+    for (double degrees : {47.5, 137.5, 227.5, 317.5}) {
+        const double a = degrees * pi / 180.0;
+        for (double r : {1000.0, 999.75, 1000.25})
+            EXPECT_EQ(picked(r * std::cos(a), r * std::sin(a)), "30") << degrees << " at " << r;
+        EXPECT_EQ(picked(1000.4 * std::cos(a), 1000.4 * std::sin(a)), "") << degrees;
+    }
+    EXPECT_EQ(picked(0.1, 0.1), "");        // the centre of the large circle
+    EXPECT_EQ(picked(5000.05, 0.0), "31");  // the centre of the small one
+    const double mid = 42.5 * pi / 180.0;   // on the arc, between polygon points
+    EXPECT_EQ(picked(-5000 + 1000 * std::cos(mid), 1000 * std::sin(mid)), "32");
+    EXPECT_EQ(picked(-5000 - 1000 * std::cos(mid), -1000 * std::sin(mid)), "");  // off its sweep
 }
 
 TEST(SelectionLine, Grammar) {

@@ -1,0 +1,189 @@
+// Dimension variables between the system-variable table and the drawing's
+// dimensions: styles and overrides made current, the current variables
+// recorded in a dimension, and the pending variables entmod and entupd take.
+#include "host/dimensions/dimension_settings.h"
+
+#include "host/dimensions/dimension_update.h"
+#include "host/dxf/tag_list.h"
+#include "host/text/names.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace host {
+namespace {
+
+using DimVar = DimensionVariableCode;
+
+// The set count up to which dimension variables were taken.
+std::uint64_t& taken_count() {
+    static std::uint64_t count = 0;
+    return count;
+}
+
+// The range [first, last) of the "ACAD" application's extended data.
+std::pair<std::size_t, std::size_t> acad_xdata(const dxf::TagList& tags) {
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        if (tags[i].code == 1001 && same_name(tags[i].value, "ACAD")) {
+            std::size_t j = i + 1;
+            while (j < tags.size() && tags[j].code != 1001) ++j;
+            return {i, j};
+        }
+    }
+    return {tags.size(), tags.size()};
+}
+
+std::string value_text(const VarValue& v) {
+    switch (v.type) {
+        case VarType::Short: return std::to_string(v.i);
+        case VarType::Real: return format_real(v.r);
+        default: return v.s;
+    }
+}
+
+}  // namespace
+
+std::optional<VarValue> dimension_variable_value(const Database& db, const DimVar& v, const std::string& text) {
+    auto current = sysvar_get(v.name);
+    if (!current) return std::nullopt;
+    switch (current->type) {
+        case VarType::Short: {
+            std::int64_t n = 0;
+            if (!dxf::parse_int(text, n) || n < -32768 || n > 32767) return std::nullopt;
+            return VarValue::of_short(static_cast<std::int16_t>(n));
+        }
+        case VarType::Real: {
+            double d = 0.0;
+            if (!dxf::parse_double(text, d)) return std::nullopt;
+            return VarValue::of_real(d);
+        }
+        case VarType::String:
+            if (v.code == 340) {  // a text style by handle
+                const ObjectId id = db.find_by_handle(text);
+                if (!db.valid(id)) return std::nullopt;
+                return VarValue::of_string(db.record_name(id));
+            }
+            return VarValue::of_string(text);
+        default: return std::nullopt;
+    }
+}
+
+std::vector<std::pair<const DimVar*, VarValue>> dimension_style_values(const Database& db, ObjectId style) {
+    std::vector<std::pair<const DimVar*, VarValue>> out;
+    const dxf::TagList& tags = db.tags(style);
+    for (const DimVar& v : dimension_variable_codes()) {
+        std::optional<VarValue> value;
+        if (auto text = dxf::first_value(tags, v.code)) value = dimension_variable_value(db, v, *text);
+        if (!value) value = sysvar_default(v.name);
+        if (value) out.emplace_back(&v, *value);
+    }
+    return out;
+}
+
+bool restore_dimension_style(const Database& db, std::string_view name) {
+    const ObjectId style = db.find_record("DIMSTYLE", name);
+    if (style == 0) {
+        // Every drawing has STANDARD: one read without a DIMSTYLE record of
+        // that name (a release-12 file may carry no style table) keeps its
+        // header's variables as the style's values.
+        if (!same_name(name, "STANDARD")) return false;
+        sysvar_set("DIMSTYLE", VarValue::of_string("STANDARD"), true, true);
+        return true;
+    }
+    for (const auto& [var, value] : dimension_style_values(db, style)) sysvar_set(var->name, value, true, true);
+    sysvar_set("DIMSTYLE", VarValue::of_string(db.record_name(style)), true, true);
+    return true;
+}
+
+bool restore_style_of_dimension(const Database& db, ObjectId dim) {
+    const dxf::TagList& tags = db.tags(dim);
+    const std::string style = dxf::first_value(tags, 3).value_or("STANDARD");
+    if (!restore_dimension_style(db, style)) return false;
+    for (const auto& [code, text] : dimension_style_overrides(tags)) {
+        const DimVar* v = dimension_variable_coded(code);
+        if (v == nullptr) continue;
+        if (auto value = dimension_variable_value(db, *v, text)) sysvar_set(v->name, *value, true, true);
+    }
+    return true;
+}
+
+bool record_current_dimension_variables(Database& db, ObjectId dim) {
+    dxf::TagList tags = db.tags(dim);
+    const std::string current_style = sysvar_string("DIMSTYLE");
+    const ObjectId style = db.find_record("DIMSTYLE", current_style);
+    std::vector<std::pair<const DimVar*, VarValue>> base;
+    if (style != 0) base = dimension_style_values(db, style);
+    dxf::TagList list;
+    for (const DimVar& v : dimension_variable_codes()) {
+        if (v.code == 340 && db.r12()) continue;  // R12 styles have no text style
+        if (v.code >= 270 && v.code < 300 && db.r12()) continue;
+        auto now = sysvar_get(v.name);
+        if (!now) continue;
+        auto it = std::find_if(base.begin(), base.end(), [&](const auto& p) { return p.first == &v; });
+        std::optional<VarValue> was = it != base.end() ? std::optional<VarValue>(it->second) : sysvar_default(v.name);
+        if (was && *was == *now) continue;
+        // A text style the drawing does not have cannot be named by handle:
+        // the dimension keeps its style's.
+        const ObjectId text_style = v.code == 340 ? db.find_record("STYLE", now->s) : 0;
+        if (v.code == 340 && text_style == 0) continue;
+        list.push_back({1070, std::to_string(v.code)});
+        if (v.code == 340) {
+            list.push_back({1005, db.handle(text_style)});
+        } else if (now->type == VarType::Short) {
+            list.push_back({1070, value_text(*now)});
+        } else if (now->type == VarType::Real) {
+            list.push_back({1040, value_text(*now)});
+        } else {
+            list.push_back({1000, now->s});
+        }
+    }
+    // Replace the DSTYLE list of the ACAD data, keeping anything else it holds.
+    auto [first, last] = acad_xdata(tags);
+    dxf::TagList acad;
+    if (first < last) {
+        for (std::size_t i = first + 1; i < last; ++i) {
+            if (tags[i].code == 1000 && tags[i].value == "DSTYLE" && i + 1 < last && tags[i + 1].code == 1002) {
+                std::size_t k = i + 2;
+                while (k < last && !(tags[k].code == 1002 && tags[k].value == "}")) ++k;
+                i = k;  // skip the old list through its closing brace
+                continue;
+            }
+            acad.push_back(tags[i]);
+        }
+        tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(first), tags.begin() + static_cast<std::ptrdiff_t>(last));
+    }
+    if (!list.empty()) {
+        acad.push_back({1000, "DSTYLE"});
+        acad.push_back({1002, "{"});
+        for (auto& t : list) acad.push_back(std::move(t));
+        acad.push_back({1002, "}"});
+    }
+    if (!acad.empty()) {
+        if (db.find_record("APPID", "ACAD") == 0) db.add_table_record("APPID", {{0, "APPID"}, {2, "ACAD"}, {70, "0"}});
+        acad.insert(acad.begin(), dxf::Tag{1001, "ACAD"});
+        const std::size_t at = std::min(first, tags.size());
+        tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(at), acad.begin(), acad.end());
+    }
+    // Group 3 names the current style; it sits with the dimension's own
+    // groups, before any extended data.
+    dxf::set_first_value(tags, 3, current_style);
+    return db.update_entity(dim, std::move(tags));
+}
+
+bool dimension_variables_pending() {
+    const std::uint64_t taken = taken_count();
+    if (taken >= sysvar_set_count()) return false;
+    if (sysvar_last_set("DIMSTYLE") > taken) return true;
+    return std::any_of(dimension_variable_codes().begin(), dimension_variable_codes().end(),
+                       [&](const DimVar& v) { return sysvar_last_set(v.name) > taken; });
+}
+
+void dimension_variables_taken() { taken_count() = sysvar_set_count(); }
+
+bool take_pending_dimension_variables(Database& db, ObjectId dim) {
+    if (!record_current_dimension_variables(db, dim) || !regenerate_dimension(db, dim)) return false;
+    dimension_variables_taken();
+    return true;
+}
+
+}  // namespace host
