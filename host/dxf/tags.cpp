@@ -63,6 +63,7 @@ ReadResult read_ascii(std::string_view data) {
     // Two lines a tag: the lists are made once at their full size.
     const auto expected = static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n')) / 2 + 1;
     file.tags.reserve(expected);
+    file.lines.reserve(expected);
     file.starts.reserve(expected);
     std::size_t pos = 0;
     int line_no = 0;
@@ -115,6 +116,7 @@ ReadResult read_ascii(std::string_view data) {
         if (c == 0 || kind == ValueKind::Handle || kind == ValueKind::Binary) value = std::string{trim(value)};
         const auto index = static_cast<std::uint32_t>(std::min<std::size_t>(file.tags.size(), kNoSource));
         file.tags.push_back({c, std::move(value), index});
+        file.lines.push_back(tag_line);
         file.starts.push_back(code_start + bom);
     }
     if (file.eof_start) file.eof_start += bom;
@@ -209,6 +211,7 @@ ReadResult read_binary(std::string_view data) {
         if (code == 999) continue;
         if (code == 0 && value == "EOF") break;
         file.tags.push_back({code, std::move(value)});
+        file.lines.push_back(static_cast<int>(tag_pos));
     }
     return {std::move(file), {}};
 }

@@ -42,6 +42,7 @@ struct TagFile {
     bool crlf = false;                // ASCII line ends to write back
     bool one_byte_codes = false;      // binary files of R12 and older
     TagList tags;                     // without the final EOF and without comments
+    std::vector<int> lines;           // source line (ASCII) or byte offset (binary) per tag
     std::vector<std::size_t> starts;  // ASCII: byte offset of each tag's code line
     std::size_t eof_start = 0;        // ASCII: offset of the "0 EOF" code line (0: none read)
     int repaired_numbers = 0;         // decimal commas read as points
