@@ -19,7 +19,10 @@ Database& current_drawing() {
 void set_current_drawing(std::unique_ptr<Database> db) {
     if (!db) db = Database::create_empty();
     auto& slot = current_slot();
-    if (slot) db->set_observer(slot->observer());
+    if (slot) {
+        slot->about_to_change();  // while it is still the current drawing
+        db->set_observer(slot->observer());
+    }
     slot = std::move(db);
 }
 

@@ -63,6 +63,7 @@ std::optional<std::string> Database::header_string(std::string_view name) const 
 }
 
 void Database::set_header_var(std::string_view name, dxf::TagList values) {
+    about_to_change();
     if (observer_) observer_->before_header_change(header_snapshot(name));
     modified_ = true;
     ++changes_;
@@ -81,6 +82,7 @@ void Database::set_header_var(std::string_view name, dxf::TagList values) {
 bool Database::remove_header_var(std::string_view name) {
     auto snap = header_snapshot(name);
     if (!snap.present) return false;
+    about_to_change();
     if (observer_) observer_->before_header_change(snap);
     modified_ = true;
     ++changes_;
@@ -673,6 +675,7 @@ ObjectId Database::add_block(dxf::TagList begin, dxf::TagList end) {
     ObjectId bid = new_object(ObjectKind::BlockBegin, std::move(b), {});
     objects_[bid].container = Container{ContainerKind::Block, bid};
     ObjectId eid = new_object(ObjectKind::BlockEnd, std::move(e), Container{ContainerKind::Block, bid});
+    about_to_change();
     if (observer_) {
         BlockSnapshot s;
         s.begin = bid;
@@ -698,6 +701,7 @@ bool Database::remove_block(std::string_view name) {
         if (!cur || cur->contents.empty()) break;
         remove_object(cur->contents.front());
     }
+    about_to_change();
     if (observer_) observer_->before_block_change(block_snapshot(begin));
     modified_ = true;
     ++changes_;

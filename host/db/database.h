@@ -13,11 +13,13 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -59,6 +61,7 @@ public:
     // Reads a drawing; on failure LoadResult::error names the problem and its line.
     static LoadResult open(const std::filesystem::path& path);
     static LoadResult load(std::string_view data);
+    static LoadResult load_owned(std::string data);  // keeps the text without a copy
 
     // Writes the drawing in the format and version it was read in, through
     // the host's atomic file writer, so a failed save leaves the previous
@@ -162,6 +165,15 @@ public:
 
     // -- undo support ----------------------------------------------------
     void set_observer(DatabaseObserver* observer) { observer_ = observer; }
+    // Something worked out from the drawing as it is (the screen's opening
+    // views) can wait until it is asked for: the hook runs once, before the
+    // next change to the drawing or before the drawing is replaced as the
+    // current one, whichever comes first. Setting another drops the last.
+    void set_before_change(std::function<void()> hook) { before_change_ = std::move(hook); }
+    // Runs and drops the hook (every mutation calls it first).
+    void about_to_change() {
+        if (before_change_) std::exchange(before_change_, {})();
+    }
     DatabaseObserver* observer() const { return observer_; }
     ObjectSnapshot snapshot(ObjectId id) const;
     BlockSnapshot block_snapshot(ObjectId begin) const;
@@ -225,7 +237,17 @@ private:
     // Undoing the first record of a table made for it takes the table (and
     // a TABLES section made for it) away again.
     void drop_made_table(Container c);
-    void write_section(dxf::TagList& out, const Section& s);
+    // The tags a save writes, in order: references to where they are kept,
+    // and the few the writer makes (section and table ends, header names).
+    struct OutputTags {
+        dxf::TagRefs tags;
+        std::deque<dxf::Tag> made;
+        void add(const dxf::TagList& list) {
+            for (const auto& t : list) tags.push_back(&t);
+        }
+        void make(dxf::Tag t) { tags.push_back(&made.emplace_back(std::move(t))); }
+    };
+    void write_section(OutputTags& out, const Section& s);
     // The names of the blocks and table records by their upper-case form,
     // so that a lookup of a name costs no walk over every block or record.
     // Made again on the first lookup after a block or record was added,
@@ -246,7 +268,7 @@ private:
     void block_appended(bool indexed);
     // A block or a table record changed its name or its presence.
     void names_changed() { ++names_epoch_; }
-    dxf::TagList output_tags();
+    void output_tags(OutputTags& out);
     void update_handseed();
 
     // A deque: pointers to objects stay valid while new ones are added.
@@ -274,6 +296,7 @@ private:
     std::filesystem::path path_;
     RepairLog repairs_;
     DatabaseObserver* observer_ = nullptr;
+    std::function<void()> before_change_;
     bool modified_ = false;
     std::uint64_t saves_ = 0;
     std::uint64_t changes_ = 0;

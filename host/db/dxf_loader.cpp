@@ -6,35 +6,45 @@
 #include "host/db/record_tags.h"
 #include "host/dxf/tag_list.h"
 
+#include <algorithm>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 namespace host {
 
 namespace {
 
-// Splits a section body into "0 ..." chunks; groups before the first chunk
-// are returned in `stray`.
-std::vector<dxf::TagList> chunks_of(const dxf::TagList& body, dxf::TagList& stray) {
+using TagRange = DatabaseLoader::TagRange;
+
+// Splits a section body into "0 ..." chunks, moving the groups out of it;
+// groups before the first chunk are returned in `stray`. Each chunk is made
+// in one piece: its end is found first.
+std::vector<dxf::TagList> chunks_of(TagRange body, dxf::TagList& stray) {
     std::vector<dxf::TagList> out;
-    for (const auto& t : body) {
-        if (t.code == 0) out.emplace_back();
-        if (out.empty())
-            stray.push_back(t);
-        else
-            out.back().push_back(t);
+    std::size_t i = 0;
+    const std::size_t n = body.size();
+    while (i < n && body[i].code != 0) stray.push_back(std::move(body[i++]));
+    out.reserve(static_cast<std::size_t>(std::count_if(body.begin() + static_cast<std::ptrdiff_t>(i), body.end(),
+                                                       [](const dxf::Tag& t) { return t.code == 0; })));
+    while (i < n) {
+        std::size_t end = i + 1;
+        while (end < n && body[end].code != 0) ++end;
+        out.emplace_back(std::make_move_iterator(body.begin() + static_cast<std::ptrdiff_t>(i)),
+                         std::make_move_iterator(body.begin() + static_cast<std::ptrdiff_t>(end)));
+        i = end;
     }
     return out;
 }
 
 }  // namespace
 
-void DatabaseLoader::load(const dxf::TagFile& file, std::string_view data) {
+void DatabaseLoader::load(dxf::TagFile& file, std::string data) {
     db_.format_ = file.format;
     db_.crlf_ = file.crlf;
     db_.one_byte_codes_ = file.one_byte_codes;
     if (file.repaired_numbers > 0) note(Repair::DecimalComma, file.repaired_numbers);
     split_sections(file.tags);
+    file.tags.clear();
     const auto* ver = db_.header_var("$ACADVER");
     if (ver && !ver->empty())
         db_.version_ = std::string{trim(ver->front().value)};
@@ -45,8 +55,8 @@ void DatabaseLoader::load(const dxf::TagFile& file, std::string_view data) {
     db_.read_objects_ = db_.objects_.size();
     run_post_load_repair();
     if (db_.format_ == dxf::Format::Ascii)
-        db_.source_ =
-            std::make_unique<const dxf::SourceText>(dxf::SourceText{std::string{data}, file.starts, file.eof_start});
+        db_.source_ = std::make_unique<const dxf::SourceText>(
+            dxf::SourceText{std::move(data), std::move(file.starts), file.eof_start});
 }
 
 Database::Section* DatabaseLoader::section_of(Database::SectionKind kind, const std::string& name) {
@@ -55,35 +65,37 @@ Database::Section* DatabaseLoader::section_of(Database::SectionKind kind, const 
     return nullptr;
 }
 
-void DatabaseLoader::split_sections(const dxf::TagList& tags) {
+void DatabaseLoader::split_sections(dxf::TagList& tags) {
     std::size_t i = 0;
     const std::size_t n = tags.size();
     dxf::TagList loose;  // groups outside any section
+    auto range = [&tags](std::size_t from, std::size_t to) { return TagRange{tags.data() + from, to - from}; };
     while (i < n) {
-        const auto& t = tags[i];
+        auto& t = tags[i];
         if (t.code == 0 && t.value == "SECTION") {
-            dxf::TagList head{t};
+            dxf::TagList head{std::move(t)};
             ++i;
             std::string name;
             if (i < n && tags[i].code == 2) {
                 name = upper(trim(tags[i].value));
-                head.push_back(tags[i]);
+                head.push_back(std::move(tags[i]));
                 ++i;
             }
-            dxf::TagList body;
-            while (i < n && !(tags[i].code == 0 && (tags[i].value == "ENDSEC" || tags[i].value == "SECTION")))
-                body.push_back(tags[i++]);
+            // The body stays where it was read: a range, moved from once.
+            const std::size_t body = i;
+            while (i < n && !(tags[i].code == 0 && (tags[i].value == "ENDSEC" || tags[i].value == "SECTION"))) ++i;
+            const std::size_t body_end = i;
             dxf::TagList end;
             if (i < n && tags[i].value == "ENDSEC")
-                end.push_back(tags[i++]);
+                end.push_back(std::move(tags[i++]));
             else
                 note(Repair::SectionWithoutEndsec);
-            add_section(name, std::move(head), body, std::move(end));
+            add_section(name, std::move(head), range(body, body_end), std::move(end));
         } else if (t.code == 0 && t.value == "ENDSEC") {
             note(Repair::EndsecWithoutSection);
             ++i;
         } else {
-            loose.push_back(t);
+            loose.push_back(std::move(t));
             ++i;
         }
     }
@@ -93,14 +105,14 @@ void DatabaseLoader::split_sections(const dxf::TagList& tags) {
         if (!chunks.empty()) {
             note(Repair::EntitiesOutsideSection);
             dxf::TagList body;
-            for (auto& c : chunks) body.insert(body.end(), c.begin(), c.end());
+            for (auto& c : chunks)
+                body.insert(body.end(), std::make_move_iterator(c.begin()), std::make_move_iterator(c.end()));
             add_section("ENTITIES", {{0, "SECTION"}, {2, "ENTITIES"}}, body);
         }
     }
 }
 
-void DatabaseLoader::add_section(const std::string& name, dxf::TagList head, const dxf::TagList& body,
-                                 dxf::TagList end) {
+void DatabaseLoader::add_section(const std::string& name, dxf::TagList head, TagRange body, dxf::TagList end) {
     using K = Database::SectionKind;
     K kind = K::Raw;
     if (name == "HEADER")
@@ -126,23 +138,23 @@ void DatabaseLoader::add_section(const std::string& name, dxf::TagList head, con
         case K::Objects: load_objects(body); break;
         case K::Raw:
             // Kept as read, however many sections of that name there are.
-            db_.sections_.back().raw = body;
+            db_.sections_.back().raw.assign(std::make_move_iterator(body.begin()), std::make_move_iterator(body.end()));
             break;
     }
 }
 
-void DatabaseLoader::load_header(const dxf::TagList& body) {
-    for (const auto& t : body) {
+void DatabaseLoader::load_header(TagRange body) {
+    for (auto& t : body) {
         if (t.code == 9) {
-            db_.header_.push_back({t.value, {}, t.source});
+            db_.header_.push_back({std::move(t.value), {}, t.source});
         } else {
             if (db_.header_.empty()) db_.header_.push_back({"", {}});
-            db_.header_.back().values.push_back(t);
+            db_.header_.back().values.push_back(std::move(t));
         }
     }
 }
 
-void DatabaseLoader::load_tables(const dxf::TagList& body) {
+void DatabaseLoader::load_tables(TagRange body) {
     db_.names_changed();
     dxf::TagList stray;
     auto chunks = chunks_of(body, stray);
@@ -180,7 +192,7 @@ void DatabaseLoader::load_tables(const dxf::TagList& body) {
     db_.names_changed();
 }
 
-void DatabaseLoader::load_blocks(const dxf::TagList& body) {
+void DatabaseLoader::load_blocks(TagRange body) {
     dxf::TagList stray;
     auto chunks = chunks_of(body, stray);
     DbBlock* open = nullptr;
@@ -221,7 +233,7 @@ void DatabaseLoader::close_block(DbBlock& b, dxf::TagList end) {
     b.end = db_.new_object(ObjectKind::BlockEnd, std::move(end), Container{ContainerKind::Block, b.begin});
 }
 
-void DatabaseLoader::load_entities(const dxf::TagList& body, Container where) {
+void DatabaseLoader::load_entities(TagRange body, Container where) {
     dxf::TagList stray;
     auto chunks = chunks_of(body, stray);
     if (!stray.empty()) note(Repair::GroupsBeforeFirstEntity);
@@ -231,7 +243,7 @@ void DatabaseLoader::load_entities(const dxf::TagList& body, Container where) {
     }
 }
 
-void DatabaseLoader::load_objects(const dxf::TagList& body) {
+void DatabaseLoader::load_objects(TagRange body) {
     dxf::TagList stray;
     auto chunks = chunks_of(body, stray);
     for (auto& c : chunks) {
@@ -240,11 +252,13 @@ void DatabaseLoader::load_objects(const dxf::TagList& body) {
     }
 }
 
-LoadResult Database::load(std::string_view data) {
+LoadResult Database::load(std::string_view data) { return load_owned(std::string{data}); }
+
+LoadResult Database::load_owned(std::string data) {
     auto read = dxf::read_tags(data);
     if (!read.file) return {nullptr, read.error};
     auto db = std::make_unique<Database>();
-    DatabaseLoader{*db}.load(*read.file, data);
+    DatabaseLoader{*db}.load(*read.file, std::move(data));
     if (db->sections_.empty()) return {nullptr, "not a DXF drawing: no section found"};
     return {std::move(db), {}};
 }
@@ -252,10 +266,22 @@ LoadResult Database::load(std::string_view data) {
 LoadResult Database::open(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {nullptr, "cannot open " + path.string()};
-    std::ostringstream buf;
-    buf << in.rdbuf();
+    // Read in one piece into the text the drawing keeps.
+    std::string data;
+    std::error_code ec;
+    const auto size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+    if (!ec && size > 0) {
+        data.resize(static_cast<std::size_t>(size));
+        in.read(data.data(), static_cast<std::streamsize>(data.size()));
+        data.resize(static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) return {nullptr, "cannot read " + path.string()};
-    auto result = load(buf.str());
+    if (in.good()) {  // not a plain file, or it grew: the rest as it comes
+        in.clear();
+        data.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (in.bad()) return {nullptr, "cannot read " + path.string()};
+    auto result = load_owned(std::move(data));
     if (!result.db)
         result.error = path.string() + ": " + result.error;
     else

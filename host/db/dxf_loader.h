@@ -5,13 +5,20 @@
 
 #include "host/db/database.h"
 
+#include <span>
+#include <string>
+
 namespace host {
 
 class DatabaseLoader {
 public:
+    // A stretch of the tags read, whose groups are moved into the database.
+    using TagRange = std::span<dxf::Tag>;
+
     explicit DatabaseLoader(Database& db) : db_(db) {}
-    // data: the bytes the tag file was read from (kept for lossless writing).
-    void load(const dxf::TagFile& file, std::string_view data);
+    // data: the bytes the tag file was read from (kept for lossless
+    // writing). The file's tags are moved into the database.
+    void load(dxf::TagFile& file, std::string data);
 
 private:
     void note(Repair code, int times = 1, std::string detail = {}) {
@@ -20,14 +27,14 @@ private:
 
     // The structure (dxf_loader.cpp).
     Database::Section* section_of(Database::SectionKind kind, const std::string& name);
-    void split_sections(const dxf::TagList& tags);
-    void add_section(const std::string& name, dxf::TagList head, const dxf::TagList& body, dxf::TagList end = {});
-    void load_header(const dxf::TagList& body);
-    void load_tables(const dxf::TagList& body);
-    void load_blocks(const dxf::TagList& body);
+    void split_sections(dxf::TagList& tags);
+    void add_section(const std::string& name, dxf::TagList head, TagRange body, dxf::TagList end = {});
+    void load_header(TagRange body);
+    void load_tables(TagRange body);
+    void load_blocks(TagRange body);
     void close_block(DbBlock& b, dxf::TagList end);
-    void load_entities(const dxf::TagList& body, Container where);
-    void load_objects(const dxf::TagList& body);
+    void load_entities(TagRange body, Container where);
+    void load_objects(TagRange body);
 
     // The repairs (load_repairs.cpp).
     void name_block(DbBlock& b);

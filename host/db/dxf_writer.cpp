@@ -30,22 +30,22 @@ void Database::update_handseed() {
     header_.push_back({"$HANDSEED", {{5, seed}}});
 }
 
-void Database::write_section(dxf::TagList& out, const Section& s) {
-    out.insert(out.end(), s.head.begin(), s.head.end());
+void Database::write_section(OutputTags& out, const Section& s) {
+    out.add(s.head);
     auto put = [&](ObjectId id) {
         const auto& o = objects_[id];
-        if (o.live && !o.erased) out.insert(out.end(), o.tags.begin(), o.tags.end());
+        if (o.live && !o.erased) out.add(o.tags);
     };
     switch (s.kind) {
         case SectionKind::Header:
             for (const auto& v : header_) {
-                if (!v.name.empty()) out.push_back({9, v.name, v.source});
-                out.insert(out.end(), v.values.begin(), v.values.end());
+                if (!v.name.empty()) out.make({9, v.name, v.source});
+                out.add(v.values);
             }
             break;
         case SectionKind::Tables:
             for (const auto& t : tables_) {
-                out.insert(out.end(), t.head.begin(), t.head.end());
+                out.add(t.head);
                 // Group 70 holds at least as many as the table lists once the
                 // host has added a record; a table as read is written as it was.
                 auto live = [&](ObjectId id) { return objects_[id].live && !objects_[id].erased; };
@@ -53,15 +53,16 @@ void Database::write_section(dxf::TagList& out, const Section& s) {
                                                [&](ObjectId id) { return live(id) && id >= read_objects_; });
                 const auto count = static_cast<std::int64_t>(std::count_if(t.records.begin(), t.records.end(), live));
                 std::int64_t stated = 0;
-                for (auto it = out.end() - static_cast<std::ptrdiff_t>(t.head.size()); added && it != out.end(); ++it) {
-                    if (it->code == 70 && dxf::parse_int(it->value, stated) && stated < count)
-                        *it = dxf::Tag{70, std::to_string(count)};
+                for (auto it = out.tags.end() - static_cast<std::ptrdiff_t>(t.head.size());
+                     added && it != out.tags.end(); ++it) {
+                    if ((*it)->code == 70 && dxf::parse_int((*it)->value, stated) && stated < count)
+                        *it = &out.made.emplace_back(70, std::to_string(count));
                 }
                 for (ObjectId id : t.records) put(id);
                 if (t.end.empty())
-                    out.push_back({0, "ENDTAB"});
+                    out.make({0, "ENDTAB"});
                 else
-                    out.insert(out.end(), t.end.begin(), t.end.end());
+                    out.add(t.end);
             }
             break;
         case SectionKind::Blocks:
@@ -77,48 +78,52 @@ void Database::write_section(dxf::TagList& out, const Section& s) {
         case SectionKind::Objects:
             for (ObjectId id : objects_section_) put(id);
             break;
-        case SectionKind::Raw: out.insert(out.end(), s.raw.begin(), s.raw.end()); break;
+        case SectionKind::Raw: out.add(s.raw); break;
     }
     if (s.end.empty())
-        out.push_back({0, "ENDSEC"});
+        out.make({0, "ENDSEC"});
     else
-        out.insert(out.end(), s.end.begin(), s.end.end());
+        out.add(s.end);
 }
 
-dxf::TagList Database::output_tags() {
+void Database::output_tags(OutputTags& out) {
     update_handseed();
-    dxf::TagList out;
+    std::size_t count = 0;
+    for (const auto& o : objects_) count += o.tags.size();
+    out.tags.reserve(count + 64);
     for (const auto& s : sections_) write_section(out, s);
-    return out;
 }
 
 std::string Database::to_bytes() {
-    return dxf::write_tags(output_tags(), format_, crlf_, one_byte_codes_, source_.get());
+    OutputTags out;
+    output_tags(out);
+    return dxf::write_tags(out.tags, format_, crlf_, one_byte_codes_, source_.get());
 }
 
 namespace {
 
 // The first tag that cannot be written to read back, named with the object
 // that holds it; empty when every tag can.
-std::string first_unwritable(const dxf::TagList& out, dxf::Format format) {
+std::string first_unwritable(const dxf::TagRefs& refs, dxf::Format format) {
+    auto out = [&refs](std::size_t i) -> const dxf::Tag& { return *refs[i]; };
     std::size_t head = 0;  // the "0 TYPE" tag of the object being scanned
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        if (out[i].code == 0) head = i;
-        std::string why = dxf::unwritable_reason(out[i], format);
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        if (out(i).code == 0) head = i;
+        std::string why = dxf::unwritable_reason(out(i), format);
         if (why.empty()) continue;
-        std::string where = out[head].value;
-        for (std::size_t k = head + 1; k < out.size() && out[k].code != 0; ++k)
-            if (out[k].code == 5 || out[k].code == 105 || out[k].code == 2) {
-                where += (out[k].code == 2 ? " " : " (handle ") + out[k].value + (out[k].code == 2 ? "" : ")");
+        std::string where = out(head).value;
+        for (std::size_t k = head + 1; k < refs.size() && out(k).code != 0; ++k)
+            if (out(k).code == 5 || out(k).code == 105 || out(k).code == 2) {
+                where += (out(k).code == 2 ? " " : " (handle ") + out(k).value + (out(k).code == 2 ? "" : ")");
                 break;
             }
-        if (out[head].value == "SECTION")  // header variables: name the variable
+        if (out(head).value == "SECTION")  // header variables: name the variable
             for (std::size_t k = i + 1; k-- > head;)
-                if (out[k].code == 9) {
-                    where = out[k].value;
+                if (out(k).code == 9) {
+                    where = out(k).value;
                     break;
                 }
-        return "group " + std::to_string(out[i].code) + " of " + where + " " + why;
+        return "group " + std::to_string(out(i).code) + " of " + where + " " + why;
     }
     return {};
 }
@@ -128,16 +133,17 @@ std::string first_unwritable(const dxf::TagList& out, dxf::Format format) {
 bool Database::save(const std::filesystem::path& path, std::string& error, bool replace_read_only) {
     // The last check before the file: a value that would not read back as
     // it is refuses the save, and the file on disk stays as it was.
-    dxf::TagList out = output_tags();
-    if (std::string why = first_unwritable(out, format_); !why.empty()) {
+    OutputTags out;
+    output_tags(out);
+    if (std::string why = first_unwritable(out.tags, format_); !why.empty()) {
         error = "cannot save " + path.string() + ": " + why;
         return false;
     }
     std::string reason;
     AtomicWriteOptions options;
     options.replace_read_only = replace_read_only;
-    if (!replace_file_atomically(path, dxf::write_tags(out, format_, crlf_, one_byte_codes_, source_.get()), reason,
-                                 options)) {
+    if (!replace_file_atomically(path, dxf::write_tags(out.tags, format_, crlf_, one_byte_codes_, source_.get()),
+                                 reason, options)) {
         error = "cannot save " + path.string() + ": " + reason;
         return false;
     }

@@ -193,6 +193,7 @@ void DatabaseLoader::repair_handles() {
     for (int pass = 0; pass < 2; ++pass)
         for (std::size_t id = 1; id < db.objects_.size(); ++id)
             if ((db.objects_[id].kind == ObjectKind::Entity) == (pass == 0)) order.push_back(id);
+    db.by_handle_.reserve(db.by_handle_.size() + order.size());
     for (std::size_t id : order) {
         auto& o = db.objects_[id];
         if (o.kind == ObjectKind::Foreign) continue;

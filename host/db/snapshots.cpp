@@ -24,6 +24,7 @@ HeaderSnapshot Database::header_snapshot(std::string_view name) const {
 }
 
 void Database::restore(const HeaderSnapshot& s) {
+    about_to_change();
     if (observer_) observer_->before_header_change(header_snapshot(s.name));
     modified_ = true;
     ++changes_;
@@ -54,12 +55,14 @@ ObjectSnapshot Database::snapshot(ObjectId id) const {
 void Database::notify(ObjectId id) {
     const ObjectKind kind = objects_[id].kind;
     if (kind == ObjectKind::TableRecord || kind == ObjectKind::BlockBegin) names_changed();
+    about_to_change();
     if (observer_) observer_->before_object_change(snapshot(id));
     modified_ = true;
     ++changes_;
 }
 
 void Database::notify_new(ObjectId id, ObjectKind kind, Container c, std::size_t position) {
+    about_to_change();
     if (observer_) {
         ObjectSnapshot s;
         s.id = id;
@@ -133,6 +136,7 @@ void Database::restore(const ObjectSnapshot& s) {
 void Database::restore(const BlockSnapshot& s) {
     names_changed();
     if (s.begin == 0 || s.begin >= objects_.size()) return;
+    about_to_change();
     if (observer_) observer_->before_block_change(block_snapshot(s.begin));
     modified_ = true;
     ++changes_;

@@ -24,11 +24,21 @@ bool is_number_kind(ValueKind k) {
 
 std::string at_line(int line) { return "line " + std::to_string(line) + ": "; }
 
+// Whether a value reads as a number of its kind as it stands.
+bool reads_as_number(ValueKind kind, std::string_view value) {
+    double d;
+    if (kind == ValueKind::Double) return parse_double(value, d);
+    std::int64_t i;
+    if (parse_int(value, i)) return true;
+    // Some writers put "1.0" where an integer belongs; the value is still exact.
+    return parse_double(value, d) && d == std::floor(d) && std::fabs(d) < 9.2e18;
+}
+
 // Checks (and where a decimal comma was used, repairs) one numeric value.
 bool check_number(ValueKind kind, std::string& value, int& repaired) {
+    if (reads_as_number(kind, value)) return true;
     if (kind == ValueKind::Double) {
         double d;
-        if (parse_double(value, d)) return true;
         std::string fixed{value};
         bool changed = false;
         for (char& c : fixed)
@@ -43,17 +53,18 @@ bool check_number(ValueKind kind, std::string& value, int& repaired) {
         }
         return false;
     }
-    std::int64_t i;
-    if (parse_int(value, i)) return true;
-    double d;
-    // Some writers put "1.0" where an integer belongs; the value is still exact.
-    return parse_double(value, d) && d == std::floor(d) && std::fabs(d) < 9.2e18;
+    return false;
 }
 
 ReadResult read_ascii(std::string_view data) {
     TagFile file;
     const std::size_t bom = data.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     data.remove_prefix(bom);
+    // Two lines a tag: the lists are made once at their full size.
+    const auto expected = static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n')) / 2 + 1;
+    file.tags.reserve(expected);
+    file.lines.reserve(expected);
+    file.starts.reserve(expected);
     std::size_t pos = 0;
     int line_no = 0;
     auto next_line = [&](std::string_view& out) -> bool {
@@ -360,10 +371,7 @@ SourceTag source_tag(const SourceText& src, const Tag& t) {
 std::string unwritable_reason(const Tag& t, Format format) {
     const ValueKind kind = value_kind(t.code);
     if (is_number_kind(kind)) {
-        std::string value = t.value;
-        int repaired = 0;
-        if (!check_number(kind, value, repaired) || repaired)
-            return "holds \"" + t.value.substr(0, 40) + "\", which is not a number";
+        if (!reads_as_number(kind, t.value)) return "holds \"" + t.value.substr(0, 40) + "\", which is not a number";
         return {};
     }
     if (format == Format::Ascii && kind != ValueKind::Binary && t.value.find_first_of("\r\n") != std::string::npos)
@@ -372,35 +380,57 @@ std::string unwritable_reason(const Tag& t, Format format) {
 }
 
 std::string write_tags(const TagList& tags, Format format, bool crlf, bool one_byte_codes, const SourceText* source) {
+    TagRefs refs;
+    refs.reserve(tags.size());
+    for (const Tag& t : tags) refs.push_back(&t);
+    return write_tags(refs, format, crlf, one_byte_codes, source);
+}
+
+std::string write_tags(const TagRefs& tags, Format format, bool crlf, bool one_byte_codes, const SourceText* source) {
     std::string out;
     if (format == Format::Binary) {
         out.append(kBinarySentinel);
-        for (const Tag& t : tags) write_binary_tag(out, t, one_byte_codes);
+        for (const Tag* t : tags) write_binary_tag(out, *t, one_byte_codes);
         write_binary_tag(out, Tag{0, "EOF"}, one_byte_codes);
         return out;
     }
     const char* nl = crlf ? "\r\n" : "\n";
     std::size_t estimate = 0;
-    for (const Tag& t : tags) estimate += t.value.size() + 8;
+    for (const Tag* t : tags) estimate += t->value.size() + 8;
     out.reserve(estimate + 16);
     char code[16];
     const std::string_view src_bytes = source ? std::string_view{source->bytes} : std::string_view{};
     SourceTag prev;  // the last tag written from the source
     std::uint32_t prev_index = kNoSource;
+    // Source text written as it stands is gathered into one stretch (tags
+    // read one after the other, with the comments between them) and copied
+    // at once when the stretch ends.
+    std::size_t run_from = 0;
+    std::size_t run_to = 0;
+    auto flush = [&] {
+        if (run_to > run_from) out.append(src_bytes.substr(run_from, run_to - run_from));
+        run_from = run_to = 0;
+    };
     for (std::size_t k = 0; k < tags.size(); ++k) {
-        const Tag& t = tags[k];
+        const Tag& t = *tags[k];
         SourceTag here = source ? source_tag(*source, t) : SourceTag{};
         if (here.same) {
-            if (k == 0 && t.source == 0)
-                out.append(src_bytes.substr(0, here.begin));  // leading comments
-            else if (prev_index != kNoSource && t.source == prev_index + 1)
-                out.append(src_bytes.substr(prev.end, here.begin - prev.end));  // comments between
-            out.append(src_bytes.substr(here.begin, here.end - here.begin));
-            if (out.back() != '\n') out += nl;  // the file's last line had no line end
+            if (k == 0 && t.source == 0) {
+                run_from = 0;  // with the leading comments
+            } else if (prev_index == kNoSource || t.source != prev_index + 1) {
+                flush();
+                run_from = here.begin;
+            }  // else the comments between and the tag join the stretch
+            run_to = here.end;
+            if (src_bytes[run_to - 1] != '\n') {  // the file's last line had no line end
+                flush();
+                out += nl;
+            }
             prev = here;
             prev_index = t.source;
             continue;
         }
+        flush();
         prev_index = kNoSource;
         int n = std::snprintf(code, sizeof code, "%3d", t.code);
         out.append(code, static_cast<std::size_t>(n));
@@ -408,9 +438,10 @@ std::string write_tags(const TagList& tags, Format format, bool crlf, bool one_b
         out += t.value;
         out += nl;
     }
+    flush();
     // The end of the file as read (EOF, what follows it) after its last tag.
     if (source && source->eof_start > 0 && prev_index != kNoSource && !tags.empty() &&
-        tags.back().source == prev_index && prev_index + 1 == source->starts.size() && prev.end <= source->eof_start) {
+        tags.back()->source == prev_index && prev_index + 1 == source->starts.size() && prev.end <= source->eof_start) {
         out.append(src_bytes.substr(prev.end));
         return out;
     }

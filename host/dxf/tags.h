@@ -32,6 +32,8 @@ struct Tag {
 };
 
 using TagList = std::vector<Tag>;
+// Tags to write, by reference into the lists that hold them.
+using TagRefs = std::vector<const Tag*>;
 
 enum class Format { Ascii, Binary };
 
@@ -66,6 +68,8 @@ struct SourceText {
 // read, with the comments between two such neighbours, the text before the
 // first tag and what follows the last one (EOF, an end-of-file mark).
 std::string write_tags(const TagList& tags, Format format, bool crlf, bool one_byte_codes,
+                       const SourceText* source = nullptr);
+std::string write_tags(const TagRefs& tags, Format format, bool crlf, bool one_byte_codes,
                        const SourceText* source = nullptr);
 
 // Why a tag could not be written so that it reads back as it is (a line

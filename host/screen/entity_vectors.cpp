@@ -957,9 +957,14 @@ void Painter::entity(ObjectId id, const Context& ctx) {
     }
 }
 
+std::uint64_t paint_count = 0;
+
 }  // namespace
 
+std::uint64_t drawings_painted() { return paint_count; }
+
 WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLookFn& look) {
+    ++paint_count;
     WorldPicture out;
     Painter painter(db, out);
     for (ObjectId id : db.entities()) {

@@ -13,6 +13,7 @@
 #include "host/db/database.h"
 #include "host/screen/view_geometry.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -89,6 +90,9 @@ using EntityLookFn = std::function<EntityLook(ObjectId)>;
 // The entities of model space (paper_space false) or paper space, erased
 // ones and those on layers that are off or frozen left out.
 WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLookFn& look = {});
+// How many times draw_drawing has painted a drawing in this process (the
+// host paints only when something looks at the screen; tests check it).
+std::uint64_t drawings_painted();
 
 // One entity (with its sub-entities and block contents) appended to `out`.
 void draw_entity(const Database& db, ObjectId id, WorldPicture& out, bool highlight = false);

@@ -68,6 +68,9 @@ struct ScreenState {
     std::map<ObjectId, EntityLook> looks;
     std::uint32_t looks_serial = 0;
     bool installing = false;  // the screen itself is setting CVPORT
+    // The current drawing's opening views are still to be worked out: its
+    // picture is painted only when something looks at the screen.
+    bool views_pending = false;
 };
 
 ViewportConfig default_tiled() { return ViewportConfig{}; }
@@ -89,6 +92,8 @@ ScreenState& state() {
     }();
     return s;
 }
+
+void settle_views();
 
 bool paper_active() { return sysvar_short("TILEMODE", 1) == 0; }
 
@@ -138,6 +143,7 @@ std::pair<double, double> viewport_pixels(const ScreenState& s, const ViewportCo
 
 // Keeps the per-viewport views and the view variables in step (see header).
 void sync() {
+    settle_views();
     auto& s = state();
     const bool paper = paper_active();
     const short cv = sysvar_short("CVPORT", 2);
@@ -176,6 +182,7 @@ void sync() {
 bool switch_viewport(const VarValue& value) {
     auto& s = state();
     if (s.installing) return true;
+    settle_views();
     const bool paper = paper_active();
     auto& list = paper ? s.paper : s.tiled;
     ViewportConfig* next = find_viewport(list, value.i);
@@ -526,20 +533,56 @@ ObjectId entity_of(const ads_name ent) {
 
 Vec3 ucs_point(const ads_point p) { return current_ucs().to_world({p[0], p[1], p[2]}); }
 
+// What reading or setting the view variables depends on: the opening views
+// come first. The space and the current viewport are known without them.
+const bool view_variables_watched = [] {
+    for (const char* name : {"VIEWCTR", "VIEWSIZE", "VIEWDIR", "SCREENSIZE"})
+        set_sysvar_access_hook(name, [](bool) { settle_views(); });
+    for (const char* name : {"TILEMODE", "CVPORT", "UCSORG", "UCSXDIR", "UCSYDIR"})
+        set_sysvar_access_hook(name, [](bool write) {
+            if (write) settle_views();
+        });
+    return true;
+}();
+
+// The opening views of the current drawing, as open_own_views would have
+// installed them at once: the drawing is still as it was opened (a change to
+// it, or another drawing, settles them first) and so are the variables they
+// are written in.
+void settle_views() {
+    auto& s = state();
+    if (!s.views_pending) return;
+    s.views_pending = false;
+    current_drawing().set_before_change({});
+    OpeningViews views = opening_views(current_drawing(), s.screen_width, s.screen_height);
+    install(std::move(views.viewports), views.paper, s.screen_width, s.screen_height);
+}
+
 }  // namespace
 
 void open_own_views(const Database& db) {
     if (&db != &current_drawing()) return;
     auto& s = state();
-    OpeningViews views = opening_views(db, s.screen_width, s.screen_height);
-    install(std::move(views.viewports), views.paper, s.screen_width, s.screen_height);
+    // Known without a picture: the space (the one opening_views picks) and
+    // so the current viewport; what was drawn for the drawing before goes.
+    const bool paper = db.header_int("$TILEMODE").value_or(1) == 0;
+    s.views_pending = false;
+    s.temporary.clear();
+    s.installing = true;
+    sysvar_put("TILEMODE", VarValue::of_short(paper ? 0 : 1));
+    sysvar_put("CVPORT", VarValue::of_short(paper ? 1 : 2));
+    s.installing = false;
+    s.views_pending = true;
+    current_drawing().set_before_change(settle_views);
 }
 
 void set_tiled_viewports(std::vector<ViewportConfig> viewports, double width, double height) {
+    settle_views();
     install(std::move(viewports), false, width, height);
 }
 
 void set_paper_viewports(std::vector<ViewportConfig> viewports, double width, double height) {
+    settle_views();
     install(std::move(viewports), true, width, height);
 }
 
@@ -624,6 +667,7 @@ bool write_screen_svg(const std::string& path, std::string& error) {
 
 void reset_screen() {
     auto& s = state();
+    if (s.views_pending) current_drawing().set_before_change({});
     s = ScreenState{};
     s.tiled = {default_tiled()};
     s.paper = {default_sheet()};

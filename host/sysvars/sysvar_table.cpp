@@ -28,6 +28,7 @@ struct VarState {
     std::map<std::string, Entry> vars;
     std::map<std::string, SysvarValidator> validators;
     std::map<std::string, std::function<VarValue()>> providers;
+    std::map<std::string, std::function<void(bool)>> access_hooks;
     SysvarChangeHook hook;
     std::function<double()> clock;
     std::string release = "14.0";
@@ -339,10 +340,21 @@ double julian_date_now() {
     return 2440587.5 + secs / 86400.0;
 }
 
+namespace {
+
+void before_access(const std::string& key, bool write) {
+    const auto& hooks = state().access_hooks;
+    if (hooks.empty()) return;
+    if (auto it = hooks.find(key); it != hooks.end() && it->second) it->second(write);
+}
+
+}  // namespace
+
 std::optional<VarValue> sysvar_get(std::string_view name) {
     Entry* e = find(name);
     if (e == nullptr) return std::nullopt;
     const std::string key = upper(name);
+    before_access(key, false);
     if (key == "DATE") return VarValue::of_real(julian_date_now());
     if (auto it = state().providers.find(key); it != state().providers.end() && it->second) return it->second();
     return e->value;
@@ -355,6 +367,7 @@ SetResult sysvar_set(std::string_view name, const VarValue& value, bool force, b
     VarValue v;
     if (!coerce(e->value.type, value, v)) return SetResult::WrongType;
     const std::string key = upper(name);
+    before_access(key, true);
     auto& validators = state().validators;
     if (auto it = validators.find(key); it != validators.end() && it->second && !it->second(v)) {
         return SetResult::Invalid;
@@ -451,6 +464,13 @@ void set_date_clock(std::function<double()> clock) { state().clock = std::move(c
 void set_sysvar_change_hook(SysvarChangeHook hook) { state().hook = std::move(hook); }
 void set_sysvar_provider(std::string_view name, std::function<VarValue()> provider) {
     state().providers[upper(name)] = std::move(provider);
+}
+
+void set_sysvar_access_hook(std::string_view name, std::function<void(bool write)> hook) {
+    if (hook)
+        state().access_hooks[upper(name)] = std::move(hook);
+    else
+        state().access_hooks.erase(upper(name));
 }
 
 void set_sysvar_validator(std::string_view name, SysvarValidator validator) {

@@ -114,6 +114,10 @@ void set_sysvar_change_hook(SysvarChangeHook hook);
 // A variable whose value is computed when read (DBMOD from the drawing).
 void set_sysvar_provider(std::string_view name, std::function<VarValue()> provider);
 void set_sysvar_validator(std::string_view name, SysvarValidator validator);
+// Runs before a variable is read (write false) or set (write true), so that a
+// value worked out only when needed (the screen's opening view) is in place
+// first. An empty function removes it.
+void set_sysvar_access_hook(std::string_view name, std::function<void(bool write)> hook);
 
 // Header exchange: a drawing's header variable ($NAME and its tags, group
 // code and text value) seeds the table; on save the table gives the tags of

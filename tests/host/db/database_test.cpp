@@ -77,6 +77,54 @@ TEST(Database, SavesAnUnchangedDrawingByteForByte) {
     EXPECT_TRUE(db->r12());
 }
 
+// The writer copies the text it read wherever it would write the same
+// tags: CRLF line ends, the file's own padding and number forms, comments
+// between unchanged tags. Only what changed is written afresh.
+TEST(Database, SavesFromTheTextItReadWhereNothingChanged) {
+    auto crlf = [](std::string text) {
+        for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.insert(at, "\r");
+        return text;
+    };
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return text;
+    };
+    std::string src = crlf(kR12);
+    src = replaced(src, "  0\r\nLINE\r\n", "0\r\nLINE\r\n");
+    src = replaced(src, " 11\r\n10.0\r\n", " 11\r\n10.000\r\n");
+    src = replaced(src, "  0\r\nARC\r\n", "999\r\nmade by hand\r\n  0\r\nARC\r\n");
+
+    auto db = load(src);
+    EXPECT_EQ(db->to_bytes(), src) << "an unchanged drawing";
+
+    // A vertex in the middle: its changed value is written in the writer's
+    // form, everything around it as read.
+    const ObjectId vertex = by_handle(*db, "23");
+    dxf::TagList tags = db->tags(vertex);
+    for (auto& t : tags)
+        if (t.code == 10) t.value = "1.5";
+    ASSERT_TRUE(db->replace_tags(vertex, tags));
+    EXPECT_EQ(db->to_bytes(), replaced(src, "23\r\n  8\r\n0\r\n 10\r\n1.0\r\n", "23\r\n  8\r\n0\r\n 10\r\n1.5\r\n"));
+
+    // A new entity moves the handle seed on; both are written in CRLF.
+    db = load(src);
+    db->add_entity({{0, "POINT"}, {10, "1.0"}, {20, "2.0"}, {30, "0.0"}});
+    const std::string out = db->to_bytes();
+    const std::string tail = "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+    const std::string before =
+        replaced(src.substr(0, src.size() - tail.size()), "$HANDSEED\r\n  5\r\n30\r\n", "$HANDSEED\r\n  5\r\n31\r\n");
+    ASSERT_GT(out.size(), before.size() + tail.size());
+    EXPECT_EQ(out.substr(0, before.size()), before);
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+    const std::string added = out.substr(before.size(), out.size() - before.size() - tail.size());
+    EXPECT_EQ(added.rfind("  0\r\nPOINT\r\n  5\r\n30\r\n", 0), 0u) << added;
+    EXPECT_NE(added.find(" 10\r\n1.0\r\n 20\r\n2.0\r\n"), std::string::npos) << added;
+    for (std::size_t at = 0; (at = out.find('\n', at)) != std::string::npos; ++at)
+        ASSERT_EQ(out[at - 1], '\r') << "a bare line end at " << at;
+}
+
 TEST(Database, ReadsOrderTablesBlocksAndLayers) {
     auto db = load(kR12);
     ASSERT_EQ(db->entities().size(), 6u);

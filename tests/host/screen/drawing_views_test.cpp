@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace host {
@@ -180,6 +182,136 @@ TEST_F(OpeningView, LayoutShowsTheSheetAndTheModelThroughItsViewports) {
     EXPECT_TRUE(has({80, 72, 560, 72, 7}));     // the paper-space line
     EXPECT_TRUE(has({272, 240, 368, 240, 7}));  // the model line through viewport 2
     EXPECT_TRUE(has({200, 120, 440, 120, 7}));  // the viewport's border
+}
+
+// The opening views are worked out when something first looks at the
+// screen, not at open. Each drawing is opened twice: once looked at right
+// after the open (what the open itself did before), once only after the
+// steps; the screen and the view variables must come out the same.
+struct LookedAt {
+    std::string svg;
+    std::array<double, 3> centre;
+    double size;
+};
+
+LookedAt look() { return {screen_svg(), sysvar_point("VIEWCTR"), sysvar_real("VIEWSIZE", 0)}; }
+
+void expect_same(const LookedAt& lazy, const LookedAt& eager, const std::string& what) {
+    EXPECT_EQ(lazy.svg, eager.svg) << what;
+    EXPECT_EQ(lazy.centre, eager.centre) << what;
+    EXPECT_EQ(lazy.size, eager.size) << what;
+}
+
+std::string layout_drawing() {
+    const std::string sheet = groups({{0, "VIEWPORT"},
+                                      {8, "0"},
+                                      {67, "1"},
+                                      {10, "10"},
+                                      {20, "7"},
+                                      {30, "0"},
+                                      {40, "30"},
+                                      {41, "20"},
+                                      {68, "1"},
+                                      {69, "1"},
+                                      {12, "10"},
+                                      {22, "7"},
+                                      {45, "20"}});
+    const std::string floating = groups({{0, "VIEWPORT"},
+                                         {8, "0"},
+                                         {67, "1"},
+                                         {10, "10"},
+                                         {20, "7"},
+                                         {30, "0"},
+                                         {40, "10"},
+                                         {41, "10"},
+                                         {68, "2"},
+                                         {69, "2"},
+                                         {12, "0"},
+                                         {22, "0"},
+                                         {16, "0"},
+                                         {26, "0"},
+                                         {36, "1"},
+                                         {17, "500"},
+                                         {27, "500"},
+                                         {45, "100"}});
+    return drawing(groups({{9, "$TILEMODE"}, {70, "0"}}), active_vport(6, 4.5, 9),
+                   line(0, 0, 20, 0, true) + sheet + floating + line(480, 500, 520, 500));
+}
+
+std::string far_drawing() {
+    std::string entities = line(-1, 0, 1, 0);
+    for (int i = 0; i < 40; ++i) entities += line(99, 0, 101 + i, 0);
+    return drawing("", active_vport(0, 0, 10), entities);
+}
+
+TEST_F(OpeningView, OpenAndSaveWithNothingOnTheScreenPaintNothing) {
+    const kvtest::HostRoot root;
+    struct Case {
+        const char* what;
+        std::string dxf;
+    } cases[] = {
+        {"a saved view", drawing("", active_vport(100, 50, 20), line(95, 45, 105, 55))},
+        {"extents", drawing("", "", line(1000, 1000, 1100, 1000))},
+        {"a placeholder view", far_drawing()},
+        {"a layout", layout_drawing()},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(open_text(c.dxf)) << c.what;
+        (void)active_viewports();  // looked at as soon as it is open
+        std::string error;
+        sysvars_to_drawing(current_drawing());
+        ASSERT_TRUE(current_drawing().save(root / "eager.dxf", error)) << error;
+        const LookedAt eager = look();
+
+        const auto painted = drawings_painted();
+        ASSERT_TRUE(open_text(c.dxf)) << c.what;
+        sysvars_to_drawing(current_drawing());
+        ASSERT_TRUE(current_drawing().save(root / "lazy.dxf", error)) << error;
+        EXPECT_EQ(drawings_painted(), painted) << c.what << ": open and save painted the drawing";
+        EXPECT_EQ(sysvar_short("TILEMODE", -1), c.what == std::string("a layout") ? 0 : 1) << c.what;
+        EXPECT_EQ(sysvar_short("CVPORT", -1), c.what == std::string("a layout") ? 1 : 2) << c.what;
+        expect_same(look(), eager, c.what);
+        EXPECT_GT(drawings_painted(), painted) << c.what;
+    }
+}
+
+TEST_F(OpeningView, TheViewsAreThoseOfTheDrawingAsOpenedWhateverHappensBeforeTheFirstLook) {
+    const std::string far = far_drawing();
+    auto first_far_line = [] {
+        const auto& ids = current_drawing().entities();
+        return ids.size() > 1 ? ids[1] : ObjectId{0};
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> step;
+    } cases[] = {
+        // Erasing the lines far away would make the saved view a fair one.
+        {"an erase",
+         [&] {
+             for (std::size_t i = 1; i < current_drawing().entities().size(); ++i)
+                 current_drawing().set_erased(current_drawing().entities()[i], true);
+         }},
+        {"a change to an entity", [&] { current_drawing().set_erased(first_far_line(), true); }},
+        {"a changed UCS", [] { sysvar_set("UCSORG", VarValue::of_point(5, 5, 0), true); }},
+        {"a zoom by the variables", [] { sysvar_set("VIEWSIZE", VarValue::of_real(3), true); }},
+        {"another drawing in the other space",
+         [] {
+             auto loaded = Database::load(layout_drawing());
+             ASSERT_TRUE(loaded.db);
+             use_session_drawing(std::move(loaded.db));
+             sysvar_set("TILEMODE", VarValue::of_short(1), true);
+         }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(open_text(far)) << c.what;
+        (void)active_viewports();
+        c.step();
+        const LookedAt eager = look();
+
+        ASSERT_TRUE(open_text(far)) << c.what;
+        c.step();
+        expect_same(look(), eager, c.what);
+    }
 }
 
 // The corpus is read where the project's checkout has it; absent, the test
