@@ -4,6 +4,7 @@
 // overlay are built.
 #include "commands/services.h"
 
+#include "commands/change/value_change.h"
 #include "commands/command_layer_state.h"
 #include "commands/ending/end_of_command.h"
 #include "commands/loading/entity_loading.h"
@@ -13,12 +14,11 @@
 #include "commands/pick/overlay.h"
 #include "commands/pick/pick_candidates.h"
 #include "commands/pick/pick_loop.h"
-#include "commands/change/value_change.h"
 #include "commands/selection/command_setup.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_aliases.h"
-#include "drawing/marking/change_marking.h"
 #include "dimensions/write/dimension_writer.h"
+#include "drawing/marking/change_marking.h"
 #include "drawing/selection/drawing_selection.h"
 #include "foundation/graphics/graphics_services.h"
 #include "foundation/host_layer/host_layer_services.h"
