@@ -120,4 +120,27 @@ Groups infinite_line(const char* type, const char* handle, const char* layer, do
     return g;
 }
 
+Groups point_groups(int code, double x, double y) {
+    return {{code, number(x)}, {code + 10, number(y)}, {code + 20, "0"}};
+}
+
+Groups dimension(int type, const std::vector<std::pair<int, std::pair<double, double>>>& points, const Groups& more) {
+    Groups g{{0, "DIMENSION"}, {8, "0"}};
+    for (const auto& [code, p] : points) {
+        const Groups pg = point_groups(code, p.first, p.second);
+        g.insert(g.end(), pg.begin(), pg.end());
+    }
+    g.push_back({70, std::to_string(type)});
+    g.push_back({1, ""});
+    g.insert(g.end(), more.begin(), more.end());
+    return g;
+}
+
+std::string part_drawing(const std::vector<Groups>& entities) {
+    std::string out;
+    append_groups(out, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}});
+    append_entities_section(out, entities);
+    return out;
+}
+
 }  // namespace kvtest

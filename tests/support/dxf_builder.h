@@ -51,4 +51,13 @@ Groups ellipse(const char* handle, const char* layer, double x, double y, double
 // An XLINE or a RAY through (x, y) along (dx, dy).
 Groups infinite_line(const char* type, const char* handle, const char* layer, double x, double y, double dx, double dy);
 
+// The point (x, y, 0) as groups code, code + 10 and code + 20.
+Groups point_groups(int code, double x, double y);
+// A DIMENSION on layer 0 of the type (group 70) with the points given by
+// their group codes, an empty text and the further groups.
+Groups dimension(int type, const std::vector<std::pair<int, std::pair<double, double>>>& points,
+                 const Groups& more = {});
+// A drawing of an R2000 header and the entities.
+std::string part_drawing(const std::vector<Groups>& entities);
+
 }  // namespace kvtest

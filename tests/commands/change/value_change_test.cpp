@@ -45,22 +45,7 @@
 namespace kv {
 namespace {
 
-kvtest::Groups point_groups(int code, double x, double y) {
-    return {{code, kvtest::number(x)}, {code + 10, kvtest::number(y)}, {code + 20, "0"}};
-}
-
-kvtest::Groups dimension(int type, std::vector<std::pair<int, std::pair<double, double>>> points,
-                         kvtest::Groups more = {}) {
-    kvtest::Groups g{{0, "DIMENSION"}, {8, "0"}};
-    for (const auto& [code, p] : points) {
-        const kvtest::Groups pg = point_groups(code, p.first, p.second);
-        g.insert(g.end(), pg.begin(), pg.end());
-    }
-    g.push_back({70, std::to_string(type)});
-    g.push_back({1, ""});
-    g.insert(g.end(), more.begin(), more.end());
-    return g;
-}
+using kvtest::dimension;
 
 // A drawing with a LOCKED layer (flag 4) besides layer 0.
 std::string part_drawing(const std::vector<kvtest::Groups>& entities) {

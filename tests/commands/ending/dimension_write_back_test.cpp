@@ -26,6 +26,7 @@
 #include "model/object_registry.h"
 #include "model/value_tables.h"
 #include "tests/support/commands/linked_module.h"
+#include "tests/support/drawing/write_fixture.h"
 #include "tests/support/dxf_builder.h"
 #include "tests/support/foundation/module_home.h"
 #include "tests/support/host/lisp_session.h"
@@ -35,49 +36,13 @@
 namespace kv {
 namespace {
 
+using kvtest::dimension;
+using kvtest::part_drawing;
+
 // The DIMENSION entities of a saved drawing as ezdxf reads them, one line
 // each; empty when python or ezdxf is missing.
 std::vector<std::string> ezdxf_dimensions(const std::string& dxf) {
-    kvtest::TempDir dir;
-    const std::string path = (dir / "saved.dxf").string();
-    std::ofstream(path, std::ios::binary) << dxf;
-    const std::string command = "/usr/bin/python3 " + std::string(KV_SOURCE_DIR) +
-                                "/tests/commands/ending/ezdxf_dimensions.py " + path + " 2>/dev/null";
-    std::vector<std::string> lines;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return lines;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        std::string line(buffer);
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        lines.push_back(line);
-    }
-    if (pclose(pipe) != 0) lines.clear();
-    return lines;
-}
-
-kvtest::Groups point_groups(int code, double x, double y) {
-    return {{code, kvtest::number(x)}, {code + 10, kvtest::number(y)}, {code + 20, "0"}};
-}
-
-kvtest::Groups dimension(int type, std::vector<std::pair<int, std::pair<double, double>>> points,
-                         kvtest::Groups more = {}) {
-    kvtest::Groups g{{0, "DIMENSION"}, {8, "0"}};
-    for (const auto& [code, p] : points) {
-        const kvtest::Groups pg = point_groups(code, p.first, p.second);
-        g.insert(g.end(), pg.begin(), pg.end());
-    }
-    g.push_back({70, std::to_string(type)});
-    g.push_back({1, ""});
-    g.insert(g.end(), more.begin(), more.end());
-    return g;
-}
-
-std::string part_drawing(const std::vector<kvtest::Groups>& entities) {
-    std::string out;
-    kvtest::append_groups(out, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}});
-    kvtest::append_entities_section(out, entities);
-    return out;
+    return test::ezdxf_lines(dxf, "tests/commands/ending/ezdxf_dimensions.py");
 }
 
 // What the hook inside the command does and what it saw.

@@ -39,6 +39,9 @@
 namespace kv {
 namespace {
 
+using kvtest::dimension;
+using kvtest::part_drawing;
+
 std::string number(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", v == 0.0 ? 0.0 : v);
@@ -253,28 +256,6 @@ TEST_F(RepeatedLoad, KvdatabaseTwiceBuildsTheSameModelFromEachPartDrawing) {
 
 // Small hand-made parts: each dimension the load keeps becomes a value item
 // of the size a draftsman reads off the drawing.
-kvtest::Groups point_groups(int code, double x, double y) {
-    return {{code, kvtest::number(x)}, {code + 10, kvtest::number(y)}, {code + 20, "0"}};
-}
-kvtest::Groups dimension(int type, std::vector<std::pair<int, std::pair<double, double>>> points,
-                         kvtest::Groups more = {}) {
-    kvtest::Groups g{{0, "DIMENSION"}, {8, "0"}};
-    for (const auto& [code, p] : points) {
-        const kvtest::Groups pg = point_groups(code, p.first, p.second);
-        g.insert(g.end(), pg.begin(), pg.end());
-    }
-    g.push_back({70, std::to_string(type)});
-    g.push_back({1, ""});
-    g.insert(g.end(), more.begin(), more.end());
-    return g;
-}
-std::string part_drawing(const std::vector<kvtest::Groups>& entities) {
-    std::string out;
-    kvtest::append_groups(out, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}});
-    kvtest::append_entities_section(out, entities);
-    return out;
-}
-
 TEST_F(RepeatedLoad, SmallPartsLoadEachDimensionAsAValueItemOfItsSize) {
     using kvtest::arc;
     using kvtest::circle;

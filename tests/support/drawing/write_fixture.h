@@ -128,14 +128,14 @@ protected:
     }
 };
 
-// The saved drawing read back by ezdxf: one line per model-space entity,
-// "handle type layer values...". Empty when python or ezdxf is missing.
-inline std::vector<std::string> ezdxf_entities(const std::string& dxf) {
+// The lines the ezdxf script (a path below the project) prints for the
+// saved drawing. Empty when python or ezdxf is missing.
+inline std::vector<std::string> ezdxf_lines(const std::string& dxf, const std::string& script) {
     kvtest::TempDir dir;
     const std::string path = (dir / "saved.dxf").string();
     std::ofstream(path, std::ios::binary) << dxf;
-    const std::string command = "/usr/bin/python3 " + std::string(KV_SOURCE_DIR) +
-                                "/tests/drawing/write/ezdxf_entities.py " + path + " 2>/dev/null";
+    const std::string command =
+        "/usr/bin/python3 " + std::string(KV_SOURCE_DIR) + "/" + script + " " + path + " 2>/dev/null";
     std::vector<std::string> lines;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return lines;
@@ -147,6 +147,12 @@ inline std::vector<std::string> ezdxf_entities(const std::string& dxf) {
     }
     if (pclose(pipe) != 0) lines.clear();
     return lines;
+}
+
+// The saved drawing read back by ezdxf: one line per model-space entity,
+// "handle type layer values...".
+inline std::vector<std::string> ezdxf_entities(const std::string& dxf) {
+    return ezdxf_lines(dxf, "tests/drawing/write/ezdxf_entities.py");
 }
 
 }  // namespace kv::test
