@@ -4,6 +4,7 @@
 #include "host/console/console.h"
 #include "host/console/terminal_line.h"
 #include "host/console/transcript.h"
+#include "tests/support/kvhost_terminal.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -100,58 +101,9 @@ TEST(TerminalLine, TheEscKeyCancelsWithoutWaitingForEnter) {
 
 // kvhost at a terminal: reads what it printed up to `expected`, or until it
 // stops printing.
-class KvhostAtTerminal : public ::testing::Test {
+class KvhostAtTerminal : public kvtest::KvhostTerminal {
 protected:
-    void SetUp() override {
-        const std::string kvhost = std::string(KV_BINARY_DIR) + "/bin/kvhost";
-        const std::string root = (dir_ / "root").string();
-        pid_ = ::forkpty(&keyboard_, nullptr, nullptr, nullptr);
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            ::execl(kvhost.c_str(), kvhost.c_str(), "--root", root.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    void TearDown() override {
-        if (pid_ > 0) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == 0) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-            }
-        }
-        ::close(keyboard_);
-    }
-    void type(const std::string& keys) {
-        ASSERT_EQ(::write(keyboard_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    }
-    // Output up to and including `expected`; all output so far when kvhost
-    // stays silent for a long while before it appears.
-    std::string until(const std::string& expected) {
-        for (;;) {
-            const auto at = seen_.find(expected);
-            if (at != std::string::npos) {
-                std::string out = seen_.substr(0, at + expected.size());
-                seen_.erase(0, at + expected.size());
-                return out;
-            }
-            pollfd p{keyboard_, POLLIN, 0};
-            if (::poll(&p, 1, 10000) <= 0) return seen_;
-            char buf[512];
-            const ssize_t n = ::read(keyboard_, buf, sizeof buf);
-            if (n <= 0) {
-                closed_ = true;
-                return seen_;
-            }
-            seen_.append(buf, static_cast<std::size_t>(n));
-        }
-    }
-
-    kvtest::TempDir dir_;
-    int keyboard_ = -1;
-    pid_t pid_ = -1;
-    std::string seen_;
-    bool closed_ = false;  // kvhost closed the terminal (it ended)
+    void SetUp() override { launch({"--root", (dir_ / "root").string()}); }
 };
 
 TEST_F(KvhostAtTerminal, EscAndCtrlCCancelThePromptAndArrowsAreIgnored) {
