@@ -117,12 +117,7 @@ std::string transcript_text() {
 class ValueChangeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        kvtest::start_lisp_session();
-        kvtest::install_module_home(dir_.path());
-        ASSERT_TRUE(kvtest::write_host_file("C:\\KORA\\kvaccess.dat", "tester devel\n"));
-        reset_module_state();
-        initialise_module_services();
-        reset_host_release();
+        ASSERT_TRUE(kvtest::start_module_session(dir_.path()));
         test_body() = nullptr;
         database_command_slots().database_dialog = [] {
             if (test_body()) test_body()();

@@ -76,12 +76,7 @@ int change_and_write() {
 class DimensionWriteBack : public ::testing::Test {
 protected:
     void SetUp() override {
-        kvtest::start_lisp_session();
-        kvtest::install_module_home(dir_.path());
-        ASSERT_TRUE(kvtest::write_host_file("C:\\KORA\\kvaccess.dat", "tester devel\n"));
-        reset_module_state();
-        initialise_module_services();
-        reset_host_release();
+        ASSERT_TRUE(kvtest::start_module_session(dir_.path()));
         database_command_slots().database_dialog = change_and_write;
         module_ = std::make_unique<kvtest::LinkedModule>();
     }

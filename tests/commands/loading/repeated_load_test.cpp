@@ -173,12 +173,7 @@ std::string first_difference(const std::vector<std::string>& a, const std::vecto
 class RepeatedLoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        kvtest::start_lisp_session();
-        kvtest::install_module_home(dir_.path());
-        ASSERT_TRUE(kvtest::write_host_file("C:\\KORA\\kvaccess.dat", "tester devel\n"));
-        reset_module_state();
-        initialise_module_services();
-        reset_host_release();
+        ASSERT_TRUE(kvtest::start_module_session(dir_.path()));
         listings().clear();
         // The statistics dialog is where the command shows the built model.
         database_command_slots().database_dialog = [] {

@@ -5,15 +5,33 @@
 #pragma once
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "ads.h"
 #include "commands/module/command_table.h"
 #include "commands/module/dispatcher.h"
+#include "commands/module/module_setup.h"
+#include "foundation/runtime/host_release.h"
 #include "host/app/kvhost_app.h"
 #include "host/modules/applications.h"
+#include "tests/support/foundation/module_home.h"
+#include "tests/support/host/lisp_session.h"
 
 namespace kvtest {
+
+// A fresh in-process host session with the module's home folder under the
+// root, the diagnostic access word written and the module's state and
+// services as at load. False when the access file could not be written.
+inline bool start_module_session(const std::filesystem::path& root) {
+    start_lisp_session();
+    install_module_home(root);
+    if (!write_host_file("C:\\KORA\\kvaccess.dat", "tester devel\n")) return false;
+    kv::reset_module_state();
+    kv::initialise_module_services();
+    kv::reset_host_release();
+    return true;
+}
 
 class LinkedModule {
 public:
