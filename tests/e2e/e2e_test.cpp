@@ -27,7 +27,13 @@
 //                   never reused, so the seed may have moved)
 //   no_output       present: the run is made without -o, so it must end
 //                   without unsaved changes (or with the status file's number)
-// A case needs expected.txt, saved.txt, saved_as_read, files/ or some of them; kvhost must end with status 0,
+//   check.py        run as `python3 check.py SAVED OPENED` once kvhost has
+//                   ended (with tests/e2e on its module path, for the
+//                   measures of e2e_check.py): it reads the saved drawing
+//                   with ezdxf and compares what it measures with values
+//                   computed by hand; it must end with status 0. Skipped
+//                   where python3 has no ezdxf.
+// A case needs expected.txt, saved.txt, saved_as_read, check.py, files/ or some of them; kvhost must end with status 0,
 // or with the number in the case's status file (a script that fails on purpose).
 #include "tests/support/kvhost_runner.h"
 
@@ -38,6 +44,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -182,6 +189,26 @@ std::string text_of(const Record& r) {
 
 class E2e : public ::testing::TestWithParam<std::string> {};
 
+bool python_has_ezdxf() {
+    static const bool has = std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
+    return has;
+}
+
+// The case's check.py on the saved drawing; passes (with a note) where
+// ezdxf is missing, since the other checks of the case still ran.
+::testing::AssertionResult ezdxf_check_passes(const fs::path& check, const fs::path& saved, const fs::path& opened) {
+    if (!python_has_ezdxf()) {
+        std::cout << "[ NOTE ] no ezdxf: " << check << " not run\n";
+        return ::testing::AssertionSuccess();
+    }
+    const fs::path log = saved.parent_path() / "check.log";
+    const std::string command = "PYTHONPATH='" + std::string(KV_E2E_DIR) + "' /usr/bin/python3 '" + check.string() +
+                                "' '" + saved.string() + "' '" + opened.string() + "' >'" + log.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    if (status == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << check << " failed:\n" << kvtest::read_text(log);
+}
+
 // The two texts line by line, the value of $HANDSEED left out.
 ::testing::AssertionResult same_but_handle_seed(const std::string& read, const std::string& saved) {
     auto without_seed = [](const std::string& text) {
@@ -222,7 +249,9 @@ TEST_P(E2e, Case) {
     const fs::path expected_drawing = folder / "saved.txt";
     const fs::path expected_files = folder / "files";
     const bool as_read = fs::exists(folder / "saved_as_read");
-    ASSERT_TRUE(fs::exists(expected) || fs::exists(expected_drawing) || fs::exists(expected_files) || as_read)
+    const fs::path check = folder / "check.py";
+    ASSERT_TRUE(fs::exists(expected) || fs::exists(expected_drawing) || fs::exists(expected_files) || as_read ||
+                fs::exists(check))
         << "nothing to check in " << folder;
     if (fs::exists(folder / "root")) {
         fs::copy(folder / "root", runner.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -244,7 +273,8 @@ TEST_P(E2e, Case) {
 
     std::vector<std::string> args{"--batch", "--script", (folder / "script.scr").string()};
     if (fs::exists(folder / "no_output")) {
-        ASSERT_FALSE(fs::exists(expected_drawing) || as_read) << "a run without -o saves no drawing to check";
+        ASSERT_FALSE(fs::exists(expected_drawing) || as_read || fs::exists(check))
+            << "a run without -o saves no drawing to check";
     } else {
         args.insert(args.end(), {"-o", saved.string()});
     }
@@ -278,6 +308,10 @@ TEST_P(E2e, Case) {
     if (as_read) {
         ASSERT_TRUE(fs::exists(saved)) << run.output;
         EXPECT_TRUE(same_but_handle_seed(kvtest::read_text(opened), kvtest::read_text(saved)));
+    }
+    if (fs::exists(check)) {
+        ASSERT_TRUE(fs::exists(saved)) << run.output;
+        EXPECT_TRUE(ezdxf_check_passes(check, saved, opened)) << run.output;
     }
 }
 
