@@ -509,13 +509,16 @@ std::int32_t change_prompt(PlaneValue pick, ObjectRef item, ObjectRef counterpar
         insert_into_message(state.prompt_message, value_text_of(w.slots[1]), first);
         record_undo_step(first + value_text_of(current_working_value()));
     } else if (row_current) {
-        command_layer_state().drawing_changed = 1;
         const ChangeRecord& r = h.rows[at(h.current_row)];
         for (std::int32_t k = 1; k <= r.value_count; ++k) w.slots[at(k)] = r.values[at(k)];
         w.working_position = w.working_count = r.value_count;
         regenerate_with(p.item, current_working_value());
         h.count -= 1;
         h.rows_made = h.count;
+        // The drawing has changed only while rows of earlier changes remain:
+        // a cancelled first change leaves it as it was read, and the end of
+        // the command must not write it back.
+        if (h.count > 0) command_layer_state().drawing_changed = 1;
     }
     return p.result;
 }

@@ -179,8 +179,20 @@ int fold_angle_near_straight(const ValueRecord& a, ValueRecord* r) {
     return 1;
 }
 
-ValueRecord equal_value(ObjectRef item) {
+// The item an equal-value item copies: its first parent, or its master when
+// the link names the item itself as the copied one (the links that make one
+// item follow another are made so): an item that copied its own stored value
+// would never follow its master, and the twins of a changed size would keep
+// their old values.
+ObjectRef copied_item(ObjectRef item) {
     const ObjectRef copied = get_member(1, item);
+    if (!same_serial(copied, item)) return copied;
+    const ObjectRef master = get_member(2, item);
+    return object_type(master) == ModelType::DIMENSION ? master : copied;
+}
+
+ValueRecord equal_value(ObjectRef item) {
+    const ObjectRef copied = copied_item(item);
     const ValueRecord saved = saved_value_record(item);
     const ValueRecord parent_saved = saved_value_record(copied);
     const ValueRecord v = eval_value(copied);

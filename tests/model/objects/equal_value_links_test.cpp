@@ -62,8 +62,10 @@ TEST_F(EqualValueLinks, LinkedItemsKeepTheirRatioToTheItemTheyCopy) {
         const ObjectRef x = follower(c.saved, copied, root);
         EXPECT_TRUE(same(root, equal_value_master(x)));
         EXPECT_TRUE(same(root, root_equal_value(x)));
-        change_value(copied, c.copied_new);
+        // The root changes; the item between follows it and x follows that.
+        change_value(root, c.copied_new);
         set_model_values_valid(1, 0);
+        EXPECT_NEAR(c.copied_new, eval_value(copied).value, 1e-9);
         EXPECT_NEAR(c.want, eval_value(x).value, 1e-9);
         EXPECT_NEAR(c.want, eval_value(x).secondary_value, 1e-9);
     }
@@ -126,10 +128,11 @@ TEST_F(EqualValueLinks, FreeUndrawnItemsOfTheMastersSizeAreLinked) {
     EXPECT_EQ(1, equate_equal_values(radius_master));
     EXPECT_EQ(VALUE_EQUAL, object_construction(diameter));
 
-    // An item that copies itself keeps its own value.
+    // A link that names the item itself as the copied one follows its
+    // master: the twin of a size takes the size's new value.
     change_value(master, 30.0);
     set_model_values_valid(1, 0);
-    EXPECT_NEAR(10.0, eval_value(same_size).value, 0.0);
+    EXPECT_NEAR(30.0, eval_value(same_size).value, 0.0);
 
     // Masters with tag 0 or 5 link nothing.
     EXPECT_EQ(0, equate_equal_values(item(10.5, ValueKind::LINEAR, 0)));
