@@ -139,8 +139,9 @@ TEST_F(DimensionWriteBack, EachKindShowsItsNewGeometryAndValueInTheSavedDrawing)
         // A hole: an open arc held by its end points takes no other radius
         // until something ties its ends to the circle.
         {"radius",
-         with(kPlate, {kvtest::circle("", "0", 42, 22, 8),
-          dimension(36, {{10, {42, 22}}, {11, {52, 32}}, {15, {42 + 8 * c30, 22 + 8 * s30}}}, {{40, "4"}})}),
+         with(kPlate,
+              {kvtest::circle("", "0", 42, 22, 8),
+               dimension(36, {{10, {42, 22}}, {11, {52, 32}}, {15, {42 + 8 * c30, 22 + 8 * s30}}}, {{40, "4"}})}),
          6,
          {"36", "10=42.0,22.0", "15=47.196152,25.0", "42=6.0", "text=R6.0000"}},
         {"angular: the second leg turns, the arc and text stay between the legs",
