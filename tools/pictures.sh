@@ -30,6 +30,8 @@ param_part.svg|build/bin/kvhost --batch --svg samples/param_part.svg ../shared/c
 uncommon_entities.svg|build/bin/kvhost --batch --svg samples/uncommon_entities.svg ../shared/corpus/ezdxf_uncommon.dxf
 plate_before.svg|build/bin/kvhost --batch --script samples/plate_view.scr --svg samples/plate_before.svg -o build/plate.dxf samples/plate.dxf
 plate_after.svg|build/bin/kvhost --batch --script samples/plate_update.scr --svg samples/plate_after.svg -o build/plate-75.dxf samples/plate.dxf
+kvdim_before.svg|build/bin/kvhost --batch --script samples/kvdim_view.scr --svg samples/kvdim_before.svg samples/plate.dxf
+kvdim_after.svg|build/bin/kvhost --root build/kvdim-root --batch --script samples/kvdim_plate.scr --svg samples/kvdim_after.svg -o build/plate-kvdim.dxf samples/plate.dxf
 '
 
 # Scratch space for the saved drawings and a home folder of its own, so that
@@ -52,7 +54,13 @@ while IFS='|' read -r picture command; do
     echo "README.md does not give the command of $picture as: $command"
     failed=1
   fi
+  # A command run under build/kvdim-root gets a root of its own, made afresh
+  # with the built module installed in it.
+  if [[ $command == *"--root build/kvdim-root"* ]]; then
+    bash tools/module_root.sh "$build" "$scratch/kvdim-root"
+  fi
   run=$(sed -e "s#KV_WRITE_SAMPLES=samples #KV_WRITE_SAMPLES=$out #" \
+            -e "s#--root build/kvdim-root#--root $scratch/kvdim-root#" \
             -e "s#--svg samples/#--svg $out/#" \
             -e "s#-o build/#-o $scratch/#" \
             -e "s#build/bin/#$build/bin/#g" <<<"$command")

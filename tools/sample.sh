@@ -73,11 +73,16 @@ echo "Screen written to $out/screen.svg, drawing saved to $out/bracket-saved.dxf
 # The module's folder as an installation leaves it: the module, its dialog
 # template, texts and slides, and KORAPATH.DAT beside the host's program.
 root=$out/sample-root
-rm -rf "$root"
-mkdir -p "$root/C/ACAD/SUPPORT" "$root/C/KORAVIX"
-: > "$root/C/ACAD/SUPPORT/acad.exe"
-printf 'C:\\KORAVIX\n' > "$root/C/ACAD/SUPPORT/KORAPATH.DAT"
-cp "$build/lib/koravix.so" "$root/C/KORAVIX/KORAVIX.ARX"
-cp support/koravix.icl support/DCLTEXT.DAT support/*.sld "$root/C/KORAVIX/"
+bash tools/module_root.sh "$build" "$root"
 "$kvhost" --root "$root" --batch --script samples/koravix_session.scr samples/bracket.dxf
 echo "The koravix session ran under $root"
+
+# A dimension changed with KVDIM: the plate of samples/plate.dxf made 75 wide
+# and 40 high, shown before and after, and saved. The root is made afresh,
+# so the first-use tutorial shows and the script answers it.
+bash tools/module_root.sh "$build" "$root"
+"$kvhost" --batch --script samples/kvdim_view.scr --svg "$out/plate-kvdim-before.svg" samples/plate.dxf
+"$kvhost" --root "$root" --batch --script samples/kvdim_plate.scr --svg "$out/plate-kvdim-after.svg" \
+  -o "$out/plate-kvdim.dxf" samples/plate.dxf
+echo "KVDIM changed the plate: before $out/plate-kvdim-before.svg, after $out/plate-kvdim-after.svg," \
+  "saved to $out/plate-kvdim.dxf"
