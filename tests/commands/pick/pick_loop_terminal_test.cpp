@@ -1,7 +1,8 @@
 // The pick loop at a terminal: kvhost with koravix loaded on the sample
 // plate, KVDIM's prompt line rewritten in place with the candidate status
-// and blanked when the status goes away, and the ESC key at the pick prompt
-// ending the command with nothing kept.
+// and blanked when the status goes away, the ESC key at the pick prompt
+// ending the command with nothing kept, the ESC key at the value prompt
+// dropping the value typed, and a keyword typed by the user's alias.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -22,6 +23,34 @@ namespace {
 
 class PickLoopAtTerminal : public kvtest::KvhostTerminal {
 protected:
+    // The module loaded, KVDIM started with the tutorial switched off and
+    // everything selected: the pick prompt is showing.
+    void start_kvdim() {
+        ASSERT_NE(until("Command: ").find("Command: "), std::string::npos);
+        type("(arxload \"koravix\")\r");
+        ASSERT_NE(until("Command: ").find("Command: "), std::string::npos);
+        type("KVDIM\r");
+        ASSERT_NE(until("Dialog kvtext2: ").find("Dialog kvtext2: "), std::string::npos);
+        type("kvtutor=1\r");
+        until("Dialog kvtext2: ");
+        type("accept\r");
+        until("Select objects: ");
+        type("ALL\r");
+        until("Select objects: ");
+        type("\r");
+        ASSERT_NE(until("Select object to modify: ").find("Select object to modify: "), std::string::npos);
+    }
+
+    void quit() {
+        type("QUIT\r");
+        until("the terminal closes");
+        ASSERT_TRUE(closed_) << "kvhost did not quit";
+        int status = -1;
+        ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
+        pid_ = -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
     void SetUp() override {
         const fs::path root = dir_.path() / "root";
         const fs::path home = root / "C" / "KORAVIX";
@@ -36,6 +65,8 @@ protected:
                 fs::copy_file(entry.path(), home / entry.path().filename());
             }
         }
+        // The user's alias of the keyword Undo.
+        std::ofstream(home / "KVCOM.DAT") << "_Undo zu\n";
         const fs::path drawing = dir_.path() / "plate.dxf";
         fs::copy_file(fs::path(KV_SOURCE_DIR) / "samples" / "plate.dxf", drawing);
         launch({"--root", root.string(), drawing.string()});
@@ -43,20 +74,7 @@ protected:
 };
 
 TEST_F(PickLoopAtTerminal, TheStatusIsRewrittenInPlaceAndEscEndsThePickLoop) {
-    ASSERT_NE(until("Command: ").find("Command: "), std::string::npos);
-    type("(arxload \"koravix\")\r");
-    ASSERT_NE(until("Command: ").find("Command: "), std::string::npos);
-    type("KVDIM\r");
-    // The tutorial pop-up of the selection, switched off for the session.
-    ASSERT_NE(until("Dialog kvtext2: ").find("Dialog kvtext2: "), std::string::npos);
-    type("kvtutor=1\r");
-    until("Dialog kvtext2: ");
-    type("accept\r");
-    until("Select objects: ");
-    type("ALL\r");
-    until("Select objects: ");
-    type("\r");
-    ASSERT_NE(until("Select object to modify: ").find("Select object to modify: "), std::string::npos);
+    start_kvdim();
 
     type("60,15\r");
     const std::string first = until("1 of 4 objects selected. ");
@@ -77,13 +95,40 @@ TEST_F(PickLoopAtTerminal, TheStatusIsRewrittenInPlaceAndEscEndsThePickLoop) {
     type("(getvar \"DBMOD\")\r");
     const std::string dbmod = until("Command: ");
     EXPECT_NE(dbmod.find("0"), std::string::npos) << dbmod;
-    type("QUIT\r");
-    until("the terminal closes");
-    ASSERT_TRUE(closed_) << "kvhost did not quit";
-    int status = -1;
-    ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
-    pid_ = -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    quit();
+}
+
+// A width accepted, then a second value for it dropped with the ESC key at
+// the value prompt (the width stays 75), then the user's alias "zu" of Undo
+// at the pick prompt takes the width back: the command ends with nothing
+// changed.
+TEST_F(PickLoopAtTerminal, EscAtTheValuePromptAndAKeywordAlias) {
+    start_kvdim();
+    type("30,-12\r");
+    until("1 of 2 objects selected. ");
+    type("\r");
+    until("Enter length <60>: ");
+    type("75\r");
+    until("Enter length <75>: ");
+    type("\r");
+    until("Select another object to modify: ");
+    type("30,-12\r");
+    until("1 of 2 objects selected. ");
+    type("\r");
+    until("Enter length <75>: ");
+    type("80\r");
+    until("Enter length <80>: ");
+    type("\x1b");  // the ESC key alone: the value 80 goes
+    const std::string dropped = until("Select another object to modify: ");
+    EXPECT_NE(dropped.find("Select another object to modify: "), std::string::npos) << dropped;
+    type("zu\r");
+    until("Select another object to modify: ");
+    type("\r");
+    until("Command: ");
+    type("(getvar \"DBMOD\")\r");
+    const std::string dbmod = until("Command: ");
+    EXPECT_NE(dbmod.find("\n0"), std::string::npos) << "the undone width left the drawing as read: " << dbmod;
+    quit();
 }
 
 }  // namespace
