@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "foundation/settings/settings.h"
-#include "tests/drawing/complete/completion_fixture.h"
+#include "tests/support/drawing/completion_fixture.h"
 
 namespace kv::test {
 namespace {

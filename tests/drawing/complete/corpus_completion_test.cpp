@@ -2,7 +2,7 @@
 // two planes and every arc on its cylinder; with an angle tolerance too
 // small to make nearly parallel lines parallel, the evaluated model gives
 // back the drawing as read.
-#include "completion_fixture.h"
+#include "tests/support/drawing/completion_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::test {

@@ -4,7 +4,7 @@
 // moves what a hand computation says; parallel lines get exactly parallel
 // planes; a ray end whose planes meet in no single point stays where it
 // was drawn; without the UCS XY plane nothing gets planes.
-#include "completion_fixture.h"
+#include "tests/support/drawing/completion_fixture.h"
 
 namespace kv::test {
 namespace {
