@@ -48,7 +48,7 @@ tests/foundation/units/units_test.cpp         dimensions/units
 tests/model/entity_table_test.cpp             commands dimensions
 # The completion tests install the point attachment of the constraint layer,
 # as the module does.
-tests/drawing/complete/completion_fixture.h   constraints/attach
+tests/support/drawing/completion_fixture.h   constraints/attach
 '
 
 cd "$root"
