@@ -79,11 +79,14 @@ public:
         }
         const Vec3 back = tip - dir * size;
         const Vec3 side = left_of(dir) * (size / 6.0);
+        // The two corners of the base first, then the tip twice, as drawings
+        // written by other programs hold it; the outline runs the same way
+        // round as ever: base left, base right, tip.
         dxf::TagList t = head("SOLID", v_.clrd);
-        add_point(t, 10, tip);
-        add_point(t, 11, back + side);
-        add_point(t, 12, back - side);
-        add_point(t, 13, back - side);
+        add_point(t, 10, back + side);
+        add_point(t, 11, back - side);
+        add_point(t, 12, tip);
+        add_point(t, 13, tip);
         out_.entities.push_back(std::move(t));
     }
 

@@ -17,6 +17,18 @@ namespace {
 
 constexpr std::string_view kBinarySentinel{"AutoCAD Binary DXF\r\n\x1a\0", 22};
 
+// Shortest text that reads back to exactly the same double, the sign of a
+// zero included.
+std::string exact_double_text(double value) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    if (ec != std::errc{}) return "0.0";
+    std::string s{buf, end};
+    // DXF readers expect a real to look like one.
+    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
+    return s;
+}
+
 bool is_number_kind(ValueKind k) {
     return k == ValueKind::Double || k == ValueKind::Int16 || k == ValueKind::Int32 || k == ValueKind::Int64 ||
            k == ValueKind::Bool;
@@ -166,7 +178,8 @@ ReadResult read_binary(std::string_view data) {
                 double d;
                 if (!take(data, pos, d)) return truncated(tag_pos);
                 if (!std::isfinite(d)) return {std::nullopt, "byte " + std::to_string(tag_pos) + ": invalid number"};
-                value = format_double(d);
+                // As stored, so that the file is written back bit for bit.
+                value = exact_double_text(d);
                 break;
             }
             case ValueKind::Int16: {
@@ -286,13 +299,8 @@ bool parse_int(std::string_view text, std::int64_t& out) {
 }
 
 std::string format_double(double value) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    if (ec != std::errc{}) return "0.0";
-    std::string s{buf, end};
-    // DXF readers expect a real to look like one.
-    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
-    return s;
+    // A computed zero is written as zero, never as "-0.0".
+    return exact_double_text(value == 0.0 ? 0.0 : value);
 }
 
 std::string to_hex(std::string_view bytes) {

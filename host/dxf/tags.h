@@ -80,7 +80,8 @@ std::string unwritable_reason(const Tag& tag, Format format);
 // Number helpers shared with the database: strict parses of a tag's text.
 bool parse_double(std::string_view text, double& out);
 bool parse_int(std::string_view text, std::int64_t& out);
-// Shortest text that reads back to exactly the same double.
+// Shortest text that reads back to exactly the same double; a zero of
+// either sign is "0.0".
 std::string format_double(double value);
 
 // Hex text of a binary chunk and back.

@@ -151,8 +151,8 @@ TEST_F(AngularDimensionTest, ThirtyDegreesMakesLegPlanesAndATurningItem) {
     // were exchanged, so that the leg along X comes first with its arrowhead.
     EXPECT_EQ(r.dimension.legs_swapped, 1);
     EXPECT_TRUE(first_along_x);
-    ASSERT_GT(r.point_lists.point_count_1, 0);
-    EXPECT_NEAR(r.point_lists.points_1[0].y, kVertexAt.y, 1e-6);
+    ASSERT_GT(r.point_lists.point_count_1, 2);
+    EXPECT_NEAR(r.point_lists.points_1[2].y, kVertexAt.y, 1e-6);  // its tip
     // The arc lies between the legs, at radius 20.
     EXPECT_EQ(r.dimension.arc_quadrant, 1);
     EXPECT_NEAR(r.dimension.arc_radius, 20.0, 1e-5);

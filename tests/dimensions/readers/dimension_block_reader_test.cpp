@@ -400,6 +400,44 @@ TEST_F(HostBlockTest, ReleaseTwoThousandBlocksOfEveryType) {
     read_every_dimension();
 }
 
+// The arrowheads the host draws read back at the size they were drawn with,
+// whatever the dimension's type and scale.
+TEST_F(HostBlockTest, ArrowSizeOfTheHostsBlocksReadsBack) {
+    const struct {
+        double dimasz;
+        double dimscale;
+    } cases[] = {{3.0, 1.0}, {3.0, 2.5}, {0.18, 1.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("DIMASZ " + kvtest::number(c.dimasz) + " DIMSCALE " + kvtest::number(c.dimscale));
+        std::string dxf;
+        kvtest::append_groups(dxf, {{0, "SECTION"},
+                                    {2, "HEADER"},
+                                    {9, "$ACADVER"},
+                                    {1, "AC1009"},
+                                    {9, "$DIMASZ"},
+                                    {40, kvtest::number(c.dimasz)},
+                                    {9, "$DIMSCALE"},
+                                    {40, kvtest::number(c.dimscale)},
+                                    {0, "ENDSEC"}});
+        kvtest::append_entities_section(dxf, every_type());
+        open(dxf);
+        ASSERT_EQ(release_, 12);
+        int filled = 0;
+        for (std::int32_t index : add_all_dimensions()) {
+            const std::string block = record(index).name;
+            if (block_kinds(block)["SOLID"] == 0) continue;
+            SCOPED_TRACE(block);
+            // The record holds the drawing's scale, as a load gives it.
+            set_dimvar_real(0, index, 40, c.dimscale);
+            ASSERT_EQ(read_dimension_block(index), 1);
+            EXPECT_NEAR(dimension_variables(index)->DIMASZ, c.dimasz, 1e-9);
+            ++filled;
+        }
+        EXPECT_GT(filled, 0);
+        end_dimension_session();
+    }
+}
+
 // A dimension whose plane faces down (extrusion -Z) has its block drawn in
 // its own system: lines and arcs come out mirrored in X in the world.
 TEST_F(HostBlockTest, BlockOfADimensionFacingDownIsTakenToTheWorld) {

@@ -102,6 +102,31 @@ TEST_F(ApiTest, EntmodChangesAPointAndKeepsHandleAndExtendedData) {
     EXPECT_NE(assoc(x.get(), 1070), nullptr);
 }
 
+// A coordinate the program computes as -0.0 is saved as "0.0"; a "-0.0" the
+// file holds and nobody changes is saved as it was.
+TEST_F(ApiTest, EntmodWritesANegativeZeroAsZero) {
+    auto made = host::Database::create_empty("AC1015");
+    made->add_entity(
+        {{0, "LINE"}, {8, "0"}, {10, "-0.0"}, {20, "-0.0"}, {30, "0.0"}, {11, "10.0"}, {21, "5.0"}, {31, "0.0"}});
+    open(made->to_bytes());
+    ads_name line;
+    name_of(0, line);
+    List l{ads_entget(line)};
+    resbuf* start = const_cast<resbuf*>(assoc(l.get(), 10));
+    start->resval.rpoint[1] = 0.0;  // equal to the -0.0 read: the point keeps its text
+    resbuf* end = const_cast<resbuf*>(assoc(l.get(), 11));
+    end->resval.rpoint[0] = -(0.0);
+    end->resval.rpoint[1] = -(0.0);
+    end->resval.rpoint[2] = -(0.0);
+    ASSERT_EQ(ads_entmod(l.get()), RTNORM);
+    auto saved = host::Database::load(db().to_bytes());
+    ASSERT_TRUE(saved.db) << saved.error;
+    const host::dxf::TagList& tags = saved.db->tags(saved.db->entities().at(0));
+    EXPECT_EQ(host::dxf::first_value(tags, 10), "-0.0");
+    EXPECT_EQ(host::dxf::first_value(tags, 20), "-0.0");
+    for (int code : {11, 21, 31}) EXPECT_EQ(host::dxf::first_value(tags, code), "0.0") << code;
+}
+
 TEST_F(ApiTest, EntmodExtendedDataReplacesOnlyTheNamedApplication) {
     ads_name line;
     name_of(0, line);

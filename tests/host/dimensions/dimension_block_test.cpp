@@ -36,6 +36,19 @@ void expect_near(const Vec3& a, const Vec3& b, const std::string& what) {
     EXPECT_LT((a - b).length(), 1e-6) << what << ": (" << a.x << ", " << a.y << ") vs (" << b.x << ", " << b.y << ")";
 }
 
+// A filled arrowhead as a SOLID holds it: the two corners of its base, then
+// its tip twice.
+struct ArrowSolid {
+    Vec3 base_1, base_2, tip;
+    Vec3 back() const { return (base_1 + base_2) * 0.5; }
+};
+
+ArrowSolid arrow_solid(const dxf::TagList& solid) {
+    const Vec3 tip = dxf::point_or(solid, 12);
+    expect_near(dxf::point_or(solid, 13), tip, "the tip twice");
+    return {dxf::point_or(solid, 10), dxf::point_or(solid, 11), tip};
+}
+
 TEST(DimensionBlock, EveryTypeAgreesWithEzdxfRender) {
     if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-ezdxf missing";
     kvtest::TempDir dir;
@@ -70,12 +83,16 @@ TEST(DimensionBlock, EveryTypeAgreesWithEzdxfRender) {
         const auto our_arrows = of_type(ours, "SOLID");
         ASSERT_EQ(their_arrows.size(), our_arrows.size());
         for (std::size_t i = 0; i < our_arrows.size(); ++i) {
-            const Vec3 tip = dxf::point_or(our_arrows[i], 10);
-            expect_near(tip, dxf::point_or(their_arrows[i], 10), "arrow tip");
+            const ArrowSolid arrow = arrow_solid(our_arrows[i]);
+            expect_near(arrow.tip, dxf::point_or(their_arrows[i], 10), "arrow tip");
             const double a = dxf::real_or(their_arrows[i], 50) * M_PI / 180.0;
             const double size = dxf::real_or(their_arrows[i], 41);
-            const Vec3 back = (dxf::point_or(our_arrows[i], 11) + dxf::point_or(our_arrows[i], 12)) * 0.5;
-            expect_near(back, tip - Vec3{std::cos(a), std::sin(a), 0.0} * size, "arrow back");
+            expect_near(arrow.back(), arrow.tip - Vec3{std::cos(a), std::sin(a), 0.0} * size, "arrow back");
+            // The base corner on the left of the arrow's direction comes
+            // first: the outline runs counter-clockwise.
+            const Vec3 along = arrow.tip - arrow.back();
+            EXPECT_GT(along.cross(arrow.base_1 - arrow.back()).z, 0.0) << "arrow " << i;
+            EXPECT_NEAR(along.dot(arrow.base_1 - arrow.base_2), 0.0, 1e-9) << "base across the arrow " << i;
         }
         // Arcs of angular dimensions: same centre, radius and end angles.
         const auto their_arcs = of_type(theirs, "ARC");
@@ -188,7 +205,7 @@ TEST(DimensionBlock, ZeroScaleIsScaleOneAndReleaseTwelveGetsText) {
     EXPECT_DOUBLE_EQ(dxf::real_or(text[0], 40), 0.18);
     const auto solid = of_type(pic.entities, "SOLID");
     ASSERT_EQ(solid.size(), 2u);
-    expect_near(dxf::point_or(solid[0], 11), {0.18, 1.97, 0.0}, "arrow corner at scale one");
+    expect_near(arrow_solid(solid[0]).base_1, {0.18, 1.97, 0.0}, "arrow corner at scale one");
 }
 
 TEST(DimensionBlock, NamedArrowBlocksAreInserted) {
@@ -367,7 +384,8 @@ TEST(DimensionBlock, NarrowLinearDimensions) {
         EXPECT_EQ(solids.size(), c.solids);
         // Outside arrowheads point inwards: their backs lie outside.
         for (const auto& solid : solids) {
-            const double tip = dxf::point_or(solid, 10).x, back = dxf::point_or(solid, 11).x;
+            const ArrowSolid arrow = arrow_solid(solid);
+            const double tip = arrow.tip.x, back = arrow.back().x;
             EXPECT_TRUE(tip < 0.15 ? back < tip : back > tip) << tip << " " << back;
         }
         EXPECT_EQ(lines_on(pic.entities, 2.0), c.on_line);

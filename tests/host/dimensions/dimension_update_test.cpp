@@ -205,8 +205,9 @@ Shown shown(const Database& db, ObjectId dim) {
             out.text = dxf::first_value(t, 1).value_or("");
             out.height = dxf::real_or(t, 40);
         } else if (db.type(id) == "SOLID" && out.arrow == 0.0) {
-            const Vec3 back = (dxf::point_or(t, 11) + dxf::point_or(t, 12)) * 0.5;
-            out.arrow = (dxf::point_or(t, 10) - back).length();
+            // The two corners of the base, then the tip.
+            const Vec3 back = (dxf::point_or(t, 10) + dxf::point_or(t, 11)) * 0.5;
+            out.arrow = (dxf::point_or(t, 12) - back).length();
         }
     }
     return out;

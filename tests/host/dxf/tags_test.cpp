@@ -80,6 +80,7 @@ TEST(DxfTags, BinaryRoundTripIsExact) {
                  {8, "Layer 1"},
                  {10, "0.1"},
                  {20, "-3.0000000000000004"},
+                 {30, "-0.0"},  // a negative zero read stays one
                  {70, "-2"},
                  {90, "123456"},
                  {160, "9007199254740993"},
@@ -124,4 +125,19 @@ TEST(DxfTags, ShortestDoubleTextReadsBackExactly) {
         EXPECT_EQ(back, d);
     }
     EXPECT_EQ(format_double(2.0), "2.0");
+}
+
+TEST(DxfTags, NewDoublesNeverShowANegativeZero) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.0, "0.0"}, {-0.0, "0.0"}, {-1e-320, "-1e-320"}, {1.5, "1.5"}, {-1.5, "-1.5"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(format_double(c.value), c.text) << c.value;
+        double back = 1.0;
+        ASSERT_TRUE(parse_double(format_double(c.value), back));
+        EXPECT_EQ(back, c.value);
+    }
 }
