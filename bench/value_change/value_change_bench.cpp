@@ -25,7 +25,9 @@
 // timed, so the end of the command (the undo back to its mark and the final
 // write, timed with --end) is left out of the run. New changes stop being
 // started once a size has spent --budget seconds (default 2) on them, the
-// first change of each dimension excepted; the count made is printed.
+// first change excepted, which keeps the default run near a minute; the
+// count made is printed (a large --budget changes every dimension at every
+// size).
 // Usage: bench_value_change [--rounds K] [--budget S] [--end] [--show-prompts]
 //        [n ...]   (default 1000 10000 features, 5 rounds)
 #include <algorithm>
@@ -251,6 +253,11 @@ struct SessionResult {
 void print_results(const SessionResult& run) {
     for (std::size_t t = 0; t < run.targets.size(); ++t) {
         const Phases& p = run.phases[t];
+        if (p.change.empty() && p.refused == 0) {
+            std::printf("%8d %8zu %8.1f ms  %-9s      0  (not changed within the budget)\n", run.features, run.entities,
+                        run.baseline_ms, run.targets[t].name);
+            continue;
+        }
         std::printf("%8d %8zu %8.1f ms  %-9s %6zu %7zu %7.2f ms %7.2f ms %8.2f ms %8.2f ms %8.4f", run.features,
                     run.entities, run.baseline_ms, run.targets[t].name, p.change.size(), p.moved, median(p.start),
                     median(p.apply), median(p.write), median(p.change), median(p.change) / run.baseline_ms);
@@ -331,7 +338,7 @@ bool run_size(int n, int rounds, double budget_s, bool end_command, bool show) {
     user.answers = kvdim_answers(run.targets, rounds);
     user.show = show;
     user.budget_s = budget_s;
-    user.first_changes = run.targets.size();
+    user.first_changes = 1;
     user.end_command = end_command;
     user.result = &run;
     run_kvdim(scratch.path(), drawing, user);
