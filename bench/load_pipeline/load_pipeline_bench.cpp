@@ -42,6 +42,7 @@
 #include <sys/resource.h>
 
 #include "ads.h"
+#include "bench/support/feature_drawings.h"
 #include "commands/command_layer_state.h"
 #include "commands/loading/load_pipeline.h"
 #include "commands/module/module_setup.h"
@@ -67,40 +68,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void add(std::string& s, int code, const std::string& value) {
-    s += std::to_string(code);
-    s += '\n';
-    s += value;
-    s += '\n';
-}
-
-void add_line(std::string& s, double x0, double y0, double x1, double y1) {
-    add(s, 0, "LINE");
-    add(s, 8, "0");
-    add(s, 10, std::to_string(x0));
-    add(s, 20, std::to_string(y0));
-    add(s, 11, std::to_string(x1));
-    add(s, 21, std::to_string(y1));
-}
-
-void add_arc(std::string& s, double x, double y, double r, double a0, double a1) {
-    add(s, 0, "ARC");
-    add(s, 8, "0");
-    add(s, 10, std::to_string(x));
-    add(s, 20, std::to_string(y));
-    add(s, 40, std::to_string(r));
-    add(s, 50, std::to_string(a0));
-    add(s, 51, std::to_string(a1));
-}
-
-// An empty R2000 drawing with the given entities.
-std::string with_entities(const std::string& ents) {
-    std::string text = host::Database::create_empty("AC1015")->to_bytes();
-    const std::string marker = "ENTITIES\n  0\nENDSEC\n";
-    text.replace(text.find(marker), marker.size(), "ENTITIES\n" + ents + "  0\nENDSEC\n");
-    return text;
-}
+using kvbench::add_arc;
+using kvbench::add_line;
+using kvbench::features_drawing;
+using kvbench::with_entities;
 
 // An R2000 drawing of n entities: tiles of 20 by 20 on a square grid, each
 // an outline of a bottom line, a right line, a quarter arc at the top right
@@ -122,67 +93,6 @@ std::string tiles_drawing(int n) {
         if (++made == n) break;
         add_line(ents, x + 5, y + 10, x, y);
         ++made;
-    }
-    return with_entities(ents);
-}
-
-void add_circle(std::string& s, double x, double y, double r) {
-    add(s, 0, "CIRCLE");
-    add(s, 8, "0");
-    add(s, 10, std::to_string(x));
-    add(s, 20, std::to_string(y));
-    add(s, 40, std::to_string(r));
-}
-
-void add_point_groups(std::string& s, int code, double x, double y) {
-    add(s, code, std::to_string(x));
-    add(s, code + 10, std::to_string(y));
-    add(s, code + 20, "0.0");
-}
-
-// A linear dimension of the segment (x0, y) to (x1, y), its line below it;
-// the host draws its block when the drawing is read.
-void add_width_dimension(std::string& s, double x0, double x1, double y) {
-    add(s, 0, "DIMENSION");
-    add(s, 8, "0");
-    add_point_groups(s, 10, x1, y - 3);
-    add_point_groups(s, 11, (x0 + x1) / 2, y - 3);
-    add(s, 70, "32");
-    add(s, 1, "");
-    add_point_groups(s, 13, x0, y);
-    add_point_groups(s, 14, x1, y);
-    add(s, 50, "0.0");
-}
-
-// A diameter dimension of the circle about (x, y) of radius r.
-void add_diameter_dimension(std::string& s, double x, double y, double r) {
-    add(s, 0, "DIMENSION");
-    add(s, 8, "0");
-    add_point_groups(s, 10, x - r, y);
-    add_point_groups(s, 11, x + r + 1, y + 1);
-    add(s, 70, "35");
-    add(s, 1, "");
-    add_point_groups(s, 15, x + r, y);
-    add(s, 40, "1.0");
-}
-
-// An R2000 drawing of n dimensioned features on a square grid of 20 by 20
-// cells: a plate of 10 by 10 with a hole of radius 2 in its middle, its
-// width and its hole dimensioned.
-std::string features_drawing(int n) {
-    std::string ents;
-    int side = 1;
-    while (side * side < n) ++side;
-    for (int f = 0; f < n; ++f) {
-        const double x = 20.0 * (f % side);
-        const double y = 20.0 * (f / side);
-        add_line(ents, x, y, x + 10, y);
-        add_line(ents, x + 10, y, x + 10, y + 10);
-        add_line(ents, x + 10, y + 10, x, y + 10);
-        add_line(ents, x, y + 10, x, y);
-        add_circle(ents, x + 5, y + 5, 2);
-        add_width_dimension(ents, x, x + 10, y);
-        add_diameter_dimension(ents, x + 5, y + 5, 2);
     }
     return with_entities(ents);
 }
