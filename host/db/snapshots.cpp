@@ -91,9 +91,18 @@ BlockSnapshot Database::block_snapshot(ObjectId begin) const {
 }
 
 void Database::restore(const ObjectSnapshot& s) {
-    names_changed();
-    if (s.id == 0 || s.id >= objects_.size()) return;
+    if (s.id == 0 || s.id >= objects_.size()) {
+        names_changed();
+        return;
+    }
     auto& o = objects_[s.id];
+    // Only table records and block frames carry the names the index holds:
+    // putting back an entity leaves it as it is, so that undoing many
+    // entities does not build the index again for each.
+    const auto names = [](ObjectKind k) {
+        return k == ObjectKind::TableRecord || k == ObjectKind::BlockBegin || k == ObjectKind::BlockEnd;
+    };
+    if (names(s.kind) || names(o.kind)) names_changed();
     if (o.kind == ObjectKind::BlockBegin || o.kind == ObjectKind::BlockEnd || s.kind == ObjectKind::BlockBegin ||
         s.kind == ObjectKind::BlockEnd) {
         // Block frames come back with their block (restore(BlockSnapshot)),
