@@ -100,7 +100,12 @@ int offer_point_surfaces_at(ObjectRef point, Vec3 position, int depth) {
 
 // The second counterpart an object brings under related highlighting (an
 // elliptical cylinder's second radius), and the object a chain of equal
-// values leads to in place of the object.
+// values leads to in place of the object. A chain that ends in a free value
+// leads there too: the picked dimension follows that value (an equal size),
+// so changing it means changing the value both show. Refusing the picked
+// surface instead would leave only the other candidates of the pick, such as
+// the base plane the dimension measures from, and the user would move that
+// one while typing the dimension's new size.
 ObjectRef related_object(ObjectRef object, ObjectRef* second) {
     if (object_type(object) == ModelType::CYLINDER && object_construction(object) == kTwoRadiiCylinder) {
         *second = get_member(3, object);
@@ -108,7 +113,7 @@ ObjectRef related_object(ObjectRef object, ObjectRef* second) {
     const ObjectRef counterpart = dimension_counterpart(object);
     if (!live(counterpart)) return object;
     ObjectRef last = follow_equal_links(counterpart);
-    if (same_serial(last, counterpart) || is_object_defined(last) == 0) return object;
+    if (same_serial(last, counterpart)) return object;
     if (object_construction(last) == kHalfValue) last = get_member(1, last);
     ObjectRef dependent;
     std::int32_t cursor = 0;
