@@ -3,19 +3,54 @@
 // that builds a step deletes its line here; a line left behind defines the
 // function twice and is caught by the layer check (tools/check_not_built.sh),
 // since a static library may keep the stub without a word.
-#include "constraints/driver/dimension_constraints.h"
+#include "constraints/curves/curve_steps.h"
+#include "constraints/curves/curves_tangent.h"
+#include "constraints/features/fillet.h"
+#include "constraints/features/flange.h"
+#include "constraints/features/pulley.h"
 #include "constraints/features/slider_crank.h"
 #include "constraints/origins/origin_angles.h"
+#include "constraints/relations/angle_tangent.h"
+#include "constraints/relations/curve_ends.h"
+#include "constraints/relations/cylinder_pairs.h"
+#include "constraints/relations/line_end_on_cylinder.h"
+#include "constraints/relations/non_tangent.h"
+#include "constraints/relations/tangent_plane_steps.h"
 
 namespace kv {
 
 // clang-format off
-// constraints/driver/dimension_constraints.h
-std::int32_t generate_dimension_constraints() { return 0; }  // the dimension-constraint driver
+// constraints/curves/curve_steps.h
+std::int32_t constrain_tangent_planes_to_arcs(const CurveList&, std::int32_t* single) { *single = 0; return 0; }  // planes tangent to arcs
+std::int32_t constrain_dimension_center_planes() { return 0; }  // centre planes of dimensions
+std::int32_t constrain_curve_ends_on_arcs(const CurveList&) { return 0; }  // the arc end pattern count
+// constraints/curves/curves_tangent.h
+std::int32_t constrain_curves_tangent(const CurveList&) { return 0; }  // curves tangent to curves
+void reset_curve_pair_skips() {}  // its pair-skip counters
+// constraints/features/fillet.h
+std::int32_t recognize_fillet(const CurveList&) { return 0; }  // fillet recognition
+// constraints/features/flange.h
+std::int32_t recognize_flange() { return 0; }  // flange recognition
+// constraints/features/pulley.h
+std::int32_t recognize_pulley() { return 0; }  // pulley recognition
 // constraints/features/slider_crank.h
 std::int32_t recognize_slider_crank() { return 0; }  // slider-crank recognition
 // constraints/origins/origin_angles.h
 void constrain_origins(std::int32_t) {}  // origin angles of oblique lines
+// constraints/relations/angle_tangent.h
+std::int32_t constrain_dim_angle_tangent_to_circle() { return 0; }  // angle dimensions tangent to circles
+// constraints/relations/curve_ends.h
+void constrain_curve_ends(const CurveList&) {}  // curve-end incidences
+// constraints/relations/cylinder_pairs.h
+std::int32_t constrain_cylinder_pairs() { return 0; }  // cylinder pairs
+// constraints/relations/line_end_on_cylinder.h
+std::int32_t constrain_line_end_on_cylinder() { return 0; }  // line ends on cylinders
+// constraints/relations/non_tangent.h
+std::int32_t constrain_non_tangent() { return 0; }  // non-tangent constraints
+// constraints/relations/tangent_plane_steps.h
+std::int32_t constrain_tangent_planes_touching(std::int32_t) { return 0; }  // tangent planes touching their arcs
+std::int32_t constrain_tangent_planes_to_cylinders(std::int32_t) { return 0; }  // tangent planes to cylinders
+std::int32_t constrain_tangent_planes_not_touching() { return 0; }  // tangent planes not touching
 // clang-format on
 
 }  // namespace kv

@@ -3,8 +3,8 @@
 // cylinders, the planes of rays and construction lines, and the crossing
 // planes of a centre mark through its centre.
 #include "drawing/complete/arc_surfaces.h"
-#include "tests/support/drawing/completion_fixture.h"
 #include "model/objects/equal_value_links.h"
+#include "tests/support/drawing/completion_fixture.h"
 
 namespace kv::test {
 namespace {
