@@ -4,6 +4,7 @@
 #include "host/db/dxf_loader.h"
 
 #include "host/db/record_tags.h"
+#include "host/dxf/memory_hints.h"
 #include "host/dxf/tag_list.h"
 
 #include <algorithm>
@@ -271,6 +272,8 @@ LoadResult Database::open(const std::filesystem::path& path) {
     std::error_code ec;
     const auto size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
     if (!ec && size > 0) {
+        data.reserve(static_cast<std::size_t>(size));
+        dxf::expect_filled(data.data(), data.capacity());
         data.resize(static_cast<std::size_t>(size));
         in.read(data.data(), static_cast<std::streamsize>(data.size()));
         data.resize(static_cast<std::size_t>(in.gcount()));
