@@ -256,6 +256,9 @@ void DatabaseLoader::load_objects(TagRange body) {
 LoadResult Database::load(std::string_view data) { return load_owned(std::string{data}); }
 
 LoadResult Database::load_owned(std::string data) {
+    // The groups read and the lists of the drawing's objects they go into
+    // take a few times the text's size in small pieces.
+    const dxf::SmallAllocationReserve reserve{data.size() * 4};
     auto read = dxf::read_tags(data);
     if (!read.file) return {nullptr, read.error};
     auto db = std::make_unique<Database>();

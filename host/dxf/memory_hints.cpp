@@ -1,8 +1,15 @@
 #include "host/dxf/memory_hints.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 namespace host::dxf {
 
@@ -15,9 +22,8 @@ constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
 void expect_filled(const void* data, std::size_t bytes) {
 #ifdef MADV_HUGEPAGE
     // Only whole large pages inside the buffer can be given: its partial
-    // ends stay in small pages, and a buffer under two large pages gains
-    // next to nothing.
-    if (data == nullptr || bytes < 2 * kLargePage) return;
+    // ends stay in small pages.
+    if (data == nullptr || bytes < kLargePage) return;
     const auto begin = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
     const std::uintptr_t last = (begin + bytes) & ~(kLargePage - 1);
@@ -26,6 +32,34 @@ void expect_filled(const void* data, std::size_t bytes) {
 #else
     (void)data;
     (void)bytes;
+#endif
+}
+
+SmallAllocationReserve::SmallAllocationReserve(std::size_t bytes) {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    if (bytes < kLargePage) return;
+    // The allocator grows its heap by what a request lacks plus its
+    // padding, and keeps the padding when it gives memory back: a request
+    // just over the free top, with the padding raised, leaves a free top of
+    // at least `bytes`. A request the allocator maps on its own lies beyond
+    // the heap's end and gives no hint.
+    ::mallopt(M_TOP_PAD, static_cast<int>(std::min<std::size_t>(bytes, 1u << 30)));
+    raised_ = true;
+    void* probe = std::malloc(::mallinfo2().keepcost + 64);
+    if (probe == nullptr) return;
+    const auto from = reinterpret_cast<std::uintptr_t>(probe);
+    const auto to = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    if (to > from) expect_filled(probe, to - from);
+    std::free(probe);
+#else
+    (void)bytes;
+#endif
+}
+
+SmallAllocationReserve::~SmallAllocationReserve() {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    constexpr int kDefaultTopPad = 128 * 1024;
+    if (raised_) ::mallopt(M_TOP_PAD, kDefaultTopPad);
 #endif
 }
 
