@@ -16,6 +16,14 @@ namespace host::dxf {
 namespace {
 
 constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+constexpr std::size_t kPage = 4096;
+#if defined(__GLIBC__)
+// The allocator's own defaults: requests from 128 KiB up are mapped on
+// their own, and it pads the heap by 128 KiB when it grows it.
+constexpr int kDefaultMapThreshold = 128 * 1024;
+constexpr int kDefaultTopPad = 128 * 1024;
+constexpr std::size_t kMaxMapThreshold = std::size_t{32} << 20;
+#endif
 
 }  // namespace
 
@@ -41,11 +49,15 @@ SmallAllocationReserve::SmallAllocationReserve(std::size_t bytes) {
     // The allocator grows its heap by what a request lacks plus its
     // padding, and keeps the padding when it gives memory back: a request
     // just over the free top, with the padding raised, leaves a free top of
-    // at least `bytes`. A request the allocator maps on its own lies beyond
-    // the heap's end and gives no hint.
+    // at least `bytes`. The request must come from the heap, not be mapped
+    // on its own: the mapping threshold goes above it for that request.
     ::mallopt(M_TOP_PAD, static_cast<int>(std::min<std::size_t>(bytes, 1u << 30)));
     raised_ = true;
-    void* probe = std::malloc(::mallinfo2().keepcost + 64);
+    const std::size_t request = ::mallinfo2().keepcost + 64;
+    if (request >= kMaxMapThreshold) return;
+    ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(request + kPage));
+    void* probe = std::malloc(request);
+    ::mallopt(M_MMAP_THRESHOLD, kDefaultMapThreshold);
     if (probe == nullptr) return;
     const auto from = reinterpret_cast<std::uintptr_t>(probe);
     const auto to = reinterpret_cast<std::uintptr_t>(::sbrk(0));
@@ -58,7 +70,6 @@ SmallAllocationReserve::SmallAllocationReserve(std::size_t bytes) {
 
 SmallAllocationReserve::~SmallAllocationReserve() {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
-    constexpr int kDefaultTopPad = 128 * 1024;
     if (raised_) ::mallopt(M_TOP_PAD, kDefaultTopPad);
 #endif
 }
