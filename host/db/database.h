@@ -203,6 +203,7 @@ public:
 
 private:
     friend class DatabaseLoader;
+    static LoadResult load_text(dxf::TextBuffer data);
     enum class SectionKind { Header, Tables, Blocks, Entities, Objects, Raw };
     struct Section {
         std::string name;

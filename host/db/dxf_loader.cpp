@@ -4,10 +4,10 @@
 #include "host/db/dxf_loader.h"
 
 #include "host/db/record_tags.h"
+#include "host/dxf/memory_hints.h"
 #include "host/dxf/tag_list.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 namespace host {
@@ -38,7 +38,7 @@ std::vector<dxf::TagList> chunks_of(TagRange body, dxf::TagList& stray) {
 
 }  // namespace
 
-void DatabaseLoader::load(dxf::TagFile& file, std::string data) {
+void DatabaseLoader::load(dxf::TagFile& file, dxf::TextBuffer data) {
     db_.format_ = file.format;
     db_.crlf_ = file.crlf;
     db_.one_byte_codes_ = file.one_byte_codes;
@@ -254,7 +254,12 @@ void DatabaseLoader::load_objects(TagRange body) {
 
 LoadResult Database::load(std::string_view data) { return load_owned(std::string{data}); }
 
-LoadResult Database::load_owned(std::string data) {
+LoadResult Database::load_owned(std::string data) { return load_text(dxf::TextBuffer{std::move(data)}); }
+
+LoadResult Database::load_text(dxf::TextBuffer data) {
+    // The groups read and the lists of the drawing's objects they go into
+    // take a few times the text's size in small pieces.
+    const dxf::SmallAllocationReserve reserve{data.size() * 4};
     auto read = dxf::read_tags(data);
     if (!read.file) return {nullptr, read.error};
     auto db = std::make_unique<Database>();
@@ -264,24 +269,11 @@ LoadResult Database::load_owned(std::string data) {
 }
 
 LoadResult Database::open(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {nullptr, "cannot open " + path.string()};
     // Read in one piece into the text the drawing keeps.
-    std::string data;
-    std::error_code ec;
-    const auto size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
-    if (!ec && size > 0) {
-        data.resize(static_cast<std::size_t>(size));
-        in.read(data.data(), static_cast<std::streamsize>(data.size()));
-        data.resize(static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) return {nullptr, "cannot read " + path.string()};
-    if (in.good()) {  // not a plain file, or it grew: the rest as it comes
-        in.clear();
-        data.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    if (in.bad()) return {nullptr, "cannot read " + path.string()};
-    auto result = load_owned(std::move(data));
+    dxf::TextBuffer data;
+    std::string error;
+    if (!dxf::TextBuffer::read_file(path, data, error)) return {nullptr, error};
+    auto result = load_text(std::move(data));
     if (!result.db)
         result.error = path.string() + ": " + result.error;
     else

@@ -18,7 +18,7 @@ public:
     explicit DatabaseLoader(Database& db) : db_(db) {}
     // data: the bytes the tag file was read from (kept for lossless
     // writing). The file's tags are moved into the database.
-    void load(dxf::TagFile& file, std::string data);
+    void load(dxf::TagFile& file, dxf::TextBuffer data);
 
 private:
     void note(Repair code, int times = 1, std::string detail = {}) {

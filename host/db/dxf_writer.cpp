@@ -4,6 +4,7 @@
 #include "host/db/database.h"
 
 #include "host/db/record_tags.h"
+#include "host/dxf/memory_hints.h"
 #include "host/dxf/tag_list.h"
 #include "host/files/atomic_write.h"
 
@@ -91,6 +92,7 @@ void Database::output_tags(OutputTags& out) {
     std::size_t count = 0;
     for (const auto& o : objects_) count += o.tags.size();
     out.tags.reserve(count + 64);
+    dxf::expect_filled(out.tags.data(), out.tags.capacity() * sizeof(const dxf::Tag*));
     for (const auto& s : sections_) write_section(out, s);
 }
 

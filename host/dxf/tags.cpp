@@ -3,6 +3,7 @@
 #include "host/dxf/tags.h"
 
 #include "host/dxf/group_codes.h"
+#include "host/dxf/memory_hints.h"
 #include "host/text/names.h"
 
 #include <algorithm>
@@ -75,6 +76,7 @@ ReadResult read_ascii(std::string_view data) {
     // Two lines a tag: the lists are made once at their full size.
     const auto expected = static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n')) / 2 + 1;
     file.tags.reserve(expected);
+    expect_filled(file.tags.data(), expected * sizeof(Tag));
     file.lines.reserve(expected);
     file.starts.reserve(expected);
     std::size_t pos = 0;
@@ -406,6 +408,7 @@ std::string write_tags(const TagRefs& tags, Format format, bool crlf, bool one_b
     std::size_t estimate = 0;
     for (const Tag* t : tags) estimate += t->value.size() + 8;
     out.reserve(estimate + 16);
+    expect_filled(out.data(), out.capacity());
     char code[16];
     const std::string_view src_bytes = source ? std::string_view{source->bytes} : std::string_view{};
     SourceTag prev;  // the last tag written from the source

@@ -3,6 +3,8 @@
 // are kept as their text so that untouched numbers are written unchanged.
 #pragma once
 
+#include "host/dxf/text_buffer.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -58,7 +60,7 @@ ReadResult read_tags(std::string_view data);
 
 // The ASCII text a file was read from, with where its tags begin.
 struct SourceText {
-    std::string bytes;
+    TextBuffer bytes;
     std::vector<std::size_t> starts;  // TagFile::starts
     std::size_t eof_start = 0;        // TagFile::eof_start
 };

@@ -1,0 +1,40 @@
+// The bytes of a drawing as read, kept while the drawing is open so that
+// what is saved unchanged is written as it was read: either a text handed
+// over by the caller or a whole file read into memory of its own.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace host::dxf {
+
+// Gives back memory mapped for a text.
+struct PageUnmap {
+    std::size_t length = 0;
+    void operator()(char* p) const;
+};
+
+class TextBuffer {
+public:
+    TextBuffer() = default;
+    explicit TextBuffer(std::string text) : text_(std::move(text)) {}
+
+    // Reads a whole file. A regular file is read in one piece into memory
+    // laid out for it (large pages, nothing filled twice); anything else is
+    // read as it comes. False with a message when the file cannot be read.
+    static bool read_file(const std::filesystem::path& path, TextBuffer& out, std::string& error);
+
+    std::string_view view() const { return pages_ ? std::string_view{pages_.get(), size_} : std::string_view{text_}; }
+    operator std::string_view() const { return view(); }  // NOLINT(google-explicit-constructor)
+    std::size_t size() const { return view().size(); }
+
+private:
+    std::unique_ptr<char, PageUnmap> pages_;
+    std::size_t size_ = 0;
+    std::string text_;
+};
+
+}  // namespace host::dxf
