@@ -4,7 +4,11 @@
 #include "dimensions/alignment/linear_alignment.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "dimensions/linear/bottom_planes.h"
@@ -119,11 +123,86 @@ void align_dimension_group(const std::vector<std::int32_t>& members) {
         reorder_plane_dependency(best.plane, best.point);
 }
 
-void align_linear_dimensions() {
+namespace {
+
+// Row starts sharing one dimension-line direction are this many or more:
+// their members are then found through the candidates sorted by their place
+// along it; a direction of fewer starts is walked record by record.
+constexpr std::size_t kIndexedDirection = 16;
+
+using DirectionKey = std::array<double, 3>;
+
+DirectionKey key_of(Vec3 n) { return {n.x, n.y, n.z}; }
+
+// The row candidates that have a point block, by their place along the
+// dimension-line directions of the row starts.
+class RowIndex {
+public:
+    RowIndex() {
+        const std::int32_t count = entity_count();
+        std::map<DirectionKey, std::size_t> starts;
+        for (std::int32_t i = 1; i <= count; ++i) {
+            const EntityRecord& r = *entity_record(i);
+            if (!row_candidate(r) || r.point_block == nullptr) continue;
+            candidates_.push_back(i);
+            const Vec3 p = r.point_block[0];
+            const double far = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+            if (std::isfinite(far)) reach_ = std::max(reach_, far);
+            ++starts[key_of(extension_line(1, i).direction)];
+        }
+        for (const auto& [key, n] : starts) {
+            if (n >= kIndexedDirection) sorted_[key];
+        }
+    }
+
+    // The later candidates whose first point lies within the tolerance of
+    // the plane (point, normal n), in table order, plus some beyond it; or
+    // false when the direction is not indexed.
+    bool near(std::int32_t after, Vec3 point, Vec3 n, double tolerance, std::vector<std::int32_t>* out) {
+        const auto found = sorted_.find(key_of(n));
+        if (found == sorted_.end()) return false;
+        std::vector<std::pair<double, std::int32_t>>& places = found->second;
+        if (places.empty()) {
+            // A place that is not finite is at no finite distance: never in a row.
+            for (const std::int32_t c : candidates_) {
+                const double place = vec_dot(entity_record(c)->point_block[0], n);
+                if (std::isfinite(place)) places.emplace_back(place, c);
+            }
+            std::sort(places.begin(), places.end());
+        }
+        // A window wider than the tolerance by more than any rounding of
+        // the distance, which is then tested exactly.
+        const double scale = 3.0 * (reach_ + std::fabs(point.x) + std::fabs(point.y) + std::fabs(point.z)) *
+                             (std::fabs(n.x) + std::fabs(n.y) + std::fabs(n.z));
+        const double window = std::max(tolerance, 0.0) + 1e-9 * (scale + 1.0);
+        const double at = vec_dot(point, n);
+        out->clear();
+        for (auto it = std::lower_bound(places.begin(), places.end(), std::make_pair(at - window, 0));
+             it != places.end() && it->first <= at + window; ++it) {
+            if (it->second > after) out->push_back(it->second);
+        }
+        std::sort(out->begin(), out->end());
+        return true;
+    }
+
+private:
+    std::vector<std::int32_t> candidates_;
+    double reach_ = 0.0;
+    std::map<DirectionKey, std::vector<std::pair<double, std::int32_t>>> sorted_;
+};
+
+}  // namespace
+
+void align_linear_dimensions() { align_linear_dimensions_with(RowSearch::Indexed); }
+
+void align_linear_dimensions_with(RowSearch search) {
     set_all_visited(0);
     if (check_loop_break(kGate) != 0) return;
     const double sine = geometry_tolerances().angle_sine;
     const std::int32_t count = entity_count();
+    std::optional<RowIndex> index;
+    if (search == RowSearch::Indexed) index.emplace();
+    std::vector<std::int32_t> later;
     for (std::int32_t i = 1; i <= count; ++i) {
         const EntityRecord& first = *entity_record(i);
         if (!row_candidate(first) || first.point_block == nullptr || is_object_visited(first.object) == 1) continue;
@@ -135,7 +214,11 @@ void align_linear_dimensions() {
         const double scale = dimension_dimscale(i);
         const double tolerance =
             std::max(std::fabs(scale * arrow) * 0.3333333333333333, geometry_tolerances().lo_length);
-        for (std::int32_t j = i + 1; j <= count; ++j) {
+        if (!index || !index->near(i, line_plane.point, line_plane.direction, tolerance, &later)) {
+            later.clear();
+            for (std::int32_t j = i + 1; j <= count; ++j) later.push_back(j);
+        }
+        for (const std::int32_t j : later) {
             const EntityRecord& r = *entity_record(j);
             if (row_candidate(r) && r.point_block != nullptr && dimension_dimasz(j) == arrow &&
                 dimension_dimscale(j) == scale && is_object_visited(r.object) == 0 &&

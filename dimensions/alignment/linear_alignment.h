@@ -13,6 +13,12 @@ namespace kv {
 
 // The load pass: runs once per load, after the constraints.
 void align_linear_dimensions();
+// How the pass finds the members of a row: through the dimensions sorted by
+// their place along the row's dimension-line direction, or by walking every
+// later record (the reference the index must agree with). The rows made
+// are the same.
+enum class RowSearch { Indexed, AllPairs };
+void align_linear_dimensions_with(RowSearch search);
 
 // The base of one row chosen so far: the plane, the POINT its side measured
 // from, and the first member's dimension-line distance from the plane.

@@ -6,8 +6,16 @@
 // offset plane nearby.
 #include "dimensions/load/dimension_load_steps.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dimensions/helpers/dimension_helpers.h"
 #include "dimensions/points/definition_points.h"
@@ -94,33 +102,133 @@ struct LinkOutcome {
     std::int32_t mark_site = 0;
 };
 
+// How a pass finds the records that may link: each record is found by one
+// or two sizes, each within its own tolerance, among the records of its
+// group; a record of group -1 links with none (its decision says no to every
+// pair).
+struct PassKeys {
+    std::int32_t count = 1;
+    std::array<double, 2> tolerance{};
+    std::function<std::array<double, 2>(std::int32_t, ObjectRef)> sizes;
+    std::function<std::int32_t(std::int32_t, ObjectRef)> group;
+};
+
+// The records of a pass sorted by size: a record leaves the index when the
+// pass passes it or links it, so a query finds only later, still free ones.
+class PassIndex {
+public:
+    explicit PassIndex(const PassKeys& keys) : keys_(keys) {}
+
+    void add(std::int32_t index, ObjectRef item) {
+        const std::int32_t group = keys_.group(index, item);
+        if (group < 0) return;
+        Entry e{group, keys_.sizes(index, item)};
+        for (std::int32_t k = 0; k < keys_.count; ++k) {
+            if (std::isfinite(e.sizes[k])) sorted_[{group, k}].emplace(e.sizes[k], index);
+        }
+        entries_.emplace(index, e);
+    }
+
+    void take_out(std::int32_t index) {
+        const auto found = entries_.find(index);
+        if (found == entries_.end()) return;
+        for (std::int32_t k = 0; k < keys_.count; ++k)
+            sorted_[{found->second.group, k}].erase({found->second.sizes[k], index});
+        entries_.erase(found);
+    }
+
+    // The records near the sizes of record i, in table order: a superset of
+    // those its decision may link (the window is wider than the tolerance,
+    // so rounding loses none; a size that is not finite links with none).
+    std::vector<std::int32_t> near(std::int32_t index, ObjectRef item) const {
+        std::vector<std::int32_t> found;
+        const std::int32_t group = keys_.group(index, item);
+        if (group < 0) return found;
+        const std::array<double, 2> sizes = keys_.sizes(index, item);
+        for (std::int32_t k = 0; k < keys_.count; ++k) {
+            const double m = sizes[k];
+            const auto s = sorted_.find({group, k});
+            if (!std::isfinite(m) || s == sorted_.end()) continue;
+            const double window = 2.0 * std::max(keys_.tolerance[k], 0.0) + 1e-9 * std::fabs(m) + 1e-300;
+            for (auto it = s->second.lower_bound({m - window, 0}); it != s->second.end() && it->first <= m + window;
+                 ++it)
+                found.push_back(it->second);
+        }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    }
+
+private:
+    struct Entry {
+        std::int32_t group = 0;
+        std::array<double, 2> sizes{};
+    };
+    const PassKeys& keys_;
+    std::map<std::pair<std::int32_t, std::int32_t>, std::set<std::pair<double, std::int32_t>>> sorted_;
+    std::map<std::int32_t, Entry> entries_;
+};
+
+// Record i's item when the pass may use it: a dimension of the pass's types
+// whose item is a value item not yet defined.
+bool pass_item(std::int32_t i, bool (*types)(std::int32_t), ObjectRef* item) {
+    const EntityRecord& r = *entity_record(i);
+    if (!is_dimension(r) || !types(r.dimension.dimension_type)) return false;
+    *item = r.object;
+    return object_type(*item) == ModelType::DIMENSION && is_object_defined(*item) == 0;
+}
+
+// Each record's free item, in table order, is made the master of every later
+// free item its decision accepts (the later item follows it). The index
+// search tries, in the same order, only the records near in size; the
+// all-pairs search tries every later record.
 template <class Decide>
 std::int32_t link_pass(SiteId outer, SiteId inner, std::int32_t site, bool (*types)(std::int32_t), bool save_first,
-                       Decide decide) {
+                       const PassKeys& keys, LinkSearch search, Decide decide) {
     std::int32_t links = 0;
     const std::int32_t count = entity_count();
+    PassIndex index(keys);
+    if (search == LinkSearch::Indexed) {
+        for (std::int32_t j = 1; j <= count; ++j) {
+            ObjectRef b{};
+            if (pass_item(j, types, &b)) index.add(j, b);
+        }
+    }
+    // Tries record j against record i's item a: Stop when the user breaks,
+    // Next once a is no longer free.
+    enum class Step { Go, Next, Stop };
+    auto try_pair = [&](std::int32_t i, std::int32_t j, ObjectRef a) {
+        if (check_loop_break(inner) != 0) return Step::Stop;
+        if (is_object_defined(a) != 0) return Step::Next;
+        ObjectRef b{};
+        if (!pass_item(j, types, &b)) return Step::Go;
+        const LinkOutcome outcome = decide(i, j, a, b);
+        if (!outcome.link || link_equal_value(site, b, b, a) != 1) return Step::Go;
+        ++links;
+        index.take_out(j);
+        if (outcome.follows) set_object_bit11(b, 1);
+        if (outcome.mark_site != 0) mark_entity_for_write_back(outcome.mark_site, j);
+        return Step::Go;
+    };
     for (std::int32_t i = 1; i < count; ++i) {
         if (check_loop_break(outer) != 0) return links;
-        const EntityRecord& ri = *entity_record(i);
-        if (!is_dimension(ri) || !types(ri.dimension.dimension_type)) continue;
-        ObjectRef a = ri.object;
-        if (object_type(a) != ModelType::DIMENSION || is_object_defined(a) != 0) continue;
+        index.take_out(i);
+        ObjectRef a{};
+        if (!pass_item(i, types, &a)) continue;
         if (save_first) {
             const ValueRecord v = current_record(a);
             set_saved_dimension_value(&a, &v);
         }
-        for (std::int32_t j = i + 1; j <= count; ++j) {
-            if (check_loop_break(inner) != 0) return links;
-            if (is_object_defined(a) != 0) break;
-            const EntityRecord& rj = *entity_record(j);
-            if (!is_dimension(rj) || !types(rj.dimension.dimension_type)) continue;
-            const ObjectRef b = rj.object;
-            if (object_type(b) != ModelType::DIMENSION || is_object_defined(b) != 0) continue;
-            const LinkOutcome outcome = decide(i, j, a, b);
-            if (!outcome.link || link_equal_value(site, b, b, a) != 1) continue;
-            ++links;
-            if (outcome.follows) set_object_bit11(b, 1);
-            if (outcome.mark_site != 0) mark_entity_for_write_back(outcome.mark_site, j);
+        std::vector<std::int32_t> later;
+        if (search == LinkSearch::AllPairs) {
+            for (std::int32_t j = i + 1; j <= count; ++j) later.push_back(j);
+        } else {
+            later = index.near(i, a);
+        }
+        for (std::int32_t j : later) {
+            const Step step = try_pair(i, j, a);
+            if (step == Step::Stop) return links;
+            if (step == Step::Next) break;
         }
     }
     return links;
@@ -204,8 +312,14 @@ void reset_dimension_directions() {
     }
 }
 
-std::int32_t link_equal_linear_dimensions() {
-    return link_pass(kLinearOuterGate, kLinearInnerGate, kLinearLinkSite, cloneable_linear, false,
+std::int32_t link_equal_linear_dimensions(LinkSearch search) {
+    PassKeys keys;
+    keys.tolerance = {up_tol(), 0.0};
+    keys.sizes = [](std::int32_t i, ObjectRef item) {
+        return std::array<double, 2>{current_record(item).value * dimension_dimlfac(i), 0.0};
+    };
+    keys.group = [](std::int32_t, ObjectRef item) { return is_cloneable_value(item) == 1 ? 0 : -1; };
+    return link_pass(kLinearOuterGate, kLinearInnerGate, kLinearLinkSite, cloneable_linear, false, keys, search,
                      [](std::int32_t i, std::int32_t j, ObjectRef a, ObjectRef b) {
                          LinkOutcome out;
                          if (is_cloneable_value(a) != 1 || is_cloneable_value(b) != 1) return out;
@@ -219,8 +333,12 @@ std::int32_t link_equal_linear_dimensions() {
                      });
 }
 
-std::int32_t link_equal_angular_dimensions() {
-    return link_pass(kAngularOuterGate, kAngularInnerGate, kAngularLinkSite, cloneable_angular, true,
+std::int32_t link_equal_angular_dimensions(LinkSearch search) {
+    PassKeys keys;
+    keys.tolerance = {settings_state().active.angle_tol, 0.0};
+    keys.sizes = [](std::int32_t, ObjectRef item) { return std::array<double, 2>{current_record(item).value, 0.0}; };
+    keys.group = [](std::int32_t, ObjectRef) { return 0; };
+    return link_pass(kAngularOuterGate, kAngularInnerGate, kAngularLinkSite, cloneable_angular, true, keys, search,
                      [](std::int32_t, std::int32_t, ObjectRef a, ObjectRef b) {
                          LinkOutcome out;
                          const double diff = std::fabs(current_record(a).value - current_record(b).value);
@@ -231,8 +349,17 @@ std::int32_t link_equal_angular_dimensions() {
                      });
 }
 
-std::int32_t link_equal_radial_dimensions() {
-    return link_pass(kLinearOuterGate, kLinearInnerGate, kRadialLinkSite, cloneable_radial, false,
+std::int32_t link_equal_radial_dimensions(LinkSearch search) {
+    // Found by either size: the secondary value, or the value scaled.
+    PassKeys keys;
+    keys.count = 2;
+    keys.tolerance = {up_tol(), up_tol()};
+    keys.sizes = [](std::int32_t i, ObjectRef item) {
+        const ValueRecord v = current_record(item);
+        return std::array<double, 2>{v.secondary_value, v.value * dimension_dimlfac(i)};
+    };
+    keys.group = [](std::int32_t i, ObjectRef) { return entity_record(i)->dimension.dimension_type; };
+    return link_pass(kLinearOuterGate, kLinearInnerGate, kRadialLinkSite, cloneable_radial, false, keys, search,
                      [](std::int32_t i, std::int32_t j, ObjectRef a, ObjectRef b) {
                          LinkOutcome out;
                          if (entity_record(i)->dimension.dimension_type != entity_record(j)->dimension.dimension_type)
@@ -255,7 +382,9 @@ std::int32_t link_equal_radial_dimensions() {
                      });
 }
 
-std::int32_t clone_all_dimensions() {
+std::int32_t clone_all_dimensions() { return clone_all_dimensions_with(LinkSearch::Indexed); }
+
+std::int32_t clone_all_dimensions_with(LinkSearch search) {
     std::int32_t count = 0;
     const SettingSwitches& switches = settings_state().active.switches;
     if (switches.assoc_flag == 1) {
@@ -268,12 +397,20 @@ std::int32_t clone_all_dimensions() {
             if (get_dimension_value_tag(radius) != 0 || is_object_defined(radius) != 0) continue;
             set_dimension_value_tag(radius, arc_is_full_circle(eval_circle(circle)) == 1 ? kFullCircleTag : kArcTag);
         }
+        // The free items by size, made once the tags above are set.
+        std::optional<EqualValueIndex> free_items;
         for (std::int32_t i = 1; i <= entity_count(); ++i) {
             if (check_loop_break(kCloneItemsGate) != 0) return count;
             const EntityRecord& r = *entity_record(i);
             if (!is_dimension(r) || is_cloneable_value(r.object) != 1) continue;
             const std::int32_t t = r.dimension.dimension_type;
-            if (linear_type(t) || radial_type(t)) count += equate_equal_values(r.object);
+            if (!linear_type(t) && !radial_type(t)) continue;
+            if (search == LinkSearch::AllPairs) {
+                count += equate_equal_values(r.object);
+                continue;
+            }
+            if (!free_items) free_items.emplace();
+            count += free_items->equate(r.object);
         }
         std::int32_t cursor = 0;
         ObjectRef item{};
@@ -281,12 +418,18 @@ std::int32_t clone_all_dimensions() {
             if (check_loop_break(kCloneValuesGate) != 0) return count;
             if (is_object_defined(item) != 0 || object_entity_index(item) != 0) continue;
             const ValueKind k = current_kind(item);
-            if (k == ValueKind::LINEAR || k == ValueKind::DIAMETRAL || k == ValueKind::RADIAL)
+            if (k != ValueKind::LINEAR && k != ValueKind::DIAMETRAL && k != ValueKind::RADIAL) continue;
+            if (search == LinkSearch::AllPairs) {
                 count += equate_equal_values(item);
+                continue;
+            }
+            if (!free_items) free_items.emplace();
+            count += free_items->equate(item);
         }
     }
     if (switches.assoc_dims == 1)
-        count += link_equal_linear_dimensions() + link_equal_angular_dimensions() + link_equal_radial_dimensions();
+        count += link_equal_linear_dimensions(search) + link_equal_angular_dimensions(search) +
+                 link_equal_radial_dimensions(search);
     return count;
 }
 

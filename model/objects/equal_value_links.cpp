@@ -247,6 +247,83 @@ int equate_equal_values(ObjectRef master) {
     return linked;
 }
 
+EqualValueIndex::EqualValueIndex() {
+    std::int32_t cursor = 0;
+    ObjectRef x;
+    while (next_object_of_type(ModelType::DIMENSION, &cursor, &x) == 1) {
+        if (!free_and_undrawn(x)) continue;
+        const ValueRecord vx = eval_value(x);
+        Item item{x, vx.secondary_value, {static_cast<std::int32_t>(vx.dimension_kind), vx.tag}};
+        Group& group = groups_[item.group];
+        if (std::isfinite(item.size)) {
+            group.sized.emplace(item.size, cursor);
+        } else {
+            group.unsized.insert(cursor);
+        }
+        items_.emplace(cursor, item);
+    }
+}
+
+void EqualValueIndex::take_out(std::int32_t slot) {
+    const auto found = items_.find(slot);
+    if (found == items_.end()) return;
+    Group& group = groups_[found->second.group];
+    group.sized.erase({found->second.size, slot});
+    group.unsized.erase(slot);
+    items_.erase(found);
+}
+
+int EqualValueIndex::equate(ObjectRef master) {
+    const ValueRecord vm = eval_value(master);
+    const double tolerance =
+        vm.dimension_kind == ValueKind::ANGULAR ? angle_tolerance() : geometry_tolerances().up_length;
+    if (vm.tag == 0 || vm.tag == kTagNeverMaster) return 0;
+    // The groups of a compatible kind and tag.
+    std::vector<std::int32_t> kinds{static_cast<std::int32_t>(vm.dimension_kind)};
+    if (vm.dimension_kind == ValueKind::RADIAL) kinds.push_back(static_cast<std::int32_t>(ValueKind::DIAMETRAL));
+    if (vm.dimension_kind == ValueKind::DIAMETRAL) kinds.push_back(static_cast<std::int32_t>(ValueKind::RADIAL));
+    std::vector<std::int32_t> tags{vm.tag};
+    for (std::int32_t t : {1, 4, 10}) {
+        if (t != vm.tag && tags_compatible(t, vm.tag)) tags.push_back(t);
+    }
+    // A window wider than the tolerance, so that no item the exact test
+    // below accepts is missed through rounding; a size that is not finite
+    // is compared with every item (the test may accept it: NaN compares
+    // false).
+    const double m = vm.secondary_value;
+    const double window = 2.0 * std::max(tolerance, 0.0) + 1e-9 * std::fabs(m) + 1e-300;
+    std::vector<std::int32_t> slots;
+    for (std::int32_t kind : kinds) {
+        for (std::int32_t tag : tags) {
+            const auto g = groups_.find({kind, tag});
+            if (g == groups_.end()) continue;
+            const Group& group = g->second;
+            slots.insert(slots.end(), group.unsized.begin(), group.unsized.end());
+            if (!std::isfinite(m)) {
+                for (const auto& entry : group.sized) slots.push_back(entry.second);
+                continue;
+            }
+            for (auto it = group.sized.lower_bound({m - window, 0}); it != group.sized.end() && it->first <= m + window;
+                 ++it)
+                slots.push_back(it->second);
+        }
+    }
+    std::sort(slots.begin(), slots.end());
+    int linked = 0;
+    for (std::int32_t slot : slots) {
+        const ObjectRef x = items_.at(slot).ref;
+        if (same_serial(x, master) || !free_and_undrawn(x)) continue;
+        const ValueRecord vx = eval_value(x);
+        if (std::fabs(vx.secondary_value - vm.secondary_value) > tolerance) continue;
+        if (!kinds_compatible(vx.dimension_kind, vm.dimension_kind) || !tags_compatible(vx.tag, vm.tag)) continue;
+        if (link_equal_value(3, x, x, master) != 1) continue;
+        set_object_bit11(x, 1);
+        ++linked;
+        take_out(slot);
+    }
+    return linked;
+}
+
 int equate_undefined_angles() {
     int linked = 0;
     std::int32_t cursor = 0;

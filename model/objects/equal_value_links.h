@@ -7,6 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "model/object_ref.h"
 #include "model/value_records.h"
@@ -38,6 +42,37 @@ int fold_angle_near_straight(const ValueRecord& a, ValueRecord* r);
 int equate_equal_values(ObjectRef master);
 // The same for every free, undrawn angle that is not a right angle.
 int equate_undefined_angles();
+
+// How the passes that link equal sizes find the items to link: through an
+// index sorted by size (only the items within the tolerance are looked at),
+// or by trying every item, as the reference the index must agree with.
+enum class LinkSearch { Indexed, AllPairs };
+
+// The free, undrawn value items as they are when it is made, grouped by
+// kind and tag and sorted by size: equate() links exactly the items that
+// equate_equal_values() would, in the same order, but looks only at those
+// of a compatible kind and tag near the master's size. An item linked
+// through it leaves it. Valid while no other step frees or adds items.
+class EqualValueIndex {
+public:
+    EqualValueIndex();
+    int equate(ObjectRef master);
+
+private:
+    struct Group {
+        std::set<std::pair<double, std::int32_t>> sized;  // (size, registry slot)
+        std::set<std::int32_t> unsized;                   // slots whose size is not finite
+    };
+    struct Item {
+        ObjectRef ref;
+        double size = 0.0;
+        std::pair<std::int32_t, std::int32_t> group;  // (kind, tag)
+    };
+    std::map<std::pair<std::int32_t, std::int32_t>, Group> groups_;
+    std::map<std::int32_t, Item> items_;  // by registry slot
+
+    void take_out(std::int32_t slot);
+};
 
 // The first measured item between a and b (either order), or null.
 ObjectRef find_measured_value(ObjectRef a, ObjectRef b);

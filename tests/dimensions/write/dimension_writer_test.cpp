@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <set>
 
 #include "ads.h"
 #include "dimensions/alignment/linear_alignment.h"
@@ -243,6 +245,58 @@ TEST_F(DimensionWriterTest, RowsTakeOnlyLiveDimensionsWithAValueItem) {
     ASSERT_NE(record(first).dimension.align_plane.serial, 0) << "the two live dimensions form a row";
     EXPECT_EQ(record(second).dimension.align_plane.serial, record(first).dimension.align_plane.serial);
     EXPECT_NEAR(std::fabs(record(first).dimension.align_offset), 10.0, 1e-9);
+}
+
+// Rows found through the dimensions sorted by their place along the
+// dimension-line direction are the rows the walk over every later record
+// finds: dimension lines at and near a third of the arrow size apart,
+// dimensions of another arrow size, deleted ones, in an order that mixes
+// the rows.
+TEST_F(DimensionWriterTest, RowsFoundThroughTheIndexAreTheRowsOfTheWalk) {
+    const double lines[] = {-10.0, -10.5, -10.8333, -10.8334, -11.6, -12.0, -20.0, -10.0 + 1e-9};
+    constexpr int kCount = 72;
+    std::vector<kvtest::Groups> entities;
+    std::vector<std::string> handles;
+    for (int k = 0; k < kCount; ++k) {
+        char handle[16];
+        std::snprintf(handle, sizeof handle, "%X", 0x200 + k);
+        handles.emplace_back(handle);
+        const double x0 = 20.0 * k;
+        const double y = lines[(k * 5) % std::size(lines)];
+        entities.push_back(dimension(
+            handle, "0", 32, {{10, {x0 + 10, y, 0}}, {11, {x0 + 5, y, 0}}, {13, {x0, 0, 0}}, {14, {x0 + 10, 0, 0}}},
+            kvtest::Groups{{50, "0"}}));
+    }
+    open(drawing(entities));
+    std::vector<std::int32_t> records;
+    for (int k = 0; k < kCount; ++k) {
+        const double x0 = 20.0 * k;
+        const std::int32_t index =
+            add_record(handles[static_cast<std::size_t>(k)].c_str(), 0, plane_at(Vec3{x0, 0, 0}, X),
+                       plane_at(Vec3{x0 + 10, 0, 0}, X), linear_item(10));
+        ASSERT_TRUE(create_dimension_variables(index));
+        dimension_variables(index)->DIMASZ = k % 7 == 3 ? 3.0 : 2.5;
+        dimension_variables(index)->DIMSCALE = 1.0;
+        if (k % 11 == 5) record(index).kind = EntityKind::DELETE;
+        records.push_back(index);
+    }
+    auto rows = [&records](RowSearch search) {
+        for (const std::int32_t i : records) {
+            record(i).dimension.align_plane = ObjectRef{};
+            record(i).dimension.align_offset = 0.0;
+        }
+        align_linear_dimensions_with(search);
+        std::vector<std::pair<std::int32_t, double>> made;
+        for (const std::int32_t i : records)
+            made.emplace_back(record(i).dimension.align_plane.serial, record(i).dimension.align_offset);
+        return made;
+    };
+    const auto walked = rows(RowSearch::AllPairs);
+    const auto indexed = rows(RowSearch::Indexed);
+    std::set<double> row_offsets;
+    for (const auto& [plane, offset] : walked) row_offsets.insert(offset);
+    EXPECT_GT(row_offsets.size(), 3u) << "the dimensions stand in several rows";
+    EXPECT_EQ(indexed, walked);
 }
 
 }  // namespace
