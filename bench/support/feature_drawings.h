@@ -4,7 +4,9 @@
 // load and the value change are both timed on.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "host/db/database.h"
 
@@ -17,31 +19,23 @@ inline void add(std::string& s, int code, const std::string& value) {
     s += '\n';
 }
 
-inline void add_line(std::string& s, double x0, double y0, double x1, double y1) {
-    add(s, 0, "LINE");
+// An entity of layer 0 with its numeric groups in the order given.
+inline void add_entity(std::string& s, const char* type, std::initializer_list<std::pair<int, double>> groups) {
+    add(s, 0, type);
     add(s, 8, "0");
-    add(s, 10, std::to_string(x0));
-    add(s, 20, std::to_string(y0));
-    add(s, 11, std::to_string(x1));
-    add(s, 21, std::to_string(y1));
+    for (const auto& [code, value] : groups) add(s, code, std::to_string(value));
+}
+
+inline void add_line(std::string& s, double x0, double y0, double x1, double y1) {
+    add_entity(s, "LINE", {{10, x0}, {20, y0}, {11, x1}, {21, y1}});
 }
 
 inline void add_arc(std::string& s, double x, double y, double r, double a0, double a1) {
-    add(s, 0, "ARC");
-    add(s, 8, "0");
-    add(s, 10, std::to_string(x));
-    add(s, 20, std::to_string(y));
-    add(s, 40, std::to_string(r));
-    add(s, 50, std::to_string(a0));
-    add(s, 51, std::to_string(a1));
+    add_entity(s, "ARC", {{10, x}, {20, y}, {40, r}, {50, a0}, {51, a1}});
 }
 
 inline void add_circle(std::string& s, double x, double y, double r) {
-    add(s, 0, "CIRCLE");
-    add(s, 8, "0");
-    add(s, 10, std::to_string(x));
-    add(s, 20, std::to_string(y));
-    add(s, 40, std::to_string(r));
+    add_entity(s, "CIRCLE", {{10, x}, {20, y}, {40, r}});
 }
 
 inline void add_point_groups(std::string& s, int code, double x, double y) {

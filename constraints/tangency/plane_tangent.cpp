@@ -42,24 +42,6 @@ double plane_distance(Vec3 p, const PlaneValue& plane) {
     return signed_plane_distance(p, plane.point, plane.direction);
 }
 
-PlaneValue current_plane(ObjectRef plane) {
-    PlaneValue value{};
-    get_plane(&plane, &value);
-    return value;
-}
-
-CylinderRecord current_cylinder(ObjectRef cylinder) {
-    CylinderRecord record{};
-    get_cylinder(&cylinder, &record);
-    return record;
-}
-
-Vec3 current_point(ObjectRef point) {
-    Vec3 p{};
-    get_point(&point, &p);
-    return p;
-}
-
 // A's normal, or that of the first plane parallel to it within the angle
 // tolerance, so that parallel planes share one exact normal.
 Vec3 snapped_normal(Vec3 normal) {
@@ -79,14 +61,14 @@ int second_tangency(ObjectRef plane, ObjectRef value, ObjectRef cylinder) {
     if (next_dependent(root, ModelType::CYLINDER, &other, &cursor) != 1) return 0;
     const ObjectRef first_centre = cylinder_centre_point(cylinder);
     const ObjectRef other_centre = cylinder_centre_point(other);
-    const Vec3 p1 = current_point(first_centre);
-    const Vec3 p2 = current_point(other_centre);
+    const Vec3 p1 = stored_point(first_centre);
+    const Vec3 p2 = stored_point(other_centre);
     const ObjectRef axis_plane = get_member(3, other);
-    const PlaneValue a = current_plane(plane);
+    const PlaneValue a = stored_plane(plane);
     const double d1 = plane_distance(p1, a);
     const double d2 = plane_distance(p2, a);
     if (!(d1 * d2 > 0.0) || d1 == d2) return 0;
-    PlaneValue centres = make_axis(p2, vec_cross(current_cylinder(other).axis.direction, vec_sub(p2, p1)));
+    PlaneValue centres = make_axis(p2, vec_cross(stored_cylinder(other).axis.direction, vec_sub(p2, p1)));
     const ObjectRef centre_line = plane_object_for(&centres);
     const ObjectRef angle = angle_plane_to_centre_line(centre_line, base, axis_plane, other_centre);
     define_measured_value(angle, other, cylinder);
@@ -152,7 +134,7 @@ ObjectRef plane_through_point_parallel(std::int32_t, std::int32_t mode, ObjectRe
         ObjectRef found;
         if (find_parallel_member_plane(point, plane, &found) == 1) return found;
     }
-    PlaneValue value = make_axis(current_point(point), snapped_normal(current_plane(plane).direction));
+    PlaneValue value = make_axis(stored_point(point), snapped_normal(stored_plane(plane).direction));
     if (mode == 1) {
         const ObjectRef existing = find_plane_through_line_marking(value);
         if (existing.serial != 0) {
@@ -166,12 +148,12 @@ ObjectRef plane_through_point_parallel(std::int32_t, std::int32_t mode, ObjectRe
 }
 
 int find_parallel_member_plane(ObjectRef point, ObjectRef plane, ObjectRef* found) {
-    const Vec3 normal = current_plane(plane).direction;
+    const Vec3 normal = stored_plane(plane).direction;
     if (check_loop_break(kMemberPlaneGate) != 0) return 0;
     for (std::int32_t i = 1; i <= member_count(point); ++i) {
         const ObjectRef member = get_member(i, point);
         if (object_type(member) == ModelType::PLANE &&
-            vectors_parallel_exact(current_plane(member).direction, normal) == 1) {
+            vectors_parallel_exact(stored_plane(member).direction, normal) == 1) {
             *found = member;
             return 1;
         }
@@ -181,21 +163,21 @@ int find_parallel_member_plane(ObjectRef point, ObjectRef plane, ObjectRef* foun
 }
 
 ObjectRef angle_plane_to_centre_line(ObjectRef centre_line, ObjectRef turned, ObjectRef axis_plane, ObjectRef centre) {
-    const Vec3 reference = current_plane(axis_plane).direction;
-    const Vec3 turned_normal = current_plane(turned).direction;
-    const double a = signed_vector_angle(turned_normal, current_plane(centre_line).direction, reference);
+    const Vec3 reference = stored_plane(axis_plane).direction;
+    const Vec3 turned_normal = stored_plane(turned).direction;
+    const double a = signed_vector_angle(turned_normal, stored_plane(centre_line).direction, reference);
     if (is_right_angle(-a) == 0) {
         const ObjectRef item = create_value_item(current_model(), make_value_record(-a, ValueKind::ANGULAR));
         define_angle_plane(turned, centre_line, item, centre, axis_plane);
         return item;
     }
-    const Vec3 c = current_point(centre);
+    const Vec3 c = stored_point(centre);
     const Axis square = rotate_axis_about_axis(make_axis(c, turned_normal), 90.0, make_axis(c, reference));
     PlaneValue value = make_axis(c, square.direction);
     ObjectRef plane = find_plane_through_line_marking(value);
     double degrees = 90.0;
     if (plane.serial != 0) {
-        if (std::fabs(signed_vector_angle(square.direction, current_plane(plane).direction, reference)) > 90.0)
+        if (std::fabs(signed_vector_angle(square.direction, stored_plane(plane).direction, reference)) > 90.0)
             degrees = -90.0;
     } else {
         plane = create_plane(current_model(), value);
@@ -209,8 +191,8 @@ ObjectRef angle_plane_to_centre_line(ObjectRef centre_line, ObjectRef turned, Ob
 ObjectRef facing_radius_value(std::int32_t, ObjectRef cylinder, ObjectRef plane) {
     ObjectRef radius = cylinder_radius_value(cylinder);
     if (object_construction(cylinder) == kEllipticCylinder && object_type(plane) == ModelType::PLANE) {
-        const CylinderRecord c = current_cylinder(cylinder);
-        const double d = std::fabs(plane_distance(c.axis.point, current_plane(plane)));
+        const CylinderRecord c = stored_cylinder(cylinder);
+        const double d = std::fabs(plane_distance(c.axis.point, stored_plane(plane)));
         if (std::fabs(c.radius2 - d) < std::fabs(c.radius1 - d)) radius = get_member(3, cylinder);
     }
     return radius;

@@ -227,6 +227,22 @@ ValueRecord equal_value(ObjectRef item) {
     return r;
 }
 
+namespace {
+
+// x made to follow the master (a plain copy) when it is a free item without
+// a drawing entity of the master's size, kind and tag; whether it was.
+bool equate_with(ObjectRef master, const ValueRecord& vm, double tolerance, ObjectRef x) {
+    if (same_serial(x, master) || !free_and_undrawn(x)) return false;
+    const ValueRecord vx = eval_value(x);
+    if (std::fabs(vx.secondary_value - vm.secondary_value) > tolerance) return false;
+    if (!kinds_compatible(vx.dimension_kind, vm.dimension_kind) || !tags_compatible(vx.tag, vm.tag)) return false;
+    if (link_equal_value(3, x, x, master) != 1) return false;
+    set_object_bit11(x, 1);
+    return true;
+}
+
+}  // namespace
+
 int equate_equal_values(ObjectRef master) {
     const ValueRecord vm = eval_value(master);
     const double tolerance =
@@ -236,13 +252,7 @@ int equate_equal_values(ObjectRef master) {
     std::int32_t cursor = 0;
     ObjectRef x;
     while (next_object_of_type(ModelType::DIMENSION, &cursor, &x) == 1) {
-        if (same_serial(x, master) || !free_and_undrawn(x)) continue;
-        const ValueRecord vx = eval_value(x);
-        if (std::fabs(vx.secondary_value - vm.secondary_value) > tolerance) continue;
-        if (!kinds_compatible(vx.dimension_kind, vm.dimension_kind) || !tags_compatible(vx.tag, vm.tag)) continue;
-        if (link_equal_value(3, x, x, master) != 1) continue;
-        set_object_bit11(x, 1);
-        ++linked;
+        if (equate_with(master, vm, tolerance, x)) ++linked;
     }
     return linked;
 }
@@ -312,12 +322,7 @@ int EqualValueIndex::equate(ObjectRef master) {
     int linked = 0;
     for (std::int32_t slot : slots) {
         const ObjectRef x = items_.at(slot).ref;
-        if (same_serial(x, master) || !free_and_undrawn(x)) continue;
-        const ValueRecord vx = eval_value(x);
-        if (std::fabs(vx.secondary_value - vm.secondary_value) > tolerance) continue;
-        if (!kinds_compatible(vx.dimension_kind, vm.dimension_kind) || !tags_compatible(vx.tag, vm.tag)) continue;
-        if (link_equal_value(3, x, x, master) != 1) continue;
-        set_object_bit11(x, 1);
+        if (!equate_with(master, vm, tolerance, x)) continue;
         ++linked;
         take_out(slot);
     }

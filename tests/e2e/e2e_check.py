@@ -55,6 +55,14 @@ def expect_circle(doc, handle, centre, radius, tol=TOL):
         expect(f"{e.dxftype().lower()} {handle} radius", e.dxf.radius, radius, tol)
 
 
+def expect_plate(doc, width, height, handles=("20", "21", "22", "23")):
+    """The four edges of a plate with its corner at the origin, drawn
+    bottom, right, top, left, each from the end of the one before."""
+    corners = [(0, 0), (width, 0), (width, height), (0, height)]
+    for i, handle in enumerate(handles):
+        expect_line(doc, handle, corners[i], corners[(i + 1) % 4])
+
+
 def block_texts(doc, dimension):
     """The texts the dimension's block shows."""
     block = doc.blocks.get(dimension.dxf.geometry)

@@ -42,6 +42,16 @@ protected:
         }
         if (keyboard_ >= 0) ::close(keyboard_);
     }
+    // QUIT typed: kvhost ends with status 0 and the terminal closes.
+    void quit() {
+        type("QUIT\r");
+        until("the terminal closes");
+        ASSERT_TRUE(closed_) << "kvhost did not quit";
+        int status = -1;
+        ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
+        pid_ = -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
     void type(const std::string& keys) {
         ASSERT_EQ(::write(keyboard_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }

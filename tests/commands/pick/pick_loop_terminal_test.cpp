@@ -41,16 +41,6 @@ protected:
         ASSERT_NE(until("Select object to modify: ").find("Select object to modify: "), std::string::npos);
     }
 
-    void quit() {
-        type("QUIT\r");
-        until("the terminal closes");
-        ASSERT_TRUE(closed_) << "kvhost did not quit";
-        int status = -1;
-        ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
-        pid_ = -1;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-
     void SetUp() override {
         const fs::path root = dir_.path() / "root";
         const fs::path home = root / "C" / "KORAVIX";

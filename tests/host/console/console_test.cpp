@@ -120,13 +120,7 @@ TEST_F(KvhostAtTerminal, EscAndCtrlCCancelThePromptAndArrowsAreIgnored) {
     const std::string sum = until("3\r\n");
     EXPECT_NE(sum.find("3\r\n"), std::string::npos) << sum;
     EXPECT_EQ(sum.find("Unknown command"), std::string::npos) << sum;
-    type("QUIT\r");
-    until("the terminal closes");
-    ASSERT_TRUE(closed_) << "kvhost did not quit";
-    int status = -1;
-    ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
-    pid_ = -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    quit();
 }
 
 TEST_F(KvhostAtTerminal, AStatusLineIsRewrittenInPlace) {

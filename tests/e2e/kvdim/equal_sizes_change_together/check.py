@@ -5,10 +5,7 @@
 from e2e_check import *
 
 saved, opened = drawings()
-expect_line(saved, "20", (0, 0), (70, 0))
-expect_line(saved, "21", (70, 0), (70, 70))
-expect_line(saved, "22", (70, 70), (0, 70))
-expect_line(saved, "23", (0, 70), (0, 0))
+expect_plate(saved, 70, 70)
 expect_dimension(saved, "30", 70, "70")
 expect_dimension(saved, "31", 70, "70")
 done()

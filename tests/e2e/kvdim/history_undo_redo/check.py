@@ -4,10 +4,7 @@
 from e2e_check import *
 
 saved, opened = drawings()
-expect_line(saved, "20", (0, 0), (80, 0))
-expect_line(saved, "21", (80, 0), (80, 30))
-expect_line(saved, "22", (80, 30), (0, 30))
-expect_line(saved, "23", (0, 30), (0, 0))
+expect_plate(saved, 80, 30)
 expect_dimension(saved, "30", 80, "80")
 expect_dimension(saved, "31", 30, "30")
 done()

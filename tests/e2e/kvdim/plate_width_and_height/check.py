@@ -5,10 +5,7 @@
 from e2e_check import *
 
 saved, opened = drawings()
-expect_line(saved, "20", (0, 0), (75, 0))
-expect_line(saved, "21", (75, 0), (75, 40))
-expect_line(saved, "22", (75, 40), (0, 40))
-expect_line(saved, "23", (0, 40), (0, 0))
+expect_plate(saved, 75, 40)
 expect_circle(saved, "24", (15, 15), 5)
 
 width = entity(saved, "30")
