@@ -13,6 +13,7 @@
 
 #include "block_reader_fixture.h"
 #include "dimensions/points/definition_points.h"
+#include "tests/support/corpus_manifest.h"
 
 namespace kv::test {
 namespace {
@@ -479,17 +480,7 @@ TEST_F(HostBlockTest, BlockOfADimensionFacingDownIsTakenToTheWorld) {
 // The corpus drawings with dimensions (MANIFEST.tsv): every block is read
 // without a crash, and what the record holds matches the block's entities.
 std::vector<std::string> corpus_files_with_dimensions() {
-    std::ifstream manifest(std::string(KV_SHARED_DIR) + "/corpus/MANIFEST.tsv");
-    std::vector<std::string> out;
-    std::string line;
-    std::getline(manifest, line);  // the heading
-    while (std::getline(manifest, line)) {
-        std::vector<std::string> fields;
-        std::stringstream row(line);
-        for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
-        if (fields.size() > 8 && fields[8] != "-") out.push_back(fields[0]);
-    }
-    return out;
+    return kvtest::corpus_files_where([](const std::vector<std::string>& f) { return f.size() > 8 && f[8] != "-"; });
 }
 
 TEST_F(BlockReaderTest, CorpusBlocksAreReadWhole) {

@@ -10,6 +10,7 @@
 #include "host/screen/svg_document.h"
 #include "host/screen/text_layout.h"
 #include "screen_drawing.h"
+#include "tests/support/corpus_manifest.h"
 #include "tests/support/kvhost_runner.h"
 
 #include <gtest/gtest.h>
@@ -233,17 +234,8 @@ TEST(TextLayout, PicturesShowStacksAsFractionsAndCodesAsCharacters) {
 // and zoomed to their extents in kvhost: every line of every dimension's
 // text, as its block holds it, is written as SVG text.
 std::vector<std::string> corpus_part_drawings() {
-    std::ifstream manifest(std::string(KV_SHARED_DIR) + "/corpus/MANIFEST.tsv");
-    std::vector<std::string> out;
-    std::string line;
-    std::getline(manifest, line);  // the heading
-    while (std::getline(manifest, line)) {
-        std::vector<std::string> fields;
-        std::stringstream row(line);
-        for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
-        if (fields.size() > 11 && fields[11] == "mechanical+dims") out.push_back(fields[0]);
-    }
-    return out;
+    return kvtest::corpus_files_where(
+        [](const std::vector<std::string>& f) { return f.size() > 11 && f[11] == "mechanical+dims"; });
 }
 
 TEST(SvgTextCorpus, DimensionValuesOfThePartDrawingsAreText) {
