@@ -13,4 +13,8 @@ std::int32_t constrain_tangent_planes_to_arcs(const CurveList& curves, std::int3
 std::int32_t constrain_dimension_center_planes();
 std::int32_t constrain_curve_ends_on_arcs(const CurveList& curves);
 
+// 1 while the centre planes of dimensions are being constrained, else 0: the
+// pair builder tags what it builds then with its own tag.
+std::int32_t center_plane_step_active();
+
 }  // namespace kv
