@@ -36,7 +36,7 @@
 #include "model/object_registry.h"
 #include "model/solver_warnings.h"
 #include "model/value_tables.h"
-#include "tests/support/commands/linked_module.h"
+#include "tests/support/commands/loaded_part.h"
 #include "tests/support/dxf_builder.h"
 #include "tests/support/foundation/module_home.h"
 #include "tests/support/host/lisp_session.h"
@@ -46,6 +46,10 @@ namespace kv {
 namespace {
 
 using kvtest::dimension;
+using kvtest::item_of;
+using kvtest::records_of;
+using kvtest::transcript_text;
+using kvtest::value_of;
 
 // A drawing with a LOCKED layer (flag 4) besides layer 0.
 std::string part_drawing(const std::vector<kvtest::Groups>& entities) {
@@ -85,101 +89,18 @@ PlaneValue plane_that_breaks_past_66_66(ObjectRef ref) {
     return p;
 }
 
-std::function<void()>& test_body() {
-    static std::function<void()> body;
-    return body;
-}
-
-// The records of one kind in table order.
-std::vector<std::int32_t> records_of(EntityKind kind) {
-    std::vector<std::int32_t> out;
-    for (std::int32_t i = 1; i <= entity_count(); ++i)
-        if (entity_record(i)->kind == kind) out.push_back(i);
-    return out;
-}
-
-ObjectRef item_of(std::int32_t index) { return entity_record(index)->object; }
-
 LineValue line_of(std::int32_t index) { return eval_line(entity_record(index)->object); }
 
 // The x of a vertical line, the y of a horizontal one.
 double x_of(std::int32_t index) { return line_of(index).point.x; }
 double y_of(std::int32_t index) { return line_of(index).point.y; }
 
-double value_of(ObjectRef item) { return eval_value(item).value; }
-
-std::string transcript_text() {
-    std::string out;
-    for (const auto& line : host::transcript()) out += line + "\n";
-    return out + host::console_current_line();
-}
-
-class ValueChangeTest : public ::testing::Test {
+class ValueChangeTest : public kvtest::LoadedPartTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(kvtest::start_module_session(dir_.path()));
-        test_body() = nullptr;
-        database_command_slots().database_dialog = [] {
-            if (test_body()) test_body()();
-            test_body() = nullptr;
-            return 0;
-        };
-        module_ = std::make_unique<kvtest::LinkedModule>();
-    }
-    void TearDown() override {
-        test_body() = nullptr;
-        module_.reset();
-        uninstall_module_services();
-        reset_module_state();
-        reset_host_release();
-        host::use_session_drawing(nullptr);
-    }
-
-    // Loads the drawing through the module and runs the body on its model;
-    // the answers are what the body's prompts read.
     void run(const std::vector<kvtest::Groups>& entities, std::vector<std::string> answers,
              const std::function<void()>& body) {
-        reset_module_state();
-        auto loaded = host::Database::load(part_drawing(entities));
-        ASSERT_TRUE(loaded.db) << loaded.error;
-        host::use_session_drawing(std::move(loaded.db));
-        host::console_reset();
-        host::console_set_batch(true);
-        std::vector<std::string> lines{"devel", "ALL", ""};
-        lines.insert(lines.end(), answers.begin(), answers.end());
-        host::console_add_script_lines(lines);
-        bool ran = false;
-        test_body() = [&] {
-            ran = true;
-            body();
-        };
-        host::run_command_prompt_line("KVDATABASE");
-        ASSERT_TRUE(ran) << "the command showed no model:\n" << transcript_text();
+        run_drawing(part_drawing(entities), std::move(answers), body);
     }
-
-    // One value change of the item as KVDIMM runs it (no history row).
-    static int change_picked(ObjectRef item) {
-        set_in_value_change(1);
-        const int result = edit_dimension_value(0, item, PlaneValue{{0, 0, 0}, {0, 0, 1}});
-        set_in_value_change(0);
-        return result;
-    }
-
-    // One value change of the item as KVDIM runs it: the item picked, its
-    // history row added, the prompt run on the row.
-    static int change_in_kvdim(ObjectRef item) {
-        pick_state().kvdim_active = 1;
-        clear_pick_list();
-        add_picked(item);
-        EXPECT_EQ(add_change_record(PlaneValue{{0, 0, 0}, {0, 0, 1}}), 1);
-        set_in_value_change(1);
-        const int result = edit_dimension_value(0, ObjectRef{}, PlaneValue{});
-        set_in_value_change(0);
-        return result;
-    }
-
-    kvtest::TempDir dir_{"value_change_home"};
-    std::unique_ptr<kvtest::LinkedModule> module_;
 };
 
 // The width typed as 70: the right side moves to x = 70, the left side stays
