@@ -1,6 +1,9 @@
 // DXF text from (code, value) groups for the tests' small drawings.
 #include "tests/support/dxf_builder.h"
 
+#include <charconv>
+#include <iterator>
+
 #include <sstream>
 
 namespace kvtest {
@@ -49,7 +52,11 @@ Groups continuous_linetype() {
 
 Groups layer_zero() { return {{0, "LAYER"}, {2, "0"}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"}}; }
 
-std::string number(double value) { return std::to_string(value); }
+std::string number(double value) {
+    char text[32];
+    const auto end = std::to_chars(std::begin(text), std::end(text), value).ptr;
+    return std::string(text, end);
+}
 
 std::string without_handseed(const std::string& dxf) {
     std::istringstream in(dxf);
