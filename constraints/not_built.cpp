@@ -10,6 +10,7 @@
 #include "constraints/features/pulley.h"
 #include "constraints/features/slider_crank.h"
 #include "constraints/origins/origin_angles.h"
+#include "constraints/origins/toggle_values.h"
 #include "constraints/relations/angle_tangent.h"
 #include "constraints/relations/centre_plane.h"
 #include "constraints/relations/curve_ends.h"
@@ -34,12 +35,18 @@ void reset_curve_pair_skips() {}  // its pair-skip counters
 std::int32_t recognize_fillet(const CurveList&) { return 0; }  // fillet recognition
 // constraints/features/flange.h
 std::int32_t recognize_flange() { return 0; }  // flange recognition
+std::int32_t cylinders_on_opposite_sides(std::int32_t, ObjectRef, ObjectRef, ObjectRef) { return 0; }  // sides of a plane
 // constraints/features/pulley.h
 std::int32_t recognize_pulley() { return 0; }  // pulley recognition
+std::int32_t apply_computed_value(ObjectRef, double) { return 0; }  // computed values
 // constraints/features/slider_crank.h
 std::int32_t recognize_slider_crank() { return 0; }  // slider-crank recognition
 // constraints/origins/origin_angles.h
 void constrain_origins(std::int32_t) {}  // origin angles of oblique lines
+std::int32_t define_point_angle_planes(std::int32_t, ObjectRef, ObjectRef, ObjectRef, ObjectRef, ObjectRef) { return 0; }  // angle planes about a point
+// constraints/origins/toggle_values.h
+std::int32_t constrain_toggle_pairs() { return 0; }  // toggle pairs
+std::int32_t constrain_origin_angle_dimensions() { return 0; }  // two-point values
 // constraints/relations/angle_tangent.h
 std::int32_t constrain_dim_angle_tangent_to_circle() { return 0; }  // angle dimensions tangent to circles
 // constraints/relations/centre_plane.h

@@ -1,10 +1,19 @@
-// Origin angles of oblique lines, pass 1 or 2.
+// Origin angles of oblique lines, pass 1 or 2; and the two angle planes
+// about a point that the slider-crank step asks for too.
 #pragma once
 
 #include <cstdint>
 
+#include "model/object_ref.h"
+
 namespace kv {
 
 void constrain_origins(std::int32_t pass);
+
+// Turns b from the reference r by a new angle item about the point p in the
+// axis plane a, and c from b by a second one; the point gives up b and c as
+// members. 1 when the two angle planes were made. The site is not read.
+std::int32_t define_point_angle_planes(std::int32_t site, ObjectRef p, ObjectRef a, ObjectRef b, ObjectRef c,
+                                       ObjectRef r);
 
 }  // namespace kv
