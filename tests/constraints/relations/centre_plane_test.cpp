@@ -151,5 +151,84 @@ TEST_F(CentrePlane, EveryRowKeepsTheCentreMidwayWhenItsDriverChanges) {
     }
 }
 
+TEST_F(CentrePlane, WithTwoDrivenItemsAFreeCentreFollowsTheStandingWidth) {
+    // B and C stand on A; A's and B's items follow items of their own, so
+    // the relation is not eligible: only the centre's item may follow B's.
+    struct Case {
+        const char* what;
+        bool centre_driven;
+        std::int32_t result;
+    };
+    const Case cases[] = {{"a free centre item follows the width", false, 1},
+                          {"a driven centre item is left alone", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Planes p{plane_x(kA), plane_x(kB), plane_x(kC), plane_x(kD)};
+        constructed(offset(p.a, p.d));
+        const ObjectRef width = constructed(offset(p.b, p.a));
+        const ObjectRef centre = offset(p.c, p.a);
+        const ObjectRef centre_master = c.centre_driven ? constructed(centre) : ObjectRef{};
+        settle();
+        ASSERT_EQ(centre_relation_eligible(collect_centre_facts(p.a, p.b, p.c), true), 0);
+        dimension_constraint_count() = 0;
+        EXPECT_EQ(constrain_center_plane(p.a, p.b, p.c), c.result);
+        EXPECT_EQ(dimension_constraint_count(), c.result);
+        if (c.centre_driven) {
+            EXPECT_EQ(equal_value_master(centre).serial, centre_master.serial);
+        } else {
+            EXPECT_EQ(equal_value_master(centre).serial, own_item(p.b).serial);
+            EXPECT_EQ(get_dimension_value_tag(centre), 0) << "the pair rule tags nothing";
+            settle();
+            EXPECT_EQ(change(width, 30), 0);
+            expect_midway(p.a, p.b, p.c, c.what);
+        }
+        fresh();
+    }
+}
+
+TEST_F(CentrePlane, APlaneThroughThePartOriginWithOneDrivenItemTakesThePairRule) {
+    // A's item is driven, B and C stand on A with free items: eligible (and
+    // tagged as a centre relation) unless A passes through the part origin.
+    struct Case {
+        const char* what;
+        double a;
+        std::int32_t eligible;
+        std::int32_t tag;
+    };
+    const Case cases[] = {{"away from the origin", kA, 1, 9}, {"through the origin", 0.0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Planes p{plane_x(c.a), plane_x(c.a + 20), plane_x(c.a + 10), plane_x(c.a - 10)};
+        constructed(offset(p.a, p.d));
+        const ObjectRef width = offset(p.b, p.a);
+        const ObjectRef centre = offset(p.c, p.a);
+        settle();
+        EXPECT_EQ(is_origin_plane(p.a), 1 - c.eligible);
+        EXPECT_EQ(centre_relation_eligible(collect_centre_facts(p.a, p.b, p.c), true), c.eligible);
+        ASSERT_EQ(constrain_center_plane(p.a, p.b, p.c), 1);
+        EXPECT_EQ(equal_value_master(centre).serial, width.serial);
+        EXPECT_EQ(get_dimension_value_tag(centre), c.tag);
+        settle();
+        EXPECT_EQ(change(width, 30), 0);
+        expect_midway(p.a, p.b, p.c, c.what);
+        fresh();
+    }
+}
+
+TEST_F(CentrePlane, APlaneWithoutAFiniteValueGetsNoOffset) {
+    const ObjectRef a = plane_x(kA);
+    const ObjectRef b = plane_x(kB);
+    const ObjectRef c = plane_at(make_vec(std::nan(""), 0, 0), X);
+    EXPECT_EQ(constrain_center_plane(a, b, c), 1);
+    EXPECT_EQ(object_construction(b), PLANE_OFFSET) << "the width between the finite planes is made";
+    EXPECT_EQ(object_construction(a), CONSTRUCTION_UNDEFINED) << "no offset from the plane without a value";
+    std::int32_t cursor = 0;
+    ObjectRef item;
+    while (next_object_of_type(ModelType::DIMENSION, &cursor, &item) == 1) {
+        const ValueRecord r = stored_value_record(item);
+        EXPECT_TRUE(std::isfinite(r.value) && std::isfinite(r.secondary_value)) << "item " << item.serial;
+    }
+}
+
 }  // namespace
 }  // namespace kv::test
