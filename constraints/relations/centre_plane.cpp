@@ -200,9 +200,9 @@ CentrePlan choose_centre_row(const CentreFacts& f, CentreVariant variant) {
     const std::int32_t follow = symmetric ? 9 : 14;
 
     if (!a && !b && !c) return plan(1, 2, offset(symmetric ? 5 : 10, f.b, f.a), offset(follow, f.a, f.c));
-    const std::pair<ObjectRef, ObjectRef> linked[] = {
-        {f.c_on_b, f.a_on_c}, {f.b_on_c, f.c_on_a}, {f.b_on_c, f.a_on_c}, {f.b_on_a, f.a_on_c}, {f.b_on_a, f.c_on_a},
-        {f.b_on_a, f.c_on_b}, {f.a_on_b, f.b_on_c}, {f.a_on_b, f.c_on_a}, {f.a_on_b, f.c_on_b}};
+    const std::pair<ObjectRef, ObjectRef> linked[] = {{f.c_on_b, f.a_on_c}, {f.b_on_c, f.c_on_a}, {f.b_on_c, f.a_on_c},
+                                                      {f.b_on_a, f.a_on_c}, {f.b_on_a, f.c_on_a}, {f.b_on_a, f.c_on_b},
+                                                      {f.a_on_b, f.b_on_c}, {f.a_on_b, f.c_on_a}, {f.a_on_b, f.c_on_b}};
     std::int32_t row = 2;
     for (const auto& [leading, following] : linked) {
         if (has(leading) && has(following)) return plan(row, 3, existing(leading), existing(following));
@@ -281,8 +281,8 @@ std::int32_t constrain_center_plane(ObjectRef a, ObjectRef b, ObjectRef c) {
                 tag_centre_value(leading, kCentreTag, 1);
                 result = 1;
             } else {
-                result = link_equal_dimensions(following, leading,
-                                               p.kind == 4 ? kMeasuredWidthSite : kOffsetFromWidthSite);
+                result =
+                    link_equal_dimensions(following, leading, p.kind == 4 ? kMeasuredWidthSite : kOffsetFromWidthSite);
             }
         }
     }

@@ -202,7 +202,8 @@ std::int32_t extension_plane_tangent_at_point(std::int32_t, ObjectRef arc, std::
     const ArcRecord a = saved_arc(arc);
     const PlaneValue plane = saved_plane(surface);
     const double point_gap = std::fabs(point_distance(p, a.centre) - a.radius1);
-    const double plane_gap = std::fabs(std::fabs(signed_plane_distance(a.centre, plane.point, plane.direction)) - a.radius1);
+    const double plane_gap =
+        std::fabs(std::fabs(signed_plane_distance(a.centre, plane.point, plane.direction)) - a.radius1);
     return point_gap <= up_length() && plane_gap <= up_length() ? 1 : 0;
 }
 
@@ -304,8 +305,8 @@ std::int32_t constrain_symmetric_planes(ObjectRef arc, ObjectRef p1, ObjectRef p
     if (plan.kind == 1) {
         leading = direct_offset(plan.leading.moved, plan.leading.base);
         if (!has(leading)) {
-            const bool origin = is_origin_plane(middle) == 1 ||
-                                is_origin_plane(follow_plane_chain(CHAIN_PARENT, middle)) == 1;
+            const bool origin =
+                is_origin_plane(middle) == 1 || is_origin_plane(follow_plane_chain(CHAIN_PARENT, middle)) == 1;
             if (plan.row == 14 && !origin && centre_offset_allowed(plan.following) == 1)
                 make_centre_value_driven(middle);
             leading = make_centre_value(plan.leading);

@@ -43,8 +43,7 @@ std::int32_t planes_symmetric_about_arc(ObjectRef arc, ObjectRef p1, ObjectRef p
 // 1 when the dimension's extension line on side `which` (1: surface_1 and
 // its point of group 13; 2: surface_2 and group 14) is tangent to the arc
 // at that point. The code names the caller and is not read.
-std::int32_t extension_plane_tangent_at_point(std::int32_t code, ObjectRef arc, std::int32_t index,
-                                              std::int32_t which);
+std::int32_t extension_plane_tangent_at_point(std::int32_t code, ObjectRef arc, std::int32_t index, std::int32_t which);
 
 // 1 when the two curves share an end point or an end of one lies on the
 // other.

@@ -99,14 +99,10 @@ TEST_F(CentrePlane, EveryRowKeepsTheCentreMidwayWhenItsDriverChanges) {
         {9, [&](P p) { off(p.a, p.b), off(p.c, p.a); }, [](P p) { return own_item(p.a); }, 30},
         {10, [&](P p) { off(p.a, p.b), off(p.c, p.b); }, [](P p) { return own_item(p.a); }, 30},
         {11, [&](P p) { off(p.a, p.d), off(p.b, p.d), measured_ab(p); }, [](P p) { return own_item(p.b); }, 40},
-        {12,
-         [&](P p) { off(p.a, p.d), off(p.b, p.d), off(p.c, p.b), measured_ab(p); },
-         [](P p) { return own_item(p.b); },
-         40},
-        {13,
-         [&](P p) { off(p.a, p.d), off(p.b, p.d), off(p.c, p.a), measured_ab(p); },
-         [](P p) { return own_item(p.b); },
-         40},
+        {12, [&](P p) { off(p.a, p.d), off(p.b, p.d), off(p.c, p.b), measured_ab(p); },
+         [](P p) { return own_item(p.b); }, 40},
+        {13, [&](P p) { off(p.a, p.d), off(p.b, p.d), off(p.c, p.a), measured_ab(p); },
+         [](P p) { return own_item(p.b); }, 40},
         {14, [&](P p) { off(p.a, p.d), off(p.b, p.d), off(p.c, p.d); }, [](P p) { return own_item(p.b); }, 40},
         {15, [&](P p) { off(p.b, p.a), off(p.c, p.d); }, [](P p) { return own_item(p.b); }, 30},
         {16, [&](P p) { off(p.b, p.a), off(p.a, p.d); }, [](P p) { return own_item(p.b); }, 30},
@@ -133,8 +129,8 @@ TEST_F(CentrePlane, EveryRowKeepsTheCentreMidwayWhenItsDriverChanges) {
 
         // The following item follows the leading one; both carry the centre
         // tag, but for the rows that link to a measured width.
-        const ObjectRef follower = plan.following.make == CentreMake::EXISTING ? plan.following.item
-                                                                                : own_item(plan.following.moved);
+        const ObjectRef follower =
+            plan.following.make == CentreMake::EXISTING ? plan.following.item : own_item(plan.following.moved);
         EXPECT_EQ(object_construction(follower), VALUE_EQUAL);
         const ObjectRef leader = equal_value_master(follower);
         if (plan.leading.make == CentreMake::EXISTING) EXPECT_EQ(leader.serial, plan.leading.item.serial);
