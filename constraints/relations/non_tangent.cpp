@@ -157,6 +157,14 @@ ObjectRef direct_offset(ObjectRef first, ObjectRef second) {
     return ObjectRef{};
 }
 
+// Two PLANEs parallel within the angle tolerance: planes that cross have no
+// plane midway between them to be kept symmetric about.
+bool roughly_parallel(ObjectRef a, ObjectRef b) {
+    if (object_type(a) != ModelType::PLANE || object_type(b) != ModelType::PLANE) return false;
+    return directions_parallel(stored_plane(a).direction, stored_plane(b).direction,
+                               geometry_tolerances().angle_sine) == 1;
+}
+
 bool tagged_as_pair(ObjectRef item) { return has(item) && get_dimension_value_tag(item) == kPairTag; }
 
 }  // namespace
@@ -286,9 +294,10 @@ std::int32_t pair_symmetric_planes(ObjectRef arc, std::int32_t count, ObjectRef*
 
 std::int32_t constrain_symmetric_planes(ObjectRef arc, ObjectRef p1, ObjectRef p2) {
     const ObjectRef centre = arc_centre_point(arc);
-    if (object_type(centre) != ModelType::POINT || planes_parallel_exact(p1, p2) != 1) return 0;
+    if (object_type(centre) != ModelType::POINT || !finite(stored_point(centre)) || !roughly_parallel(p1, p2)) return 0;
     const ObjectRef radius = cylinder_radius_value(arc_cylinder(arc));
     const ObjectRef middle = plane_through_point_parallel(5, 1, p1, centre);
+    if (same(middle, p1) || same(middle, p2)) return 0;
     const CentreFacts f = collect_centre_facts(p1, p2, middle);
     if (centre_relation_eligible(f, false) == 0) {
         tie_radius_to_standing_width(f, radius);

@@ -184,6 +184,9 @@ TEST_F(NonTangent, APairUsesUpItsEntriesAndLeavesTheOthers) {
     EXPECT_EQ(p2.serial, below.serial);
     EXPECT_EQ(find_parallel_partner(3, 2, list.data(), &p1, &p2), 0) << "nothing is parallel to the plane across";
 
+    EXPECT_EQ(constrain_symmetric_planes(circle, above, across), 0) << "planes that cross are no pair";
+    EXPECT_EQ(object_construction(above), CONSTRUCTION_UNDEFINED);
+
     EXPECT_EQ(pair_symmetric_planes(circle, 3, list.data()), 1);
     EXPECT_EQ(list[1].serial, 0);
     EXPECT_EQ(list[2].serial, across.serial);
@@ -201,6 +204,48 @@ TEST_F(NonTangent, APairUsesUpItsEntriesAndLeavesTheOthers) {
     EXPECT_NEAR(y_of(above) + y_of(below), 200.0, 1e-9);
     EXPECT_NEAR(std::fabs(y_of(above) - y_of(below)), 6.0, 1e-9);
     expect_near(kCentre, stored_point(centre));
+}
+
+TEST_F(NonTangent, ADimensionWhoseExtensionLineIsTangentIsNoCandidate) {
+    // Linear dimensions across the hole of radius 5 between two planes
+    // square to y, measured at points on the circle (their extension lines
+    // start there).
+    struct Case {
+        const char* what;
+        double y1, y2;
+        Vec3 p1, p2;
+        bool candidate;
+    };
+    const Case cases[] = {
+        {"planes that cut the circle", 104, 96, make_vec(103, 104, 0), make_vec(97, 96, 0), true},
+        {"planes tangent at the dimension's points", 105, 95, make_vec(100, 105, 0), make_vec(100, 95, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(kvtest::entities_drawing({kvtest::circle("C", "0", 100, 100, kR)}));
+        const ObjectRef e1 = plane_at(make_vec(100, c.y1, 0), Y);
+        const ObjectRef e2 = plane_at(make_vec(100, c.y2, 0), Y);
+        const std::int32_t index = add_entity(EntityName{{4711, 1}});
+        EntityRecord& r = *entity_record(index);
+        r.kind = EntityKind::DIMENSION;
+        r.dimension.dimension_type = 0;
+        r.surface_1 = e1;
+        r.surface_2 = e2;
+        r.dimension.point_1 = point_at(c.p1);
+        r.dimension.point_2 = point_at(c.p2);
+        set_entity_point(index, 3, c.p1);
+        set_entity_point(index, 4, c.p2);
+        settle();
+        const ObjectRef circle = arc_at(kCentre, kR);
+        EXPECT_EQ(extension_plane_tangent_at_point(3, circle, index, 1), c.candidate ? 0 : 1);
+        std::vector<ObjectRef> list;
+        collect_cutting_planes(circle, &list);
+        const std::vector<ObjectRef> want =
+            c.candidate ? std::vector<ObjectRef>{ObjectRef{}, e1, e2} : std::vector<ObjectRef>{ObjectRef{}};
+        ASSERT_EQ(list.size(), want.size());
+        for (std::size_t i = 1; i < want.size(); ++i) EXPECT_EQ(list[i].serial, want[i].serial) << i;
+        reset();
+    }
 }
 
 }  // namespace
