@@ -49,20 +49,12 @@ std::int32_t constrain_toggle_pairs() { return 0; }  // toggle pairs
 std::int32_t constrain_origin_angle_dimensions() { return 0; }  // two-point values
 // constraints/relations/angle_tangent.h
 std::int32_t constrain_dim_angle_tangent_to_circle() { return 0; }  // angle dimensions tangent to circles
-// constraints/relations/centre_plane.h
-std::int32_t constrain_center_plane(ObjectRef, ObjectRef, ObjectRef) { return 0; }  // centre planes
-ObjectRef plane_offset_values(ObjectRef, ObjectRef, ObjectRef, ObjectRef* v, ObjectRef* q1, ObjectRef* q2) { *v = *q1 = *q2 = ObjectRef{}; return ObjectRef{}; }  // a plane's offset items
-void tag_centre_value(ObjectRef, std::int32_t, std::int32_t) {}  // centre tags
 // constraints/relations/curve_ends.h
 void constrain_curve_ends(const CurveList&) {}  // curve-end incidences
 // constraints/relations/cylinder_pairs.h
 std::int32_t constrain_cylinder_pairs() { return 0; }  // cylinder pairs
 // constraints/relations/line_end_on_cylinder.h
 std::int32_t constrain_line_end_on_cylinder() { return 0; }  // line ends on cylinders
-// constraints/relations/non_tangent.h
-std::int32_t constrain_non_tangent() { return 0; }  // non-tangent constraints
-std::int32_t pair_symmetric_planes(ObjectRef, std::int32_t, ObjectRef*) { return 0; }  // symmetric pairs
-std::int32_t constrain_symmetric_planes(ObjectRef, ObjectRef, ObjectRef) { return 0; }  // one symmetric pair
 // constraints/relations/tangent_plane_steps.h
 std::int32_t constrain_tangent_planes_touching(std::int32_t) { return 0; }  // tangent planes touching their arcs
 std::int32_t constrain_tangent_planes_to_cylinders(std::int32_t) { return 0; }  // tangent planes to cylinders
