@@ -16,7 +16,6 @@
 #include "constraints/relations/cylinder_pairs.h"
 #include "constraints/relations/line_end_on_cylinder.h"
 #include "constraints/relations/non_tangent.h"
-#include "constraints/relations/tangent_plane_steps.h"
 #include "constraints/tangency/arc_tangent_plane.h"
 
 namespace kv {
@@ -56,10 +55,6 @@ std::int32_t constrain_line_end_on_cylinder() { return 0; }  // line ends on cyl
 std::int32_t constrain_non_tangent() { return 0; }  // non-tangent constraints
 std::int32_t pair_symmetric_planes(ObjectRef, std::int32_t, ObjectRef*) { return 0; }  // symmetric pairs
 std::int32_t constrain_symmetric_planes(ObjectRef, ObjectRef, ObjectRef) { return 0; }  // one symmetric pair
-// constraints/relations/tangent_plane_steps.h
-std::int32_t constrain_tangent_planes_touching(std::int32_t) { return 0; }  // tangent planes touching their arcs
-std::int32_t constrain_tangent_planes_to_cylinders(std::int32_t) { return 0; }  // tangent planes to cylinders
-std::int32_t constrain_tangent_planes_not_touching() { return 0; }  // tangent planes not touching
 // constraints/tangency/arc_tangent_plane.h
 std::int32_t constrain_arc_tangent_to_plane(std::int32_t, ObjectRef, ObjectRef) { return 0; }  // arcs tangent to planes
 std::int32_t tie_centre_to_tangent_plane(std::int32_t, ObjectRef, ObjectRef) { return 0; }  // centres on tangent planes
