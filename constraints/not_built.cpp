@@ -3,7 +3,6 @@
 // that builds a step deletes its line here; a line left behind defines the
 // function twice and is caught by the layer check (tools/check_not_built.sh),
 // since a static library may keep the stub without a word.
-#include "constraints/curves/curve_steps.h"
 #include "constraints/curves/curves_tangent.h"
 #include "constraints/features/fillet.h"
 #include "constraints/features/flange.h"
@@ -21,11 +20,6 @@
 namespace kv {
 
 // clang-format off
-// constraints/curves/curve_steps.h
-std::int32_t constrain_tangent_planes_to_arcs(const CurveList&, std::int32_t* single) { *single = 0; return 0; }  // planes tangent to arcs
-std::int32_t constrain_dimension_center_planes() { return 0; }  // centre planes of dimensions
-std::int32_t constrain_curve_ends_on_arcs(const CurveList&) { return 0; }  // the arc end pattern count
-std::int32_t center_plane_step_active() { return 0; }  // the centre-planes step's flag
 // constraints/curves/curves_tangent.h
 std::int32_t constrain_curves_tangent(const CurveList&) { return 0; }  // curves tangent to curves
 void reset_curve_pair_skips() {}  // its pair-skip counters
