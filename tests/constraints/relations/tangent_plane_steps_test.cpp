@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "constraints/driver/dimension_constraints.h"
+#include "model/objects/construction_helpers.h"
 #include "model/objects/equal_value_links.h"
+#include "model/objects/value_items.h"
 #include "model/services/host_layer_services.h"
 #include "tests/support/drawing/completion_fixture.h"
 
@@ -152,7 +154,32 @@ TEST_F(TangentPlaneSteps, ALineTangentToTwoCirclesFollowsTheFirst) {
 // A centre point on a cylinder and a plane tangent to it, both with value
 // items tied to dimensions: the item of the later dimension follows the
 // earlier one, an item tied to none follows the other.
-TEST_F(TangentPlaneSteps, TheLaterDimensionsItemFollowsTheEarlier) {
+class TangentPair : public TangentPlaneSteps {
+protected:
+    // A circle of radius 10 at (140,110), the plane of a line along its
+    // bottom offset by an item from the plane through its centre, and the
+    // centre of another circle made to stand on the cylinder and that plane.
+    void set_up(std::int32_t plane_entity, std::int32_t radius_entity) {
+        reload(kvtest::entities_drawing({kvtest::circle("C", "0", 140, 110, 10), line("L", "0", 120, 100, 160, 100),
+                                         kvtest::circle("P", "0", 200, 110, 5)}));
+        cylinder = arc_cylinder(arc_at(make_vec(140, 110, 0), 10));
+        plane = side_of(line_from(make_vec(120, 100, 0)));
+        plane_value = dimension_plane_from_plane(plane, plane_at(make_vec(140, 110, 0), Y));
+        radius_value = cylinder_radius_value(cylinder);
+        ASSERT_EQ(object_type(plane_value), ModelType::DIMENSION);
+        set_object_entity_index(plane_value, plane_entity);
+        set_object_entity_index(radius_value, radius_entity);
+        point = arc_centre_point(arc_at(make_vec(200, 110, 0), 5));
+        define_point_3_surfaces(point, cylinder, plane, loaded_xy_plane());
+        save_all_geometry(1);
+    }
+    // A free item of the radius item's kind.
+    ObjectRef other_item() const { return create_value_item(1, stored_value_record(radius_value)); }
+
+    ObjectRef cylinder, plane, plane_value, radius_value, point;
+};
+
+TEST_F(TangentPair, TheLaterDimensionsItemFollowsTheEarlier) {
     struct Case {
         std::int32_t plane_entity, radius_entity;
         bool plane_follows;
@@ -160,19 +187,7 @@ TEST_F(TangentPlaneSteps, TheLaterDimensionsItemFollowsTheEarlier) {
     const Case cases[] = {{7, 12, false}, {12, 7, true}, {0, 7, true}, {7, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.plane_entity << " and " << c.radius_entity);
-        reload(kvtest::entities_drawing({kvtest::circle("C", "0", 140, 110, 10), line("L", "0", 120, 100, 160, 100),
-                                         kvtest::circle("P", "0", 200, 110, 5)}));
-        const ObjectRef cylinder = arc_cylinder(arc_at(make_vec(140, 110, 0), 10));
-        const ObjectRef plane = side_of(line_from(make_vec(120, 100, 0)));
-        const ObjectRef plane_value = dimension_plane_from_plane(plane, plane_at(make_vec(140, 110, 0), Y));
-        const ObjectRef radius_value = cylinder_radius_value(cylinder);
-        ASSERT_EQ(object_type(plane_value), ModelType::DIMENSION);
-        set_object_entity_index(plane_value, c.plane_entity);
-        set_object_entity_index(radius_value, c.radius_entity);
-        // The other circle's centre stands on the cylinder and the plane.
-        const ObjectRef point = arc_centre_point(arc_at(make_vec(200, 110, 0), 5));
-        define_point_3_surfaces(point, cylinder, plane, loaded_xy_plane());
-        save_all_geometry(1);
+        set_up(c.plane_entity, c.radius_entity);
         ObjectRef q, cyl;
         EXPECT_EQ(find_tangent_surface_pair(point, &q, &cyl), 1);
         EXPECT_EQ(q.serial, plane.serial);
@@ -184,6 +199,25 @@ TEST_F(TangentPlaneSteps, TheLaterDimensionsItemFollowsTheEarlier) {
         EXPECT_EQ(equal_value_master(follower).serial, leader.serial);
         EXPECT_EQ(is_object_defined(leader), 0);
         EXPECT_EQ(constrain_tangent_planes_to_cylinders(1), 0) << "the pair is taken";
+    }
+}
+
+// An item that already follows another keeps what it follows: the plane's
+// item makes the pair no candidate, a radius item that would have to follow
+// is not redefined (that would drop its relation).
+TEST_F(TangentPair, AnItemThatFollowsAnotherKeepsIt) {
+    for (const bool plane_tied : {true, false}) {
+        SCOPED_TRACE(plane_tied ? "the plane's item" : "the radius item");
+        set_up(7, 12);
+        const ObjectRef tied = plane_tied ? plane_value : radius_value;
+        const ObjectRef master = other_item();
+        ASSERT_EQ(link_equal_value(1, tied, tied, master), 1);
+        ObjectRef q, cyl;
+        EXPECT_EQ(find_tangent_surface_pair(point, &q, &cyl), plane_tied ? 0 : 1);
+        EXPECT_EQ(q.serial, plane.serial) << "found all the same";
+        EXPECT_EQ(constrain_tangent_planes_to_cylinders(1), 0);
+        EXPECT_EQ(equal_value_master(tied).serial, master.serial);
+        EXPECT_EQ(is_object_defined(plane_tied ? radius_value : plane_value), 0);
     }
 }
 
