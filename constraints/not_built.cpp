@@ -3,7 +3,6 @@
 // that builds a step deletes its line here; a line left behind defines the
 // function twice and is caught by the layer check (tools/check_not_built.sh),
 // since a static library may keep the stub without a word.
-#include "constraints/curves/curve_steps.h"
 #include "constraints/curves/curves_tangent.h"
 #include "constraints/features/fillet.h"
 #include "constraints/features/flange.h"
@@ -17,17 +16,11 @@
 #include "constraints/relations/cylinder_pairs.h"
 #include "constraints/relations/line_end_on_cylinder.h"
 #include "constraints/relations/non_tangent.h"
-#include "constraints/relations/tangent_plane_steps.h"
 #include "constraints/tangency/arc_tangent_plane.h"
 
 namespace kv {
 
 // clang-format off
-// constraints/curves/curve_steps.h
-std::int32_t constrain_tangent_planes_to_arcs(const CurveList&, std::int32_t* single) { *single = 0; return 0; }  // planes tangent to arcs
-std::int32_t constrain_dimension_center_planes() { return 0; }  // centre planes of dimensions
-std::int32_t constrain_curve_ends_on_arcs(const CurveList&) { return 0; }  // the arc end pattern count
-std::int32_t center_plane_step_active() { return 0; }  // the centre-planes step's flag
 // constraints/curves/curves_tangent.h
 std::int32_t constrain_curves_tangent(const CurveList&) { return 0; }  // curves tangent to curves
 void reset_curve_pair_skips() {}  // its pair-skip counters
@@ -55,10 +48,6 @@ void constrain_curve_ends(const CurveList&) {}  // curve-end incidences
 std::int32_t constrain_cylinder_pairs() { return 0; }  // cylinder pairs
 // constraints/relations/line_end_on_cylinder.h
 std::int32_t constrain_line_end_on_cylinder() { return 0; }  // line ends on cylinders
-// constraints/relations/tangent_plane_steps.h
-std::int32_t constrain_tangent_planes_touching(std::int32_t) { return 0; }  // tangent planes touching their arcs
-std::int32_t constrain_tangent_planes_to_cylinders(std::int32_t) { return 0; }  // tangent planes to cylinders
-std::int32_t constrain_tangent_planes_not_touching() { return 0; }  // tangent planes not touching
 // constraints/tangency/arc_tangent_plane.h
 std::int32_t constrain_arc_tangent_to_plane(std::int32_t, ObjectRef, ObjectRef) { return 0; }  // arcs tangent to planes
 std::int32_t tie_centre_to_tangent_plane(std::int32_t, ObjectRef, ObjectRef) { return 0; }  // centres on tangent planes

@@ -7,6 +7,7 @@
 #include "drawing/blocks/block_relations.h"
 #include "drawing/breaks/break_lines.h"
 #include "drawing/drill_points/drill_points.h"
+#include "drawing/ends/centre_line_ends.h"
 #include "drawing/leaders/leaders.h"
 #include "drawing/mtext/multiline_text.h"
 #include "drawing/origin/origin_line_planes.h"
@@ -24,6 +25,8 @@ std::int32_t constrain_inserts() { return 0; }  // block relations between inser
 std::int32_t constrain_arcs_to_break_lines() { return 0; }  // arcs at break lines
 // drawing/drill_points/drill_points.h
 std::int32_t find_drill_points() { return 0; }  // drill points
+// drawing/ends/centre_line_ends.h
+void constrain_dimension_centers(std::int32_t, const ObjectRef*, std::int32_t, const ObjectRef*) {}  // centre-line ends
 // drawing/leaders/leaders.h
 void load_leader(const ads_name, const resbuf*, std::int32_t) {}  // the leader reader
 int write_leader(std::int32_t) { return 0; }                      // the leader writer

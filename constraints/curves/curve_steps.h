@@ -4,8 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "constraints/curves/counted_refs.h"
 #include "constraints/curves/curve_list.h"
+#include "foundation/geometry/axes.h"
+#include "model/object_ref.h"
 
 namespace kv {
 
@@ -16,5 +20,42 @@ std::int32_t constrain_curve_ends_on_arcs(const CurveList& curves);
 // 1 while the centre planes of dimensions are being constrained, else 0: the
 // pair builder tags what it builds then with its own tag.
 std::int32_t center_plane_step_active();
+
+// The planes that touch one arc, positions from 1: the surfaces of linear
+// dimensions whose extension lines touch it at their origins (flag 1), the
+// planes of lines touching it, and any plane touching it (flag 0); when that
+// gives one plane only, also the planes touching the other arcs on its
+// cylinder. Each plane once.
+struct ArcTangentCandidates {
+    std::vector<ObjectRef> planes{ObjectRef{}};
+    std::vector<std::int32_t> from_dimension{0};
+    std::int32_t count() const { return static_cast<std::int32_t>(planes.size()) - 1; }
+};
+void gather_arc_tangent_candidates(ObjectRef arc, ArcTangentCandidates& candidates);
+
+// What the centre-planes step walks: the records of the linear dimensions
+// and of the arcs and circles with both defining surfaces; the centre lines
+// with their planes and the centre marks' planes; the outline lines with
+// their planes. The UCS XY plane is never among the planes.
+struct CentrePlaneLists {
+    std::vector<std::int32_t> dimensions;
+    std::vector<std::int32_t> arcs;
+    CountedRefs centre_lines, centre_planes;
+    CountedRefs outline_lines, outline_planes;
+};
+void gather_centre_plane_lists(CentrePlaneLists& lists);
+
+// The planes touching one arc paired about its centre, and the dimension
+// surfaces left unpaired made tangent to it on their own (counted in
+// single_count). The number of pairs.
+std::int32_t find_arc_tangent_planes(ObjectRef arc, std::int32_t* single_count);
+
+// The first PLANE of the counted list (positions 1..count) whose current
+// value coincides with the plane within UP_LENGTH_TOL; null when none.
+ObjectRef find_coinciding_plane(const PlaneValue& plane, std::int32_t count, const ObjectRef* planes);
+
+// 1 when the member counts of the arc's centre, start and end point show
+// the pattern the end-point step looks for, else 0.
+std::int32_t count_arc_end_pattern(ObjectRef arc);
 
 }  // namespace kv

@@ -4,10 +4,18 @@
 
 #include <cstdint>
 
+#include "model/object_ref.h"
+
 namespace kv {
 
 std::int32_t constrain_tangent_planes_touching(std::int32_t mode);
 std::int32_t constrain_tangent_planes_to_cylinders(std::int32_t mode);
 std::int32_t constrain_tangent_planes_not_touching();
+
+// The first plane and cylinder among the point's defining surfaces that are
+// tangent to each other (saved values). 1 when found and the plane's value
+// item, if any, is still free; 0 otherwise (plane and cylinder stay set when
+// found).
+std::int32_t find_tangent_surface_pair(ObjectRef point, ObjectRef* plane, ObjectRef* cylinder);
 
 }  // namespace kv

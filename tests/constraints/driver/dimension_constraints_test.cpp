@@ -54,11 +54,21 @@ protected:
 
     kvtest::TempDir root_{"constraint_driver_root"};
 
-    // Runs the driver, noting every gate polled; a break is answered at the
-    // poll numbered `break_at` (from 1; 0 for none).
+    // Runs the driver, noting every step gate polled; a break is answered at
+    // the step poll numbered `break_at` (from 1; 0 for none). The steps'
+    // loops ask the host too, once every kPollInterval + 1 loop gates counted
+    // from the reset here: those polls are not noted.
     std::vector<int> run_noting_gates(int break_at = 0) {
         std::vector<int> gates;
+        std::int32_t loops_seen = -1;
+        reset_break_gates();
+        set_breaks_allowed(1);
         set_break_query({[&] {
+                             const std::int32_t loops = loop_gate_count();
+                             const bool loop_poll =
+                                 loops > 0 && loops % (kPollInterval + 1) == 0 && loops != loops_seen;
+                             loops_seen = loops;
+                             if (loop_poll) return 0;
                              gates.push_back(last_step_code());
                              return static_cast<int>(gates.size()) == break_at ? 1 : 0;
                          },
