@@ -61,12 +61,6 @@ std::int32_t constrain_tangent_planes_touching(std::int32_t) { return 0; }  // t
 std::int32_t constrain_tangent_planes_to_cylinders(std::int32_t) { return 0; }  // tangent planes to cylinders
 std::int32_t constrain_tangent_planes_not_touching() { return 0; }  // tangent planes not touching
 // constraints/tangency/arc_tangent_plane.h
-std::int32_t constrain_arc_tangent_to_plane(std::int32_t, ObjectRef, ObjectRef) { return 0; }  // arcs tangent to planes
-std::int32_t tie_centre_to_tangent_plane(std::int32_t, ObjectRef, ObjectRef) { return 0; }  // centres on tangent planes
-void pin_tangent_point(ObjectRef, ObjectRef) {}  // tangent points
-std::int32_t centre_has_dimensioned_plane(ObjectRef) { return 0; }  // a centre's dimensioned plane
-std::int32_t point_dimensioned_across(ObjectRef, ObjectRef) { return 0; }  // a point dimensioned across
-ObjectRef plane_offset_value_on(ObjectRef, ObjectRef, ObjectRef* v, ObjectRef* q) { *v = *q = ObjectRef{}; return ObjectRef{}; }  // a plane's offset on another
 // clang-format on
 
 }  // namespace kv
