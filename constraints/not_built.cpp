@@ -51,7 +51,6 @@ void constrain_curve_ends(const CurveList&) {}  // curve-end incidences
 // constraints/relations/cylinder_pairs.h
 std::int32_t constrain_cylinder_pairs() { return 0; }  // cylinder pairs
 // constraints/relations/line_end_on_cylinder.h
-std::int32_t constrain_line_end_on_cylinder() { return 0; }  // line ends on cylinders
 // constraints/relations/non_tangent.h
 std::int32_t constrain_non_tangent() { return 0; }  // non-tangent constraints
 std::int32_t pair_symmetric_planes(ObjectRef, std::int32_t, ObjectRef*) { return 0; }  // symmetric pairs
