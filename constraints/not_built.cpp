@@ -41,7 +41,6 @@ std::int32_t recognize_slider_crank() { return 0; }  // slider-crank recognition
 // constraints/origins/origin_angles.h
 void constrain_origins(std::int32_t) {}  // origin angles of oblique lines
 // constraints/relations/angle_tangent.h
-std::int32_t constrain_dim_angle_tangent_to_circle() { return 0; }  // angle dimensions tangent to circles
 // constraints/relations/centre_plane.h
 std::int32_t constrain_center_plane(ObjectRef, ObjectRef, ObjectRef) { return 0; }  // centre planes
 ObjectRef plane_offset_values(ObjectRef, ObjectRef, ObjectRef, ObjectRef* v, ObjectRef* q1, ObjectRef* q2) { *v = *q1 = *q2 = ObjectRef{}; return ObjectRef{}; }  // a plane's offset items
