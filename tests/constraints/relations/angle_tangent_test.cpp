@@ -1,40 +1,33 @@
-// Angles whose second leg touches a circle: on a drawing loaded by the
-// module, a new angle turns the leg about the circle, which it keeps
-// touching at the dimension's third point; only full circles touching the
+// Angles whose second leg touches a circle: on a small drawing read and
+// built as a load does (lines, circles, the angle), a new angle turns the
+// leg about the circle, which it keeps touching at the dimension's third
+// point; only full circles touching the
 // leg within the leg's span are taken, the first of them, with the relative
 // tolerance; the not-to-dimension mark set when the leg's near point is not
 // the tangent point.
 #include "constraints/relations/angle_tangent.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "commands/module/database_command.h"
-#include "commands/module/module_setup.h"
+#include "dimensions/angular/angular_dimensions.h"
 #include "dimensions/points/definition_points.h"
+#include "dimensions/readers/dimension_reader.h"
+#include "dimensions/services.h"
+#include "dimensions/state.h"
+#include "dimensions/styles/dimension_defaults.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/geometry/vectors.h"
-#include "host/console/console.h"
-#include "host/console/transcript.h"
-#include "host/db/database.h"
-#include "host/session/session.h"
+#include "foundation/runtime/host_release.h"
 #include "model/entity_table.h"
 #include "model/evaluation.h"
-#include "model/members.h"
-#include "model/object_registry.h"
-#include "model/objects/arc_objects.h"
-#include "model/objects/construction_helpers.h"
-#include "model/objects/cylinder_objects.h"
-#include "model/value_tables.h"
-#include "tests/support/commands/linked_module.h"
-#include "tests/support/dxf_builder.h"
+#include "tests/support/drawing/completion_fixture.h"
 #include "tests/support/model/value_change.h"
-#include "tests/support/temp_dir.h"
 
-namespace kv {
+namespace kv::test {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -56,62 +49,47 @@ Vec3 circle_centre(double degrees, double at = 40.0, double radius = 10.0, doubl
 
 kvtest::Groups circle_at(Vec3 centre, double radius) { return kvtest::circle("", "0", centre.x, centre.y, radius); }
 
-std::string transcript_text() {
-    std::string out;
-    for (const auto& line : host::transcript()) out += line + "\n";
-    return out + host::console_current_line();
-}
-
-std::function<void()>& test_body() {
-    static std::function<void()> body;
-    return body;
-}
-
-class AngleTangent : public ::testing::Test {
+// The drawing read as a load reads it: its lines and circles, then its
+// dimensions, each angle built; the model evaluated and saved, the step run
+// and the model evaluated and saved again; then the body.
+class AngleTangent : public CompletionTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(kvtest::start_module_session(dir_.path()));
-        test_body() = nullptr;
-        database_command_slots().database_dialog = [] {
-            if (test_body()) test_body()();
-            test_body() = nullptr;
-            return 0;
-        };
-        module_ = std::make_unique<kvtest::LinkedModule>();
-    }
     void TearDown() override {
-        test_body() = nullptr;
-        module_.reset();
-        uninstall_module_services();
-        reset_module_state();
-        reset_host_release();
-        host::use_session_drawing(nullptr);
+        reset_dimensions_state();
+        uninstall_dimensions_services();
+        CompletionTest::TearDown();
     }
 
     void run(const std::vector<kvtest::Groups>& entities, const std::function<void()>& body) {
-        reset_module_state();
-        auto loaded = host::Database::load(kvtest::entities_drawing(entities));
-        ASSERT_TRUE(loaded.db) << loaded.error;
-        host::use_session_drawing(std::move(loaded.db));
-        host::console_reset();
-        host::console_set_batch(true);
-        host::console_add_script_lines({"devel", "ALL", ""});
-        bool ran = false;
-        test_body() = [&] {
-            ran = true;
-            body();
-        };
-        host::run_command_prompt_line("KVDATABASE");
-        ASSERT_TRUE(ran) << "the command showed no model:\n" << transcript_text();
+        reset_dimensions_state();
+        set_release_number(14);
+        load(kvtest::entities_drawing(entities));
+        install_dimensions_services();
+        sync_dimension_variables(2);
+        ads_name name{0, 0};
+        resbuf apps{nullptr, RTSTR, {}};
+        apps.resval.rstring = const_cast<char*>("ACAD");
+        while (ads_entnext(name, name) == RTNORM) {
+            resbuf* list = ads_entgetx(name, &apps);
+            const resbuf* type = find_group(list, 0);
+            if (type != nullptr && std::strcmp(type->resval.rstring, "DIMENSION") == 0) {
+                const std::int32_t index = add_entity(EntityName{{name[0], name[1]}});
+                entity_record(index)->kind = EntityKind::DIMENSION;
+                load_dimension_entity(name, type, index);
+                build_angular_dimension(index);
+            }
+            ads_relrb(list);
+        }
+        evaluate_and_save();
+        rebuilt_at_load_ = constrain_dim_angle_tangent_to_circle();
+        evaluate_and_save();
+        body();
     }
 
-    kvtest::TempDir dir_{"angle_tangent_home"};
-    std::unique_ptr<kvtest::LinkedModule> module_;
+    std::int32_t rebuilt_at_load_ = 0;
 };
 
-void expect_near(Vec3 want, Vec3 got);
-
-kvtest::Groups point_groups(int code, Vec3 p) { return kvtest::point_groups(code, p.x, p.y); }
+kvtest::Groups groups_of_point(int code, Vec3 p) { return kvtest::point_groups(code, p.x, p.y); }
 
 // A two-line angle from the leg at 20 degrees (groups 15, 10) to the leg at
 // 50 degrees (groups 13, 14), its arc at radius 30.
@@ -120,7 +98,7 @@ kvtest::Groups angle_between_legs(double near_on_tangent) {
     for (const auto& [code, p] :
          {std::pair{10, along(20, 70)}, std::pair{11, along(35, 36)}, std::pair{13, along(50, near_on_tangent)},
           std::pair{14, along(50, 70)}, std::pair{15, along(20, 10)}, std::pair{16, along(35, 30)}}) {
-        const kvtest::Groups pg = point_groups(code, p);
+        const kvtest::Groups pg = groups_of_point(code, p);
         g.insert(g.end(), pg.begin(), pg.end());
     }
     g.push_back({70, "2"});
@@ -160,19 +138,22 @@ TEST_F(AngleTangent, ALegTangentToACircleKeepsTouchingItAfterAChange) {
         const ObjectRef first = r.surface_1;
         const ObjectRef second = r.surface_2;
         const ObjectRef touch = r.dimension.point_3;
+        EXPECT_EQ(rebuilt_at_load_, 1);
         EXPECT_EQ(get_dimension_value_tag(item), 16);
         ASSERT_EQ(object_type(touch), ModelType::POINT);
-        expect_near(along(50, 40), stored_point(touch));
+        expect_near(along(50, 40), stored_point(touch), 1e-6);
         EXPECT_NE(r.flags & ENTITY_NOT_TO_DIMENSION, 0u) << "its point 0 lies away from the tangent point";
         EXPECT_EQ(warning_count(), 0);
 
         for (const double degrees : {40.0, 35.0, 55.0, 50.0}) {
             SCOPED_TRACE(degrees);
-            EXPECT_EQ(test::change_value(item, degrees), 0);
+            EXPECT_EQ(change(item, degrees), 0);
             // The drawing's numbers hold some eight digits.
             EXPECT_NEAR(distance_from(second, centre), 10.0, 1e-6) << "the leg touches the circle";
-            EXPECT_NEAR(distance_from(second, stored_point(touch)), 0.0, 1e-6);
-            EXPECT_NEAR(point_distance(stored_point(touch), centre), 10.0, 1e-6);
+            // The tangent point is read through its getter (in this partial
+            // load its stored position is not renewed by the pass).
+            EXPECT_NEAR(distance_from(second, eval_point(touch)), 0.0, 1e-6);
+            EXPECT_NEAR(point_distance(eval_point(touch), centre), 10.0, 1e-6);
             const double between = vector_angle(stored_plane(first).direction, stored_plane(second).direction);
             EXPECT_NEAR(std::fmin(between, 180.0 - between), degrees, 1e-6);
             EXPECT_NEAR(distance_from(first, kVertex), 0.0, 1e-6) << "the first leg stays";
@@ -224,8 +205,9 @@ TEST_F(AngleTangent, OnlyTheFirstCircleTouchingTheLegWithinItsSpanIsTaken) {
         run(drawing, [&] {
             const EntityRecord& r = *entity_record(the_angle());
             EXPECT_EQ(get_dimension_value_tag(r.object) == 16, c.rebuilt);
-            // The load marks every angle; unmarked, the step marks it again
-            // when its near point lies away from the tangent point.
+            EXPECT_EQ(rebuilt_at_load_, c.rebuilt ? 1 : 0);
+            // Unmarked again, a second run marks it again only when its near
+            // point lies away from the tangent point.
             entity_record(the_angle())->flags &= ~ENTITY_NOT_TO_DIMENSION;
             EXPECT_EQ(constrain_dim_angle_tangent_to_circle(), c.rebuilt ? 1 : 0);
             EXPECT_EQ((r.flags & ENTITY_NOT_TO_DIMENSION) != 0, c.marked);
@@ -235,14 +217,9 @@ TEST_F(AngleTangent, OnlyTheFirstCircleTouchingTheLegWithinItsSpanIsTaken) {
             EXPECT_LT(point_distance(c.touch, stored_point(r.dimension.point_3)), 0.006);
         });
         TearDown();
-        SetUp();
+        CompletionTest::SetUp();
     }
 }
 
-void expect_near(Vec3 want, Vec3 got) {
-    EXPECT_NEAR(want.x, got.x, 1e-6);
-    EXPECT_NEAR(want.y, got.y, 1e-6);
-}
-
 }  // namespace
-}  // namespace kv
+}  // namespace kv::test
