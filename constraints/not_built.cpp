@@ -41,20 +41,12 @@ std::int32_t define_point_angle_planes(std::int32_t, ObjectRef, ObjectRef, Objec
 std::int32_t constrain_toggle_pairs() { return 0; }  // toggle pairs
 std::int32_t constrain_origin_angle_dimensions() { return 0; }  // two-point values
 // constraints/relations/angle_tangent.h
-std::int32_t constrain_dim_angle_tangent_to_circle() { return 0; }  // angle dimensions tangent to circles
 // constraints/relations/curve_ends.h
 void constrain_curve_ends(const CurveList&) {}  // curve-end incidences
 // constraints/relations/cylinder_pairs.h
 std::int32_t constrain_cylinder_pairs() { return 0; }  // cylinder pairs
 // constraints/relations/line_end_on_cylinder.h
-std::int32_t constrain_line_end_on_cylinder() { return 0; }  // line ends on cylinders
 // constraints/tangency/arc_tangent_plane.h
-std::int32_t constrain_arc_tangent_to_plane(std::int32_t, ObjectRef, ObjectRef) { return 0; }  // arcs tangent to planes
-std::int32_t tie_centre_to_tangent_plane(std::int32_t, ObjectRef, ObjectRef) { return 0; }  // centres on tangent planes
-void pin_tangent_point(ObjectRef, ObjectRef) {}  // tangent points
-std::int32_t centre_has_dimensioned_plane(ObjectRef) { return 0; }  // a centre's dimensioned plane
-std::int32_t point_dimensioned_across(ObjectRef, ObjectRef) { return 0; }  // a point dimensioned across
-ObjectRef plane_offset_value_on(ObjectRef, ObjectRef, ObjectRef* v, ObjectRef* q) { *v = *q = ObjectRef{}; return ObjectRef{}; }  // a plane's offset on another
 // clang-format on
 
 }  // namespace kv

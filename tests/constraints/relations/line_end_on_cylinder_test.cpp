@@ -1,0 +1,115 @@
+// Free line planes through a corner of two lines that lies on a circle: the
+// plane made to pass through the corner follows it when the lines move; the
+// corners that are not on a cylinder, planes off the corner, planes already
+// tied and lines that are no LINE left alone; the first corner in registry
+// order taken.
+#include "constraints/relations/line_end_on_cylinder.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "model/entity_table.h"
+#include "tests/support/drawing/completion_fixture.h"
+
+namespace kv::test {
+namespace {
+
+using kvtest::line;
+
+// A circle of radius 10 about (150,100) and two lines meeting at (160,100)
+// on it; a third line, given, passing through that corner or near it.
+std::string corner_on_circle(const kvtest::Groups& third) {
+    return kvtest::entities_drawing({kvtest::circle("C", "0", 150, 100, 10), line("V", "0", 160, 100, 160, 140),
+                                     line("H", "0", 160, 100, 200, 100), third});
+}
+
+class LineEndOnCylinder : public CompletionTest {
+protected:
+    // The corner made a meeting point of its three planes and the cylinder.
+    ObjectRef corner_on_cylinder(Vec3 at, double radius_of_circle = 10) {
+        const ObjectRef corner = find_point_near_marking(at);
+        EXPECT_EQ(object_type(corner), ModelType::POINT);
+        EXPECT_EQ(member_count(corner), 3);
+        const ObjectRef cylinder = arc_cylinder(arc_at(make_vec(150, 100, 0), radius_of_circle));
+        EXPECT_EQ(attach_point_to_surface(1, 0, corner, cylinder), 1);
+        return corner;
+    }
+    static double distance_of(ObjectRef plane, Vec3 p) { return plane_distance(plane, p); }
+};
+
+// The diagonal's plane passes through the corner on the circle: tied to it,
+// it follows the corner when the vertical line moves.
+TEST_F(LineEndOnCylinder, AFreePlaneThroughTheCornerFollowsIt) {
+    load(corner_on_circle(line("D", "0", 130, 70, 190, 130)));
+    const ObjectRef diagonal = side_of(line_from(make_vec(130, 70, 0)));
+    const ObjectRef vertical = side_of(line_from(make_vec(160, 100, 0)));
+    const ObjectRef moves = dimension_plane_from_plane(vertical, plane_at(make_vec(0, 0, 0), X));
+    ASSERT_EQ(object_type(moves), ModelType::DIMENSION);
+    const ObjectRef corner = corner_on_cylinder(make_vec(160, 100, 0));
+    evaluate_and_save();
+
+    EXPECT_EQ(constrain_line_end_on_cylinder(), 1);
+    EXPECT_EQ(object_construction(diagonal), PLANE_THROUGH_POINT);
+    EXPECT_EQ(find_member(diagonal, corner), 1);
+    evaluate_and_save();
+    EXPECT_EQ(warning_count(), 0);
+    EXPECT_EQ(constrain_line_end_on_cylinder(), 0) << "a second run finds nothing free";
+
+    for (const double x : {170.0, 155.0}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(change(moves, x), 0);
+        expect_near(make_vec(x, 100, 0), stored_point(corner));
+        EXPECT_NEAR(distance_of(diagonal, stored_point(corner)), 0.0, 1e-9);
+        const Vec3 n = stored_plane(diagonal).direction;
+        EXPECT_NEAR(std::fabs(n.x), std::fabs(n.y), 1e-12) << "the plane keeps its direction";
+    }
+}
+
+// Which planes are left alone: the count of planes tied, and whether the
+// diagonal's plane is among them.
+TEST_F(LineEndOnCylinder, OnlyFreeLinePlanesThroughACornerOnACylinderAreTied) {
+    const double up = 1e-4;  // the fixture's UP_LENGTH_TOL
+    struct Case {
+        const char* what;
+        kvtest::Groups third;
+        bool on_cylinder;
+        std::function<void(ObjectRef diagonal)> set_up;
+        std::int32_t count;
+    };
+    const auto nothing = [](ObjectRef) {};
+    const Case cases[] = {
+        {"through the corner", line("D", "0", 130, 70, 190, 130), true, nothing, 1},
+        {"half the tolerance off", line("D", "0", 130, 70 + 0.5 * up, 190, 130 + 0.5 * up), true, nothing, 1},
+        {"twice the tolerance off", line("D", "0", 130, 70 + 2 * up, 190, 130 + 2 * up), true, nothing, 0},
+        {"a corner on no cylinder", line("D", "0", 130, 70, 190, 130), false, nothing, 0},
+        {"a plane already measured", line("D", "0", 130, 70, 190, 130), true,
+         [](ObjectRef diagonal) {
+             dimension_plane_from_plane(diagonal, plane_at(make_vec(0, 0, 0), vec_normalize(make_vec(-1, 1, 0))));
+         },
+         0},
+        {"an XLINE", kvtest::infinite_line("XLINE", "D", "0", 130, 70, 1, 1), true, nothing, 0},
+        {"a RAY", kvtest::infinite_line("RAY", "D", "0", 130, 70, 1, 1), true, nothing, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        CompletionTest::SetUp();
+        load(corner_on_circle(c.third));
+        ObjectRef diagonal;
+        for (std::int32_t i = 1; i <= entity_count(); ++i) {
+            const EntityRecord* r = entity_record(i);
+            if (r->kind == EntityKind::LINE && point_distance(lines_read_[i].point, make_vec(130, 70, 0)) < 1e-3)
+                diagonal = side_of(r->object);
+        }
+        if (c.on_cylinder) corner_on_cylinder(make_vec(160, 100, 0));
+        if (diagonal.serial != 0) c.set_up(diagonal);
+        evaluate_and_save();
+        const std::int32_t construction = object_construction(diagonal);
+        EXPECT_EQ(constrain_line_end_on_cylinder(), c.count);
+        if (c.count == 0 && diagonal.serial != 0) EXPECT_EQ(object_construction(diagonal), construction);
+    }
+}
+
+}  // namespace
+}  // namespace kv::test
