@@ -46,10 +46,6 @@ std::int32_t constrain_dim_angle_tangent_to_circle() { return 0; }  // angle dim
 std::int32_t constrain_center_plane(ObjectRef, ObjectRef, ObjectRef) { return 0; }  // centre planes
 ObjectRef plane_offset_values(ObjectRef, ObjectRef, ObjectRef, ObjectRef* v, ObjectRef* q1, ObjectRef* q2) { *v = *q1 = *q2 = ObjectRef{}; return ObjectRef{}; }  // a plane's offset items
 void tag_centre_value(ObjectRef, std::int32_t, std::int32_t) {}  // centre tags
-// constraints/relations/curve_ends.h
-void constrain_curve_ends(const CurveList&) {}  // curve-end incidences
-// constraints/relations/cylinder_pairs.h
-std::int32_t constrain_cylinder_pairs() { return 0; }  // cylinder pairs
 // constraints/relations/line_end_on_cylinder.h
 std::int32_t constrain_line_end_on_cylinder() { return 0; }  // line ends on cylinders
 // constraints/relations/non_tangent.h
