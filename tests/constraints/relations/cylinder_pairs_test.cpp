@@ -20,8 +20,8 @@ const Vec3 kPitchCentre = make_vec(150, 100, 0);
 
 std::string bolt_circle(double off = 0.0) {
     const double d = kPitch + off;
-    return kvtest::entities_drawing({kvtest::circle("P", "0", 150, 100, kPitch),
-                                     kvtest::circle("H", "0", 150 + 0.8 * d, 100 + 0.6 * d, 5)});
+    return kvtest::entities_drawing(
+        {kvtest::circle("P", "0", 150, 100, kPitch), kvtest::circle("H", "0", 150 + 0.8 * d, 100 + 0.6 * d, 5)});
 }
 
 class CylinderPairs : public CompletionTest {
