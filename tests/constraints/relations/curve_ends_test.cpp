@@ -163,5 +163,40 @@ TEST_F(CurveEnds, AChordsEndsFollowTheirCircle) {
     EXPECT_NEAR(end_of(now).y, now.point.y, 1e-9);
 }
 
+// What a spline's end is put on: the first other line or arc it lay on in
+// the saved geometry, unless it already belongs to one.
+TEST_F(CurveEnds, AnEndIsPutOnTheFirstOtherCurveItLayOn) {
+    load(kvtest::entities_drawing({line("L1", "0", 100, 100, 200, 100), arc("A", 150, 150, 10, 0, 180)}));
+    const ObjectRef l1 = line_from(make_vec(100, 100, 0));
+    const ObjectRef a = arc_at(make_vec(150, 150, 0), 10);
+    ObjectRef l1_start, l1_end;
+    get_curve_end_points(l1, &l1_start, &l1_end);
+    struct Case {
+        const char* what;
+        Vec3 at;              // a new point there; none for the line's own end
+        bool excluding_line;  // the line is the excluded curve (else the arc)
+        std::int32_t result;
+        std::int32_t construction;
+    };
+    const Case cases[] = {
+        {"on the line", make_vec(130, 100, 0), false, 1, POINT_ON_LINE},
+        {"on the arc", make_vec(150, 160, 0), true, 1, POINT_ON_ARC},
+        {"on the line, which is excluded", make_vec(130, 100, 0), true, 0, CONSTRUCTION_UNDEFINED},
+        {"on nothing", make_vec(170, 120, 0), false, 0, CONSTRUCTION_UNDEFINED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ObjectRef p = create_point(1, c.at);
+        EXPECT_EQ(put_point_on_other_curve(c.excluding_line ? l1 : a, p), c.result);
+        EXPECT_EQ(object_construction(p), c.construction);
+    }
+    // The line's own end already belongs to it: nothing changes.
+    const std::int32_t construction = object_construction(l1_start);
+    const std::int32_t members = member_count(l1_start);
+    EXPECT_EQ(put_point_on_other_curve(a, l1_start), 1);
+    EXPECT_EQ(object_construction(l1_start), construction);
+    EXPECT_EQ(member_count(l1_start), members);
+}
+
 }  // namespace
 }  // namespace kv::test
