@@ -41,10 +41,6 @@ std::int32_t define_point_angle_planes(std::int32_t, ObjectRef, ObjectRef, Objec
 std::int32_t constrain_toggle_pairs() { return 0; }  // toggle pairs
 std::int32_t constrain_origin_angle_dimensions() { return 0; }  // two-point values
 // constraints/relations/angle_tangent.h
-// constraints/relations/curve_ends.h
-void constrain_curve_ends(const CurveList&) {}  // curve-end incidences
-// constraints/relations/cylinder_pairs.h
-std::int32_t constrain_cylinder_pairs() { return 0; }  // cylinder pairs
 // constraints/relations/line_end_on_cylinder.h
 // constraints/tangency/arc_tangent_plane.h
 // clang-format on

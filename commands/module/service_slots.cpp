@@ -121,7 +121,7 @@ constexpr ServiceSlot kSlots[] = {
     slot<drawing_selection_services, &DrawingSelectionServices::clear_pick_highlights>("DrawingSelectionServices::clear_pick_highlights", "commands", kInstalled),
     slot<drawing_selection_services, &DrawingSelectionServices::set_block_pending>("DrawingSelectionServices::set_block_pending", "commands", kInstalled),
     slot<origin_line_services, &OriginLineServices::add_segment>("OriginLineServices::add_segment", "dimensions", kInstalled),
-    slot<point_surface_services, &PointSurfaceServices::attach_dimension_points_to_planes>("PointSurfaceServices::attach_dimension_points_to_planes", "constraints", "the constraint layer's attachment of dimension points to their planes"),
+    slot<point_surface_services, &PointSurfaceServices::attach_dimension_points_to_planes>("PointSurfaceServices::attach_dimension_points_to_planes", "constraints", kInstalled),
     slot<text_frame_services, &TextFrameServices::dimtxt_scaled>("TextFrameServices::dimtxt_scaled", "dimensions", kInstalled),
     slot<text_frame_services, &TextFrameServices::dimgap_scaled>("TextFrameServices::dimgap_scaled", "dimensions", kInstalled),
     slot<writer_services, &WriterServices::restore_saved_pass>("WriterServices::restore_saved_pass", "commands", "the undo stepping of the value history"),

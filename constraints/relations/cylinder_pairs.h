@@ -1,11 +1,26 @@
-// Pairs of cylinders tied by their centres and radii. The number of
-// relations made.
+// Pairs of cylinders tied by their centres and radii: a circle whose centre
+// lies on another (a bolt hole on its pitch circle) keeps its centre on that
+// circle and on the radial plane through it.
 #pragma once
 
 #include <cstdint>
 
+#include "model/object_ref.h"
+
 namespace kv {
 
+// Every pair of cylinders in registry order, those built concentric to
+// another left out (loop gates 3649 and 3650). The break state: 1 when a
+// gate stopped the walk, else 0.
 std::int32_t constrain_cylinder_pairs();
+
+// When the centre of one lies on the other within LO_LENGTH_TOL and no
+// dimension already measures between them, that centre is attached to the
+// other cylinder and to the radial plane through it.
+void constrain_cylinder_pair(ObjectRef y1, ObjectRef y2);
+
+// A point with exactly two members attached to the plane through it and the
+// cylinder's axis.
+void attach_to_radial_plane(ObjectRef point, ObjectRef cylinder);
 
 }  // namespace kv

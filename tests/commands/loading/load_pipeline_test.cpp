@@ -319,10 +319,10 @@ TEST_F(LoadPipelineTest, CorpusPartsAreLoadedWhole) {
         const char* summary;
     };
     const Case cases[] = {
-        {"qcad_example01_turned_part.dxf", "loaded 0 dims, 52 curves, 1 constraints.("},
-        {"qcad_flange.dxf", "loaded 0 dims, 211 curves, 65 constraints.("},
-        {"skydxf_issue42_param_part_r12.dxf", "loaded 0 dims, 23 curves, 17 constraints.("},
-        {"openscad_example009_fan_dims.dxf", "loaded 0 dims, 61 curves, 16 constraints.("},
+        {"qcad_example01_turned_part.dxf", "loaded 0 dims, 52 curves, 181 constraints.("},
+        {"qcad_flange.dxf", "loaded 0 dims, 211 curves, 297 constraints.("},
+        {"skydxf_issue42_param_part_r12.dxf", "loaded 0 dims, 23 curves, 25 constraints.("},
+        {"openscad_example009_fan_dims.dxf", "loaded 0 dims, 61 curves, 101 constraints.("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -332,9 +332,9 @@ TEST_F(LoadPipelineTest, CorpusPartsAreLoadedWhole) {
         if (text.empty()) GTEST_SKIP() << "no corpus";
         open_text(text);
         load_log().selected.insert(EntityKind::ELLIPSE);
-        // The steps as the module has them so far: the clone step counts
-        // the equal sizes it links, the tangent-plane steps the lines and
-        // free planes they make tangent to arcs.
+        // The steps as the module has them so far: the equal sizes the
+        // clone step links and the relations of the dimension constraints
+        // built so far (curve ends, cylinder pairs) are counted.
         real_model_rows() = true;
         set_kverror_level(1);
         ASSERT_EQ(load(), 1);

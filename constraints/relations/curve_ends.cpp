@@ -1,0 +1,250 @@
+// End incidences of the drawn curves, made as members of their end points.
+#include "constraints/relations/curve_ends.h"
+
+#include <array>
+
+#include "constraints/attach/point_attachment.h"
+#include "constraints/contact/curve_contact.h"
+#include "constraints/driver/dimension_constraints.h"
+#include "constraints/tangency/line_arc_tangent_plane.h"
+#include "drawing/complete/geometry_completion.h"
+#include "drawing/ends/curve_end_points.h"
+#include "drawing/point_surfaces/point_surfaces.h"
+#include "foundation/geometry/arcs.h"
+#include "foundation/geometry/axes.h"
+#include "foundation/geometry/plane_geometry.h"
+#include "foundation/geometry/vectors.h"
+#include "foundation/runtime/break_gates.h"
+#include "foundation/settings/settings.h"
+#include "model/entity_table.h"
+#include "model/members.h"
+#include "model/object_registry.h"
+#include "model/object_types.h"
+#include "model/objects/arc_objects.h"
+#include "model/objects/construction_helpers.h"
+#include "model/objects/plane_objects.h"
+#include "model/objects/point_objects.h"
+#include "model/value_tables.h"
+
+namespace kv {
+
+namespace {
+
+constexpr SiteId kCurveListGate = 3664;
+constexpr SiteId kEntityWalkGate = 3648;
+
+// Attachment sites: an end (first or second) on another line's or arc's
+// surfaces, in the order of the other curve's two, then the curve's own two.
+constexpr std::array<std::array<std::int32_t, 4>, 2> kOnLineSites{{{436, 437, 438, 439}, {440, 441, 442, 443}}};
+constexpr std::array<std::array<std::int32_t, 4>, 2> kOnArcSites{{{444, 445, 446, 447}, {448, 449, 450, 451}}};
+// An arc's ends on its own two surfaces: first end, then second.
+constexpr std::array<std::array<std::int32_t, 2>, 2> kOwnSurfaceSites{{{458, 459}, {460, 461}}};
+// A chord's ends on the arc's cylinder and on the line's plane.
+constexpr std::array<std::array<std::int32_t, 2>, 2> kChordSites{{{471, 472}, {473, 474}}};
+constexpr std::int32_t kJunctionSite = 498;
+
+bool same(ObjectRef a, ObjectRef b) { return a.model == b.model && a.serial == b.serial; }
+bool is_plane(ObjectRef r) { return object_type(r) == ModelType::PLANE; }
+
+bool is_arc_record(EntityKind k) { return k == EntityKind::ARC || k == EntityKind::CIRCLE; }
+bool is_line_record(EntityKind k) {
+    return k == EntityKind::LINE || k == EntityKind::X_LINE || k == EntityKind::RAY_LINE;
+}
+
+Vec3 current_point(ObjectRef p) {
+    Vec3 v{};
+    get_point(&p, &v);
+    return v;
+}
+
+// One end of the curve being constrained.
+struct End {
+    ObjectRef point;
+    bool free = true;  // no cylinder other than the curve's own among its members
+};
+
+// An end that already stands on another cylinder than the curve's own is
+// kept where that cylinder holds it.
+bool stands_on_other_cylinder(ObjectRef point, ObjectRef own) {
+    const std::int32_t n = member_count(point);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const ObjectRef m = get_member(i, point);
+        if (object_type(m) == ModelType::CYLINDER && m.serial != own.serial) return true;
+    }
+    return false;
+}
+
+void attach_to_four(const std::array<std::int32_t, 4>& sites, ObjectRef point,
+                    const std::array<ObjectRef, 4>& surfaces) {
+    for (std::size_t i = 0; i < 4; ++i) attach_point_to_surface(sites[i], 1, point, surfaces[i]);
+}
+
+// A line with both ends on the arc: its ends are rebuilt on the arc's
+// cylinder and the line's plane, and its bounding planes made to follow them.
+void make_chord(ObjectRef line, ObjectRef arc, const std::array<End, 2>& ends, ObjectRef s1) {
+    ObjectRef q[2];
+    line_member_planes(line, &q[0], &q[1]);
+    if (is_object_defined(s1) == 0) add_tangent_plane_line_arc(line, arc);
+    for (const End& e : ends) detach_object(e.point);
+    const ObjectRef cylinder = arc_cylinder(arc);
+    for (std::size_t i = 0; i < 2; ++i) {
+        attach_point_to_surface(kChordSites[i][0], 1, ends[i].point, cylinder);
+        attach_point_to_surface(kChordSites[i][1], 1, ends[i].point, s1);
+    }
+    for (std::size_t i = 0; i < 2; ++i)
+        if (is_plane(q[i])) reorder_plane_dependency(q[i], ends[i].point);
+}
+
+// The ends of the curve lying on another arc or circle.
+bool ends_on_arc(ObjectRef curve, ObjectRef arc, const std::array<End, 2>& ends, ObjectRef s1, ObjectRef s2) {
+    ObjectRef t1, t2;
+    if (get_defining_surfaces(arc, &t1, &t2) == 0) return false;
+    if (curves_touch(2, curve, arc) != 0) return false;
+    ObjectRef key = arc;
+    ArcRecord circle{};
+    get_arc(&key, &circle);
+    int on = 0;
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (!ends[i].free || point_on_arc(current_point(ends[i].point), circle) == 0) continue;
+        ++on;
+        attach_to_four(kOnArcSites[i], ends[i].point, {t1, t2, s1, s2});
+        ++dimension_constraint_count();
+    }
+    if (on == 2 && object_type(curve) == ModelType::LINE) make_chord(curve, arc, ends, s1);
+    return on > 0;
+}
+
+// The ends of the curve lying on another line's segment.
+bool ends_on_line(ObjectRef curve, ObjectRef line, const std::array<End, 2>& ends, ObjectRef s1, ObjectRef s2) {
+    ObjectRef t1, t2;
+    get_end_members(line, &t1, &t2);
+    if (t1.serial < 1 || t2.serial < 1) return false;
+    if (curves_touch(1, curve, line) != 0) return false;
+    ObjectRef key = line;
+    LineValue segment{};
+    get_line(&key, &segment);
+    bool any = false;
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (!ends[i].free || point_on_segment(current_point(ends[i].point), segment.point, segment.direction) == 0)
+            continue;
+        any = true;
+        attach_to_four(kOnLineSites[i], ends[i].point, {t1, t2, s1, s2});
+        ++dimension_constraint_count();
+        if (object_type(curve) == ModelType::LINE) attach_junction_to_normal_plane(ends[i].point, curve, line);
+    }
+    return any;
+}
+
+bool share_end_point(ObjectRef a, ObjectRef b) {
+    ObjectRef ea[2], eb[2];
+    get_curve_end_points(a, &ea[0], &ea[1]);
+    get_curve_end_points(b, &eb[0], &eb[1]);
+    for (const ObjectRef x : ea)
+        for (const ObjectRef y : eb)
+            if (x.serial != 0 && x.serial == y.serial) return true;
+    return false;
+}
+
+LineValue current_line(ObjectRef line) {
+    LineValue v{};
+    get_line(&line, &v);
+    return v;
+}
+
+}  // namespace
+
+void constrain_curve_ends(const CurveList& curves) {
+    for (std::int32_t i = 1; i <= curves.count(); ++i) {
+        const ObjectRef c = curves.at(i);
+        const ModelType type = object_type(c);
+        if (type == ModelType::LINE || type == ModelType::ARC) constrain_curve_end(c);
+        if (check_loop_break(kCurveListGate) != 0) return;
+    }
+    std::int32_t cursor = 0;
+    ObjectRef spline;
+    while (next_object_of_type(ModelType::SPLINE, &cursor, &spline) == 1) {
+        constrain_curve_end(spline);
+        if (check_loop_break(kCurveListGate) != 0) return;
+    }
+}
+
+std::int32_t constrain_curve_end(ObjectRef curve) {
+    std::array<End, 2> ends;
+    get_curve_end_points(curve, &ends[0].point, &ends[1].point);
+    ObjectRef s1, s2;
+    get_defining_surfaces(curve, &s1, &s2);
+    if (object_type(curve) == ModelType::SPLINE) return attach_spline_ends(curve, ends[0].point, ends[1].point);
+    if (ends[0].point.serial < 1 || ends[1].point.serial < 1) return 0;
+    bool asked = false;
+    ObjectRef own;
+    if (object_type(curve) == ModelType::ARC) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            attach_point_to_surface(kOwnSurfaceSites[i][0], 1, ends[i].point, s1);
+            attach_point_to_surface(kOwnSurfaceSites[i][1], 1, ends[i].point, s2);
+        }
+        asked = true;
+        own = arc_cylinder(curve);
+    }
+    if (own.serial != 0)
+        for (End& e : ends) e.free = !stands_on_other_cylinder(e.point, own);
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        const EntityRecord* r = entity_record(i);
+        if (r != nullptr && !same(r->object, curve)) {
+            if (is_arc_record(r->kind)) asked = ends_on_arc(curve, r->object, ends, s1, s2) || asked;
+            if (is_line_record(r->kind)) asked = ends_on_line(curve, r->object, ends, s1, s2) || asked;
+        }
+        if (check_loop_break(kEntityWalkGate) != 0) break;
+    }
+    return asked ? 1 : 0;
+}
+
+void attach_junction_to_normal_plane(ObjectRef point, ObjectRef line_a, ObjectRef line_b) {
+    if (share_end_point(line_a, line_b)) return;
+    const Vec3 da = current_line(line_a).direction;
+    const Vec3 db = current_line(line_b).direction;
+    if (directions_perpendicular(da, db, settings_state().active.angle_tol) == 1) return;
+    Vec3 normal = vec_normalize(db);
+    Vec3 parallel{};
+    if (find_plane_parallel(normal, &parallel) == 1) normal = parallel;
+    const PlaneValue value{current_point(point), normal};
+    ObjectRef plane = find_plane_through_line_marking(value);
+    if (!is_plane(plane)) plane = create_plane(line_a.model, value);
+    attach_point_to_surface(kJunctionSite, 1, point, plane);
+}
+
+std::int32_t attach_spline_ends(ObjectRef curve, ObjectRef end1, ObjectRef end2) {
+    const bool one_point = end1.serial != 0 && same(end1, end2);
+    bool settled1 = false, settled2 = false;
+    for (std::int32_t i = 1; i <= entity_count() && !(settled1 && settled2); ++i) {
+        const EntityRecord* r = entity_record(i);
+        if (r != nullptr && (is_arc_record(r->kind) || is_line_record(r->kind)) && !same(r->object, curve)) {
+            if (!settled1) settled1 = put_point_on_other_curve(r->object, end1) == 1;
+            if (one_point) settled2 = settled1;
+            if (!settled2) settled2 = put_point_on_other_curve(r->object, end2) == 1;
+            if (one_point) settled1 = settled2;
+        }
+        if (check_loop_break(kEntityWalkGate) != 0) break;
+    }
+    return settled1 || settled2 ? 1 : 0;
+}
+
+std::int32_t put_point_on_other_curve(ObjectRef excluded, ObjectRef point) {
+    // A spline without that end has nothing to settle.
+    if (point.serial < 1) return 0;
+    ObjectRef lay_on;
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        const EntityRecord* r = entity_record(i);
+        if (r != nullptr && (is_arc_record(r->kind) || is_line_record(r->kind)) && !same(r->object, excluded)) {
+            if (find_member(r->object, point) > 0) return 1;
+            if (lay_on.serial == 0 && point_was_on_curve(r->object, point) == 1) lay_on = r->object;
+        }
+        if (check_loop_break(kEntityWalkGate) != 0) break;
+    }
+    switch (object_type(lay_on)) {
+        case ModelType::LINE: define_point_on_line(point, lay_on); return 1;
+        case ModelType::ARC: define_point_on_arc(point, lay_on); return 1;
+        default: return 0;
+    }
+}
+
+}  // namespace kv

@@ -1,0 +1,202 @@
+// Curve-end incidences: a chain of lines and an arc meeting end to end keeps
+// its ends on the arc when its radius changes, a line ending on another
+// line takes that line's plane (and, when not at right angles, the plane
+// normal to it through the junction), a tangent end is left alone, and a
+// chord's ends follow their circle.
+#include "constraints/relations/curve_ends.h"
+
+#include <cmath>
+
+#include "constraints/curves/curve_list.h"
+#include "constraints/driver/dimension_constraints.h"
+#include "drawing/point_surfaces/point_surfaces.h"
+#include "tests/support/drawing/completion_fixture.h"
+
+namespace kv::test {
+namespace {
+
+using kvtest::line;
+
+// 10 cos 45: the ends of an arc of radius 10 at 45 and 135 degrees.
+constexpr double kH = 7.0710678118654755;
+const Vec3 kCentre = make_vec(150, 100, 0);
+
+class CurveEnds : public CompletionTest {
+protected:
+    // The step as the driver runs it, then the reorder of the point surfaces
+    // that the load runs later, and the model saved.
+    static void constrain_and_reorder(bool run_step) {
+        CurveList list;
+        collect_curves(list);
+        dimension_constraint_count() = 0;
+        if (run_step) constrain_curve_ends(list);
+        reorder_point_surfaces();
+        evaluate_and_save();
+    }
+    static Vec3 end_of(const LineValue& l) { return vec_add(l.point, l.direction); }
+};
+
+// An arc of radius 10 about (150,100) from 45 to 135 degrees, a line coming
+// from the left to its end at 135 and one going up from its start at 45:
+// neither is tangent to it.
+TEST_F(CurveEnds, AChainKeepsItsEndsOnTheArcWhenTheRadiusChanges) {
+    for (const bool run_step : {true, false}) {
+        SCOPED_TRACE(run_step ? "with the curve ends" : "without them");
+        TearDown();
+        SetUp();
+        load(kvtest::entities_drawing({line("L1", "0", 120, 100 + kH, 150 - kH, 100 + kH),
+                                       arc("A", 150, 100, 10, 45, 135),
+                                       line("L2", "0", 150 + kH, 100 + kH, 150 + kH, 130)}));
+        const ObjectRef a = arc_at(kCentre, 10);
+        const ObjectRef l1 = line_from(make_vec(120, 100 + kH, 0));
+        const ObjectRef l2 = line_from(make_vec(150 + kH, 100 + kH, 0));
+        constrain_and_reorder(run_step);
+        // Each end of the arc on a line's segment, and each line end on the arc.
+        EXPECT_EQ(dimension_constraint_count(), run_step ? 4 : 0);
+        EXPECT_EQ(change(cylinder_radius_value(arc_cylinder(a)), 12.0), 0);
+        const ArcRecord now = stored_arc(a);
+        const double start = point_distance(now.start, kCentre);
+        const double end = point_distance(now.end, kCentre);
+        if (run_step) {
+            EXPECT_NEAR(point_distance(now.centre, kCentre), 0.0, 1e-9) << "the centre stays";
+            EXPECT_NEAR(now.radius1, 12.0, 1e-9);
+            EXPECT_NEAR(start, 12.0, 1e-9);
+            EXPECT_NEAR(end, 12.0, 1e-9);
+        } else {
+            // The arc is rebuilt through its unmoved ends: it is no longer
+            // the circle of radius 12.
+            EXPECT_GT(std::fabs(start - 12.0) + std::fabs(end - 12.0), 1.0);
+        }
+        // The lines still meet the arc at its ends.
+        EXPECT_LE(point_distance(end_of(stored_line(l1)), now.end), 1e-9);
+        EXPECT_LE(point_distance(stored_line(l2).point, now.start), 1e-9);
+    }
+}
+
+// A line whose first end lies inside another line's segment, (100,100) to
+// (200,100), takes that line's plane; the junction is held along it by the
+// plane normal to it, unless the lines stand at right angles or share an
+// end point.
+TEST_F(CurveEnds, ALineEndingOnAnotherTakesItsPlaneAndTheNormalPlaneUnlessAtRightAngles) {
+    struct Case {
+        const char* what;
+        double from_x, to_x;  // the branch runs from (from_x,100) to (to_x,150)
+        bool on_segment;      // its foot lies inside the main line
+        bool normal_plane;
+    };
+    const Case cases[] = {
+        {"slanted", 150, 170, true, true},
+        {"at right angles", 150, 150, true, false},
+        {"slanted from the main line's end", 200, 220, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        load(kvtest::entities_drawing(
+            {line("L1", "0", 100, 100, 200, 100), line("L2", "0", c.from_x, 100, c.to_x, 150)}));
+        const ObjectRef main = line_from(make_vec(100, 100, 0));
+        const ObjectRef branch = line_from(make_vec(c.from_x, 100, 0));
+        ObjectRef foot, top;
+        ASSERT_EQ(get_curve_end_points(branch, &foot, &top), 1);
+        const std::int32_t before = member_count(foot);
+        dimension_constraint_count() = 0;
+        EXPECT_EQ(constrain_curve_end(branch), c.on_segment ? 1 : 0);
+        EXPECT_EQ(dimension_constraint_count(), c.on_segment ? 1 : 0);
+        EXPECT_GT(find_member(foot, side_of(main)), 0);
+        // A new member: a plane normal to the main line through the junction.
+        bool normal = false;
+        for (std::int32_t i = before + 1; i <= member_count(foot); ++i) {
+            const ObjectRef m = get_member(i, foot);
+            if (object_type(m) != ModelType::PLANE) continue;
+            const PlaneValue v = stored_plane(m);
+            normal = normal || (std::fabs(std::fabs(v.direction.x) - 1.0) < 1e-9 &&
+                                plane_distance(m, make_vec(c.from_x, 100, 0)) < 1e-9);
+        }
+        EXPECT_EQ(normal, c.normal_plane);
+    }
+}
+
+// A line tangent to an arc at the arc's end is the tangent steps' to tie.
+TEST_F(CurveEnds, ALineTangentAtAnArcsEndIsLeftAlone) {
+    load(kvtest::entities_drawing({line("L", "0", 120, 110, 150, 110), arc("A", 150, 100, 10, 90, 180)}));
+    const ObjectRef l = line_from(make_vec(120, 110, 0));
+    ObjectRef e1, e2;
+    get_curve_end_points(l, &e1, &e2);
+    const std::int32_t before = member_count(e2);
+    dimension_constraint_count() = 0;
+    EXPECT_EQ(constrain_curve_end(l), 0);
+    EXPECT_EQ(dimension_constraint_count(), 0);
+    EXPECT_EQ(member_count(e2), before);
+}
+
+// A chord of a circle of radius 10: both ends rebuilt on the circle's
+// cylinder and the line's plane, which keeps its distance from the tangent
+// to the circle; a new radius moves the chord with the circle.
+TEST_F(CurveEnds, AChordsEndsFollowTheirCircle) {
+    load(kvtest::entities_drawing(
+        {kvtest::circle("C", "0", 150, 100, 10), line("L", "0", 150 - kH, 100 + kH, 150 + kH, 100 + kH)}));
+    const ObjectRef circle = arc_at(kCentre, 10);
+    const ObjectRef chord = line_from(make_vec(150 - kH, 100 + kH, 0));
+    const ObjectRef cylinder = arc_cylinder(circle);
+    dimension_constraint_count() = 0;
+    EXPECT_EQ(constrain_curve_end(chord), 1);
+    // Each end on the circle, and the tangent plane the line's plane follows.
+    EXPECT_EQ(dimension_constraint_count(), 3);
+    ObjectRef e1, e2;
+    get_curve_end_points(chord, &e1, &e2);
+    for (const ObjectRef e : {e1, e2}) {
+        ASSERT_EQ(member_count(e), 3);
+        EXPECT_EQ(get_member(1, e).serial, loaded_xy_plane().serial);
+        EXPECT_EQ(get_member(2, e).serial, cylinder.serial);
+        EXPECT_EQ(get_member(3, e).serial, side_of(chord).serial);
+    }
+    EXPECT_EQ(object_construction(side_of(chord)), PLANE_OFFSET) << "tied to the circle's tangent";
+    evaluate_and_save();
+    EXPECT_EQ(change(cylinder_radius_value(cylinder), 12.0), 0);
+    const LineValue now = stored_line(chord);
+    EXPECT_NEAR(point_distance(now.point, kCentre), 12.0, 1e-9);
+    EXPECT_NEAR(point_distance(end_of(now), kCentre), 12.0, 1e-9);
+    // The chord keeps its distance (10 - kH) below the top of the circle.
+    // (Within the precision of the drawing's coordinates.)
+    EXPECT_NEAR(now.point.y, 100 + 12 - (10 - kH), 1e-6);
+    EXPECT_NEAR(end_of(now).y, now.point.y, 1e-9);
+}
+
+// What a spline's end is put on: the first other line or arc it lay on in
+// the saved geometry, unless it already belongs to one.
+TEST_F(CurveEnds, AnEndIsPutOnTheFirstOtherCurveItLayOn) {
+    load(kvtest::entities_drawing({line("L1", "0", 100, 100, 200, 100), arc("A", 150, 150, 10, 0, 180)}));
+    const ObjectRef l1 = line_from(make_vec(100, 100, 0));
+    const ObjectRef a = arc_at(make_vec(150, 150, 0), 10);
+    ObjectRef l1_start, l1_end;
+    get_curve_end_points(l1, &l1_start, &l1_end);
+    struct Case {
+        const char* what;
+        Vec3 at;              // a new point there; none for the line's own end
+        bool excluding_line;  // the line is the excluded curve (else the arc)
+        std::int32_t result;
+        std::int32_t construction;
+    };
+    const Case cases[] = {
+        {"on the line", make_vec(130, 100, 0), false, 1, POINT_ON_LINE},
+        {"on the arc", make_vec(150, 160, 0), true, 1, POINT_ON_ARC},
+        {"on the line, which is excluded", make_vec(130, 100, 0), true, 0, CONSTRUCTION_UNDEFINED},
+        {"on nothing", make_vec(170, 120, 0), false, 0, CONSTRUCTION_UNDEFINED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ObjectRef p = create_point(1, c.at);
+        EXPECT_EQ(put_point_on_other_curve(c.excluding_line ? l1 : a, p), c.result);
+        EXPECT_EQ(object_construction(p), c.construction);
+    }
+    // The line's own end already belongs to it: nothing changes.
+    const std::int32_t construction = object_construction(l1_start);
+    const std::int32_t members = member_count(l1_start);
+    EXPECT_EQ(put_point_on_other_curve(a, l1_start), 1);
+    EXPECT_EQ(object_construction(l1_start), construction);
+    EXPECT_EQ(member_count(l1_start), members);
+}
+
+}  // namespace
+}  // namespace kv::test
