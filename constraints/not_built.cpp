@@ -4,7 +4,6 @@
 // function twice and is caught by the layer check (tools/check_not_built.sh),
 // since a static library may keep the stub without a word.
 #include "constraints/curves/curve_steps.h"
-#include "constraints/curves/curves_tangent.h"
 #include "constraints/features/fillet.h"
 #include "constraints/features/flange.h"
 #include "constraints/features/pulley.h"
@@ -27,9 +26,6 @@ std::int32_t constrain_tangent_planes_to_arcs(const CurveList&, std::int32_t* si
 std::int32_t constrain_dimension_center_planes() { return 0; }  // centre planes of dimensions
 std::int32_t constrain_curve_ends_on_arcs(const CurveList&) { return 0; }  // the arc end pattern count
 std::int32_t center_plane_step_active() { return 0; }  // the centre-planes step's flag
-// constraints/curves/curves_tangent.h
-std::int32_t constrain_curves_tangent(const CurveList&) { return 0; }  // curves tangent to curves
-void reset_curve_pair_skips() {}  // its pair-skip counters
 // constraints/features/fillet.h
 std::int32_t recognize_fillet(const CurveList&) { return 0; }  // fillet recognition
 // constraints/features/flange.h
