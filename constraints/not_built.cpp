@@ -3,7 +3,6 @@
 // that builds a step deletes its line here; a line left behind defines the
 // function twice and is caught by the layer check (tools/check_not_built.sh),
 // since a static library may keep the stub without a word.
-#include "constraints/curves/curves_tangent.h"
 #include "constraints/features/fillet.h"
 #include "constraints/features/flange.h"
 #include "constraints/features/pulley.h"
@@ -21,9 +20,6 @@
 namespace kv {
 
 // clang-format off
-// constraints/curves/curves_tangent.h
-std::int32_t constrain_curves_tangent(const CurveList&) { return 0; }  // curves tangent to curves
-void reset_curve_pair_skips() {}  // its pair-skip counters
 // constraints/features/fillet.h
 std::int32_t recognize_fillet(const CurveList&) { return 0; }  // fillet recognition
 // constraints/features/flange.h

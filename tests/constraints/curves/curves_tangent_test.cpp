@@ -1,0 +1,197 @@
+// The curves-tangent walk: which pairs of the curve list reach which
+// builder (seen through the feature-mark skip counters), a ring of circles
+// each touching the next related once per touching pair, with the walk
+// ending and a second walk making nothing, and the line-arc builder's
+// refusals and its touching plane.
+#include "constraints/curves/curves_tangent.h"
+
+#include <vector>
+
+#include "constraints/curves/curve_pairs.h"
+#include "constraints/driver/dimension_constraints.h"
+#include "dimensions/records/equal_links.h"
+#include "model/object_registry.h"
+#include "tests/support/drawing/completion_fixture.h"
+
+namespace kv::test {
+namespace {
+
+using kvtest::circle;
+using kvtest::line;
+
+Vec3 at(double x, double y) { return make_vec(x, y, 0); }
+
+class CurvesTangent : public CompletionTest {
+protected:
+    void TearDown() override {
+        reset_curve_pair_skips();
+        CompletionTest::TearDown();
+    }
+
+    // A load of its own for each case of a table: the model and what the
+    // readers read start afresh.
+    void load_case(const std::string& dxf) {
+        uninstall_drawing_services();
+        reset();
+        lines_read_.clear();
+        arcs_read_.clear();
+        load(dxf);
+    }
+
+    static std::int32_t objects_of(ModelType type) {
+        std::int32_t n = 0, cursor = 0;
+        ObjectRef x;
+        while (next_object_of_type(type, &cursor, &x) == 1) ++n;
+        return n;
+    }
+
+    // Every curve of the list carries the feature mark (an arc on its
+    // cylinder, a line on its own plane).
+    static void mark_all(const CurveList& list) {
+        for (std::int32_t i = 1; i <= list.count(); ++i) set_feature_mark(curve_surface(list.at(i)), 1, 1);
+    }
+};
+
+// Three arcs then two lines, all marked: each arc meets every later curve
+// once (arc-arc pairs skipped before the touch test, arc-line pairs by
+// their own counter), the lines meet nothing after them. A list that puts
+// a line before arcs hands those pairs to the line-arc builder.
+TEST_F(CurvesTangent, EachPairReachesItsBuilderOnce) {
+    load(kvtest::entities_drawing({circle("A1", "0", 100, 100, 10), circle("A2", "0", 200, 100, 10),
+                                   circle("A3", "0", 300, 100, 10), line("L1", "0", 90, 200, 150, 200),
+                                   line("L2", "0", 90, 300, 150, 300)}));
+    CurveList list;
+    collect_curves(list);
+    ASSERT_EQ(list.count(), 5);
+    mark_all(list);
+    reset_curve_pair_skips();
+    EXPECT_EQ(constrain_curves_tangent(list), 0);
+    EXPECT_EQ(curve_pair_skips(4), 3) << "arc pairs (1,2), (1,3), (2,3)";
+    EXPECT_EQ(curve_pair_skips(2), 6) << "each of three arcs with each of two lines";
+    EXPECT_EQ(curve_pair_skips(1), 0);
+    EXPECT_EQ(curve_pair_skips(3), 0);
+
+    reset_curve_pair_skips();
+    EXPECT_EQ(constrain_tangent_pairs_from(4, list), 0);
+    EXPECT_EQ(curve_pair_skips(1) + curve_pair_skips(2) + curve_pair_skips(4), 0) << "a line with a later line";
+
+    CurveList line_first;
+    for (const std::int32_t i : {4, 1, 2, 5}) line_first.curves.push_back(list.at(i));
+    reset_curve_pair_skips();
+    constrain_tangent_pairs_from(1, line_first);
+    EXPECT_EQ(curve_pair_skips(1), 2) << "the line with the two arcs after it";
+    EXPECT_EQ(curve_pair_skips(2) + curve_pair_skips(4), 0);
+
+    reset_curve_pair_skips();
+    for (int counter = 1; counter <= 4; ++counter) EXPECT_EQ(curve_pair_skips(counter), 0);
+}
+
+// Four circles of radius 10 on the corners of a square of side 20, each
+// touching the next round the ring. The walk relates each touching pair
+// once (four relations, one concentric cylinder each, each centre on at
+// most two), ends, and a second walk finds every pair related already.
+// A new radius keeps every tangency of the ring.
+TEST_F(CurvesTangent, ARingOfTouchingCirclesIsRelatedOncePerPair) {
+    const Vec3 centres[] = {at(100, 100), at(120, 100), at(120, 120), at(100, 120)};
+    load(kvtest::entities_drawing({circle("C1", "0", 100, 100, 10), circle("C2", "0", 120, 100, 10),
+                                   circle("C3", "0", 120, 120, 10), circle("C4", "0", 100, 120, 10)}));
+    std::vector<ObjectRef> ring;
+    for (const Vec3 c : centres) ring.push_back(arc_at(c, 10));
+    CurveList list;
+    collect_curves(list);
+    dimension_constraint_count() = 0;
+    const std::int32_t cylinders = objects_of(ModelType::CYLINDER);
+    EXPECT_EQ(constrain_curves_tangent(list), 4);
+    EXPECT_EQ(dimension_constraint_count(), 4);
+    EXPECT_EQ(objects_of(ModelType::CYLINDER), cylinders + 4);
+    // Each touching pair has exactly one cylinder around one of the two
+    // that holds the other's centre; the pairs across the square none.
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        for (std::size_t j = i + 1; j < ring.size(); ++j) {
+            int ties = 0;
+            for (const auto& [leader, follower] : {std::pair{ring[i], ring[j]}, {ring[j], ring[i]}}) {
+                const ObjectRef c = arc_centre_point(follower);
+                for (std::int32_t m = 1; m <= member_count(c); ++m) {
+                    const ObjectRef k = get_member(m, c);
+                    if (object_construction(k) == CYLINDER_CONCENTRIC &&
+                        get_member(1, k).serial == arc_cylinder(leader).serial)
+                        ++ties;
+                }
+            }
+            const bool neighbours = (j - i) % 2 == 1;
+            EXPECT_EQ(ties, neighbours ? 1 : 0) << "circles " << i + 1 << " and " << j + 1;
+        }
+    }
+    evaluate_and_save();
+    ASSERT_EQ(warning_count(), 0);
+
+    dimension_constraint_count() = 0;
+    EXPECT_EQ(constrain_curves_tangent(list), 0) << "a second walk";
+    EXPECT_EQ(dimension_constraint_count(), 0);
+    EXPECT_EQ(objects_of(ModelType::CYLINDER), cylinders + 4);
+
+    ASSERT_EQ(change(cylinder_radius_value(arc_cylinder(ring[0])), 12), 0);
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const ArcRecord p = stored_arc(ring[i]);
+        const ArcRecord q = stored_arc(ring[(i + 1) % ring.size()]);
+        EXPECT_NEAR(point_distance(p.centre, q.centre), p.radius1 + q.radius1, 1e-9) << "circle " << i + 1;
+    }
+}
+
+// The plane of a line that touches an arc is the line's own, not the
+// drawing's plane they share; a line that crosses the arc has none.
+TEST_F(CurvesTangent, TheTouchingPlaneIsTheLinesOwn) {
+    load(kvtest::entities_drawing(
+        {arc("A", 140, 110, 10, 180, 360), line("T", "0", 100, 100, 170, 100), line("S", "0", 135, 80, 135, 150)}));
+    const ObjectRef a = arc_at(at(140, 110), 10);
+    const ObjectRef tangent = line_from(at(100, 100));
+    const ObjectRef crossing = line_from(at(135, 80));
+    EXPECT_EQ(touching_line_plane(tangent, a).serial, side_of(tangent).serial);
+    EXPECT_EQ(touching_line_plane(crossing, a).serial, 0);
+    EXPECT_EQ(no_extra_relation(tangent, a), 0);
+}
+
+// The line-arc builder refuses, making nothing: curves of a feature (the
+// skip counted), a line that does not touch, an arc whose radius follows
+// another value or carries a tag.
+TEST_F(CurvesTangent, TheLineArcBuilderRefusesWhatItMustLeave) {
+    enum Setup { MarkedLine, MarkedArc, NotTouching, RadiusFollows, RadiusTagged };
+    struct Case {
+        const char* what;
+        Setup setup;
+        std::int32_t skipped;
+    };
+    const Case cases[] = {
+        {"the line's plane marked", MarkedLine, 1},  {"the arc's cylinder marked", MarkedArc, 1},
+        {"the line does not touch", NotTouching, 0}, {"the radius follows another", RadiusFollows, 0},
+        {"the radius is tagged", RadiusTagged, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load_case(kvtest::entities_drawing({arc("A", 140, 110, 10, 180, 360), circle("B", "0", 300, 300, 10),
+                                            line("T", "0", 100, 100, 170, 100), line("S", "0", 100, 50, 170, 50)}));
+        const ObjectRef a = arc_at(at(140, 110), 10);
+        ObjectRef l = line_from(at(100, 100));
+        const ObjectRef r = cylinder_radius_value(arc_cylinder(a));
+        switch (c.setup) {
+            case MarkedLine: set_feature_mark(side_of(l), 1, 1); break;
+            case MarkedArc: set_feature_mark(arc_cylinder(a), 1, 2); break;
+            case NotTouching: l = line_from(at(100, 50)); break;
+            case RadiusFollows:
+                ASSERT_EQ(link_equal_dimensions(r, cylinder_radius_value(arc_cylinder(arc_at(at(300, 300), 10))), 1),
+                          1);
+                break;
+            case RadiusTagged: set_dimension_value_tag(r, 1); break;
+        }
+        reset_curve_pair_skips();
+        dimension_constraint_count() = 0;
+        const std::int32_t objects = objects_of(ModelType::CYLINDER) + objects_of(ModelType::DIMENSION);
+        EXPECT_EQ(constrain_line_arc_tangent(l, a), 0);
+        EXPECT_EQ(curve_pair_skips(1), c.skipped);
+        EXPECT_EQ(dimension_constraint_count(), 0);
+        EXPECT_EQ(objects_of(ModelType::CYLINDER) + objects_of(ModelType::DIMENSION), objects);
+    }
+}
+
+}  // namespace
+}  // namespace kv::test
