@@ -4,9 +4,22 @@
 
 #include <cstdint>
 
+#include "model/object_ref.h"
+
 namespace kv {
 
 std::int32_t constrain_toggle_pairs();
 std::int32_t constrain_origin_angle_dimensions();
+
+// The linear dimension record at the index and the first later one that
+// ends at the same point, each measured from a plane turned by an origin
+// angle: both angles become toggle values. 1 when the pair was made.
+std::int32_t make_toggle_values(std::int32_t index);
+// The origin angle of the angle plane C becomes the angle of the line from
+// P1 to P2 against the plane below C, seen in the plane W, when P2 stands
+// on a further plane that something drawn or a value item places. E is the
+// plane that counts although it is the line's own; D is not read. 1 when
+// the value was defined.
+std::int32_t make_two_point_plane_value(ObjectRef p1, ObjectRef p2, ObjectRef w, ObjectRef c, ObjectRef d, ObjectRef e);
 
 }  // namespace kv
