@@ -16,10 +16,10 @@ std::int32_t constrain_origin_angle_dimensions();
 // angle: both angles become toggle values. 1 when the pair was made.
 std::int32_t make_toggle_values(std::int32_t index);
 // The origin angle of the angle plane C becomes the angle of the line from
-// P1 to P2 against the plane below C, seen in the plane W, when P2 stands
-// on a further plane that something drawn or a value item places. E is the
-// plane that counts although it is the line's own; D is not read. 1 when
-// the value was defined.
+// P1 to P2 against the plane below C, across the plane W. Only when P2
+// stands on a further plane that a drawn entity or a value item places (E
+// counts when its item is drawn; C with a drawn item refuses). D is not
+// read. 1 when the value was defined; otherwise nothing changes.
 std::int32_t make_two_point_plane_value(ObjectRef p1, ObjectRef p2, ObjectRef w, ObjectRef c, ObjectRef d, ObjectRef e);
 
 }  // namespace kv
