@@ -5,6 +5,7 @@
 #include "constraints/origins/origin_angles.h"
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <vector>
 
@@ -178,6 +179,31 @@ TEST_F(OriginAngles, RunningThePassAgainMakesNothing) {
 TEST_F(OriginAngles, LinesAlongTheAxesGetNoAngle) {
     run_drawing(kvtest::part_drawing({line("", "0", 10, 10, 50, 10), line("", "0", 50, 10, 50, 40)}), {},
                 [] { EXPECT_TRUE(origin_angles().empty()); });
+}
+
+// The part drawings of the shared corpus: each origin angle the load made,
+// given its own value again, rebuilds every line where it was.
+TEST_F(OriginAngles, TheCorpusPartsRegenerateUnchangedUnderTheirAngles) {
+    const char* const files[] = {
+        "qcad_example01_turned_part.dxf",
+        "qcad_flange.dxf",
+        "skydxf_issue42_param_part_r12.dxf",
+        "openscad_example009_fan_dims.dxf",
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        const std::string text = kvtest::read_text(std::string(KV_SHARED_DIR) + "/corpus/" + file);
+        if (text.empty()) GTEST_SKIP() << "no corpus";
+        run_drawing(text, {}, [file] {
+            const std::vector<LineValue> read = current_lines();
+            const auto angles = origin_angles();
+            for (const ObjectRef angle : angles) {
+                EXPECT_EQ(test::change_value(angle, kvtest::value_of(angle)), 0);
+                expect_lines_at(read);
+            }
+            std::printf("%s: %zu origin angles, codes %d\n", file, angles.size(), get_counter(40));
+        });
+    }
 }
 
 // The angle planes about a line's first point, made by hand on a single
