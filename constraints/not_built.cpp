@@ -30,12 +30,6 @@ std::int32_t recognize_pulley() { return 0; }  // pulley recognition
 std::int32_t apply_computed_value(ObjectRef, double) { return 0; }  // computed values
 // constraints/features/slider_crank.h
 std::int32_t recognize_slider_crank() { return 0; }  // slider-crank recognition
-// constraints/origins/origin_angles.h
-void constrain_origins(std::int32_t) {}  // origin angles of oblique lines
-std::int32_t define_point_angle_planes(std::int32_t, ObjectRef, ObjectRef, ObjectRef, ObjectRef, ObjectRef) { return 0; }  // angle planes about a point
-// constraints/origins/toggle_values.h
-std::int32_t constrain_toggle_pairs() { return 0; }  // toggle pairs
-std::int32_t constrain_origin_angle_dimensions() { return 0; }  // two-point values
 // constraints/relations/angle_tangent.h
 // constraints/relations/line_end_on_cylinder.h
 // constraints/tangency/arc_tangent_plane.h

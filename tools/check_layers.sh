@@ -49,6 +49,10 @@ tests/model/entity_table_test.cpp             commands dimensions
 # The completion tests install the point attachment of the constraint layer,
 # as the module does.
 tests/support/drawing/completion_fixture.h   constraints/attach
+# The origin-angle scenarios load whole parts through the load command of the
+# module, which runs their steps where the load pipeline does.
+tests/constraints/origins/origin_angles_test.cpp   commands tests/support/commands
+tests/constraints/origins/toggle_values_test.cpp   commands tests/support/commands
 '
 
 cd "$root"

@@ -16,4 +16,11 @@ void constrain_origins(std::int32_t pass);
 std::int32_t define_point_angle_planes(std::int32_t site, ObjectRef p, ObjectRef a, ObjectRef b, ObjectRef c,
                                        ObjectRef r);
 
+// 1 when the plane is an angle plane or some other angle plane is parallel
+// to it.
+std::int32_t parallel_angle_plane_exists(ObjectRef plane);
+// 1 when both are planes whose current normals are parallel within the
+// angle tolerance, in either sense.
+std::int32_t planes_parallel(ObjectRef a, ObjectRef b);
+
 }  // namespace kv
