@@ -5,7 +5,6 @@
 // since a static library may keep the stub without a word.
 #include "constraints/curves/curve_steps.h"
 #include "constraints/curves/curves_tangent.h"
-#include "constraints/features/fillet.h"
 #include "constraints/features/flange.h"
 #include "constraints/features/pulley.h"
 #include "constraints/features/slider_crank.h"
@@ -31,8 +30,6 @@ std::int32_t center_plane_step_active() { return 0; }  // the centre-planes step
 // constraints/curves/curves_tangent.h
 std::int32_t constrain_curves_tangent(const CurveList&) { return 0; }  // curves tangent to curves
 void reset_curve_pair_skips() {}  // its pair-skip counters
-// constraints/features/fillet.h
-std::int32_t recognize_fillet(const CurveList&) { return 0; }  // fillet recognition
 // constraints/features/flange.h
 std::int32_t recognize_flange() { return 0; }  // flange recognition
 std::int32_t cylinders_on_opposite_sides(std::int32_t, ObjectRef, ObjectRef, ObjectRef) { return 0; }  // sides of a plane
