@@ -7,7 +7,6 @@
 #include "constraints/curves/curves_tangent.h"
 #include "constraints/features/flange.h"
 #include "constraints/features/pulley.h"
-#include "constraints/features/slider_crank.h"
 #include "constraints/origins/origin_angles.h"
 #include "constraints/origins/toggle_values.h"
 #include "constraints/relations/angle_tangent.h"
@@ -36,8 +35,6 @@ std::int32_t cylinders_on_opposite_sides(std::int32_t, ObjectRef, ObjectRef, Obj
 // constraints/features/pulley.h
 std::int32_t recognize_pulley() { return 0; }  // pulley recognition
 std::int32_t apply_computed_value(ObjectRef, double) { return 0; }  // computed values
-// constraints/features/slider_crank.h
-std::int32_t recognize_slider_crank() { return 0; }  // slider-crank recognition
 // constraints/origins/origin_angles.h
 void constrain_origins(std::int32_t) {}  // origin angles of oblique lines
 std::int32_t define_point_angle_planes(std::int32_t, ObjectRef, ObjectRef, ObjectRef, ObjectRef, ObjectRef) { return 0; }  // angle planes about a point
