@@ -311,8 +311,20 @@ TEST_F(FilletPart, ARoundedCornerFollowsANewRadius) {
     });
 }
 
-TEST_F(FilletPart, ASlotEndBetweenParallelLinesIsNoFillet) {
-    run_drawing(kvtest::part_drawing(slotted_plate()), {}, [] { EXPECT_EQ(fillets_found(), 0); });
+// A slot end between parallel lines, and a rounded corner whose centre a
+// drawn dimension places (from the left side to the centre): no fillet.
+TEST_F(FilletPart, ArcsThatAreNoFilletAreLeftToTheirDimensions) {
+    std::vector<kvtest::Groups> centre_dimensioned = rounded_plate();
+    centre_dimensioned.push_back(
+        dimension(32, {{10, {0, 40}}, {11, {27.5, 40}}, {13, {0, 30}}, {14, {55, 25}}}, {{50, "0"}}));
+    const std::pair<const char*, std::vector<kvtest::Groups>> cases[] = {
+        {"a slot end", slotted_plate()},
+        {"a corner whose centre is dimensioned", centre_dimensioned},
+    };
+    for (const auto& [what, entities] : cases) {
+        SCOPED_TRACE(what);
+        run_drawing(kvtest::part_drawing(entities), {}, [] { EXPECT_EQ(fillets_found(), 0); });
+    }
 }
 
 }  // namespace

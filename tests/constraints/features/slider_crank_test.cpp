@@ -71,6 +71,9 @@ struct Variant {
     bool slide_line_is_infinite = false;
     bool crank_angle_drawn = true;
     bool rod_from_crank_pin = true;
+    // The rod plane placed at a distance from the slide line instead of
+    // turned from it.
+    bool rod_plane_offset = false;
 };
 
 std::vector<kvtest::Groups> slider_crank(const Variant& v) {
@@ -185,17 +188,27 @@ TEST_F(SliderCrank, AChainWithoutOneOfItsPartsIsNoSliderCrank) {
         {"the slide line an XLINE", true, true},
         {"the crank's angle not drawn", true, false, false},
         {"the rod measured towards the crank pin", true, false, true, false},
+        {"the rod plane at a distance from the slide line", true, false, true, true, true},
     };
     for (const Variant& v : cases) {
         SCOPED_TRACE(v.what);
-        run_drawing(drawing_with_centre_line(slider_crank(v)), {}, [] {
+        run_drawing(drawing_with_centre_line(slider_crank(v)), {}, [&v] {
             centre_lines_drawn_in_center();
             const Chain c = chain_of();
-            // Turned from the crank's far extension plane, so that only the
-            // missing part stops the recogniser.
-            const ObjectRef angle = turn_rod_plane(c, entity_record(c.crank)->surface_2);
+            ObjectRef item;
+            if (v.rod_plane_offset) {
+                // A distance is no angle of the rod.
+                item = create_value_item(current_model(), make_value_record(5.0, ValueKind::LINEAR));
+                const ObjectRef plane = entity_record(c.rod)->dimension.bottom_plane_1;
+                clear_definition(plane);
+                ASSERT_EQ(define_offset_plane(3, plane, c.slide_line, item), 1);
+            } else {
+                // Turned from the crank's far extension plane, so that only
+                // the missing part stops the recogniser.
+                item = turn_rod_plane(c, entity_record(c.crank)->surface_2);
+            }
             EXPECT_EQ(recognize_slider_crank(), 0);
-            EXPECT_EQ(object_construction(angle), CONSTRUCTION_UNDEFINED);
+            EXPECT_EQ(object_construction(item), CONSTRUCTION_UNDEFINED);
         });
     }
 }
