@@ -49,6 +49,10 @@ tests/model/entity_table_test.cpp             commands dimensions
 # The completion tests install the point attachment of the constraint layer,
 # as the module does.
 tests/support/drawing/completion_fixture.h   constraints/attach
+# The scenario tests of the feature recognisers load whole parts through the
+# module, by its own load command, and change their values as its commands do.
+tests/constraints/features/fillet_test.cpp         commands tests/support/commands
+tests/constraints/features/slider_crank_test.cpp   commands tests/support/commands
 '
 
 cd "$root"
