@@ -3,10 +3,8 @@
 // that builds a step deletes its line here; a line left behind defines the
 // function twice and is caught by the layer check (tools/check_not_built.sh),
 // since a static library may keep the stub without a word.
-#include "constraints/features/fillet.h"
 #include "constraints/features/flange.h"
 #include "constraints/features/pulley.h"
-#include "constraints/features/slider_crank.h"
 #include "constraints/origins/origin_angles.h"
 #include "constraints/origins/toggle_values.h"
 #include "constraints/relations/angle_tangent.h"
@@ -20,16 +18,12 @@
 namespace kv {
 
 // clang-format off
-// constraints/features/fillet.h
-std::int32_t recognize_fillet(const CurveList&) { return 0; }  // fillet recognition
 // constraints/features/flange.h
 std::int32_t recognize_flange() { return 0; }  // flange recognition
 std::int32_t cylinders_on_opposite_sides(std::int32_t, ObjectRef, ObjectRef, ObjectRef) { return 0; }  // sides of a plane
 // constraints/features/pulley.h
 std::int32_t recognize_pulley() { return 0; }  // pulley recognition
 std::int32_t apply_computed_value(ObjectRef, double) { return 0; }  // computed values
-// constraints/features/slider_crank.h
-std::int32_t recognize_slider_crank() { return 0; }  // slider-crank recognition
 // constraints/relations/angle_tangent.h
 // constraints/relations/line_end_on_cylinder.h
 // constraints/tangency/arc_tangent_plane.h

@@ -53,6 +53,10 @@ tests/support/drawing/completion_fixture.h   constraints/attach
 # module, which runs their steps where the load pipeline does.
 tests/constraints/origins/origin_angles_test.cpp   commands tests/support/commands
 tests/constraints/origins/toggle_values_test.cpp   commands tests/support/commands
+# The scenario tests of the feature recognisers load whole parts through the
+# module, by its own load command, and change their values as its commands do.
+tests/constraints/features/fillet_test.cpp         commands tests/support/commands
+tests/constraints/features/slider_crank_test.cpp   commands tests/support/commands
 '
 
 cd "$root"
