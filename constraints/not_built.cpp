@@ -5,15 +5,6 @@
 // since a static library may keep the stub without a word.
 #include "constraints/features/flange.h"
 #include "constraints/features/pulley.h"
-#include "constraints/origins/origin_angles.h"
-#include "constraints/origins/toggle_values.h"
-#include "constraints/relations/angle_tangent.h"
-#include "constraints/relations/centre_plane.h"
-#include "constraints/relations/curve_ends.h"
-#include "constraints/relations/cylinder_pairs.h"
-#include "constraints/relations/line_end_on_cylinder.h"
-#include "constraints/relations/non_tangent.h"
-#include "constraints/tangency/arc_tangent_plane.h"
 
 namespace kv {
 
@@ -24,9 +15,6 @@ std::int32_t cylinders_on_opposite_sides(std::int32_t, ObjectRef, ObjectRef, Obj
 // constraints/features/pulley.h
 std::int32_t recognize_pulley() { return 0; }  // pulley recognition
 std::int32_t apply_computed_value(ObjectRef, double) { return 0; }  // computed values
-// constraints/relations/angle_tangent.h
-// constraints/relations/line_end_on_cylinder.h
-// constraints/tangency/arc_tangent_plane.h
 // clang-format on
 
 }  // namespace kv
