@@ -33,9 +33,6 @@ std::int32_t constrain_curves_tangent(const CurveList&) { return 0; }  // curves
 void reset_curve_pair_skips() {}  // its pair-skip counters
 // constraints/features/fillet.h
 std::int32_t recognize_fillet(const CurveList&) { return 0; }  // fillet recognition
-// constraints/features/flange.h
-std::int32_t recognize_flange() { return 0; }  // flange recognition
-std::int32_t cylinders_on_opposite_sides(std::int32_t, ObjectRef, ObjectRef, ObjectRef) { return 0; }  // sides of a plane
 // constraints/features/pulley.h
 std::int32_t recognize_pulley() { return 0; }  // pulley recognition
 std::int32_t apply_computed_value(ObjectRef, double) { return 0; }  // computed values
