@@ -33,9 +33,6 @@ std::int32_t constrain_curves_tangent(const CurveList&) { return 0; }  // curves
 void reset_curve_pair_skips() {}  // its pair-skip counters
 // constraints/features/fillet.h
 std::int32_t recognize_fillet(const CurveList&) { return 0; }  // fillet recognition
-// constraints/features/pulley.h
-std::int32_t recognize_pulley() { return 0; }  // pulley recognition
-std::int32_t apply_computed_value(ObjectRef, double) { return 0; }  // computed values
 // constraints/features/slider_crank.h
 std::int32_t recognize_slider_crank() { return 0; }  // slider-crank recognition
 // constraints/origins/origin_angles.h
