@@ -247,6 +247,7 @@ TEST_F(FlangeTest, OutlinesThatAreNoFlangeChangeNothing) {
     };
     const Case cases[] = {
         {"crossed tangents", f, outline(f, true)},
+        {"crossed tangents at one lug", f, {outline(f, true)[0], outline(f, true)[1], outline(f)[2], outline(f)[3]}},
         {"tangents drawn as centre lines", f, outline(f, false, "CENTER")},
         {"a hub as large as the lugs", equal_hub, outline(equal_hub)},
         {"one tangent missing", f, {outline(f)[0], outline(f)[1], outline(f)[2]}},
