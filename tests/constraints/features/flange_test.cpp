@@ -3,8 +3,8 @@
 // outline planes are taken (outer tangents only, no centre lines), the
 // relations made on a found flange (centres on the line of centres, outline
 // planes tangent and their ends on the circles, one lug radius following the
-// other), refusals that leave the model as it was, and a flange loaded by the
-// module's own command keeping its shape when a lug radius changes.
+// other, and the outline following a new lug radius), and refusals that
+// leave the model as it was.
 #include "constraints/features/flange.h"
 
 #include <algorithm>
@@ -12,57 +12,26 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_layer_state.h"
 #include "constraints/driver/dimension_constraints.h"
 #include "dimensions/records/equal_links.h"
 #include "foundation/host_layer/layers.h"
-#include "tests/support/commands/loaded_part.h"
+#include "tests/support/constraints/feature_drawings.h"
 #include "tests/support/drawing/completion_fixture.h"
 #include "tests/support/dxf_builder.h"
 
 namespace kv::test {
 namespace {
 
-struct Circle {
-    double x, y, r;
-};
+using kvtest::Circle;
+using kvtest::circle;
+using kvtest::Flange;
+using kvtest::flange_at;
+using kvtest::flange_drawing;
 
-// The outer tangent of two circles on one line y = const, on the side
-// (+1 above, -1 below), from the first circle to the second; crossed, the
-// tangent that runs between them.
-kvtest::Groups tangent(Circle a, Circle b, int side, bool crossed = false, const char* linetype = "") {
-    const double nx = (crossed ? a.r + b.r : a.r - b.r) / (b.x - a.x);
-    const double ny = side * std::sqrt(1.0 - nx * nx);
-    const double rb = crossed ? -b.r : b.r;
-    kvtest::Groups g = kvtest::line("", "0", a.x + a.r * nx, a.y + a.r * ny, b.x + rb * nx, b.y + rb * ny);
-    if (*linetype != '\0') g.push_back({6, linetype});
-    return g;
-}
-
-kvtest::Groups circle(Circle c) { return kvtest::circle("", "0", c.x, c.y, c.r); }
-
-// Lugs of radius 5 at x = 60 and 140, the hub of radius 10 at 100, on y.
-struct Flange {
-    Circle lug_a, lug_b, hub;
-};
-Flange flange_at(double y) { return {{60, y, 5}, {140, y, 5}, {100, y, 10}}; }
-
-// The four outer tangents; one of lug B's is drawn from the hub.
 std::vector<kvtest::Groups> outline(const Flange& f, bool crossed = false, const char* linetype = "") {
-    return {tangent(f.lug_a, f.hub, 1, crossed, linetype), tangent(f.lug_a, f.hub, -1, crossed, linetype),
-            tangent(f.hub, f.lug_b, 1, crossed, linetype), tangent(f.lug_b, f.hub, -1, crossed, linetype)};
+    return kvtest::flange_outline(f, crossed, linetype);
 }
-
-std::vector<kvtest::Groups> flange_drawing(const Flange& f) {
-    std::vector<kvtest::Groups> out{circle(f.lug_a), circle(f.lug_b), circle(f.hub)};
-    for (const auto& g : outline(f)) out.push_back(g);
-    return out;
-}
-
-std::int32_t mark_of(ObjectRef object) {
-    std::int32_t value = 0;
-    return get_feature_mark(object, &value) == 1 ? value : 0;
-}
+std::int32_t mark_of(ObjectRef object) { return kvtest::feature_mark_of(object); }
 
 double distance_to(ObjectRef plane, Vec3 p) {
     const PlaneValue v = stored_plane(plane);
@@ -276,60 +245,3 @@ TEST_F(FlangeTest, OutlinesThatAreNoFlangeChangeNothing) {
 
 }  // namespace
 }  // namespace kv::test
-
-namespace kv {
-namespace {
-
-using kvtest::item_of;
-using kvtest::records_of;
-using kvtest::value_of;
-
-// The flange loaded by the module's own load, a radius dimension on lug A.
-class FlangeLoadTest : public kvtest::LoadedPartTest {};
-
-double line_distance(const LineValue& l, Vec3 p) { return point_line_distance(p, l.point, l.direction); }
-
-TEST_F(FlangeLoadTest, LugRadiiStayEqualAndTheOutlineTangent) {
-    const double c45 = std::sqrt(0.5);
-    std::vector<kvtest::Groups> entities = test::flange_drawing(test::flange_at(100));
-    entities.push_back(
-        kvtest::dimension(36, {{10, {60, 100}}, {11, {50, 120}}, {15, {60 - 5 * c45, 100 + 5 * c45}}}, {{40, "4"}}));
-    run_drawing(kvtest::part_drawing(entities), {}, [] {
-        EXPECT_EQ(constraint_step_results()[2], 1) << "one flange";
-        const auto lines = records_of(EntityKind::LINE);
-        const auto circles = records_of(EntityKind::CIRCLE);
-        const auto dims = records_of(EntityKind::DIMENSION);
-        ASSERT_EQ(lines.size(), 4u);
-        ASSERT_EQ(circles.size(), 3u);
-        ASSERT_EQ(dims.size(), 1u);
-        const ObjectRef radius = item_of(dims[0]);
-        ASSERT_NEAR(value_of(radius), 5.0, 1e-9);
-
-        // The same value again: every curve where it was, no warning.
-        std::vector<LineValue> was;
-        for (const std::int32_t i : lines) was.push_back(eval_line(item_of(i)));
-        EXPECT_EQ(test::change_value(radius, 5.0), 0);
-        for (std::size_t k = 0; k < lines.size(); ++k) {
-            const LineValue now = eval_line(item_of(lines[k]));
-            EXPECT_LE(point_distance(now.point, was[k].point), 1e-9);
-            EXPECT_LE(point_distance(vec_add(now.point, now.direction), vec_add(was[k].point, was[k].direction)), 1e-9);
-        }
-
-        // Lug A of radius 7: lug B follows, the hub keeps 10, and every
-        // outline line still touches the hub and its lug.
-        EXPECT_EQ(test::change_value(radius, 7.0), 0);
-        EXPECT_NEAR(eval_circle(item_of(circles[0])).radius1, 7.0, 1e-9);
-        EXPECT_NEAR(eval_circle(item_of(circles[1])).radius1, 7.0, 1e-9);
-        EXPECT_NEAR(eval_circle(item_of(circles[2])).radius1, 10.0, 1e-9);
-        for (const std::int32_t i : lines) {
-            const LineValue l = eval_line(item_of(i));
-            EXPECT_NEAR(line_distance(l, make_vec(100, 100, 0)), 10.0, 1e-6);
-            const double lug =
-                std::min(line_distance(l, make_vec(60, 100, 0)), line_distance(l, make_vec(140, 100, 0)));
-            EXPECT_NEAR(lug, 7.0, 1e-6);
-        }
-    });
-}
-
-}  // namespace
-}  // namespace kv

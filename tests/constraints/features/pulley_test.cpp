@@ -4,8 +4,7 @@
 // angle and offsets exact, the tags, the marks), refusals that leave the
 // model as it was (equal pulleys, crossed belts, a missing radial line,
 // centre-line belts, circles lying nearly inside one another), and a belt
-// drive loaded by the module's own command keeping its tangencies when the
-// small radius changes.
+// drive keeping its tangencies and angle when the small radius changes.
 #include "constraints/features/pulley.h"
 
 #include <cmath>
@@ -13,88 +12,32 @@
 #include <utility>
 #include <vector>
 
-#include "commands/command_layer_state.h"
-#include "constraints/driver/dimension_constraints.h"
 #include "constraints/features/flange.h"
 #include "foundation/host_layer/layers.h"
 #include "model/object_registry.h"
 #include "model/value_tables.h"
-#include "tests/support/commands/loaded_part.h"
+#include "tests/support/constraints/feature_drawings.h"
 #include "tests/support/drawing/completion_fixture.h"
 #include "tests/support/dxf_builder.h"
 
 namespace kv::test {
 namespace {
 
-constexpr double kDegrees = 57.29577951308232;
+constexpr double kDegrees = kDegreesPerRadian;
 
-struct Circle {
-    double x, y, r;
-};
+using kvtest::belt_angle;
+using kvtest::centre;
+using kvtest::Circle;
+using kvtest::circle;
+using kvtest::items_tagged;
+using kvtest::segment;
+constexpr Circle kSmall = kvtest::kSmallPulley;
+constexpr Circle kLarge = kvtest::kLargePulley;
 
-kvtest::Groups circle(Circle c) { return kvtest::circle("", "0", c.x, c.y, c.r); }
-
-kvtest::Groups segment(Vec3 a, Vec3 b, const char* linetype = "") {
-    kvtest::Groups g = kvtest::line("", "0", a.x, a.y, b.x, b.y);
-    if (*linetype != '\0') g.push_back({6, linetype});
-    return g;
+std::vector<kvtest::Groups> drive(Circle a, Circle b, const kvtest::Drive& d = {}) {
+    return kvtest::belt_drive(a, b, d);
 }
-
-// The unit normal of the belt line on the side (+1 above, -1 below) of two
-// circles on one line y = const; crossed, the belt runs between them.
-Vec3 belt_normal(Circle a, Circle b, int side, bool crossed = false) {
-    const double nx = (crossed ? a.r + b.r : a.r - b.r) / (b.x - a.x);
-    return make_vec(nx, side * std::sqrt(1.0 - nx * nx), 0);
-}
-Vec3 touch(Circle c, Vec3 n, double sign = 1.0) { return make_vec(c.x + sign * c.r * n.x, c.y + sign * c.r * n.y, 0); }
-Vec3 centre(Circle c) { return make_vec(c.x, c.y, 0); }
-
-// Small pulley of radius 10 at (100,100), large of 20 at (150,100).
-constexpr Circle kSmall{100, 100, 10};
-constexpr Circle kLarge{150, 100, 20};
-
-struct Drive {
-    bool crossed = false;
-    bool all_radials = true;  // false: one belt has no radial line at the second circle
-    const char* belt_linetype = "";
-};
-
-// The two circles, the two belt lines and the radial lines to their ends.
-std::vector<kvtest::Groups> drive(Circle a, Circle b, const Drive& d = {}) {
-    std::vector<kvtest::Groups> out{circle(a), circle(b)};
-    for (const int side : {1, -1}) {
-        const Vec3 n = belt_normal(a, b, side, d.crossed);
-        const double sign_b = d.crossed ? -1.0 : 1.0;
-        const Vec3 from = touch(a, n), to = touch(b, n, sign_b);
-        if (d.all_radials || side == 1) {
-            out.push_back(segment(from, to, d.belt_linetype));
-            out.push_back(segment(centre(a), from));
-            out.push_back(segment(centre(b), to));
-        } else {
-            // The belt runs on past the second circle, and no line stands
-            // at right angles to it through that circle's centre.
-            out.push_back(segment(from, vec_add(to, vec_scale(vec_normalize(vec_sub(to, from)), 5.0))));
-            out.push_back(segment(centre(a), from));
-        }
-    }
-    return out;
-}
-
-std::int32_t mark_of(ObjectRef object) {
-    std::int32_t value = 0;
-    return get_feature_mark(object, &value) == 1 ? value : 0;
-}
-
-// The items whose saved record carries the tag (an evaluated item's current
-// record is made afresh).
-std::vector<ObjectRef> items_tagged(std::int32_t tag) {
-    std::vector<ObjectRef> out;
-    std::int32_t cursor = 0;
-    ObjectRef item;
-    while (next_object_of_type(ModelType::DIMENSION, &cursor, &item) == 1)
-        if (saved_value_record(item).tag == tag) out.push_back(item);
-    return out;
-}
+std::int32_t mark_of(ObjectRef object) { return kvtest::feature_mark_of(object); }
 
 std::vector<ValueRecord> all_values() {
     std::vector<ValueRecord> out;
@@ -105,13 +48,6 @@ std::vector<ValueRecord> all_values() {
         out.push_back(saved_value_record(item));
     }
     return out;
-}
-
-// The angle between a belt and the line of centres, whichever way the
-// item turns (a belt angle may be held as its supplement).
-double belt_angle(ObjectRef item) {
-    const double a = std::fabs(turning_angle(stored_value_record(item)));
-    return a > 90.0 ? 180.0 - a : a;
 }
 
 double distance_to(ObjectRef plane, Vec3 p) {
@@ -309,57 +245,3 @@ TEST_F(PulleyTest, AFlangesCirclesAreNoPulleys) {
 
 }  // namespace
 }  // namespace kv::test
-
-namespace kv {
-namespace {
-
-using kvtest::item_of;
-using kvtest::records_of;
-using kvtest::value_of;
-
-class PulleyLoadTest : public kvtest::LoadedPartTest {};
-
-double line_distance(const LineValue& l, Vec3 p) { return point_line_distance(p, l.point, l.direction); }
-
-// The drive loaded by the module's own load, a radius dimension on the
-// small pulley: the same value leaves everything where it was; radius 12
-// keeps both belts on both pulleys and the belt angle recomputed.
-TEST_F(PulleyLoadTest, TheBeltStaysTangentAndItsAngleFollows) {
-    const double c45 = std::sqrt(0.5);
-    std::vector<kvtest::Groups> entities = test::drive(test::kSmall, test::kLarge);
-    entities.push_back(
-        kvtest::dimension(36, {{10, {100, 100}}, {11, {80, 80}}, {15, {100 - 10 * c45, 100 - 10 * c45}}}, {{40, "4"}}));
-    run_drawing(kvtest::part_drawing(entities), {}, [] {
-        EXPECT_EQ(constraint_step_results()[3], 1) << "one pulley";
-        const auto lines = records_of(EntityKind::LINE);
-        const auto dims = records_of(EntityKind::DIMENSION);
-        ASSERT_EQ(lines.size(), 6u);
-        ASSERT_EQ(dims.size(), 1u);
-        const ObjectRef radius = item_of(dims[0]);
-        ASSERT_NEAR(value_of(radius), 10.0, 1e-9);
-
-        std::vector<LineValue> was;
-        for (const std::int32_t i : lines) was.push_back(eval_line(item_of(i)));
-        EXPECT_EQ(test::change_value(radius, 10.0), 0);
-        for (std::size_t k = 0; k < lines.size(); ++k) {
-            const LineValue now = eval_line(item_of(lines[k]));
-            EXPECT_LE(point_distance(now.point, was[k].point), 1e-9);
-            EXPECT_LE(point_distance(vec_add(now.point, now.direction), vec_add(was[k].point, was[k].direction)), 1e-9);
-        }
-
-        EXPECT_EQ(test::change_value(radius, 12.0), 0);
-        // The belt lines are the first of each group of three.
-        for (const std::size_t k : {0u, 3u}) {
-            const LineValue belt = eval_line(item_of(lines[k]));
-            EXPECT_NEAR(line_distance(belt, make_vec(100, 100, 0)), 12.0, 1e-6);
-            EXPECT_NEAR(line_distance(belt, make_vec(150, 100, 0)), 20.0, 1e-6);
-        }
-        const auto angles = test::items_tagged(14);
-        ASSERT_EQ(angles.size(), 2u);
-        const double alpha = std::asin(8.0 / 50.0) * test::kDegrees;
-        for (const ObjectRef a : angles) EXPECT_NEAR(test::belt_angle(a), alpha, 1e-6);
-    });
-}
-
-}  // namespace
-}  // namespace kv
