@@ -260,9 +260,9 @@ std::int32_t build_pulley(ObjectRef a, ObjectRef b, ObjectRef belt1, ObjectRef b
     attach_point_to_surface(512, 0, centre_y, pb);
     attach_point_to_surface(512, 0, centre_y, pc);
 
-    // The belt angle turns the parallels of the belts through the small
-    // centre from the line of centres; the second follows the first, and the
-    // first is measured between the pulleys.
+    // The belt angles turn the parallels of the belts through the small
+    // centre from the line of centres; one is measured between the pulleys
+    // and the other follows it.
     const ObjectRef parallel1 = plane_through(px, t1.direction);
     const ObjectRef parallel2 = plane_through(px, t2.direction);
     const ObjectRef angle1 = define_belt_angle_planes(pc, parallel1, p1, axis_plane, centre_x);
