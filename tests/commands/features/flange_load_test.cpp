@@ -1,0 +1,74 @@
+// A two-bolt flange outline loaded by the module's own command (KVDATABASE
+// in the in-process host): the flange is recognised, its own radius again
+// leaves every curve where it was, and a new radius for one lug moves the
+// other lug with it while the outline stays tangent to the lugs and the hub.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "commands/command_layer_state.h"
+#include "constraints/driver/dimension_constraints.h"
+#include "foundation/geometry/plane_geometry.h"
+#include "tests/support/commands/loaded_part.h"
+#include "tests/support/constraints/feature_drawings.h"
+#include "tests/support/dxf_builder.h"
+#include "tests/support/model/value_change.h"
+
+namespace kv {
+namespace {
+
+using kvtest::item_of;
+using kvtest::records_of;
+using kvtest::value_of;
+
+class FlangeLoadTest : public kvtest::LoadedPartTest {};
+
+double line_distance(const LineValue& l, Vec3 p) { return point_line_distance(p, l.point, l.direction); }
+
+TEST_F(FlangeLoadTest, LugRadiiStayEqualAndTheOutlineTangent) {
+    const double c45 = std::sqrt(0.5);
+    std::vector<kvtest::Groups> entities = kvtest::flange_drawing(kvtest::flange_at(100));
+    // The radius of lug A.
+    entities.push_back(
+        kvtest::dimension(36, {{10, {60, 100}}, {11, {50, 120}}, {15, {60 - 5 * c45, 100 + 5 * c45}}}, {{40, "4"}}));
+    run_drawing(kvtest::part_drawing(entities), {}, [] {
+        EXPECT_EQ(constraint_step_results()[2], 1) << "one flange";
+        const auto lines = records_of(EntityKind::LINE);
+        const auto circles = records_of(EntityKind::CIRCLE);
+        const auto dims = records_of(EntityKind::DIMENSION);
+        ASSERT_EQ(lines.size(), 4u);
+        ASSERT_EQ(circles.size(), 3u);
+        ASSERT_EQ(dims.size(), 1u);
+        const ObjectRef radius = item_of(dims[0]);
+        ASSERT_NEAR(value_of(radius), 5.0, 1e-9);
+
+        // The same value again: every line where it was, no warning.
+        std::vector<LineValue> was;
+        for (const std::int32_t i : lines) was.push_back(eval_line(item_of(i)));
+        EXPECT_EQ(test::change_value(radius, 5.0), 0);
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            const LineValue now = eval_line(item_of(lines[k]));
+            EXPECT_LE(point_distance(now.point, was[k].point), 1e-9);
+            EXPECT_LE(point_distance(vec_add(now.point, now.direction), vec_add(was[k].point, was[k].direction)), 1e-9);
+        }
+
+        // Lug A of radius 7: lug B follows, the hub keeps 10, and every
+        // outline line still touches the hub and its lug.
+        EXPECT_EQ(test::change_value(radius, 7.0), 0);
+        EXPECT_NEAR(eval_circle(item_of(circles[0])).radius1, 7.0, 1e-9);
+        EXPECT_NEAR(eval_circle(item_of(circles[1])).radius1, 7.0, 1e-9);
+        EXPECT_NEAR(eval_circle(item_of(circles[2])).radius1, 10.0, 1e-9);
+        for (const std::int32_t i : lines) {
+            const LineValue l = eval_line(item_of(i));
+            EXPECT_NEAR(line_distance(l, make_vec(100, 100, 0)), 10.0, 1e-6);
+            const double lug =
+                std::min(line_distance(l, make_vec(60, 100, 0)), line_distance(l, make_vec(140, 100, 0)));
+            EXPECT_NEAR(lug, 7.0, 1e-6);
+        }
+    });
+}
+
+}  // namespace
+}  // namespace kv

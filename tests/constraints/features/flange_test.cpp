@@ -1,0 +1,247 @@
+// Two-bolt flange outlines: which triples of circles count as lugs and hub
+// (equal lugs within the lower tolerance, the hub larger and halfway), which
+// outline planes are taken (outer tangents only, no centre lines), the
+// relations made on a found flange (centres on the line of centres, outline
+// planes tangent and their ends on the circles, one lug radius following the
+// other, and the outline following a new lug radius), and refusals that
+// leave the model as it was.
+#include "constraints/features/flange.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "constraints/driver/dimension_constraints.h"
+#include "dimensions/records/equal_links.h"
+#include "foundation/host_layer/layers.h"
+#include "tests/support/constraints/feature_drawings.h"
+#include "tests/support/drawing/completion_fixture.h"
+#include "tests/support/dxf_builder.h"
+
+namespace kv::test {
+namespace {
+
+using kvtest::Circle;
+using kvtest::circle;
+using kvtest::Flange;
+using kvtest::flange_at;
+using kvtest::flange_drawing;
+
+std::vector<kvtest::Groups> outline(const Flange& f, bool crossed = false, const char* linetype = "") {
+    return kvtest::flange_outline(f, crossed, linetype);
+}
+std::int32_t mark_of(ObjectRef object) { return kvtest::feature_mark_of(object); }
+
+double distance_to(ObjectRef plane, Vec3 p) {
+    const PlaneValue v = stored_plane(plane);
+    return std::fabs(signed_plane_distance(p, v.point, v.direction));
+}
+
+// 1 when a PLANE member of the point lies along the normal through p.
+bool on_plane_through(ObjectRef point, Vec3 normal, Vec3 p) {
+    for (std::int32_t i = 1; i <= member_count(point); ++i) {
+        const ObjectRef m = get_member(i, point);
+        if (object_type(m) != ModelType::PLANE) continue;
+        const PlaneValue v = stored_plane(m);
+        if (directions_parallel(v.direction, normal, 1e-9) == 1 && distance_to(m, p) < 1e-9) return true;
+    }
+    return false;
+}
+
+class FlangeTest : public CompletionTest {
+protected:
+    // A clean model for the next case of a table.
+    void fresh() {
+        reset();
+        SetUp();
+        lines_read_.clear();
+        arcs_read_.clear();
+    }
+
+    ObjectRef cylinder_at(Circle c) { return arc_cylinder(arc_at(make_vec(c.x, c.y, 0), c.r)); }
+
+    std::vector<ObjectRef> lines() {
+        std::vector<ObjectRef> out;
+        for (const std::int32_t i : indices_)
+            if (record(i).kind == EntityKind::LINE) out.push_back(record(i).object);
+        return out;
+    }
+};
+
+TEST_F(FlangeTest, TriplesNeedEqualLugsAndALargerHubHalfwayOnOneLine) {
+    const double lo = 1e-6;  // the fixture's lower length tolerance
+    struct Case {
+        const char* what;
+        std::vector<Circle> circles;
+        std::int32_t found, lug_a, lug_b, hub;
+    };
+    const Case cases[] = {
+        {"lugs equal within the tolerance", {{60, 100, 5}, {140, 100, 5 + 0.5 * lo}, {100, 100, 10}}, 1, 1, 2, 3},
+        {"the hub listed first", {{100, 100, 10}, {60, 100, 5}, {140, 100, 5}}, 1, 2, 3, 1},
+        {"the hub between the lugs", {{60, 100, 5}, {100, 100, 10}, {140, 100, 5}}, 1, 1, 3, 2},
+        {"a hole in a lug listed first", {{60, 100, 2}, {60, 100, 5}, {140, 100, 5}, {100, 100, 10}}, 1, 2, 3, 4},
+        {"lugs unequal", {{60, 100, 5}, {140, 100, 5 + 3 * lo}, {100, 100, 10}}, 0, 0, 0, 0},
+        {"hub as large as the lugs", {{60, 100, 5}, {140, 100, 5}, {100, 100, 5}}, 0, 0, 0, 0},
+        {"hub smaller than the lugs", {{60, 100, 5}, {140, 100, 5}, {100, 100, 4}}, 0, 0, 0, 0},
+        {"hub off the midpoint", {{60, 100, 5}, {140, 100, 5}, {100 + 2 * lo, 100, 10}}, 0, 0, 0, 0},
+        {"centres off one line", {{60, 100, 5}, {140, 100, 5}, {100, 100.5, 10}}, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        std::vector<kvtest::Groups> entities;
+        for (const Circle& k : c.circles) entities.push_back(circle(k));
+        load(kvtest::entities_drawing(entities));
+        CountedRefs cylinders, planes;
+        gather_feature_candidates(false, cylinders, planes, nullptr);
+        ASSERT_EQ(cylinders.size(), static_cast<std::int32_t>(c.circles.size()));
+        std::int32_t a = 0, b = 0, h = 0;
+        EXPECT_EQ(find_flange_cylinders(1, cylinders.size(), cylinders.data(), &a, &b, &h), c.found);
+        if (c.found == 0) continue;
+        EXPECT_EQ(a, c.lug_a);
+        EXPECT_EQ(b, c.lug_b);
+        EXPECT_EQ(h, c.hub);
+    }
+}
+
+TEST_F(FlangeTest, SidesOfAPlaneAreStrict) {
+    load(kvtest::entities_drawing({circle({60, 100, 5}), circle({100, 120, 10}), circle({140, 100, 5})}));
+    const ObjectRef left = cylinder_at({60, 100, 5});
+    const ObjectRef high = cylinder_at({100, 120, 10});
+    const ObjectRef right = cylinder_at({140, 100, 5});
+    struct Case {
+        const char* what;
+        Vec3 at, normal;
+        ObjectRef a, b;
+        std::int32_t opposite;
+    };
+    const Case cases[] = {
+        {"between the centres", make_vec(100, 0, 0), X, left, right, 1},
+        {"beside both", make_vec(200, 0, 0), X, left, right, 0},
+        {"through one centre", make_vec(0, 100, 0), Y, left, high, 0},
+        {"between, the other way round", make_vec(0, 110, 0), Y, high, right, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(cylinders_on_opposite_sides(21, plane_at(c.at, c.normal), c.a, c.b), c.opposite);
+    }
+}
+
+TEST_F(FlangeTest, AFlangeIsTiedTogether) {
+    const Flange f = flange_at(100);
+    std::vector<kvtest::Groups> entities = flange_drawing(f);
+    entities.push_back(circle({60, 100, 2}));  // a bolt hole: a fourth candidate
+    load(kvtest::entities_drawing(entities));
+    const ObjectRef a = cylinder_at(f.lug_a), b = cylinder_at(f.lug_b), c = cylinder_at(f.hub);
+    const ObjectRef hole = cylinder_at({60, 100, 2});
+
+    ASSERT_EQ(recognize_flange(), 1);
+    for (const ObjectRef k : {a, b, c}) EXPECT_EQ(mark_of(k), 1);
+    EXPECT_EQ(mark_of(hole), 0) << "the hole is no part of the flange";
+
+    // The lug centres on the line of centres and on planes across it.
+    EXPECT_TRUE(on_plane_through(cylinder_centre_point(a), Y, make_vec(60, 100, 0)));
+    EXPECT_TRUE(on_plane_through(cylinder_centre_point(a), X, make_vec(60, 100, 0)));
+    EXPECT_TRUE(on_plane_through(cylinder_centre_point(b), Y, make_vec(140, 100, 0)));
+    EXPECT_TRUE(on_plane_through(cylinder_centre_point(b), X, make_vec(140, 100, 0)));
+
+    // Every outline plane follows a radius; each end stands on the plane and
+    // on the circle it touches.
+    for (const ObjectRef line : lines()) {
+        const ObjectRef side = side_of(line);
+        EXPECT_EQ(object_construction(side), PLANE_OFFSET);
+        ObjectRef ends[2];
+        ASSERT_EQ(get_curve_end_points(line, &ends[0], &ends[1]), 1);
+        for (const ObjectRef end : ends) {
+            const Vec3 p = stored_point(end);
+            const ObjectRef touched = std::fabs(point_distance(p, make_vec(100, 100, 0)) - 10) < 1e-6 ? c
+                                      : p.x < 100                                                     ? a
+                                                                                                      : b;
+            EXPECT_GT(find_member(end, side), 0);
+            EXPECT_GT(find_member(end, touched), 0) << p.x << "," << p.y;
+        }
+    }
+}
+
+TEST_F(FlangeTest, TheLugRadiusMadeLaterFollowsTheOther) {
+    for (const bool b_first : {false, true}) {
+        SCOPED_TRACE(b_first ? "lug B drawn first" : "lug A drawn first");
+        fresh();
+        const Flange f = flange_at(100);
+        std::vector<kvtest::Groups> entities = flange_drawing(f);
+        if (b_first) std::swap(entities[0], entities[1]);
+        load(kvtest::entities_drawing(entities));
+        const ObjectRef ra = cylinder_radius_value(cylinder_at(f.lug_a));
+        const ObjectRef rb = cylinder_radius_value(cylinder_at(f.lug_b));
+        ASSERT_EQ(recognize_flange(), 1);
+        const ObjectRef later = ra.serial > rb.serial ? ra : rb;
+        const ObjectRef earlier = ra.serial > rb.serial ? rb : ra;
+        EXPECT_EQ(follow_equal_links(later).serial, earlier.serial);
+        EXPECT_EQ(follow_equal_links(earlier).serial, earlier.serial);
+
+        // A new radius for the earlier lug: the other follows, and the
+        // outline stays tangent to the lugs and the hub.
+        EXPECT_EQ(change(earlier, 6.0), 0);
+        EXPECT_NEAR(stored_cylinder(cylinder_at(f.lug_a)).radius1, 6.0, 1e-9);
+        EXPECT_NEAR(stored_cylinder(cylinder_at(f.lug_b)).radius1, 6.0, 1e-9);
+        for (const ObjectRef line : lines()) {
+            const ObjectRef side = side_of(line);
+            EXPECT_NEAR(distance_to(side, make_vec(100, 100, 0)), 10.0, 1e-6);
+            const double lug =
+                std::min(distance_to(side, make_vec(60, 100, 0)), distance_to(side, make_vec(140, 100, 0)));
+            EXPECT_NEAR(lug, 6.0, 1e-6);
+        }
+    }
+}
+
+TEST_F(FlangeTest, TwoFlangesAreBothFoundAndNeverShareACircle) {
+    std::vector<kvtest::Groups> entities = flange_drawing(flange_at(100));
+    for (const auto& g : flange_drawing(flange_at(200))) entities.push_back(g);
+    load(kvtest::entities_drawing(entities));
+    EXPECT_EQ(recognize_flange(), 2);
+    for (const double y : {100.0, 200.0}) {
+        const Flange f = flange_at(y);
+        for (const Circle k : {f.lug_a, f.lug_b, f.hub}) EXPECT_EQ(mark_of(cylinder_at(k)), 1) << y;
+    }
+}
+
+TEST_F(FlangeTest, OutlinesThatAreNoFlangeChangeNothing) {
+    const Flange f = flange_at(100);
+    const Flange equal_hub{f.lug_a, f.lug_b, {100, 100, 5}};
+    struct Case {
+        const char* what;
+        Flange shape;
+        std::vector<kvtest::Groups> lines;
+    };
+    const Case cases[] = {
+        {"crossed tangents", f, outline(f, true)},
+        {"crossed tangents at one lug", f, {outline(f, true)[0], outline(f, true)[1], outline(f)[2], outline(f)[3]}},
+        {"tangents drawn as centre lines", f, outline(f, false, "CENTER")},
+        {"a hub as large as the lugs", equal_hub, outline(equal_hub)},
+        {"one tangent missing", f, {outline(f)[0], outline(f)[1], outline(f)[2]}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        add_centerline_type("CENTER");
+        std::vector<kvtest::Groups> entities{circle(c.shape.lug_a), circle(c.shape.lug_b), circle(c.shape.hub)};
+        entities.insert(entities.end(), c.lines.begin(), c.lines.end());
+        load(kvtest::entities_drawing(entities));
+        std::vector<std::int32_t> before;
+        for (const ObjectRef line : lines()) before.push_back(object_construction(side_of(line)));
+        const ObjectRef centre_a = cylinder_centre_point(cylinder_at(c.shape.lug_a));
+        const std::int32_t centre_members = member_count(centre_a);
+        dimension_constraint_count() = 0;
+        EXPECT_EQ(recognize_flange(), 0);
+        for (const Circle k : {c.shape.lug_a, c.shape.lug_b, c.shape.hub}) EXPECT_EQ(mark_of(cylinder_at(k)), 0);
+        std::vector<std::int32_t> after;
+        for (const ObjectRef line : lines()) after.push_back(object_construction(side_of(line)));
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(member_count(centre_a), centre_members);
+        EXPECT_EQ(dimension_constraint_count(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace kv::test
