@@ -148,10 +148,10 @@ void build_flange(ObjectRef a, ObjectRef b, ObjectRef c, const ObjectRef (&tange
         constrain_plane_tangent(7, t4, c);
         constrain_plane_tangent(8, t4, b);
     }
-    attach_tangent_line_ends(lines.size(), lines.data(), t1, a, c);
-    attach_tangent_line_ends(lines.size(), lines.data(), t2, a, c);
-    attach_tangent_line_ends(lines.size(), lines.data(), t3, b, c);
-    attach_tangent_line_ends(lines.size(), lines.data(), t4, b, c);
+    attach_tangent_line_ends(lines.count(), lines.data(), t1, a, c);
+    attach_tangent_line_ends(lines.count(), lines.data(), t2, a, c);
+    attach_tangent_line_ends(lines.count(), lines.data(), t3, b, c);
+    attach_tangent_line_ends(lines.count(), lines.data(), t4, b, c);
 
     // The radius item made later follows the other.
     const ObjectRef radius_a = cylinder_radius_value(a);
@@ -175,8 +175,8 @@ void gather_feature_candidates(bool unmarked_only, CountedRefs& cylinders, Count
             if (cylinder.serial >= 1 && !(unmarked_only && get_feature_mark(cylinder, &mark) != 0))
                 cylinders.append_unique(cylinder);
         } else if (is_line(r.kind) && get_end_members(r.object, &s1, &s2) != 0 && entity_linetype_class(i) == 1) {
-            append_plane_unless_ucs(s1, planes.array(), planes.count());
-            append_plane_unless_ucs(s2, planes.array(), planes.count());
+            append_plane_unless_ucs(s1, planes.refs(), planes.counter());
+            append_plane_unless_ucs(s2, planes.refs(), planes.counter());
             if (lines != nullptr) lines->append_unique(r.object);
         }
         if (check_loop_break(kGatherGate) != 0) return;
@@ -252,12 +252,12 @@ std::int32_t recognize_flange() {
     CountedRefs cylinders, planes, lines;
     gather_feature_candidates(false, cylinders, planes, &lines);
     std::int32_t flanges = 0;
-    for (std::int32_t i = 1; i <= cylinders.size(); ++i) {
+    for (std::int32_t i = 1; i <= cylinders.count(); ++i) {
         std::int32_t la = 0, lb = 0, hc = 0;
-        if (find_flange_cylinders(i, cylinders.size(), cylinders.data(), &la, &lb, &hc) == 0) break;
+        if (find_flange_cylinders(i, cylinders.count(), cylinders.data(), &la, &lb, &hc) == 0) break;
         const ObjectRef a = cylinders[la], b = cylinders[lb], c = cylinders[hc];
         std::int32_t fa = 0, fb = 0, sa = 0, sb = 0;
-        if (find_flange_tangent_planes(planes.size(), planes.data(), a, b, c, &fa, &fb, &sa, &sb) == 1) {
+        if (find_flange_tangent_planes(planes.count(), planes.data(), a, b, c, &fa, &fb, &sa, &sb) == 1) {
             const ObjectRef tangents[4] = {planes[fa], planes[sa], planes[fb], planes[sb]};
             build_flange(a, b, c, tangents, lines);
             for (const std::int32_t position : {la, lb, hc}) cylinders[position] = ObjectRef{};

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "constraints/curves/counted_refs.h"
 #include "model/object_ref.h"
-#include "model/object_registry.h"
 
 namespace kv {
 
@@ -13,27 +13,6 @@ std::int32_t recognize_flange();
 // 1 when the centres of the cylinders a and b lie strictly on opposite
 // sides of the plane. The code names the caller and is not read.
 std::int32_t cylinders_on_opposite_sides(std::int32_t code, ObjectRef plane, ObjectRef a, ObjectRef b);
-
-// A counted list of object references as the model keeps them (elements
-// 1..count, element 0 empty), freed when it goes.
-class CountedRefs {
-public:
-    CountedRefs() = default;
-    CountedRefs(const CountedRefs&) = delete;
-    CountedRefs& operator=(const CountedRefs&) = delete;
-    ~CountedRefs() { free_ref_array(&refs_); }
-
-    ObjectRef** array() { return &refs_; }
-    std::int32_t* count() { return &count_; }
-    std::int32_t size() const { return count_; }
-    ObjectRef* data() { return refs_; }
-    ObjectRef& operator[](std::int32_t i) { return refs_[i]; }
-    void append_unique(ObjectRef ref) { append_ref_unique(ref, &refs_, &count_); }
-
-private:
-    ObjectRef* refs_ = nullptr;
-    std::int32_t count_ = 0;
-};
 
 // What the feature recognisers start from, in entity-table order: the
 // cylinders of the arcs and circles (with unmarked_only, only those that no

@@ -333,13 +333,13 @@ std::int32_t recognize_pulley() {
     CountedRefs cylinders, planes;
     gather_feature_candidates(true, cylinders, planes, nullptr);
     std::int32_t pulleys = 0;
-    if (cylinders.size() <= 1 || planes.size() <= 1) return 0;
-    for (std::int32_t i = 1; i <= cylinders.size() - 1; ++i) {
-        for (std::int32_t j = i + 1; j <= cylinders.size(); ++j) {
+    if (cylinders.count() <= 1 || planes.count() <= 1) return 0;
+    for (std::int32_t i = 1; i <= cylinders.count() - 1; ++i) {
+        for (std::int32_t j = i + 1; j <= cylinders.count(); ++j) {
             const ObjectRef x = cylinders[i], y = cylinders[j];
             std::int32_t p = 0, q = 0;
             if (is_pulley_pair(x, y) == 1 &&
-                find_pulley_tangent_planes(planes.size(), planes.data(), x, y, &p, &q) == 1 &&
+                find_pulley_tangent_planes(planes.count(), planes.data(), x, y, &p, &q) == 1 &&
                 build_pulley(x, y, planes[p], planes[q]) == 1) {
                 cylinders[i] = ObjectRef{};
                 cylinders[j] = ObjectRef{};

@@ -95,9 +95,9 @@ TEST_F(FlangeTest, TriplesNeedEqualLugsAndALargerHubHalfwayOnOneLine) {
         load(kvtest::entities_drawing(entities));
         CountedRefs cylinders, planes;
         gather_feature_candidates(false, cylinders, planes, nullptr);
-        ASSERT_EQ(cylinders.size(), static_cast<std::int32_t>(c.circles.size()));
+        ASSERT_EQ(cylinders.count(), static_cast<std::int32_t>(c.circles.size()));
         std::int32_t a = 0, b = 0, h = 0;
-        EXPECT_EQ(find_flange_cylinders(1, cylinders.size(), cylinders.data(), &a, &b, &h), c.found);
+        EXPECT_EQ(find_flange_cylinders(1, cylinders.count(), cylinders.data(), &a, &b, &h), c.found);
         if (c.found == 0) continue;
         EXPECT_EQ(a, c.lug_a);
         EXPECT_EQ(b, c.lug_b);
