@@ -136,14 +136,14 @@ TEST_F(DimensionWriteBack, EachKindShowsItsNewGeometryAndValueInTheSavedDrawing)
          with(kPlate, {dimension(33, {{10, {60, 30}}, {11, {60, 15}}, {13, {50, 0}}, {14, {50, 30}}})}),
          40,
          {"32", "10=60.0,40.0", "11=60.0,20.0", "13=50.0,0", "14=50.0,40.0", "42=40.0", "50=90.0", "text=40.0000"}},
-        // A hole: an open arc held by its end points takes no other radius
-        // until something ties its ends to the circle.
-        {"radius",
+        // A hole drawn touching the right and the top side keeps touching
+        // them: its centre moves in by the change of the radius.
+        {"radius: the hole keeps touching the sides it touched",
          with(kPlate,
               {kvtest::circle("", "0", 42, 22, 8),
                dimension(36, {{10, {42, 22}}, {11, {52, 32}}, {15, {42 + 8 * c30, 22 + 8 * s30}}}, {{40, "4"}})}),
          6,
-         {"36", "10=42.0,22.0", "15=47.196152,25.0", "42=6.0", "text=R6.0000"}},
+         {"36", "10=44.0,24.0", "15=49.196152,27.0", "42=6.0", "text=R6.0000"}},
         {"angular: the second leg turns, the arc and text stay between the legs",
          {kvtest::line("", "0", 0, 0, 40, 0), kvtest::line("", "0", 0, 0, 40 * c30, 40 * s30),
           dimension(34, {{10, {0, 0}},

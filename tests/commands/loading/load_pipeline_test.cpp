@@ -319,10 +319,10 @@ TEST_F(LoadPipelineTest, CorpusPartsAreLoadedWhole) {
         const char* summary;
     };
     const Case cases[] = {
-        {"qcad_example01_turned_part.dxf", "loaded 0 dims, 52 curves, 181 constraints.("},
-        {"qcad_flange.dxf", "loaded 0 dims, 211 curves, 297 constraints.("},
-        {"skydxf_issue42_param_part_r12.dxf", "loaded 0 dims, 23 curves, 25 constraints.("},
-        {"openscad_example009_fan_dims.dxf", "loaded 0 dims, 61 curves, 101 constraints.("},
+        {"qcad_example01_turned_part.dxf", "loaded 0 dims, 52 curves, 183 constraints.("},
+        {"qcad_flange.dxf", "loaded 0 dims, 211 curves, 342 constraints.("},
+        {"skydxf_issue42_param_part_r12.dxf", "loaded 0 dims, 23 curves, 39 constraints.("},
+        {"openscad_example009_fan_dims.dxf", "loaded 0 dims, 61 curves, 128 constraints.("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -332,9 +332,8 @@ TEST_F(LoadPipelineTest, CorpusPartsAreLoadedWhole) {
         if (text.empty()) GTEST_SKIP() << "no corpus";
         open_text(text);
         load_log().selected.insert(EntityKind::ELLIPSE);
-        // The steps as the module has them so far: the equal sizes the
-        // clone step links and the relations of the dimension constraints
-        // built so far (curve ends, cylinder pairs) are counted.
+        // The equal sizes the clone step links and every relation the
+        // dimension-constraint steps make are counted.
         real_model_rows() = true;
         set_kverror_level(1);
         ASSERT_EQ(load(), 1);

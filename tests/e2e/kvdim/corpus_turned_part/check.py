@@ -10,9 +10,13 @@ from e2e_check import *
 saved, opened = drawings()
 top = 36.83829650910914
 corner = top - (42.43 - 40.0)
-expect_line(saved, "84", (40, corner), (40, -corner))
-expect_line(saved, "76", (42.43, top), (40, corner))
-expect_line(saved, "81", (42.43, -top), (40, -corner))
+# The drawing gives the outer corner to four decimals (36.8383): the corners
+# on the chamfers are found again from the surfaces through them, within the
+# length tolerance.
+DRAWN = 1e-5
+expect_line(saved, "84", (40, corner), (40, -corner), DRAWN)
+expect_line(saved, "76", (42.43, top), (40, corner), DRAWN)
+expect_line(saved, "81", (42.43, -top), (40, -corner), DRAWN)
 expect_line(saved, "78", (0, 20.8), (40, 20.8))
 expect_line(saved, "79", (40, 16.77050983124845), (1.5, 16.77050983124845))
 expect_line(saved, "7D", (1.5, -17.5), (40, -17.5))
@@ -20,11 +24,11 @@ expect_line(saved, "85", (42.43, top), (42.43, -top))
 expect_line(saved, "6C", (0, 35), (0, -35))
 expect_line(saved, "74", (31.82772411567029, 48.83), (42.43, top))
 expect_line(saved, "7F", (31.82772411567029, -48.83), (42.43, -top))
-expect_line(saved, "8B", (40, corner), (40, 20.8))
+expect_line(saved, "8B", (40, corner), (40, 20.8), DRAWN)
 expect_line(saved, "8C", (40, 20.8), (0, 20.8))
 expect_line(saved, "8E", (1.5, -17.5), (40, -17.5))
 expect_line(saved, "8F", (40, -17.5), (40, -corner))
-expect_line(saved, "8A", (37.89112734495482, 32.29942385406397), (40, corner))
+expect_line(saved, "8A", (37.89112734495482, 32.29942385406397), (40, corner), DRAWN)
 line = entity(saved, "90")
 expect("hatch border 90 start", xy(line.dxf.start), (40, -corner))
 
