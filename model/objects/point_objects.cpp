@@ -186,9 +186,24 @@ Vec3 point_tangent_to_cylinder(ObjectRef self) {
         const PlaneValue tangent = make_axis(offset_point(axis.point, r, radius), r);
         return three_plane_intersection(a, tangent, b, &found);
     };
+    // Of the two tangents the one on the side of the axis where the point
+    // was; when both meet the line on that side, the one nearer the point.
     Vec3 result = meet(cylinder.radius1);
-    const double side = signed_plane_distance(result, cylinder.axis.point, vec_cross(a.direction, b.direction));
-    if (found == 1 && side * s < 0.0) result = meet(-cylinder.radius1);
+    if (found == 1) {
+        const Vec3 along = vec_cross(a.direction, b.direction);
+        const Vec3 other = meet(-cylinder.radius1);
+        const double side = signed_plane_distance(result, cylinder.axis.point, along);
+        const double other_side = signed_plane_distance(other, cylinder.axis.point, along);
+        const Vec3 was = saved_point(self);
+        if (found == 0) {
+            found = 1;
+        } else if (side * s < 0.0 && other_side * s >= 0.0) {
+            result = other;
+        } else if ((side * s < 0.0) == (other_side * s < 0.0) &&
+                   point_distance(other, was) < point_distance(result, was)) {
+            result = other;
+        }
+    }
     // Dependent planes give a direction, not a point: the point stays.
     if (found == 0) {
         record_warning(WARN_THREE_PLANES, self, 0.0);

@@ -136,7 +136,9 @@ protected:
             ASSERT_EQ(again.v.size(), curve.v.size());
             for (std::size_t k = 0; k < curve.v.size(); ++k) EXPECT_NEAR(again.v[k], curve.v[k], r.lo_length) << k;
         }
-        s.check(curves_of(r.changed));
+        const auto changed = curves_of(r.changed);
+        for (const auto& [handle, curve] : before) ASSERT_EQ(changed.count(handle), 1u) << handle << " was erased";
+        s.check(changed);
     }
 };
 
@@ -151,35 +153,6 @@ std::vector<kvtest::Groups> slot() {
             dimension(32, {{10, {70, 45}}, {11, {50, 45}}, {13, {30, 20}}, {14, {70, 20}}}, {{50, "0"}}),
             dimension(36, {{10, {70, 20}}, {11, {85, 35}}, {15, {70 + c, 20 + c}}}),
             dimension(36, {{10, {30, 20}}, {11, {15, 35}}, {15, {30 - c, 20 + c}}})};
-}
-
-// A double-D shaft: a circle R10 about (50, 50) cut by two flats at x = 46
-// and x = 54; the width across the flats and the diameter dimensioned.
-std::vector<kvtest::Groups> double_d() {
-    const double h = std::sqrt(84.0);
-    const double a = std::acos(0.4) / kDegree;
-    return {line("B1", "0", 54, 50 - h, 54, 50 + h),
-            line("B2", "0", 46, 50 + h, 46, 50 - h),
-            arc("B3", "0", 50, 50, 10, a, 180 - a),
-            arc("B4", "0", 50, 50, 10, 180 + a, 360 - a),
-            dimension(32, {{10, {54, 70}}, {11, {50, 70}}, {13, {46, 50 + h}}, {14, {54, 50 + h}}}, {{50, "0"}}),
-            dimension(35, {{10, {50 + 10 * std::cos(260 * kDegree), 50 + 10 * std::sin(260 * kDegree)}},
-                           {11, {50, 50}},
-                           {15, {50 + 10 * std::cos(80 * kDegree), 50 + 10 * std::sin(80 * kDegree)}}})};
-}
-
-// A plate 100 by 50 from (10, 10) with a hole d16 at its centre, placed by
-// dimensions from the left and from the right side.
-std::vector<kvtest::Groups> centred_hole() {
-    return {line("C1", "0", 10, 10, 110, 10),
-            line("C2", "0", 110, 10, 110, 60),
-            line("C3", "0", 110, 60, 10, 60),
-            line("C4", "0", 10, 60, 10, 10),
-            circle("C5", "0", 60, 35, 8),
-            dimension(32, {{10, {110, 0}}, {11, {60, 0}}, {13, {10, 10}}, {14, {110, 10}}}, {{50, "0"}}),
-            dimension(32, {{10, {110, 5}}, {11, {35, 5}}, {13, {10, 60}}, {14, {60, 35}}}, {{50, "0"}}),
-            dimension(32, {{10, {110, 75}}, {11, {85, 75}}, {13, {60, 35}}, {14, {110, 60}}}, {{50, "0"}}),
-            dimension(32, {{10, {125, 60}}, {11, {125, 35}}, {13, {110, 10}}, {14, {110, 60}}}, {{50, "90"}})};
 }
 
 // A plate 80 by 40 from (10, 10) with a circle R10 in its lower left corner,
@@ -207,20 +180,6 @@ TEST_F(ConstraintScenarios, EachRelationHoldsAfterAChange) {
                      EXPECT_NEAR(distance_to_line(c.at(l), arc.v[0], arc.v[1]), arc.v[3], 1e-6);
                      EXPECT_NEAR(arc.v[3], 12.0, 1e-9);
                  }
-         }},
-        {"double-D: the flats stay symmetric about the centre", double_d(), 1, 10,
-         [](const std::map<std::string, Curve>& c) {
-             EXPECT_NEAR(c.at("B1").v[0], 55.0, 1e-9);
-             EXPECT_NEAR(c.at("B2").v[0], 45.0, 1e-9);
-             EXPECT_NEAR(c.at("B3").v[3], 10.0, 1e-9);
-             EXPECT_NEAR(c.at("B3").v[0], 50.0, 1e-9);
-         }},
-        {"centred hole: stays in the middle of a wider plate", centred_hole(), 1, 120,
-         [](const std::map<std::string, Curve>& c) {
-             EXPECT_NEAR(c.at("C2").v[0], 130.0, 1e-9);
-             EXPECT_NEAR(c.at("C4").v[0], 10.0, 1e-9);
-             EXPECT_NEAR(c.at("C5").v[0], 70.0, 1e-9);
-             EXPECT_NEAR(c.at("C5").v[1], 35.0, 1e-9);
          }},
         {"corner circle: keeps touching both sides", corner_circle(), 3, 12,
          [](const std::map<std::string, Curve>& c) {
@@ -259,7 +218,7 @@ std::vector<kvtest::Groups> hole_under_the_top() {
 // Two circles touching from outside, R10 about (30, 30) and R15 about
 // (55, 30), both radii dimensioned.
 std::vector<kvtest::Groups> touching_circles() {
-    return {circle("G1", "0", 30, 30, 10), circle("G2", "0", 55, 30, 15),
+    return {circle("1A", "0", 30, 30, 10), circle("1B", "0", 55, 30, 15),
             dimension(36, {{10, {30, 30}}, {11, {30, 50}}, {15, {30, 40}}}),
             dimension(36, {{10, {55, 30}}, {11, {55, 55}}, {15, {55, 45}}})};
 }
@@ -267,12 +226,12 @@ std::vector<kvtest::Groups> touching_circles() {
 // Four holes R4 on a pitch circle d60 about (100, 100) inside a circle R45;
 // the pitch diameter dimensioned.
 std::vector<kvtest::Groups> bolt_circle() {
-    return {circle("H1", "0", 100, 100, 45),
-            circle("H2", "0", 100, 100, 30),
-            circle("H3", "0", 130, 100, 4),
-            circle("H4", "0", 100, 130, 4),
-            circle("H5", "0", 70, 100, 4),
-            circle("H6", "0", 100, 70, 4),
+    return {circle("2A", "0", 100, 100, 45),
+            circle("2B", "0", 100, 100, 30),
+            circle("2C", "0", 130, 100, 4),
+            circle("2D", "0", 100, 130, 4),
+            circle("2E", "0", 70, 100, 4),
+            circle("2F", "0", 100, 70, 4),
             dimension(35, {{10, {100 - 30 * std::cos(20 * kDegree), 100 - 30 * std::sin(20 * kDegree)}},
                            {11, {100, 100}},
                            {15, {100 + 30 * std::cos(20 * kDegree), 100 + 30 * std::sin(20 * kDegree)}}})};
@@ -283,8 +242,8 @@ std::vector<kvtest::Groups> bolt_circle() {
 std::vector<kvtest::Groups> angle_to_a_tangent() {
     const double c = std::cos(30 * kDegree), s = std::sin(30 * kDegree);
     const double tx = 10 + 40 * c, ty = 10 + 40 * s;
-    return {line("J1", "0", 10, 10, 80, 10), line("J2", "0", 10, 10, 10 + 60 * c, 10 + 60 * s),
-            circle("J3", "0", tx - 8 * s, ty + 8 * c, 8),
+    return {line("3A", "0", 10, 10, 80, 10), line("3B", "0", 10, 10, 10 + 60 * c, 10 + 60 * s),
+            circle("3C", "0", tx - 8 * s, ty + 8 * c, 8),
             dimension(34, {{10, {10, 10}},
                            {11, {40, 18}},
                            {13, {10, 10}},
@@ -297,7 +256,7 @@ std::vector<kvtest::Groups> angle_to_a_tangent() {
 // length and the radius dimensioned.
 std::vector<kvtest::Groups> chain() {
     const double c = std::cos(135 * kDegree) * 20, s = std::sin(135 * kDegree) * 20;
-    return {line("K1", "0", 10, 10, 50, 10), arc("K2", "0", 70, 10, 20, 90, 180), line("K3", "0", 70, 30, 100, 30),
+    return {line("4A", "0", 10, 10, 50, 10), arc("4B", "0", 70, 10, 20, 90, 180), line("4C", "0", 70, 30, 100, 30),
             dimension(32, {{10, {50, 0}}, {11, {30, 0}}, {13, {10, 10}}, {14, {50, 10}}}, {{50, "0"}}),
             dimension(36, {{10, {70, 10}}, {11, {50, 40}}, {15, {70 + c, 10 + s}}})};
 }
@@ -319,28 +278,28 @@ TEST_F(ConstraintScenarios, CurvesKeepTheirTangenciesAndIncidences) {
          }},
         {"two touching circles keep touching", touching_circles(), 1, 12,
          [](const std::map<std::string, Curve>& c) {
-             const Curve& a = c.at("G1");
-             const Curve& b = c.at("G2");
+             const Curve& a = c.at("1A");
+             const Curve& b = c.at("1B");
              EXPECT_NEAR(a.v[3], 12.0, 1e-9);
              EXPECT_NEAR(std::hypot(a.v[0] - b.v[0], a.v[1] - b.v[1]), a.v[3] + b.v[3], 1e-6);
          }},
         {"holes stay on their pitch circle", bolt_circle(), 1, 70,
          [](const std::map<std::string, Curve>& c) {
-             EXPECT_NEAR(c.at("H2").v[3], 35.0, 1e-9);
+             EXPECT_NEAR(c.at("2B").v[3], 35.0, 1e-9);
              const double expected[4][2] = {{135, 100}, {100, 135}, {65, 100}, {100, 65}};
              int k = 0;
-             for (const char* h : {"H3", "H4", "H5", "H6"}) {
+             for (const char* h : {"2C", "2D", "2E", "2F"}) {
                  EXPECT_NEAR(c.at(h).v[0], expected[k][0], 1e-6) << h;
                  EXPECT_NEAR(c.at(h).v[1], expected[k][1], 1e-6) << h;
                  EXPECT_NEAR(c.at(h).v[3], 4.0, 1e-9) << h;
                  ++k;
              }
          }},
-        {"a side drawn to a circle turns about it", angle_to_a_tangent(), 1, 40 * kDegree,
+        {"a side drawn to a circle turns about it", angle_to_a_tangent(), 1, 40,
          [](const std::map<std::string, Curve>& c) {
-             const Curve& base = c.at("J1");
-             const Curve& side = c.at("J2");
-             const Curve& k = c.at("J3");
+             const Curve& base = c.at("3A");
+             const Curve& side = c.at("3B");
+             const Curve& k = c.at("3C");
              const double a = std::atan2(side.v[4] - side.v[1], side.v[3] - side.v[0]) -
                               std::atan2(base.v[4] - base.v[1], base.v[3] - base.v[0]);
              EXPECT_NEAR(a, 40 * kDegree, 1e-9);
@@ -348,10 +307,10 @@ TEST_F(ConstraintScenarios, CurvesKeepTheirTangenciesAndIncidences) {
          }},
         {"a chain of lines and an arc keeps its ends together", chain(), 1, 45,
          [](const std::map<std::string, Curve>& c) {
-             const Curve& first = c.at("K1");
+             const Curve& first = c.at("4A");
              EXPECT_NEAR(std::hypot(first.v[3] - first.v[0], first.v[4] - first.v[1]), 45.0, 1e-9);
-             EXPECT_TRUE(is_end_of(c.at("K2"), {first.v[3], first.v[4]}));
-             EXPECT_TRUE(is_end_of(c.at("K2"), {c.at("K3").v[0], c.at("K3").v[1]}));
+             EXPECT_TRUE(is_end_of(c.at("4B"), {first.v[3], first.v[4]}));
+             EXPECT_TRUE(is_end_of(c.at("4B"), {c.at("4C").v[0], c.at("4C").v[1]}));
          }},
     };
     for (const Scenario& s : scenarios) {

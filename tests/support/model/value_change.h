@@ -1,5 +1,5 @@
 // What a value change does to the model: back to the saved geometry, the
-// item given its new value (and secondary value), everything evaluated
+// item given its new value (and its secondary value in the same ratio), everything evaluated
 // again.
 #pragma once
 
@@ -17,7 +17,10 @@ inline std::int32_t change_value(ObjectRef item, double v) {
     restore_all_geometry();
     ValueRecord r;
     get_dimension_value(&item, &r);
-    r.value = r.secondary_value = v;
+    // The secondary value keeps its ratio to the value (a diameter's
+    // radius, an angle's degrees).
+    r.secondary_value = r.value != 0.0 ? v * (r.secondary_value / r.value) : v;
+    r.value = v;
     set_dimension_value(&item, &r);
     record_warning(0, ObjectRef{}, 0.0);
     init_model_objects();
