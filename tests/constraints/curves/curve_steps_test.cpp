@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "constraints/driver/dimension_constraints.h"
 #include "foundation/runtime/break_gates.h"
 #include "host/files/path_map.h"
 #include "model/entity_table.h"
@@ -93,10 +94,34 @@ TEST_F(CurveSteps, TheCandidatesOfAnArcComeFromDimensionsLinesAndTouchingPlanes)
     gather_arc_tangent_candidates(circle, c);
     EXPECT_EQ(serials(c.planes), (std::vector<std::int32_t>{bottom.serial, left.serial, right.serial, top.serial}));
     EXPECT_EQ(c.from_dimension, (std::vector<std::int32_t>{0, 0, 1, 1, 0}));
-    // With the stubbed pair and arc-tangency builders nothing is made.
+    // The candidates pair up about the circle's centre: the bottom with the
+    // top (y = 100 and 120) and the two dimension surfaces (x = 130 and
+    // 150). Both dimension surfaces are used up by their pair, so none is
+    // left to be made tangent on its own.
+    dimension_constraint_count() = 0;
+    std::int32_t single = -1;
+    EXPECT_EQ(find_arc_tangent_planes(circle, &single), 2);
+    EXPECT_EQ(single, 0);
+    EXPECT_EQ(dimension_constraint_count(), 2) << "each pair is a relation made";
+}
+
+// A circle touched by one dimension surface only: there is no partner to
+// pair it with, so the surface is made tangent to the circle on its own.
+TEST_F(CurveSteps, ALoneDimensionSurfaceIsMadeTangentOnItsOwn) {
+    load(kvtest::entities_drawing({kvtest::circle("C", "0", 140, 110, 10)}));
+    const ObjectRef circle = arc_at(make_vec(140, 110, 0), 10);
+    const ObjectRef left = plane_at(make_vec(130, 0, 0), X);
+    const ObjectRef far = plane_at(make_vec(170, 0, 0), X);
+    save_all_geometry(1);
+    add_linear_dimension(left, far, make_vec(130, 110, 0), make_vec(170, 110, 0));
+    ArcTangentCandidates c;
+    gather_arc_tangent_candidates(circle, c);
+    ASSERT_EQ(serials(c.planes), (std::vector<std::int32_t>{left.serial}));
+    dimension_constraint_count() = 0;
     std::int32_t single = -1;
     EXPECT_EQ(find_arc_tangent_planes(circle, &single), 0);
-    EXPECT_EQ(single, 0);
+    EXPECT_EQ(single, 1);
+    EXPECT_EQ(dimension_constraint_count(), 1);
 }
 
 // An arc drawn in two pieces on one cylinder: a piece touched by one plane

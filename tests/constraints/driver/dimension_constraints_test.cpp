@@ -107,10 +107,18 @@ TEST_F(ConstraintDriver, EveryStepRunsInItsOrderBehindItsGate) {
     const std::vector<int> gates = run_noting_gates();
     EXPECT_EQ(gates, (std::vector<int>{3601, 3668, 3602, 3609, -3609, 3604, 3605, 3605, 3606, 3608, 3609, 3610, 3607,
                                        3609, 3611, 3668}));
-    EXPECT_EQ(dimension_constraint_count(), 0);
+    // The tangent planes of each arc are the two line planes, a pair about
+    // its centre: the first arc's pair is a new relation; the second arc's
+    // centre lies on the same middle plane, so its pair stands already and
+    // only its radius is tied in, which is not counted. The pairs leave the
+    // radii tagged, so the curves-tangent step makes nothing, and the
+    // centre-planes step finds both pairs again without making more.
+    EXPECT_EQ(dimension_constraint_count(), 1) << "a run starts from 0";
     const auto& slots = constraint_step_results();
-    EXPECT_EQ(slots[0], 4) << "the curve count";
-    for (std::size_t slot = 1; slot <= 14; ++slot) EXPECT_EQ(slots[slot], 0) << constraint_step_label(slot);
+    // By slot, 0 to 14.
+    const std::int32_t expected[15] = {4, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0};
+    for (std::size_t slot = 0; slot <= 14; ++slot)
+        EXPECT_EQ(slots[slot], expected[slot]) << constraint_step_label(slot);
     for (std::size_t slot = 15; slot < kConstraintStepSlots; ++slot) EXPECT_EQ(slots[slot], -1);
 }
 
@@ -122,9 +130,16 @@ TEST_F(ConstraintDriver, AnOptionSwitchedOffSkipsItsStep) {
     const std::vector<int> gates = run_noting_gates();
     EXPECT_EQ(gates, (std::vector<int>{3601, 3668, 3602, 3609, -3609, 3605, 3605, 3606, 3608, 3609, 3610, 3607, 3609,
                                        3611, 3668}));
+    // With no pairs made before it, the curves-tangent step makes each arc
+    // tangent to both lines (4 relations); the centre-planes step then pairs
+    // the two line planes about each arc, over planes already tied to the
+    // arcs, which it does not count as relations made.
+    EXPECT_EQ(dimension_constraint_count(), 4);
     const auto& slots = constraint_step_results();
-    for (std::size_t slot : {2, 3, 4, 5, 6}) EXPECT_EQ(slots[slot], -1) << constraint_step_label(slot);
-    for (std::size_t slot : {1, 7, 8, 9, 10, 11, 12, 13, 14}) EXPECT_EQ(slots[slot], 0) << constraint_step_label(slot);
+    // By slot, 0 to 14.
+    const std::int32_t expected[15] = {4, 0, -1, -1, -1, -1, -1, 4, 2, 0, 0, 0, 0, 0, 0};
+    for (std::size_t slot = 0; slot <= 14; ++slot)
+        EXPECT_EQ(slots[slot], expected[slot]) << constraint_step_label(slot);
 }
 
 // A break at the third gate (the non-tangent step's): that step and every
