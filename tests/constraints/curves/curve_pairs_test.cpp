@@ -31,16 +31,6 @@ protected:
         CompletionTest::TearDown();
     }
 
-    // A load of its own for each case of a table: the model and what the
-    // readers read start afresh.
-    void load_case(const std::string& dxf) {
-        uninstall_drawing_services();
-        reset();
-        lines_read_.clear();
-        arcs_read_.clear();
-        load(dxf);
-    }
-
     static ObjectRef centre(ObjectRef arc) { return arc_centre_point(arc); }
     static ObjectRef radius(ObjectRef arc) { return cylinder_radius_value(arc_cylinder(arc)); }
     static double centre_distance(ObjectRef a, ObjectRef b) {

@@ -28,16 +28,6 @@ protected:
         CompletionTest::TearDown();
     }
 
-    // A load of its own for each case of a table: the model and what the
-    // readers read start afresh.
-    void load_case(const std::string& dxf) {
-        uninstall_drawing_services();
-        reset();
-        lines_read_.clear();
-        arcs_read_.clear();
-        load(dxf);
-    }
-
     static std::int32_t objects_of(ModelType type) {
         std::int32_t n = 0, cursor = 0;
         ObjectRef x;

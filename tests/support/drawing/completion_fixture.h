@@ -56,6 +56,16 @@ protected:
         ReaderTest::TearDown();
     }
 
+    // A load of its own for each case of a table: the model and what the
+    // readers read start afresh.
+    void load_case(const std::string& dxf) {
+        uninstall_drawing_services();
+        reset();
+        lines_read_.clear();
+        arcs_read_.clear();
+        load(dxf);
+    }
+
     // Up to the completion; `before_completion` runs just before it.
     void load(const std::string& dxf, const std::function<void()>& before_completion = {}) {
         open(dxf);
