@@ -24,7 +24,6 @@ using kvtest::line;
 class CurveSteps : public CompletionTest {
 protected:
     void TearDown() override {
-        host_layer_services().is_centerline_linetype = saved_linetype_test_;
         set_break_query({});
         reset_break_gates();
         reset_user_break();
@@ -34,16 +33,7 @@ protected:
 
     void load_with_centre_lines(const std::string& dxf) {
         load(dxf);
-        host_layer_services().is_centerline_linetype = [](const char* name) {
-            return std::string_view(name) == "CENTER" ? 2 : 1;
-        };
-    }
-
-    std::int32_t record_of(ObjectRef object) {
-        for (const std::int32_t i : indices_)
-            if (record(i).object.serial == object.serial) return i;
-        ADD_FAILURE() << "no record";
-        return 0;
+        use_center_linetype();
     }
 
     // A linear dimension record (type 0) between the two planes, its
@@ -69,7 +59,6 @@ protected:
         return out;
     }
 
-    int (*saved_linetype_test_)(const char*) = host_layer_services().is_centerline_linetype;
 };
 
 // A circle of radius 10 at (140,110), a line along its bottom, a dimension

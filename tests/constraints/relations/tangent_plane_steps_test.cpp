@@ -22,7 +22,6 @@ using kvtest::line;
 class TangentPlaneSteps : public CompletionTest {
 protected:
     void TearDown() override {
-        host_layer_services().is_centerline_linetype = saved_linetype_test_;
         CompletionTest::TearDown();
     }
 
@@ -34,17 +33,7 @@ protected:
         lines_read_.clear();
         arcs_read_.clear();
         load(dxf);
-        host_layer_services().is_centerline_linetype = [](const char* name) {
-            return std::string_view(name) == "CENTER" ? 2 : 1;
-        };
-    }
-
-    // The record of a loaded object.
-    std::int32_t record_of(ObjectRef object) {
-        for (const std::int32_t i : indices_)
-            if (record(i).object.serial == object.serial) return i;
-        ADD_FAILURE() << "no record";
-        return 0;
+        use_center_linetype();
     }
 
     // The distance of a plane from the axis of the arc's cylinder.
@@ -52,7 +41,6 @@ protected:
         return plane_distance(plane, stored_cylinder(arc_cylinder(arc)).axis.point);
     }
 
-    int (*saved_linetype_test_)(const char*) = host_layer_services().is_centerline_linetype;
 };
 
 // A slot 40 long and 20 wide away from the drawing's origin, its ends drawn

@@ -10,6 +10,7 @@
 #include <map>
 #include <numbers>
 #include <string>
+#include <string_view>
 
 #include "constraints/attach/point_attachment.h"
 #include "drawing/complete/geometry_completion.h"
@@ -29,6 +30,7 @@
 #include "model/objects/point_objects.h"
 #include "model/objects/value_items.h"
 #include "model/services/drawing_services.h"
+#include "model/services/host_layer_services.h"
 #include "model/solver_warnings.h"
 #include "model/value_tables.h"
 #include "tests/support/drawing/reader_fixture.h"
@@ -52,8 +54,24 @@ inline double plane_distance(ObjectRef plane, Vec3 p) {
 class CompletionTest : public ReaderTest {
 protected:
     void TearDown() override {
+        host_layer_services().is_centerline_linetype = saved_linetype_test_;
         uninstall_drawing_services();
         ReaderTest::TearDown();
+    }
+
+    // CENTER is the centre-line linetype until the test ends.
+    static void use_center_linetype() {
+        host_layer_services().is_centerline_linetype = [](const char* name) {
+            return std::string_view(name) == "CENTER" ? 2 : 1;
+        };
+    }
+
+    // The entity record of a loaded object.
+    std::int32_t record_of(ObjectRef object) {
+        for (const std::int32_t i : indices_)
+            if (record(i).object.serial == object.serial) return i;
+        ADD_FAILURE() << "no record";
+        return 0;
     }
 
     // A load of its own for each case of a table: the model and what the
@@ -193,6 +211,7 @@ protected:
     // Sine of the angle within which planes count as parallel.
     double angle_sine_ = 0.0175;
     std::vector<std::int32_t> indices_;
+    int (*saved_linetype_test_)(const char*) = host_layer_services().is_centerline_linetype;
     std::map<std::int32_t, LineValue> lines_read_;
     std::map<std::int32_t, ArcRecord> arcs_read_;
 };
