@@ -58,7 +58,6 @@ protected:
         for (std::size_t i = 1; i < refs.size(); ++i) out.push_back(refs[i].serial);
         return out;
     }
-
 };
 
 // A circle of radius 10 at (140,110), a line along its bottom, a dimension

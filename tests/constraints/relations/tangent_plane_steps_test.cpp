@@ -21,10 +21,6 @@ using kvtest::line;
 
 class TangentPlaneSteps : public CompletionTest {
 protected:
-    void TearDown() override {
-        CompletionTest::TearDown();
-    }
-
     // A fresh load, for each case of a table; CENTER is the centre-line
     // linetype.
     void reload(const std::string& dxf) {
@@ -40,7 +36,6 @@ protected:
     static double distance_from_axis(ObjectRef plane, ObjectRef arc) {
         return plane_distance(plane, stored_cylinder(arc_cylinder(arc)).axis.point);
     }
-
 };
 
 // A slot 40 long and 20 wide away from the drawing's origin, its ends drawn
