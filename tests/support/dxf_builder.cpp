@@ -50,6 +50,11 @@ Groups continuous_linetype() {
     return {{0, "LTYPE"}, {2, "CONTINUOUS"}, {70, "0"}, {3, "Solid line"}, {72, "65"}, {73, "0"}, {40, "0.0"}};
 }
 
+Groups center_linetype() {
+    return {{0, "LTYPE"}, {2, "CENTER"}, {70, "0"},    {3, "Center"}, {72, "65"},
+            {73, "2"},    {40, "2.0"},   {49, "1.25"}, {49, "-0.75"}};
+}
+
 Groups layer_zero() { return {{0, "LAYER"}, {2, "0"}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"}}; }
 
 std::string number(double value) {

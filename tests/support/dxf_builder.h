@@ -30,6 +30,8 @@ void append_entities_section(std::string& out, const std::vector<Groups>& entiti
 // The table records of the linetype CONTINUOUS and of layer 0 (colour 7,
 // linetype CONTINUOUS).
 Groups continuous_linetype();
+// CENTER: a dash of 1.25 and a gap of 0.75.
+Groups center_linetype();
 Groups layer_zero();
 
 // A saved drawing without the value of $HANDSEED: handles handed out and

@@ -45,15 +45,7 @@ inline std::string drawing_with_tables(const std::vector<kvtest::Groups>& entiti
     kvtest::append_r12_header(s, "400");
     append_groups(s, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {70, "2"}});
     append_groups(s, kvtest::continuous_linetype());
-    append_groups(s, {{0, "LTYPE"},
-                      {2, "CENTER"},
-                      {70, "0"},
-                      {3, "Center"},
-                      {72, "65"},
-                      {73, "2"},
-                      {40, "2.0"},
-                      {49, "1.25"},
-                      {49, "-0.75"}});
+    append_groups(s, kvtest::center_linetype());
     append_groups(s, {{0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}, {70, "1"}});
     append_groups(s, kvtest::layer_zero());
     append_groups(s, {{0, "ENDTAB"}, {0, "ENDSEC"}});
