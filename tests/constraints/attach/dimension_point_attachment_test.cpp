@@ -15,31 +15,20 @@
 #include "model/objects/construction_helpers.h"
 #include "model/objects/point_objects.h"
 #include "model/services/drawing_services.h"
-#include "tests/support/model/object_fixture.h"
+#include "tests/support/constraints/attachment_fixture.h"
 #include "tests/support/model/value_change.h"
 
 namespace kv::test {
 namespace {
 
-constexpr double kUp = 1e-3;
+constexpr double kUp = kAttachUp;
 
-ObjectRef g_xy;
-
-class DimensionPointAttachment : public ObjectTest {
+class DimensionPointAttachment : public AttachmentTest {
 protected:
-    void SetUp() override {
-        ObjectTest::SetUp();
-        set_registry_current_model(1);
-        geometry_tolerances().lo_length = 1e-6;
-        geometry_tolerances().up_length = kUp;
-        geometry_tolerances().geometry_tolerance = kUp;
-        g_xy = plane_at(O, Z);
-        drawing_services().ucs_xy_plane = [] { return g_xy; };
-    }
     void TearDown() override {
         set_abort_flag(0);
         set_breaks_allowed(0);
-        ObjectTest::TearDown();
+        AttachmentTest::TearDown();
     }
 
     // A dimension record measuring from the plane x = 0 (its point 1 at

@@ -7,27 +7,15 @@
 #include "model/members.h"
 #include "model/objects/line_objects.h"
 #include "model/objects/point_objects.h"
-#include "tests/support/model/object_fixture.h"
+#include "tests/support/constraints/attachment_fixture.h"
 
 namespace kv::test {
 namespace {
 
-constexpr double kUp = 1e-3;
+constexpr double kUp = kAttachUp;
 
-ObjectRef g_xy;
-
-class PointAttachment : public ObjectTest {
+class PointAttachment : public AttachmentTest {
 protected:
-    void SetUp() override {
-        ObjectTest::SetUp();
-        set_registry_current_model(1);
-        geometry_tolerances().lo_length = 1e-6;
-        geometry_tolerances().up_length = kUp;
-        geometry_tolerances().geometry_tolerance = kUp;
-        g_xy = plane_at(O, Z);
-        drawing_services().ucs_xy_plane = [] { return g_xy; };
-    }
-
     static ObjectRef plane_with_range(Vec3 p, Vec3 n, double lo, double hi) {
         const ObjectRef plane = plane_at(p, n);
         widen_plane_range(plane, vec_add(p, vec_scale(n, lo)));
@@ -57,7 +45,7 @@ TEST_F(PointAttachment, TheSavedPositionMustLieOnThePlaneWithinItsWidenedRange) 
         EXPECT_EQ(attach_point_to_surface(501, 1, p, c.plane), c.made) << c.x;
         if (c.made == 1) {
             EXPECT_EQ(object_construction(p), POINT_SURFACES);
-            EXPECT_EQ(members(p), (std::vector<std::int32_t>{g_xy.serial, c.plane.serial}));
+            EXPECT_EQ(members(p), (std::vector<std::int32_t>{xy_plane().serial, c.plane.serial}));
         } else {
             EXPECT_EQ(object_construction(p), CONSTRUCTION_UNDEFINED) << c.x;
             EXPECT_EQ(member_count(p), 0);
@@ -75,7 +63,7 @@ TEST_F(PointAttachment, ACylinderHoldsThePointWithinTheToleranceOfItsRadius) {
     const ObjectRef line = create_line(1, LineValue{O, X});
     EXPECT_EQ(attach_point_to_surface(111, 1, off, line), 0);
     EXPECT_EQ(attach_point_to_surface(111, 0, off, line), 1);
-    EXPECT_EQ(members(off), (std::vector<std::int32_t>{g_xy.serial, line.serial}));
+    EXPECT_EQ(members(off), (std::vector<std::int32_t>{xy_plane().serial, line.serial}));
 }
 
 TEST_F(PointAttachment, TheSavedPositionIsJudgedAndTheSecondPlaneByTheCurrentOne) {
@@ -101,8 +89,8 @@ TEST_F(PointAttachment, RelationsAreMadeOnceAndNeverBackwards) {
     const ObjectRef c = plane_at(make_vec(0, 0, 0), make_vec(1, 1, 0));
     const ObjectRef p = point_at(O);
     // The UCS XY plane attached first is listed once.
-    EXPECT_EQ(attach_point_to_surface(503, 1, p, g_xy), 1);
-    EXPECT_EQ(members(p), (std::vector<std::int32_t>{g_xy.serial}));
+    EXPECT_EQ(attach_point_to_surface(503, 1, p, xy_plane()), 1);
+    EXPECT_EQ(members(p), (std::vector<std::int32_t>{xy_plane().serial}));
     EXPECT_EQ(attach_point_to_surface(501, 0, p, a), 1);
     EXPECT_EQ(attach_point_to_surface(501, 0, p, a), 0);
     EXPECT_EQ(attach_point_to_surface(502, 0, p, b), 1);
@@ -144,7 +132,7 @@ TEST_F(PointAttachment, AMemberTakenOutClosesTheList) {
     attach_point_to_surface(501, 0, p, a);
     attach_point_to_surface(502, 0, p, b);
     EXPECT_EQ(remove_member_ref(101, p, a), 1);
-    EXPECT_EQ(members(p), (std::vector<std::int32_t>{g_xy.serial, b.serial}));
+    EXPECT_EQ(members(p), (std::vector<std::int32_t>{xy_plane().serial, b.serial}));
     EXPECT_EQ(remove_member_ref(101, p, a), 0);
     EXPECT_EQ(object_construction(p), POINT_SURFACES);
 }
