@@ -5,6 +5,7 @@
 #include "constraints/attach/point_attachment.h"
 #include "foundation/runtime/break_gates.h"
 #include "model/entity_table.h"
+#include "model/members.h"
 #include "model/object_registry.h"
 
 namespace kv {
@@ -43,8 +44,24 @@ std::optional<Halves> halves_of(std::int32_t dimension_type) {
     }
 }
 
+constexpr std::int32_t kFilletMark = 3;
+
+// A fillet's centre stands on the two planes its construction set at the
+// radius from the lines it rounds. A dimension that measured to one of those
+// lines through the centre must not put it back on the line's plane: the
+// reorder would then prefer the drawn plane and the corner would collapse.
+bool placed_by_fillet(ObjectRef point) {
+    const std::int32_t n = member_count(point);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const ObjectRef m = get_member(i, point);
+        std::int32_t mark = 0;
+        if (object_type(m) == ModelType::PLANE && get_feature_mark(m, &mark) == 1 && mark == kFilletMark) return true;
+    }
+    return false;
+}
+
 void attach_half(const Half& half, ObjectRef point, ObjectRef surface) {
-    if (object_type(point) == ModelType::POINT && object_type(surface) == ModelType::PLANE)
+    if (object_type(point) == ModelType::POINT && object_type(surface) == ModelType::PLANE && !placed_by_fillet(point))
         attach_point_to_surface(half.site, half.check, point, surface);
 }
 

@@ -101,6 +101,33 @@ TEST_F(DimensionPointAttachment, HalvesThatAreSkipped) {
     EXPECT_TRUE(on(no_point.point_2, no_point.surface_2));
 }
 
+// A point that stands on a fillet's plane (feature mark 3) is where the
+// fillet's construction put it, at the radius from the line: a dimension to
+// that line's plane leaves it there. Other marks do not hold it.
+TEST_F(DimensionPointAttachment, APointPlacedByAFilletIsLeftOnItsOwnPlanes) {
+    struct Case {
+        const char* what;
+        std::int32_t mark;  // on the plane the point already stands on; 0: none
+        bool attached;
+    };
+    const Case cases[] = {
+        {"no feature", 0, true},
+        {"a fillet's plane", 3, false},
+        {"another feature's plane", 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Record d = add_dimension(0, 0, -5);
+        const ObjectRef own = plane_at(make_vec(45, 0, 0), X);
+        if (c.mark != 0) set_feature_mark(own, 1, c.mark);
+        attach_point_to_surface(905, 1, d.point_2, own);
+        ASSERT_TRUE(on(d.point_2, own));
+        EXPECT_EQ(attach_dimension_points_to_planes(), 0);
+        EXPECT_EQ(on(d.point_2, d.surface_2), c.attached);
+        EXPECT_TRUE(on(d.point_1, d.surface_1));
+    }
+}
+
 // A linear dimension from x = 0 to x = 50, the second plane an offset of the
 // first by a distance item: the item 80 moves the measured point with it.
 TEST_F(DimensionPointAttachment, AMeasuredPointFollowsItsPlane) {
