@@ -11,6 +11,7 @@
 #include "commands/command_layer_state.h"
 #include "constraints/driver/dimension_constraints.h"
 #include "foundation/geometry/plane_geometry.h"
+#include "model/object_types.h"
 #include "tests/support/commands/loaded_part.h"
 #include "tests/support/constraints/feature_drawings.h"
 #include "tests/support/dxf_builder.h"
@@ -29,7 +30,13 @@ double line_distance(const LineValue& l, Vec3 p) { return point_line_distance(p,
 
 TEST_F(FlangeLoadTest, LugRadiiStayEqualAndTheOutlineTangent) {
     const double c45 = std::sqrt(0.5);
-    std::vector<kvtest::Groups> entities = kvtest::flange_drawing(kvtest::flange_at(100));
+    // The hub's radius is not twice a lug's: then the plane through the
+    // hub's centre that an outline line is held tangent from would lie one
+    // lug radius from the lug's centre, opposite the line; the step of the
+    // planes tangent to arcs would pair the two about the lug, and the lug
+    // radius would follow the hub instead of its dimension.
+    constexpr double kHub = 12;
+    std::vector<kvtest::Groups> entities = kvtest::flange_drawing(kvtest::flange_at(100, kHub));
     // The radius of lug A.
     entities.push_back(
         kvtest::dimension(36, {{10, {60, 100}}, {11, {50, 120}}, {15, {60 - 5 * c45, 100 + 5 * c45}}}, {{40, "4"}}));
@@ -43,6 +50,8 @@ TEST_F(FlangeLoadTest, LugRadiiStayEqualAndTheOutlineTangent) {
         ASSERT_EQ(dims.size(), 1u);
         const ObjectRef radius = item_of(dims[0]);
         ASSERT_NEAR(value_of(radius), 5.0, 1e-9);
+        // The drawn radius drives: no relation made it follow another item.
+        EXPECT_EQ(is_object_defined(radius), 0);
 
         // The same value again: every line where it was, no warning.
         std::vector<LineValue> was;
@@ -54,15 +63,15 @@ TEST_F(FlangeLoadTest, LugRadiiStayEqualAndTheOutlineTangent) {
             EXPECT_LE(point_distance(vec_add(now.point, now.direction), vec_add(was[k].point, was[k].direction)), 1e-9);
         }
 
-        // Lug A of radius 7: lug B follows, the hub keeps 10, and every
+        // Lug A of radius 7: lug B follows, the hub keeps its radius, and every
         // outline line still touches the hub and its lug.
         EXPECT_EQ(test::change_value(radius, 7.0), 0);
         EXPECT_NEAR(eval_circle(item_of(circles[0])).radius1, 7.0, 1e-9);
         EXPECT_NEAR(eval_circle(item_of(circles[1])).radius1, 7.0, 1e-9);
-        EXPECT_NEAR(eval_circle(item_of(circles[2])).radius1, 10.0, 1e-9);
+        EXPECT_NEAR(eval_circle(item_of(circles[2])).radius1, kHub, 1e-9);
         for (const std::int32_t i : lines) {
             const LineValue l = eval_line(item_of(i));
-            EXPECT_NEAR(line_distance(l, make_vec(100, 100, 0)), 10.0, 1e-6);
+            EXPECT_NEAR(line_distance(l, make_vec(100, 100, 0)), kHub, 1e-6);
             const double lug =
                 std::min(line_distance(l, make_vec(60, 100, 0)), line_distance(l, make_vec(140, 100, 0)));
             EXPECT_NEAR(lug, 7.0, 1e-6);

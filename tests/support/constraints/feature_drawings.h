@@ -47,11 +47,12 @@ inline Groups tangent(Circle a, Circle b, int side, bool crossed = false, const 
     return segment(touch(a, n), touch(b, n, crossed ? -1.0 : 1.0), linetype);
 }
 
-// Lugs of radius 5 at x = 60 and 140, the hub of radius 10 at 100, on y.
+// Lugs of radius 5 at x = 60 and 140, the hub (radius 10 unless given) at
+// 100, on y.
 struct Flange {
     Circle lug_a, lug_b, hub;
 };
-inline Flange flange_at(double y) { return {{60, y, 5}, {140, y, 5}, {100, y, 10}}; }
+inline Flange flange_at(double y, double hub_radius = 10) { return {{60, y, 5}, {140, y, 5}, {100, y, hub_radius}}; }
 
 // The four tangents, outer or crossed; one of lug B's is drawn from the hub.
 inline std::vector<Groups> flange_outline(const Flange& f, bool crossed = false, const char* linetype = "") {
