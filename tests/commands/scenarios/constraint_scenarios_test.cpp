@@ -54,6 +54,50 @@ std::map<std::string, Curve> curves_of(const std::string& dxf) {
     return out;
 }
 
+// The part as a drawing; a part with centre lines gets a linetype table
+// that holds the linetype CENTER they are drawn in.
+bool has_centre_lines(const std::vector<kvtest::Groups>& entities) {
+    for (const kvtest::Groups& g : entities)
+        for (const kvtest::Group& group : g)
+            if (group.first == 6 && group.second == "CENTER") return true;
+    return false;
+}
+
+std::string drawing_of(const std::vector<kvtest::Groups>& entities) {
+    if (!has_centre_lines(entities)) return kvtest::part_drawing(entities);
+    std::string out;
+    kvtest::append_groups(out, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}});
+    kvtest::append_groups(out, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {70, "2"}});
+    kvtest::append_groups(out, kvtest::continuous_linetype());
+    kvtest::append_groups(out, {{0, "LTYPE"},
+                                {2, "CENTER"},
+                                {70, "0"},
+                                {3, "Center"},
+                                {72, "65"},
+                                {73, "2"},
+                                {40, "2.0"},
+                                {49, "1.25"},
+                                {49, "-0.75"}});
+    kvtest::append_groups(out, {{0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}, {70, "1"}});
+    kvtest::append_groups(out, kvtest::layer_zero());
+    kvtest::append_groups(out, {{0, "ENDTAB"}, {0, "ENDSEC"}});
+    kvtest::append_entities_section(out, entities);
+    return out;
+}
+
+// The linetype CENTER counted as a centre-line linetype, as the settings of
+// a draftsman who draws centre lines in it have it.
+void centre_lines_drawn_in_center() {
+    auto& types = entity_table_state().linetypes;
+    for (std::int32_t i = 1; i <= types.used(); ++i)
+        if (std::string(types[i].name) == "CENTER") types[i].value = 2;
+}
+
+kvtest::Groups in_centre_lines(kvtest::Groups g) {
+    g.push_back({6, "CENTER"});
+    return g;
+}
+
 // Every record written again from the model.
 void write_every_record() {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
@@ -104,7 +148,8 @@ protected:
     };
     Result play(const Scenario& s) {
         Result r;
-        run_drawing(kvtest::part_drawing(s.entities), {}, [&] {
+        run_drawing(drawing_of(s.entities), {}, [&] {
+            centre_lines_drawn_in_center();
             r.lo_length = geometry_tolerances().lo_length;
             const auto dims = kvtest::records_of(EntityKind::DIMENSION);
             ASSERT_GE(static_cast<int>(dims.size()), s.dimension);
@@ -125,7 +170,7 @@ protected:
         const Result r = play(s);
         EXPECT_EQ(r.regeneration_warning, 0);
         EXPECT_EQ(r.change_warning, 0);
-        const auto before = curves_of(host::Database::load(kvtest::part_drawing(s.entities)).db->to_bytes());
+        const auto before = curves_of(host::Database::load(drawing_of(s.entities)).db->to_bytes());
         if (before.empty()) GTEST_SKIP() << "ezdxf is not available";
         const auto regenerated = curves_of(r.regenerated);
         ASSERT_EQ(regenerated.size(), before.size());
@@ -155,6 +200,23 @@ std::vector<kvtest::Groups> slot() {
             dimension(36, {{10, {30, 20}}, {11, {15, 35}}, {15, {30 - c, 20 + c}}})};
 }
 
+// A plate 100 by 50 from (10, 10) with a hole d16 at its centre, placed by
+// dimensions from the left and from the right side; the hole's centre lines
+// drawn across it in a centre-line linetype.
+std::vector<kvtest::Groups> centred_hole() {
+    return {line("C1", "0", 10, 10, 110, 10),
+            line("C2", "0", 110, 10, 110, 60),
+            line("C3", "0", 110, 60, 10, 60),
+            line("C4", "0", 10, 60, 10, 10),
+            circle("C5", "0", 60, 35, 8),
+            in_centre_lines(line("C6", "0", 60, 23, 60, 47)),
+            in_centre_lines(line("C7", "0", 48, 35, 72, 35)),
+            dimension(32, {{10, {110, 0}}, {11, {60, 0}}, {13, {10, 10}}, {14, {110, 10}}}, {{50, "0"}}),
+            dimension(32, {{10, {110, 5}}, {11, {35, 5}}, {13, {10, 60}}, {14, {60, 35}}}, {{50, "0"}}),
+            dimension(32, {{10, {110, 75}}, {11, {85, 75}}, {13, {60, 35}}, {14, {110, 60}}}, {{50, "0"}}),
+            dimension(32, {{10, {125, 60}}, {11, {125, 35}}, {13, {110, 10}}, {14, {110, 60}}}, {{50, "90"}})};
+}
+
 // A plate 80 by 40 from (10, 10) with a circle R10 in its lower left corner,
 // touching the left and the bottom side.
 std::vector<kvtest::Groups> corner_circle() {
@@ -180,6 +242,15 @@ TEST_F(ConstraintScenarios, EachRelationHoldsAfterAChange) {
                      EXPECT_NEAR(distance_to_line(c.at(l), arc.v[0], arc.v[1]), arc.v[3], 1e-6);
                      EXPECT_NEAR(arc.v[3], 12.0, 1e-9);
                  }
+         }},
+        {"centred hole: stays in the middle of a wider plate", centred_hole(), 1, 120,
+         [](const std::map<std::string, Curve>& c) {
+             EXPECT_NEAR(c.at("C2").v[0], 130.0, 1e-9);
+             EXPECT_NEAR(c.at("C4").v[0], 10.0, 1e-9);
+             EXPECT_NEAR(c.at("C5").v[0], 70.0, 1e-9);
+             EXPECT_NEAR(c.at("C5").v[1], 35.0, 1e-9);
+             EXPECT_NEAR(c.at("C6").v[0], 70.0, 1e-9);
+             EXPECT_NEAR(c.at("C6").v[3], 70.0, 1e-9);
          }},
         {"corner circle: keeps touching both sides", corner_circle(), 3, 12,
          [](const std::map<std::string, Curve>& c) {
