@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "constraints/attach/point_attachment.h"
+#include "constraints/features/feature_planes.h"
 #include "constraints/relations/centre_plane.h"
 #include "constraints/tangency/plane_tangent.h"
 #include "dimensions/records/equal_links.h"
@@ -40,19 +41,6 @@ bool is_line(EntityKind k) { return k == EntityKind::LINE || k == EntityKind::X_
 
 double lo_length() { return geometry_tolerances().lo_length; }
 double up_length() { return geometry_tolerances().up_length; }
-
-// The normal of the first plane parallel to the direction, so that parallel
-// planes share one exact normal; the direction itself when there is none.
-Vec3 snapped(Vec3 direction) {
-    Vec3 normal = direction;
-    if (find_plane_parallel(direction, &normal) == 1) return normal;
-    return direction;
-}
-
-ObjectRef plane_through(Vec3 point, Vec3 normal) {
-    PlaneValue value = make_axis(point, normal);
-    return plane_object_for(&value);
-}
 
 bool is_cylinder(ObjectRef ref) { return ref.serial != 0 && object_type(ref) == ModelType::CYLINDER; }
 

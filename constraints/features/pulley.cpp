@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "constraints/attach/point_attachment.h"
+#include "constraints/features/feature_planes.h"
 #include "constraints/features/flange.h"
 #include "constraints/tangency/plane_tangent.h"
 #include "foundation/geometry/axes.h"
@@ -43,19 +44,6 @@ constexpr std::int32_t kBeltAngleTag = 14;
 
 double up_length() { return geometry_tolerances().up_length; }
 double lo_length() { return geometry_tolerances().lo_length; }
-
-// The normal of the first plane parallel to the direction, so that parallel
-// planes share one exact normal; the direction itself when there is none.
-Vec3 snapped(Vec3 direction) {
-    Vec3 normal = direction;
-    if (find_plane_parallel(direction, &normal) == 1) return normal;
-    return direction;
-}
-
-ObjectRef plane_through(Vec3 point, Vec3 normal) {
-    PlaneValue value = make_axis(point, normal);
-    return plane_object_for(&value);
-}
 
 ObjectRef existing_plane_through(Vec3 point, Vec3 normal) {
     return find_plane_through_line_marking(make_axis(point, normal));
