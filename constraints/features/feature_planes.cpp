@@ -2,6 +2,7 @@
 
 #include "foundation/geometry/axes.h"
 #include "model/objects/plane_chains.h"
+#include "model/value_tables.h"
 
 namespace kv {
 
