@@ -161,7 +161,8 @@ TEST_F(DimensionWriteBack, EachKindShowsItsNewGeometryAndValueInTheSavedDrawing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Change change{1, c.value};
+        Change change;
+        change.value = c.value;
         const std::vector<std::string> dims = run(c.entities, &change);
         EXPECT_EQ(change.warning, 0);
         EXPECT_EQ(change.written, 1);

@@ -207,10 +207,10 @@ TEST_F(PulleyTest, OutlinesThatCarryNoBeltChangeNothing) {
         double up;  // the length tolerance while recognising; 0 for the fixture's
     };
     const Case cases[] = {
-        {"equal pulleys", drive(kSmall, {150, 100, 10})},
-        {"crossed belt", drive(kSmall, kLarge, {.crossed = true})},
-        {"a radial line missing", drive(kSmall, kLarge, {.all_radials = false})},
-        {"belts drawn as centre lines", drive(kSmall, kLarge, {.belt_linetype = "CENTER"})},
+        {"equal pulleys", drive(kSmall, {150, 100, 10}), 0.0},
+        {"crossed belt", drive(kSmall, kLarge, {.crossed = true}), 0.0},
+        {"a radial line missing", drive(kSmall, kLarge, {.all_radials = false}), 0.0},
+        {"belts drawn as centre lines", drive(kSmall, kLarge, {.belt_linetype = "CENTER"}), 0.0},
         {"circles nearly inside one another", nested, 0.01},
     };
     for (const Case& c : cases) {

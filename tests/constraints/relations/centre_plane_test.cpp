@@ -133,7 +133,9 @@ TEST_F(CentrePlane, EveryRowKeepsTheCentreMidwayWhenItsDriverChanges) {
             plan.following.make == CentreMake::EXISTING ? plan.following.item : own_item(plan.following.moved);
         EXPECT_EQ(object_construction(follower), VALUE_EQUAL);
         const ObjectRef leader = equal_value_master(follower);
-        if (plan.leading.make == CentreMake::EXISTING) EXPECT_EQ(leader.serial, plan.leading.item.serial);
+        if (plan.leading.make == CentreMake::EXISTING) {
+            EXPECT_EQ(leader.serial, plan.leading.item.serial);
+        }
         const std::int32_t tag = plan.kind <= 3 ? 9 : 0;
         EXPECT_EQ(get_dimension_value_tag(follower), tag);
         EXPECT_EQ(get_dimension_value_tag(leader), tag);

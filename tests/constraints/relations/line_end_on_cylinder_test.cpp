@@ -107,7 +107,9 @@ TEST_F(LineEndOnCylinder, OnlyFreeLinePlanesThroughACornerOnACylinderAreTied) {
         evaluate_and_save();
         const std::int32_t construction = object_construction(diagonal);
         EXPECT_EQ(constrain_line_end_on_cylinder(), c.count);
-        if (c.count == 0 && diagonal.serial != 0) EXPECT_EQ(object_construction(diagonal), construction);
+        if (c.count == 0 && diagonal.serial != 0) {
+            EXPECT_EQ(object_construction(diagonal), construction);
+        }
     }
 }
 

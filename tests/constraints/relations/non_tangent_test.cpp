@@ -45,7 +45,9 @@ protected:
             std::int32_t cursor = 0;
             ObjectRef object;
             while (next_object_of_type(type, &cursor, &object) == 1) {
-                if (type == ModelType::POINT) EXPECT_TRUE(finite(stored_point(object))) << object.serial;
+                if (type == ModelType::POINT) {
+                    EXPECT_TRUE(finite(stored_point(object))) << object.serial;
+                }
                 if (type == ModelType::PLANE) {
                     const PlaneValue p = stored_plane(object);
                     EXPECT_TRUE(finite(p.point) && finite(p.direction)) << object.serial;

@@ -174,7 +174,9 @@ TEST_F(DimensionWriterTest, TheDatabaseWriteKeepsTheExtrusionSideAndTheText) {
     record(index).changed = 1;
     ASSERT_EQ(write_back_dimension(index), 1);
     const Vec3 normal = group_point("D1", 210);
-    if (normal.x != -999) EXPECT_EQ(normal.z, 1.0) << "the extrusion keeps its side";
+    if (normal.x != -999) {
+        EXPECT_EQ(normal.z, 1.0) << "the extrusion keeps its side";
+    }
     std::array<Vec3, 7> g{};
     ASSERT_EQ(read_dimension_points(index, &g), 1);
     EXPECT_NEAR(g[1].x, 25.0, 1e-9) << "the text is not mirrored";
