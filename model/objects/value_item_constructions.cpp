@@ -10,6 +10,7 @@
 
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/cylinders.h"
+#include "foundation/geometry/matrices.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/geometry/vectors.h"
 #include "model/evaluation.h"
@@ -18,6 +19,7 @@
 #include "model/object_types.h"
 #include "model/objects/construction_helpers.h"
 #include "model/objects/equal_value_links.h"
+#include "model/objects/plane_objects.h"
 #include "model/objects/value_items.h"
 #include "model/services/plane_chain_services.h"
 #include "model/solver_warnings.h"
@@ -360,29 +362,107 @@ ValueRecord taper_value(ObjectRef item) {
     return r;
 }
 
-// The angle at P between PQ and the arm a of the triangle with sides a, b
-// and |PQ|, plus the inclination of PQ against the plane.
-ValueRecord toggle_value(ObjectRef item) {
-    const ValueRecord r = stored_value_record(item);
-    const double a = parent_value(1, item).value;
-    const double b = parent_value(2, item).value;
-    const Vec3 p = eval_point(get_member(3, item));
-    const Vec3 q = eval_point(get_member(4, item));
-    const Vec3 normal = eval_plane(get_member(5, item)).direction;
-    const double c = point_distance(p, q);
-    if (a + b < c) return refused(WARN_TOGGLE_SIZES, item, c, item, r);
+// The plane an origin angle turns: the angle plane whose angle item is the
+// given one (its parent 2), or the null reference.
+ObjectRef turned_plane_of(ObjectRef item) {
+    ObjectRef plane;
+    std::int32_t cursor = 0;
+    while (next_dependent(item, ModelType::PLANE, &plane, &cursor)) {
+        if (object_construction(plane) == PLANE_TURNED && same(get_member(2, plane), item)) return plane;
+    }
+    return ObjectRef{};
+}
+
+// The angle at P of the triangle with sides a, b and |PQ|, between PQ and
+// the arm a; 0 when the sizes make no triangle.
+struct ToggleTriangle {
+    double c = 0.0;
+    double angle = 0.0;  // degrees
+    int refusal = 0;     // the warning that refuses the sizes, 0 for none
+    double number = 0.0; // and the number it reports
+};
+
+ToggleTriangle toggle_triangle(double a, double b, Vec3 p, Vec3 q) {
+    ToggleTriangle out;
+    out.c = point_distance(p, q);
+    const double c = out.c;
+    out.number = c;
+    if (a + b < c) {
+        out.refusal = WARN_TOGGLE_SIZES;
+        return out;
+    }
     const double s = (a + b + c) / 2.0;
-    if (s <= 0.0) return refused(WARN_TOGGLE_SUM, item, a + b, item, r);
+    if (s <= 0.0) {
+        out.refusal = WARN_TOGGLE_SUM;
+        out.number = a + b;
+        return out;
+    }
     const double t = (s - a) * (s - b) * (s - c) / s;
     // A flat triangle with the arm b along PQ has no angle at P to measure.
-    if (t < 0.0 || s - b == 0.0) return refused(WARN_TOGGLE_SIZES, item, c, item, r);
-    const double inscribed = std::sqrt(t);
-    const Axis through_p = make_axis(p, normal);
-    const double h = plane_distance(q, through_p);
-    const double sine = h / c;
-    const double incline = h != 0.0 ? std::asin(std::fmax(-1.0, std::fmin(1.0, sine))) * kDegreesPerRadian : 0.0;
-    const double angle = 2.0 * std::atan(inscribed / (s - b)) * kDegreesPerRadian + incline;
-    if (!std::isfinite(angle)) return refused(WARN_TOGGLE_SIZES, item, c, item, r);
+    if (t < 0.0 || s - b == 0.0) {
+        out.refusal = WARN_TOGGLE_SIZES;
+        return out;
+    }
+    out.angle = 2.0 * std::atan(std::sqrt(t) / (s - b)) * kDegreesPerRadian;
+    if (!std::isfinite(out.angle)) out.refusal = WARN_TOGGLE_SIZES;
+    return out;
+}
+
+// The turning angle that puts the turned plane through the arm now: the arm
+// leaves P on the side of PQ it left from in the saved geometry, the plane
+// keeps its side of the arm, and the angle is measured from the base plane's
+// normal about the turning axis, continued from the saved angle.
+double toggle_turn(ObjectRef item, ObjectRef turned, double interior, Vec3 p, Vec3 q) {
+    const Vec3 axis = vec_normalize(eval_plane(get_member(4, turned)).direction);
+    const Vec3 origin = vec_zero();
+    const ValueRecord saved = saved_value_record(item);
+    const double saved_turn = saved.sign < 0 ? -saved.value : saved.value;
+    const ToggleTriangle was = toggle_triangle(saved_parent_value(1, item).value, saved_parent_value(2, item).value,
+                                               saved_point(get_member(3, item)), saved_point(get_member(4, item)));
+    const Vec3 saved_pq = vec_normalize(vec_from_to(saved_point(get_member(3, item)), saved_point(get_member(4, item))));
+    const Vec3 saved_normal = vec_normalize(saved_plane(turned).direction);
+    auto arm = [&](Vec3 pq, double angle, double side) {
+        return rotate_direction_about_axis(pq, origin, axis, side * angle);
+    };
+    // The side whose arm lies in the saved plane.
+    const double side = std::fabs(vec_dot(arm(saved_pq, was.angle, 1.0), saved_normal)) <=
+                                std::fabs(vec_dot(arm(saved_pq, was.angle, -1.0), saved_normal))
+                            ? 1.0
+                            : -1.0;
+    const Vec3 saved_arm = arm(saved_pq, was.angle, side);
+    const double keep = vec_dot(rotate_direction_about_axis(saved_arm, origin, axis, 90.0), saved_normal) >= 0.0 ? 1.0 : -1.0;
+    const Vec3 now_arm = arm(vec_normalize(vec_from_to(p, q)), interior, side);
+    const Vec3 now_normal = vec_scale(rotate_direction_about_axis(now_arm, origin, axis, 90.0), keep);
+    const Vec3 base = eval_plane(get_member(5, item)).direction;
+    double turn = signed_vector_angle(base, now_normal, axis);
+    while (turn - saved_turn > 180.0) turn -= 360.0;
+    while (saved_turn - turn > 180.0) turn += 360.0;
+    return saved.sign < 0 ? -turn : turn;
+}
+
+// The angle at P between PQ and the arm a of the triangle with sides a, b
+// and |PQ|, plus the inclination of PQ against the plane. When the item
+// turns a plane (an origin angle), the arm's side of PQ and the turning sense
+// come from the saved geometry, so that the unchanged part evaluates to
+// itself and a mirrored pair turns each way.
+ValueRecord toggle_value(ObjectRef item) {
+    const ValueRecord r = stored_value_record(item);
+    const Vec3 p = eval_point(get_member(3, item));
+    const Vec3 q = eval_point(get_member(4, item));
+    const ToggleTriangle now = toggle_triangle(parent_value(1, item).value, parent_value(2, item).value, p, q);
+    if (now.refusal != 0) return refused(now.refusal, item, now.number, item, r);
+    const ObjectRef turned = turned_plane_of(item);
+    double angle = 0.0;
+    if (turned.serial != 0 && now.c > 0.0) {
+        angle = toggle_turn(item, turned, now.angle, p, q);
+    } else {
+        const Vec3 normal = eval_plane(get_member(5, item)).direction;
+        const double h = plane_distance(q, make_axis(p, normal));
+        const double sine = now.c > 0.0 ? h / now.c : 0.0;
+        const double incline = h != 0.0 ? std::asin(std::fmax(-1.0, std::fmin(1.0, sine))) * kDegreesPerRadian : 0.0;
+        angle = now.angle + incline;
+    }
+    if (!std::isfinite(angle)) return refused(WARN_TOGGLE_SIZES, item, now.c, item, r);
     ValueRecord out = r;
     set_number(&out, angle);
     return out;

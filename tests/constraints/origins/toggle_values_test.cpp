@@ -87,6 +87,46 @@ TEST_F(ToggleValues, TwoLinksToACommonEndBecomeAToggle) {
     });
 }
 
+
+// A toggle drives its angles: evaluated unchanged the links stay as drawn
+// (each link's angle keeps its sense, the two turning opposite ways), and a
+// new length of one link moves the common end to where both lengths meet.
+TEST_F(ToggleValues, ALinkOfANewLengthMovesTheCommonEnd) {
+    const double off = 10.0 / 3.0;
+    // Links of different lengths, so that no equal size ties them.
+    const std::string drawing =
+        kvtest::part_drawing({line("", "0", 10, 10, 30, 40), line("", "0", 60, 10, 30, 40),
+                              dimension(33, {{10, {5, 10 + off}}, {13, {10, 10}}, {14, {30, 40}}}),
+                              dimension(33, {{10, {65, 10 + off}}, {13, {60, 10}}, {14, {30, 40}}})});
+    run_drawing(drawing, {}, [] {
+        const auto lines = records_of(EntityKind::LINE);
+        const auto dims = records_of(EntityKind::DIMENSION);
+        ASSERT_EQ(constrain_toggle_pairs(), 1);
+        const ObjectRef a = item_of(dims[0]);
+        const ObjectRef b = item_of(dims[1]);
+        const double b_length = value_of(b);
+        struct Case {
+            double a;
+            Vec3 end;
+        };
+        // With P (10,10), Q (60,10), b = sqrt(1800): cos P = (a^2 + 50^2 - 1800) / (100 a).
+        const double cos40 = (1600.0 + 2500.0 - 1800.0) / 4000.0;
+        const Case cases[] = {{std::sqrt(1300.0), make_vec(30, 40, 0)},
+                              {40.0, make_vec(10 + 40 * cos40, 10 + 40 * std::sqrt(1 - cos40 * cos40), 0)}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.a);
+            ASSERT_EQ(test::change_value(a, c.a), 0);
+            const LineValue left = line_of(lines[0]);
+            const LineValue right = line_of(lines[1]);
+            EXPECT_LE(point_distance(left.point, make_vec(10, 10, 0)), kTol);
+            EXPECT_LE(point_distance(right.point, make_vec(60, 10, 0)), kTol);
+            EXPECT_LE(point_distance(end_of(left), c.end), kTol);
+            EXPECT_LE(point_distance(end_of(right), c.end), kTol);
+            EXPECT_NEAR(value_of(b), b_length, kTol) << "the other length stays";
+        }
+    });
+}
+
 TEST_F(ToggleValues, AFreeOriginAngleUnderADimensionBecomesATwoPointValue) {
     run_drawing(toggle(), {}, [] {
         const auto dims = records_of(EntityKind::DIMENSION);
