@@ -377,9 +377,9 @@ ObjectRef turned_plane_of(ObjectRef item) {
 // the arm a; 0 when the sizes make no triangle.
 struct ToggleTriangle {
     double c = 0.0;
-    double angle = 0.0;  // degrees
-    int refusal = 0;     // the warning that refuses the sizes, 0 for none
-    double number = 0.0; // and the number it reports
+    double angle = 0.0;   // degrees
+    int refusal = 0;      // the warning that refuses the sizes, 0 for none
+    double number = 0.0;  // and the number it reports
 };
 
 ToggleTriangle toggle_triangle(double a, double b, Vec3 p, Vec3 q) {
@@ -419,7 +419,8 @@ double toggle_turn(ObjectRef item, ObjectRef turned, double interior, Vec3 p, Ve
     const double saved_turn = saved.sign < 0 ? -saved.value : saved.value;
     const ToggleTriangle was = toggle_triangle(saved_parent_value(1, item).value, saved_parent_value(2, item).value,
                                                saved_point(get_member(3, item)), saved_point(get_member(4, item)));
-    const Vec3 saved_pq = vec_normalize(vec_from_to(saved_point(get_member(3, item)), saved_point(get_member(4, item))));
+    const Vec3 saved_pq =
+        vec_normalize(vec_from_to(saved_point(get_member(3, item)), saved_point(get_member(4, item))));
     const Vec3 saved_normal = vec_normalize(saved_plane(turned).direction);
     auto arm = [&](Vec3 pq, double angle, double side) {
         return rotate_direction_about_axis(pq, origin, axis, side * angle);
@@ -430,7 +431,8 @@ double toggle_turn(ObjectRef item, ObjectRef turned, double interior, Vec3 p, Ve
                             ? 1.0
                             : -1.0;
     const Vec3 saved_arm = arm(saved_pq, was.angle, side);
-    const double keep = vec_dot(rotate_direction_about_axis(saved_arm, origin, axis, 90.0), saved_normal) >= 0.0 ? 1.0 : -1.0;
+    const double keep =
+        vec_dot(rotate_direction_about_axis(saved_arm, origin, axis, 90.0), saved_normal) >= 0.0 ? 1.0 : -1.0;
     const Vec3 now_arm = arm(vec_normalize(vec_from_to(p, q)), interior, side);
     const Vec3 now_normal = vec_scale(rotate_direction_about_axis(now_arm, origin, axis, 90.0), keep);
     const Vec3 base = eval_plane(get_member(5, item)).direction;

@@ -87,7 +87,6 @@ TEST_F(ToggleValues, TwoLinksToACommonEndBecomeAToggle) {
     });
 }
 
-
 // A toggle drives its angles: evaluated unchanged the links stay as drawn
 // (each link's angle keeps its sense, the two turning opposite ways), and a
 // new length of one link moves the common end to where both lengths meet.
