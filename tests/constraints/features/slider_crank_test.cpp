@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "commands/command_layer_state.h"
+#include "foundation/geometry/plane_geometry.h"
 #include "foundation/geometry/vectors.h"
+#include "model/evaluation.h"
 #include "model/members.h"
 #include "model/object_registry.h"
 #include "model/objects/construction_helpers.h"
@@ -170,6 +172,16 @@ TEST_F(SliderCrank, TheRodAngleFollowsTheCrank) {
             const ObjectRef crank_angle = item_of(records_of(EntityKind::DIMENSION)[2]);
             EXPECT_EQ(test::change_value(crank_angle, 30.0), 0);
             EXPECT_NEAR(eval_value(angle).value, std::asin(10.0 / 50.0) * kDegrees, 1e-6);
+            // The crank pin at (100 + 20 cos 30, 110); the rod keeps its
+            // length and its slider pin stays on the slide line.
+            const auto lines = records_of(EntityKind::LINE);
+            const LineValue rod_line = eval_line(entity_record(lines[2])->object);
+            const Vec3 pin = rod_line.point;
+            const Vec3 slider = vec_add(rod_line.point, rod_line.direction);
+            EXPECT_NEAR(pin.x, 100 + 20 * std::cos(30 / kDegrees), 1e-6);
+            EXPECT_NEAR(pin.y, 110, 1e-6);
+            EXPECT_NEAR(slider.y, 100, 1e-6) << "the slider pin stays on its line";
+            EXPECT_NEAR(point_distance(pin, slider), 50, 1e-6);
         });
     }
 }
