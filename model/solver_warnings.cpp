@@ -73,7 +73,7 @@ int record_warning(std::int32_t code, ObjectRef ref, double value) {
         set_all_warnings(0);
         return 0;
     }
-    if (code == 1 || code == 2 || code == 4 || code == 6) return 0;
+    if (code == 1 || code == 2 || code == 6) return 0;
     set_object_warning(ref, code);
     ++s.count;
     if (s.count == 1) {

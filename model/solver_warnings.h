@@ -19,7 +19,8 @@ struct WarningState {
 WarningState& warning_state();
 void reset_solver_warnings();
 
-// 1 when recorded; code 0 resets; codes 1, 2, 4 and 6 are never recorded.
+// 1 when recorded; code 0 resets; codes 1, 2 and 6 are never recorded (4 is
+// recorded by a drawn segment whose ends cross over).
 int record_warning(std::int32_t code, ObjectRef ref, double value);
 std::int32_t warning_count();
 std::int32_t first_warning();

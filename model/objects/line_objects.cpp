@@ -1,11 +1,13 @@
 // LINE objects. A drawn segment runs between two model points and carries
 // the whole chord as its direction, so point + direction is its second end;
-// lines where planes meet carry a unit direction. No line construction has a
-// warning of its own: planes that no longer meet leave the line where it was.
+// lines where planes meet carry a unit direction. Planes that no longer meet
+// leave the line where it was; a drawn segment whose ends cross over, so
+// that it would turn round through zero length, is refused (warning 4).
 #include "model/objects/line_objects.h"
 
 #include <array>
 
+#include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/line_plane_helpers.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/geometry/vectors.h"
@@ -14,16 +16,33 @@
 #include "model/object_registry.h"
 #include "model/object_types.h"
 #include "model/objects/construction_helpers.h"
+#include "model/solver_warnings.h"
 #include "model/value_tables.h"
 
 namespace kv {
 
 namespace {
 
+// A segment whose chord points against its saved chord has turned over: its
+// ends passed each other. Shrinking to zero length is allowed (the final
+// write erases such a line); going past it is not.
+bool turned_over(ObjectRef self, const LineValue& now) {
+    LineValue was;
+    ObjectRef key = self;
+    if (get_saved_line(&key, &was) != 1) return false;
+    const double tol = geometry_tolerances().lo_length;
+    if (vec_length(was.direction) <= tol || vec_length(now.direction) <= tol) return false;
+    return vec_dot(was.direction, now.direction) < 0.0;
+}
+
 LineValue line_through_two_points(ObjectRef self) {
     const Vec3 a = eval_point(get_member(1, self));
     const Vec3 b = eval_point(get_member(2, self));
-    return segment_from_two_points(a, b);
+    const LineValue line = segment_from_two_points(a, b);
+    if (turned_over(self, line) && record_warning(WARN_LINE_TURNED_OVER, self, vec_length(line.direction)) == 1) {
+        return stored_line(self);
+    }
+    return line;
 }
 
 // Parallel planes have no meeting line: the meeting point would be a

@@ -14,6 +14,9 @@ namespace kv {
 // The two-point, two-plane and point-and-two-planes codes are those of
 // model/members.h (LINE_TWO_POINTS, LINE_TWO_PLANES, LINE_POINT_TWO_PLANES).
 inline constexpr std::int32_t LINE_ON_CURVES = -2136;
+// The warning of a drawn segment whose ends crossed over ("Line would have
+// zero length").
+inline constexpr std::int32_t WARN_LINE_TURNED_OVER = 4;
 
 // An undefined, valid line holding the value as current and saved value.
 ObjectRef create_line(std::int32_t model, LineValue value);

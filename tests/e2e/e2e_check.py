@@ -90,6 +90,73 @@ def tangent_to(line_start, line_end, centre, radius, tol=TOL):
     return math.isclose(distance, radius, abs_tol=tol)
 
 
+def _curves(doc):
+    """The lines, arcs and circles of the model space by handle: a line as
+    ("line", start, end), an arc or circle as ("arc", centre, radius, ends)."""
+    out = {}
+    for e in doc.modelspace():
+        kind = e.dxftype()
+        if kind == "LINE":
+            out[e.dxf.handle] = ("line", xy(e.dxf.start), xy(e.dxf.end))
+        elif kind in ("ARC", "CIRCLE"):
+            ends = ()
+            if kind == "ARC":
+                ends = (xy(e.start_point), xy(e.end_point))
+            out[e.dxf.handle] = ("arc", xy(e.dxf.center), e.dxf.radius, ends)
+    return out
+
+
+def _ends(curve):
+    return (curve[1], curve[2]) if curve[0] == "line" else curve[3]
+
+
+def _touch(a, b, tol):
+    """Whether the curves touch: a line and a circle at the distance of its
+    radius from the line, two circles at the sum or difference of radii."""
+    if a[0] == "line" and b[0] == "line":
+        return False
+    if a[0] == "arc" and b[0] == "line":
+        a, b = b, a
+    if a[0] == "line":
+        if math.dist(a[1], a[2]) <= tol:
+            return False
+        return tangent_to(a[1], a[2], b[1], b[2], tol)
+    d = math.dist(a[1], b[1])
+    if d <= tol:
+        return False
+    return math.isclose(d, a[2] + b[2], abs_tol=tol) or math.isclose(d, abs(a[2] - b[2]), abs_tol=tol)
+
+
+def expect_relations_kept(saved, opened, tol=1e-5, near=1e-9, excused=()):
+    """Every pair of curves that shared an end point in the opened drawing
+    still shares it, and every line and circle, or two circles, that touched
+    still touch, within `tol` (the module's lower length tolerance), for the
+    curves present in both drawings. A relation counts when it held within
+    `near` in the opened drawing. Pairs of handles in `excused` are not
+    checked (the case says why). Returns the numbers of end pairs and
+    touching pairs checked."""
+    before, after = _curves(opened), _curves(saved)
+    excused = {frozenset(p) for p in excused}
+    handles = sorted(h for h in before if h in after)
+    ends, touching = 0, 0
+    for i, h in enumerate(handles):
+        for k in handles[i + 1:]:
+            if frozenset((h, k)) in excused:
+                continue
+            for m, p in enumerate(_ends(before[h])):
+                for n, q in enumerate(_ends(before[k])):
+                    if math.dist(p, q) <= near:
+                        ends += 1
+                        p2, q2 = _ends(after[h])[m], _ends(after[k])[n]
+                        if math.dist(p2, q2) > tol:
+                            fail(f"ends of {h} and {k} met at {p} and are now {p2}, {q2} apart")
+            if _touch(before[h], before[k], near):
+                touching += 1
+                if not _touch(after[h], after[k], tol):
+                    fail(f"{h} and {k} touched and no longer do")
+    return ends, touching
+
+
 def fail(text):
     _failures.append(text)
 

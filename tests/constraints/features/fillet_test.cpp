@@ -16,6 +16,7 @@
 #include "constraints/driver/dimension_constraints.h"
 #include "drawing/ends/curve_end_points.h"
 #include "model/object_registry.h"
+#include "model/objects/line_objects.h"
 #include "tests/support/commands/loaded_part.h"
 #include "tests/support/drawing/completion_fixture.h"
 
@@ -308,6 +309,11 @@ TEST_F(FilletPart, ARoundedCornerFollowsANewRadius) {
         EXPECT_LE(point_distance(line_at(2).point, make_vec(52, 30, 0)), 1e-9);
         EXPECT_LE(point_distance(line_at(0).point, make_vec(0, 0, 0)), 1e-9);
         EXPECT_LE(point_distance(end_of(line_at(0)), make_vec(60, 0, 0)), 1e-9);
+        // Up to 30 the right side shrinks to nothing; past it the side would
+        // turn over and the value is refused.
+        EXPECT_EQ(test::change_value(radius, 30.0), 0);
+        EXPECT_LE(vec_length(line_at(1).direction), 1e-9);
+        EXPECT_EQ(test::change_value(radius, 40.0), WARN_LINE_TURNED_OVER);
     });
 }
 

@@ -102,5 +102,37 @@ TEST_F(LineObjects, ATwoPlaneLineKeepsItsPlaceAlongItselfWhenAPlaneShifts) {
     EXPECT_STREQ(get_name_record(l).name, ("lin" + std::to_string(l.serial)).c_str());
 }
 
+// A drawn segment may shrink to nothing, but ends that cross over would turn
+// it round: that is refused with warning 4 and the stored line stays.
+TEST_F(LineObjects, ASegmentWhoseEndsCrossOverIsRefused) {
+    struct Case {
+        const char* name;
+        Vec3 end;
+        std::int32_t warning;
+    };
+    const Case cases[] = {
+        {"shorter", make_vec(2, 0, 0), 0},
+        {"of zero length", make_vec(1, 0, 0), 0},
+        {"turned sideways", make_vec(1, 5, 0), 0},
+        {"turned over", make_vec(-2, 0, 0), WARN_LINE_TURNED_OVER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_from_module_load();
+        start_model();
+        ObjectRef end = point_at(make_vec(5, 0, 0));
+        ObjectRef l = create_line(1, make_axis(make_vec(1, 0, 0), make_vec(4, 0, 0)));
+        define_two_point_line(l, point_at(make_vec(1, 0, 0)), end);
+        save_all_geometry(1);
+        const LineValue stored = stored_line_value(l);
+        set_point(&end, &c.end);
+        record_warning(0, ObjectRef{}, 0.0);
+        set_model_values_valid(1, 0);
+        const LineValue got = eval_line(l);
+        EXPECT_EQ(first_warning(), c.warning);
+        expect_near(c.warning == 0 ? vec_sub(c.end, make_vec(1, 0, 0)) : stored.direction, got.direction);
+    }
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -18,4 +18,5 @@ expect("bore far point", xy(bore.dxf.defpoint4), (-old[0] * scale, -old[1] * sca
 expect_dimension(saved, "1193", 29, "%%c29")
 expect_dimension(saved, "10EC", 42)
 expect_dimension(saved, "10ED", 60)
+expect_relations_kept(saved, opened)
 done()

@@ -28,4 +28,5 @@ for handle in ("1B4", "1B5", "1B6", "1B7", "1B8", "1B9", "1BB", "1BD", "1BF", "1
     was, now = entity(opened, handle), entity(saved, handle)
     expect(f"reversed {handle}", tuple(now.dxf.center) + (now.dxf.radius,) + tuple(now.dxf.extrusion),
            tuple(was.dxf.center) + (was.dxf.radius,) + tuple(was.dxf.extrusion))
+expect_relations_kept(saved, opened)
 done()
