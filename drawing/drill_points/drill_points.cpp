@@ -204,15 +204,40 @@ bool carries_drawn_angle(ObjectRef plane) {
 
 bool has_value(ObjectRef plane) { return plane_dimension_value(plane).serial > 0; }
 
-// The depth planes tied by a new distance where neither or one carries one;
-// the near level plane is measured from the base plane when both are free.
+// The first plane offset from the second by a new distance when it has no
+// value item; else the second from the first when that one has none; true
+// when either was free.
+bool offset_first_free(ObjectRef first, ObjectRef second) {
+    if (!has_value(first)) {
+        dimension_plane_from_plane(first, second);
+        return true;
+    }
+    if (!has_value(second)) {
+        dimension_plane_from_plane(second, first);
+        return true;
+    }
+    return false;
+}
+
+// The depth planes tied when flank j's plane is turned: about the cone's
+// far end the near level plane goes first, about any other point the base.
+void tie_for_turned_flank(ObjectRef flank_j, ObjectRef far_j, ObjectRef base, ObjectRef level) {
+    if (object_construction(flank_j) != PLANE_TURNED) return;
+    if (get_member(3, flank_j).serial == far_j.serial) {
+        offset_first_free(level, base);
+    } else {
+        offset_first_free(base, level);
+    }
+}
+
+// Without a drawn angle the depth planes are tied once more: two free ones
+// by the near level plane measured from the base.
 void tie_level_planes(ObjectRef base, ObjectRef level) {
-    if (has_value(base) && has_value(level)) return;
-    if (!has_value(base) && has_value(level)) {
-        dimension_plane_from_plane(base, level);
+    if (!has_value(base) && !has_value(level)) {
+        dimension_plane_from_plane(level, base);
         return;
     }
-    dimension_plane_from_plane(level, base);
+    offset_first_free(base, level);
 }
 
 bool on_one_chain(ObjectRef a, ObjectRef b) { return on_offset_chain(a, b) != 0 || on_offset_chain(b, a) != 0; }
@@ -230,14 +255,15 @@ void attach(std::int32_t site, ObjectRef point, ObjectRef plane) {
 void build_cone(Pass pass, const Fit& f, const ConePlanes& p, const Flank& a, const Flank& b) {
     keep_symmetric(p.wall_i, p.wall_j, p.centre);
     if (pass == Pass::FRUSTUMS) keep_symmetric(p.inner_i, p.inner_j, p.centre);
-    tie_level_planes(p.base, p.level);
+    tie_for_turned_flank(flank_plane(b.line), f.j.far, p.base, p.level);
 
-    if (pass == Pass::FRUSTUMS) detach_object(f.i.near);
+    // The cone's points lose their constructions; the tip is near_i.
+    detach_object(f.i.near);
     detach_object(f.i.far);
     detach_object(f.j.far);
     if (pass == Pass::FRUSTUMS) detach_object(f.j.near);
-    if (pass == Pass::TIPS) detach_object(f.i.near);
 
+    tie_level_planes(p.base, p.level);
     for (const Flank* flank : {&a, &b})
         define_two_point_plane(flank_plane(flank->line), flank->ends[0], flank->ends[1]);
 

@@ -20,7 +20,9 @@
 #include "host/db/database.h"
 #include "host/session/session.h"
 #include "model/entity_table.h"
+#include "model/members.h"
 #include "model/objects/arc_objects.h"
+#include "model/objects/plane_objects.h"
 #include "model/services/host_layer_services.h"
 #include "tests/support/commands/loaded_part.h"
 #include "tests/support/drawing/write_fixture.h"
@@ -96,6 +98,9 @@ struct Played {
     std::string regenerated, changed;
     std::int32_t regeneration_warning = -1, change_warning = -1;
     std::int32_t two_point_arcs = 0;
+    // Per LINE record in order: 1 when its own plane is the plane through
+    // its two end points.
+    std::vector<int> two_point_line_planes;
 };
 
 class SectionScenarios : public kvtest::LoadedPartTest {
@@ -114,6 +119,11 @@ protected:
         run_drawing(drawing_of(entities), {}, [&] {
             for (const std::int32_t a : kvtest::records_of(EntityKind::ARC))
                 if (object_construction(kvtest::item_of(a)) == ARC_TWO_POINTS) ++r.two_point_arcs;
+            for (const std::int32_t l : kvtest::records_of(EntityKind::LINE)) {
+                ObjectRef own, other;
+                get_end_members(kvtest::item_of(l), &own, &other);
+                r.two_point_line_planes.push_back(object_construction(own) == PLANE_TWO_POINTS ? 1 : 0);
+            }
             const auto dims = kvtest::records_of(EntityKind::DIMENSION);
             ASSERT_GE(static_cast<int>(dims.size()), n);
             const ObjectRef item = kvtest::item_of(dims[static_cast<std::size_t>(n - 1)]);
@@ -192,6 +202,23 @@ TEST_F(SectionScenarios, ABreakLineFollowsTheEndOfTheBar) {
     EXPECT_NEAR(c.at("B2").v[0], 0.0, 1e-6);
 }
 
+// The bar made 10 high: the arc from (60, 10) to (60, 20) ends where it
+// starts and shrinks to that point (the final write erases such an arc);
+// the arcs of the lens stay, and no record takes a value that is not a
+// number.
+TEST_F(SectionScenarios, ABreakLineArcDrivenToNoLengthShrinksToItsPoint) {
+    const Played r = play(broken_bar(), 2, 10);
+    EXPECT_EQ(r.two_point_arcs, 3);
+    const Curves c = curves_of(r.changed);
+    if (c.empty()) GTEST_SKIP() << "ezdxf is not available";
+    EXPECT_NEAR(c.at("B6").v[0], 60.0, 1e-6);
+    EXPECT_NEAR(c.at("B6").v[1], 10.0, 1e-6);
+    EXPECT_NEAR(c.at("B6").v[3], 0.0, 1e-6);
+    EXPECT_NEAR(c.at("B4").v[3], kLens, 1e-6);
+    EXPECT_NEAR(c.at("B5").v[3], kLens, 1e-6);
+    EXPECT_NEAR(c.at("B3").v[1], 10.0, 1e-6);
+}
+
 // A block 60 by 40 in section with a blind hole of diameter 10 drilled from
 // the top at x = 30, its wall 25 deep, its point a cone of 90 degrees with
 // the tip 30 below the top.
@@ -219,6 +246,12 @@ void expect_line(const Curves& c, const char* handle, const std::vector<double>&
     ASSERT_EQ(l.v.size(), 6u);
     for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(l.v[k], want[k], 1e-6) << k;
 }
+
+// The flanks of a recognised cone (the last two LINE records: the centre
+// line's record comes before them) become planes through their two end
+// points; no other line of the block does.
+const std::vector<int> kNoTwoPointPlanes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+const std::vector<int> kConeFlankPlanes{0, 0, 0, 0, 0, 0, 0, 0, 1, 1};
 
 struct DrillCase {
     const char* what;
@@ -253,11 +286,23 @@ TEST_F(SectionScenarios, ADrillPointStaysAConeOnTheHoleAxis) {
         SCOPED_TRACE(d.what);
         const auto part = drilled_block();
         const Played r = play(part, d.dimension, d.value);
+        EXPECT_EQ(r.two_point_line_planes, kConeFlankPlanes);
         EXPECT_EQ(r.change_warning, 0);
         const Curves c = check_idempotent(part, r);
         if (c.empty()) GTEST_SKIP() << "ezdxf is not available";
         for (const auto& [handle, want] : d.lines) expect_line(c, handle.c_str(), want);
     }
+}
+
+// The right flank drawn from a wall 1 shorter: the flanks differ in length,
+// so they are no cone and keep the planes the load gave them.
+TEST_F(SectionScenarios, FlanksOfUnequalLengthAreNoCone) {
+    auto part = drilled_block();
+    part[6] = line("C7", "0", 35, 40, 35, 16);
+    part[8] = line("C9", "0", 35, 16, 30, 10);
+    const Played r = play(part, 1, 12);
+    EXPECT_EQ(r.two_point_line_planes, kNoTwoPointPlanes);
+    check_idempotent(part, r);
 }
 
 }  // namespace
