@@ -294,6 +294,46 @@ TEST_F(SectionScenarios, ADrillPointStaysAConeOnTheHoleAxis) {
     }
 }
 
+// A block 60 by 50 in section with a stepped bore on the axis x = 30: a
+// bore of diameter 20 from the top, 20 deep, a truncated cone down to the
+// bore of diameter 10 that runs through, its narrow end 25 below the top.
+std::vector<kvtest::Groups> stepped_bore() {
+    return {line("E1", "0", 0, 50, 20, 50),
+            line("E2", "0", 40, 50, 60, 50),
+            line("E3", "0", 60, 50, 60, 0),
+            line("E4", "0", 60, 0, 35, 0),
+            line("E5", "0", 25, 0, 0, 0),
+            line("E6", "0", 0, 0, 0, 50),
+            line("E7", "0", 20, 50, 20, 30),
+            line("E8", "0", 40, 50, 40, 30),
+            line("E9", "0", 20, 30, 25, 25),
+            line("EA", "0", 40, 30, 35, 25),
+            line("EB", "0", 25, 25, 25, 0),
+            line("EC", "0", 35, 25, 35, 0),
+            in_centre_lines(line("ED", "0", 30, 55, 30, -5)),
+            dimension(32, {{10, {40, 60}}, {11, {30, 60}}, {13, {20, 50}}, {14, {40, 50}}}, {{50, "0"}}),
+            dimension(32, {{10, {10, 50}}, {11, {10, 40}}, {13, {20, 50}}, {14, {20, 30}}}, {{50, "90"}}),
+            dimension(32, {{10, {-10, 50}}, {11, {-10, 37.5}}, {13, {0, 50}}, {14, {25, 25}}}, {{50, "90"}}),
+            dimension(32, {{10, {35, -10}}, {11, {30, -10}}, {13, {25, 0}}, {14, {35, 0}}}, {{50, "0"}})};
+}
+
+// The narrow end made 27 deep: it goes down on both sides alike with the
+// narrow bore's walls, the wide end stays at its depth.
+TEST_F(SectionScenarios, ATruncatedConeFollowsTheDepthOfItsNarrowEnd) {
+    const auto part = stepped_bore();
+    const Played r = play(part, 3, 27);
+    const std::vector<int> flanks{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_NE(r.two_point_line_planes, flanks) << "the cone's flanks become two-point planes";
+    EXPECT_EQ(r.change_warning, 0);
+    const Curves c = check_idempotent(part, r);
+    if (c.empty()) GTEST_SKIP() << "ezdxf is not available";
+    expect_line(c, "E9", ends(20, 30, 25, 23));
+    expect_line(c, "EA", ends(40, 30, 35, 23));
+    expect_line(c, "EB", ends(25, 23, 25, 0));
+    expect_line(c, "EC", ends(35, 23, 35, 0));
+    expect_line(c, "E7", ends(20, 50, 20, 30));
+}
+
 // The right flank drawn from a wall 1 shorter: the flanks differ in length,
 // so they are no cone and keep the planes the load gave them.
 TEST_F(SectionScenarios, FlanksOfUnequalLengthAreNoCone) {
