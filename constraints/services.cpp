@@ -1,12 +1,15 @@
 // The constraint layer's answers put into the service slots of the layers
 // below: the drawing layer's completion steps and part origin attach points
 // to surfaces through it, its centre marks take their segments from it, and
-// its point surfaces have the dimension points attached to their planes.
+// its point surfaces have the dimension points attached to their planes,
+// and its drill points find their planes and keep wall planes symmetric.
 #include "constraints/services.h"
 
 #include "constraints/attach/dimension_point_attachment.h"
 #include "constraints/attach/point_attachment.h"
 #include "constraints/centre_marks/centre_mark_segments.h"
+#include "constraints/relations/centre_plane.h"
+#include "drawing/drill_points/drill_points.h"
 #include "drawing/origin/part_origin.h"
 #include "drawing/point_surfaces/point_surfaces.h"
 
@@ -18,11 +21,15 @@ void install_constraints_services() {
     origin.attach_to_axis_planes = attach_in_axis_order;
     install_centre_mark_segments();
     point_surface_services().attach_dimension_points_to_planes = attach_dimension_points_to_planes;
+    DrillPointServices& drill = drill_point_services();
+    drill.find_member_plane_equal = find_member_plane_equal;
+    drill.constrain_center_plane = constrain_center_plane;
 }
 
 void uninstall_constraints_services() {
     point_surface_services().attach_dimension_points_to_planes =
         PointSurfaceServices{}.attach_dimension_points_to_planes;
+    drill_point_services() = DrillPointServices{};
 }
 
 }  // namespace kv

@@ -5,8 +5,6 @@
 // (tools/check_not_built.sh), since a static library may keep the stub
 // without a word.
 #include "drawing/blocks/block_relations.h"
-#include "drawing/breaks/break_lines.h"
-#include "drawing/drill_points/drill_points.h"
 #include "drawing/ends/centre_line_ends.h"
 #include "drawing/leaders/leaders.h"
 #include "drawing/mtext/multiline_text.h"
@@ -21,10 +19,6 @@ namespace kv {
 // clang-format off
 // drawing/blocks/block_relations.h
 std::int32_t constrain_inserts() { return 0; }  // block relations between inserts
-// drawing/breaks/break_lines.h
-std::int32_t constrain_arcs_to_break_lines() { return 0; }  // arcs at break lines
-// drawing/drill_points/drill_points.h
-std::int32_t find_drill_points() { return 0; }  // drill points
 // drawing/ends/centre_line_ends.h
 void constrain_dimension_centers(std::int32_t, const ObjectRef*, std::int32_t, const ObjectRef*) {}  // centre-line ends
 // drawing/leaders/leaders.h

@@ -1,11 +1,29 @@
-// Arcs at break lines: arcs cut by a break line are tied to it.
-// The number of constraints made.
+// Arcs at break lines: the arcs of a drawn break line (a lens of two arcs
+// between the same two points and a third arc going on from one of them,
+// all their chords on one line) are no faces of the part; each is redefined
+// by its own two end points so that it only follows them.
 #pragma once
 
 #include <cstdint>
 
+#include "foundation/geometry/vectors.h"
+#include "model/object_ref.h"
+
 namespace kv {
 
+// Load step: the number of break-line triples of arcs redefined.
 std::int32_t constrain_arcs_to_break_lines();
+
+// 1 when both arcs have both end points and an end point of a is one of b's.
+int arcs_share_end_point(ObjectRef a, ObjectRef b);
+// 1 when both arcs have both end points and join the same two points, in
+// the same or the crossed order.
+int arcs_share_both_ends(ObjectRef a, ObjectRef b);
+// 1 when c and b both lie within tol of the line through a and d; when a
+// and d are one point, of the line through a and b (never when all three
+// are).
+int chords_collinear(double tol, Vec3 a, Vec3 b, Vec3 c, Vec3 d);
+// Each of the three arcs defined by its own start and end points.
+void define_arcs_by_end_points(ObjectRef a, ObjectRef b, ObjectRef c);
 
 }  // namespace kv

@@ -1,10 +1,47 @@
-// Drill points: the centres of drilled holes. The number of constraints made.
+// Drill points: the cone at the end of a drilled hole in section, drawn as
+// two flank lines of equal length mirrored about the hole's centre line, and
+// the truncated cone between two diameters. A recognised cone's end points
+// are put where its wall planes meet the planes across the axis, its wall
+// planes are kept symmetric about the centre plane and its depth planes are
+// tied to each other.
 #pragma once
 
 #include <cstdint>
 
+#include "foundation/geometry/axes.h"
+#include "model/object_ref.h"
+
 namespace kv {
 
+// What the drill points ask of the constraint layer. Until it installs its
+// answers no supporting plane is found and no cone is recognised.
+struct DrillPointServices {
+    // Among the members of a POINT (or of a LINE's two points) the plane
+    // equal to the plane value; null when none.
+    ObjectRef (*find_member_plane_equal)(ObjectRef object, PlaneValue plane) = [](ObjectRef, PlaneValue) {
+        return ObjectRef{};
+    };
+    // The outer planes a and b kept symmetric about the centre plane c.
+    std::int32_t (*constrain_center_plane)(ObjectRef a, ObjectRef b, ObjectRef c) =
+        [](ObjectRef, ObjectRef, ObjectRef) { return std::int32_t{0}; };
+};
+DrillPointServices& drill_point_services();
+
+// Load step: the number of cones recognised; 0 when both passes are off,
+// or with fewer than two ordinary lines or no centre line.
 std::int32_t find_drill_points();
+
+// The passes over the ordinary lines (a) and the centre lines (b), counted
+// arrays indexed from 1; an ordinary line taken by a cone is made null. Each
+// does nothing unless its option is on and there are two ordinary lines.
+std::int32_t find_cone_tips(std::int32_t count_a, ObjectRef* lines_a, std::int32_t count_b, const ObjectRef* lines_b);
+std::int32_t find_cone_frustums(std::int32_t count_a, ObjectRef* lines_a, std::int32_t count_b,
+                                const ObjectRef* lines_b);
+
+// The taper case: which value of a cone no dimension fixes (20, 30 or 40),
+// from the entity indexes of the depth, inner diameter, diameter, base plane
+// and near level plane values (0 for none).
+std::int32_t choose_taper_case(std::int32_t mode, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
+                               std::int32_t e);
 
 }  // namespace kv

@@ -1,0 +1,105 @@
+// Break lines: a lens of two arcs and a third arc going on from it, their
+// chords on one line, are redefined by their end points; figures that miss
+// one of the conditions are left alone.
+#include "drawing/breaks/break_lines.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/object_registry.h"
+#include "model/objects/arc_objects.h"
+#include "tests/support/drawing/completion_fixture.h"
+
+namespace kv::test {
+namespace {
+
+using kvtest::arc;
+
+// The lens between (60, 0) and (60, 10): two arcs of radius sqrt(50) about
+// (55, 5) and (65, 5), each with a sagitta of about 2.07.
+const double kLensRadius = std::sqrt(50.0);
+kvtest::Groups lens_right() { return arc("", "0", 55, 5, kLensRadius, -45, 45); }
+kvtest::Groups lens_left() { return arc("", "0", 65, 5, kLensRadius, 135, 225); }
+// The arc from (60, 10) on to (60, 20), bulging right.
+kvtest::Groups tail_on_line() { return arc("", "0", 55, 15, kLensRadius, -45, 45); }
+
+struct BreakCase {
+    const char* what;
+    std::vector<kvtest::Groups> entities;
+    std::int32_t triples;
+    // Which arcs (in record order) end with construction -2122.
+    std::vector<bool> redefined;
+};
+
+class BreakLines : public CompletionTest {
+protected:
+    // A load of its own for the case, the step run where the load runs it:
+    // after the points at curve ends, before the completion.
+    void load_case_with(const std::vector<kvtest::Groups>& entities, const std::function<void()>& step) {
+        uninstall_drawing_services();
+        reset();
+        lines_read_.clear();
+        arcs_read_.clear();
+        load(kvtest::entities_drawing(entities), step);
+    }
+};
+
+TEST_F(BreakLines, OnlyALensWithACollinearThirdArcIsABreakLine) {
+    const double off = -53.13010235415598;  // (60, 10) on the circle of radius 5 about (57, 14)
+    const BreakCase cases[] = {
+        {"lens and a tail on the line", {lens_right(), lens_left(), tail_on_line()}, 1, {true, true, true}},
+        {"tail listed first", {tail_on_line(), lens_right(), lens_left()}, 1, {true, true, true}},
+        {"tail whose far end is 2 off the line (more than half the smallest sagitta)",
+         {lens_right(), lens_left(), arc("", "0", 57, 14, 5, off, 0)},
+         0,
+         {false, false, false}},
+        {"a lens alone", {lens_right(), lens_left()}, 0, {false, false}},
+        {"a circle in place of the tail",
+         {lens_right(), lens_left(), kvtest::circle("", "0", 60, 15, 5)},
+         0,
+         {false, false}},
+        {"tail listed first and 2 off the line",
+         {arc("", "0", 57, 14, 5, off, 0), lens_right(), lens_left()},
+         0,
+         {false, false, false}},
+        {"a doubled tail: the first arc makes one triple, the second lens arc another with both tails",
+         {lens_right(), lens_left(), tail_on_line(), tail_on_line()},
+         2,
+         {true, true, true, true}},
+    };
+    for (const BreakCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::int32_t triples = -1;
+        load_case_with(c.entities, [&] { triples = constrain_arcs_to_break_lines(); });
+        EXPECT_EQ(triples, c.triples);
+        std::vector<ObjectRef> arcs;
+        for (const std::int32_t i : indices_)
+            if (record(i).kind == EntityKind::ARC) arcs.push_back(record(i).object);
+        ASSERT_EQ(arcs.size(), c.redefined.size());
+        for (std::size_t k = 0; k < arcs.size(); ++k) {
+            EXPECT_EQ(object_construction(arcs[k]) == ARC_TWO_POINTS, c.redefined[k]) << "arc " << k;
+        }
+        // Evaluated again, every arc is where it was drawn.
+        for (const auto& [i, read] : arcs_read_) {
+            const ArcRecord now = stored_arc(record(i).object);
+            EXPECT_LE(point_distance(now.start, read.start), 1e-6) << "record " << i;
+            EXPECT_LE(point_distance(now.mid, read.mid), 1e-6) << "record " << i;
+            EXPECT_LE(point_distance(now.end, read.end), 1e-6) << "record " << i;
+        }
+    }
+}
+
+TEST_F(BreakLines, ChordsOnOneLineNeedTwoDistinctEnds) {
+    const Vec3 p = make_vec(0, 0, 0);
+    EXPECT_EQ(chords_collinear(0.5, p, make_vec(5, 0.4, 0), make_vec(7, -0.5, 0), make_vec(10, 0, 0)), 1);
+    EXPECT_EQ(chords_collinear(0.5, p, make_vec(5, 0.6, 0), make_vec(7, 0, 0), make_vec(10, 0, 0)), 0);
+    // a and d in one place: the chord from a to b is the line.
+    EXPECT_EQ(chords_collinear(0.5, p, make_vec(0, 10, 0), make_vec(0, -10, 0), p), 1);
+    EXPECT_EQ(chords_collinear(0.5, p, make_vec(2, 4, 0), make_vec(0, -10, 0), p), 0);
+    EXPECT_EQ(chords_collinear(1.0, p, p, p, p), 0);
+}
+
+}  // namespace
+}  // namespace kv::test
