@@ -206,8 +206,10 @@ void derive_outside_lines(std::int32_t index) {
     if (r == nullptr || family_of(r->dimension.dimension_type) != Family::linear) return;
     PlaneValue a{}, b{};
     if (!plane_of(r->surface_1, &a) || !plane_of(r->surface_2, &b)) return;
+    const std::vector<BlockLine> lines = other_lines(*r);
+    if (lines.empty()) return;
     std::int32_t outside = 1;
-    for (const BlockLine& line : other_lines(*r)) {
+    for (const BlockLine& line : lines) {
         const Vec3 m = midpoint(line.first, line.second);
         if (signed_plane_distance(m, a.point, a.direction) * signed_plane_distance(m, b.point, b.direction) > 0.0) {
             outside = 0;
@@ -253,7 +255,9 @@ void derive_angular_extension_offset(std::int32_t index, const EntityRecord& r, 
 
 void derive_extension_offset(std::int32_t index) {
     const EntityRecord* r = derivable(kExtensionOffsetSite, index);
-    if (r == nullptr) return;
+    // A dimension whose block could not be read has no lines to tell which
+    // extension lines it shows.
+    if (r == nullptr || line_count(*r) == 0) return;
     const std::int32_t k1 = extension_line(*r, r->dimension.extension_line_index_1);
     const std::int32_t k2 = extension_line(*r, r->dimension.extension_line_index_2);
     switch (family_of(r->dimension.dimension_type)) {
@@ -405,7 +409,7 @@ void compute_dimension_parameters(std::int32_t index) {
     if (entity_index_ok(kComputeSite, index) == 0) return;
     const EntityRecord* r = entity_record(index);
     if (r->kind != EntityKind::DIMENSION || dimension_variables(index) == nullptr) return;
-    if (get_acad_version() > 12 && r->dimension.block_release != 12) return;
+    if (release_number() > 12 && r->dimension.block_release != 12) return;
     derive_r12_dimension_variables(index);
 }
 
