@@ -143,7 +143,9 @@ Vec3 slot(const EntityRecord& r, int k) { return r.point_block != nullptr ? r.po
 bool plane_of(ObjectRef surface, PlaneValue* out) {
     if (object_type(surface) != ModelType::PLANE) return false;
     *out = stored_plane(surface);
-    return vec_length(out->direction) > 0.0;
+    if (vec_length(out->direction) == 0.0) return false;
+    out->direction = vec_normalize(out->direction);
+    return true;
 }
 
 double distance_to_nearer_plane(Vec3 p, Vec3 left, Vec3 right, Vec3 n) {
@@ -333,7 +335,7 @@ void derive_text_placement(std::int32_t index) {
     const Vec3 up = vec_sub(box->corners[3], box->corners[0]);
     const double h = vec_length(up);
     if (h == 0.0 || vec_length(ref.normal) == 0.0) return;
-    const Vec3 f = project_point_to_plane(slot(*r, kTextPointSlot), ref.plane_point, ref.normal);
+    const Vec3 f = project_point_to_plane(slot(*r, kTextPointSlot), ref.plane_point, vec_normalize(ref.normal));
     const Vec3 offset = vec_sub(f, ref.point);
     const double distance = vec_length(offset);
     const double vertical = distance > 0.0 ? vec_dot(vec_normalize(offset), up) / h : 0.0;
@@ -343,8 +345,9 @@ void derive_text_placement(std::int32_t index) {
 // How far the extension line runs past the plane; nullopt without a plane.
 std::optional<double> overshoot(const BlockLine& line, Vec3 plane_point, Vec3 normal) {
     if (vec_length(normal) == 0.0) return std::nullopt;
-    const double s1 = signed_plane_distance(line.second, plane_point, normal);
-    const double s2 = signed_plane_distance(line.first, plane_point, normal);
+    const Vec3 n = vec_normalize(normal);
+    const double s1 = signed_plane_distance(line.second, plane_point, n);
+    const double s2 = signed_plane_distance(line.first, plane_point, n);
     return s1 > 0.0 ? s1 : s2;
 }
 
@@ -371,8 +374,9 @@ std::optional<double> angular_extension(std::int32_t index, const EntityRecord& 
     if (vec_length(towards) == 0.0) return std::nullopt;
     const double radius = point_distance(get_dimension_point(index, 8), c);
     const Vec3 on_arc = vec_add(c, vec_scale(vec_normalize(towards), radius));
-    const double s1 = signed_plane_distance(line.first, on_arc, towards);
-    const double s2 = signed_plane_distance(line.second, on_arc, towards);
+    const Vec3 n = vec_normalize(towards);
+    const double s1 = signed_plane_distance(line.first, on_arc, n);
+    const double s2 = signed_plane_distance(line.second, on_arc, n);
     const std::int32_t type = r.dimension.dimension_type;
     if ((type == 5 || type == 133) && radius <= vec_length(towards)) return s1 >= 0.0 ? std::fabs(s2) : std::fabs(s1);
     return s1 > 0.0 ? s1 : s2;

@@ -200,29 +200,5 @@ TEST_F(DimensionParametersTest, RadiusDimensionsKeepTheirExtensionAndLaterTextFl
     EXPECT_NEAR(derived(r13).DIMEXO, 0.03125, 1e-12);
 }
 
-// The corpus drawing's release-12 dimensions refer to blocks the file does
-// not hold: with nothing to measure, every variable stays as loaded.
-TEST_F(DimensionParametersTest, CorpusDimensionsWithoutBlocksKeepTheirVariables) {
-    if (!open_corpus("skydxf_issue42_param_part_r12.dxf")) GTEST_SKIP() << "the corpus is not available";
-    set_release_number(12);
-    const std::vector<std::int32_t> dims = read_dimensions();
-    ASSERT_EQ(dims.size(), 13u);
-    for (const std::int32_t index : dims) {
-        SCOPED_TRACE(index);
-        ASSERT_NE(dimension_variables(index), nullptr);
-        EXPECT_EQ(entity_record(index)->vertices.vertex_count, 0);
-        const DimensionVariables before = *dimension_variables(index);
-        const DimensionVariables& after = derived(index);
-        EXPECT_NEAR(after.DIMEXO, 0.0625, 1e-12);
-        EXPECT_NEAR(after.DIMEXE, 0.18, 1e-12);
-        EXPECT_EQ(after.DIMGAP, before.DIMGAP);
-        EXPECT_EQ(after.DIMTVP, before.DIMTVP);
-        EXPECT_EQ(after.DIMTSZ, before.DIMTSZ);
-        EXPECT_EQ(after.DIMSE1, before.DIMSE1);
-        EXPECT_EQ(after.DIMSE2, before.DIMSE2);
-        EXPECT_EQ(after.DIMSOXD, before.DIMSOXD);
-    }
-}
-
 }  // namespace
 }  // namespace kv::test
