@@ -12,6 +12,7 @@
 
 #include "commands/ending/write_back.h"
 #include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/host_layer/host_layer_services.h"
 #include "host/db/database.h"
 #include "host/session/session.h"
 #include "model/entity_table.h"
@@ -75,12 +76,12 @@ protected:
     // value; the inspection sees the loaded model first.
     Result play(const std::string& dxf, int dimension, double value, const std::function<void()>& inspect = {}) {
         Result r;
+        // CENTER counts as a centre-line linetype, as in the settings of a
+        // draftsman who draws centre lines in it.
+        kv::host_layer_services().is_centerline_linetype = [](const char* name) {
+            return name != nullptr && std::string(name) == "CENTER" ? 2 : 1;
+        };
         run_drawing(dxf, {}, [&] {
-            // CENTER counts as a centre-line linetype, as in the settings of a
-            // draftsman who draws centre lines in it.
-            auto& types = kv::entity_table_state().linetypes;
-            for (std::int32_t i = 1; i <= types.used(); ++i)
-                if (std::string(types[i].name) == "CENTER") types[i].value = 2;
             if (inspect) inspect();
             r.lo_length = kv::geometry_tolerances().lo_length;
             const auto dims = records_of(kv::EntityKind::DIMENSION);
