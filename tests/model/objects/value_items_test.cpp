@@ -424,22 +424,26 @@ TEST_F(ValueItems, WrongParentTypesDetachOrKeepTheStoredRecord) {
 
 // A distance that follows a radius and names itself as the item its
 // difference was taken from is its own member: a cycle of one node. The
-// level walks and the cycle test must end on it, and the item still follows
-// the radius.
+// level walks and the cycle test end on it and see no cycle (it stands
+// where the same item without itself as member stands), and the item
+// follows the radius.
 TEST_F(ValueItems, AnItemThatIsItsOwnMemberFollowsItsRadiusWithoutHanging) {
     start_model();
     ObjectRef radius = item(8.0, ValueKind::RADIAL);
     ObjectRef x = item(4.0);
+    ObjectRef plain = item(4.0);
     ASSERT_EQ(define_value_difference(x, radius, x), 1);
+    ASSERT_EQ(define_value_difference(plain, radius, radius), 1);
     for (const bool remembered : {true, false}) {
+        SCOPED_TRACE(remembered ? "remembered walk" : "plain walk");
         reset_level_walks();
         if (remembered)
             compute_object_levels();
         else
             compute_object_levels_literal();
-        EXPECT_EQ(is_on_cycle(x), 1);
-        EXPECT_EQ(is_on_cycle(radius), 0);
-        EXPECT_GE(object_level(x), object_level(radius) + 1);
+        EXPECT_EQ(is_on_cycle(x), 0);
+        EXPECT_EQ(level_state().cycle_count, 0);
+        EXPECT_EQ(object_level(x), object_level(plain));
     }
     change_value(radius, 11.0);
     set_model_values_valid(1, 0);
