@@ -3,7 +3,9 @@
 // dimension services are installed here as those units are built.
 #include "dimensions/services.h"
 
+#include "dimensions/helpers/dimension_helpers.h"
 #include "dimensions/origin_lines/origin_lines.h"
+#include "dimensions/points/definition_points.h"
 #include "dimensions/records/current_dimension.h"
 #include "dimensions/records/dimension_write_back.h"
 #include "dimensions/records/equal_links.h"
@@ -11,11 +13,24 @@
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/units/dimension_units.h"
 #include "drawing/colours/colour_feedback.h"
+#include "drawing/ends/centre_line_ends.h"
 #include "drawing/marking/change_marking.h"
 #include "drawing/text/text_frames.h"
 #include "model/services/dimension_services.h"
 
 namespace kv {
+
+namespace {
+
+// The centre (code 7) of a radius or diameter dimension.
+bool radial_dimension_centre(std::int32_t index, Vec3* out) {
+    const EntityRecord* r = entity_record(index);
+    if (r == nullptr || r->kind != EntityKind::DIMENSION || r->point_block == nullptr) return false;
+    *out = get_dimension_point(index, 7);
+    return true;
+}
+
+}  // namespace
 
 void install_dimensions_services() {
     install_unit_services();
@@ -33,10 +48,16 @@ void install_dimensions_services() {
     frames.dimgap_scaled = dimension_dimgap_scaled;
     // The change display draws a dimension as it was read.
     change_overlay_services().draw_dimension_text_boxes = draw_dimension_text_boxes;
+    // Centre lines end at the centres of radial dimensions and keep clear
+    // of the surfaces linear dimensions measure.
+    CentreLineServices& centre_lines = centre_line_services();
+    centre_lines.dimension_centre = radial_dimension_centre;
+    centre_lines.dimension_uses_surface = dimension_uses_surface;
 }
 
 void uninstall_dimensions_services() {
     change_overlay_services().draw_dimension_text_boxes = ChangeOverlayServices{}.draw_dimension_text_boxes;
+    centre_line_services() = CentreLineServices{};
 }
 
 }  // namespace kv

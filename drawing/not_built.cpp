@@ -5,10 +5,8 @@
 // (tools/check_not_built.sh), since a static library may keep the stub
 // without a word.
 #include "drawing/blocks/block_relations.h"
-#include "drawing/ends/centre_line_ends.h"
 #include "drawing/leaders/leaders.h"
 #include "drawing/mtext/multiline_text.h"
-#include "drawing/origin/origin_line_planes.h"
 #include "drawing/readers/insert_reader.h"
 #include "drawing/readers/polyline_reader.h"
 #include "drawing/write/insert_writer.h"
@@ -19,8 +17,6 @@ namespace kv {
 // clang-format off
 // drawing/blocks/block_relations.h
 std::int32_t constrain_inserts() { return 0; }  // block relations between inserts
-// drawing/ends/centre_line_ends.h
-void constrain_dimension_centers(std::int32_t, const ObjectRef*, std::int32_t, const ObjectRef*) {}  // centre-line ends
 // drawing/leaders/leaders.h
 void load_leader(const ads_name, const resbuf*, std::int32_t) {}  // the leader reader
 int write_leader(std::int32_t) { return 0; }                      // the leader writer
@@ -31,8 +27,6 @@ void load_mtext(const ads_name, const resbuf*, std::int32_t) {}  // the multilin
 int write_mtext(std::int32_t) { return 0; }                      // the multiline text writer
 void write_mtexts() {}                                           // the multiline text pass of the final write
 std::int32_t constrain_mtext() { return 0; }                     // annotation attachment of multiline text
-// drawing/origin/origin_line_planes.h
-std::int32_t constrain_origin_lines() { return 0; }  // origin-line planes and line-to-arc tangent planes
 // drawing/readers/insert_reader.h
 void load_insert(const ads_name, const resbuf*, std::int32_t) {}  // the block insert reader
 void set_block_contents_bylayer(const resbuf*, std::int32_t) {}   // the block insert reader

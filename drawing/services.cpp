@@ -5,6 +5,7 @@
 
 #include "drawing/centre_marks/centre_marks.h"
 #include "drawing/colours/colour_feedback.h"
+#include "drawing/ends/centre_line_ends.h"
 #include "drawing/ends/curve_end_points.h"
 #include "drawing/marking/change_marking.h"
 #include "drawing/origin/part_origin.h"
@@ -30,6 +31,7 @@ void install_drawing_services() {
 void uninstall_drawing_services() {
     part_origin_services() = PartOriginServices{};
     centre_mark_services() = CentreMarkServices{};
+    centre_line_services() = CentreLineServices{};
     colour_feedback_services() = ColourFeedbackServices{};
     change_overlay_services() = ChangeOverlayServices{};
     curve_end_services() = CurveEndServices{};

@@ -4,14 +4,41 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "foundation/geometry/vectors.h"
 #include "model/object_ref.h"
 
 namespace kv {
+
+// What the centre-line ends ask of the dimension layer. Until it installs
+// its answers no dimension gives a centre and no surface counts as one of a
+// linear dimension.
+struct CentreLineServices {
+    // The centre of a radius or diameter dimension record; false when it has
+    // none.
+    bool (*dimension_centre)(std::int32_t index, Vec3* out) = [](std::int32_t, Vec3*) { return false; };
+    // 1 when a linear dimension measures from the surface.
+    int (*dimension_uses_surface)(ObjectRef surface) = [](ObjectRef) { return 0; };
+};
+CentreLineServices& centre_line_services();
 
 // The centre lines and the other (outline) lines, counted arrays from
 // position 1.
 void constrain_dimension_centers(std::int32_t centre_count, const ObjectRef* centre_lines, std::int32_t line_count,
                                  const ObjectRef* lines);
+
+// Which ends of a centre line are tied (or need no tie): bit 1 the start,
+// bit 2 the end.
+inline constexpr std::int32_t kCentreStartDone = 1;
+inline constexpr std::int32_t kCentreEndDone = 2;
+
+// The ends of one centre line tied to the centre marks and radial
+// dimensions among the record indexes; the mask of the ends done.
+std::int32_t centre_line_end_ties(ObjectRef centre_line, const std::vector<std::int32_t>& marks);
+// The ends the mask leaves open tied to the nearest outline plane or arc the
+// centre line crosses (arcs: ARC objects; lines: the outline lines).
+void centre_line_end_fallback(std::int32_t mask, const std::vector<ObjectRef>& arcs,
+                              const std::vector<ObjectRef>& lines, ObjectRef centre_line);
 
 }  // namespace kv

@@ -422,6 +422,35 @@ TEST_F(ValueItems, WrongParentTypesDetachOrKeepTheStoredRecord) {
     EXPECT_EQ(CONSTRUCTION_UNDEFINED, object_construction(b));
 }
 
+// A distance that follows a radius and names itself as the item its
+// difference was taken from is its own member: a cycle of one node. The
+// level walks and the cycle test end on it and see no cycle (it stands
+// where the same item without itself as member stands), and the item
+// follows the radius.
+TEST_F(ValueItems, AnItemThatIsItsOwnMemberFollowsItsRadiusWithoutHanging) {
+    start_model();
+    ObjectRef radius = item(8.0, ValueKind::RADIAL);
+    ObjectRef x = item(4.0);
+    ObjectRef plain = item(4.0);
+    ASSERT_EQ(define_value_difference(x, radius, x), 1);
+    ASSERT_EQ(define_value_difference(plain, radius, radius), 1);
+    for (const bool remembered : {true, false}) {
+        SCOPED_TRACE(remembered ? "remembered walk" : "plain walk");
+        reset_level_walks();
+        if (remembered)
+            compute_object_levels();
+        else
+            compute_object_levels_literal();
+        EXPECT_EQ(is_on_cycle(x), 0);
+        EXPECT_EQ(level_state().cycle_count, 0);
+        EXPECT_EQ(object_level(x), object_level(plain));
+    }
+    change_value(radius, 11.0);
+    set_model_values_valid(1, 0);
+    EXPECT_NEAR(eval_value(x).value, 7.0, 1e-9);
+    EXPECT_EQ(first_warning(), 0);
+}
+
 TEST_F(ValueItems, DefinersCheckTheTypesOfTheirParents) {
     const ObjectRef v = item(1.0), p = point_at(O), pl = plane_at(O, X);
     const ObjectRef x = item(0.0);
