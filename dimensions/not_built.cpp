@@ -7,7 +7,6 @@
 #include "dimensions/angular/vertex_angles.h"
 #include "dimensions/display/dimension_display.h"
 #include "dimensions/records/dimension_parameters.h"
-#include "dimensions/tolerances/tolerance_frames.h"
 
 namespace kv {
 
@@ -20,11 +19,6 @@ void draw_centre_mark(std::int32_t) {}  // the dimension display
 void draw_dimension_value(std::int32_t, PlaneValue, ObjectRef) {}  // the dimension display
 // dimensions/records/dimension_parameters.h
 void compute_dimension_parameters(std::int32_t) {}  // dimension parameters from release-12 geometry
-// dimensions/tolerances/tolerance_frames.h
-void load_tolerance_entity(const ads_name, const resbuf*, std::int32_t) {}  // tolerance frames: the reader
-int write_back_tolerance(std::int32_t) { return 0; }                        // tolerance frames: the writer
-void write_back_changed_tolerances() {}                                     // tolerance frames: the final pass
-std::int32_t count_tolerances() { return 0; }                               // tolerance frames tied to the model
 // clang-format on
 
 }  // namespace kv

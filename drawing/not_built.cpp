@@ -8,8 +8,6 @@
 #include "drawing/breaks/break_lines.h"
 #include "drawing/drill_points/drill_points.h"
 #include "drawing/ends/centre_line_ends.h"
-#include "drawing/leaders/leaders.h"
-#include "drawing/mtext/multiline_text.h"
 #include "drawing/origin/origin_line_planes.h"
 #include "drawing/readers/insert_reader.h"
 #include "drawing/readers/polyline_reader.h"
@@ -27,16 +25,6 @@ std::int32_t constrain_arcs_to_break_lines() { return 0; }  // arcs at break lin
 std::int32_t find_drill_points() { return 0; }  // drill points
 // drawing/ends/centre_line_ends.h
 void constrain_dimension_centers(std::int32_t, const ObjectRef*, std::int32_t, const ObjectRef*) {}  // centre-line ends
-// drawing/leaders/leaders.h
-void load_leader(const ads_name, const resbuf*, std::int32_t) {}  // the leader reader
-int write_leader(std::int32_t) { return 0; }                      // the leader writer
-void write_leaders() {}                                           // the leader pass of the final write
-std::int32_t constrain_leaders() { return 0; }                    // leaders tied to the model
-// drawing/mtext/multiline_text.h
-void load_mtext(const ads_name, const resbuf*, std::int32_t) {}  // the multiline text reader
-int write_mtext(std::int32_t) { return 0; }                      // the multiline text writer
-void write_mtexts() {}                                           // the multiline text pass of the final write
-std::int32_t constrain_mtext() { return 0; }                     // annotation attachment of multiline text
 // drawing/origin/origin_line_planes.h
 std::int32_t constrain_origin_lines() { return 0; }  // origin-line planes and line-to-arc tangent planes
 // drawing/readers/insert_reader.h
