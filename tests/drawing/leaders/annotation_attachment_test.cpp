@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "commands/ending/write_back.h"
 #include "dimensions/tolerances/tolerance_frames.h"
 #include "drawing/mtext/multiline_text.h"
+#include "foundation/geometry/plane_geometry.h"
 #include "foundation/geometry/vectors.h"
 #include "host/include/ads_entities.h"
 #include "model/entity_table.h"
 #include "model/object_registry.h"
+#include "model/objects/point_objects.h"
 #include "tests/support/commands/loaded_part.h"
 #include "tests/support/dxf_builder.h"
 
@@ -154,7 +157,7 @@ TEST_F(AnnotationAttachment, WritingUnchangedAnnotationsKeepsTheDrawing) {
 // move with the dimension's text; the hole stays, and so do its leader and
 // frame.
 TEST_F(AnnotationAttachment, AChangedDimensionCarriesItsLeaderAndNote) {
-    run_drawing(annotated_plate(), {"60"}, [] {
+    run_drawing(annotated_plate(), {"60", ""}, [] {
         const auto dims = records_of(EntityKind::DIMENSION);
         const auto leaders = records_of(EntityKind::LEADER);
         const auto notes = records_of(EntityKind::MTEXT);
@@ -168,6 +171,8 @@ TEST_F(AnnotationAttachment, AChangedDimensionCarriesItsLeaderAndNote) {
         const auto hole_leader_before = points_10(leaders[1]);
         const auto frame_before = points_10(frames[0]);
         ASSERT_EQ(change_picked(entity_record(dims[0])->object), 1);
+        // The change step's write of every record, the dimension first.
+        update_drawing_entities([](std::int32_t) { return 1; });
         const Vec3 shift = vec_sub(point_11(dims[0]), text_before);
         EXPECT_GT(vec_length(shift), 1.0) << "the dimension's text moved";
         expect_moved(leader_before, points_10(leaders[0]), shift, "the leader to the dimension");
