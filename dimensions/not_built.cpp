@@ -6,7 +6,6 @@
 // without a word.
 #include "dimensions/angular/vertex_angles.h"
 #include "dimensions/display/dimension_display.h"
-#include "dimensions/tolerances/tolerance_frames.h"
 
 namespace kv {
 
@@ -17,11 +16,6 @@ void relate_angles_at_vertex(ObjectRef, ObjectRef, ObjectRef) {}  // the angle i
 void draw_dimension_outline(std::int32_t) {}  // the dimension display
 void draw_centre_mark(std::int32_t) {}  // the dimension display
 void draw_dimension_value(std::int32_t, PlaneValue, ObjectRef) {}  // the dimension display
-// dimensions/tolerances/tolerance_frames.h
-void load_tolerance_entity(const ads_name, const resbuf*, std::int32_t) {}  // tolerance frames: the reader
-int write_back_tolerance(std::int32_t) { return 0; }                        // tolerance frames: the writer
-void write_back_changed_tolerances() {}                                     // tolerance frames: the final pass
-std::int32_t count_tolerances() { return 0; }                               // tolerance frames tied to the model
 // clang-format on
 
 }  // namespace kv

@@ -7,13 +7,16 @@
 #include "dimensions/origin_lines/origin_lines.h"
 #include "dimensions/points/definition_points.h"
 #include "dimensions/records/current_dimension.h"
+#include "dimensions/records/dimension_lookups.h"
 #include "dimensions/records/dimension_write_back.h"
 #include "dimensions/records/equal_links.h"
 #include "dimensions/styles/dimension_style_overrides.h"
 #include "dimensions/styles/dimension_variables.h"
+#include "dimensions/tolerances/tolerance_frames.h"
 #include "dimensions/units/dimension_units.h"
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/ends/centre_line_ends.h"
+#include "drawing/leaders/leaders.h"
 #include "drawing/marking/change_marking.h"
 #include "drawing/text/text_frames.h"
 #include "model/services/dimension_services.h"
@@ -53,6 +56,17 @@ void install_dimensions_services() {
     CentreLineServices& centre_lines = centre_line_services();
     centre_lines.dimension_centre = radial_dimension_centre;
     centre_lines.dimension_uses_surface = dimension_uses_surface;
+    // Leaders and notes keep their own variables and follow their dimension.
+    AnnotationServices& notes = annotation_services();
+    notes.make_dimension_variables = [](std::int32_t index) { return dimvars_action(1, index); };
+    notes.read_style_overrides = [](const resbuf* list, std::int32_t index) { read_dimstyle_overrides(list, index); };
+    notes.load_style = [](std::int32_t index, const char* name) {
+        set_dimvar_string(301, index, 2, name);
+        load_dimension_style(index, name);
+    };
+    notes.dimension_at_point = find_dimension_at_point;
+    notes.dimension_for_text = find_dimension_for_text;
+    notes.anchor_shift = dimension_anchor_point;
 }
 
 void uninstall_dimensions_services() {

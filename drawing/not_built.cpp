@@ -5,8 +5,6 @@
 // (tools/check_not_built.sh), since a static library may keep the stub
 // without a word.
 #include "drawing/blocks/block_relations.h"
-#include "drawing/leaders/leaders.h"
-#include "drawing/mtext/multiline_text.h"
 #include "drawing/readers/insert_reader.h"
 #include "drawing/readers/polyline_reader.h"
 #include "drawing/write/insert_writer.h"
@@ -17,16 +15,6 @@ namespace kv {
 // clang-format off
 // drawing/blocks/block_relations.h
 std::int32_t constrain_inserts() { return 0; }  // block relations between inserts
-// drawing/leaders/leaders.h
-void load_leader(const ads_name, const resbuf*, std::int32_t) {}  // the leader reader
-int write_leader(std::int32_t) { return 0; }                      // the leader writer
-void write_leaders() {}                                           // the leader pass of the final write
-std::int32_t constrain_leaders() { return 0; }                    // leaders tied to the model
-// drawing/mtext/multiline_text.h
-void load_mtext(const ads_name, const resbuf*, std::int32_t) {}  // the multiline text reader
-int write_mtext(std::int32_t) { return 0; }                      // the multiline text writer
-void write_mtexts() {}                                           // the multiline text pass of the final write
-std::int32_t constrain_mtext() { return 0; }                     // annotation attachment of multiline text
 // drawing/readers/insert_reader.h
 void load_insert(const ads_name, const resbuf*, std::int32_t) {}  // the block insert reader
 void set_block_contents_bylayer(const resbuf*, std::int32_t) {}   // the block insert reader

@@ -7,6 +7,7 @@
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/ends/centre_line_ends.h"
 #include "drawing/ends/curve_end_points.h"
+#include "drawing/leaders/leaders.h"
 #include "drawing/marking/change_marking.h"
 #include "drawing/origin/part_origin.h"
 #include "drawing/pipeline/load_state.h"
@@ -40,6 +41,7 @@ void uninstall_drawing_services() {
     origin_line_services() = OriginLineServices{};
     point_surface_services() = PointSurfaceServices{};
     text_frame_services() = TextFrameServices{};
+    annotation_services() = AnnotationServices{};
 }
 
 }  // namespace kv

@@ -1,17 +1,78 @@
 // Leaders: the reader, the writer of one leader, the pass of the final
 // write, and the load step that ties leaders to the model (the number of
-// constraints made).
+// constraints made). A leader gets no geometry of its own: it follows the
+// dimension or the point its arrow lands on and moves rigidly with it.
 #pragma once
 
 #include <cstdint>
 
+#include "foundation/geometry/vectors.h"
 #include "host/include/ads_types.h"
+#include "model/object_ref.h"
 
 namespace kv {
+
+// What leaders, multiline texts and their attachment ask of the dimension
+// layer, which installs it at the module's initialisation. The defaults are
+// the answers of a drawing without dimension records.
+struct AnnotationServices {
+    // Gives the record its dimension variables from the captured defaults;
+    // 1 when it has them afterwards.
+    int (*make_dimension_variables)(std::int32_t index) = [](std::int32_t) { return 0; };
+    // Applies the style overrides the list holds from its extended data on.
+    void (*read_style_overrides)(const resbuf* list, std::int32_t index) = [](const resbuf*, std::int32_t) {};
+    // Names the record's dimension style and loads it.
+    void (*load_style)(std::int32_t index, const char* name) = [](std::int32_t, const char*) {};
+    // The dimension record a point lands on, with the sub-code of the hit;
+    // 0 (and -1) when none.
+    std::int32_t (*dimension_at_point)(Vec3 point, std::int32_t* sub_code) = [](Vec3, std::int32_t* sub_code) {
+        *sub_code = -1;
+        return std::int32_t{0};
+    };
+    // The dimension record a text's frame belongs to, with the sub-code.
+    std::int32_t (*dimension_for_text)(std::int32_t text_index, std::int32_t* sub_code) = [](std::int32_t,
+                                                                                             std::int32_t* sub_code) {
+        *sub_code = -1;
+        return std::int32_t{0};
+    };
+    // How far the annotation's anchor on its dimension has moved; 1 when
+    // found.
+    int (*anchor_shift)(std::int32_t annotation, std::int32_t dimension, Vec3* shift) = [](std::int32_t, std::int32_t,
+                                                                                           Vec3*) { return 0; };
+};
+AnnotationServices& annotation_services();
 
 void load_leader(const ads_name entity, const resbuf* list, std::int32_t index);
 int write_leader(std::int32_t index);
 void write_leaders();
 std::int32_t constrain_leaders();
+
+// The number of changed leaders written; 0 before release 13 or without
+// leader records.
+std::int32_t write_changed_leaders();
+// Segment k of a leader moved by the leader's displacement; 1 when
+// 0 <= k < segment count, else 0 with p and q untouched.
+int leader_segment(std::int32_t index, std::int32_t k, Vec3* p, Vec3* q);
+// Draws the leader's segments as temporary vectors in the current colour.
+void draw_leader(std::int32_t index);
+// The first leader whose (moved) last vertex lies within its capture
+// distance of the point; -1 when none.
+std::int32_t leader_near_point(Vec3 point);
+// The first leader whose (moved) last vertex lies in the text's frame; -1
+// when none.
+std::int32_t leader_at_text(std::int32_t text_index);
+// The object of the first line, arc, circle, ellipse or construction-line
+// record on whose saved curve the POINT's saved position lies; null when
+// none.
+ObjectRef curve_under_leader_point(ObjectRef point);
+// 1 when the position lies on the curve's saved geometry (a LINE's
+// segment, an ARC, the polygon of a SPLINE's fit points) within the
+// geometry tolerance.
+int point_on_saved_curve(ObjectRef curve, Vec3 p);
+
+// The owner an annotation record is attached to: the dimension's record
+// index and the sub-code of the hit.
+std::int32_t annotation_owner(std::int32_t index);
+void set_annotation_owner(std::int32_t index, ObjectRef object, std::int32_t dimension, std::int32_t code);
 
 }  // namespace kv

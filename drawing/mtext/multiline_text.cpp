@@ -1,0 +1,336 @@
+// Multiline text: read into one box around its insertion point, tied at the
+// load to its owner, and moved rigidly with it when drawn or written back.
+// Tolerance frames are read and written by the dimension layer; only their
+// owner is found here.
+#include "drawing/mtext/multiline_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "drawing/colours/colour_feedback.h"
+#include "drawing/leaders/leaders.h"
+#include "drawing/text/text_frames.h"
+#include "drawing/write/entity_list.h"
+#include "foundation/colours/colours.h"
+#include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/graphics/temporary_graphics.h"
+#include "foundation/host_layer/ucs_frame.h"
+#include "foundation/runtime/break_gates.h"
+#include "foundation/runtime/host_release.h"
+#include "foundation/runtime/run_flags.h"
+#include "model/entity_table.h"
+#include "model/object_registry.h"
+#include "model/objects/point_objects.h"
+#include "model/value_tables.h"
+
+namespace kv {
+namespace {
+
+constexpr SiteId kFrameIndexSite = 5401;
+constexpr SiteId kReaderIndexSite = 5402;
+constexpr SiteId kDimensionIndexSite = 5403;
+constexpr SiteId kWriteIndexSite = 5403;
+constexpr SiteId kOwnerIndexSite = 5404;
+constexpr SiteId kSweepSite = 5700;
+constexpr SiteId kTieLoopSite = 5701;
+constexpr SiteId kSearchLoopSite = 5702;
+constexpr std::int32_t kListSite = 110;
+constexpr std::int32_t kModifySite = -101;
+constexpr double kDefaultHeight = 0.1;
+constexpr double kLineSpacing = 0.7;
+
+bool is_mtext(const EntityRecord& r) { return r.kind == EntityKind::MTEXT; }
+bool is_note(const EntityRecord& r) { return r.kind == EntityKind::MTEXT || r.kind == EntityKind::TOLERANCE; }
+
+bool any_record(bool (*of_kind)(const EntityRecord&)) {
+    for (std::int32_t i = 1; i <= entity_count(); ++i)
+        if (of_kind(*entity_record(i))) return true;
+    return false;
+}
+
+Vec3 group_point(const resbuf& item) {
+    return make_vec(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
+}
+
+// How far the text has moved with its owner since it was read.
+Vec3 mtext_displacement(std::int32_t index) {
+    ObjectRef object = entity_record(index)->object;
+    switch (object_type(object)) {
+        case ModelType::POINT: {
+            Vec3 now{}, saved{};
+            ObjectRef key = object;
+            if (get_point(&object, &now) == 0 || get_saved_point(&key, &saved) == 0) return Vec3{};
+            return vec_sub(now, saved);
+        }
+        case ModelType::DIMENSION: {
+            Vec3 shift{};
+            if (annotation_services().anchor_shift(index, annotation_owner(index), &shift) == 1) return shift;
+            return Vec3{};
+        }
+        default: return Vec3{};
+    }
+}
+
+// The point of the box that the attachment code puts on the insertion
+// point (1 top left ... 9 bottom right).
+Vec3 attachment_reference(std::int32_t attachment, Vec3 p, const Vec3 c[4]) {
+    switch (attachment) {
+        case 1: return c[3];
+        case 2: return midpoint(c[3], c[2]);
+        case 3: return c[2];
+        case 4: return midpoint(c[3], c[0]);
+        case 6: return midpoint(c[2], c[1]);
+        case 7: return c[0];
+        case 8: return midpoint(c[1], c[0]);
+        case 9: return c[1];
+        default: return p;
+    }
+}
+
+void take_owner_of(std::int32_t index, std::int32_t from) {
+    const EntityRecord& owner = *entity_record(from);
+    set_annotation_owner(index, owner.object, owner.dimension.linked_entity_1.entity,
+                         owner.dimension.linked_entity_1.line);
+}
+
+// A note written against an edge: a new POINT at the first inner corner of
+// its frame that lies on a line or an arc, carried by that curve.
+void attach_to_edge(std::int32_t index) {
+    Vec3 corners[4];
+    if (get_text_frame_inner_corners(index, corners) == 0) return;
+    GeometryTolerances& tolerances = geometry_tolerances();
+    const double kept = tolerances.geometry_tolerance;
+    tolerances.geometry_tolerance = get_text_frame_margin(index);
+    ObjectRef curve{};
+    Vec3 at{};
+    for (const Vec3& corner : corners) {
+        curve = curve_under_text_corner(corner);
+        if (curve.serial != 0) {
+            at = corner;
+            break;
+        }
+    }
+    tolerances.geometry_tolerance = kept;
+    const ModelType type = object_type(curve);
+    if (type != ModelType::LINE && type != ModelType::ARC) return;
+    const ObjectRef point = create_point(current_model(), at);
+    if (type == ModelType::LINE)
+        define_point_on_line(point, curve);
+    else
+        define_point_on_arc(point, curve);
+    entity_record(index)->object = point;
+}
+
+std::int32_t write_mtext_record(std::int32_t index) {
+    if (entity_index_ok(kWriteIndexSite, index) == 0) return 0;
+    // A record without a box has no insertion point to write.
+    Vec3 points[5];
+    if (mtext_frame_points(index, points) == 0) return 0;
+    const EntityRecord& r = *entity_record(index);
+    const ads_name name = {r.entity_name.words[0], r.entity_name.words[1]};
+    EntityList list(kListSite, 1, name);
+    if (!list) return 0;
+    bool modified = false;
+    for (resbuf* item = list.head(); item != nullptr; item = item->rbnext) {
+        if (item->restype == -3) break;
+        if (item->restype == 8) {
+            set_color_layer_in_list(0, index, &item->resval.rstring);
+        } else if (item->restype == 10) {
+            set_group_point(*item, points[0]);
+            modified = true;
+        }
+    }
+    if (!modified) return 0;
+    list.hand_back(kModifySite);
+    return 1;
+}
+
+}  // namespace
+
+void count_mtext_lines(std::string_view text, std::int32_t* longest, std::int32_t* lines) {
+    *lines = 1;
+    *longest = 0;
+    std::int32_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\') {
+            ++*lines;
+            run = 0;
+            ++i;  // the code letter; a backslash at the very end has none
+            continue;
+        }
+        ++run;
+        *longest = std::max(*longest, run);
+    }
+}
+
+void load_mtext(const ads_name, const resbuf* list, std::int32_t index) {
+    if (entity_index_ok(kReaderIndexSite, index) == 0) return;
+    std::int32_t attachment = 5;
+    double height = kDefaultHeight;
+    std::int32_t longest = 0;
+    std::int32_t lines = 0;
+    Vec3 p{};
+    Vec3 x_dir = make_vec(1, 0, 0);
+    Vec3 normal = make_vec(0, 0, 1);
+    for (const resbuf* item = list; item != nullptr; item = item->rbnext) {
+        switch (item->restype) {
+            case 1:
+                if (item->resval.rstring != nullptr) count_mtext_lines(item->resval.rstring, &longest, &lines);
+                break;
+            case 10: p = group_point(*item); break;
+            case 11: x_dir = group_point(*item); break;
+            case 40:
+                if (item->resval.rreal > 0.0) height = item->resval.rreal;
+                break;
+            case 71: attachment = item->resval.rint; break;
+            case 210:
+                normal = group_point(*item);
+                entity_record(index)->dimension.normal = normal;
+                break;
+            default: break;
+        }
+    }
+    EntityRecord& r = *entity_record(index);
+    if (point_in_ucs_plane(p) == 0) {
+        r.kind = EntityKind::EMPTY;
+        return;
+    }
+    double w = longest * height;
+    double h = ((lines - 1) * kLineSpacing + lines) * height;
+    if (r.side_record != nullptr) {
+        const double gap = std::fabs(text_frame_services().dimgap_scaled(index));
+        w += gap;
+        h += gap;
+    }
+    const Vec3 y_dir = vec_normalize(vec_cross(normal, x_dir));
+    Vec3 c[4];
+    c[0] = vec_sub(vec_sub(p, vec_scale(x_dir, w / 2.0)), vec_scale(y_dir, h / 2.0));
+    c[1] = vec_add(c[0], vec_scale(x_dir, w));
+    c[2] = vec_add(c[1], vec_scale(y_dir, h));
+    c[3] = vec_add(c[0], vec_scale(y_dir, h));
+    const Vec3 d = vec_sub(p, attachment_reference(attachment, p, c));
+    for (Vec3& corner : c) corner = vec_add(corner, d);
+    set_entity_point(index, 0, p);
+    add_text_line_box(index, c[0], c[1], c[2], c[3]);
+    make_text_frame(index);
+}
+
+std::int32_t constrain_mtext() {
+    if (release_number() < 13 || !any_record(is_note)) return 0;
+    AnnotationServices& services = annotation_services();
+    std::int32_t count = 0;
+    // Attached by the leader that ends at the note.
+    if (check_loop_break(kTieLoopSite) != 0) return 0;
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        if (is_note(*entity_record(i))) {
+            if (is_mtext(*entity_record(i))) ++count;
+            const std::int32_t leader = leader_at_text(i);
+            if (entity_index_ok(kOwnerIndexSite, leader) == 1) take_owner_of(i, leader);
+        }
+        if (check_loop_break(kTieLoopSite) != 0) return count;
+    }
+    // Belonging to a dimension.
+    if (check_loop_break(kTieLoopSite) != 0) return count;
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        if (is_note(*entity_record(i)) && entity_record(i)->object.serial == 0) {
+            std::int32_t code = -1;
+            const std::int32_t d = services.dimension_for_text(i, &code);
+            if (entity_index_ok(kDimensionIndexSite, d) == 1)
+                set_annotation_owner(i, entity_record(d)->object, d, code);
+        }
+        if (check_loop_break(kTieLoopSite) != 0) return count;
+    }
+    // Stacked on a note that has an owner, sweep after sweep.
+    for (bool attached = true; attached;) {
+        attached = false;
+        if (check_loop_break(kSweepSite) != 0) return count;
+        for (std::int32_t i = 1; i <= entity_count(); ++i) {
+            if (is_note(*entity_record(i)) && entity_record(i)->object.serial == 0) {
+                const std::int32_t other = find_overlapping_text(i);
+                if (entity_index_ok(kOwnerIndexSite, other) == 1) {
+                    take_owner_of(i, other);
+                    attached = true;
+                }
+            }
+            if (check_loop_break(kTieLoopSite) != 0) return count;
+        }
+    }
+    // Written against an edge of the part.
+    if (check_loop_break(kTieLoopSite) != 0) return count;
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        const EntityRecord& r = *entity_record(i);
+        if (is_note(r) && r.object.serial == 0 && r.text.frame != 0) attach_to_edge(i);
+        if (check_loop_break(kTieLoopSite) != 0) return count;
+    }
+    return count;
+}
+
+std::int32_t find_overlapping_text(std::int32_t index) {
+    if (!any_record(is_note)) return -1;
+    if (check_loop_break(kSearchLoopSite) != 0) return -1;
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        const EntityRecord& r = *entity_record(i);
+        if (i != index && is_note(r) && r.object.serial >= 1 && text_frames_overlap(index, i) == 1) return i;
+        if (check_loop_break(kSearchLoopSite) != 0) return -1;
+    }
+    return -1;
+}
+
+ObjectRef curve_under_text_corner(Vec3 point) {
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        const EntityRecord& r = *entity_record(i);
+        switch (r.kind) {
+            case EntityKind::ARC:
+            case EntityKind::CIRCLE:
+            case EntityKind::LINE:
+            case EntityKind::ELLIPSE:
+            case EntityKind::X_LINE:
+            case EntityKind::RAY_LINE: {
+                const ModelType type = object_type(r.object);
+                if ((type == ModelType::LINE || type == ModelType::ARC) && point_on_saved_curve(r.object, point) == 1)
+                    return r.object;
+                break;
+            }
+            default: break;
+        }
+        if (check_loop_break(kSweepSite) != 0) break;
+    }
+    return ObjectRef{};
+}
+
+int mtext_frame_points(std::int32_t index, Vec3 points[5]) {
+    if (entity_index_ok(kFrameIndexSite, index) == 0) return 0;
+    const EntityRecord& r = *entity_record(index);
+    if (!is_mtext(r) || r.text.text_box_count < 1 || r.point_block == nullptr) return 0;
+    const Vec3 d = mtext_displacement(index);
+    points[0] = vec_add(r.point_block[0], d);
+    for (int k = 0; k < 4; ++k) points[k + 1] = vec_add(r.text.text_boxes[0].corners[k], d);
+    return 1;
+}
+
+void draw_mtext_frame(std::int32_t index) {
+    Vec3 points[5];
+    if (mtext_frame_points(index, points) == 0) return;
+    move_to(points[4]);
+    for (int k = 1; k <= 4; ++k) draw_to(points[k]);
+    if (kverror_level() < 0) {
+        set_draw_colour(part_origin_colour());
+        draw_cross(points[0]);
+    }
+}
+
+std::int32_t write_changed_mtexts() {
+    if (release_number() < 13 || !any_record(is_mtext)) return 0;
+    std::int32_t written = 0;
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        const EntityRecord& r = *entity_record(i);
+        if (is_mtext(r) && r.changed == 1) written += write_mtext_record(i);
+    }
+    return written;
+}
+
+void write_mtexts() { write_changed_mtexts(); }
+
+int write_mtext(std::int32_t index) { return write_mtext_record(index); }
+
+}  // namespace kv
