@@ -17,6 +17,7 @@
 #include "commands/selection/command_setup.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_aliases.h"
+#include "dimensions/text/reference_marks.h"
 #include "dimensions/write/dimension_writer.h"
 #include "drawing/marking/change_marking.h"
 #include "drawing/selection/drawing_selection.h"
@@ -83,6 +84,11 @@ void install_commands_services() {
     host_layer.final_write_back_active = final_write_back_active;
     dimension_writer_services().write_back_mode = write_back_mode;
     dimension_writer_services().last_edited_dimension = [] { return value_change_state().last_edited_dimension; };
+    EndOfCommandServices& ending = end_of_command_services();
+    ending.make_reference_dimensions = make_reference_dimensions;
+    ending.remove_reference_dimensions = remove_reference_dimensions;
+    ending.make_proportional_dimensions = make_proportional_dimensions;
+    ending.remove_proportional_dimensions = remove_proportional_dimensions;
 }
 
 void uninstall_commands_services() {

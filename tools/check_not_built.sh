@@ -14,7 +14,8 @@ bad=0
 for stubs in */not_built.cpp; do
     [[ -f $stubs ]] || continue
     # The names of the functions the file defines, one per stub line.
-    names=$(grep -E '^[A-Za-z].*\) *(const *)?\{' "$stubs" | sed -E 's/^[^(]*[^A-Za-z0-9_]([A-Za-z_][A-Za-z0-9_]*)\(.*/\1/')
+    # A file whose every step is built has no stub lines left.
+    names=$(grep -E '^[A-Za-z].*\) *(const *)?\{' "$stubs" | sed -E 's/^[^(]*[^A-Za-z0-9_]([A-Za-z_][A-Za-z0-9_]*)\(.*/\1/' || true)
     for name in $names; do
         while IFS= read -r hit; do
             [[ -n $hit ]] || continue

@@ -11,6 +11,7 @@
 #include "commands/ending/write_back.h"
 #include "commands/loading/entity_loading.h"
 #include "commands/pick/pick_candidates.h"
+#include "commands/slides/undo_slides.h"
 #include "foundation/graphics/temporary_graphics.h"
 #include "foundation/messages/messages.h"
 #include "foundation/runtime/console_output.h"
@@ -47,11 +48,6 @@ void store_working_list(ChangeRecord& r) {
     const WorkingValueList& w = working_values();
     for (std::int32_t k = 1; k <= w.working_position; ++k) r.values[at(k)] = w.slots[at(k)];
     r.value_count = r.current = w.working_position;
-}
-
-void delete_undo_slide(std::int32_t) {
-    // The undo slides are made and deleted by the slide step; none exist
-    // until it is built.
 }
 
 std::string value_text(const char* format, std::int32_t i, const ValueRecord& v) {
@@ -161,18 +157,26 @@ int is_grouped_row(std::int32_t n) {
     return row(n).grouped;
 }
 
-void record_undo_step(std::string_view text) {
+std::int32_t open_undo_step(std::int32_t last_row) {
     ChangeHistory& h = change_history();
     if (h.undo_count > h.undo_position) {
-        for (std::int32_t i = 1; i <= h.count; ++i) {
+        for (std::int32_t i = 1; i <= last_row && i <= h.count; ++i) {
             if (row(i).undo_number <= h.undo_position) continue;
             delete_undo_slide(row(i).undo_number);
             row(i).undo_number = -1;
         }
     }
+    const std::int32_t old_count = h.undo_count;
     h.undo_position += 1;
     h.undo_count = h.undo_position;
-    delete_undo_slide(h.undo_count + 1);
+    // The slides of the steps that can no longer be reached.
+    for (std::int32_t n = h.undo_count + 1; n <= old_count || n == h.undo_count + 1; ++n) delete_undo_slide(n);
+    return h.undo_count;
+}
+
+void record_undo_step(std::string_view text) {
+    ChangeHistory& h = change_history();
+    open_undo_step(h.count);
     if (h.count > 0) {
         ChangeRecord& r = row(h.count);
         r.label = std::string(text.substr(0, kChangeLabelLength));

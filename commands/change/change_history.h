@@ -69,6 +69,10 @@ int step_history(std::int32_t direction);
 int is_grouped_row(std::int32_t n);
 // The undo-step bookkeeping of an accepted value prompt.
 void record_undo_step(std::string_view text);
+// Opens a new undo step after the undo position: the steps beyond it are
+// dropped (the rows 1..last_row that belong to them lose their number and
+// slide) and the new step is position + 1, also the new count. Its number.
+std::int32_t open_undo_step(std::int32_t last_row);
 // The history listing and the undo dialog.
 void show_change_history();
 // The listing as show_change_history prints it.

@@ -1,9 +1,29 @@
 // Clean-up of values that are not to scale: the load step that marks the
-// curves whose model no longer matches the drawing not to dimension.
+// curves whose model no longer matches the drawing not to dimension, and the
+// keyword Clean of the pick loop, which sets the values behind every marked
+// entity to what is displayed and records that as one undo step.
 #pragma once
+
+#include <cstdint>
+
+#include "model/object_ref.h"
 
 namespace kv {
 
 void clean_set_dimensions_not_to_dim();
+
+// The keyword Clean: the values behind the marked entities become the
+// values shown and the saved values, the marks go, the entities are written
+// back. The number of entities cleaned.
+std::int32_t clean_up_values();
+
+// The history row of a value item the clean-up sets: a new row (its number)
+// for a DIMENSION item not yet in the history, else 0.
+std::int32_t add_clean_record(ObjectRef item, std::int32_t entity_index);
+
+// The value item that fixes a line: its end dimension, else the driving
+// value of its first end member that is a plane or the radius of the first
+// that is a cylinder; the null reference when there is none.
+ObjectRef line_value_item(ObjectRef line);
 
 }  // namespace kv

@@ -8,6 +8,7 @@
 #include "commands/change/change_history.h"
 #include "commands/change/value_change.h"
 #include "commands/changes/changed_entities.h"
+#include "commands/cleanup/not_to_scale.h"
 #include "commands/command_layer_state.h"
 #include "commands/ending/end_of_command.h"
 #include "commands/ending/write_back.h"
@@ -194,7 +195,10 @@ void run_keyword(const std::string& word) {
     } else if (keyword_matches(word, "History") == 0) {
         show_change_history();
     } else if (keyword_matches(word, "Clean") == 0) {
-        print_text("\nClean is not available yet.\n");
+        print_text("\n");
+        set_in_value_change(1);
+        clean_up_values();
+        set_in_value_change(0);
     } else if (begins_with_movie(word) || keyword_matches(word, "Movie") == 0) {
         print_text("\nMovie is not available yet.\n");
     }

@@ -22,7 +22,24 @@ std::string position_text(std::int32_t i, std::int32_t count) {
     return text;
 }
 
+// The selection of a command whose work runs at its end.
+int take_selection_for(std::int32_t CommandLayerState::*pending) {
+    command_layer_state().*pending = 1;
+    load_command_names();
+    free_selection();
+    if (take_implied_selection() == 0) {
+        select_drawing_objects(0);
+        report_other_space();
+    }
+    return RTNORM;
+}
+
 }  // namespace
+
+int cmd_kvref() { return take_selection_for(&CommandLayerState::kvref_pending); }
+int cmd_kvunref() { return take_selection_for(&CommandLayerState::kvunref_pending); }
+int cmd_kvprop() { return take_selection_for(&CommandLayerState::kvprop_pending); }
+int cmd_kvunprop() { return take_selection_for(&CommandLayerState::kvunprop_pending); }
 
 int cmd_kvlist() {
     CommandLayerState& state = command_layer_state();

@@ -254,23 +254,33 @@ void read_by_type(std::int32_t index, TypeFamily family, const DimensionGroups& 
 void read_dimension_text_marks(std::int32_t index, std::string_view text) {
     EntityRecord* r = entity_record(index);
     if (r == nullptr) return;
-    const auto at = [](std::size_t p) { return p == std::string_view::npos ? -1L : static_cast<long>(p); };
-    const long i_value = at(text.find("<>"));
-    if (i_value < 0) {
+    if (text.find("<>") == std::string_view::npos) {
         if (!text.empty()) exclude_dimension(index);
         return;
     }
     if (DimensionVariables* v = dimension_variables(index)) v->excluded = 0;
-    const long i_open = at(text.find('('));
-    const long i_close = at(text.rfind(')'));
-    if (i_open >= 0 && i_open < i_value && i_value < i_close) {
+    if (has_reference_mark(text)) {
         r->flags |= ENTITY_REFERENCE_TEXT;
         return;
     }
+    if (has_proportional_mark(text)) r->flags |= ENTITY_ANGLE_BRACKETS;
+}
+
+bool has_reference_mark(std::string_view text) {
+    const std::size_t value = text.find("<>");
+    if (value == std::string_view::npos) return false;
+    const std::size_t open = text.find('(');
+    const std::size_t close = text.rfind(')');
+    return open < value && close != std::string_view::npos && value < close;
+}
+
+bool has_proportional_mark(std::string_view text) {
+    const std::size_t value = text.find("<>");
+    if (value == std::string_view::npos) return false;
     // The ">" of "<>" itself closes nothing: the closing mark lies beyond it.
-    const long i_lt = at(text.find('<'));
-    const long i_gt = at(text.rfind('>'));
-    if (i_lt >= 0 && i_lt < i_value && i_value + 1 < i_gt) r->flags |= ENTITY_ANGLE_BRACKETS;
+    const std::size_t open = text.find('<');
+    const std::size_t close = text.rfind('>');
+    return open < value && close != std::string_view::npos && value + 1 < close;
 }
 
 void load_dimension_entity(const ads_name entity, const resbuf* list, std::int32_t index) {

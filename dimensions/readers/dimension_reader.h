@@ -30,6 +30,12 @@ void check_angular_dimension(std::int32_t index, Vec3 normal);
 // dimension, "<<>>" a proportional one.
 void read_dimension_text_marks(std::int32_t index, std::string_view text);
 
+// The positional tests of those marks: a "(" before the first "<>" and a
+// ")" after it; a "<" before the first "<>" and a ">" beyond the ">" of the
+// "<>" itself. A text without "<>" carries neither.
+bool has_reference_mark(std::string_view text);
+bool has_proportional_mark(std::string_view text);
+
 // The dimensions read since the counts were last reset, and those refused,
 // by reason.
 struct DimensionReadCounts {
