@@ -5,9 +5,7 @@
 // (tools/check_not_built.sh), since a static library may keep the stub
 // without a word.
 #include "drawing/blocks/block_relations.h"
-#include "drawing/readers/insert_reader.h"
 #include "drawing/readers/polyline_reader.h"
-#include "drawing/write/insert_writer.h"
 #include "drawing/write/polyline_writer.h"
 
 namespace kv {
@@ -15,14 +13,9 @@ namespace kv {
 // clang-format off
 // drawing/blocks/block_relations.h
 std::int32_t constrain_inserts() { return 0; }  // block relations between inserts
-// drawing/readers/insert_reader.h
-void load_insert(const ads_name, const resbuf*, std::int32_t) {}  // the block insert reader
-void set_block_contents_bylayer(const resbuf*, std::int32_t) {}   // the block insert reader
 // drawing/readers/polyline_reader.h
 void load_polyline(const ads_name, const resbuf*, std::int32_t) {}  // the polyline reader
 void reset_off_plane_vertex_count() {}                              // the polyline reader
-// drawing/write/insert_writer.h
-int move_insert(ObjectRef) { return 0; }  // the insert writer
 // drawing/write/polyline_writer.h
 int write_polyline(ObjectRef) { return 0; }         // the polyline writer
 int write_polyline_bulges(ObjectRef) { return 0; }  // the polyline writer

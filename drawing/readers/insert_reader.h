@@ -4,11 +4,32 @@
 
 #include <cstdint>
 
+#include "foundation/geometry/vectors.h"
 #include "host/include/ads_types.h"
 
 namespace kv {
 
 void load_insert(const ads_name entity, const resbuf* list, std::int32_t index);
 void set_block_contents_bylayer(const resbuf* list, std::int32_t index);
+
+// The placement of one insert: a block point p lands at
+// insertion + R(rotation) * S * (p - base) in the insert's own coordinate
+// system (the one its normal builds), which is then taken to the world.
+struct InsertTransform {
+    Vec3 insertion{};  // group 10, in the insert's own system
+    Vec3 base{};       // the block's base point (group 10 of its BLOCK entry)
+    double scale_x = 1.0;
+    double scale_y = 1.0;
+    double scale_z = 1.0;
+    double rotation = 0.0;  // degrees
+    Vec3 normal{0.0, 0.0, 1.0};
+};
+
+// A point of the block definition placed by the insert, in world coordinates.
+Vec3 transform_block_point(const InsertTransform& transform, Vec3 point);
+
+// Inserts nested deeper than this inside a block are not read: a block that
+// inserts itself would otherwise never end.
+inline constexpr int kMaxBlockNesting = 16;
 
 }  // namespace kv
