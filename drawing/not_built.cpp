@@ -12,9 +12,7 @@
 #include "drawing/mtext/multiline_text.h"
 #include "drawing/origin/origin_line_planes.h"
 #include "drawing/readers/insert_reader.h"
-#include "drawing/readers/polyline_reader.h"
 #include "drawing/write/insert_writer.h"
-#include "drawing/write/polyline_writer.h"
 
 namespace kv {
 
@@ -42,14 +40,8 @@ std::int32_t constrain_origin_lines() { return 0; }  // origin-line planes and l
 // drawing/readers/insert_reader.h
 void load_insert(const ads_name, const resbuf*, std::int32_t) {}  // the block insert reader
 void set_block_contents_bylayer(const resbuf*, std::int32_t) {}   // the block insert reader
-// drawing/readers/polyline_reader.h
-void load_polyline(const ads_name, const resbuf*, std::int32_t) {}  // the polyline reader
-void reset_off_plane_vertex_count() {}                              // the polyline reader
 // drawing/write/insert_writer.h
 int move_insert(ObjectRef) { return 0; }  // the insert writer
-// drawing/write/polyline_writer.h
-int write_polyline(ObjectRef) { return 0; }         // the polyline writer
-int write_polyline_bulges(ObjectRef) { return 0; }  // the polyline writer
 // clang-format on
 
 }  // namespace kv
