@@ -137,19 +137,21 @@ void collect_lwpolyline(const ads_name entity, const resbuf* list, std::int32_t 
     }
 }
 
-bool names_vertex(const resbuf& item) {
+bool names_type(const resbuf& item, std::string_view name) {
     const char* type = group_text(item);
-    return item.restype == 0 && type != nullptr && std::string_view(type) == "VERTEX";
+    return item.restype == 0 && type != nullptr && std::string_view(type) == name;
 }
 
 // The groups of one list of a POLYLINE; true once the SEQEND's back link
-// (group -2) was met.
+// (group -2) or the SEQEND itself was met.
 bool take_polyline_list(const resbuf* list, std::int32_t index, PolylineData& data, bool& vertex_mode) {
+    bool ended = false;
     for (const resbuf* item = list; item != nullptr; item = item->rbnext) {
         switch (item->restype) {
             case -2: return true;
             case 0:
-                if (names_vertex(*item)) vertex_mode = true;
+                if (names_type(*item, "VERTEX")) vertex_mode = true;
+                if (names_type(*item, "SEQEND")) ended = true;
                 break;
             case 10:
                 if (!vertex_mode) break;
@@ -166,7 +168,7 @@ bool take_polyline_list(const resbuf* list, std::int32_t index, PolylineData& da
             default: take_common_group(index, *item, data);
         }
     }
-    return false;
+    return ended;
 }
 
 // The header list, then the list of every following entity up to the SEQEND.

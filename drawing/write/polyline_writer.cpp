@@ -6,6 +6,7 @@
 #include "drawing/write/polyline_writer.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "drawing/colours/colour_feedback.h"
@@ -47,8 +48,12 @@ int list_mode() { return release_number() == 12 ? 0 : 1; }
 
 bool final_pass() { return host_layer_command_services().final_write_back_active() == 1; }
 
-bool is_lightweight(const ads_name name) {
-    return host_layer_command_services().entity_kind_of(name) == static_cast<int>(EntityKind::LWPOLYLINE);
+// Whether the entity's list is that of an LWPOLYLINE (by its group 0).
+bool is_lightweight(const resbuf* list) {
+    for (const resbuf* rb = list; rb != nullptr; rb = rb->rbnext)
+        if (rb->restype == 0)
+            return rb->resval.rstring != nullptr && std::strcmp(rb->resval.rstring, "LWPOLYLINE") == 0;
+    return false;
 }
 
 std::int32_t point_count(const CurveRecord& curve) { return curve.fit_points != nullptr ? curve.last_index + 1 : 0; }
@@ -68,17 +73,23 @@ bool collapsed(const CurveRecord& curve) {
     return true;
 }
 
+bool is_seqend(const resbuf& item) {
+    return item.restype == 0 && item.resval.rstring != nullptr && std::strcmp(item.resval.rstring, "SEQEND") == 0;
+}
+
 // Walks one list of a polyline up to its first -3 item; true once the
-// SEQEND's back link (group -2) was met.
+// SEQEND's back link (group -2) or the SEQEND itself was met.
 template <class Visit>
 bool walk_polyline_list(resbuf* list, Visit visit) {
     bool ended = false;
+    bool back_link = false;
     walk_own_groups(list, kWalkSite, [&](resbuf& item) {
-        if (ended) return;
-        if (item.restype == -2) ended = true;
+        if (back_link) return;
+        if (item.restype == -2) back_link = true;
+        if (is_seqend(item)) ended = true;
         visit(item);
     });
-    return ended;
+    return ended || back_link;
 }
 
 // Walks the polyline's own list, and for a POLYLINE the lists of the
@@ -183,7 +194,6 @@ int write_polyline(ObjectRef object) {
     if (entity_index_ok(kSplineIndexSite, index) != 1) return 0;
     EntityName name{};
     if (get_object_bit0(object) == 1 || object_entity_name(object, &name) != 1) return 0;
-    const bool lightweight = is_lightweight(name.words);
     CurveRecord curve = eval_spline(object);
     if (point_count(curve) == 0) {
         curve_free(&curve);
@@ -195,6 +205,7 @@ int write_polyline(ObjectRef object) {
         curve_free(&curve);
         return 0;
     }
+    const bool lightweight = is_lightweight(list.head());
     if (final_pass()) {
         if (bounds == 1) collect_handle_refs(list.head());
         ObjectRef start{}, end{};
@@ -252,10 +263,10 @@ int write_polyline_bulges(ObjectRef object) {
     if (entity_index_ok(kBulgeIndexSite, index) != 1) return 0;
     EntityName name{};
     if (get_object_bit0(object) == 1 || object_entity_name(object, &name) != 1) return 0;
-    const bool lightweight = is_lightweight(name.words);
     const int bounds = get_object_bit10(object);
     EntityList list(kBulgeListSite, list_mode(), name.words);
     if (!list) return 0;
+    const bool lightweight = is_lightweight(list.head());
     if (bounds == 1) collect_handle_refs(list.head());
     VertexPoints vertices(object);
     std::int32_t k = lightweight ? 0 : -1;
