@@ -167,7 +167,11 @@ struct EntityRecord {
     // The PLANE the entity lies in: a dimension's plane through its text
     // point, a centre mark's UCS XY plane, a polyline's plane.
     ObjectRef dimension_plane{};
-    std::int32_t reserved_b[7] = {0, 0, 0, 0, 0, 0, 0};
+    // A polyline's vertex count and the first vertex after vertex 1 that its
+    // fitted curve passes through (0 when none).
+    std::int32_t polyline_vertex_count = 0;
+    std::int32_t first_curve_vertex = 0;
+    std::int32_t reserved_b[5] = {0, 0, 0, 0, 0};
     ObjectRef surface_1{}, surface_2{};
     std::int32_t side_1_highlight = 0;  // 1 while the surface_1 side is highlighted
     std::int32_t side_2_highlight = 0;

@@ -103,6 +103,8 @@ int point_in_ucs_plane(Vec3 p) {
     return 0;
 }
 
+void count_off_plane_object() { ++g_frame.off_plane_count; }
+
 void report_off_plane_objects() {
     if (g_frame.off_plane_count > 0) print_message_with_int(kOffPlaneMessage, 1, g_frame.off_plane_count);
 }

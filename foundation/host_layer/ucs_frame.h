@@ -36,6 +36,8 @@ void clear_ucs_frame_flag();
 // otherwise counts the point as off the plane and answers 0.
 int point_in_ucs_plane(Vec3 p);
 int point_in_ucs_plane_quiet(Vec3 p);
+// Counts one object as off the plane without a point to test.
+void count_off_plane_object();
 // Message 34 with the count, when points were found off the plane.
 void report_off_plane_objects();
 

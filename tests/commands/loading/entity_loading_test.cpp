@@ -102,12 +102,14 @@ TEST_F(EntityLoadingTest, InsertsAndPolylinesFollowTheirSettings) {
     EXPECT_EQ(entity_count(), 0);
     switches.block_flag = 1;
     switches.polyl_flag = 1;
-    // No reader of these kinds yet: the record keeps only its kind.
+    // The insert's record keeps only its kind; the two-vertex polyline is
+    // read segment by segment: its record and the LINE of its segment.
     EXPECT_EQ(load_entity(EntityKind::INSERT, block), 1);
     EXPECT_EQ(load_entity(EntityKind::LWPOLYLINE, poly), 1);
-    ASSERT_EQ(entity_count(), 2);
+    ASSERT_EQ(entity_count(), 3);
     EXPECT_EQ(record(1).kind, EntityKind::INSERT);
-    EXPECT_EQ(record(2).kind, EntityKind::LWPOLYLINE);
+    EXPECT_EQ(record(2).kind, EntityKind::POLYCURVE);
+    EXPECT_EQ(record(3).kind, EntityKind::LINE);
 }
 
 }  // namespace
