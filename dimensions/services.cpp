@@ -4,12 +4,14 @@
 #include "dimensions/services.h"
 
 #include "dimensions/origin_lines/origin_lines.h"
+#include "dimensions/points/definition_points.h"
 #include "dimensions/records/current_dimension.h"
 #include "dimensions/records/dimension_write_back.h"
 #include "dimensions/records/equal_links.h"
 #include "dimensions/styles/dimension_style_overrides.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/units/dimension_units.h"
+#include "drawing/blocks/block_relations.h"
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/marking/change_marking.h"
 #include "drawing/text/text_frames.h"
@@ -33,10 +35,13 @@ void install_dimensions_services() {
     frames.dimgap_scaled = dimension_dimgap_scaled;
     // The change display draws a dimension as it was read.
     change_overlay_services().draw_dimension_text_boxes = draw_dimension_text_boxes;
+    // Dimensions are related to inserted blocks by their definition points.
+    block_relation_services().dimension_point = get_dimension_point;
 }
 
 void uninstall_dimensions_services() {
     change_overlay_services().draw_dimension_text_boxes = ChangeOverlayServices{}.draw_dimension_text_boxes;
+    block_relation_services().dimension_point = BlockRelationServices{}.dimension_point;
 }
 
 }  // namespace kv

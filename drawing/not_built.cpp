@@ -4,7 +4,7 @@
 // defines the function twice and is caught by the layer check
 // (tools/check_not_built.sh), since a static library may keep the stub
 // without a word.
-#include "drawing/blocks/block_relations.h"
+#include "drawing/blocks/block_relation_handlers.h"
 #include "drawing/breaks/break_lines.h"
 #include "drawing/drill_points/drill_points.h"
 #include "drawing/ends/centre_line_ends.h"
@@ -19,8 +19,8 @@
 namespace kv {
 
 // clang-format off
-// drawing/blocks/block_relations.h
-std::int32_t constrain_inserts() { return 0; }  // block relations between inserts
+// drawing/blocks/block_relation_handlers.h
+void run_block_relation_handlers(std::int32_t) {}  // the block relation handlers
 // drawing/breaks/break_lines.h
 std::int32_t constrain_arcs_to_break_lines() { return 0; }  // arcs at break lines
 // drawing/drill_points/drill_points.h
