@@ -16,6 +16,7 @@
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/options_timing.h"
+#include "foundation/settings/settings.h"
 #include "model/curves/curves_store.h"
 #include "model/entity_table.h"
 #include "model/extents.h"
@@ -150,7 +151,7 @@ bool member_in_plane(const Member& m, const PlaneValue& plane, std::int32_t inse
         if (d1 <= lo_tol() && d2 <= lo_tol()) return true;
         if (d1 >= up_tol() && d2 >= up_tol()) return false;
         if (directions_perpendicular(vec_normalize(m.line.direction), plane.direction,
-                                     geometry_tolerances().angle_sine) != 1)
+                                     settings_state().active.angle_tol) != 1)
             return false;
         // Lying in the plane only within the wider tolerance: the insert is
         // not to be dimensioned from.

@@ -87,6 +87,7 @@ protected:
 
     // The kinds of every pair by related record.
     std::map<std::int32_t, Kinds> classify() {
+        clear_block_relations();
         block_relation_services().dimension_point = [](std::int32_t index, std::int32_t code) {
             const auto& points = dimension_points()[index];
             return code == 3 ? points.first : points.second;
@@ -223,6 +224,32 @@ TEST_F(BlockRelations, DimensionsGetTheKindOfTheirDefinitionPointsAndPlanes) {
     EXPECT_EQ(kinds.count(angular_second), 0u);
     EXPECT_EQ(member_count(block_), members_before + 1);
     EXPECT_EQ(get_member(member_count(block_), block_).serial, along_edge_2.serial);
+}
+
+TEST_F(BlockRelations, PlaneTestsFindEdgesInTheOwnPlaneOfALine) {
+    // A line along edge 1, beyond the block: its ends touch nothing, its own
+    // plane holds the edge.
+    load(kvtest::entities_drawing({kvtest::line("A1", "0", 25, 0, 30, 0)}));
+    make_block();
+    const std::int32_t line = line_record(make_vec(25, 0, 0), make_vec(30, 0, 0));
+    set_option(10, 0);
+    EXPECT_EQ(classify().count(line), 0u);
+    set_option(10, 1);
+    EXPECT_EQ(classify()[line], (Kinds{11, 11}));
+    EXPECT_EQ(block_relation(1).member_1, 1);
+    EXPECT_EQ(entity_record(insert_)->flags & ENTITY_NOT_TO_DIMENSION, 0u);
+}
+
+TEST_F(BlockRelations, AnEdgeOffAPlaneWithinTheWiderToleranceMarksTheInsert) {
+    load(kvtest::entities_drawing({kvtest::line("A1", "0", 50, 50, 60, 50)}));
+    make_block();
+    // Both ends of edge 1 lie between the two length tolerances off the leg
+    // plane, and the edge runs along it.
+    const double off = 0.5 * geometry_tolerances().up_length;
+    ASSERT_GT(off, geometry_tolerances().lo_length);
+    const std::int32_t angular = add_dimension(2, y_plane(off), y_plane(50));
+    EXPECT_EQ(classify()[angular], (Kinds{13, 0}));
+    EXPECT_NE(entity_record(insert_)->flags & ENTITY_NOT_TO_DIMENSION, 0u);
 }
 
 TEST_F(BlockRelations, WithoutInsertsInTheSelectionNothingIsRelated) {
