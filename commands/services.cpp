@@ -19,6 +19,8 @@
 #include "commands/text/command_aliases.h"
 #include "dimensions/text/reference_marks.h"
 #include "dimensions/write/dimension_writer.h"
+#include "drawing/blocks/block_from_selection.h"
+#include "drawing/blocks/block_relations.h"
 #include "drawing/marking/change_marking.h"
 #include "drawing/selection/drawing_selection.h"
 #include "foundation/graphics/graphics_services.h"
@@ -89,6 +91,13 @@ void install_commands_services() {
     ending.remove_reference_dimensions = remove_reference_dimensions;
     ending.make_proportional_dimensions = make_proportional_dimensions;
     ending.remove_proportional_dimensions = remove_proportional_dimensions;
+    end_of_command_services().make_block_from_selection = [](int mode) {
+        return static_cast<int>(make_block_from_selection(mode));
+    };
+    BlockMakingServices& blocks = block_making_services();
+    blocks.selected_count = [] { return selection().count; };
+    blocks.selected_name = selection_name;
+    block_relation_services().selection_has_inserts = [] { return has_selected_of_kind(code_of(EntityKind::INSERT)); };
 }
 
 void uninstall_commands_services() {
@@ -97,6 +106,8 @@ void uninstall_commands_services() {
     command_setup_slots() = CommandSetupSlots{};
     end_of_command_services() = EndOfCommandServices{};
     dimension_writer_services() = DimensionWriterServices{};
+    block_making_services() = BlockMakingServices{};
+    block_relation_services().selection_has_inserts = BlockRelationServices{}.selection_has_inserts;
 }
 
 }  // namespace kv

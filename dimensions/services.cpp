@@ -14,6 +14,7 @@
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/tolerances/tolerance_frames.h"
 #include "dimensions/units/dimension_units.h"
+#include "drawing/blocks/block_relations.h"
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/ends/centre_line_ends.h"
 #include "drawing/leaders/leaders.h"
@@ -67,11 +68,14 @@ void install_dimensions_services() {
     notes.dimension_at_point = find_dimension_at_point;
     notes.dimension_for_text = find_dimension_for_text;
     notes.anchor_shift = dimension_anchor_point;
+    // Dimensions are related to inserted blocks by their definition points.
+    block_relation_services().dimension_point = get_dimension_point;
 }
 
 void uninstall_dimensions_services() {
     change_overlay_services().draw_dimension_text_boxes = ChangeOverlayServices{}.draw_dimension_text_boxes;
     centre_line_services() = CentreLineServices{};
+    block_relation_services().dimension_point = BlockRelationServices{}.dimension_point;
 }
 
 }  // namespace kv

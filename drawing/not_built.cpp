@@ -4,13 +4,13 @@
 // defines the function twice and is caught by the layer check
 // (tools/check_not_built.sh), since a static library may keep the stub
 // without a word.
-#include "drawing/blocks/block_relations.h"
+#include "drawing/blocks/block_relation_handlers.h"
 
 namespace kv {
 
 // clang-format off
-// drawing/blocks/block_relations.h
-std::int32_t constrain_inserts() { return 0; }  // block relations between inserts
+// drawing/blocks/block_relation_handlers.h
+void run_block_relation_handlers(std::int32_t) {}  // the block relation handlers
 // clang-format on
 
 }  // namespace kv

@@ -11,6 +11,8 @@
 #include "commands/module/dispatcher.h"
 #include "commands/selection/command_setup.h"
 #include "dimensions/write/dimension_writer.h"
+#include "drawing/blocks/block_from_selection.h"
+#include "drawing/blocks/block_relations.h"
 #include "drawing/centre_marks/centre_marks.h"
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/ends/curve_end_points.h"
@@ -120,6 +122,13 @@ constexpr ServiceSlot kSlots[] = {
     slot<drawing_selection_services, &DrawingSelectionServices::entity_kind_code>("DrawingSelectionServices::entity_kind_code", "commands", kInstalled),
     slot<drawing_selection_services, &DrawingSelectionServices::clear_pick_highlights>("DrawingSelectionServices::clear_pick_highlights", "commands", kInstalled),
     slot<drawing_selection_services, &DrawingSelectionServices::set_block_pending>("DrawingSelectionServices::set_block_pending", "commands", kInstalled),
+    // drawing/blocks
+    slot<block_making_services, &BlockMakingServices::block_name_dialog>("BlockMakingServices::block_name_dialog", "commands", "the block naming dialog"),
+    slot<block_making_services, &BlockMakingServices::selected_count>("BlockMakingServices::selected_count", "commands", kInstalled),
+    slot<block_making_services, &BlockMakingServices::selected_name>("BlockMakingServices::selected_name", "commands", kInstalled),
+    slot<block_relation_services, &BlockRelationServices::selection_has_inserts>("BlockRelationServices::selection_has_inserts", "commands", kInstalled),
+    slot<block_relation_services, &BlockRelationServices::dimension_point>("BlockRelationServices::dimension_point", "dimensions", kInstalled),
+    slot<block_relation_services, &BlockRelationServices::leader_near_point>("BlockRelationServices::leader_near_point", "drawing", "the leader reader"),
     slot<origin_line_services, &OriginLineServices::add_segment>("OriginLineServices::add_segment", "dimensions", kInstalled),
     slot<point_surface_services, &PointSurfaceServices::attach_dimension_points_to_planes>("PointSurfaceServices::attach_dimension_points_to_planes", "constraints", kInstalled),
     slot<text_frame_services, &TextFrameServices::dimtxt_scaled>("TextFrameServices::dimtxt_scaled", "dimensions", kInstalled),
@@ -138,7 +147,7 @@ constexpr ServiceSlot kSlots[] = {
     slot<end_of_command_services, &EndOfCommandServices::remove_reference_dimensions>("EndOfCommandServices::remove_reference_dimensions", "commands", kInstalled),
     slot<end_of_command_services, &EndOfCommandServices::make_proportional_dimensions>("EndOfCommandServices::make_proportional_dimensions", "commands", kInstalled),
     slot<end_of_command_services, &EndOfCommandServices::remove_proportional_dimensions>("EndOfCommandServices::remove_proportional_dimensions", "commands", kInstalled),
-    slot<end_of_command_services, &EndOfCommandServices::make_block_from_selection>("EndOfCommandServices::make_block_from_selection", "commands", "the block maker of edited inserts"),
+    slot<end_of_command_services, &EndOfCommandServices::make_block_from_selection>("EndOfCommandServices::make_block_from_selection", "drawing", kInstalled),
     slot<command_setup_slots, &CommandSetupSlots::clear_current_objects>("CommandSetupSlots::clear_current_objects", "commands", "the loaders' and the value change's current objects"),
     slot<command_setup_slots, &CommandSetupSlots::clear_candidates>("CommandSetupSlots::clear_candidates", "commands", kInstalled),
 };
