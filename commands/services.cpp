@@ -17,6 +17,7 @@
 #include "commands/selection/command_setup.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_aliases.h"
+#include "dimensions/display/dimension_display.h"
 #include "dimensions/write/dimension_writer.h"
 #include "drawing/marking/change_marking.h"
 #include "drawing/selection/drawing_selection.h"
@@ -83,6 +84,9 @@ void install_commands_services() {
     host_layer.final_write_back_active = final_write_back_active;
     dimension_writer_services().write_back_mode = write_back_mode;
     dimension_writer_services().last_edited_dimension = [] { return value_change_state().last_edited_dimension; };
+    DimensionDisplayServices& display = dimension_display_services();
+    display.points_prepared = points_prepared;
+    display.highlighted_line = [] { return pick_state().current_line; };
 }
 
 void uninstall_commands_services() {
@@ -91,6 +95,7 @@ void uninstall_commands_services() {
     command_setup_slots() = CommandSetupSlots{};
     end_of_command_services() = EndOfCommandServices{};
     dimension_writer_services() = DimensionWriterServices{};
+    dimension_display_services() = DimensionDisplayServices{};
 }
 
 }  // namespace kv

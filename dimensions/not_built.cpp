@@ -5,7 +5,6 @@
 // (tools/check_not_built.sh), since a static library may keep the stub
 // without a word.
 #include "dimensions/angular/vertex_angles.h"
-#include "dimensions/display/dimension_display.h"
 #include "dimensions/records/dimension_parameters.h"
 #include "dimensions/tolerances/tolerance_frames.h"
 
@@ -14,10 +13,6 @@ namespace kv {
 // clang-format off
 // dimensions/angular/vertex_angles.h
 void relate_angles_at_vertex(ObjectRef, ObjectRef, ObjectRef) {}  // the angle items around a vertex
-// dimensions/display/dimension_display.h
-void draw_dimension_outline(std::int32_t) {}  // the dimension display
-void draw_centre_mark(std::int32_t) {}  // the dimension display
-void draw_dimension_value(std::int32_t, PlaneValue, ObjectRef) {}  // the dimension display
 // dimensions/records/dimension_parameters.h
 void compute_dimension_parameters(std::int32_t) {}  // dimension parameters from release-12 geometry
 // dimensions/tolerances/tolerance_frames.h
