@@ -90,10 +90,7 @@ DimensionDisplayServices& dimension_display_services() {
 
 double display_fallback_size() { return g_fallback_size; }
 void set_display_fallback_size(double size) { g_fallback_size = size; }
-void reset_dimension_display() {
-    g_fallback_size = 1.0;
-    dimension_display_services() = DimensionDisplayServices{};
-}
+void reset_dimension_display() { g_fallback_size = 1.0; }
 
 DisplaySizes display_sizes(std::int32_t index) {
     const DimensionVariables* v = entity_index_ok(kSizesSite, index) == 1 ? dimension_variables(index) : nullptr;

@@ -30,6 +30,8 @@ DimensionDisplayServices& dimension_display_services();
 // of; 1.0 at load, then the marker text size of each command's set-up.
 double display_fallback_size();
 void set_display_fallback_size(double size);
+// The fallback size back to 1.0 (the services are the command layer's to
+// put back).
 void reset_dimension_display();
 
 // The five display sizes of a dimension (or the fallback sizes for index 0,

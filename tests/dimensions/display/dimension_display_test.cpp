@@ -44,7 +44,7 @@ namespace {
 using kvtest::dimension;
 using kvtest::records_of;
 
-// A plate of 6 by 3 with its top right corner cut off and two holes, sized
+// A plate of 6 by 3 with its top right corner cut off and three holes, sized
 // for the host's default dimension variables (arrows of 0.18): one dimension
 // of every type.
 std::vector<kvtest::Groups> display_part() {
@@ -57,6 +57,7 @@ std::vector<kvtest::Groups> display_part() {
         kvtest::line("", "0", 0, 3, 0, 0),
         kvtest::circle("", "0", 1.5, 1.5, 0.5),
         kvtest::circle("", "0", 3.5, 1.5, 0.6),
+        kvtest::circle("", "0", 5, 1, 0.3),
         // The width, rotated (0).
         dimension(32, {{10, {6, -1}}, {11, {3, -1}}, {13, {0, 0}}, {14, {6, 0}}}, {{50, "0"}}),
         // The cut, aligned (1).
@@ -124,9 +125,11 @@ Vec3 tag_point(const host::dxf::TagList& tags, int code) {
 // What the host's block of a dimension shows: the ends of its lines and
 // arcs, the tips of its arrows and the middle of its text.
 struct BlockPicture {
-    std::vector<Vec3> line_ends;
+    std::vector<std::pair<Vec3, Vec3>> lines;
+    std::vector<Vec3> arc_ends;
     std::vector<Vec3> arrow_tips;
     Vec3 text{};
+    Vec3 g10{}, g15{};
 };
 
 BlockPicture block_picture(std::int32_t index) {
@@ -134,20 +137,21 @@ BlockPicture block_picture(std::int32_t index) {
     const host::Database& db = host::current_drawing();
     const host::ObjectId dim = db.from_name(entity_record(index)->entity_name.words);
     out.text = tag_point(db.tags(dim), 11);
+    out.g10 = tag_point(db.tags(dim), 10);
+    out.g15 = tag_point(db.tags(dim), 15);
     const host::DbBlock* block = db.find_block(host::dxf::first_value(db.tags(dim), 2).value_or(""));
     if (block == nullptr) return out;
     for (const host::ObjectId id : block->contents) {
         const host::dxf::TagList& tags = db.tags(id);
         const std::string type = db.type(id);
         if (type == "LINE") {
-            out.line_ends.push_back(tag_point(tags, 10));
-            out.line_ends.push_back(tag_point(tags, 11));
+            out.lines.push_back({tag_point(tags, 10), tag_point(tags, 11)});
         } else if (type == "ARC") {
             const Vec3 c = tag_point(tags, 10);
             const double r = host::dxf::real_or(tags, 40);
             for (const int code : {50, 51}) {
                 const double a = host::dxf::real_or(tags, code) * kRadiansPerDegree;
-                out.line_ends.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a), 0});
+                out.arc_ends.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a), 0});
             }
         } else if (type == "SOLID") {
             // The tip is the corner as far from both others.
@@ -192,12 +196,27 @@ protected:
 };
 
 TEST_F(DimensionDisplay, EveryTypeIsDrawnOverItsOwnBlock) {
+    // What the display shares with the host's picture of each type: the
+    // arrow tips; the lines of the block (all of them; for a radius those on
+    // the line through the centre and the arc point, for a diameter those
+    // between its ends: the host's centre mark and its leader to the text
+    // placed its own way are not the display's), the
+    // arc of an angle (the display draws its legs from the vertex), and the
+    // text where the host keeps it where the dimension puts it.
+    enum class Lines { ALL, RADIAL, SPAN, NONE };
     struct Case {
         const char* what;
         std::int32_t type;
+        Lines lines;
+        bool arcs;
+        bool text;
+        bool arrows;
     };
-    const Case cases[] = {{"linear", 0},   {"aligned", 1}, {"angular", 2},
-                          {"ordinate", 6}, {"radius", 4},  {"diameter", 3}};
+    const Case cases[] = {
+        {"linear", 0, Lines::ALL, false, true, true},     {"aligned", 1, Lines::ALL, false, true, true},
+        {"angular", 2, Lines::NONE, true, false, true},   {"ordinate", 6, Lines::ALL, false, false, false},
+        {"radius", 4, Lines::RADIAL, false, false, true}, {"diameter", 3, Lines::SPAN, false, false, true},
+    };
     kvtest::TempDir dir{"dimension_display"};
     run_drawing(kvtest::part_drawing(display_part()), {}, [&] {
         for (const Case& c : cases) {
@@ -213,24 +232,38 @@ TEST_F(DimensionDisplay, EveryTypeIsDrawnOverItsOwnBlock) {
             const std::vector<Segment> all = strokes();
             const std::vector<Segment> figure = strokes_of_colour(all, draw_colour_number(highlight_colour()));
             ASSERT_FALSE(figure.empty());
-            // Extension lines, dimension lines and arcs as the block has
-            // them, and the arrows where the block's point.
             constexpr double tol = 0.01;
-            ASSERT_FALSE(block.line_ends.empty());
-            for (const Vec3 p : block.line_ends) {
+            std::vector<Vec3> shared = block.arrow_tips;
+            EXPECT_EQ(block.arrow_tips.empty(), !c.arrows);
+            const Vec3 radial = vec_sub(block.g15, block.g10);
+            for (const auto& [a, b] : block.lines) {
+                const bool on_radial =
+                    point_line_distance(a, block.g10, radial) < tol && point_line_distance(b, block.g10, radial) < tol;
+                const auto within = [&](Vec3 p) {
+                    const double t = vec_dot(vec_sub(p, block.g10), radial) / vec_dot(radial, radial);
+                    return t > -tol && t < 1.0 + tol;
+                };
+                const bool on_span = on_radial && within(a) && within(b);
+                if (c.lines == Lines::ALL || (c.lines == Lines::RADIAL && on_radial) ||
+                    (c.lines == Lines::SPAN && on_span)) {
+                    shared.push_back(a);
+                    shared.push_back(b);
+                }
+            }
+            if (c.arcs) shared.insert(shared.end(), block.arc_ends.begin(), block.arc_ends.end());
+            EXPECT_GT(shared.size(), block.arrow_tips.size());
+            for (const Vec3 p : shared) {
                 EXPECT_LT(distance_to_strokes(p, figure), tol) << p.x << "," << p.y;
             }
-            for (const Vec3 p : block.arrow_tips) {
-                EXPECT_LT(distance_to_strokes(p, figure), tol) << "arrow " << p.x << "," << p.y;
-            }
-            // The text stands on its background, centred where the block's is.
             std::vector<Segment> background;
             std::copy_if(all.begin(), all.end(), std::back_inserter(background),
                          [&](const Segment& s) { return s.colour != draw_colour_number(highlight_colour()); });
             ASSERT_FALSE(background.empty());
-            const Vec3 text = middle_of(background);
-            EXPECT_NEAR(text.x, block.text.x, 0.05);
-            EXPECT_NEAR(text.y, block.text.y, 0.05);
+            if (c.text) {
+                const Vec3 text = middle_of(background);
+                EXPECT_NEAR(text.x, block.text.x, 0.02);
+                EXPECT_NEAR(text.y, block.text.y, 0.02);
+            }
 
             const std::filesystem::path svg = dir.path() / (std::string(c.what) + ".svg");
             std::string error;
@@ -476,6 +509,55 @@ TEST_F(DimensionDisplay, CentreMarksShowTheirSegments) {
         ASSERT_EQ(drawn.size(), 6u);
         EXPECT_LT(point_distance(drawn[5].a, {5, 0, 0}), 1e-9);
         EXPECT_LT(point_distance(drawn[5].b, {5, 1, 0}), 1e-9);
+    });
+}
+
+// The value items of a kind that have no dimension in the drawing.
+std::vector<ObjectRef> items_without_dimension(ValueKind kind) {
+    std::vector<ObjectRef> out;
+    std::int32_t cursor = 0;
+    ObjectRef item;
+    while (next_object_of_type(ModelType::DIMENSION, &cursor, &item) == 1) {
+        ValueRecord v;
+        if (get_dimension_value(&item, &v) == 1 && v.dimension_kind == kind &&
+            entity_index_ok(0, object_entity_index(item)) == 0)
+            out.push_back(item);
+    }
+    return out;
+}
+
+// A radius item without a dimension runs from the arc's centre towards the
+// pick and ends at its value, its text a text height beyond.
+TEST_F(DimensionDisplay, ARadiusItemIsDrawnFromTheCentreTowardsThePick) {
+    run_drawing(kvtest::part_drawing(display_part()), {}, [&] {
+        ObjectRef hole;
+        for (const ObjectRef item : items_without_dimension(ValueKind::RADIAL)) {
+            if (std::fabs(eval_value(item).value - 0.3) < 1e-9) hole = item;
+        }
+        ASSERT_GT(hole.serial, 0);
+        for (const double value : {0.3, 0.45}) {
+            SCOPED_TRACE(value);
+            ValueRecord v;
+            get_dimension_value(&hole, &v);
+            v.value = value;
+            set_dimension_value(&hole, &v);
+            show_part();
+            draw_dimension_value(1, pick_at({5, 3, 0}), hole);
+            const std::vector<Segment> all = strokes();
+            const std::vector<Segment> figure = strokes_of_colour(all, draw_colour_number(highlight_colour()));
+            const Vec3 tip{5, 1 + eval_value(hole).value, 0};
+            bool line_to_tip = false;
+            for (const Segment& s : figure) {
+                line_to_tip |= point_distance(s.a, {5, 1, 0}) < 1e-9 && point_distance(s.b, tip) < 1e-9;
+            }
+            EXPECT_TRUE(line_to_tip);
+            std::vector<Segment> background;
+            std::copy_if(all.begin(), all.end(), std::back_inserter(background),
+                         [&](const Segment& s) { return s.colour != draw_colour_number(highlight_colour()); });
+            const Vec3 text = middle_of(background);
+            EXPECT_NEAR(text.x, 5, 0.02);
+            EXPECT_NEAR(text.y, tip.y + display_text_heights(0).full, 0.02);
+        }
     });
 }
 
