@@ -32,6 +32,8 @@
 #include "model/entity_table.h"
 #include "model/evaluation.h"
 #include "model/object_registry.h"
+#include "model/objects/plane_chains.h"
+#include "model/services/command_services.h"
 #include "model/value_tables.h"
 #include "tests/support/commands/loaded_part.h"
 #include "tests/support/dxf_builder.h"
@@ -558,6 +560,68 @@ TEST_F(DimensionDisplay, ARadiusItemIsDrawnFromTheCentreTowardsThePick) {
             EXPECT_NEAR(text.x, 5, 0.02);
             EXPECT_NEAR(text.y, tip.y + display_text_heights(0).full, 0.02);
         }
+    });
+}
+
+// A distance item without a dimension is drawn between its two planes at
+// the pick: a cross at the pick, a dot at the first end unless its tag asks
+// for arrows at both ends, and only its text, between the planes, when its
+// secondary value is 0.
+TEST_F(DimensionDisplay, ADistanceItemIsDrawnBetweenItsPlanesAtThePick) {
+    run_drawing(kvtest::part_drawing(display_part()), {}, [&] {
+        ObjectRef item;
+        for (const ValueKind kind : {ValueKind::LINEAR, ValueKind::LINEAR_SIZE}) {
+            for (const ObjectRef candidate : items_without_dimension(kind)) {
+                const ObjectRef c = command_services().dimension_counterpart(candidate);
+                const ObjectRef b = follow_plane_chain(CHAIN_PARENT, c);
+                if (item.serial == 0 && object_type(c) == ModelType::PLANE && object_type(b) == ModelType::PLANE)
+                    item = candidate;
+            }
+        }
+        ASSERT_GT(item.serial, 0);
+        const Vec3 pick{2, 1, 0};
+        ValueRecord kept;
+        get_dimension_value(&item, &kept);
+        const auto figure_with = [&](double secondary, std::int32_t tag) {
+            ValueRecord v = kept;
+            v.secondary_value = secondary;
+            v.tag = tag;
+            set_dimension_value(&item, &v);
+            show_part();
+            draw_dimension_value(1, pick_at(pick), item);
+            return strokes_of_colour(strokes(), draw_colour_number(highlight_colour()));
+        };
+        const double secondary = kept.secondary_value != 0.0 ? kept.secondary_value : 1.0;
+        const std::vector<Segment> dotted = figure_with(secondary, 0);
+        const std::vector<Segment> arrowed = figure_with(secondary, 9);
+        EXPECT_EQ(figure_with(secondary, 10).size(), arrowed.size());
+        // A dot of eight strokes in place of an arrow of four.
+        EXPECT_EQ(dotted.size(), arrowed.size() + 4);
+        const double half = temp_graphics().cross_half_size;
+        bool cross = false;
+        for (const Segment& s : dotted) {
+            cross |= point_distance(midpoint(s.a, s.b), pick) < 1e-9 &&
+                     std::fabs(point_distance(s.a, s.b) - 2 * half) < 1e-9;
+        }
+        EXPECT_TRUE(cross);
+
+        // Only the text, between the planes at the pick.
+        ValueRecord v = kept;
+        v.secondary_value = 0.0;
+        set_dimension_value(&item, &v);
+        show_part();
+        draw_dimension_value(1, pick_at(pick), item);
+        const std::vector<Segment> all = strokes();
+        ASSERT_FALSE(all.empty());
+        const ObjectRef c = command_services().dimension_counterpart(item);
+        const PlaneValue pc = eval_plane(c);
+        const PlaneValue pb = eval_plane(follow_plane_chain(CHAIN_PARENT, c));
+        const Vec3 between = midpoint(project_point_to_plane(pick, pb.point, pb.direction),
+                                      project_point_to_plane(pick, pc.point, pc.direction));
+        const Vec3 text = middle_of(all);
+        EXPECT_NEAR(text.x, between.x, 0.02);
+        EXPECT_NEAR(text.y, between.y, 0.02);
+        set_dimension_value(&item, &kept);
     });
 }
 
