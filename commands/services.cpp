@@ -18,6 +18,7 @@
 #include "commands/selection/selection.h"
 #include "commands/text/command_aliases.h"
 #include "dimensions/text/reference_marks.h"
+#include "dimensions/display/dimension_display.h"
 #include "dimensions/write/dimension_writer.h"
 #include "drawing/blocks/block_from_selection.h"
 #include "drawing/blocks/block_relations.h"
@@ -98,6 +99,9 @@ void install_commands_services() {
     blocks.selected_count = [] { return selection().count; };
     blocks.selected_name = selection_name;
     block_relation_services().selection_has_inserts = [] { return has_selected_of_kind(code_of(EntityKind::INSERT)); };
+    DimensionDisplayServices& display = dimension_display_services();
+    display.points_prepared = points_prepared;
+    display.highlighted_line = [] { return pick_state().current_line; };
 }
 
 void uninstall_commands_services() {
@@ -108,6 +112,7 @@ void uninstall_commands_services() {
     dimension_writer_services() = DimensionWriterServices{};
     block_making_services() = BlockMakingServices{};
     block_relation_services().selection_has_inserts = BlockRelationServices{}.selection_has_inserts;
+    dimension_display_services() = DimensionDisplayServices{};
 }
 
 }  // namespace kv

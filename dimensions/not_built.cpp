@@ -5,17 +5,12 @@
 // (tools/check_not_built.sh), since a static library may keep the stub
 // without a word.
 #include "dimensions/angular/vertex_angles.h"
-#include "dimensions/display/dimension_display.h"
 
 namespace kv {
 
 // clang-format off
 // dimensions/angular/vertex_angles.h
 void relate_angles_at_vertex(ObjectRef, ObjectRef, ObjectRef) {}  // the angle items around a vertex
-// dimensions/display/dimension_display.h
-void draw_dimension_outline(std::int32_t) {}  // the dimension display
-void draw_centre_mark(std::int32_t) {}  // the dimension display
-void draw_dimension_value(std::int32_t, PlaneValue, ObjectRef) {}  // the dimension display
 // clang-format on
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 // The dimension layer's reset: one line per unit that keeps state.
 #include "dimensions/state.h"
 
+#include "dimensions/display/dimension_display.h"
 #include "dimensions/origin_lines/origin_lines.h"
 #include "dimensions/readers/dimension_reader.h"
 #include "dimensions/records/current_dimension.h"
@@ -15,6 +16,7 @@ void reset_dimensions_state() {
     reset_dimension_variables();
     clear_line_segments();
     reset_dimension_read_counts();
+    reset_dimension_display();
 }
 
 }  // namespace kv

@@ -10,6 +10,7 @@
 #include "commands/module/database_command.h"
 #include "commands/module/dispatcher.h"
 #include "commands/selection/command_setup.h"
+#include "dimensions/display/dimension_display.h"
 #include "dimensions/write/dimension_writer.h"
 #include "drawing/blocks/block_from_selection.h"
 #include "drawing/blocks/block_relations.h"
@@ -137,6 +138,9 @@ constexpr ServiceSlot kSlots[] = {
     // dimensions/write
     slot<dimension_writer_services, &DimensionWriterServices::write_back_mode>("DimensionWriterServices::write_back_mode", "commands", kInstalled),
     slot<dimension_writer_services, &DimensionWriterServices::last_edited_dimension>("DimensionWriterServices::last_edited_dimension", "commands", kInstalled),
+    // dimensions/display
+    slot<dimension_display_services, &DimensionDisplayServices::points_prepared>("DimensionDisplayServices::points_prepared", "commands", kInstalled),
+    slot<dimension_display_services, &DimensionDisplayServices::highlighted_line>("DimensionDisplayServices::highlighted_line", "commands", kInstalled),
     // commands
     slot<model_command_frame, &ModelCommandFrame::end_model_command>("ModelCommandFrame::end_model_command", "commands", kInstalled),
     slot<model_command_frame, &ModelCommandFrame::clear_polyline_names>("ModelCommandFrame::clear_polyline_names", "drawing", "the polyline reader"),

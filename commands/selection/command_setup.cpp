@@ -6,6 +6,7 @@
 #include "commands/command_layer_state.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_names.h"
+#include "dimensions/display/dimension_display.h"
 #include "dimensions/records/current_dimension.h"
 #include "drawing/readers/line_reader.h"
 #include "foundation/colours/colours.h"
@@ -80,6 +81,7 @@ void setup_view() {
     set_marker_scale(g_view.pick_scale);
     reset_line_loader();
     g_view.display_fallback_size = settings_state().text_size * g_view.pick_scale;
+    set_display_fallback_size(g_view.display_fallback_size);
 }
 
 void reset_command_setup() { g_view = ViewSetup{}; }
