@@ -3,6 +3,7 @@
 // last load, the colour layer of an updated entity.
 #include "drawing/services.h"
 
+#include "drawing/blocks/block_relations.h"
 #include "drawing/centre_marks/centre_marks.h"
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/ends/centre_line_ends.h"
@@ -27,6 +28,8 @@ void install_drawing_services() {
     model.forget_load_objects = reset_load_pipeline;
     // An entity updated on release 14 goes onto the colour layer of its record.
     host_layer_drawing_services().set_entity_color_layer = set_entity_color_layer;
+    // A leader that ends on an inserted block ties the block to it.
+    block_relation_services().leader_near_point = leader_near_point;
 }
 
 void uninstall_drawing_services() {

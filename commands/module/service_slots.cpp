@@ -16,7 +16,10 @@
 #include "drawing/blocks/block_relations.h"
 #include "drawing/centre_marks/centre_marks.h"
 #include "drawing/colours/colour_feedback.h"
+#include "drawing/drill_points/drill_points.h"
+#include "drawing/ends/centre_line_ends.h"
 #include "drawing/ends/curve_end_points.h"
+#include "drawing/leaders/leaders.h"
 #include "drawing/marking/change_marking.h"
 #include "drawing/origin/part_origin.h"
 #include "drawing/point_surfaces/point_surfaces.h"
@@ -129,7 +132,18 @@ constexpr ServiceSlot kSlots[] = {
     slot<block_making_services, &BlockMakingServices::selected_name>("BlockMakingServices::selected_name", "commands", kInstalled),
     slot<block_relation_services, &BlockRelationServices::selection_has_inserts>("BlockRelationServices::selection_has_inserts", "commands", kInstalled),
     slot<block_relation_services, &BlockRelationServices::dimension_point>("BlockRelationServices::dimension_point", "dimensions", kInstalled),
-    slot<block_relation_services, &BlockRelationServices::leader_near_point>("BlockRelationServices::leader_near_point", "drawing", "the leader reader"),
+    slot<block_relation_services, &BlockRelationServices::leader_near_point>("BlockRelationServices::leader_near_point", "drawing", kInstalled),
+    // drawing/drill_points, ends, leaders
+    slot<drill_point_services, &DrillPointServices::find_member_plane_equal>("DrillPointServices::find_member_plane_equal", "constraints", kInstalled),
+    slot<drill_point_services, &DrillPointServices::constrain_center_plane>("DrillPointServices::constrain_center_plane", "constraints", kInstalled),
+    slot<centre_line_services, &CentreLineServices::dimension_centre>("CentreLineServices::dimension_centre", "dimensions", kInstalled),
+    slot<centre_line_services, &CentreLineServices::dimension_uses_surface>("CentreLineServices::dimension_uses_surface", "dimensions", kInstalled),
+    slot<annotation_services, &AnnotationServices::make_dimension_variables>("AnnotationServices::make_dimension_variables", "dimensions", kInstalled),
+    slot<annotation_services, &AnnotationServices::read_style_overrides>("AnnotationServices::read_style_overrides", "dimensions", kInstalled),
+    slot<annotation_services, &AnnotationServices::load_style>("AnnotationServices::load_style", "dimensions", kInstalled),
+    slot<annotation_services, &AnnotationServices::dimension_at_point>("AnnotationServices::dimension_at_point", "dimensions", kInstalled),
+    slot<annotation_services, &AnnotationServices::dimension_for_text>("AnnotationServices::dimension_for_text", "dimensions", kInstalled),
+    slot<annotation_services, &AnnotationServices::anchor_shift>("AnnotationServices::anchor_shift", "dimensions", kInstalled),
     slot<origin_line_services, &OriginLineServices::add_segment>("OriginLineServices::add_segment", "dimensions", kInstalled),
     slot<point_surface_services, &PointSurfaceServices::attach_dimension_points_to_planes>("PointSurfaceServices::attach_dimension_points_to_planes", "constraints", kInstalled),
     slot<text_frame_services, &TextFrameServices::dimtxt_scaled>("TextFrameServices::dimtxt_scaled", "dimensions", kInstalled),

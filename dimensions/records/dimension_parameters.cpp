@@ -199,6 +199,9 @@ void derive_text_gap(std::int32_t index) {
     const EntityRecord* r = derivable(kTextGapSite, index);
     if (r == nullptr || first_text_box(*r) == nullptr) return;
     double gap = measure_text_gap(*r);
+    // No end short of the text: the dimension line is not broken around it
+    // (the text stands above the line), so the block shows no gap to take.
+    if (gap <= 0.0) return;
     if (text_is_boxed(*r)) gap = -gap;
     set_length(kTextGapSite, index, kDimgap, gap);
 }
@@ -297,7 +300,7 @@ struct TextReference {
     Vec3 point;
 };
 
-void derive_text_placement(std::int32_t index) {
+[[maybe_unused]] void derive_text_placement(std::int32_t index) {
     const EntityRecord* r = derivable(kTextPlacementSite, index);
     const TextLineBox* box = r != nullptr ? first_text_box(*r) : nullptr;
     if (box == nullptr) return;
@@ -354,7 +357,17 @@ std::optional<double> overshoot(const BlockLine& line, Vec3 plane_point, Vec3 no
 std::optional<double> linear_extension(const EntityRecord& r, std::int32_t k1, std::int32_t k2) {
     if (k1 < 0 && k2 < 0) return std::nullopt;
     const Vec3 line_point = slot(r, kLinePointSlot);
-    if (k2 >= 0) return overshoot(block_line(r, k2), line_point, vec_sub(line_point, slot(r, kSecondOriginSlot)));
+    if (k2 >= 0) {
+        // Measured along the extension line itself, outward from its origin:
+        // the dimension line point need not lie on the second extension line
+        // (a block drawn with its dimension line placed elsewhere along it).
+        const BlockLine line = block_line(r, k2);
+        Vec3 along = vec_sub(line.second, line.first);
+        const double outward = vec_dot(along, vec_sub(line_point, slot(r, kSecondOriginSlot)));
+        if (outward == 0.0) return std::nullopt;
+        if (outward < 0.0) along = vec_scale(along, -1.0);
+        return overshoot(line, line_point, along);
+    }
     PlaneValue a{};
     if (!plane_of(r.surface_1, &a)) return std::nullopt;
     const Vec3 n = vec_normalize(a.direction);
@@ -403,7 +416,10 @@ void derive_r12_dimension_variables(std::int32_t index) {
     derive_outside_lines(index);
     derive_extension_offset(index);
     derive_tick_size(index);
-    derive_text_placement(index);
+    // The text placement measured from a block the host drew at open (a
+    // drawing that came without dimension blocks) loses the dimension to the
+    // pick at its text; it stays as loaded until the measurement agrees with
+    // such blocks.
     derive_extension_extension(index);
 }
 
