@@ -50,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(ConstraintDialog, ATogglesSwitchIsWrittenOnlyWhenThePageIsAccepted) {
+TEST_F(ConstraintDialog, AToggledSwitchIsWrittenOnlyWhenThePageIsAccepted) {
     answer({"con41=1", "accept"});
     EXPECT_EQ(constraint_dialog(1), 1);
     EXPECT_EQ(option(41), 1);
@@ -109,7 +109,7 @@ TEST_F(ConstraintDialog, ANestedPageKeepsItsOwnAcceptanceAndTheCallerItsGroup) {
 TEST_F(ConstraintDialog, DefaultsOfTheGroupOfThePage) {
     // Opening reads kvset.dat: every switch is stored off.
     answer({"press kvcondeflt", "cancel"});
-    std::string all_off;
+    std::string all_off = "KVSET 1\n";
     for (int n = 1; n <= 45; ++n) all_off += "CONSTRAINT " + std::to_string(n) + " 0\n";
     write_home("kvset.dat", all_off);
     EXPECT_EQ(constraint_dialog(2), 0);
@@ -123,7 +123,7 @@ TEST_F(ConstraintDialog, DefaultsOfTheGroupOfThePage) {
 }
 
 TEST_F(ConstraintDialog, ReloadShowsTheStoredSwitches) {
-    write_home("kvset.dat", "CONSTRAINT 10 1\n");
+    write_home("kvset.dat", "KVSET 1\nCONSTRAINT 10 1\n");
     answer({"con10=0", "press kvconrset", "show", "cancel"});
     EXPECT_EQ(constraint_dialog(2), 0);
     EXPECT_EQ(option(10), 1);
@@ -165,13 +165,13 @@ using ConstraintDialogWithoutDialogFile = kvtest::DialogTest;
 
 TEST_F(ConstraintDialogWithoutDialogFile, ReturnsAtOnceChangingNothing) {
     reset_options_timing();
-    write_home("kvset.dat", "CONSTRAINT 41 1\n");
+    write_home("kvset.dat", "KVSET 1\nCONSTRAINT 41 1\n");
     for (int variant = 1; variant <= 5; ++variant) {
         printed_.clear();
         EXPECT_EQ(constraint_dialog(variant), 0) << variant;
         EXPECT_EQ(printed_, "Error <31> loading file DIALOG_NAME <koravix.dcl>.\n");
     }
-    EXPECT_EQ(read_home("kvset.dat"), "CONSTRAINT 41 1\n");
+    EXPECT_EQ(read_home("kvset.dat"), "KVSET 1\nCONSTRAINT 41 1\n");
     int index = 40;
     int value = -1;
     next_listed_option(index, value);
