@@ -12,8 +12,8 @@
 #include "host/db/database.h"
 #include "host/session/session.h"
 #include "tests/commands/dialogs/shown_tiles.h"
-#include "tests/foundation/dialogs/dialog_fixture.h"
 #include "tests/support/dxf_builder.h"
+#include "tests/support/foundation/dialog_fixture.h"
 
 namespace kv {
 namespace {

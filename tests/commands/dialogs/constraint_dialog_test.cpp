@@ -12,7 +12,7 @@
 #include "foundation/runtime/options_timing.h"
 #include "model/dependency_levels.h"
 #include "tests/commands/dialogs/shown_tiles.h"
-#include "tests/foundation/dialogs/dialog_fixture.h"
+#include "tests/support/foundation/dialog_fixture.h"
 
 namespace kv {
 namespace {
