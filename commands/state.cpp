@@ -7,6 +7,8 @@
 #include "commands/change/value_prompt.h"
 #include "commands/changes/changed_entities.h"
 #include "commands/command_layer_state.h"
+#include "commands/dialogs/block_name_dialog.h"
+#include "commands/dialogs/constraint_dialog.h"
 #include "commands/loading/model_loading.h"
 #include "commands/pick/pick_loop.h"
 #include "commands/selection/command_setup.h"
@@ -27,6 +29,8 @@ void reset_commands_state() {
     reset_change_history();
     reset_changed_entities();
     reset_pick_loop();
+    reset_constraint_dialog();
+    reset_block_name_dialog();
 }
 
 }  // namespace kv

@@ -84,7 +84,7 @@ constexpr std::array<CommandEntry, kCommandCount> kTable = {{
     {"C:kvdimstyle", cmd_kvdimstyle},
     {"C:kvtest", cmd_kvtest},
     {"C:kvguide", cmd_kvguide},
-    {"C:kvcon", not_available<51>},
+    {"C:kvcon", cmd_kvcon},
     {"C:kvtime", cmd_kvtime},
     {"C:kvlist", cmd_kvlist},
     {"C:kvmem", cmd_kvmem},

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ads.h"
+#include "commands/dialogs/constraint_dialog.h"
 #include "commands/text/alias_file.h"
 #include "commands/text/command_names.h"
 #include "commands/utility/access_word.h"
@@ -101,6 +102,9 @@ int cmd_kvabout() {
     return RTNORM;
 }
 int cmd_kvcolor() { return dialog(colour_dialog, true); }
+int cmd_kvcon() {
+    return dialog([] { return constraint_dialog(1); }, true);
+}
 int cmd_kvguide() {
     guide_dialog();
     return RTNORM;

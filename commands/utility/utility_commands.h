@@ -9,6 +9,7 @@ namespace kv {
 int cmd_kvload();
 int cmd_kvabout();
 int cmd_kvcolor();
+int cmd_kvcon();
 int cmd_kvguide();
 int cmd_kvrescol();
 int cmd_kvrestol();

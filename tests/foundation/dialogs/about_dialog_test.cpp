@@ -3,7 +3,7 @@
 #include "foundation/dialogs/about_dialog.h"
 
 #include "foundation/host_layer/system_variables.h"
-#include "tests/foundation/dialogs/dialog_fixture.h"
+#include "tests/support/foundation/dialog_fixture.h"
 
 namespace kv {
 namespace {

@@ -3,7 +3,7 @@
 // About dialog behind the logo.
 #include "foundation/dialogs/colour_dialog.h"
 
-#include "tests/foundation/dialogs/dialog_fixture.h"
+#include "tests/support/foundation/dialog_fixture.h"
 
 namespace kv {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "foundation/runtime/break_gates.h"
-#include "tests/foundation/dialogs/dialog_fixture.h"
+#include "tests/support/foundation/dialog_fixture.h"
 
 namespace kv {
 namespace {

@@ -3,7 +3,7 @@
 // the help report.
 #include "foundation/dialogs/dialog_helpers.h"
 
-#include "tests/foundation/dialogs/dialog_fixture.h"
+#include "tests/support/foundation/dialog_fixture.h"
 
 namespace kv {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "tests/foundation/dialogs/dialog_fixture.h"
+#include "tests/support/foundation/dialog_fixture.h"
 
 namespace kv {
 namespace {

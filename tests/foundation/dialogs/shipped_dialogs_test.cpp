@@ -4,7 +4,7 @@
 // can be accepted and cancelled from console lines. The slides parse too.
 #include "host/dcl/dcl_parser.h"
 #include "host/slides/slide_file.h"
-#include "tests/foundation/dialogs/dialog_fixture.h"
+#include "tests/support/foundation/dialog_fixture.h"
 
 #include <map>
 #include <regex>
