@@ -6,6 +6,7 @@
 
 #include "commands/change/value_change.h"
 #include "commands/command_layer_state.h"
+#include "commands/dialogs/block_name_dialog.h"
 #include "commands/ending/end_of_command.h"
 #include "commands/loading/entity_loading.h"
 #include "commands/loading/model_loading.h"
@@ -17,8 +18,8 @@
 #include "commands/selection/command_setup.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_aliases.h"
-#include "dimensions/text/reference_marks.h"
 #include "dimensions/display/dimension_display.h"
+#include "dimensions/text/reference_marks.h"
 #include "dimensions/write/dimension_writer.h"
 #include "drawing/blocks/block_from_selection.h"
 #include "drawing/blocks/block_relations.h"
@@ -98,6 +99,7 @@ void install_commands_services() {
     BlockMakingServices& blocks = block_making_services();
     blocks.selected_count = [] { return selection().count; };
     blocks.selected_name = selection_name;
+    blocks.block_name_dialog = block_name_dialog;
     block_relation_services().selection_has_inserts = [] { return has_selected_of_kind(code_of(EntityKind::INSERT)); };
     DimensionDisplayServices& display = dimension_display_services();
     display.points_prepared = points_prepared;

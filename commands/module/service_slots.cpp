@@ -127,7 +127,7 @@ constexpr ServiceSlot kSlots[] = {
     slot<drawing_selection_services, &DrawingSelectionServices::clear_pick_highlights>("DrawingSelectionServices::clear_pick_highlights", "commands", kInstalled),
     slot<drawing_selection_services, &DrawingSelectionServices::set_block_pending>("DrawingSelectionServices::set_block_pending", "commands", kInstalled),
     // drawing/blocks
-    slot<block_making_services, &BlockMakingServices::block_name_dialog>("BlockMakingServices::block_name_dialog", "commands", "the block naming dialog"),
+    slot<block_making_services, &BlockMakingServices::block_name_dialog>("BlockMakingServices::block_name_dialog", "commands", kInstalled),
     slot<block_making_services, &BlockMakingServices::selected_count>("BlockMakingServices::selected_count", "commands", kInstalled),
     slot<block_making_services, &BlockMakingServices::selected_name>("BlockMakingServices::selected_name", "commands", kInstalled),
     slot<block_relation_services, &BlockRelationServices::selection_has_inserts>("BlockRelationServices::selection_has_inserts", "commands", kInstalled),
