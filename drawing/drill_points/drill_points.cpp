@@ -17,8 +17,11 @@
 #include "model/members.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
+#include "model/objects/construction_helpers.h"
+#include "model/objects/equal_value_links.h"
 #include "model/objects/plane_chains.h"
 #include "model/objects/plane_objects.h"
+#include "model/objects/value_items.h"
 #include "model/value_tables.h"
 
 namespace kv {
@@ -38,6 +41,21 @@ constexpr std::int32_t kNearJOnWall = 518;
 constexpr std::int32_t kNearJOnLevel = 519;
 constexpr std::int32_t kFarJOnWall = 520;
 constexpr std::int32_t kFarJOnBase = 521;
+constexpr std::int32_t kTurningPointOnPlanes = 522;
+
+// Where the drawn reference dimension is turned.
+constexpr std::int32_t kHalfAngleDirection = 501;
+constexpr std::int32_t kEqualAngleFlipped = 502;
+constexpr std::int32_t kEqualAngleReversed = 503;
+constexpr SiteId kReferenceEntityCheck = 5500;
+
+// How the following flank is turned, by what its reference is measured from.
+constexpr std::int32_t kFromWall = 9200;
+constexpr std::int32_t kFromCentre = 9300;
+constexpr std::int32_t kFromBase = 9400;
+constexpr std::int32_t kFromLevel = 9500;
+constexpr std::int32_t kFromInnerWall = 9700;
+constexpr std::int32_t kFromOtherFlank = 9800;
 
 enum class Pass { TIPS, FRUSTUMS };
 
@@ -251,11 +269,229 @@ void attach(std::int32_t site, ObjectRef point, ObjectRef plane) {
     part_origin_services().attach_point_to_surface(site, 0, point, plane);
 }
 
-// The relations of one recognised cone whose flanks carry no drawn angle.
-void build_cone(Pass pass, const Fit& f, const ConePlanes& p, const Flank& a, const Flank& b) {
+bool same(ObjectRef a, ObjectRef b) { return a.serial > 0 && same_object(b, a.model, a.serial) != 0; }
+
+bool is_plane(ObjectRef ref) { return ref.serial > 0 && object_type(ref) == ModelType::PLANE; }
+
+PlaneValue plane_now(ObjectRef plane) {
+    PlaneValue v{};
+    get_plane(&plane, &v);
+    return v;
+}
+
+std::int32_t entity_of(ObjectRef object) { return object.serial > 0 ? object_entity_index(object) : 0; }
+
+// Which flank's drawn angle drives the other: 1 for flank i, 2 for flank j,
+// 0 when neither carries one. Of two, the dimension drawn first.
+int reference_side(ObjectRef plane_i, ObjectRef plane_j) {
+    const bool ri = carries_drawn_angle(plane_i);
+    const bool rj = carries_drawn_angle(plane_j);
+    if (ri && rj) return entity_of(plane_dimension_value(plane_i)) < entity_of(plane_dimension_value(plane_j)) ? 1 : 2;
+    if (ri) return 1;
+    if (rj) return 2;
+    return 0;
+}
+
+// The value item of the following flank, from a copy of the reference
+// angle's record: of the turning senses (and the straight angle added or
+// not) the one that turns the plane it starts from onto the flank as drawn,
+// so that the flank stays where it is until a value changes.
+ValueRecord following_record(ValueRecord r, const PlaneValue& from, const PlaneValue& flank, const Axis& about) {
+    ValueRecord best = r;
+    double best_fit = -2.0;
+    for (const std::int32_t sign : {-r.sign, r.sign == 0 ? -1 : r.sign}) {
+        for (const double bias : {0.0, 180.0}) {
+            ValueRecord c = r;
+            c.sign = sign;
+            c.angle_bias = bias;
+            const Axis turned = rotate_axis_about_axis(from, turning_angle(c), about);
+            const double fit = vec_dot(vec_normalize(turned.direction), flank.direction);
+            if (fit > best_fit + 1e-12) {
+                best_fit = fit;
+                best = c;
+            }
+        }
+    }
+    return best;
+}
+
+// The parts of one cone that the angle operations look at.
+struct Turn {
+    ObjectRef following;  // the following flank's plane (side i)
+    ObjectRef reference;  // the reference flank's plane (side j)
+    ObjectRef value;      // the reference angle value
+    ObjectRef centre;
+    ObjectRef level;  // the level plane an extra plane is tied to, or null
+};
+
+// The plane through the point where both flanks meet the reference flank's
+// axis plane, across the cone's axis, tied to the level plane; null when
+// there is no level plane or the three planes do not meet.
+ObjectRef extra_plane_at_flanks(const Turn& t, ObjectRef axis_plane) {
+    if (!is_plane(t.level) || !is_plane(axis_plane)) return ObjectRef{};
+    std::int32_t met = 0;
+    const PlaneValue s = plane_now(axis_plane);
+    const Vec3 at = three_plane_intersection(plane_now(t.following), plane_now(t.reference), s, &met);
+    if (met != 1) return ObjectRef{};
+    Vec3 normal = vec_cross(s.direction, plane_now(t.centre).direction);
+    if (!(vec_length(normal) > 0.0)) return ObjectRef{};
+    normal = vec_normalize(normal);
+    Vec3 existing{};
+    if (find_plane_parallel(normal, &existing) != 0) normal = existing;
+    const ObjectRef extra = create_plane(current_model(), make_axis(at, normal));
+    if (extra.serial > 0) dimension_plane_from_plane(extra, t.level);
+    return extra;
+}
+
+// The following flank turned from the plane on its own side that matches
+// the reference's base, about the axis through its end point, by an angle
+// equal to the reference angle.
+ObjectRef define_flank_angle(std::int32_t code, const Turn& t, ObjectRef from, ObjectRef end_point) {
+    const ObjectRef axis_plane = get_member(4, t.reference);
+    const auto at = position_of(end_point);
+    if (!is_plane(from) || !is_plane(axis_plane) || !at) return ObjectRef{};
+    ObjectRef item = plane_dimension_value(t.following);
+    if (item.serial <= 0) {
+        const ValueRecord r = following_record(stored_value_record(t.value), plane_now(from), plane_now(t.following),
+                                               make_axis(*at, plane_now(axis_plane).direction));
+        item = create_value_item(current_model(), r);
+    }
+    if (item.serial <= 0) return ObjectRef{};
+    link_equal_value(code, item, item, t.value);
+    define_angle_plane(t.following, from, item, end_point, axis_plane);
+    if (code == kFromWall || code == kFromBase || code == kFromLevel || code == kFromInnerWall)
+        return extra_plane_at_flanks(t, axis_plane);
+    return ObjectRef{};
+}
+
+// The plane through the reference flank's turning point parallel to the
+// level plane, tied to it; the turning point is put on it and on the centre
+// plane.
+ObjectRef extra_plane_at_turning_point(const Turn& t, ObjectRef turning_point) {
+    const auto at = position_of(turning_point);
+    if (!is_plane(t.level) || !at) return ObjectRef{};
+    const ObjectRef extra = create_plane(current_model(), make_axis(*at, plane_now(t.level).direction));
+    if (extra.serial <= 0) return ObjectRef{};
+    dimension_plane_from_plane(extra, t.level);
+    detach_object(turning_point);
+    part_origin_services().attach_point_to_surface(kTurningPointOnPlanes, 0, turning_point, t.centre);
+    part_origin_services().attach_point_to_surface(kTurningPointOnPlanes, 0, turning_point, extra);
+    return extra;
+}
+
+// The drawn reference dimension of a valid record.
+std::int32_t reference_entity(ObjectRef value) {
+    const std::int32_t index = entity_of(value);
+    return index > 0 && entity_index_ok(kReferenceEntityCheck, index) != 0 ? index : 0;
+}
+
+// The reference is measured from the centre plane: the following flank
+// turns from it by the same angle, about the reference's turning point.
+ObjectRef define_flank_equal_angle(const Turn& t) {
+    const ObjectRef turning_point = get_member(3, t.reference);
+    const ObjectRef axis_plane = get_member(4, t.reference);
+    const auto at = position_of(turning_point);
+    if (!is_plane(axis_plane) || !at) return ObjectRef{};
+    const ValueRecord reference = stored_value_record(t.value);
+    if (const std::int32_t index = reference_entity(t.value); index > 0 && reference.value > 180.0) {
+        if (entity_record(index)->dimension.direction == 1) {
+            set_dimension_direction(kEqualAngleFlipped, index, 2);
+        } else {
+            set_dimension_direction(kEqualAngleReversed, index, 1);
+        }
+    }
+    ObjectRef item = plane_dimension_value(t.following);
+    if (item.serial <= 0) {
+        const ValueRecord r = following_record(reference, plane_now(t.centre), plane_now(t.following),
+                                               make_axis(*at, plane_now(axis_plane).direction));
+        item = create_value_item(current_model(), r);
+    }
+    if (item.serial <= 0) return ObjectRef{};
+    link_equal_value(kFromCentre, item, item, t.value);
+    define_angle_plane(t.following, t.centre, item, turning_point, axis_plane);
+    return extra_plane_at_turning_point(t, turning_point);
+}
+
+// The reference is measured from the other flank, so it is the included
+// angle: the following flank turns from the centre plane by half of it.
+ObjectRef define_flank_half_angle(const Turn& t) {
+    const ObjectRef turning_point = get_member(3, t.reference);
+    const ObjectRef axis_plane = get_member(4, t.reference);
+    const auto at = position_of(turning_point);
+    if (!is_plane(axis_plane) || !at) return ObjectRef{};
+    if (const std::int32_t index = reference_entity(t.value); index > 0)
+        set_dimension_direction(kHalfAngleDirection, index, 0);
+    ValueRecord half = stored_value_record(t.value);
+    half.value = std::fabs(half.value * 0.5);
+    half.secondary_value = half.value;
+    const ValueRecord r = following_record(half, plane_now(t.centre), plane_now(t.following),
+                                           make_axis(*at, plane_now(axis_plane).direction));
+    const ObjectRef item = create_value_item(current_model(), r);
+    if (item.serial <= 0 || define_half_value(item, t.value) == 0) return ObjectRef{};
+    define_angle_plane(t.following, t.centre, item, turning_point, axis_plane);
+    return extra_plane_at_turning_point(t, turning_point);
+}
+
+// Which plane the reference flank is measured from, as the operation code.
+std::int32_t flank_code(Pass pass, ObjectRef from, const ConePlanes& p, ObjectRef other_flank) {
+    if (same(from, p.wall_j)) return kFromWall;
+    if (same(from, p.centre)) return kFromCentre;
+    if (same(from, p.base)) return kFromBase;
+    if (same(from, p.level)) return kFromLevel;
+    if (pass == Pass::FRUSTUMS && same(from, p.inner_j)) return kFromInnerWall;
+    if (same(from, other_flank)) return kFromOtherFlank;
+    return 0;
+}
+
+std::int32_t taper_mode(Pass pass, std::int32_t code) {
+    if (pass == Pass::FRUSTUMS && code != kFromLevel && code != kFromInnerWall) return 30;
+    return 20;
+}
+
+// The kind of a derived diameter (cases 20 and 30), one step further from
+// zero when the walls are the diameter apart; and of a derived depth.
+std::int32_t diameter_taper_kind(std::int32_t code, bool walls_at_diameter) {
+    const std::int32_t kind = code == kFromOtherFlank ? 61 : (code == kFromBase || code == kFromLevel) ? -51 : 51;
+    if (!walls_at_diameter) return kind;
+    return kind > 0 ? kind + 1 : kind - 1;
+}
+
+std::int32_t depth_taper_kind(std::int32_t code) {
+    if (code == kFromOtherFlank) return 30;
+    return (code == kFromBase || code == kFromLevel) ? -40 : 40;
+}
+
+void derive_taper(std::int32_t kind, ObjectRef item, ObjectRef angle, ObjectRef p1, ObjectRef p2) {
+    if (item.serial <= 0 || angle.serial <= 0 || !is_plane(p1) || !is_plane(p2)) return;
+    define_taper_value(kind, item, angle, p1, p2, p1, p2);
+}
+
+// The relations of one recognised cone.
+void build_cone(Pass pass, Fit f, ConePlanes p, Flank a, Flank b) {
+    // The flank with the drawn angle is side j.
+    if (reference_side(flank_plane(a.line), flank_plane(b.line)) == 1) {
+        std::swap(f.i, f.j);
+        std::swap(a, b);
+        std::swap(p.wall_i, p.wall_j);
+        std::swap(p.inner_i, p.inner_j);
+    }
+    const ObjectRef plane_i = flank_plane(a.line);
+    const ObjectRef plane_j = flank_plane(b.line);
+    const bool referenced = carries_drawn_angle(plane_j);
+
     keep_symmetric(p.wall_i, p.wall_j, p.centre);
     if (pass == Pass::FRUSTUMS) keep_symmetric(p.inner_i, p.inner_j, p.centre);
-    tie_for_turned_flank(flank_plane(b.line), f.j.far, p.base, p.level);
+
+    const ObjectRef diameter = root_equal_value(plane_dimension_value(p.wall_i));
+    const ObjectRef inner_diameter =
+        pass == Pass::FRUSTUMS ? root_equal_value(plane_dimension_value(p.inner_i)) : ObjectRef{};
+    tie_for_turned_flank(plane_j, f.j.far, p.base, p.level);
+    ObjectRef depth;
+    if (same(follow_plane_chain(CHAIN_PARENT, p.level), p.base)) {
+        depth = plane_dimension_value(p.level);
+    } else if (same(follow_plane_chain(CHAIN_PARENT, p.base), p.level)) {
+        depth = plane_dimension_value(p.base);
+    }
 
     // The cone's points lose their constructions; the tip is near_i.
     detach_object(f.i.near);
@@ -263,9 +499,56 @@ void build_cone(Pass pass, const Fit& f, const ConePlanes& p, const Flank& a, co
     detach_object(f.j.far);
     if (pass == Pass::FRUSTUMS) detach_object(f.j.near);
 
-    tie_level_planes(p.base, p.level);
-    for (const Flank* flank : {&a, &b})
-        define_two_point_plane(flank_plane(flank->line), flank->ends[0], flank->ends[1]);
+    if (referenced) {
+        const ObjectRef angle = plane_dimension_value(plane_j);
+        const std::int32_t code = flank_code(pass, follow_plane_chain(CHAIN_PARENT, plane_j), p, plane_i);
+        if (code != 0) {
+            const std::int32_t mode = taper_mode(pass, code);
+            const std::int32_t taper_case =
+                choose_taper_case(mode, entity_of(depth), entity_of(inner_diameter), entity_of(diameter),
+                                  entity_of(plane_dimension_value(p.base)), entity_of(plane_dimension_value(p.level)));
+            Turn t{plane_i, plane_j, angle, p.centre, ObjectRef{}};
+            if (pass == Pass::FRUSTUMS) {
+                if (mode == 30) {
+                    t.level = taper_case == 30 ? p.base : p.level;
+                } else {
+                    t.level = taper_case == 20 ? p.level : p.base;
+                }
+            }
+            ObjectRef extra;
+            switch (code) {
+                case kFromWall: extra = define_flank_angle(code, t, p.wall_i, f.i.far); break;
+                case kFromCentre: extra = define_flank_equal_angle(t); break;
+                case kFromBase: extra = define_flank_angle(code, t, p.base, f.i.far); break;
+                case kFromLevel: extra = define_flank_angle(code, t, p.level, f.i.near); break;
+                case kFromInnerWall: extra = define_flank_angle(code, t, p.inner_i, f.i.near); break;
+                default: extra = define_flank_half_angle(t); break;
+            }
+            if (taper_case == 20) {
+                const bool at_diameter = value_equals_distance(diameter, plane_now(p.wall_i), plane_now(p.wall_j)) == 1;
+                const ObjectRef from = pass == Pass::TIPS ? p.level : extra;
+                derive_taper(diameter_taper_kind(code, at_diameter), diameter, angle, from, p.base);
+            } else if (taper_case == 30 && pass == Pass::FRUSTUMS) {
+                const bool at_diameter =
+                    value_equals_distance(inner_diameter, plane_now(p.inner_i), plane_now(p.inner_j)) == 1;
+                derive_taper(diameter_taper_kind(code, at_diameter), inner_diameter, angle, extra, p.level);
+            } else if (taper_case == 40) {
+                derive_taper(depth_taper_kind(code), depth, angle, pass == Pass::TIPS ? p.centre : p.inner_j, p.wall_j);
+            }
+            // The distance of the extra plane, when measured from a level
+            // plane, follows the angle too.
+            if (pass == Pass::FRUSTUMS && is_plane(extra)) {
+                const ObjectRef from = follow_plane_chain(CHAIN_PARENT, extra);
+                const ObjectRef wall = same(from, p.base) ? p.wall_i : same(from, p.level) ? p.inner_i : ObjectRef{};
+                if (wall.serial > 0)
+                    derive_taper(depth_taper_kind(code), plane_dimension_value(extra), angle, wall, p.centre);
+            }
+        }
+    } else {
+        tie_level_planes(p.base, p.level);
+        for (const Flank* flank : {&a, &b})
+            define_two_point_plane(flank_plane(flank->line), flank->ends[0], flank->ends[1]);
+    }
 
     if (pass == Pass::TIPS) {
         attach(kNearIOnWall, f.i.near, p.centre);
@@ -300,7 +583,7 @@ std::int32_t run_pass(Pass pass, std::int32_t count_a, ObjectRef* lines_a, std::
             if (!fit) continue;
             // The first partner with a fitting centre line is the one tried.
             const auto planes = supporting_planes(pass, *fit);
-            if (planes && !carries_drawn_angle(flank_plane(a->line)) && !carries_drawn_angle(flank_plane(b->line))) {
+            if (planes) {
                 ++cones;
                 lines_a[ia] = ObjectRef{};
                 lines_a[jb] = ObjectRef{};
@@ -343,6 +626,12 @@ std::int32_t choose_taper_case(std::int32_t mode, std::int32_t a, std::int32_t b
         return 30;
     }
     return 40;
+}
+
+std::int32_t value_equals_distance(ObjectRef item, const PlaneValue& a, const PlaneValue& b) {
+    if (item.serial <= 0 || object_type(item) != ModelType::DIMENSION) return 0;
+    const double distance = std::fabs(signed_plane_distance(a.point, b.point, b.direction));
+    return std::fabs(distance - stored_value_record(item).value) <= up_tol() ? 1 : 0;
 }
 
 std::int32_t find_drill_points() {

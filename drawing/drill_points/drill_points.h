@@ -44,4 +44,8 @@ std::int32_t find_cone_frustums(std::int32_t count_a, ObjectRef* lines_a, std::i
 std::int32_t choose_taper_case(std::int32_t mode, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
                                std::int32_t e);
 
+// 1 when plane a's point lies the value item's current value from plane b
+// (either side), within UP_LENGTH_TOL.
+std::int32_t value_equals_distance(ObjectRef item, const PlaneValue& a, const PlaneValue& b);
+
 }  // namespace kv

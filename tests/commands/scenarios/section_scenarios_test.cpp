@@ -101,6 +101,8 @@ struct Played {
     // Per LINE record in order: 1 when its own plane is the plane through
     // its two end points.
     std::vector<int> two_point_line_planes;
+    // Per LINE record in order: 1 when its own plane is turned by an angle.
+    std::vector<int> turned_line_planes;
 };
 
 class SectionScenarios : public kvtest::LoadedPartTest {
@@ -123,6 +125,7 @@ protected:
                 ObjectRef own, other;
                 get_end_members(kvtest::item_of(l), &own, &other);
                 r.two_point_line_planes.push_back(object_construction(own) == PLANE_TWO_POINTS ? 1 : 0);
+                r.turned_line_planes.push_back(object_construction(own) == PLANE_TURNED ? 1 : 0);
             }
             const auto dims = kvtest::records_of(EntityKind::DIMENSION);
             ASSERT_GE(static_cast<int>(dims.size()), n);
@@ -287,6 +290,75 @@ TEST_F(SectionScenarios, ADrillPointStaysAConeOnTheHoleAxis) {
         const auto part = drilled_block();
         const Played r = play(part, d.dimension, d.value);
         EXPECT_EQ(r.two_point_line_planes, kConeFlankPlanes);
+        EXPECT_EQ(r.change_warning, 0);
+        const Curves c = check_idempotent(part, r);
+        if (c.empty()) GTEST_SKIP() << "ezdxf is not available";
+        for (const auto& [handle, want] : d.lines) expect_line(c, handle.c_str(), want);
+    }
+}
+
+// The block with a hole of diameter 10 whose wall is 25 deep and whose
+// drill point has the included angle of 118 degrees dimensioned; the tip's
+// depth is not dimensioned.
+const double kHalfPoint = 59.0 * 3.14159265358979323846 / 180.0;
+double tip_below_base(double radius, double half_angle) { return radius / std::tan(half_angle); }
+
+std::vector<kvtest::Groups> pointed_drill() {
+    const double tip = 15 - tip_below_base(5, kHalfPoint);
+    return {line("D1", "0", 0, 40, 25, 40),
+            line("D2", "0", 35, 40, 60, 40),
+            line("D3", "0", 60, 40, 60, 0),
+            line("D4", "0", 60, 0, 0, 0),
+            line("D5", "0", 0, 0, 0, 40),
+            line("D6", "0", 25, 40, 25, 15),
+            line("D7", "0", 35, 40, 35, 15),
+            line("D8", "0", 25, 15, 30, tip),
+            line("D9", "0", 35, 15, 30, tip),
+            in_centre_lines(line("DA", "0", 30, 45, 30, 5)),
+            dimension(32, {{10, {35, 50}}, {11, {30, 50}}, {13, {25, 40}}, {14, {35, 40}}}, {{50, "0"}}),
+            dimension(32, {{10, {15, 40}}, {11, {15, 27.5}}, {13, {25, 40}}, {14, {25, 15}}}, {{50, "90"}}),
+            dimension(34, {{13, {25, 15}},
+                           {14, {30, tip}},
+                           {15, {30, tip}},
+                           {10, {35, 15}},
+                           {16, {30, tip + 2}},
+                           {11, {30, tip + 2.5}}})};
+}
+
+// Both flanks of the dimensioned point are angle planes: the drawn one and
+// the one that follows it by half the included angle.
+const std::vector<int> kTurnedFlanks{0, 0, 0, 0, 0, 0, 0, 0, 1, 1};
+
+TEST_F(SectionScenarios, ADimensionedPointAngleKeepsTheConeAsTheHoleChanges) {
+    const double point_90 = 45.0 * 3.14159265358979323846 / 180.0;
+    const DrillCase cases[] = {
+        {"a wider hole: the tip goes down so that the angle stays",
+         1,
+         12,
+         {{"D6", ends(25, 40, 25, 15)},
+          {"D7", ends(37, 40, 37, 15)},
+          {"D8", ends(25, 15, 31, 15 - tip_below_base(6, kHalfPoint))},
+          {"D9", ends(37, 15, 31, 15 - tip_below_base(6, kHalfPoint))}}},
+        {"a point of 90 degrees: the tip goes down, the wall stays",
+         3,
+         90,
+         {{"D6", ends(25, 40, 25, 15)},
+          {"D7", ends(35, 40, 35, 15)},
+          {"D8", ends(25, 15, 30, 15 - tip_below_base(5, point_90))},
+          {"D9", ends(35, 15, 30, 15 - tip_below_base(5, point_90))}}},
+        {"a shallower wall: the whole point rises with the base",
+         2,
+         20,
+         {{"D6", ends(25, 40, 25, 20)},
+          {"D8", ends(25, 20, 30, 20 - tip_below_base(5, kHalfPoint))},
+          {"D9", ends(35, 20, 30, 20 - tip_below_base(5, kHalfPoint))}}},
+    };
+    for (const DrillCase& d : cases) {
+        SCOPED_TRACE(d.what);
+        const auto part = pointed_drill();
+        const Played r = play(part, d.dimension, d.value);
+        EXPECT_EQ(r.turned_line_planes, kTurnedFlanks);
+        EXPECT_EQ(r.two_point_line_planes, kNoTwoPointPlanes);
         EXPECT_EQ(r.change_warning, 0);
         const Curves c = check_idempotent(part, r);
         if (c.empty()) GTEST_SKIP() << "ezdxf is not available";
