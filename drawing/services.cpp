@@ -33,6 +33,7 @@ void install_drawing_services() {
 }
 
 void uninstall_drawing_services() {
+    block_relation_services().leader_near_point = BlockRelationServices{}.leader_near_point;
     part_origin_services() = PartOriginServices{};
     centre_mark_services() = CentreMarkServices{};
     centre_line_services() = CentreLineServices{};
