@@ -15,6 +15,7 @@
 #include "dimensions/write/definition_point_builders.h"
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/leaders/leaders.h"
+#include "drawing/mtext/multiline_text.h"
 #include "drawing/text/text_frames.h"
 #include "drawing/write/entity_list.h"
 #include "foundation/colours/colours.h"
@@ -194,25 +195,6 @@ bool current_text_point(std::int32_t b, std::int32_t type, Vec3* text, Vec3* p13
     }
 }
 
-// How far a tolerance frame has moved with its owner since it was read.
-Vec3 frame_displacement(std::int32_t index) {
-    ObjectRef object = entity_record(index)->object;
-    switch (object_type(object)) {
-        case ModelType::POINT: {
-            Vec3 now{}, saved{};
-            ObjectRef key = object;
-            if (get_point(&object, &now) == 0 || get_saved_point(&key, &saved) == 0) return Vec3{};
-            return vec_sub(now, saved);
-        }
-        case ModelType::DIMENSION: {
-            Vec3 shift{};
-            if (dimension_anchor_point(index, annotation_owner(index), &shift) == 1) return shift;
-            return Vec3{};
-        }
-        default: return Vec3{};
-    }
-}
-
 std::int32_t write_tolerance_record(std::int32_t index) {
     if (entity_index_ok(kWriteIndexSite, index) == 0) return 0;
     Vec3 points[5];
@@ -371,22 +353,13 @@ void load_tolerance_entity(const ads_name, const resbuf* list, std::int32_t inde
 int tolerance_frame_points(std::int32_t index, Vec3 points[5]) {
     if (entity_index_ok(kIndexSite, index) == 0) return 0;
     const EntityRecord& r = *entity_record(index);
-    if (!is_tolerance(r) || r.text.text_box_count < 1 || r.point_block == nullptr) return 0;
-    const Vec3 d = frame_displacement(index);
-    points[0] = vec_add(r.point_block[0], d);
-    for (int k = 0; k < 4; ++k) points[k + 1] = vec_add(r.text.text_boxes[0].corners[k], d);
-    return 1;
+    if (!is_tolerance(r)) return 0;
+    return annotation_frame_points(r, annotation_displacement(index), points);
 }
 
 void draw_tolerance_frame(std::int32_t index) {
     Vec3 points[5];
-    if (tolerance_frame_points(index, points) == 0) return;
-    move_to(points[4]);
-    for (int k = 1; k <= 4; ++k) draw_to(points[k]);
-    if (kverror_level() < 0) {
-        set_draw_colour(part_origin_colour());
-        draw_cross(points[0]);
-    }
+    if (tolerance_frame_points(index, points) == 1) draw_annotation_frame(points);
 }
 
 std::int32_t count_tolerances() {

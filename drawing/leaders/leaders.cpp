@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "drawing/colours/colour_feedback.h"
+#include "drawing/mtext/multiline_text.h"
 #include "drawing/text/text_frames.h"
 #include "drawing/write/entity_list.h"
 #include "foundation/geometry/curve_record.h"
@@ -23,6 +24,10 @@
 
 namespace kv {
 namespace {
+
+Vec3 group_point(const resbuf& item) {
+    return make_vec(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
+}
 
 constexpr SiteId kWriteIndexSite = 5401;
 constexpr SiteId kDimensionIndexSite = 5403;
@@ -42,10 +47,6 @@ bool any_leader() {
     for (std::int32_t i = 1; i <= entity_count(); ++i)
         if (is_leader(*entity_record(i))) return true;
     return false;
-}
-
-Vec3 group_point(const resbuf& item) {
-    return make_vec(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
 }
 
 // How far the leader has moved with its object since it was read.

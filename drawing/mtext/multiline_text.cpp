@@ -26,6 +26,10 @@
 namespace kv {
 namespace {
 
+Vec3 group_point(const resbuf& item) {
+    return make_vec(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
+}
+
 constexpr SiteId kFrameIndexSite = 5401;
 constexpr SiteId kReaderIndexSite = 5402;
 constexpr SiteId kDimensionIndexSite = 5403;
@@ -46,29 +50,6 @@ bool any_record(bool (*of_kind)(const EntityRecord&)) {
     for (std::int32_t i = 1; i <= entity_count(); ++i)
         if (of_kind(*entity_record(i))) return true;
     return false;
-}
-
-Vec3 group_point(const resbuf& item) {
-    return make_vec(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
-}
-
-// How far the text has moved with its owner since it was read.
-Vec3 mtext_displacement(std::int32_t index) {
-    ObjectRef object = entity_record(index)->object;
-    switch (object_type(object)) {
-        case ModelType::POINT: {
-            Vec3 now{}, saved{};
-            ObjectRef key = object;
-            if (get_point(&object, &now) == 0 || get_saved_point(&key, &saved) == 0) return Vec3{};
-            return vec_sub(now, saved);
-        }
-        case ModelType::DIMENSION: {
-            Vec3 shift{};
-            if (annotation_services().anchor_shift(index, annotation_owner(index), &shift) == 1) return shift;
-            return Vec3{};
-        }
-        default: return Vec3{};
-    }
 }
 
 // The point of the box that the attachment code puts on the insertion
@@ -146,6 +127,24 @@ std::int32_t write_mtext_record(std::int32_t index) {
 }
 
 }  // namespace
+
+Vec3 annotation_displacement(std::int32_t index) {
+    ObjectRef object = entity_record(index)->object;
+    switch (object_type(object)) {
+        case ModelType::POINT: {
+            Vec3 now{}, saved{};
+            ObjectRef key = object;
+            if (get_point(&object, &now) == 0 || get_saved_point(&key, &saved) == 0) return Vec3{};
+            return vec_sub(now, saved);
+        }
+        case ModelType::DIMENSION: {
+            Vec3 shift{};
+            if (annotation_services().anchor_shift(index, annotation_owner(index), &shift) == 1) return shift;
+            return Vec3{};
+        }
+        default: return Vec3{};
+    }
+}
 
 void count_mtext_lines(std::string_view text, std::int32_t* longest, std::int32_t* lines) {
     *lines = 1;
@@ -298,25 +297,32 @@ ObjectRef curve_under_text_corner(Vec3 point) {
     return ObjectRef{};
 }
 
-int mtext_frame_points(std::int32_t index, Vec3 points[5]) {
-    if (entity_index_ok(kFrameIndexSite, index) == 0) return 0;
-    const EntityRecord& r = *entity_record(index);
-    if (!is_mtext(r) || r.text.text_box_count < 1 || r.point_block == nullptr) return 0;
-    const Vec3 d = mtext_displacement(index);
-    points[0] = vec_add(r.point_block[0], d);
-    for (int k = 0; k < 4; ++k) points[k + 1] = vec_add(r.text.text_boxes[0].corners[k], d);
+int annotation_frame_points(const EntityRecord& r, Vec3 displacement, Vec3 points[5]) {
+    if (r.text.text_box_count < 1 || r.point_block == nullptr) return 0;
+    points[0] = vec_add(r.point_block[0], displacement);
+    for (int k = 0; k < 4; ++k) points[k + 1] = vec_add(r.text.text_boxes[0].corners[k], displacement);
     return 1;
 }
 
-void draw_mtext_frame(std::int32_t index) {
-    Vec3 points[5];
-    if (mtext_frame_points(index, points) == 0) return;
+void draw_annotation_frame(const Vec3 points[5]) {
     move_to(points[4]);
     for (int k = 1; k <= 4; ++k) draw_to(points[k]);
     if (kverror_level() < 0) {
         set_draw_colour(part_origin_colour());
         draw_cross(points[0]);
     }
+}
+
+int mtext_frame_points(std::int32_t index, Vec3 points[5]) {
+    if (entity_index_ok(kFrameIndexSite, index) == 0) return 0;
+    const EntityRecord& r = *entity_record(index);
+    if (!is_mtext(r)) return 0;
+    return annotation_frame_points(r, annotation_displacement(index), points);
+}
+
+void draw_mtext_frame(std::int32_t index) {
+    Vec3 points[5];
+    if (mtext_frame_points(index, points) == 1) draw_annotation_frame(points);
 }
 
 std::int32_t write_changed_mtexts() {

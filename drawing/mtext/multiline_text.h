@@ -10,6 +10,7 @@
 
 #include "foundation/geometry/vectors.h"
 #include "host/include/ads_types.h"
+#include "model/entity_table.h"
 #include "model/object_ref.h"
 
 namespace kv {
@@ -25,6 +26,14 @@ std::int32_t write_changed_mtexts();
 // The lines of a text and the length of its longest line: every backslash
 // starts a new line and hides the character after it.
 void count_mtext_lines(std::string_view text, std::int32_t* longest, std::int32_t* lines);
+// What multiline texts and tolerance frames share: how far an annotation has moved with its owner since it
+// was read (a POINT's own move, or its dimension's anchor shift); its
+// insertion point and the four corners of its first text box moved by
+// that (1, or 0 without a box and nothing written); and the moved box drawn
+// as temporary vectors, with the insertion point marked at KVERROR below 0.
+Vec3 annotation_displacement(std::int32_t index);
+int annotation_frame_points(const EntityRecord& r, Vec3 displacement, Vec3 points[5]);
+void draw_annotation_frame(const Vec3 points[5]);
 // The insertion point and the four corners of the text box, moved with the
 // record's owner; 1 for a multiline text record with a box, else 0 and
 // nothing written.
