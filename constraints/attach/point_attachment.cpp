@@ -5,8 +5,7 @@
 
 #include <cmath>
 
-#include "foundation/geometry/arcs.h"
-#include "foundation/geometry/curve_record.h"
+#include "drawing/leaders/leaders.h"
 #include "foundation/geometry/cylinders.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"
@@ -119,26 +118,7 @@ int point_was_on_curve(ObjectRef curve, ObjectRef point) {
     Vec3 p{};
     ObjectRef key = point;
     get_saved_point(&key, &p);
-    switch (object_type(curve)) {
-        case ModelType::LINE: {
-            LineValue line{};
-            if (get_saved_line(&curve, &line) == 0) return 0;
-            return point_on_segment(p, line.point, line.direction);
-        }
-        case ModelType::ARC: {
-            ArcRecord arc{};
-            if (get_saved_arc(&curve, &arc) == 0) return 0;
-            return point_on_arc(p, arc);
-        }
-        case ModelType::SPLINE: {
-            CurveRecord copy{};
-            if (get_saved_spline(&curve, &copy) == 0) return 0;
-            const int on = point_on_polyline(p, copy);
-            curve_free(&copy);
-            return on;
-        }
-        default: return 0;
-    }
+    return point_on_saved_curve(curve, p);
 }
 
 ObjectRef find_member_plane_equal(ObjectRef object, PlaneValue plane) {
