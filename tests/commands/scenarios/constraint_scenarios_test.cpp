@@ -231,6 +231,53 @@ std::vector<kvtest::Groups> corner_circle() {
             dimension(36, {{10, {20, 20}}, {11, {40, 40}}, {15, {20 + c, 20 + c}}})};
 }
 
+// A shaft R10 about (cx, 30) with two flats 4 to each side of its vertical
+// centre line; the distance of the flats and the diameter dimensioned, the
+// centre lines drawn across it.
+std::vector<kvtest::Groups> double_d_shaft(double cx) {
+    const double h = std::sqrt(100.0 - 16.0);
+    const double a = std::acos(0.4) / kDegree;
+    const double d = 10 * std::cos(45 * kDegree);
+    return {line("B1", "0", cx + 4, 30 - h, cx + 4, 30 + h),
+            arc("B2", "0", cx, 30, 10, -a, a),
+            line("B3", "0", cx - 4, 30 + h, cx - 4, 30 - h),
+            arc("B4", "0", cx, 30, 10, 180 - a, 180 + a),
+            in_centre_lines(line("B5", "0", cx, 17, cx, 43)),
+            in_centre_lines(line("B6", "0", cx - 13, 30, cx + 13, 30)),
+            dimension(32, {{10, {cx + 4, 45}}, {11, {cx, 45}}, {13, {cx - 4, 30 + h}}, {14, {cx + 4, 30 + h}}},
+                      {{50, "0"}}),
+            dimension(35, {{10, {cx - d, 30 - d}}, {11, {cx, 30}}, {15, {cx + d, 30 + d}}})};
+}
+
+// The flats of the shaft made 10 apart: they stay symmetric about the axis,
+// the arcs keep their radius about it and meet the flats at their ends, and
+// the centre lines move with the axis. Nothing ties the axis to the part
+// origin, so the flat nearer the origin keeps its place and the axis moves
+// by the half of the change; the axis stays where a flat is not placed from
+// the origin either, i.e. when the shaft's axis passes through it.
+std::function<void(const std::map<std::string, Curve>&)> flats_ten_apart(double axis) {
+    return [axis](const std::map<std::string, Curve>& c) {
+        const double h = std::sqrt(75.0);
+        for (const char* a : {"B2", "B4"}) {
+            SCOPED_TRACE(a);
+            EXPECT_NEAR(c.at(a).v[0], axis, 1e-9);
+            EXPECT_NEAR(c.at(a).v[1], 30.0, 1e-9);
+            EXPECT_NEAR(c.at(a).v[3], 10.0, 1e-9);
+        }
+        for (const auto& [l, x] : {std::pair{"B1", axis + 5}, std::pair{"B3", axis - 5}}) {
+            SCOPED_TRACE(l);
+            const Curve& f = c.at(l);
+            EXPECT_NEAR(f.v[0], x, 1e-9);
+            EXPECT_NEAR(f.v[3], x, 1e-9);
+            EXPECT_NEAR(std::fabs(f.v[4] - f.v[1]), 2 * h, 1e-9);
+            for (const auto& end : {std::pair{f.v[0], f.v[1]}, std::pair{f.v[3], f.v[4]}})
+                EXPECT_TRUE(is_end_of(c.at("B2"), end) || is_end_of(c.at("B4"), end));
+        }
+        EXPECT_NEAR(c.at("B5").v[0], axis, 1e-9);
+        EXPECT_NEAR(c.at("B5").v[3], axis, 1e-9);
+    };
+}
+
 TEST_F(ConstraintScenarios, EachRelationHoldsAfterAChange) {
     const std::vector<Scenario> scenarios{
         {"slot: both lines stay tangent to both arcs", slot(), 2, 12,
@@ -252,6 +299,8 @@ TEST_F(ConstraintScenarios, EachRelationHoldsAfterAChange) {
              EXPECT_NEAR(c.at("C6").v[0], 70.0, 1e-9);
              EXPECT_NEAR(c.at("C6").v[3], 70.0, 1e-9);
          }},
+        {"double-D shaft: the flats stay symmetric about its axis", double_d_shaft(51), 1, 10, flats_ten_apart(52)},
+        {"double-D shaft about the origin's line: the axis stays", double_d_shaft(0), 1, 10, flats_ten_apart(0)},
         {"corner circle: keeps touching both sides", corner_circle(), 3, 12,
          [](const std::map<std::string, Curve>& c) {
              const Curve& k = c.at("D5");
