@@ -300,7 +300,7 @@ struct TextReference {
     Vec3 point;
 };
 
-[[maybe_unused]] void derive_text_placement(std::int32_t index) {
+void derive_text_placement(std::int32_t index) {
     const EntityRecord* r = derivable(kTextPlacementSite, index);
     const TextLineBox* box = r != nullptr ? first_text_box(*r) : nullptr;
     if (box == nullptr) return;
@@ -416,10 +416,7 @@ void derive_r12_dimension_variables(std::int32_t index) {
     derive_outside_lines(index);
     derive_extension_offset(index);
     derive_tick_size(index);
-    // The text placement measured from a block the host drew at open (a
-    // drawing that came without dimension blocks) loses the dimension to the
-    // pick at its text; it stays as loaded until the measurement agrees with
-    // such blocks.
+    derive_text_placement(index);
     derive_extension_extension(index);
 }
 

@@ -2,6 +2,9 @@
 // emptied, the new entities added to it, group 2 and group 42 set.
 #include "host/dimensions/dimension_update.h"
 
+#include <cstdint>
+#include <string>
+
 #include "host/dimensions/dimension_block.h"
 #include "host/dxf/tag_list.h"
 #include "host/geom/vec3.h"
@@ -30,6 +33,17 @@ bool regenerate_dimension(Database& db, ObjectId dim, RegenerateOptions options)
     for (const dxf::TagList& e : picture.entities) db.add_entity(e, Container{ContainerKind::Block, begin});
 
     dxf::set_first_value(tags, 2, name);
+    // Bit 32: the dimension is shown by a block of its own. Drawings of
+    // release 13 and later carry it on every dimension with a block, and a
+    // reader takes a dimension without it for one drawn the release-12 way
+    // (plain text lines); the multiline text drawn here is not.
+    // A type the format does not know (bit 64 is for ordinates only) is
+    // left as it stands.
+    if (!db.r12() && dxf::has_tag(tags, 70)) {
+        const std::int64_t type = dxf::int_or(tags, 70);
+        const bool known = (type & 64) == 0 || (type & 7) == 6;
+        if (known && (type & 32) == 0) dxf::set_first_value(tags, 70, std::to_string(type | 32));
+    }
     // The picture is drawn where the definition points are, so the block
     // goes in unshifted (a moved dimension had its group 12 moved too).
     if (dxf::has_tag(tags, 12) && !(dxf::point_or(tags, 12) == Vec3{0.0, 0.0, 0.0})) {

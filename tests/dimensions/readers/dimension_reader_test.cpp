@@ -132,7 +132,11 @@ TEST_F(DimensionReaderTest, EveryTypeInBothFormsIsReadWithItsTypeAndRelease) {
             const EntityRecord& r = record(indices[i]);
             EXPECT_EQ(r.kind, c.kind) << label;
             EXPECT_EQ(r.dimension.dimension_type, c.type) << label;
-            EXPECT_EQ(r.dimension.block_release, c.own_release ? 14 : 12) << label;
+            // In a drawing of release 13 or later the host draws the
+            // missing block of every dimension of a known type as one of its
+            // own.
+            const bool own = c.own_release || (std::string(version) == "AC1015" && c.kind == EntityKind::DIMENSION);
+            EXPECT_EQ(r.dimension.block_release, own ? 14 : 12) << label;
             if (c.kind != EntityKind::DIMENSION) continue;
             for (const auto& [code, p] : c.dim.points) expect_near(slot(indices[i], code - 10), p, label);
             expect_near(r.dimension.text_point, slot(indices[i], 1), label + " text point");

@@ -91,11 +91,11 @@ TEST_F(DimensionParametersTest, ALinearBlockGivesItsVariablesDividedByTheScale) 
     EXPECT_NEAR(v.DIMEXE, 0.09, 1e-12);
     EXPECT_NEAR(v.DIMGAP, 0.5, 1e-12);  // the dimension line ends 1 from the text, / 2
     EXPECT_EQ(v.DIMSOXD, 1);            // no line outside the extension lines
-    // The text placement is not measured (yet): DIMTIH, DIMTOH and DIMTVP
-    // stay as loaded.
-    EXPECT_EQ(v.DIMTIH, 5);
-    EXPECT_EQ(v.DIMTOH, 5);
-    EXPECT_EQ(v.DIMTVP, 7.0);
+    // The text runs along the dimension line, its middle 0.5 above it in
+    // text heights of 1.
+    EXPECT_EQ(v.DIMTIH, 0);
+    EXPECT_EQ(v.DIMTOH, 0);
+    EXPECT_NEAR(v.DIMTVP, 0.5, 1e-12);
     EXPECT_NEAR(v.DIMTSZ, 7.0, 0.0);  // arrows (DIMASZ 0.18) keep the tick size
 }
 
@@ -149,8 +149,8 @@ TEST_F(DimensionParametersTest, EachBlockShapeSetsItsVariables) {
          },
          nothing,
          [](const DimensionVariables& v) {
-             EXPECT_EQ(v.DIMTIH, 5);  // not measured: as loaded
-             EXPECT_EQ(v.DIMTOH, 5);
+             EXPECT_EQ(v.DIMTIH, 1);
+             EXPECT_EQ(v.DIMTOH, 1);
          }},
         {"a flat text box leaves DIMTVP as loaded",
          [](LinearBlock& b) {

@@ -67,8 +67,8 @@ dxf::TagList without_handseed(dxf::TagList header) {
 }
 
 // What drawing a dimension's block may change in the dimension: the block's
-// name, the measurement and the block's offset.
-const std::set<int> kDrawnGroups{2, 42, 12, 22, 32};
+// name, the measurement, the block's offset and the type's bit 32.
+const std::set<int> kDrawnGroups{2, 42, 12, 22, 32, 70};
 
 // Walks the original's records and the saved ones side by side: a saved
 // record with a handle the original lacks is new (a block drawn, its record,
@@ -105,6 +105,10 @@ std::vector<std::string> other_changes(const std::vector<Record>& original, cons
         if (s.handle != o.handle) {
             problems.push_back(o.type() + " " + o.handle + " became " + s.type() + " " + s.handle);
         } else if (repaired.count(o.handle)) {
+            // The type gains bit 32 (a block of its own) and nothing else.
+            const std::int64_t type = dxf::int_or(o.tags, 70);
+            if (dxf::has_tag(o.tags, 70) && dxf::int_or(s.tags, 70) != (type | 32))
+                problems.push_back("dimension " + o.handle + ": type " + std::to_string(type));
             if (without(s.tags, kDrawnGroups) != without(o.tags, kDrawnGroups))
                 problems.push_back("dimension " + o.handle + ": " + text_of(s.tags));
         } else if (o.type() == "TABLE") {

@@ -128,6 +128,10 @@ def compare(original, saved):
                 continue
             if redrawn and k in ("geometry", "actual_measurement"):
                 continue
+            # A block drawn in a drawing of release 13 or later is the
+            # dimension's own: its type gains bit 32 and nothing else.
+            if redrawn and k == "dimtype" and vb.get(k) == (va.get(k) | 32):
+                continue
             if not same_value(va.get(k), vb.get(k)):
                 problems.append("entity %s %s: %s %r != %r" % (ta, e.dxf.handle, k, va.get(k), vb.get(k)))
         if len(problems) > 20:
