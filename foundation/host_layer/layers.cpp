@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "foundation/colours/colours.h"
 #include "foundation/graphics/temporary_graphics.h"
@@ -159,14 +160,21 @@ int layer_linetype(const char* layer_name, char* buffer) {
 
 int entity_linetype(const ads_name entity, char* buffer) {
     resbuf* list = ADS_tools_entget(18, 0, entity);
+    // The entity's own linetype (group 6) wins; without one, or with
+    // BYLAYER, its layer's. The layer (group 8) comes first in the data, so
+    // the whole list is read before the layer is asked.
+    const char* own = nullptr;
+    const char* layer = nullptr;
+    for (const resbuf* group = list; group != nullptr; group = group->rbnext) {
+        if (group->restype == 6 && group->resval.rstring != nullptr && own == nullptr) own = group->resval.rstring;
+        if (group->restype == 8 && group->resval.rstring != nullptr && layer == nullptr) layer = group->resval.rstring;
+    }
     int found = 0;
-    for (const resbuf* group = list; group != nullptr && found == 0; group = group->rbnext) {
-        if (group->restype == 6 && group->resval.rstring != nullptr) {
-            copy_name(group->resval.rstring, buffer);
-            found = 1;
-        } else if (group->restype == 8 && group->resval.rstring != nullptr) {
-            found = layer_linetype(group->resval.rstring, buffer);
-        }
+    if (own != nullptr && std::string_view(own) != "BYLAYER") {
+        copy_name(own, buffer);
+        found = 1;
+    } else if (layer != nullptr) {
+        found = layer_linetype(layer, buffer);
     }
     ADS_tools_relrb(18, &list);
     return found;

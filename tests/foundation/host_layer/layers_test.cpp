@@ -49,8 +49,10 @@ void open_layered_drawing() {
     kvtest::append_groups(dxf, {{0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}});
     Groups dashed = kvtest::line("A2", "WALLS", 0, 0, 1, 1);
     dashed.insert(dashed.begin() + 3, {6, "DASHED"});
+    Groups by_layer = kvtest::line("A4", "WALLS", 0, 0, 3, 1);
+    by_layer.insert(by_layer.begin() + 3, {6, "BYLAYER"});
     for (const Groups& e :
-         {kvtest::line("A1", "OFFLAYER", 0, 0, 1, 0), dashed, kvtest::line("A3", "WALLS", 0, 0, 2, 1)})
+         {kvtest::line("A1", "OFFLAYER", 0, 0, 1, 0), dashed, kvtest::line("A3", "WALLS", 0, 0, 2, 1), by_layer})
         kvtest::append_groups(dxf, e);
     kvtest::append_groups(dxf, {{0, "ENDSEC"}, {0, "EOF"}});
     auto loaded = host::Database::load(dxf);
@@ -237,9 +239,11 @@ TEST_F(Layers, LinetypesOfLayersAndEntities) {
         const char* handle;
         const char* linetype;
     };
-    // The first of its layer (group 8) and its own linetype (group 6) that
-    // names one; the layer comes first in an entity's data.
-    for (const Case& c : {Case{"A2", "CONTINUOUS"}, Case{"A3", "CONTINUOUS"}, Case{"A1", "DASHED"}}) {
+    // Its own linetype (group 6) where it has one, else its layer's: A2
+    // lies on a CONTINUOUS layer and is drawn DASHED itself, A4 names
+    // BYLAYER.
+    for (const Case& c :
+         {Case{"A2", "DASHED"}, Case{"A3", "CONTINUOUS"}, Case{"A1", "DASHED"}, Case{"A4", "CONTINUOUS"}}) {
         ads_name line;
         entity(c.handle, line);
         ASSERT_EQ(entity_linetype(line, buffer), 1) << c.handle;
