@@ -7,6 +7,7 @@
 #include "commands/change/value_change.h"
 #include "commands/command_layer_state.h"
 #include "commands/dialogs/block_name_dialog.h"
+#include "commands/dialogs/statistics_dialog.h"
 #include "commands/ending/end_of_command.h"
 #include "commands/loading/entity_loading.h"
 #include "commands/loading/model_loading.h"
@@ -77,6 +78,7 @@ void install_commands_services() {
     change_overlay_services().is_pick_highlight = is_pick_highlight;
     command_setup_slots().clear_candidates = drop_pick_candidates;
     database_command_slots().draw_overlay = draw_all_overlays;
+    database_command_slots().database_dialog = database_dialog;
     DrawingSelectionServices& selecting = drawing_selection_services();
     selecting.add_selected_entity = add_selected_entity;
     selecting.selection_prompt_id = selection_prompt_id;

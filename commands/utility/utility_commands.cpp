@@ -7,7 +7,9 @@
 #include <string>
 
 #include "ads.h"
+#include "commands/dialogs/centre_line_dialog.h"
 #include "commands/dialogs/constraint_dialog.h"
+#include "commands/dialogs/settings_dialog.h"
 #include "commands/text/alias_file.h"
 #include "commands/text/command_names.h"
 #include "commands/utility/access_word.h"
@@ -105,6 +107,8 @@ int cmd_kvcolor() { return dialog(colour_dialog, true); }
 int cmd_kvcon() {
     return dialog([] { return constraint_dialog(1); }, true);
 }
+int cmd_kvset() { return dialog(settings_dialog, true); }
+int cmd_kvcen() { return dialog(centre_line_dialog, false); }
 int cmd_kvguide() {
     guide_dialog();
     return RTNORM;

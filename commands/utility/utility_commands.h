@@ -10,6 +10,8 @@ int cmd_kvload();
 int cmd_kvabout();
 int cmd_kvcolor();
 int cmd_kvcon();
+int cmd_kvset();
+int cmd_kvcen();
 int cmd_kvguide();
 int cmd_kvrescol();
 int cmd_kvrestol();

@@ -71,8 +71,10 @@ TEST_F(Koravix, LoadsRunsItsCommandsAndUnloadsWithoutALeftover) {
 
     host::run_command_prompt_line("KVVER");
     EXPECT_TRUE(printed("KORAPATH:C:\\KORA"));
+    // Without the dialog file in its home the centre-line dialog finds no
+    // rows and opens nothing.
     host::run_command_prompt_line("KVCEN");
-    EXPECT_TRUE(printed("KVCEN is not available yet."));
+    EXPECT_FALSE(printed("KVCEN is not available yet."));
     host::run_command_prompt_line("KVTIME");
     host::run_command_prompt_line("KVTIME");
     // The switch's new value, with no line end of its own.
