@@ -19,14 +19,19 @@
 namespace kv {
 namespace {
 
-// Drawings left out: the load of each of these takes minutes, and one has
-// nothing in the UCS XY plane (every polyline tilted: all refused, so the
-// command shows no model).
+// Drawings left out: the load of each of the first six takes minutes; the
+// others give the command no model (every polyline tilted off the UCS XY
+// plane and refused, or paper space current with the part in model space).
 bool left_out(const std::string& file) {
-    static const std::set<std::string> files = {"libredwg_example_r12.dxf",          "libredwg_example_r13.dxf",
-                                                "libredwg_example_r14.dxf",          "libredwg_example_2000.dxf",
-                                                "acadsharp_sample_AC1009_ascii.dxf", "dxfjson_A_000217.dxf",
-                                                "ezdxf_POLI-ALL210_12.dxf"};
+    static const std::set<std::string> files = {"libredwg_example_r12.dxf",
+                                                "libredwg_example_r13.dxf",
+                                                "libredwg_example_r14.dxf",
+                                                "libredwg_example_2000.dxf",
+                                                "acadsharp_sample_AC1009_ascii.dxf",
+                                                "dxfjson_A_000217.dxf",
+                                                "ezdxf_POLI-ALL210_12.dxf",
+                                                "ezdxf_cc_dxflib.dxf",
+                                                "ezdxf_recover02.dxf"};
     return files.count(file) != 0;
 }
 
