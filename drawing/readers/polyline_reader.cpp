@@ -106,18 +106,19 @@ void append_vertex(PolylineData& data, Vec3 p, std::int32_t flags) {
 // group's point put onto the UCS XY plane.
 void collect_lwpolyline(const ads_name entity, const resbuf* list, std::int32_t index, PolylineData& data) {
     const PlaneValue& xy = ucs_frame().xy_plane;
-    int next_vertex = 0;
+    // The database's vertices, fetched in one pass: asked for one at a time,
+    // each answer would cost a walk over the whole polyline.
+    const std::vector<Vec3> stored = get_polyline_vertices(entity);
+    std::size_t next_vertex = 0;
     for (const resbuf* item = list; item != nullptr; item = item->rbnext) {
         if (item->restype == -2) break;
         if (item->restype == 10) {
             const auto read = group_point(*item);
             if (!read) continue;
-            ads_point stored{};
             Vec3 vertex{};
             Vec3 tested = *read;
-            if (get_polyline_vertex(entity, next_vertex, stored) == 1) {
-                ++next_vertex;
-                vertex = Vec3{stored[0], stored[1], stored[2]};
+            if (next_vertex < stored.size()) {
+                vertex = stored[next_vertex++];
                 tested = vertex;
             } else {
                 vertex = project_point_to_plane(*read, xy.point, xy.direction);

@@ -5,6 +5,7 @@
 // current arc of its segment.
 #include "drawing/write/polyline_writer.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "foundation/geometry/curve_record.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/ads_tools.h"
+#include "foundation/host_layer/coordinates.h"
 #include "foundation/host_layer/entity_helpers.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "foundation/host_layer/system_variables.h"
@@ -177,6 +179,41 @@ private:
     ObjectRef far_{};
 };
 
+// World points into the entity's own system, in which an LWPOLYLINE keeps
+// its vertices (a polyline whose normal is not +Z has them mirrored or
+// turned against the world). The map is taken from the host once per
+// polyline, not once per vertex; it is the identity for a POLYLINE, whose
+// vertices the reader takes as they stand.
+class VertexFrame {
+public:
+    VertexFrame(const ads_name name, bool lightweight) {
+        if (!lightweight) return;
+        const auto origin = world_point_to_entity(name, Vec3{0, 0, 0});
+        const auto x = world_point_to_entity(name, Vec3{1, 0, 0});
+        const auto y = world_point_to_entity(name, Vec3{0, 1, 0});
+        const auto z = world_point_to_entity(name, Vec3{0, 0, 1});
+        if (!origin || !x || !y || !z) return;
+        origin_ = *origin;
+        axes_ = {vec_sub(*x, *origin), vec_sub(*y, *origin), vec_sub(*z, *origin)};
+    }
+    Vec3 to_entity(Vec3 world) const {
+        Vec3 p = origin_;
+        p = vec_add(p, vec_scale(axes_[0], world.x));
+        p = vec_add(p, vec_scale(axes_[1], world.y));
+        return vec_add(p, vec_scale(axes_[2], world.z));
+    }
+    // Back to the world: the map turns without scaling, so its inverse is
+    // its transpose.
+    Vec3 to_world(Vec3 own) const {
+        const Vec3 d = vec_sub(own, origin_);
+        return Vec3{vec_dot(axes_[0], d), vec_dot(axes_[1], d), vec_dot(axes_[2], d)};
+    }
+
+private:
+    Vec3 origin_{0, 0, 0};
+    std::array<Vec3, 3> axes_{Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}};
+};
+
 // The bulge of an arc segment now: twice its sagitta over its chord, with
 // the sign of the bulge as read.
 double arc_bulge(ObjectRef arc, double read) {
@@ -216,6 +253,7 @@ int write_polyline(ObjectRef object) {
         }
     }
     const std::int32_t first_curve_vertex = entity_record(index)->first_curve_vertex;
+    const VertexFrame frame(name.words, lightweight);
     CurvePoints points(curve);
     std::int32_t k = lightweight ? 0 : -1;
     bool changed = false;
@@ -230,7 +268,7 @@ int write_polyline(ObjectRef object) {
                 if (k < 1 || (k >= 2 && k < first_curve_vertex)) break;
                 Vec3 p{};
                 if (!points.next(p)) break;
-                set_group_point(item, p);
+                set_group_point(item, frame.to_entity(p));
                 changed = true;
                 vertex_written = true;
                 break;
@@ -268,6 +306,7 @@ int write_polyline_bulges(ObjectRef object) {
     if (!list) return 0;
     const bool lightweight = is_lightweight(list.head());
     if (bounds == 1) collect_handle_refs(list.head());
+    const VertexFrame frame(name.words, lightweight);
     VertexPoints vertices(object);
     std::int32_t k = lightweight ? 0 : -1;
     bool changed = false;
@@ -276,9 +315,9 @@ int write_polyline_bulges(ObjectRef object) {
         if (item.restype == 10) {
             ++k;
             if (k < 1) return;
-            const ObjectRef point = vertices.vertex(k, group_point_value(item));
+            const ObjectRef point = vertices.vertex(k, frame.to_world(group_point_value(item)));
             if (point.serial == 0) return;
-            set_group_point(item, eval_point(point));
+            set_group_point(item, frame.to_entity(eval_point(point)));
             if (lightweight) changed = true;
             vertex_written = true;
         } else if (item.restype == 42 && k >= 1 && item.resval.rreal != 0.0) {

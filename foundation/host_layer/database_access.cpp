@@ -1,6 +1,9 @@
 // The database-class view of the host, one lookup per operation.
 #include "foundation/host_layer/database_access.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "host/include/ads_output.h"
 #include "host/include/db_view.h"
 
@@ -15,6 +18,18 @@ int get_polyline_vertex(const ads_name entity, int index, ads_point out) {
     if (db_lwpolyline_vertex(entity, index, vertex, nullptr) != RTNORM) return 0;
     for (int i = 0; i < 3; ++i) out[i] = vertex[i];
     return 1;
+}
+
+std::vector<Vec3> get_polyline_vertices(const ads_name entity) {
+    int count = 0;
+    if (db_lwpolyline_vertices(entity, nullptr, 0, &count) != RTNORM || count <= 0) return {};
+    const auto world = std::make_unique<ads_point[]>(static_cast<std::size_t>(count));
+    int filled = 0;
+    if (db_lwpolyline_vertices(entity, world.get(), count, &filled) != RTNORM) return {};
+    std::vector<Vec3> out;
+    out.reserve(static_cast<std::size_t>(std::min(count, filled)));
+    for (int i = 0; i < std::min(count, filled); ++i) out.push_back(Vec3{world[i][0], world[i][1], world[i][2]});
+    return out;
 }
 
 int set_entity_layer(const ads_name entity, const char* layer) { return db_set_layer(entity, layer) == RTNORM ? 1 : 0; }

@@ -97,6 +97,41 @@ int db_lwpolyline_vertex(const ads_name ent, int index, ads_point world, ads_rea
     return at_api_edge(vertex_body, ent, index, world, bulge);
 }
 
+static int vertices_body(const ads_name ent, ads_point* world, int capacity, int* count) {
+    Database& db = current_drawing();
+    ObjectId id;
+    const DbObject* o = live_entity(db, ent, id);
+    if (!o || !count || capacity < 0 || (capacity > 0 && !world) || o->tags[0].value != "LWPOLYLINE") return RTERROR;
+    const auto& tags = o->tags;
+    // The frame and the elevation are the same for every vertex: looked up
+    // once, so the whole walk stays linear in the number of groups.
+    const Frame frame = ocs_frame(dxf::extrusion(tags));
+    const double elevation = dxf::real_or(tags, 38, 0);
+    int n = 0;
+    double x = 0, y = 0;
+    const auto put = [&] {
+        if (n < capacity) frame.to_world({x, y, elevation}).copy_to(world[n]);
+        ++n;
+    };
+    bool open_vertex = false;
+    for (std::size_t i = 0; i < tags.size() && tags[i].code != 1001; ++i) {
+        if (tags[i].code == 10) {
+            if (open_vertex) put();
+            open_vertex = true;
+            x = y = 0;
+            dxf::parse_double(tags[i].value, x);
+        } else if (open_vertex && tags[i].code == 20) {
+            dxf::parse_double(tags[i].value, y);
+        }
+    }
+    if (open_vertex) put();
+    *count = n;
+    return RTNORM;
+}
+int db_lwpolyline_vertices(const ads_name ent, ads_point* world, int capacity, int* count) {
+    return at_api_edge(vertices_body, ent, world, capacity, count);
+}
+
 static int set_layer_body(const ads_name ent, const char* layer) {
     Database& db = current_drawing();
     ObjectId id;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,16 +99,18 @@ dxf::TagList with_added_groups_in_their_subclass(dxf::TagList tags, const dxf::T
     if (tags.empty() || !has_marker(tags)) return tags;
     const auto layout = subclass_layout(tags);
     if (layout.empty()) return tags;
+    // The codes the original holds before its extended data, gathered once.
+    std::set<int> original_codes;
     const std::size_t original_end = xdata_start(original);
-    auto original_has = [&](int code) {
-        for (std::size_t i = 1; i < original_end; ++i)
-            if (original[i].code == code) return true;
-        return false;
-    };
+    for (std::size_t i = 1; i < original_end; ++i) original_codes.insert(original[i].code);
+    auto original_has = [&](int code) { return original_codes.count(code) != 0; };
     bool in_app_group = false;
     std::size_t section = kNoMarker;  // the marker whose section holds group i
-    for (std::size_t i = 1; i < xdata_start(tags);) {
-        const std::size_t end = xdata_start(tags);
+    // Groups are only moved within the part before the extended data, so
+    // where that starts stays put: found once, not once per group, which
+    // kept a long entity (a polyline of many vertices) quadratic.
+    const std::size_t end = xdata_start(tags);
+    for (std::size_t i = 1; i < end;) {
         const int code = tags[i].code;
         const std::size_t n = dxf::unit_length(tags, i, end);
         if (code == 102) in_app_group = !tags[i].value.empty() && tags[i].value[0] == '{';
@@ -124,7 +127,7 @@ dxf::TagList with_added_groups_in_their_subclass(dxf::TagList tags, const dxf::T
         const dxf::TagList unit(tags.begin() + static_cast<std::ptrdiff_t>(i),
                                 tags.begin() + static_cast<std::ptrdiff_t>(i + n));
         tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(i), tags.begin() + static_cast<std::ptrdiff_t>(i + n));
-        const std::size_t at = place_in_section(tags, target, xdata_start(tags), code);
+        const std::size_t at = place_in_section(tags, target, end, code);
         tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(at), unit.begin(), unit.end());
         // A group moved to an earlier section pushes group i and its
         // section's marker on by its length; one moved to a later section

@@ -22,6 +22,10 @@ int db_entity_class(const ads_name ent, DbEntityClass* result);
 // world coordinates with the bulge of the segment that starts at it.
 int db_lwpolyline_vertex_count(const ads_name ent, int* count);
 int db_lwpolyline_vertex(const ads_name ent, int index, ads_point world, ads_real* bulge);
+// All vertices of a lightweight polyline in one pass, in world coordinates:
+// *count receives the number of vertices, and the first min(count, capacity)
+// of them go into world (which may be null when capacity is 0).
+int db_lwpolyline_vertices(const ads_name ent, ads_point* world, int capacity, int* count);
 
 // Moves an entity, with its vertices or attributes and SEQEND, to a layer
 // (which must exist).

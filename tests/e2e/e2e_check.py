@@ -157,6 +157,32 @@ def expect_relations_kept(saved, opened, tol=1e-5, near=1e-9, excused=()):
     return ends, touching
 
 
+def polyline_vertices(doc, handle):
+    """The vertices of an LWPOLYLINE or POLYLINE as (x, y, bulge, flags)
+    (flags 0 for an LWPOLYLINE) and whether it is closed; None when the
+    entity is missing."""
+    e = entity(doc, handle)
+    if e is None:
+        return None, False
+    if e.dxftype() == "LWPOLYLINE":
+        return [(x, y, b, 0) for x, y, b in e.get_points("xyb")], e.closed
+    return [(v.dxf.location.x, v.dxf.location.y, v.dxf.bulge, v.dxf.flags) for v in e.vertices], e.is_closed
+
+
+def expect_polyline(doc, handle, vertices, closed, tol=TOL):
+    """The polyline's vertices, in order, are the (x, y, bulge) given, and it
+    is closed or open as given."""
+    have, is_closed = polyline_vertices(doc, handle)
+    if have is None:
+        return
+    expect_equal(f"polyline {handle} closed", is_closed, closed)
+    if len(have) != len(vertices):
+        fail(f"polyline {handle}: {len(have)} vertices, expected {len(vertices)}")
+        return
+    for k, (h, w) in enumerate(zip(have, vertices), start=1):
+        expect(f"polyline {handle} vertex {k}", h[:3], tuple(w), tol)
+
+
 def fail(text):
     _failures.append(text)
 

@@ -72,7 +72,9 @@ std::string without_handseed(const std::string& dxf) {
             --skip;
             continue;
         }
-        if (line == "$HANDSEED") skip = 2;
+        // A drawing with CR LF line ends keeps its CR on the line.
+        const bool cr = !line.empty() && line.back() == '\r';
+        if (line.compare(0, line.size() - (cr ? 1 : 0), "$HANDSEED") == 0) skip = 2;
         out += line + "\n";
     }
     return out;

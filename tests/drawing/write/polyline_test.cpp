@@ -276,6 +276,42 @@ TEST_F(PolylineTest, SegmentsWriteBackTheirVerticesAndBulges) {
     }
 }
 
+// An LWPOLYLINE whose normal is -Z keeps its vertices in its own system,
+// mirrored against the world: written back unchanged, segment by segment or
+// as a fitted curve, it keeps them there and does not flip to the other side
+// of the Y axis.
+TEST_F(PolylineTest, AMirroredLightweightPolylineKeepsItsOwnSystem) {
+    struct Case {
+        const char* what;
+        std::vector<Vertex> vertices;
+        int flags;
+        ModelType type;
+    };
+    const Case cases[] = {
+        {"segments", {{0, 0, 0.5}, {4, 0}, {4, 3, -0.25}, {0, 3}}, 1, ModelType::ENTLIST},
+        {"fitted", {{1, 0}, {4, 1}, {6, 5}}, 0, ModelType::SPLINE},
+    };
+    for (const Case& c : cases) {
+        reset();
+        Groups entity = lwpolyline("A1", c.vertices, c.flags);
+        entity.insert(entity.end(), {{210, "0.0"}, {220, "0.0"}, {230, "-1.0"}});
+        const auto indices = read(kvtest::part_drawing({entity}));
+        ASSERT_NE(indices[0], 0) << c.what;
+        const ObjectRef object = record(indices[0]).object;
+        ASSERT_EQ(object_type(object), c.type) << c.what;
+        // The model holds the world points: x mirrored.
+        CurveRecord curve = c.type == ModelType::SPLINE ? eval_spline(object) : CurveRecord{};
+        if (c.type == ModelType::SPLINE) {
+            EXPECT_NEAR(curve.fit_points[0].x, -1.0, 1e-9);
+            curve_free(&curve);
+            EXPECT_EQ(write_polyline(object), 1) << c.what;
+        } else {
+            write_polyline_bulges(object);
+        }
+        expect_vertices(vertices_of("A1"), c.vertices, c.what);
+    }
+}
+
 // A bulge follows the current arc of its segment: twice the sagitta over
 // the chord, with the sign it had.
 TEST_F(PolylineTest, ABulgeIsRecomputedFromItsArc) {

@@ -154,6 +154,17 @@ TEST_F(EntityHelpers, LightweightPolylineVerticesByIndex) {
     EXPECT_EQ(p[1], 3.0);
     for (int index : {-1, 3}) EXPECT_EQ(get_polyline_vertex(lw, index, p), 0) << index;
     EXPECT_EQ(get_polyline_vertex(line, 0, p), 0);
+
+    // All of them at once are the same points, in order.
+    const std::vector<Vec3> all = get_polyline_vertices(lw);
+    ASSERT_EQ(all.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(get_polyline_vertex(lw, i, p), 1);
+        EXPECT_EQ(all[i].x, p[0]) << i;
+        EXPECT_EQ(all[i].y, p[1]) << i;
+        EXPECT_EQ(all[i].z, p[2]) << i;
+    }
+    EXPECT_TRUE(get_polyline_vertices(line).empty());
 }
 
 TEST_F(EntityHelpers, EntityMovesToAnExistingUnlockedLayer) {

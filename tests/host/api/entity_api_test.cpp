@@ -397,6 +397,26 @@ TEST_F(ApiTest, DatabaseViewOfLightweightPolylines) {
     EXPECT_EQ(bulge, 0.0);
     EXPECT_EQ(db_lwpolyline_vertex(pl, 2, w, &bulge), RTERROR);
     EXPECT_EQ(db_lwpolyline_vertex_count(line, &n), RTERROR);
+
+    // All vertices at once: the count alone with no room, then the same
+    // world points as one by one; room for fewer takes the first ones.
+    int count = -1;
+    ASSERT_EQ(db_lwpolyline_vertices(pl, nullptr, 0, &count), RTNORM);
+    EXPECT_EQ(count, 2);
+    ads_point all[3] = {{9, 9, 9}, {9, 9, 9}, {9, 9, 9}};
+    ASSERT_EQ(db_lwpolyline_vertices(pl, all, 3, &count), RTNORM);
+    EXPECT_EQ(count, 2);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(db_lwpolyline_vertex(pl, i, w, nullptr), RTNORM);
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(all[i][c], w[c]) << i << " " << c;
+    }
+    EXPECT_EQ(all[2][0], 9.0);
+    ads_point first[1] = {{9, 9, 9}};
+    ASSERT_EQ(db_lwpolyline_vertices(pl, first, 1, &count), RTNORM);
+    EXPECT_EQ(count, 2);
+    EXPECT_DOUBLE_EQ(first[0][0], -1.0);
+    EXPECT_EQ(db_lwpolyline_vertices(line, nullptr, 0, &count), RTERROR);
+    EXPECT_EQ(db_lwpolyline_vertices(pl, nullptr, 1, &count), RTERROR);
 }
 
 TEST_F(ApiTest, DatabaseViewSetsLayerWithSubEntities) {
