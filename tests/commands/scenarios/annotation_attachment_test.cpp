@@ -182,5 +182,48 @@ TEST_F(AnnotationAttachment, AChangedDimensionCarriesItsLeaderAndNote) {
     });
 }
 
+// The plate with its frame on a layer of its own, locked or not: the host
+// refuses to modify what lies on a locked layer, so the final write leaves
+// that frame as it was and does not count it as written.
+std::string plate_with_frame_layer(bool locked) {
+    std::vector<Groups> entities{
+        line("", "0", 0, 0, 50, 0),
+        line("", "0", 50, 0, 50, 20),
+        line("", "0", 50, 20, 0, 20),
+        line("", "0", 0, 20, 0, 0),
+        kvtest::circle("", "0", 20, 10, 4),
+        kvtest::dimension(32, {{10, {50, -10}}, {11, {25, -10}}, {13, {0, 0}}, {14, {50, 0}}}, {{50, "0"}}),
+        leader({{24, 10}, {35, 30}, {40, 30}}),
+    };
+    Groups frame = tolerance(40, 30, "{\\Fgdt;j}%%v0.1{\\Fgdt;m}%%v");
+    frame[1].second = "FRAMES";
+    entities.push_back(frame);
+    std::string out;
+    kvtest::append_groups(out, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}});
+    kvtest::append_groups(out, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {70, "2"}});
+    kvtest::append_groups(out, kvtest::layer_zero());
+    kvtest::append_groups(out, {{0, "LAYER"}, {2, "FRAMES"}, {70, locked ? "4" : "0"}, {62, "7"}, {6, "CONTINUOUS"}});
+    kvtest::append_groups(out, {{0, "ENDTAB"}, {0, "ENDSEC"}});
+    kvtest::append_entities_section(out, entities);
+    return out;
+}
+
+TEST_F(AnnotationAttachment, AFrameTheHostRefusesIsNotCountedAsWritten) {
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked layer" : "open layer");
+        run_drawing(plate_with_frame_layer(locked), {}, [locked] {
+            const auto frames = records_of(EntityKind::TOLERANCE);
+            ASSERT_EQ(frames.size(), 1u);
+            EntityRecord& frame = *entity_record(frames[0]);
+            Vec3 box[5];
+            ASSERT_EQ(tolerance_frame_points(frames[0], box), 1);
+            const auto before = points_10(frames[0]);
+            frame.changed = 1;
+            EXPECT_EQ(write_changed_tolerances(), locked ? 0 : 1);
+            expect_moved(before, points_10(frames[0]), Vec3{}, "the frame where it was");
+        });
+    }
+}
+
 }  // namespace
 }  // namespace kv

@@ -12,17 +12,23 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "commands/ending/write_back.h"
 #include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/geometry/plane_geometry.h"
+#include "foundation/geometry/vectors.h"
 #include "foundation/host_layer/layers.h"
 #include "host/db/database.h"
 #include "host/session/session.h"
 #include "model/entity_table.h"
+#include "model/evaluation.h"
 #include "model/members.h"
+#include "model/object_registry.h"
 #include "model/objects/arc_objects.h"
 #include "model/objects/plane_objects.h"
+#include "model/objects/value_items.h"
 #include "model/services/host_layer_services.h"
 #include "tests/support/commands/loaded_part.h"
 #include "tests/support/drawing/write_fixture.h"
@@ -415,6 +421,123 @@ TEST_F(SectionScenarios, FlanksOfUnequalLengthAreNoCone) {
     const Played r = play(part, 1, 12);
     EXPECT_EQ(r.two_point_line_planes, kNoTwoPointPlanes);
     check_idempotent(part, r);
+}
+
+// The stepped bore, its narrow end's depth left to an angle drawn between
+// the right flank and one of the planes about the cone: the left flank
+// follows it, turned by an equal angle from the plane on its own side that
+// answers the one the drawn angle is measured from (the left wall for the
+// right wall, the left wall of the narrow bore for the right one; the
+// centre plane, the cone's base and its narrow end are shared), about the
+// left flank's end on that plane. Five degrees less (the flanks 40 degrees
+// from the axis) takes the narrow end down to 5 / tan 40 below the base on
+// both sides alike.
+struct FlankReference {
+    const char* what;
+    kvtest::Groups angle;               // the drawn angle between the right flank and the reference
+    std::vector<kvtest::Groups> extra;  // a line along the reference where the bore has none
+    Vec3 on_from;                       // a point of the plane the left flank turns from
+    bool from_across;                   // that plane stands across the axis (else along it)
+    const Vec3* about;                  // the left flank's end it turns about; null: not checked
+    bool changed;                       // the angle is changed
+};
+
+// The LINE object drawn from a to b.
+ObjectRef line_between(Vec3 a, Vec3 b) {
+    for (const std::int32_t i : kvtest::records_of(EntityKind::LINE)) {
+        const LineValue l = eval_line(kvtest::item_of(i));
+        if (point_distance(l.point, a) < 1e-6 && point_distance(vec_add(l.point, l.direction), b) < 1e-6)
+            return kvtest::item_of(i);
+    }
+    ADD_FAILURE() << "no line from (" << a.x << "," << a.y << ") to (" << b.x << "," << b.y << ")";
+    return ObjectRef{};
+}
+
+// An angle from the right flank to the line from b0 to b1.
+kvtest::Groups flank_angle(std::pair<double, double> b0, std::pair<double, double> b1, std::pair<double, double> arc) {
+    return dimension(34, {{13, {40, 30}}, {14, {35, 25}}, {15, b0}, {10, b1}, {16, arc}, {11, arc}});
+}
+
+TEST_F(SectionScenarios, ATruncatedConesFlankFollowsTheDrawnAngleOfTheOther) {
+    const Vec3 wide_end = make_vec(20, 30, 0);
+    const Vec3 narrow_end = make_vec(25, 25, 0);
+    const FlankReference cases[] = {
+        {"from the right wall",
+         flank_angle({40, 30}, {40, 50}, {39, 26}),
+         {},
+         make_vec(20, 0, 0),
+         false,
+         &wide_end,
+         true},
+        {"from the axis", flank_angle({30, 55}, {30, -5}, {31, 24}), {}, make_vec(30, 0, 0), false, nullptr, true},
+        {"from the base of the cone",
+         flank_angle({40, 30}, {46, 30}, {39, 27}),
+         {line("EE", "0", 40, 30, 46, 30)},
+         make_vec(0, 30, 0),
+         true,
+         &wide_end,
+         true},
+        // The narrow end's level keeps the distance the load gave it from the
+        // part's origin: the new angle is not tried here.
+        {"from the narrow end of the cone",
+         flank_angle({35, 25}, {41, 25}, {39, 28}),
+         {line("EE", "0", 35, 25, 41, 25)},
+         make_vec(0, 25, 0),
+         true,
+         &narrow_end,
+         false},
+        {"from the right wall of the narrow bore",
+         flank_angle({35, 25}, {35, 0}, {36, 29}),
+         {},
+         make_vec(25, 0, 0),
+         false,
+         &narrow_end,
+         true},
+    };
+    const double kNarrowY = 30 - 5 / std::tan(40 * 3.14159265358979323846 / 180);
+    for (const FlankReference& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<kvtest::Groups> part = stepped_bore();
+        part.erase(part.begin() + 15);  // the narrow end's depth
+        part.insert(part.end(), c.extra.begin(), c.extra.end());
+        part.push_back(c.angle);
+        add_centerline_type("CENTER");
+        const auto saved = host_layer_services().is_centerline_linetype;
+        host_layer_services().is_centerline_linetype = [](const char* name) {
+            return std::string_view(name) == "CENTER" ? 2 : 1;
+        };
+        run_drawing(drawing_of(part), {}, [&] {
+            const auto dims = kvtest::records_of(EntityKind::DIMENSION);
+            ASSERT_EQ(dims.size(), 4u);
+            const ObjectRef left_line = line_between(make_vec(20, 30, 0), make_vec(25, 25, 0));
+            const ObjectRef right_line = line_between(make_vec(40, 30, 0), make_vec(35, 25, 0));
+            ObjectRef left, right, other;
+            get_end_members(left_line, &left, &other);
+            get_end_members(right_line, &right, &other);
+            ASSERT_EQ(object_construction(right), PLANE_TURNED) << "the drawn angle turns the right flank";
+            ASSERT_EQ(object_construction(left), PLANE_TURNED) << "the left flank follows";
+            const PlaneValue from = eval_plane(get_member(1, left));
+            EXPECT_NEAR(std::fabs(from.direction.y), c.from_across ? 1.0 : 0.0, 1e-9) << "the plane it turns from";
+            EXPECT_NEAR(signed_plane_distance(c.on_from, from.point, from.direction), 0.0, 1e-6);
+            if (c.about != nullptr) {
+                EXPECT_LE(point_distance(eval_point(get_member(3, left)), *c.about), 1e-6);
+            }
+            EXPECT_EQ(object_construction(get_member(2, left)), VALUE_EQUAL) << "its angle follows the drawn one";
+
+            if (!c.changed) return;
+            const ObjectRef drawn = kvtest::item_of(dims[3]);
+            EXPECT_EQ(test::change_value(drawn, kvtest::value_of(drawn)), 0);
+            EXPECT_EQ(test::change_value(drawn, kvtest::value_of(drawn) - 5.0), 0);
+            for (const auto& [l, wide_x, narrow_x] : {std::tuple{left_line, 20.0, 25.0}, {right_line, 40.0, 35.0}}) {
+                const LineValue v = eval_line(l);
+                const Vec3 end = vec_add(v.point, v.direction);
+                EXPECT_LE(point_distance(v.point, make_vec(wide_x, 30, 0)), 1e-6) << "the wide end stays";
+                EXPECT_LE(point_distance(end, make_vec(narrow_x, kNarrowY, 0)), 1e-6) << "the narrow end";
+            }
+        });
+        remove_centerline_type("CENTER");
+        host_layer_services().is_centerline_linetype = saved;
+    }
 }
 
 }  // namespace
