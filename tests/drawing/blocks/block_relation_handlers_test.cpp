@@ -9,8 +9,6 @@
 #include <map>
 #include <utility>
 
-#include "constraints/attach/point_attachment.h"
-#include "dimensions/helpers/dimension_helpers.h"
 #include "drawing/blocks/block_chain.h"
 #include "drawing/blocks/block_relations.h"
 #include "drawing/point_surfaces/point_surfaces.h"
@@ -55,7 +53,12 @@ protected:
         };
         s.attach_point_to_surface = attach_point_to_surface;
         s.find_member_plane_equal = find_member_plane_equal;
-        s.find_or_create_plane = find_or_create_plane;
+        // The plane through a point as the dimension layer finds or makes it.
+        s.find_or_create_plane = [](Vec3 p, Vec3 normal) {
+            const PlaneValue value{p, vec_normalize(normal)};
+            const ObjectRef found = find_plane_through_line_marking(value);
+            return object_type(found) == ModelType::PLANE ? found : create_plane(current_model(), value);
+        };
         block_ = create_curves(1);
         curves_add_line(block_, LineValue{make_vec(10, 0, 0), make_vec(10, 0, 0)});
         curves_add_line(block_, LineValue{make_vec(20, 0, 0), make_vec(0, 10, 0)});
