@@ -250,6 +250,21 @@ TEST_F(BlockRelationHandlers, TheAnchorIsTiedToTheSecondPlaneOfADimensionMeasure
     }
 }
 
+TEST_F(BlockRelationHandlers, ADimensionValueFollowingTheAnchorIsMeasuredFromItsFirstPlane) {
+    // Kind 24 with an anchor whose own planes are placed already: no tie is
+    // made, and the dimension's value becomes the distance of the anchor
+    // from the plane the second plane is offset from. Measured from the
+    // second plane itself, the value would depend on itself.
+    load_block({kvtest::line("A1", "0", 50, 50, 60, 50)});
+    const std::int32_t dim = add_linear_dimension(-30, 20, 5, 10);
+    const ObjectRef value = record(dim).object;
+    record_pair(dim, {.node_2 = 3, .kind_2 = 24});
+    run_block_relation_handlers(insert_);
+    EXPECT_EQ(object_construction(value), VALUE_POINT_PLANE);
+    EXPECT_EQ(get_member(1, value).serial, record(dim).surface_1.serial);
+    EXPECT_EQ(get_member(2, value).serial, anchor_.serial);
+}
+
 TEST_F(BlockRelationHandlers, APlaneIsNeverTiedToItself) {
     // The anchor lies on a free plane: the plane through it is that plane,
     // which takes the anchor instead of becoming an offset of itself.
