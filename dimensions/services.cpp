@@ -70,12 +70,15 @@ void install_dimensions_services() {
     notes.anchor_shift = dimension_anchor_point;
     // Dimensions are related to inserted blocks by their definition points.
     block_relation_services().dimension_point = get_dimension_point;
+    // Anchors of blocks are tied to planes through them.
+    block_relation_services().find_or_create_plane = find_or_create_plane;
 }
 
 void uninstall_dimensions_services() {
     change_overlay_services().draw_dimension_text_boxes = ChangeOverlayServices{}.draw_dimension_text_boxes;
     centre_line_services() = CentreLineServices{};
     block_relation_services().dimension_point = BlockRelationServices{}.dimension_point;
+    block_relation_services().find_or_create_plane = BlockRelationServices{}.find_or_create_plane;
 }
 
 }  // namespace kv

@@ -4,13 +4,9 @@
 // defines the function twice and is caught by the layer check
 // (tools/check_not_built.sh), since a static library may keep the stub
 // without a word.
-#include "drawing/blocks/block_relation_handlers.h"
-
 namespace kv {
 
 // clang-format off
-// drawing/blocks/block_relation_handlers.h
-void run_block_relation_handlers(std::int32_t) {}  // the block relation handlers
 // clang-format on
 
 }  // namespace kv

@@ -133,6 +133,9 @@ constexpr ServiceSlot kSlots[] = {
     slot<block_relation_services, &BlockRelationServices::selection_has_inserts>("BlockRelationServices::selection_has_inserts", "commands", kInstalled),
     slot<block_relation_services, &BlockRelationServices::dimension_point>("BlockRelationServices::dimension_point", "dimensions", kInstalled),
     slot<block_relation_services, &BlockRelationServices::leader_near_point>("BlockRelationServices::leader_near_point", "drawing", kInstalled),
+    slot<block_relation_services, &BlockRelationServices::attach_point_to_surface>("BlockRelationServices::attach_point_to_surface", "constraints", kInstalled),
+    slot<block_relation_services, &BlockRelationServices::find_member_plane_equal>("BlockRelationServices::find_member_plane_equal", "constraints", kInstalled),
+    slot<block_relation_services, &BlockRelationServices::find_or_create_plane>("BlockRelationServices::find_or_create_plane", "dimensions", kInstalled),
     // drawing/drill_points, ends, leaders
     slot<drill_point_services, &DrillPointServices::find_member_plane_equal>("DrillPointServices::find_member_plane_equal", "constraints", kInstalled),
     slot<drill_point_services, &DrillPointServices::constrain_center_plane>("DrillPointServices::constrain_center_plane", "constraints", kInstalled),

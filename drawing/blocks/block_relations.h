@@ -23,6 +23,18 @@ struct BlockRelationServices {
     // The record index of a LEADER whose last vertex lies near the point, 0
     // none.
     std::int32_t (*leader_near_point)(Vec3 p) = [](Vec3) { return std::int32_t{0}; };
+    // The relation that makes a surface a defining member of a point; 1 when
+    // made.
+    int (*attach_point_to_surface)(std::int32_t site, std::int32_t check, ObjectRef point, ObjectRef surface) =
+        [](std::int32_t, std::int32_t, ObjectRef, ObjectRef) { return 0; };
+    // Among the members of a POINT the PLANE equal to the plane value; null
+    // when none.
+    ObjectRef (*find_member_plane_equal)(ObjectRef object, PlaneValue plane) = [](ObjectRef, PlaneValue) {
+        return ObjectRef{};
+    };
+    // The PLANE through the point with the normal, found or made; null for a
+    // zero normal.
+    ObjectRef (*find_or_create_plane)(Vec3 point, Vec3 normal) = [](Vec3, Vec3) { return ObjectRef{}; };
 };
 BlockRelationServices& block_relation_services();
 
