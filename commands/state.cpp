@@ -9,6 +9,7 @@
 #include "commands/command_layer_state.h"
 #include "commands/dialogs/block_name_dialog.h"
 #include "commands/dialogs/constraint_dialog.h"
+#include "commands/dialogs/demo_dialog.h"
 #include "commands/loading/model_loading.h"
 #include "commands/pick/pick_loop.h"
 #include "commands/selection/command_setup.h"
@@ -31,6 +32,7 @@ void reset_commands_state() {
     reset_pick_loop();
     reset_constraint_dialog();
     reset_block_name_dialog();
+    reset_demo_dialog();
 }
 
 }  // namespace kv
