@@ -186,6 +186,31 @@ TEST_F(DemoDialog, SixStartupClicksTurnTheGuidesOff) {
     EXPECT_TRUE(home_has("kvguide.dat"));
 }
 
+TEST_F(DemoDialog, RunDemoStartsTheProgramAndReopensOnWindowsNt) {
+    write_home("DEMO.EXE", "program");
+    write_home("DEMO.DBD", "data");
+    answer({"show", "press RunDemo", "show", "cancel"});
+    EXPECT_EQ(demo_dialog(), 0);
+    std::vector<std::string> opened;
+    for (const std::string& line : dialog_log()) {
+        if (line.rfind("open kvdemo", 0) == 0) opened.push_back(line);
+    }
+    EXPECT_EQ(opened.size(), 2u) << "the dialog comes back after the demo program";
+    std::string transcript;
+    for (const std::string& line : host::transcript()) transcript += line + "\n";
+    EXPECT_NE(transcript.find("SHELL refused"), std::string::npos) << transcript;
+    EXPECT_EQ(unread_answers(), 0u);
+
+    // Without its data file the program is offered but not started.
+    host_remove("C:\\KORA\\DEMO.DBD");
+    host::transcript_clear();
+    answer({"press RunDemo", "cancel"});
+    EXPECT_EQ(demo_dialog(), 0);
+    transcript.clear();
+    for (const std::string& line : host::transcript()) transcript += line + "\n";
+    EXPECT_EQ(transcript.find("SHELL"), std::string::npos) << transcript;
+}
+
 TEST_F(DemoDialog, AnUnnamedDrawingIsNeverSavedOverAFile) {
     EXPECT_EQ(unnamed_drawing_path(), "C:\\ACAD\\UNNAMED.dwg");
     make_file("C:\\ACAD\\UNNAMED.dwg");
