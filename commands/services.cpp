@@ -18,6 +18,7 @@
 #include "commands/pick/pick_loop.h"
 #include "commands/selection/command_setup.h"
 #include "commands/selection/selection.h"
+#include "commands/selection/selection_commands.h"
 #include "commands/text/command_aliases.h"
 #include "dimensions/display/dimension_display.h"
 #include "dimensions/text/reference_marks.h"
@@ -91,6 +92,7 @@ void install_commands_services() {
     dimension_writer_services().write_back_mode = write_back_mode;
     dimension_writer_services().last_edited_dimension = [] { return value_change_state().last_edited_dimension; };
     EndOfCommandServices& ending = end_of_command_services();
+    ending.kvorder_worker = kvorder_worker;
     ending.make_reference_dimensions = make_reference_dimensions;
     ending.remove_reference_dimensions = remove_reference_dimensions;
     ending.make_proportional_dimensions = make_proportional_dimensions;

@@ -10,6 +10,7 @@
 #include "commands/dialogs/block_name_dialog.h"
 #include "commands/dialogs/centre_line_dialog.h"
 #include "commands/dialogs/constraint_dialog.h"
+#include "commands/dialogs/demo_dialog.h"
 #include "commands/dialogs/settings_dialog.h"
 #include "commands/dialogs/statistics_dialog.h"
 #include "commands/loading/model_loading.h"
@@ -37,6 +38,7 @@ void reset_commands_state() {
     reset_settings_dialog();
     reset_centre_line_dialog();
     reset_statistics_dialog();
+    reset_demo_dialog();
 }
 
 }  // namespace kv

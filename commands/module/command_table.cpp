@@ -4,8 +4,10 @@
 #include <string>
 
 #include "ads.h"
+#include "commands/dialogs/demo_dialog.h"
 #include "commands/module/database_command.h"
 #include "commands/pick/pick_loop.h"
+#include "commands/selection/origin_command.h"
 #include "commands/selection/selection_commands.h"
 #include "commands/utility/utility_commands.h"
 #include "dimensions/styles/dimension_defaults.h"
@@ -35,15 +37,15 @@ int cmd_kvdimstyle() {
 constexpr std::array<CommandEntry, kCommandCount> kTable = {{
     {"C:kvdim", cmd_kvdim},
     {"C:kvdimm", cmd_kvdimm},
-    {"C:kvorig", not_available<2>},
-    {"C:kvorder", not_available<3>},
+    {"C:kvorig", cmd_kvorig},
+    {"C:kvorder", cmd_kvorder},
     {"C:kvref", cmd_kvref},
     {"C:kvunref", cmd_kvunref},
     {"C:kvprop", cmd_kvprop},
     {"C:kvunprop", cmd_kvunprop},
     {"C:kvdatabase", cmd_kvdatabase},
     {"C:kvload", cmd_kvload},
-    {"C:kvdemo", not_available<10>},
+    {"C:kvdemo", cmd_kvdemo},
     {"C:kvabout", cmd_kvabout},
     {"C:kvset", cmd_kvset},
     {"C:kvcolor", cmd_kvcolor},

@@ -163,7 +163,7 @@ constexpr ServiceSlot kSlots[] = {
     slot<model_command_frame, &ModelCommandFrame::clear_polyline_names>("ModelCommandFrame::clear_polyline_names", "drawing", "the polyline reader"),
     slot<database_command_slots, &DatabaseCommandSlots::draw_overlay>("DatabaseCommandSlots::draw_overlay", "commands", kInstalled),
     slot<database_command_slots, &DatabaseCommandSlots::database_dialog>("DatabaseCommandSlots::database_dialog", "commands", kInstalled),
-    slot<end_of_command_services, &EndOfCommandServices::kvorder_worker>("EndOfCommandServices::kvorder_worker", "commands", "the KVORDER command"),
+    slot<end_of_command_services, &EndOfCommandServices::kvorder_worker>("EndOfCommandServices::kvorder_worker", "commands", kInstalled),
     slot<end_of_command_services, &EndOfCommandServices::make_reference_dimensions>("EndOfCommandServices::make_reference_dimensions", "commands", kInstalled),
     slot<end_of_command_services, &EndOfCommandServices::remove_reference_dimensions>("EndOfCommandServices::remove_reference_dimensions", "commands", kInstalled),
     slot<end_of_command_services, &EndOfCommandServices::make_proportional_dimensions>("EndOfCommandServices::make_proportional_dimensions", "commands", kInstalled),
