@@ -2,6 +2,7 @@
 #include "commands/state.h"
 
 #include "commands/change/change_history.h"
+#include "commands/change/movie.h"
 #include "commands/change/value_change.h"
 #include "commands/change/value_limit.h"
 #include "commands/change/value_prompt.h"
@@ -13,6 +14,7 @@
 #include "commands/pick/pick_loop.h"
 #include "commands/selection/command_setup.h"
 #include "commands/selection/selection.h"
+#include "commands/slides/undo_dialog.h"
 #include "commands/text/command_aliases.h"
 
 namespace kv {
@@ -31,6 +33,8 @@ void reset_commands_state() {
     reset_pick_loop();
     reset_constraint_dialog();
     reset_block_name_dialog();
+    reset_undo_dialog();
+    reset_movie_state();
 }
 
 }  // namespace kv
