@@ -32,8 +32,8 @@ plate_before.svg|build/bin/kvhost --batch --script samples/plate_view.scr --svg 
 plate_after.svg|build/bin/kvhost --batch --script samples/plate_update.scr --svg samples/plate_after.svg -o build/plate-75.dxf samples/plate.dxf
 kvdim_before.svg|build/bin/kvhost --batch --script samples/kvdim_view.scr --svg samples/kvdim_before.svg samples/plate.dxf
 kvdim_after.svg|build/bin/kvhost --root build/kvdim-root --batch --script samples/kvdim_plate.scr --svg samples/kvdim_after.svg -o build/plate-kvdim.dxf samples/plate.dxf
-movie_first.svg|build/bin/kvhost --root build/kvdim-root --batch --script samples/movie_plate.scr samples/plate.dxf
-movie_last.svg|build/bin/kvhost --root build/kvdim-root --batch --script samples/movie_plate.scr samples/plate.dxf
+movie_first.svg|build/bin/kvhost --root build/kvdim-root --batch --script samples/movie_plate.scr -o build/plate-movie.dxf samples/plate.dxf
+movie_last.svg|build/bin/kvhost --root build/kvdim-root --batch --script samples/movie_plate.scr -o build/plate-movie.dxf samples/plate.dxf
 '
 
 # Scratch space for the saved drawings and a home folder of its own, so that
