@@ -99,21 +99,26 @@ TEST_F(MovieTest, ACancelledSetUpPlaysNothingAndKeepsTheValue) {
 // The movie of the whole history: frame 1 is the part before every change
 // (the last row's height at its saved 30), the last frame the present state.
 TEST_F(MovieTest, TheHistoryMovieRunsFromTheLoadedPartToThePresent) {
-    run_plate({"70", "", "40", "", "kvNframes=3", "accept", "show", "press kvRight", "show", "accept"}, [] {
-        const Plate p = plate();
-        accepted_change(p.width);
-        accepted_change(p.height);
-        play_history_movie();
-        const MovieState& movie = movie_state();
-        EXPECT_EQ(movie.labels[1], "clean out all");
-        EXPECT_EQ(movie.labels[2], length_prompt(35.0));
-        EXPECT_EQ(movie.labels[3], length_prompt(40.0));
-        EXPECT_NEAR(x_of(p.lines[1]), 70.0, 1e-9);
-        EXPECT_NEAR(y_of(p.lines[2]), 40.0, 1e-9);
-        EXPECT_EQ(changed_entity_state().all_entities_changed, 0);
-        EXPECT_TRUE(no_frames_left());
-        pick_state().kvdim_active = 0;
-    });
+    run_plate({"70", "", "40", "", "kvNframes=3", "accept", "show", "press kvRight", "show",
+               // Back to 1; Rock turns there to 2, goes on to 3 and turns back to 2.
+               "press kvLeft", "press kvRock", "press kvRock", "press kvRock", "accept"},
+              [] {
+                  const Plate p = plate();
+                  accepted_change(p.width);
+                  accepted_change(p.height);
+                  play_history_movie();
+                  const MovieState& movie = movie_state();
+                  EXPECT_EQ(movie.labels[1], "clean out all");
+                  EXPECT_EQ(movie.labels[2], length_prompt(35.0));
+                  EXPECT_EQ(movie.labels[3], length_prompt(40.0));
+                  EXPECT_NEAR(x_of(p.lines[1]), 70.0, 1e-9);
+                  EXPECT_NEAR(y_of(p.lines[2]), 40.0, 1e-9);
+                  EXPECT_EQ(changed_entity_state().all_entities_changed, 0);
+                  EXPECT_EQ(movie.shown_frame, 2);
+                  EXPECT_EQ(movie.rock_direction, -1);
+                  EXPECT_TRUE(no_frames_left());
+                  pick_state().kvdim_active = 0;
+              });
     const std::string transcript = kvtest::transcript_text();
     EXPECT_NE(transcript.find("str2 = \"" + length_prompt(30.0) + "\""), std::string::npos) << transcript;
     EXPECT_NE(transcript.find("str1 = \"Frame 2 of 3\""), std::string::npos);
