@@ -159,3 +159,30 @@ TEST_F(MovieTest, TheTraceDrawsEveryStateOfTheLastStepInItsColour) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// A frame above 50 has a slide but no label: its caption is made from its
+// number. A missing frame shows nothing.
+TEST_F(MovieTest, AFrameAboveFiftyIsCaptionedByItsNumber) {
+    run_plate({"press kvLeft", "show", "accept"}, [] {
+        EXPECT_EQ(make_movie_frame(-1, "ignored"), 0);
+        EXPECT_EQ(movie_state().labels[0], " ");
+        EXPECT_EQ(make_movie_frame(51, "no room for it"), 0);
+        EXPECT_EQ(movie_state().frame_count, 51);
+        std::string path;
+        EXPECT_EQ(movie_frame_path(1, path), 0);
+        EXPECT_EQ(movie_frame_path(51, path), 1);
+        EXPECT_EQ(movie_dialog(2, 0.0), 1);
+        EXPECT_EQ(movie_state().shown_frame, 51) << "wrapped from frame 1";
+        EXPECT_EQ(make_movie_frame(-2, ""), 0);
+        EXPECT_EQ(movie_frame_path(51, path), 0);
+        EXPECT_EQ(movie_state().frame_count, 0);
+    });
+    EXPECT_EQ(shown_tile("str2"), "Frame_id 51 of 51");
+    EXPECT_EQ(shown_tile("str1"), "Frame 51 of 51");
+}
+
+}  // namespace
+}  // namespace kv
