@@ -2,6 +2,7 @@
 #include "commands/state.h"
 
 #include "commands/change/change_history.h"
+#include "commands/change/movie.h"
 #include "commands/change/value_change.h"
 #include "commands/change/value_limit.h"
 #include "commands/change/value_prompt.h"
@@ -17,6 +18,7 @@
 #include "commands/pick/pick_loop.h"
 #include "commands/selection/command_setup.h"
 #include "commands/selection/selection.h"
+#include "commands/slides/undo_dialog.h"
 #include "commands/text/command_aliases.h"
 
 namespace kv {
@@ -39,6 +41,8 @@ void reset_commands_state() {
     reset_centre_line_dialog();
     reset_statistics_dialog();
     reset_demo_dialog();
+    reset_undo_dialog();
+    reset_movie_state();
 }
 
 }  // namespace kv

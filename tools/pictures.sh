@@ -32,6 +32,8 @@ plate_before.svg|build/bin/kvhost --batch --script samples/plate_view.scr --svg 
 plate_after.svg|build/bin/kvhost --batch --script samples/plate_update.scr --svg samples/plate_after.svg -o build/plate-75.dxf samples/plate.dxf
 kvdim_before.svg|build/bin/kvhost --batch --script samples/kvdim_view.scr --svg samples/kvdim_before.svg samples/plate.dxf
 kvdim_after.svg|build/bin/kvhost --root build/kvdim-root --batch --script samples/kvdim_plate.scr --svg samples/kvdim_after.svg -o build/plate-kvdim.dxf samples/plate.dxf
+movie_first.svg|build/bin/kvhost --root build/kvdim-root --batch --script samples/movie_plate.scr -o build/plate-movie.dxf samples/plate.dxf
+movie_last.svg|build/bin/kvhost --root build/kvdim-root --batch --script samples/movie_plate.scr -o build/plate-movie.dxf samples/plate.dxf
 '
 
 # Scratch space for the saved drawings and a home folder of its own, so that
@@ -69,6 +71,11 @@ while IFS='|' read -r picture command; do
     echo "$log"
     failed=1
     continue
+  fi
+  # A picture that a dialog of the session wrote under the root (the root is
+  # made afresh for every command run under it) is taken from there.
+  if [[ $command == *"--root build/kvdim-root"* && -f $scratch/kvdim-root/C/$picture ]]; then
+    cp "$scratch/kvdim-root/C/$picture" "$out/$picture"
   fi
   if ((check)); then
     if cmp -s "$out/$picture" "samples/$picture"; then

@@ -11,6 +11,7 @@
 #include "commands/ending/write_back.h"
 #include "commands/loading/entity_loading.h"
 #include "commands/pick/pick_candidates.h"
+#include "commands/slides/undo_dialog.h"
 #include "commands/slides/undo_slides.h"
 #include "foundation/graphics/temporary_graphics.h"
 #include "foundation/messages/messages.h"
@@ -279,10 +280,22 @@ std::string change_history_text() {
 }
 
 void show_change_history() {
-    ValuePromptState& prompt = value_prompt_state();
-    if (prompt.history_from_prompt == 1) print_text(change_history_text());
-    print_text("The undo dialog is not available yet.\n");
-    if (prompt.history_from_prompt == 1) redraw_all(0);
+    const bool from_prompt = value_prompt_state().history_from_prompt == 1;
+    if (from_prompt) print_text(change_history_text());
+    ChangeHistory& h = change_history();
+    const std::int32_t chosen = undo_dialog(h.undo_position);
+    if (from_prompt) {
+        redraw_all(0);
+        return;
+    }
+    if (chosen == h.undo_position) return;
+    // Whole steps back or forward until the drawing is at the chosen step.
+    const std::int32_t direction = chosen < h.undo_position ? -1 : 1;
+    const std::int32_t steps = chosen < h.undo_position ? h.undo_position - chosen : chosen - h.undo_position;
+    for (std::int32_t i = 0; i < steps; ++i)
+        if (step_history(direction) != 1) break;
+    make_dummy_slide();
+    redraw_all(0);
 }
 
 }  // namespace kv

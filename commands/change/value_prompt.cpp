@@ -9,6 +9,7 @@
 
 #include "ads.h"
 #include "commands/change/change_history.h"
+#include "commands/change/movie.h"
 #include "commands/change/value_change.h"
 #include "commands/change/value_limit.h"
 #include "commands/changes/changed_entities.h"
@@ -278,7 +279,7 @@ void act_on_keyword(Prompt& p) {
     ValuePromptState& state = value_prompt_state();
     const std::string& k = p.keyword;
     if (is(k, "Movie")) {
-        print_text("Movie is not available yet.\n");
+        play_value_movie(p.item, p.pick);
         return;
     }
     if (is(k, "Redraw")) {
@@ -319,7 +320,7 @@ void act_on_keyword(Prompt& p) {
                 const int steps = std::atoi(k.c_str() + 5);
                 if (steps > 0) state.trace_steps = steps;
             }
-            print_text("Trace is not available yet.\n");
+            trace_change(p.item, p.pick);
             return;
         }
     }

@@ -6,6 +6,7 @@
 
 #include "ads.h"
 #include "commands/change/change_history.h"
+#include "commands/change/movie.h"
 #include "commands/change/value_change.h"
 #include "commands/changes/changed_entities.h"
 #include "commands/cleanup/not_to_scale.h"
@@ -200,7 +201,7 @@ void run_keyword(const std::string& word) {
         clean_up_values();
         set_in_value_change(0);
     } else if (begins_with_movie(word) || keyword_matches(word, "Movie") == 0) {
-        print_text("\nMovie is not available yet.\n");
+        play_history_movie();
     }
 }
 

@@ -81,6 +81,11 @@ int ADS_tools_getvar_int(const char* name) {
 
 int ADS_tools_getvar_int_b(const char* name) { return ADS_tools_getvar_int(name); }
 
+int host_runs_script() {
+    constexpr int kScriptActive = 4;
+    return (ADS_tools_getvar_int("CMDACTIVE") & kScriptActive) != 0 ? 1 : 0;
+}
+
 double ADS_tools_getvar_real(const char* name) {
     resbuf value{};
     if (ads_getvar(name, &value) != RTNORM) return 0.0;

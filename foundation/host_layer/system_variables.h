@@ -24,6 +24,10 @@ void ADS_tools_getvar_string(const char* name, char* buffer, std::size_t size);
 // The same for callers that keep a std::string; empty when unreadable.
 std::string ADS_tools_getvar_string(const char* name);
 
+// 1 while the host takes its input from a script (bit 4 of CMDACTIVE), so
+// that nothing waits for a person to look.
+int host_runs_script();
+
 // UCSXDIR, UCSYDIR, VSMAX, VSMIN, TARGET, UCSORG, EXTMAX, EXTMIN and
 // SCREENSIZE as the host gives them; VIEWCTR, LIMMAX and LIMMIN turned from
 // the UCS into world coordinates. Any other name is not read: zero vector.

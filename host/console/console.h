@@ -16,6 +16,9 @@ bool console_load_script(const std::filesystem::path& file);
 void console_add_script_lines(std::vector<std::string> lines);
 // In batch mode the end of the script is the end of the input.
 void console_set_batch(bool batch);
+// True while the answers come from a script: in batch mode, or while lines
+// of the script are still unread (not for a source installed by tests).
+bool console_reads_script();
 // Forgets script lines, read-ahead and the break flag (tests, new session).
 void console_reset();
 

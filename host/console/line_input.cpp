@@ -282,6 +282,11 @@ void console_add_script_lines(std::vector<std::string> lines) {
 
 void console_set_batch(bool batch) { state().batch = batch; }
 
+bool console_reads_script() {
+    const auto& s = state();
+    return !s.source && (s.batch || !s.script.empty());
+}
+
 void console_reset() {
     auto& s = state();
     s.script.clear();

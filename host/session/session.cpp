@@ -2,6 +2,7 @@
 #include "host/session/session.h"
 
 #include "host/commands/command_line.h"
+#include "host/console/console.h"
 #include "host/db/database.h"
 #include "host/dimensions/dimension_repair.h"
 #include "host/screen/screen.h"
@@ -29,6 +30,9 @@ void install_session() {
                          [](const VarValue& v) { return current_drawing().find_record("STYLE", v.s) != 0; });
     set_drawing_seeded_hook(open_own_views);
     set_sysvar_provider("DBMOD", [] { return VarValue::of_short(current_drawing().modified() ? 1 : 0); });
+    // Bit 4 of CMDACTIVE: a script supplies the input (the host keeps no
+    // other bit of it).
+    set_sysvar_provider("CMDACTIVE", [] { return VarValue::of_short(console_reads_script() ? 4 : 0); });
     install_load_repairs();
 }
 

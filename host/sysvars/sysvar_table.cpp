@@ -70,6 +70,7 @@ void seed_defaults() {
     def_s("DBMOD", 0, RO);
     def_r("DATE", 0.0, RO);
     def_s("CMDECHO", 1);
+    def_s("CMDACTIVE", 0, RO);
     def_s("UNDOCTL", 5, RO);
     def_s("ERRNO", 0);
     def_s("FILEDIA", 1);

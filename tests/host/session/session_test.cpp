@@ -1,10 +1,11 @@
 // The host session: switching drawings starts the drawing's state afresh,
 // and a call into the host whose inside throws answers RTERROR instead of
-// letting the exception through.
+// letting the exception through; CMDACTIVE follows the input.
 #include "tests/host/commands/drawing_fixture.h"
 
 #include "host/api/api_edge.h"
 #include "host/console/console.h"
+#include "host/console/line_input.h"
 #include "host/session/session.h"
 #include "host/undo/undo_journal.h"
 
@@ -87,3 +88,25 @@ TEST(CommandRunner, SaysWhyACommandFailed) {
 }
 
 }  // namespace
+
+// CMDACTIVE tells a program whether a script supplies the input (bit 4): in
+// batch mode, and while lines of a script are unread; never for the answers
+// of an installed source, nor once the script has run out.
+TEST(Session, CmdactiveShowsWhetherAScriptSuppliesTheInput) {
+    host::install_session();
+    host::console_reset();
+    EXPECT_EQ(host::sysvar_short("CMDACTIVE", -1), 0);
+    host::console_add_script_lines({"LINE"});
+    EXPECT_EQ(host::sysvar_short("CMDACTIVE", -1), 4);
+    host::set_input_source([](std::string_view) -> std::optional<std::string> { return std::nullopt; });
+    EXPECT_EQ(host::sysvar_short("CMDACTIVE", -1), 0) << "a source answers before the script";
+    host::set_input_source(nullptr);
+    host::console_reset();
+    host::console_set_batch(true);
+    EXPECT_EQ(host::sysvar_short("CMDACTIVE", -1), 4);
+    resbuf value{};
+    value.restype = RTSHORT;
+    value.resval.rint = 0;
+    EXPECT_NE(ads_setvar("CMDACTIVE", &value), RTNORM) << "read-only";
+    host::console_reset();
+}
