@@ -1,8 +1,6 @@
 // The 55 rows and their definition with the host.
 #include "commands/module/command_table.h"
 
-#include <string>
-
 #include "ads.h"
 #include "commands/dialogs/demo_dialog.h"
 #include "commands/module/database_command.h"
@@ -19,10 +17,6 @@
 
 namespace kv {
 namespace {
-
-// A row whose command comes with a later part of the module.
-template <int Code>
-int not_available();
 
 // A diagnostic: reads the release and the host's dimension variables again.
 int cmd_kvdimstyle() {
@@ -92,19 +86,6 @@ constexpr std::array<CommandEntry, kCommandCount> kTable = {{
     {"C:kvmem", cmd_kvmem},
 }};
 // clang-format on
-
-// "KVDIM" for the row "C:kvdim".
-std::string command_word(int code) {
-    std::string word = kTable[static_cast<std::size_t>(code)].name + 2;
-    for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return word;
-}
-
-template <int Code>
-int not_available() {
-    print_text(command_word(Code) + " is not available yet.\n");
-    return RTNORM;
-}
 
 }  // namespace
 

@@ -1,9 +1,7 @@
 // The module's command table: one LISP command "C:kv..." per row, the row
 // index being the function code the host hands back when the command runs.
 // Rows 0 to 8 are the model commands, which load the selection into the model
-// inside the editing bracket; rows 9 to 54 are the utility commands. A row
-// whose handler is not built yet answers with one line that the command is
-// not available yet.
+// inside the editing bracket; rows 9 to 54 are the utility commands.
 #pragma once
 
 #include <array>
