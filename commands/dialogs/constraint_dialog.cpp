@@ -180,14 +180,7 @@ std::int32_t constraint_dialog(std::int32_t variant) {
     refresh(dialog);
     bind_tiles(dialog, variant);
     show_logo_tile(dialog);
-    int status = 0;
-    ads_start_dialog(dialog, &status);
-    frame.session.handle = nullptr;
-    // Left by cancel: the dialog file of this run is not needed any more.
-    if (frame.session.file_id >= 0) {
-        ads_unload_dialog(frame.session.file_id);
-        frame.session.file_id = -1;
-    }
+    const int status = run_dialog(frame.session);
     if (status == 1) frame.accepted = 1;
     if (frame.accepted == 1 && variant != kFeatureViewer) write_settings_file();
     return frame.accepted;

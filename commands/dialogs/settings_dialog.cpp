@@ -151,15 +151,7 @@ int run_once() {
     read_settings_file();
     show_settings(dialog);
     show_logo_tile(dialog);
-    int status = 0;
-    ads_start_dialog(dialog, &status);
-    state.session.handle = nullptr;
-    // Left by cancel: the dialog file is not needed until the next opening.
-    if (state.session.file_id >= 0) {
-        ads_unload_dialog(state.session.file_id);
-        state.session.file_id = -1;
-    }
-    return status;
+    return run_dialog(state.session);
 }
 
 }  // namespace

@@ -145,14 +145,7 @@ std::int32_t database_dialog() {
     state.counts = count_model_objects();
     fill_tiles(dialog, state.counts);
     bind_buttons(dialog, state.counts);
-    int status = 0;
-    ads_start_dialog(dialog, &status);
-    state.session.handle = nullptr;
-    // Left by Esc: the dialog file is not needed until the next opening.
-    if (state.session.file_id >= 0) {
-        ads_unload_dialog(state.session.file_id);
-        state.session.file_id = -1;
-    }
+    run_dialog(state.session);
     return state.result;
 }
 

@@ -100,6 +100,17 @@ int open_dialog(std::string_view name, DialogSession& session) {
     return 1;
 }
 
+int run_dialog(DialogSession& session) {
+    int status = 0;
+    ads_start_dialog(session.handle, &status);
+    session.handle = nullptr;
+    if (session.file_id >= 0) {
+        ads_unload_dialog(session.file_id);
+        session.file_id = -1;
+    }
+    return status;
+}
+
 int close_dialog(int status, DialogSession& session) {
     HelperState& state = helper_state();
     const int platform = platform_code();

@@ -21,6 +21,10 @@ struct DialogSession {
 // position. 1 when it is open; 0 after message 105 (code 31: no dialog
 // file, 32: no such dialog, the file unloaded again).
 int open_dialog(std::string_view name, DialogSession& session);
+// Runs the open dialog until it is done and gives its status. The handle is
+// cleared; a dialog left without close_dialog (Esc) unloads the dialog file,
+// which is not needed until the next opening.
+int run_dialog(DialogSession& session);
 // Ends the dialog with the status and remembers where it was; statuses 0
 // and 1 also unload the dialog file. On platform 1 it only reports. 1.
 int close_dialog(int status, DialogSession& session);
