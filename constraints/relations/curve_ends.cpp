@@ -174,7 +174,7 @@ public:
         const std::int32_t last = entity_count();
         while (at_ < candidates_.size() && candidates_[at_] <= i) ++at_;
         std::int32_t next = at_ < candidates_.size() ? candidates_[at_] : last + 1;
-        if (next > last && last > asked_last_) next = asked_last_ + 1;  // records added since
+        if (next > last && last > asked_last_) next = std::max(asked_last_ + 1, i + 1);  // records added since
         next = std::min(next, last + 1);
         const std::int32_t skipped = next - i - 1;
         if (skipped > 0 && pass_loop_gates(kEntityWalkGate, skipped) != 0) return 0;
