@@ -122,7 +122,9 @@ TEST_F(BreakGatesTest, ASpanOfLoopGatesCountsAsItsCalls) {
         EXPECT_EQ(passed, c.passed);
         EXPECT_EQ(polls_, c.polls);
         EXPECT_EQ(loop_gate_count(), c.before + c.passed);
-        if (c.span > 0) EXPECT_EQ(last_loop_site(), 3102);
+        if (c.span > 0) {
+            EXPECT_EQ(last_loop_site(), 3102);
+        }
         // The next poll comes where the single calls would bring it.
         pending_ = 0;
         set_abort_flag(0);
