@@ -1,17 +1,21 @@
 // End incidences of the drawn curves, made as members of their end points.
 #include "constraints/relations/curve_ends.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "constraints/attach/point_attachment.h"
 #include "constraints/contact/curve_contact.h"
 #include "constraints/driver/dimension_constraints.h"
+#include "constraints/relations/curve_boxes.h"
 #include "constraints/tangency/line_arc_tangent_plane.h"
 #include "drawing/complete/geometry_completion.h"
 #include "drawing/ends/curve_end_points.h"
 #include "drawing/point_surfaces/point_surfaces.h"
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/axes.h"
+#include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/geometry/vectors.h"
 #include "foundation/runtime/break_gates.h"
@@ -153,22 +157,61 @@ LineValue current_line(ObjectRef line) {
 
 }  // namespace
 
-void constrain_curve_ends(const CurveList& curves) {
-    for (std::int32_t i = 1; i <= curves.count(); ++i) {
-        const ObjectRef c = curves.at(i);
-        const ModelType type = object_type(c);
-        if (type == ModelType::LINE || type == ModelType::ARC) constrain_curve_end(c);
-        if (check_loop_break(kCurveListGate) != 0) return;
-    }
-    std::int32_t cursor = 0;
-    ObjectRef spline;
-    while (next_object_of_type(ModelType::SPLINE, &cursor, &spline) == 1) {
-        constrain_curve_end(spline);
-        if (check_loop_break(kCurveListGate) != 0) return;
-    }
-}
+namespace {
 
-std::int32_t constrain_curve_end(ObjectRef curve) {
+// The lines and arcs that one end of the curve may lie on: every entity when
+// no boxes are given, else the curves whose box holds an end (asked again
+// whenever an attachment moved an end).
+class EndWalk {
+public:
+    EndWalk(const CurveBoxes* boxes, const std::array<End, 2>& ends) : boxes_(boxes), ends_(ends) { ask(); }
+
+    // The next table index to visit after `i` (entity_count() + 1 when none),
+    // the loop gates of the skipped indices passed; 0 when a gate stopped
+    // the walk.
+    std::int32_t next_after(std::int32_t i) {
+        if (boxes_ == nullptr) return i + 1;
+        const std::int32_t last = entity_count();
+        while (at_ < candidates_.size() && candidates_[at_] <= i) ++at_;
+        std::int32_t next = at_ < candidates_.size() ? candidates_[at_] : last + 1;
+        if (next > last && last > asked_last_) next = std::max(asked_last_ + 1, i + 1);  // records added since
+        next = std::min(next, last + 1);
+        const std::int32_t skipped = next - i - 1;
+        if (skipped > 0 && pass_loop_gates(kEntityWalkGate, skipped) != 0) return 0;
+        return next;
+    }
+
+    // After a visit that attached something: the ends are read again and the
+    // curves asked again when an end moved.
+    void after_attachment() {
+        if (boxes_ == nullptr) return;
+        if (unmoved(ends_[0].point, points_[0]) && unmoved(ends_[1].point, points_[1])) return;
+        ask();
+    }
+
+private:
+    static bool unmoved(ObjectRef point, Vec3 was) {
+        const Vec3 now = current_point(point);
+        return now.x == was.x && now.y == was.y && now.z == was.z;
+    }
+
+    void ask() {
+        if (boxes_ == nullptr) return;
+        points_ = {current_point(ends_[0].point), current_point(ends_[1].point)};
+        asked_last_ = entity_count();
+        candidates_ = boxes_->near(points_, asked_last_);
+        at_ = 0;
+    }
+
+    const CurveBoxes* boxes_;
+    const std::array<End, 2>& ends_;
+    std::array<Vec3, 2> points_{};
+    std::vector<std::int32_t> candidates_;
+    std::size_t at_ = 0;
+    std::int32_t asked_last_ = 0;
+};
+
+std::int32_t constrain_curve_end_among(ObjectRef curve, const CurveBoxes* boxes) {
     std::array<End, 2> ends;
     get_curve_end_points(curve, &ends[0].point, &ends[1].point);
     ObjectRef s1, s2;
@@ -187,16 +230,44 @@ std::int32_t constrain_curve_end(ObjectRef curve) {
     }
     if (own.serial != 0)
         for (End& e : ends) e.free = !stands_on_other_cylinder(e.point, own);
-    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+    EndWalk walk(boxes, ends);
+    for (std::int32_t i = walk.next_after(0); i >= 1 && i <= entity_count(); i = walk.next_after(i)) {
         const EntityRecord* r = entity_record(i);
+        bool attached = false;
         if (r != nullptr && !same(r->object, curve)) {
-            if (is_arc_record(r->kind)) asked = ends_on_arc(curve, r->object, ends, s1, s2) || asked;
-            if (is_line_record(r->kind)) asked = ends_on_line(curve, r->object, ends, s1, s2) || asked;
+            if (is_arc_record(r->kind)) attached = ends_on_arc(curve, r->object, ends, s1, s2) || attached;
+            if (is_line_record(r->kind)) attached = ends_on_line(curve, r->object, ends, s1, s2) || attached;
         }
+        asked = attached || asked;
+        if (attached) walk.after_attachment();
         if (check_loop_break(kEntityWalkGate) != 0) break;
     }
     return asked ? 1 : 0;
 }
+
+}  // namespace
+
+void constrain_curve_ends(const CurveList& curves) {
+    // The ends of one curve lie on few others: those are found by place. The
+    // boxes are grown well past the point tolerance, as an attachment may
+    // move a point by about that much.
+    CurveBoxes boxes;
+    boxes.build(std::max(1e3 * geometry_tolerances().geometry_tolerance, 1e-6));
+    for (std::int32_t i = 1; i <= curves.count(); ++i) {
+        const ObjectRef c = curves.at(i);
+        const ModelType type = object_type(c);
+        if (type == ModelType::LINE || type == ModelType::ARC) constrain_curve_end_among(c, &boxes);
+        if (check_loop_break(kCurveListGate) != 0) return;
+    }
+    std::int32_t cursor = 0;
+    ObjectRef spline;
+    while (next_object_of_type(ModelType::SPLINE, &cursor, &spline) == 1) {
+        constrain_curve_end(spline);
+        if (check_loop_break(kCurveListGate) != 0) return;
+    }
+}
+
+std::int32_t constrain_curve_end(ObjectRef curve) { return constrain_curve_end_among(curve, nullptr); }
 
 void attach_junction_to_normal_plane(ObjectRef point, ObjectRef line_a, ObjectRef line_b) {
     if (share_end_point(line_a, line_b)) return;

@@ -1,6 +1,7 @@
 // Step and loop gates, the break line and the progress line.
 #include "foundation/runtime/break_gates.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -146,6 +147,38 @@ int check_loop_break(SiteId site) {
         }
     }
     return abort_flag();
+}
+
+int pass_loop_gates(SiteId site, std::int64_t count, std::int64_t* passed) {
+    BreakGateState& state = gates();
+    std::int64_t done = 0;
+    int stop = 0;
+    if (state.breaks_allowed == 0 && count > 0) {
+        // Every call would only lower the abort flag.
+        set_abort_flag(0);
+        done = count;
+    }
+    bool polled = false;
+    while (done < count && stop == 0) {
+        if (abort_flag() == 1 || (!polled && state.poll_counter + 1 > kPollInterval)) {
+            polled = polled || abort_flag() == 0;
+            ++done;
+            stop = check_loop_break(site);
+            continue;
+        }
+        // The calls before the next poll (after the first poll, all of them)
+        // only note the site and count; the poll counter wraps as the polls
+        // left out would have set it.
+        const std::int64_t before_poll = kPollInterval - state.poll_counter;
+        const std::int64_t k = polled ? count - done : std::min<std::int64_t>(count - done, before_poll);
+        state.last_loop_site = site;
+        state.loop_gate_count = static_cast<std::int32_t>(static_cast<std::uint32_t>(state.loop_gate_count) +
+                                                          static_cast<std::uint64_t>(k));
+        state.poll_counter = static_cast<std::int32_t>((state.poll_counter + k) % (kPollInterval + 1));
+        done += k;
+    }
+    if (passed != nullptr) *passed = done;
+    return stop;
 }
 
 void reset_user_break() {

@@ -25,6 +25,14 @@ inline constexpr std::size_t kProgressLineLimit = 135;
 int check_step_break(int step);
 // 1 when the loop must stop.
 int check_loop_break(SiteId site);
+// The loop gate passed `count` times as that many calls of
+// check_loop_break(site) would pass it, stopping at the first call that asks
+// the loop to stop: 1 then (the calls made in *passed), else 0. The counts
+// and the site come out as the calls leave them; the host is asked for a
+// break at the first poll the calls reach only (a span of gates without
+// work is over at once). A loop that skips items known to need no work
+// counts them here in one go.
+int pass_loop_gates(SiteId site, std::int64_t count, std::int64_t* passed = nullptr);
 // Lowers the abort flag, flushes a pending break, and clears the last step
 // code, the last loop site and the loop-gate count (not the poll counter).
 void reset_user_break();

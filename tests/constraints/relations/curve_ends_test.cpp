@@ -6,6 +6,7 @@
 #include "constraints/relations/curve_ends.h"
 
 #include <cmath>
+#include <vector>
 
 #include "constraints/curves/curve_list.h"
 #include "constraints/driver/dimension_constraints.h"
@@ -115,6 +116,33 @@ TEST_F(CurveEnds, ALineEndingOnAnotherTakesItsPlaneAndTheNormalPlaneUnlessAtRigh
         }
         EXPECT_EQ(normal, c.normal_plane);
     }
+}
+
+// Among many curves that touch nothing, the walk over the list still finds
+// every end lying on another curve: the chain about the arc, a branch ending
+// inside a long line drawn last, and nothing for the others.
+TEST_F(CurveEnds, EndsAreFoundAmongManyCurvesThatTouchNothing) {
+    std::vector<kvtest::Groups> entities = {line("L1", "0", 120, 100 + kH, 150 - kH, 100 + kH),
+                                            arc("A", 150, 100, 10, 45, 135),
+                                            line("L2", "0", 150 + kH, 100 + kH, 150 + kH, 130)};
+    for (int i = 0; i < 40; ++i) {
+        const double x = -400.0 + 25.0 * (i % 8);
+        const double y = -300.0 + 25.0 * (i / 8);
+        entities.push_back(i % 2 == 0 ? line("F", "0", x, y, x + 10, y + 3) : arc("F", x, y, 4, 10, 80));
+    }
+    entities.push_back(line("B", "0", 650, 400, 670, 450));
+    entities.push_back(line("M", "0", 500, 400, 900, 400));
+    load(kvtest::entities_drawing(entities));
+    const ObjectRef main = line_from(make_vec(500, 400, 0));
+    const ObjectRef branch = line_from(make_vec(650, 400, 0));
+    ObjectRef foot, top;
+    ASSERT_EQ(get_curve_end_points(branch, &foot, &top), 1);
+    CurveList list;
+    collect_curves(list);
+    dimension_constraint_count() = 0;
+    constrain_curve_ends(list);
+    EXPECT_EQ(dimension_constraint_count(), 5);
+    EXPECT_GT(find_member(foot, side_of(main)), 0);
 }
 
 // A line tangent to an arc at the arc's end is the tangent steps' to tie.

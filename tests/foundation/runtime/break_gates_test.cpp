@@ -92,6 +92,58 @@ TEST_F(BreakGatesTest, TheLoopGatePollsOnEvery101stCall) {
     EXPECT_EQ(polls_, 2);
 }
 
+// Passing a span of loop gates at once leaves the count, the site and the
+// poll counter as the single calls do; the host is asked at the first poll
+// reached, and a break there stops the span at that call.
+TEST_F(BreakGatesTest, ASpanOfLoopGatesCountsAsItsCalls) {
+    struct Case {
+        int before;  // single calls first
+        std::int64_t span;
+        int pending;
+        int stop;
+        std::int64_t passed;
+        int polls;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0, 0},       {0, 100, 0, 0, 100, 0},  {0, 101, 0, 0, 101, 1}, {30, 71, 0, 0, 71, 1},
+        {0, 1000, 0, 0, 1000, 1}, {30, 1000, 1, 1, 71, 1}, {0, 100, 1, 0, 100, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " then " << c.span);
+        reset_break_gates();
+        set_abort_flag(0);
+        set_breaks_allowed(1);
+        pending_ = 0;
+        polls_ = 0;
+        for (int i = 0; i < c.before; ++i) check_loop_break(3101);
+        pending_ = c.pending;
+        std::int64_t passed = -1;
+        EXPECT_EQ(pass_loop_gates(3102, c.span, &passed), c.stop);
+        EXPECT_EQ(passed, c.passed);
+        EXPECT_EQ(polls_, c.polls);
+        EXPECT_EQ(loop_gate_count(), c.before + c.passed);
+        if (c.span > 0) {
+            EXPECT_EQ(last_loop_site(), 3102);
+        }
+        // The next poll comes where the single calls would bring it.
+        pending_ = 0;
+        set_abort_flag(0);
+        const int to_next_poll = static_cast<int>(kPollInterval + 1 - (c.before + c.passed) % (kPollInterval + 1));
+        for (int i = 1; i < to_next_poll; ++i) check_loop_break(3101);
+        const int polls = polls_;
+        check_loop_break(3101);
+        EXPECT_EQ(polls_, polls + 1);
+    }
+    // Outside the load a span only lowers the abort flag.
+    reset_break_gates();
+    set_breaks_allowed(0);
+    set_abort_flag(1);
+    polls_ = 0;
+    EXPECT_EQ(pass_loop_gates(3102, 500), 0);
+    EXPECT_EQ(abort_flag(), 0);
+    EXPECT_EQ(polls_, 0);
+}
+
 TEST_F(BreakGatesTest, ABreakLineNamesStepAndSiteFromErrorLevelOne) {
     struct Case {
         int level;

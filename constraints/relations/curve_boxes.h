@@ -1,0 +1,44 @@
+// The drawn lines, arcs and circles of the entity table by place: each
+// curve's bounding box in the XY plane, kept in a uniform grid, so that a
+// walk looking for the curves an end point may lie on tests only the curves
+// whose box holds the point instead of every entity.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "foundation/geometry/vectors.h"
+
+namespace kv {
+
+class CurveBoxes {
+public:
+    // The boxes of the LINE, X_LINE, RAY_LINE, ARC and CIRCLE records now in
+    // the entity table, each grown by `margin` on every side.
+    void build(double margin);
+
+    // The table indices (ascending) of the curves whose grown box holds one
+    // of the points, together with every index the boxes cannot answer for:
+    // curves without a finite box, boxes too wide for the grid, and records
+    // added to the table after the build (up to `last_index`). Any curve an
+    // end point lies on within the margin is among them.
+    std::vector<std::int32_t> near(std::span<const Vec3> points, std::int32_t last_index) const;
+
+private:
+    struct Box {
+        double lo_x = 0.0, lo_y = 0.0, hi_x = 0.0, hi_y = 0.0;
+    };
+    std::int64_t cell_key(std::int64_t cx, std::int64_t cy) const;
+    std::int64_t cell_of(double v, double origin) const;
+
+    std::int32_t built_count_ = 0;
+    double origin_x_ = 0.0, origin_y_ = 0.0, cell_ = 1.0;
+    std::vector<Box> boxes_;                                    // by table index; index 0 unused
+    std::vector<bool> boxed_;                                   // whether boxes_[i] holds a curve
+    std::vector<std::pair<std::int64_t, std::int32_t>> cells_;  // (cell, index), sorted
+    std::vector<std::int32_t> always_;                          // indices every query answers
+};
+
+}  // namespace kv
