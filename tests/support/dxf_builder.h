@@ -33,6 +33,9 @@ Groups continuous_linetype();
 // CENTER: a dash of 1.25 and a gap of 0.75.
 Groups center_linetype();
 Groups layer_zero();
+// A release-2000 drawing of the entities whose linetype table holds
+// CONTINUOUS and CENTER, with layer 0.
+std::string drawing_with_centre_lines(const std::vector<Groups>& entities);
 
 // A saved drawing without the value of $HANDSEED: handles handed out and
 // taken back by an undo are not handed out again.

@@ -21,20 +21,6 @@ namespace {
 
 using kvtest::records_of;
 
-// The drawing with a linetype table that holds CENTER.
-std::string drawing_with_centre_lines(const std::vector<kvtest::Groups>& entities) {
-    std::string out;
-    kvtest::append_groups(out, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}});
-    kvtest::append_groups(out, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {70, "2"}});
-    kvtest::append_groups(out, kvtest::continuous_linetype());
-    kvtest::append_groups(out, kvtest::center_linetype());
-    kvtest::append_groups(out, {{0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}, {70, "1"}});
-    kvtest::append_groups(out, kvtest::layer_zero());
-    kvtest::append_groups(out, {{0, "ENDTAB"}, {0, "ENDSEC"}});
-    kvtest::append_entities_section(out, entities);
-    return out;
-}
-
 std::vector<kvtest::Groups> flange_with(const std::vector<kvtest::Groups>& outline, const kvtest::Flange& f) {
     std::vector<kvtest::Groups> out{kvtest::circle(f.lug_a), kvtest::circle(f.lug_b), kvtest::circle(f.hub)};
     out.insert(out.end(), outline.begin(), outline.end());
@@ -63,7 +49,7 @@ TEST_F(OutlinesNoFeature, NoFeatureStepTakesThem) {
     ASSERT_TRUE(kvtest::write_host_file("C:\\KORA\\kvset.dat", "KVSET 1\nCENTER_LINE CENTER\n"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        run_drawing(drawing_with_centre_lines(c.entities), {}, [&c] {
+        run_drawing(kvtest::drawing_with_centre_lines(c.entities), {}, [&c] {
             int centre_lines = 0;
             for (const std::int32_t i : records_of(EntityKind::LINE))
                 if (entity_linetype_class(i) == 2) ++centre_lines;

@@ -64,25 +64,7 @@ bool has_centre_lines(const std::vector<kvtest::Groups>& entities) {
 }
 
 std::string drawing_of(const std::vector<kvtest::Groups>& entities) {
-    if (!has_centre_lines(entities)) return kvtest::part_drawing(entities);
-    std::string out;
-    kvtest::append_groups(out, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}});
-    kvtest::append_groups(out, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {70, "2"}});
-    kvtest::append_groups(out, kvtest::continuous_linetype());
-    kvtest::append_groups(out, {{0, "LTYPE"},
-                                {2, "CENTER"},
-                                {70, "0"},
-                                {3, "Center"},
-                                {72, "65"},
-                                {73, "2"},
-                                {40, "2.0"},
-                                {49, "1.25"},
-                                {49, "-0.75"}});
-    kvtest::append_groups(out, {{0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}, {70, "1"}});
-    kvtest::append_groups(out, kvtest::layer_zero());
-    kvtest::append_groups(out, {{0, "ENDTAB"}, {0, "ENDSEC"}});
-    kvtest::append_entities_section(out, entities);
-    return out;
+    return has_centre_lines(entities) ? kvtest::drawing_with_centre_lines(entities) : kvtest::part_drawing(entities);
 }
 
 // The linetype CENTER counted as a centre-line linetype, as the settings of

@@ -35,19 +35,6 @@ using kvtest::records_of;
 
 constexpr double kDegrees = 180.0 / std::numbers::pi;
 
-std::string drawing_with_centre_line(const std::vector<kvtest::Groups>& entities) {
-    std::string out;
-    kvtest::append_groups(out, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}});
-    kvtest::append_groups(out, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {70, "2"}});
-    kvtest::append_groups(out, kvtest::continuous_linetype());
-    kvtest::append_groups(out, kvtest::center_linetype());
-    kvtest::append_groups(out, {{0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}, {70, "1"}});
-    kvtest::append_groups(out, kvtest::layer_zero());
-    kvtest::append_groups(out, {{0, "ENDTAB"}, {0, "ENDSEC"}});
-    kvtest::append_entities_section(out, entities);
-    return out;
-}
-
 // The crank pin and the slider pin.
 const double kPinX = 110;
 const double kPinY = 100 + 20 * std::sin(60 / kDegrees);
@@ -148,7 +135,7 @@ class SliderCrank : public kvtest::LoadedPartTest {};
 TEST_F(SliderCrank, TheRodAngleFollowsTheCrank) {
     for (const bool cleared : {false, true}) {
         SCOPED_TRACE(cleared ? "rod plane looked up" : "rod plane from the bottom planes");
-        run_drawing(drawing_with_centre_line(slider_crank({"slider-crank"})), {}, [cleared] {
+        run_drawing(kvtest::drawing_with_centre_lines(slider_crank({"slider-crank"})), {}, [cleared] {
             centre_lines_drawn_in_center();
             const Chain c = chain_of();
             ASSERT_EQ(object_type(c.slide_line), ModelType::PLANE);
@@ -196,7 +183,7 @@ TEST_F(SliderCrank, AChainWithoutOneOfItsPartsIsNoSliderCrank) {
     };
     for (const Variant& v : cases) {
         SCOPED_TRACE(v.what);
-        run_drawing(drawing_with_centre_line(slider_crank(v)), {}, [&v] {
+        run_drawing(kvtest::drawing_with_centre_lines(slider_crank(v)), {}, [&v] {
             centre_lines_drawn_in_center();
             const Chain c = chain_of();
             ObjectRef item;

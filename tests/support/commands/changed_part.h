@@ -49,20 +49,6 @@ inline Groups in_centre_lines(Groups g) {
     return g;
 }
 
-// The entities as a drawing whose linetype table holds CENTER.
-inline std::string drawing_with_centre_lines(const std::vector<Groups>& entities) {
-    std::string out;
-    append_groups(out, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}});
-    append_groups(out, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {70, "2"}});
-    append_groups(out, continuous_linetype());
-    append_groups(out, center_linetype());
-    append_groups(out, {{0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}, {70, "1"}});
-    append_groups(out, layer_zero());
-    append_groups(out, {{0, "ENDTAB"}, {0, "ENDSEC"}});
-    append_entities_section(out, entities);
-    return out;
-}
-
 class ChangedPartTest : public LoadedPartTest {
 protected:
     struct Result {
