@@ -16,7 +16,7 @@
 #include "model/object_registry.h"
 #include "model/objects/curves_objects.h"
 #include "model/objects/plane_objects.h"
-#include "tests/support/drawing/completion_fixture.h"
+#include "tests/drawing/blocks/block_fixture.h"
 
 namespace kv::test {
 namespace {
@@ -24,21 +24,8 @@ namespace {
 // Puts every constraint option at its default.
 constexpr int kDefaultOptions = -10;
 
-// The definition points the dimension records are given, by record.
-std::map<std::int32_t, std::pair<Vec3, Vec3>>& dimension_points() {
-    static std::map<std::int32_t, std::pair<Vec3, Vec3>> points;
-    return points;
-}
-
-class BlockRelationHandlers : public CompletionTest {
+class BlockRelationHandlers : public BlockFixture {
 protected:
-    void TearDown() override {
-        block_relation_services() = BlockRelationServices{};
-        dimension_points().clear();
-        free_block_relations();
-        CompletionTest::TearDown();
-    }
-
     // Loads the lines and makes the block, its INSERT record and its
     // anchor (with the three axis planes through it unless `bare`); the
     // services the handlers use are the layers' own.
@@ -59,15 +46,7 @@ protected:
             const ObjectRef found = find_plane_through_line_marking(value);
             return object_type(found) == ModelType::PLANE ? found : create_plane(current_model(), value);
         };
-        block_ = create_curves(1);
-        curves_add_line(block_, LineValue{make_vec(10, 0, 0), make_vec(10, 0, 0)});
-        curves_add_line(block_, LineValue{make_vec(20, 0, 0), make_vec(0, 10, 0)});
-        insert_ = add_entity(EntityName{});
-        EntityRecord* r = entity_record(insert_);
-        r->kind = EntityKind::INSERT;
-        r->object = block_;
-        set_object_entity_index(block_, insert_);
-        set_entity_point(insert_, 0, make_vec(10, 0, 0));
+        make_block();
         anchor_ = create_point(1, make_vec(10, 0, 0));
         if (!bare) add_planes_to_point(anchor_);
         define_curves_anchor(block_, anchor_);
@@ -75,7 +54,6 @@ protected:
         collect_block_nodes(block_);
     }
 
-    static ObjectRef x_plane(double x) { return create_plane(1, PlaneValue{make_vec(x, 0, 0), make_vec(1, 0, 0)}); }
     // A linear dimension from x = xa to x = xb along y = y: its second
     // plane offset from its first by its value item.
     std::int32_t add_linear_dimension(double xa, double xb, double ya, double yb) {
@@ -112,9 +90,7 @@ protected:
         return object_construction(plane) == PLANE_CARRIED && get_member(1, plane).serial == anchor_.serial;
     }
 
-    ObjectRef block_;
     ObjectRef anchor_;
-    std::int32_t insert_ = 0;
 };
 
 TEST_F(BlockRelationHandlers, DimensionKindsTieTheirPlanesAndPointsToTheBlock) {

@@ -11,44 +11,15 @@
 #include "model/object_registry.h"
 #include "model/objects/curves_objects.h"
 #include "model/objects/plane_objects.h"
-#include "tests/support/drawing/completion_fixture.h"
+#include "tests/drawing/blocks/block_fixture.h"
 
 namespace kv::test {
 namespace {
 
 using Kinds = std::pair<std::int32_t, std::int32_t>;
 
-// The definition points the dimension records are given, by record.
-std::map<std::int32_t, std::pair<Vec3, Vec3>>& dimension_points() {
-    static std::map<std::int32_t, std::pair<Vec3, Vec3>> points;
-    return points;
-}
-
-class BlockRelations : public CompletionTest {
+class BlockRelations : public BlockFixture {
 protected:
-    void TearDown() override {
-        block_relation_services() = BlockRelationServices{};
-        dimension_points().clear();
-        free_block_relations();
-        CompletionTest::TearDown();
-    }
-
-    // The block: edge 1 from (10,0) to (20,0), edge 2 from (20,0) to
-    // (20,10), its base point (10,0) recorded on the INSERT record. Nodes:
-    // 1 (10,0), 2 (20,0), 3 (20,10).
-    void make_block() {
-        block_ = create_curves(1);
-        curves_add_line(block_, LineValue{make_vec(10, 0, 0), make_vec(10, 0, 0)});
-        curves_add_line(block_, LineValue{make_vec(20, 0, 0), make_vec(0, 10, 0)});
-        insert_ = add_entity(EntityName{});
-        EntityRecord* r = entity_record(insert_);
-        r->kind = EntityKind::INSERT;
-        r->object = block_;
-        set_object_entity_index(block_, insert_);
-        set_entity_point(insert_, 0, make_vec(10, 0, 0));
-    }
-
-    static ObjectRef x_plane(double x) { return create_plane(1, PlaneValue{make_vec(x, 0, 0), make_vec(1, 0, 0)}); }
     static ObjectRef y_plane(double y) { return create_plane(1, PlaneValue{make_vec(0, y, 0), make_vec(0, 1, 0)}); }
     // A linear dimension record with its extension-line planes and
     // definition points.
@@ -102,9 +73,6 @@ protected:
         }
         return out;
     }
-
-    ObjectRef block_;
-    std::int32_t insert_ = 0;
 };
 
 TEST_F(BlockRelations, NodesAreTheBasePointAndTheDistinctMemberEnds) {
