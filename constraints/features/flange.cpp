@@ -1,6 +1,11 @@
 #include "constraints/features/flange.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "constraints/attach/point_attachment.h"
 #include "constraints/features/feature_planes.h"
@@ -151,6 +156,206 @@ void build_flange(ObjectRef a, ObjectRef b, ObjectRef c, const ObjectRef (&tange
     }
 }
 
+// The lug-hub-lug search over one list of cylinders. Of three centres that
+// form a flange one lies halfway between the other two, so for a pair of
+// entries the third can only stand near their midpoint or near the
+// reflection of either centre through the other: the centres are indexed on
+// a grid of their plan position and only the entries found near those three
+// places are tried. The first triple of each start entry is kept until one
+// of its entries leaves the list (entries only ever leave it). The loop
+// gates are passed as the walk over every triple in list order passes them.
+class FlangeSearch {
+public:
+    FlangeSearch(std::int32_t count, const ObjectRef* list);
+
+    // As find_flange_cylinders for the list the search was made for.
+    std::int32_t next(std::int32_t start, std::int32_t* lug_a, std::int32_t* lug_b, std::int32_t* hub);
+
+private:
+    struct Triple {
+        std::int32_t j = 0, k = 0;
+        std::int32_t lug_a = 0, lug_b = 0, hub = 0;
+    };
+    enum class RowState { Unknown, None, Found };
+    struct Row {
+        RowState state = RowState::Unknown;
+        Triple triple;
+    };
+    struct Cell {
+        std::int64_t x = 0, y = 0;
+        bool operator==(const Cell&) const = default;
+    };
+    struct CellHash {
+        std::size_t operator()(const Cell& c) const noexcept {
+            const auto x = static_cast<std::uint64_t>(c.x), y = static_cast<std::uint64_t>(c.y);
+            return static_cast<std::size_t>(x * 0x9E3779B97F4A7C15ULL ^ (y + 0x632BE59BD9B4E019ULL + (x << 6)));
+        }
+    };
+
+    bool gridded(Vec3 p) const;
+    std::int64_t cell_index(double v) const;
+    const Triple* first_triple(std::int32_t i);
+    std::optional<Triple> search_row(std::int32_t i) const;
+    bool radii_may_fit(std::int32_t i, std::int32_t j, std::int32_t k) const;
+    template <typename Visit>
+    void visit_near(Vec3 p, const Visit& visit) const;
+
+    std::int32_t count_;
+    const ObjectRef* list_;
+    double tol_;
+    double cell_ = 0.0;
+    double reach_ = 0.0;
+    double range_ = 0.0;
+    bool indexed_ = false;
+    std::vector<std::int32_t> cylinders_;  // positions in list order
+    std::vector<Vec3> points_;             // centre by position
+    std::vector<double> radii_;            // radius by position
+    std::vector<bool> on_grid_;            // by position
+    std::unordered_map<Cell, std::vector<std::int32_t>, CellHash> grid_;
+    std::vector<std::int32_t> off_grid_;  // cylinders too far out or not finite
+    std::vector<Row> rows_;
+};
+
+FlangeSearch::FlangeSearch(std::int32_t count, const ObjectRef* list) : count_(count), list_(list), tol_(lo_length()) {
+    // The midpoint test allows the tolerance on each coordinate, so a third
+    // centre lies within twice that of a reflected place; the reach leaves
+    // room for rounding. Far out, where rounding nears the tolerance, and
+    // without a usable tolerance, the entries are tried one by one.
+    indexed_ = std::isfinite(tol_) && tol_ > 0.0;
+    if (!indexed_) return;
+    cell_ = 8.0 * tol_;
+    reach_ = 2.5 * tol_;
+    range_ = 1e12 * tol_;
+    const auto size = static_cast<std::size_t>(std::max<std::int32_t>(count_, 0)) + 1;
+    points_.resize(size);
+    radii_.resize(size, 0.0);
+    on_grid_.resize(size, false);
+    rows_.resize(size);
+    for (std::int32_t p = 1; p <= count_; ++p) {
+        if (!is_cylinder(list_[p])) continue;
+        cylinders_.push_back(p);
+        const CylinderRecord record = stored_cylinder(list_[p]);
+        const Vec3 centre = record.axis.point;
+        points_[p] = centre;
+        radii_[p] = record.radius1;
+        if (gridded(centre)) {
+            on_grid_[p] = true;
+            grid_[Cell{cell_index(centre.x), cell_index(centre.y)}].push_back(p);
+        } else {
+            off_grid_.push_back(p);
+        }
+    }
+}
+
+bool FlangeSearch::gridded(Vec3 p) const {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= range_ && std::fabs(p.y) <= range_;
+}
+
+std::int64_t FlangeSearch::cell_index(double v) const {
+    const double limit = range_ / cell_ + 1.0;
+    return static_cast<std::int64_t>(std::clamp(std::floor(v / cell_), -limit, limit));
+}
+
+// Every cylinder whose centre may lie within the reach of p, some more than
+// once, in no set order.
+template <typename Visit>
+void FlangeSearch::visit_near(Vec3 p, const Visit& visit) const {
+    for (const std::int32_t q : off_grid_) visit(q);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    const std::int64_t x0 = cell_index(p.x - reach_), x1 = cell_index(p.x + reach_);
+    const std::int64_t y0 = cell_index(p.y - reach_), y1 = cell_index(p.y + reach_);
+    for (std::int64_t x = x0; x <= x1; ++x) {
+        for (std::int64_t y = y0; y <= y1; ++y) {
+            const auto found = grid_.find(Cell{x, y});
+            if (found == grid_.end()) continue;
+            for (const std::int32_t q : found->second) visit(q);
+        }
+    }
+}
+
+// The first triple (i, j, k) with i < j < k in list order that forms a
+// flange.
+std::optional<FlangeSearch::Triple> FlangeSearch::search_row(std::int32_t i) const {
+    std::optional<Triple> best;
+    if (!is_cylinder(list_[i])) return best;
+    const auto consider = [&](std::int32_t q, std::int32_t r) {
+        if (r <= i || r == q) return;
+        const std::int32_t j = std::min(q, r), k = std::max(q, r);
+        if (best && (j > best->j || (j == best->j && k >= best->k))) return;
+        if (!radii_may_fit(i, j, k)) return;
+        Triple t{j, k};
+        if (flange_triple(list_, i, j, k, &t.lug_a, &t.lug_b, &t.hub)) best = t;
+    };
+    const auto after_i = std::upper_bound(cylinders_.begin(), cylinders_.end(), i);
+    const Vec3 pi = points_[i];
+    for (auto q = after_i; q != cylinders_.end(); ++q) {
+        // Any pair finds the third entry of its triple, so a better triple
+        // would have come up at its own second entry.
+        if (best && *q > best->j) break;
+        if (!on_grid_[i] || !on_grid_[*q]) {
+            for (auto r = after_i; r != cylinders_.end(); ++r) consider(*q, *r);
+            continue;
+        }
+        const Vec3 pq = points_[*q];
+        const auto visit = [&](std::int32_t r) { consider(*q, r); };
+        visit_near(midpoint(pi, pq), visit);
+        visit_near(Vec3{2.0 * pq.x - pi.x, 2.0 * pq.y - pi.y, 0.0}, visit);
+        visit_near(Vec3{2.0 * pi.x - pq.x, 2.0 * pi.y - pq.y, 0.0}, visit);
+    }
+    return best;
+}
+
+// False when no case of flange_case can hold for the radii alone.
+bool FlangeSearch::radii_may_fit(std::int32_t i, std::int32_t j, std::int32_t k) const {
+    const double ri = radii_[i], rj = radii_[j], rk = radii_[k];
+    return (std::fabs(ri - rj) <= tol_ && rk > ri) || (std::fabs(ri - rk) <= tol_ && ri < rj) ||
+           (std::fabs(rj - rk) <= tol_ && ri > rj);
+}
+
+const FlangeSearch::Triple* FlangeSearch::first_triple(std::int32_t i) {
+    Row& row = rows_[i];
+    if (row.state == RowState::Found &&
+        !(is_cylinder(list_[i]) && is_cylinder(list_[row.triple.j]) && is_cylinder(list_[row.triple.k])))
+        row.state = RowState::Unknown;
+    if (row.state == RowState::Unknown) {
+        const std::optional<Triple> found = search_row(i);
+        row.state = found ? RowState::Found : RowState::None;
+        if (found) row.triple = *found;
+    }
+    return row.state == RowState::Found ? &row.triple : nullptr;
+}
+
+std::int32_t FlangeSearch::next(std::int32_t start, std::int32_t* lug_a, std::int32_t* lug_b, std::int32_t* hub) {
+    const std::int32_t n = count_;
+    for (std::int32_t i = start; i <= n - 2; ++i) {
+        if (!indexed_) {
+            for (std::int32_t j = i + 1; j <= n - 1; ++j) {
+                for (std::int32_t k = j + 1; k <= n; ++k) {
+                    if (flange_triple(list_, i, j, k, lug_a, lug_b, hub)) return 1;
+                    if (check_loop_break(kTripleInnerGate) != 0) return 0;
+                }
+                if (check_loop_break(kTripleMiddleGate) != 0) return 0;
+            }
+            if (check_loop_break(kTripleOuterGate) != 0) return 0;
+            continue;
+        }
+        const Triple* found = first_triple(i);
+        for (std::int32_t j = i + 1; j <= n - 1; ++j) {
+            if (found != nullptr && j == found->j) {
+                if (pass_loop_gates(kTripleInnerGate, found->k - j - 1) != 0) return 0;
+                *lug_a = found->lug_a;
+                *lug_b = found->lug_b;
+                *hub = found->hub;
+                return 1;
+            }
+            if (pass_loop_gates(kTripleInnerGate, n - j) != 0) return 0;
+            if (check_loop_break(kTripleMiddleGate) != 0) return 0;
+        }
+        if (check_loop_break(kTripleOuterGate) != 0) return 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void gather_feature_candidates(bool unmarked_only, CountedRefs& cylinders, CountedRefs& planes, CountedRefs* lines) {
@@ -173,17 +378,8 @@ void gather_feature_candidates(bool unmarked_only, CountedRefs& cylinders, Count
 
 std::int32_t find_flange_cylinders(std::int32_t start, std::int32_t n, const ObjectRef* list, std::int32_t* lug_a,
                                    std::int32_t* lug_b, std::int32_t* hub) {
-    for (std::int32_t i = start; i <= n - 2; ++i) {
-        for (std::int32_t j = i + 1; j <= n - 1; ++j) {
-            for (std::int32_t k = j + 1; k <= n; ++k) {
-                if (flange_triple(list, i, j, k, lug_a, lug_b, hub)) return 1;
-                if (check_loop_break(kTripleInnerGate) != 0) return 0;
-            }
-            if (check_loop_break(kTripleMiddleGate) != 0) return 0;
-        }
-        if (check_loop_break(kTripleOuterGate) != 0) return 0;
-    }
-    return 0;
+    FlangeSearch search(n, list);
+    return search.next(start, lug_a, lug_b, hub);
 }
 
 std::int32_t find_flange_tangent_planes(std::int32_t n, const ObjectRef* planes, ObjectRef lug_a, ObjectRef lug_b,
@@ -240,9 +436,10 @@ std::int32_t recognize_flange() {
     CountedRefs cylinders, planes, lines;
     gather_feature_candidates(false, cylinders, planes, &lines);
     std::int32_t flanges = 0;
+    FlangeSearch search(cylinders.count(), cylinders.data());
     for (std::int32_t i = 1; i <= cylinders.count(); ++i) {
         std::int32_t la = 0, lb = 0, hc = 0;
-        if (find_flange_cylinders(i, cylinders.count(), cylinders.data(), &la, &lb, &hc) == 0) break;
+        if (search.next(i, &la, &lb, &hc) == 0) break;
         const ObjectRef a = cylinders[la], b = cylinders[lb], c = cylinders[hc];
         std::int32_t fa = 0, fb = 0, sa = 0, sb = 0;
         if (find_flange_tangent_planes(planes.count(), planes.data(), a, b, c, &fa, &fb, &sa, &sb) == 1) {

@@ -243,5 +243,37 @@ TEST_F(FlangeTest, OutlinesThatAreNoFlangeChangeNothing) {
     }
 }
 
+TEST_F(FlangeTest, AFlangeAmongManyCirclesIsFoundAlone) {
+    // A 10 x 20 grid of circles around one flange. Along each row the radii
+    // alternate, so every three neighbours in a row are lugs and a hub with
+    // no outline: candidates that must be tried and given up.
+    const auto grid_circle = [](int column, int row) {
+        return Circle{300.0 + 25.0 * column, 20.0 + 25.0 * row, column % 2 == 1 ? 4.0 : 3.0};
+    };
+    std::vector<kvtest::Groups> entities;
+    for (int column = 0; column < 10; ++column) {
+        if (column == 5) {
+            for (const auto& g : flange_drawing(flange_at(100))) entities.push_back(g);
+        }
+        for (int row = 0; row < 20; ++row) entities.push_back(circle(grid_circle(column, row)));
+    }
+    load(kvtest::entities_drawing(entities));
+
+    CountedRefs cylinders, planes;
+    gather_feature_candidates(false, cylinders, planes, nullptr);
+    ASSERT_EQ(cylinders.count(), 203);
+    std::int32_t a = 0, b = 0, h = 0;
+    ASSERT_EQ(find_flange_cylinders(1, cylinders.count(), cylinders.data(), &a, &b, &h), 1);
+    EXPECT_EQ(std::vector<std::int32_t>({a, b, h}), std::vector<std::int32_t>({1, 41, 21}))
+        << "the first three circles of the first row come first";
+
+    ASSERT_EQ(recognize_flange(), 1);
+    const Flange f = flange_at(100);
+    for (const Circle k : {f.lug_a, f.lug_b, f.hub}) EXPECT_EQ(mark_of(cylinder_at(k)), 1);
+    for (int column = 0; column < 10; ++column) {
+        for (int row = 0; row < 20; ++row) EXPECT_EQ(mark_of(cylinder_at(grid_circle(column, row))), 0);
+    }
+}
+
 }  // namespace
 }  // namespace kv::test
