@@ -158,6 +158,10 @@ int plane_meets_extents(int option, ObjectRef a, ObjectRef b) {
     return counted(apart ? 0 : 1, c.plane_passed, c.plane_rejected);
 }
 
+void count_plane_rejections(std::int64_t n) {
+    if (n > 0) state().counters.plane_rejected += n;
+}
+
 void list_object_extents() {
     for (std::int32_t slot = 1; slot <= registry_capacity(); ++slot) {
         const RegistryEntry* e = registry_entry(slot);

@@ -46,6 +46,9 @@ void widen_extents_by_points(ObjectRef object, const CurveRecord& curve);
 int extents_contain_point(int option, ObjectRef object, Vec3 p);
 int line_meets_extents(int option, ObjectRef object, Vec3 p, Vec3 normal);
 int plane_meets_extents(int option, ObjectRef a, ObjectRef b);
+// Notes `n` box-against-box tests answered "apart" that a caller settled
+// from the same boxes without asking.
+void count_plane_rejections(std::int64_t n);
 void list_object_extents();
 
 // 1 when the segment p1-p2 passes within d of the axis line; *out is the

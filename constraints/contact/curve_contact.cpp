@@ -18,7 +18,7 @@ namespace kv {
 
 namespace {
 
-constexpr int kExtentsOption = 7;
+constexpr int kExtentsOption = kTouchExtentsOption;
 
 double up_length() { return geometry_tolerances().up_length; }
 

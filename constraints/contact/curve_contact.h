@@ -9,6 +9,9 @@
 
 namespace kv {
 
+// The option that switches the extents box prefilter of the tests below.
+inline constexpr int kTouchExtentsOption = 7;
+
 // 1 when the line's segment touches the arc. The line's own PLANE (the end
 // member it does not share with the arc) goes to line_plane once the
 // extents prefilter has passed, also when the answer is 0; null otherwise.

@@ -5,11 +5,16 @@
 // refusals and its touching plane.
 #include "constraints/curves/curves_tangent.h"
 
+#include <string>
 #include <vector>
 
+#include "constraints/contact/curve_contact.h"
 #include "constraints/curves/curve_pairs.h"
 #include "constraints/driver/dimension_constraints.h"
 #include "dimensions/records/equal_links.h"
+#include "foundation/runtime/break_gates.h"
+#include "foundation/runtime/options_timing.h"
+#include "model/extents.h"
 #include "model/object_registry.h"
 #include "tests/support/drawing/completion_fixture.h"
 
@@ -181,6 +186,94 @@ TEST_F(CurvesTangent, TheLineArcBuilderRefusesWhatItMustLeave) {
         EXPECT_EQ(dimension_constraint_count(), 0);
         EXPECT_EQ(objects_of(ModelType::CYLINDER) + objects_of(ModelType::DIMENSION), objects);
     }
+}
+
+// Many circles far apart, two touching circles and a line touching one of
+// them, a few far curves marked: the walk that hands only pairs with
+// meeting boxes to the builders makes the same relations, counts the same
+// skips and prefilter refusals and passes its gates as often as the walk
+// that hands every pair on.
+TEST_F(CurvesTangent, PairsFarApartAreCountedAsTheFullWalkCountsThem) {
+    struct Outcome {
+        std::int32_t made = 0, constraints = 0, cylinders = 0, gates = 0;
+        std::int32_t skips[4] = {};
+        std::int64_t refused = 0, passed = 0;
+        std::vector<std::vector<std::int32_t>> centre_members;
+    };
+    std::vector<kvtest::Groups> entities;
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) names.push_back("F" + std::to_string(i));
+    for (int i = 0; i < 40; ++i) {
+        const double x = 100.0 + 60.0 * (i % 8), y = 100.0 + 60.0 * (i / 8);
+        entities.push_back(i % 3 == 2 ? line(names[i].c_str(), "0", x - 10, y, x + 10, y + 5)
+                                      : circle(names[i].c_str(), "0", x, y, 5 + i % 4));
+    }
+    entities.push_back(circle("T1", "0", 1000, 1000, 10));
+    entities.push_back(circle("T2", "0", 1020, 1000, 10));
+    entities.push_back(line("T3", "0", 970, 990, 1005, 990));
+    const auto run = [&](bool every_pair) {
+        load_case(kvtest::entities_drawing(entities));
+        CurveList list;
+        collect_curves(list);
+        // The prefilter on, with the boxes it reads as the load gives them.
+        set_option(kTouchExtentsOption, 1);
+        set_extent_frames(Axis{at(0, 0), make_vec(1, 0, 0)}, Axis{at(0, 0), make_vec(0, 1, 0)},
+                          Axis{at(0, 0), make_vec(0, 0, 1)});
+        for (std::int32_t i = 1; i <= list.count(); ++i) {
+            if (object_type(list.at(i)) == ModelType::ARC) {
+                widen_extents_by_arc(list.at(i), stored_arc(list.at(i)));
+            } else {
+                LineValue l{};
+                ObjectRef key = list.at(i);
+                get_line(&key, &l);
+                widen_extents_by_segment(key, l.point, l.direction);
+            }
+        }
+        for (const std::int32_t i : {3, 7, 30}) set_feature_mark(curve_surface(list.at(i)), 1, 1);
+        reset_curve_pair_skips();
+        reset_user_break();
+        dimension_constraint_count() = 0;
+        const ExtentCounters before = extent_counters();
+        Outcome o;
+        const std::int32_t cylinders = objects_of(ModelType::CYLINDER);
+        if (every_pair) {
+            for (std::int32_t i = 1; i < list.count(); ++i) {
+                o.made += constrain_tangent_pairs_from(i, list);
+                if (check_loop_break(3653) != 0) break;
+            }
+        } else {
+            o.made = constrain_curves_tangent(list);
+        }
+        o.constraints = dimension_constraint_count();
+        o.cylinders = objects_of(ModelType::CYLINDER) - cylinders;
+        o.gates = loop_gate_count();
+        for (int c = 1; c <= 4; ++c) o.skips[c - 1] = curve_pair_skips(c);
+        o.refused = extent_counters().plane_rejected - before.plane_rejected;
+        o.passed = extent_counters().plane_passed - before.plane_passed;
+        for (std::int32_t i = 1; i <= list.count(); ++i) {
+            if (object_type(list.at(i)) != ModelType::ARC) continue;
+            const ObjectRef c = arc_centre_point(list.at(i));
+            std::vector<std::int32_t> members;
+            for (std::int32_t m = 1; m <= member_count(c); ++m) members.push_back(get_member(m, c).serial);
+            o.centre_members.push_back(members);
+        }
+        return o;
+    };
+    const int option = option_enabled(kTouchExtentsOption);
+    const Outcome full = run(true);
+    const Outcome near = run(false);
+    set_option(kTouchExtentsOption, option);
+    ASSERT_GT(full.refused, 0) << "the prefilter must turn pairs down for the walk to skip them";
+    EXPECT_EQ(full.made, 2) << "the two circles, and the line with the first";
+    EXPECT_GT(full.skips[3] + full.skips[1], 0);
+    EXPECT_EQ(near.made, full.made);
+    EXPECT_EQ(near.constraints, full.constraints);
+    EXPECT_EQ(near.cylinders, full.cylinders);
+    EXPECT_EQ(near.gates, full.gates);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(near.skips[c], full.skips[c]) << "counter " << c + 1;
+    EXPECT_EQ(near.refused, full.refused);
+    EXPECT_EQ(near.passed, full.passed);
+    EXPECT_EQ(near.centre_members, full.centre_members);
 }
 
 }  // namespace
