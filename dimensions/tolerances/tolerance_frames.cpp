@@ -143,10 +143,6 @@ bool any_tolerance() {
     return false;
 }
 
-Vec3 group_point(const resbuf& item) {
-    return make_vec(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
-}
-
 enum class Family { None, Linear, Angular, Radial, Ordinate };
 
 Family family_of(std::int32_t type) {
@@ -320,10 +316,10 @@ void load_tolerance_entity(const ads_name, const resbuf* list, std::int32_t inde
             case 3:
                 if (item->resval.rstring != nullptr) load_dimension_style(index, item->resval.rstring);
                 break;
-            case 10: insertion = group_point(*item); break;
-            case 11: x_dir = group_point(*item); break;
+            case 10: insertion = group_point_value(*item); break;
+            case 11: x_dir = group_point_value(*item); break;
             case 210:
-                normal = group_point(*item);
+                normal = group_point_value(*item);
                 entity_record(index)->dimension.normal = normal;
                 break;
             default: break;

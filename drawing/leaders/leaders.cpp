@@ -25,10 +25,6 @@
 namespace kv {
 namespace {
 
-Vec3 group_point(const resbuf& item) {
-    return make_vec(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
-}
-
 constexpr SiteId kWriteIndexSite = 5401;
 constexpr SiteId kDimensionIndexSite = 5403;
 constexpr SiteId kSegmentIndexSite = 5404;
@@ -145,13 +141,13 @@ void load_leader(const ads_name, const resbuf* list, std::int32_t index) {
                 break;
             case 10: {
                 // Vertices are kept in world coordinates as the entity holds them.
-                const Vec3 p = group_point(*item);
+                const Vec3 p = group_point_value(*item);
                 if (!first) append_entity_vertex(index, previous, p, EntityName{});
                 first = false;
                 previous = p;
                 break;
             }
-            case 210: entity_record(index)->dimension.normal = group_point(*item); break;
+            case 210: entity_record(index)->dimension.normal = group_point_value(*item); break;
             default: break;
         }
     }

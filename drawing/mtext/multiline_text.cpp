@@ -26,10 +26,6 @@
 namespace kv {
 namespace {
 
-Vec3 group_point(const resbuf& item) {
-    return make_vec(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
-}
-
 constexpr SiteId kFrameIndexSite = 5401;
 constexpr SiteId kReaderIndexSite = 5402;
 constexpr SiteId kDimensionIndexSite = 5403;
@@ -176,14 +172,14 @@ void load_mtext(const ads_name, const resbuf* list, std::int32_t index) {
             case 1:
                 if (item->resval.rstring != nullptr) count_mtext_lines(item->resval.rstring, &longest, &lines);
                 break;
-            case 10: p = group_point(*item); break;
-            case 11: x_dir = group_point(*item); break;
+            case 10: p = group_point_value(*item); break;
+            case 11: x_dir = group_point_value(*item); break;
             case 40:
                 if (item->resval.rreal > 0.0) height = item->resval.rreal;
                 break;
             case 71: attachment = item->resval.rint; break;
             case 210:
-                normal = group_point(*item);
+                normal = group_point_value(*item);
                 entity_record(index)->dimension.normal = normal;
                 break;
             default: break;

@@ -18,6 +18,10 @@ int EntityList::hand_back(std::int32_t modify_site) const {
     return status;
 }
 
+Vec3 group_point_value(const resbuf& item) {
+    return Vec3{item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]};
+}
+
 void set_group_point(resbuf& item, Vec3 p) {
     item.resval.rpoint[0] = p.x;
     item.resval.rpoint[1] = p.y;

@@ -38,6 +38,8 @@ template <class Visit>
 void walk_own_groups(resbuf* list, std::int32_t site, Visit visit);
 
 void set_group_point(resbuf& item, Vec3 p);
+// The point a point group holds.
+Vec3 group_point_value(const resbuf& item);
 // The 210 normal of a list, (0,0,1) when it has none.
 Vec3 list_normal(const resbuf* list);
 

@@ -60,10 +60,6 @@ bool is_lightweight(const resbuf* list) {
 
 std::int32_t point_count(const CurveRecord& curve) { return curve.fit_points != nullptr ? curve.last_index + 1 : 0; }
 
-Vec3 group_point_value(const resbuf& item) {
-    return Vec3{item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]};
-}
-
 bool same(ObjectRef a, ObjectRef b) { return a.serial != 0 && same_object(a, b.model, b.serial) == 1; }
 
 // Every point of the curve within UP_LENGTH_TOL of its first: nothing of the
