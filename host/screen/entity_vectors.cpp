@@ -166,7 +166,8 @@ private:
         for (const WorldVector& v : pic.vectors) {
             if (full()) return;
             ++total_;
-            out_->vectors.push_back({xf.apply(v.from), xf.apply(v.to), v.colour, v.highlight || highlight, v.text_box});
+            out_->vectors.push_back(
+                {xf.apply(v.from), xf.apply(v.to), v.colour, v.highlight || highlight, v.text_box, v.text_area});
         }
         for (const WorldRay& r : pic.rays) {
             if (full()) return;
@@ -220,6 +221,11 @@ private:
             info.family = text_font_family(g.text(3).value_or(""), (g.integer_or(70, 0) & 1) != 0);
         }
         return styles_.emplace(name, info).first->second;
+    }
+
+    // Marks the vectors from `first` on as the sides of a text's box.
+    void mark_text_area(std::size_t first) {
+        for (std::size_t i = first; i < out_->vectors.size(); ++i) out_->vectors[i].text_area = true;
     }
 
     // Marks the vectors from `first` on as a text's box.
@@ -489,6 +495,7 @@ private:
         auto at = [&](double x, double y) { return base + xdir * (left + x) + ydir * (top + y); };
         const std::size_t first = out_->vectors.size();
         polyline({at(0, 0), at(w, 0), at(w, -th), at(0, -th)}, true, colour, ctx);
+        mark_text_area(first);
         // The text itself, where its style's font can be shown: the first
         // baseline one height below the top, each line on the column's side.
         const StyleInfo& style = style_info(g.text(7).value_or("STANDARD"));
@@ -539,6 +546,7 @@ private:
         };
         const std::size_t first = out_->vectors.size();
         polyline({at(0, 0), at(w, 0), at(w, h), at(0, h)}, true, colour, ctx);
+        mark_text_area(first);
         // The text itself, where its style's font can be shown, standing on
         // the box's baseline at the point its justification names; its own
         // width factor and obliquing angle, else its style's.

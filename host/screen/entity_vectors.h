@@ -28,6 +28,9 @@ struct WorldVector {
     // The box of a text that is also given as a WorldText: a picture that
     // writes the text leaves its box out.
     bool text_box = false;
+    // One side of a text's box, whether the text is shown or only its box:
+    // a pick inside the box picks the text.
+    bool text_area = false;
 };
 
 // How a text's lines stand on their anchor point.

@@ -17,10 +17,9 @@
 
 namespace host {
 
-Outline entity_outline(const Database& db, ObjectId id) {
-    if (!db.valid(id)) return {};
-    WorldPicture picture;
-    draw_entity(db, id, picture);
+namespace {
+
+Outline outline_of(const WorldPicture& picture) {
     Outline out;
     out.reserve(picture.vectors.size() + picture.fills.size());
     for (const WorldVector& v : picture.vectors) {
@@ -41,6 +40,36 @@ Outline entity_outline(const Database& db, ObjectId id) {
         for (const auto& r : f.other_rings) ring(r);
     }
     return out;
+}
+
+// Is p inside one of the text boxes of a picture (four sides in a row)?
+bool inside_text_box(const WorldPicture& picture, Pt2 p) {
+    const auto& v = picture.vectors;
+    for (std::size_t i = 0; i + 4 <= v.size(); ++i) {
+        if (!v[i].text_area) continue;
+        bool box = true;
+        for (std::size_t k = 0; k < 4 && box; ++k) box = v[i + k].text_area && v[i + k].to == v[i + (k + 1) % 4].from;
+        if (!box) continue;
+        // Crossings of a ray from p to the right with the box's sides.
+        bool in = false;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const Vec3& a = v[i + k].from;
+            const Vec3& b = v[i + k].to;
+            if ((a.y > p[1]) != (b.y > p[1]) && p[0] < a.x + (p[1] - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+        }
+        if (in) return true;
+        i += 3;
+    }
+    return false;
+}
+
+}  // namespace
+
+Outline entity_outline(const Database& db, ObjectId id) {
+    if (!db.valid(id)) return {};
+    WorldPicture picture;
+    draw_entity(db, id, picture);
+    return outline_of(picture);
 }
 
 Box make_box(Pt2 a, Pt2 b) {
@@ -146,9 +175,15 @@ std::optional<double> curve_distance(const dxf::TagList& tags, Pt2 p) {
 }  // namespace
 
 double entity_distance(const Database& db, ObjectId id, Pt2 p) {
-    const Outline outline = entity_outline(db, id);
+    if (!db.valid(id)) return std::numeric_limits<double>::infinity();
+    WorldPicture picture;
+    draw_entity(db, id, picture);
+    const Outline outline = outline_of(picture);
     if (outline.empty()) return std::numeric_limits<double>::infinity();
     if (const auto d = curve_distance(db.tags(id), p)) return *d;
+    // A pick inside a text's box (a text, or the text of a dimension or a
+    // block) is on it.
+    if (inside_text_box(picture, p)) return 0.0;
     return outline_distance(outline, p);
 }
 

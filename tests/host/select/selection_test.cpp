@@ -476,6 +476,34 @@ TEST(PickAperture, FindsACircleAnywhereOnItsOutline) {
     EXPECT_EQ(picked(-5000 - 1000 * std::cos(mid), -1000 * std::sin(mid)), "");  // off its sweep
 }
 
+// A pick inside a text's box is on the text: a plain text, and the text of
+// a dimension whose line is broken around it (the pick then finds the
+// dimension); just outside the box nothing is found.
+TEST(PickAperture, FindsATextAndADimensionInsideTheTextsBox) {
+    const std::vector<Groups> blocks = {
+        {{0, "BLOCK"}, {8, "0"}, {2, "*D1"}, {70, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "*D1"}},
+        line("34", "0", 0, -12, 36, -12),
+        line("35", "0", 44, -12, 80, -12),
+        {{0, "TEXT"}, {5, "36"}, {8, "0"}, {10, "37.5"}, {20, "-12.5"}, {30, "0"}, {40, "2.5"}, {1, "80"}},
+        {{0, "ENDBLK"}, {8, "0"}},
+    };
+    const Groups dim{{0, "DIMENSION"}, {5, "41"}, {8, "0"},  {2, "*D1"}, {10, "80"}, {20, "-12"}, {30, "0"},
+                     {70, "0"},        {13, "0"}, {23, "0"}, {33, "0"},  {14, "80"}, {24, "0"},   {34, "0"}};
+    const Groups text{{0, "TEXT"}, {5, "42"}, {8, "0"}, {10, "0"}, {20, "100"}, {30, "0"}, {40, "2"}, {1, "ABCD"}};
+    load_current(r12_drawing({dim, text}, blocks));
+    host::sysvar_put("VIEWSIZE", host::VarValue::of_real(48.0));  // aperture 0.3
+    const auto picked = [](double x, double y) {
+        const std::vector<host::ObjectId> found = host::select_pick(db(), {x, y});
+        return found.empty() ? std::string{} : db().handle(found.front());
+    };
+    EXPECT_EQ(picked(4, 101), "42");      // the middle of the text's box, 8 by 2
+    EXPECT_EQ(picked(7.9, 100.1), "42");  // a corner
+    EXPECT_EQ(picked(4, 102.5), "");      // half a unit above it
+    EXPECT_EQ(picked(40, -11.5), "41");   // the dimension's text, where its line has a gap
+    EXPECT_EQ(picked(40, -9.5), "");
+    EXPECT_EQ(picked(20, -12), "41");  // its line
+}
+
 TEST(SelectionLine, Grammar) {
     using K = host::SelectionLine::Kind;
     struct Case {
