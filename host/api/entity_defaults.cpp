@@ -66,7 +66,13 @@ dxf::TagList with_entity_defaults(dxf::TagList tags) {
     if (tags.empty()) return tags;
     dxf::TagList out = std::move(tags);
     const std::string type = out[0].value;
-    for (const DefaultGroup& d : defaults_of(type)) {
+    const auto defaults = defaults_of(type);
+    // Room for every default at once: a long list is not moved once more
+    // for the first group added.
+    std::size_t room = out.size();
+    for (const DefaultGroup& d : defaults) room += d.value.size();
+    out.reserve(room);
+    for (const DefaultGroup& d : defaults) {
         if (&d == &layer_default() && type == "SEQEND") continue;
         if (d.applies && !d.applies(out)) continue;
         std::size_t end = xdata_start(out);

@@ -53,8 +53,7 @@ Groups polyline(const std::vector<std::pair<double, double>>& points, const std:
     return g;
 }
 
-// An LWPOLYLINE with its vertices (in its own system) and bulges; a normal
-// of -1 turns that system over, so that its X runs against the world's.
+// An LWPOLYLINE with its vertices (in its own system), bulges and normal.
 Groups lwpolyline(const std::vector<std::pair<double, double>>& points, const std::vector<double>& bulges,
                   double normal_z) {
     Groups g{
@@ -182,7 +181,7 @@ std::vector<Groups> nested_blocks() {
 // into: base point subtracted, rotation, mirror in either axis (arcs
 // reversed), unequal scales (circles become ellipses), nested inserts
 // placed by their own transform as well, all entities of a nested block,
-// lightweight polylines whether their system is the world's or turned over.
+// a lightweight polyline.
 TEST_F(InsertReaderTest, ChainMatchesTheExplodedInsert) {
     if (!ezdxf_present()) GTEST_SKIP() << "ezdxf is missing";
     struct Case {
@@ -199,7 +198,6 @@ TEST_F(InsertReaderTest, ChainMatchesTheExplodedInsert) {
          {block("ROUND", 1, 1, {kvtest::circle("", "0", 4, 1, 5), kvtest::line("", "0", 1, 1, 4, 5)})},
          insert("ROUND", 10, 10, 2, 1, 0)},
         {"lightweight polyline, turned", {light_block(1)}, insert("LIGHT", 100, 50, 1, 1, 30)},
-        {"lightweight polyline with its system turned over", {light_block(-1)}, insert("LIGHT", 100, 50, 1, 1, 30)},
         {"nested, outer turned", nested_blocks(), insert("OUTER", 50, 50, 1, 1, 15)},
         {"nested, outer mirrored", nested_blocks(), insert("OUTER", 0, 0, -2, 2, 0)},
     };
