@@ -283,11 +283,16 @@ int entmod_in_drawing(const resbuf* ent) {
     if (type_at != conv.body.end()) {
         if (!same_name(type_at->value, original[0].value)) return RTERROR;
         // A whole list: it replaces the entity's groups.
-        // The converted groups are moved over: they are not needed again.
-        body.reserve(conv.body.size());
-        body.push_back(original[0]);
-        for (auto it = conv.body.begin(); it != conv.body.end(); ++it)
-            if (it != type_at) body.push_back(std::move(*it));
+        // The converted groups are taken over: they are not needed again.
+        if (type_at == conv.body.begin()) {
+            body = std::move(conv.body);
+            body.front() = original[0];
+        } else {
+            body.reserve(conv.body.size());
+            body.push_back(original[0]);
+            for (auto it = conv.body.begin(); it != conv.body.end(); ++it)
+                if (it != type_at) body.push_back(std::move(*it));
+        }
     } else {
         // Only some groups: each replaces the group of that code in turn.
         body.assign(own_begin, own_end);
