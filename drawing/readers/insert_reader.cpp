@@ -303,13 +303,15 @@ void add_old_polyline(Walk& walk, const Placement& place, const resbuf* header, 
 
 void add_light_polyline(Walk& walk, const Placement& place, const resbuf* list, const ads_name entity) {
     BlockPolyline p;
-    int vertex = 0;
+    // The database's vertices, fetched in one pass: asked for one at a time,
+    // each answer would cost a walk over the whole polyline.
+    const std::vector<Vec3> stored = get_polyline_vertices(entity);
+    std::size_t vertex = 0;
     for (const resbuf* item = list; item != nullptr && item->restype != -3; item = item->rbnext) {
         switch (item->restype) {
             case 10: {
-                ads_point at{0.0, 0.0, 0.0};
                 std::optional<Vec3> point = group_point(*item);
-                if (get_polyline_vertex(entity, vertex, at) == 1) point = Vec3{at[0], at[1], point ? point->z : 0.0};
+                if (vertex < stored.size()) point = Vec3{stored[vertex].x, stored[vertex].y, point ? point->z : 0.0};
                 if (!point) return;
                 ++vertex;
                 p.points.push_back(*point);

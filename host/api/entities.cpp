@@ -178,6 +178,27 @@ bool valid_entity_list(const std::string& type, const dxf::TagList& body) {
 
 const std::string& last_anonymous_block_name() { return anonymous_name_slot(); }
 
+std::optional<Vec3> entity_extrusion(const ads_name ent) {
+    if (!ent) return std::nullopt;
+    Database& db = current_drawing();
+    const DbObject* o = db.object(db.from_name(ent));
+    if (!o || o->erased) return std::nullopt;
+    const dxf::TagList& tags = o->tags;
+    const std::size_t end = xdata_start(tags);
+    // A default extrusion, where the kind has one, is world Z as well.
+    Vec3 normal{0, 0, 1};
+    for (std::size_t i = 0; i < end;) {
+        const std::size_t n = dxf::unit_length(tags, i, end);
+        if (tags[i].code == 210) {
+            double p[3] = {0, 0, 0};
+            for (std::size_t k = 0; k < n; ++k) dxf::parse_double(tags[i + k].value, p[k]);
+            normal = Vec3{p[0], p[1], p[2]};
+        }
+        i += n;
+    }
+    return normal;
+}
+
 }  // namespace host
 
 using namespace host;
@@ -190,7 +211,7 @@ static resbuf* entgetx_body(const ads_name ent, const resbuf* apps) {
     if (!o || o->erased) return nullptr;
     std::size_t xd = xdata_start(o->tags);
     dxf::TagList body(o->tags.begin(), o->tags.begin() + static_cast<std::ptrdiff_t>(xd));
-    if (o->kind == ObjectKind::Entity) body = with_entity_defaults(body);
+    if (o->kind == ObjectKind::Entity) body = with_entity_defaults(std::move(body));
     ListBuilder list;
     list.add_name(-1, ent);
     list.add_tags(db, body, 0, body.size(), o->kind == ObjectKind::Entity ? std::string_view{body[0].value} : "");
@@ -246,9 +267,13 @@ int entmod_in_drawing(const resbuf* ent) {
     const DbObject* o = db.object(id);
     if (!o || o->erased || (o->kind != ObjectKind::Entity && o->kind != ObjectKind::TableRecord)) return RTERROR;
     if (o->kind == ObjectKind::Entity && locked_in_a_space(db, id)) return RTREJ;
-    const dxf::TagList original = o->tags;
+    // The object's groups are read where they stand, not copied (a polyline
+    // of many vertices holds a long list): nothing below changes the drawing
+    // before the object itself is updated. Its own groups end at oxd.
+    const dxf::TagList& original = o->tags;
     const std::size_t oxd = xdata_start(original);
-    const dxf::TagList original_body(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(oxd));
+    const auto own_begin = original.begin();
+    const auto own_end = original.begin() + static_cast<std::ptrdiff_t>(oxd);
     ConvertedList conv;
     std::string error;
     if (!list_to_tags(db, ent->rbnext, &original, original[0].value, conv, error)) return RTERROR;
@@ -258,12 +283,19 @@ int entmod_in_drawing(const resbuf* ent) {
     if (type_at != conv.body.end()) {
         if (!same_name(type_at->value, original[0].value)) return RTERROR;
         // A whole list: it replaces the entity's groups.
-        body.push_back(original[0]);
-        for (auto it = conv.body.begin(); it != conv.body.end(); ++it)
-            if (it != type_at) body.push_back(*it);
+        // The converted groups are taken over: they are not needed again.
+        if (type_at == conv.body.begin()) {
+            body = std::move(conv.body);
+            body.front() = original[0];
+        } else {
+            body.reserve(conv.body.size());
+            body.push_back(original[0]);
+            for (auto it = conv.body.begin(); it != conv.body.end(); ++it)
+                if (it != type_at) body.push_back(std::move(*it));
+        }
     } else {
         // Only some groups: each replaces the group of that code in turn.
-        body = original_body;
+        body.assign(own_begin, own_end);
         std::map<int, std::size_t> used;
         for (const auto& t : conv.body) {
             std::size_t k = used[t.code]++;
@@ -282,27 +314,25 @@ int entmod_in_drawing(const resbuf* ent) {
     const int hcode = (o->kind == ObjectKind::TableRecord && original[0].value == "DIMSTYLE") ? 105 : 5;
     // Each stays where the list has it, or goes back to its old place.
     auto keep_group = [&](int code) {
-        auto old_at =
-            std::find_if(original_body.begin(), original_body.end(), [&](const dxf::Tag& t) { return t.code == code; });
+        auto old_at = std::find_if(own_begin, own_end, [&](const dxf::Tag& t) { return t.code == code; });
         auto new_at = std::find_if(body.begin() + 1, body.end(), [&](const dxf::Tag& t) { return t.code == code; });
-        if (old_at == original_body.end()) {
+        if (old_at == own_end) {
             if (code == hcode && new_at != body.end()) body.erase(new_at);
             return;
         }
         if (new_at != body.end()) {
             *new_at = *old_at;
         } else {
-            auto index =
-                std::min<std::ptrdiff_t>(old_at - original_body.begin(), static_cast<std::ptrdiff_t>(body.size()));
+            auto index = std::min<std::ptrdiff_t>(old_at - own_begin, static_cast<std::ptrdiff_t>(body.size()));
             body.insert(body.begin() + index, *old_at);
         }
     };
     keep_group(hcode);
     keep_group(330);
     if (o->kind == ObjectKind::Entity) {
-        body = without_added_defaults(body, original_body);
+        body = without_added_defaults(std::move(body), original);
     }
-    if (!db.r12() && find(original_body, 100, oxd) && !find(body, 100, body.size())) {
+    if (!db.r12() && find(original, 100, oxd) && !find(body, 100, body.size())) {
         dxf::TagList head, rest{body[0]};
         for (std::size_t i = 1; i < body.size(); ++i) {
             if (body[i].code == hcode || body[i].code == 330)
@@ -329,7 +359,7 @@ int entmod_in_drawing(const resbuf* ent) {
     if (!values_acceptable(db, original[0].value, tags, id, &original)) return RTERROR;
     // Only a layer the list changes to is made; the entity's own layer is
     // left alone even when the drawing has no table entry for it.
-    const auto* old_layer = find(original_body, 8, oxd);
+    const auto* old_layer = find(original, 8, oxd);
     const auto* new_layer = find(tags, 8, xdata_start(tags));
     const bool entity = o->kind == ObjectKind::Entity;
     if (entity && new_layer && (!old_layer || old_layer->value != new_layer->value)) ensure_layer(db, tags);

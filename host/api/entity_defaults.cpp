@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -61,11 +62,17 @@ std::size_t insert_position(const dxf::TagList& tags, int code, const char* subc
 
 }  // namespace
 
-dxf::TagList with_entity_defaults(const dxf::TagList& tags) {
+dxf::TagList with_entity_defaults(dxf::TagList tags) {
     if (tags.empty()) return tags;
-    dxf::TagList out = tags;
-    const std::string type = tags[0].value;
-    for (const DefaultGroup& d : defaults_of(type)) {
+    dxf::TagList out = std::move(tags);
+    const std::string type = out[0].value;
+    const auto defaults = defaults_of(type);
+    // Room for every default at once: a long list is not moved once more
+    // for the first group added.
+    std::size_t room = out.size();
+    for (const DefaultGroup& d : defaults) room += d.value.size();
+    out.reserve(room);
+    for (const DefaultGroup& d : defaults) {
         if (&d == &layer_default() && type == "SEQEND") continue;
         if (d.applies && !d.applies(out)) continue;
         std::size_t end = xdata_start(out);
@@ -76,10 +83,10 @@ dxf::TagList with_entity_defaults(const dxf::TagList& tags) {
     return out;
 }
 
-dxf::TagList without_added_defaults(const dxf::TagList& changed, const dxf::TagList& original) {
+dxf::TagList without_added_defaults(dxf::TagList changed, const dxf::TagList& original) {
     if (changed.empty()) return changed;
-    dxf::TagList out = changed;
-    const std::string type = changed[0].value;
+    dxf::TagList out = std::move(changed);
+    const std::string type = out[0].value;
     for (const DefaultGroup& d : defaults_of(type)) {
         if (has_code(original, d.code, xdata_start(original))) continue;
         std::size_t end = xdata_start(out);

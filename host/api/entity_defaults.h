@@ -10,11 +10,13 @@
 namespace host {
 
 // Adds the missing default groups to an entity's list (in the position the
-// group takes in its subclass).
-dxf::TagList with_entity_defaults(const dxf::TagList& tags);
+// group takes in its subclass). Taken by value: a caller that hands over
+// its list has it extended in place rather than copied.
+dxf::TagList with_entity_defaults(dxf::TagList tags);
 
 // Drops groups that the original list lacked and that still carry their
-// default value.
-dxf::TagList without_added_defaults(const dxf::TagList& changed, const dxf::TagList& original);
+// default value. Only the groups of original before its extended data
+// count. Taken by value, as above.
+dxf::TagList without_added_defaults(dxf::TagList changed, const dxf::TagList& original);
 
 }  // namespace host

@@ -181,6 +181,10 @@ public:
 
     bool convert(const resbuf* rb, const dxf::TagList* original, ConvertedList& out, std::string& error) {
         if (original) {
+            // A list handed back holds about as many groups as the original:
+            // room for them at once, so that a long list is not moved again
+            // each time it grows.
+            out.body.reserve(xdata_start(*original));
             body_index_.build(*original, 0, xdata_start(*original));
             for (const auto& app : split_xdata(*original)) {
                 UnitIndex idx;

@@ -73,6 +73,11 @@ struct HeaderSnapshot {
 struct DatabaseObserver {
     virtual ~DatabaseObserver() = default;
     virtual void before_object_change(const ObjectSnapshot& before) = 0;
+    // The same, with the snapshot handed over: an observer that keeps it
+    // takes it without copying the object's groups again (a polyline of
+    // many vertices holds a long list). By default it is shown to
+    // before_object_change.
+    virtual void take_object_snapshot(ObjectSnapshot&& before) { before_object_change(before); }
     virtual void before_block_change(const BlockSnapshot& before) = 0;
     virtual void before_header_change(const HeaderSnapshot& before) = 0;
 };

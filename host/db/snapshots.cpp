@@ -56,7 +56,7 @@ void Database::notify(ObjectId id) {
     const ObjectKind kind = objects_[id].kind;
     if (kind == ObjectKind::TableRecord || kind == ObjectKind::BlockBegin) names_changed();
     about_to_change();
-    if (observer_) observer_->before_object_change(snapshot(id));
+    if (observer_) observer_->take_object_snapshot(snapshot(id));
     modified_ = true;
     ++changes_;
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -64,6 +65,7 @@ public:
     void set_restorer(UndoRestorer restorer) { restorer_ = std::move(restorer); }
 
     void before_object_change(const ObjectSnapshot& before) override { record(before); }
+    void take_object_snapshot(ObjectSnapshot&& before) override { record(std::move(before)); }
     void before_block_change(const BlockSnapshot& before) override { record(before); }
     void before_header_change(const HeaderSnapshot& before) override { record(before); }
     void sysvar_changed(const std::string& name, const VarValue& old_value);

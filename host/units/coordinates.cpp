@@ -5,24 +5,13 @@
 #include "ads_entities.h"
 #include "ads_units.h"
 #include "host/api/api_edge.h"
+#include "host/api/entities.h"
 #include "host/sysvars/sysvar_table.h"
 
 namespace host {
 namespace {
 
 Vec3 sysvar_vec(const char* name) { return Vec3::from(sysvar_point(name)); }
-
-// The entity's extrusion (210), world Z when absent.
-std::optional<Vec3> entity_normal(const ads_name ent) {
-    resbuf* list = ads_entget(ent);
-    if (list == nullptr) return std::nullopt;
-    Vec3 n{0, 0, 1};
-    for (const resbuf* rb = list; rb != nullptr; rb = rb->rbnext) {
-        if (rb->restype == 210) n = Vec3::from(rb->resval.rpoint);
-    }
-    ads_relrb(list);
-    return n;
-}
 
 std::optional<Frame> object_frame(const Vec3& normal) {
     if (!normal.finite()) return std::nullopt;
@@ -52,7 +41,8 @@ std::optional<Frame> frame_of(const resbuf* code) {
                 default: return std::nullopt;
             }
         case RTENAME: {
-            auto n = entity_normal(code->resval.rlname);
+            // The entity's extrusion, read without fetching its whole list.
+            auto n = entity_extrusion(code->resval.rlname);
             return n ? object_frame(*n) : std::nullopt;
         }
         case RT3DPOINT: return object_frame(Vec3::from(code->resval.rpoint));

@@ -53,6 +53,20 @@ Groups polyline(const std::vector<std::pair<double, double>>& points, const std:
     return g;
 }
 
+// An LWPOLYLINE with its vertices (in its own system), bulges and normal.
+Groups lwpolyline(const std::vector<std::pair<double, double>>& points, const std::vector<double>& bulges,
+                  double normal_z) {
+    Groups g{
+        {0, "LWPOLYLINE"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbPolyline"}, {90, std::to_string(points.size())},
+        {70, "0"}};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        g.insert(g.end(), {{10, number(points[i].first)}, {20, number(points[i].second)}});
+        if (bulges[i] != 0.0) g.push_back({42, number(bulges[i])});
+    }
+    g.insert(g.end(), {{210, "0.0"}, {220, "0.0"}, {230, number(normal_z)}});
+    return g;
+}
+
 std::string num(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.6f", v);
@@ -147,6 +161,12 @@ Groups part_block() {
          polyline({{20, 0}, {30, 0}, {30, 10}, {40, 10}}, {0, 1, 0, 0})});
 }
 
+// "LIGHT" holds the same outline as the polyline of "PART", drawn as an
+// LWPOLYLINE: its vertices are read from the drawing's own place for them.
+Groups light_block(double normal_z) {
+    return block("LIGHT", 5, 5, {lwpolyline({{20, 0}, {30, 0}, {30, 10}, {40, 10}}, {0, 1, 0, 0}, normal_z)});
+}
+
 // Nested: "OUTER" holds a line and "INNER", itself moved, turned and scaled
 // inside it; "INNER" holds more than sixteen entities.
 std::vector<Groups> nested_blocks() {
@@ -160,7 +180,8 @@ std::vector<Groups> nested_blocks() {
 // The chain read from each insert is the geometry ezdxf explodes the insert
 // into: base point subtracted, rotation, mirror in either axis (arcs
 // reversed), unequal scales (circles become ellipses), nested inserts
-// placed by their own transform as well, all entities of a nested block.
+// placed by their own transform as well, all entities of a nested block,
+// a lightweight polyline.
 TEST_F(InsertReaderTest, ChainMatchesTheExplodedInsert) {
     if (!ezdxf_present()) GTEST_SKIP() << "ezdxf is missing";
     struct Case {
@@ -176,6 +197,7 @@ TEST_F(InsertReaderTest, ChainMatchesTheExplodedInsert) {
         {"unequal scales",
          {block("ROUND", 1, 1, {kvtest::circle("", "0", 4, 1, 5), kvtest::line("", "0", 1, 1, 4, 5)})},
          insert("ROUND", 10, 10, 2, 1, 0)},
+        {"lightweight polyline, turned", {light_block(1)}, insert("LIGHT", 100, 50, 1, 1, 30)},
         {"nested, outer turned", nested_blocks(), insert("OUTER", 50, 50, 1, 1, 15)},
         {"nested, outer mirrored", nested_blocks(), insert("OUTER", 0, 0, -2, 2, 0)},
     };

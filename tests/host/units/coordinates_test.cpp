@@ -165,4 +165,47 @@ TEST(Trans, EntityObjectSystem) {
     EXPECT_EQ(ads_trans(p, &ent, &world, 0, w), RTERROR);
 }
 
+// The object system of an entity is the one its own list names: the
+// extrusion ads_entget reports (world Z where the list has none), however
+// the entity carries it; an erased entity names none.
+TEST(Trans, EntityObjectSystemIsTheExtrusionEntgetReports) {
+    const double tilted[3] = {0.3, -0.4, 0.866};
+    const double down[3] = {0.0, 0.0, -1.0};
+    const double at[3] = {1.0, 2.0, 0.0};
+    const double to[3] = {4.0, 6.0, 0.0};
+    struct Case {
+        const char* what;
+        resbuf* list;
+    };
+    const Case cases[] = {
+        {"circle, tilted", ads_buildlist(RTDXF0, "CIRCLE", 8, "0", 10, at, 40, 1.0, 210, tilted, 0)},
+        {"line without extrusion", ads_buildlist(RTDXF0, "LINE", 8, "0", 10, at, 11, to, 0)},
+        {"lightweight polyline, turned over",
+         ads_buildlist(RTDXF0, "LWPOLYLINE", 100, "AcDbEntity", 8, "0", 100, "AcDbPolyline", 90, 2, 70, 0, 10, at, 10,
+                       to, 210, down, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(ads_entmake(c.list), RTNORM);
+        ads_relrb(c.list);
+        resbuf ent{};
+        ent.restype = RTENAME;
+        ASSERT_EQ(ads_entlast(ent.resval.rlname), RTNORM);
+        resbuf* got = ads_entget(ent.resval.rlname);
+        ASSERT_NE(got, nullptr);
+        resbuf named = normal(0, 0, 1);
+        for (const resbuf* rb = got; rb != nullptr; rb = rb->rbnext)
+            if (rb->restype == 210) named = normal(rb->resval.rpoint[0], rb->resval.rpoint[1], rb->resval.rpoint[2]);
+        ads_relrb(got);
+        const resbuf world = code(0);
+        const ads_point p = {2.5, -1.0, 0.75};
+        ads_point by_entity, by_normal;
+        ASSERT_EQ(ads_trans(p, &ent, &world, 0, by_entity), RTNORM);
+        ASSERT_EQ(ads_trans(p, &named, &world, 0, by_normal), RTNORM);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(by_entity[i], by_normal[i]) << i;
+        ASSERT_EQ(ads_entdel(ent.resval.rlname), RTNORM);
+        EXPECT_EQ(ads_trans(p, &ent, &world, 0, by_entity), RTERROR);
+    }
+}
+
 }  // namespace
