@@ -1,6 +1,7 @@
 // Storage of the command layer's flags.
 #include "commands/command_layer_state.h"
 
+#include "dimensions/write/dimension_writer.h"
 #include "model/evaluation.h"
 
 namespace kv {
@@ -28,6 +29,9 @@ void reset_write_back() {
     CommandLayerState& state = command_layer_state();
     state.drawing_changed = 0;
     state.write_back_mode = 1;
+    // The records are freed with the model: what was handed back by their
+    // indices no longer says anything.
+    forget_handed_back_dimensions();
 }
 
 void reset_command_layer_state() { command_layer_state() = CommandLayerState{}; }

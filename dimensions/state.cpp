@@ -7,6 +7,7 @@
 #include "dimensions/records/current_dimension.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/units/dimension_units.h"
+#include "dimensions/write/dimension_writer.h"
 
 namespace kv {
 
@@ -17,6 +18,7 @@ void reset_dimensions_state() {
     clear_line_segments();
     reset_dimension_read_counts();
     reset_dimension_display();
+    forget_handed_back_dimensions();
 }
 
 }  // namespace kv

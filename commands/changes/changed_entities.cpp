@@ -63,17 +63,25 @@ void draw_insert(ObjectRef item) {
 int is_changed_entity(std::int32_t index) {
     const ChangedEntityState& state = changed_entity_state();
     if (state.all_entities_changed == 1) return entity_index_ok(8805, index);
-    for (const std::int32_t i : state.entities)
-        if (i == index) return 1;
-    return 0;
+    if (index < 0 || static_cast<std::size_t>(index) >= state.on_list.size()) return 0;
+    return state.on_list[static_cast<std::size_t>(index)];
 }
 
-void append_changed_entity(std::int32_t index) { changed_entity_state().entities.push_back(index); }
+void append_changed_entity(std::int32_t index) {
+    ChangedEntityState& state = changed_entity_state();
+    state.entities.push_back(index);
+    if (index < 0) return;
+    const auto at = static_cast<std::size_t>(index);
+    if (at >= state.on_list.size()) state.on_list.resize(at + 1, 0);
+    state.on_list[at] = 1;
+}
 
 void clear_changed_entities() {
-    std::vector<std::int32_t>& list = changed_entity_state().entities;
-    list.clear();
-    list.shrink_to_fit();
+    ChangedEntityState& state = changed_entity_state();
+    state.entities.clear();
+    state.entities.shrink_to_fit();
+    state.on_list.clear();
+    state.on_list.shrink_to_fit();
 }
 
 void draw_change_all_viewports(std::int32_t mode, ObjectRef item, PlaneValue pick) {

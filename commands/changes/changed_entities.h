@@ -14,6 +14,9 @@ namespace kv {
 struct ChangedEntityState {
     // Entity indices of the current change, in the order they were marked.
     std::vector<std::int32_t> entities;
+    // By entity index, 1 for an index on `entities`: the update asks of
+    // every record whether it is on the list.
+    std::vector<std::uint8_t> on_list;
     // While 1 every valid entity index counts as changed.
     std::int32_t all_entities_changed = 0;
     // Set by the trace: the change is drawn in the trace colour.

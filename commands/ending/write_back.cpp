@@ -149,6 +149,7 @@ int write_back_changes(std::int32_t mode, std::span<const EntityKindRow> kinds) 
 void update_drawing_entities() { update_drawing_entities(is_changed_entity); }
 
 void update_drawing_entities(int (*changed)(std::int32_t index)) {
+    const UpdateChangedEntities updating;
     StateColourSets sets;
     const std::int32_t count = entity_count();
     for (std::int32_t i = 1; i <= count; ++i) {

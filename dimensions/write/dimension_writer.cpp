@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "ads.h"
@@ -162,13 +164,13 @@ void build_points(std::int32_t index, std::int32_t three_points, std::int32_t* t
 }
 
 // Group 1: the override text is cleared where the number the host draws
-// is to show the new value.
-void write_text(std::int32_t index, resbuf& item) {
+// is to show the new value; true when it was.
+bool write_text(std::int32_t index, resbuf& item) {
     const char* text = item.resval.rstring;
-    if (text != nullptr && std::strstr(text, "<>") != nullptr) return;
-    if (text == nullptr || *text == '\0') return;
+    if (text != nullptr && std::strstr(text, "<>") != nullptr) return false;
+    if (text == nullptr || *text == '\0') return false;
     EntityRecord& r = *entity_record(index);
-    if (r.changed != 1) return;
+    if (r.changed != 1) return false;
     bool clear = false;
     if (settings_state().active.switches.user_text_flag == 1) {
         const ObjectRef last = dimension_writer_services().last_edited_dimension();
@@ -180,11 +182,12 @@ void write_text(std::int32_t index, resbuf& item) {
             clear = true;
         }
     }
-    if (!clear) return;
+    if (!clear) return false;
     char* empty = strdup("");
-    if (empty == nullptr) return;
+    if (empty == nullptr) return false;
     std::free(item.resval.rstring);
     item.resval.rstring = empty;
+    return true;
 }
 
 // A point of the entity's own coordinate system, from the world: the system
@@ -227,15 +230,22 @@ struct Written {
     Vec3 normal{};
 };
 
-void edit_list(std::int32_t index, resbuf* list, const std::array<Vec3, 7>& g, const Written& w) {
+// Edits the list; true when a group was added or its value changed.
+bool edit_list(std::int32_t index, resbuf* list, const std::array<Vec3, 7>& g, const Written& w) {
     // The 50, 12 and 16 groups are written whatever the entity had: a
     // dimension made rotated carries its rotation, and every point is put
     // in the system of the extrusion written.
-    if (find_own_group(list, 50) == nullptr) append_own_group(list, 50, RTREAL);
-    if (find_own_group(list, 12) == nullptr) append_own_group(list, 12, RT3DPOINT);
-    if (find_own_group(list, 16) == nullptr) append_own_group(list, 16, RT3DPOINT);
+    bool changed = false;
+    const auto ensure_group = [&](int code, short type) {
+        if (find_own_group(list, code) != nullptr) return;
+        append_own_group(list, code, type);
+        changed = true;
+    };
+    ensure_group(50, RTREAL);
+    ensure_group(12, RT3DPOINT);
+    ensure_group(16, RT3DPOINT);
     const bool unit_z = w.normal.x == 0.0 && w.normal.y == 0.0 && w.normal.z == 1.0;
-    if (w.has_normal && !unit_z && find_own_group(list, 210) == nullptr) append_own_group(list, 210, RT3DPOINT);
+    if (w.has_normal && !unit_z) ensure_group(210, RT3DPOINT);
 
     resbuf system{};
     if (w.has_normal) {
@@ -249,26 +259,64 @@ void edit_list(std::int32_t index, resbuf* list, const std::array<Vec3, 7>& g, c
         system.resval.rlname[1] = entity_record(index)->entity_name.words[1];
     }
     for (resbuf* rb = list; rb != nullptr && rb->restype != -3; rb = rb->rbnext) {
+        const auto slot = [&] { return g[static_cast<std::size_t>(rb->restype - 10)]; };
         switch (rb->restype) {
-            case 1: write_text(index, *rb); break;
-            case 8: set_color_layer_in_list(0, index, &rb->resval.rstring); break;
+            case 1: changed = write_text(index, *rb) || changed; break;
+            case 8: changed = set_group_layer(0, index, *rb) || changed; break;
             case 10:
             case 13:
             case 14:
-            case 15: set_group_point(*rb, g[static_cast<std::size_t>(rb->restype - 10)]); break;
+            case 15: changed = set_group_point(*rb, slot()) || changed; break;
             case 11:
             case 12:
-            case 16:
-                set_group_point(*rb, to_entity_system(g[static_cast<std::size_t>(rb->restype - 10)], system));
+            case 16: changed = set_group_point(*rb, to_entity_system(slot(), system)) || changed; break;
+            case 50: changed = set_group_real(*rb, w.rotation * kRadiansPerDegree) || changed; break;
+            case 70: {
+                const auto flags = static_cast<short>(w.type | (rb->resval.rint & 32));
+                changed = changed || flags != rb->resval.rint;
+                rb->resval.rint = flags;
                 break;
-            case 50: rb->resval.rreal = w.rotation * kRadiansPerDegree; break;
-            case 70: rb->resval.rint = static_cast<short>(w.type | (rb->resval.rint & 32)); break;
+            }
             case 210:
-                if (w.has_normal) set_group_point(*rb, w.normal);
+                if (w.has_normal) changed = set_group_point(*rb, w.normal) || changed;
                 break;
             default: break;
         }
     }
+    return changed;
+}
+
+// The dimension variables each dimension was last handed back with in this
+// command, by record index: a dimension whose groups and variables are as
+// they were then already shows what a write would draw.
+std::unordered_map<std::int32_t, DimensionVariables>& handed_back_variables() {
+    static std::unordered_map<std::int32_t, DimensionVariables> variables;
+    return variables;
+}
+
+// Every variable the style update sends, for comparing two sets.
+auto sent_variables(const DimensionVariables& v) {
+    return std::tie(v.oblique, v.excluded, v.DIMTXSTY, v.DIMDEC, v.DIMALT, v.DIMALTD, v.DIMALTF, v.DIMAPOST, v.DIMASZ,
+                    v.DIMBLK, v.DIMBLK1, v.DIMBLK2, v.DIMCEN, v.DIMCLRD, v.DIMCLRE, v.DIMCLRT, v.DIMDLE, v.DIMDLI,
+                    v.DIMEXE, v.DIMEXO, v.DIMGAP, v.DIMLFAC, v.DIMLIM, v.DIMPOST, v.DIMRND, v.DIMSAH, v.DIMSCALE,
+                    v.DIMSE1, v.DIMSE2, v.DIMSOXD, v.DIMSTYLE, v.DIMTAD, v.DIMTFAC, v.DIMTIH, v.DIMTIX, v.DIMTM,
+                    v.DIMTOFL, v.DIMTOH, v.DIMTOL, v.DIMTP, v.DIMTSZ, v.DIMTVP, v.DIMTXT, v.units_format, v.DIMZIN);
+}
+
+bool variables_as_handed_back(std::int32_t index) {
+    const DimensionVariables* now = dimension_variables(index);
+    const auto& handed = handed_back_variables();
+    const auto found = handed.find(index);
+    return now != nullptr && found != handed.end() && sent_variables(found->second) == sent_variables(*now);
+}
+
+void note_handed_back(std::int32_t index) {
+    const DimensionVariables* now = dimension_variables(index);
+    if (now == nullptr) {
+        handed_back_variables().erase(index);
+        return;
+    }
+    handed_back_variables().insert_or_assign(index, *now);
 }
 
 // The extrusion the dimension is written with: the current normal of its
@@ -325,12 +373,17 @@ int write_back_dimension(std::int32_t index) {
 
     const EntityList list(kListSite, 0, entity_record(index)->entity_name.words);
     if (!list) return 0;
-    edit_list(index, list.head(), g, w);
+    const bool changed = edit_list(index, list.head(), g, w);
     if (is_object_defined(entity_record(index)->object) == 0)
         set_dimvar_int(kDimdecSite, index, kDimdec, value.decimals);
+    if (leave_as_it_stands(changed) && variables_as_handed_back(index)) return 1;
     restore_dimension_style(index);
-    return list.hand_back(kModifySite) == RTNORM ? 1 : 0;
+    const int status = list.hand_back(kModifySite);
+    note_handed_back(index);
+    return status == RTNORM ? 1 : 0;
 }
+
+void forget_handed_back_dimensions() { handed_back_variables().clear(); }
 
 int write_dimension(std::int32_t index) { return write_back_dimension(index); }
 

@@ -29,6 +29,9 @@ DimensionWriterServices& dimension_writer_services();
 int write_back_dimension(std::int32_t index);
 // The dimension entry of the writers by entity kind.
 int write_dimension(std::int32_t index);
+// Forgets which dimensions were handed back and with which variables, so
+// that the next update writes each dimension it reaches.
+void forget_handed_back_dimensions();
 
 // Exchanges the two sides of a linear or angular dimension record: its
 // origins, offsets, arrowheads, extension lines, direction, points and

@@ -261,6 +261,15 @@ int set_color_layer_in_list(int /*tag*/, std::int32_t index, char** layer_text) 
     return 1;
 }
 
+bool entity_colour_layer(std::int32_t index, std::string& name) {
+    const std::int32_t colour = entity_color(index);
+    if (!layer_colour(colour)) return false;
+    char layer[kNameBufferSize];
+    if (make_layer(colour, layer) == 0) return false;
+    name = layer;
+    return true;
+}
+
 int set_entity_color_layer(std::int32_t index, const ads_name entity) {
     const std::int32_t colour = entity_color(index);
     if (!layer_colour(colour)) return 0;

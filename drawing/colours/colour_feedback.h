@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/include/ads_types.h"
 
@@ -73,5 +74,8 @@ int set_color_layer_in_list(int tag, std::int32_t index, char** layer_text);
 // On release 14, after an entity update: the entity onto its record's
 // colour layer; the result of the move, 0 when the record has no colour.
 int set_entity_color_layer(std::int32_t index, const ads_name entity);
+// The colour layer the record's colour puts its entity on, made when it is
+// missing; false when the colour has no layer.
+bool entity_colour_layer(std::int32_t index, std::string& name);
 
 }  // namespace kv

@@ -10,6 +10,7 @@
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/readers/arc_reader.h"
 #include "drawing/write/entity_list.h"
+#include "drawing/write/write_state.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/ads_tools.h"
@@ -126,21 +127,28 @@ int write_arc_or_circle(ObjectRef object) {
     double end = 0.0;
     arc_angles(record, start, end);
     bool modified = false;
+    bool changed = false;
     walk_own_groups(list.head(), kWalkSite, [&](resbuf& item) {
         switch (item.restype) {
-            case 8: set_color_layer_in_list(1, index, &item.resval.rstring); return;
-            case 10: set_group_point(item, to_entity_system(name.words, record.centre)); break;
+            case 8: changed = set_group_layer(1, index, item) || changed; return;
+            case 10: changed = set_group_point(item, to_entity_system(name.words, record.centre)) || changed; break;
             case 40:
-                if (item.resval.rreal != record.radius1) item.resval.rreal = std::fabs(record.radius1);
+                if (item.resval.rreal != record.radius1)
+                    changed = set_group_real(item, std::fabs(record.radius1)) || changed;
                 break;
-            case 50: item.resval.rreal = kept_list_angle(item.resval.rreal, start, record.radius1); break;
-            case 51: item.resval.rreal = kept_list_angle(item.resval.rreal, end, record.radius1); break;
+            case 50:
+                changed = set_group_real(item, kept_list_angle(item.resval.rreal, start, record.radius1)) || changed;
+                break;
+            case 51:
+                changed = set_group_real(item, kept_list_angle(item.resval.rreal, end, record.radius1)) || changed;
+                break;
             case 210: break;
             default: return;
         }
         modified = true;
     });
     if (!modified) return 0;
+    if (leave_as_it_stands(changed)) return 1;
     list.hand_back(kArcModifySite);
     return 1;
 }

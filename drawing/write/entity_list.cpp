@@ -1,7 +1,9 @@
 // The group list of one entity as the writers fetch, change and hand back.
 #include "drawing/write/entity_list.h"
 
+#include "drawing/colours/colour_feedback.h"
 #include "foundation/host_layer/ads_tools.h"
+#include "foundation/runtime/host_release.h"
 
 namespace kv {
 
@@ -22,10 +24,31 @@ Vec3 group_point_value(const resbuf& item) {
     return Vec3{item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]};
 }
 
-void set_group_point(resbuf& item, Vec3 p) {
+bool set_group_point(resbuf& item, Vec3 p) {
+    const bool differs = item.resval.rpoint[0] != p.x || item.resval.rpoint[1] != p.y || item.resval.rpoint[2] != p.z;
     item.resval.rpoint[0] = p.x;
     item.resval.rpoint[1] = p.y;
     item.resval.rpoint[2] = p.z;
+    return differs;
+}
+
+bool set_group_real(resbuf& item, double value) {
+    const bool differs = item.resval.rreal != value;
+    item.resval.rreal = value;
+    return differs;
+}
+
+bool set_group_layer(int tag, std::int32_t index, resbuf& item) {
+    const std::string before = item.resval.rstring != nullptr ? item.resval.rstring : "";
+    // Release 14 moves the entity onto its colour layer once it is handed
+    // back, not in the list.
+    if (release_number() == 14) {
+        std::string target;
+        return entity_colour_layer(index, target) && target != before;
+    }
+    set_color_layer_in_list(tag, index, &item.resval.rstring);
+    const char* after = item.resval.rstring != nullptr ? item.resval.rstring : "";
+    return before != after;
 }
 
 Vec3 list_normal(const resbuf* list) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/geometry/vectors.h"
 #include "host/include/ads_types.h"
@@ -37,7 +38,13 @@ private:
 template <class Visit>
 void walk_own_groups(resbuf* list, std::int32_t site, Visit visit);
 
-void set_group_point(resbuf& item, Vec3 p);
+// Sets the point of a point group; true when it differs from the one held.
+bool set_group_point(resbuf& item, Vec3 p);
+// Sets the real of a real group; true when it differs from the one held.
+bool set_group_real(resbuf& item, double value);
+// Runs the colour layer writer on a layer group; true when it changed the
+// layer's name.
+bool set_group_layer(int tag, std::int32_t index, resbuf& item);
 // The point a point group holds.
 Vec3 group_point_value(const resbuf& item);
 // The 210 normal of a list, (0,0,1) when it has none.

@@ -3,7 +3,6 @@
 // point groups written in place.
 #include "drawing/write/line_writer.h"
 
-#include "drawing/colours/colour_feedback.h"
 #include "drawing/readers/line_reader.h"
 #include "drawing/write/entity_list.h"
 #include "drawing/write/write_state.h"
@@ -62,21 +61,23 @@ int write_line(ObjectRef line) {
         record != nullptr && (record->kind == EntityKind::X_LINE || record->kind == EntityKind::RAY_LINE);
     const Vec3 end = vec_add(value.point, value.direction);
     bool rewritten = false;
+    bool changed = false;
     walk_own_groups(list.head(), kWalkSite, [&](resbuf& item) {
         switch (item.restype) {
-            case 8: set_color_layer_in_list(1, index, &item.resval.rstring); break;
+            case 8: changed = set_group_layer(1, index, item) || changed; break;
             case 10:
-                set_group_point(item, value.point);
+                changed = set_group_point(item, value.point) || changed;
                 rewritten = true;
                 break;
             case 11:
-                set_group_point(item, infinite ? vec_normalize(value.direction) : end);
+                changed = set_group_point(item, infinite ? vec_normalize(value.direction) : end) || changed;
                 rewritten = true;
                 break;
             default: break;
         }
     });
     if (!rewritten) return 0;
+    if (leave_as_it_stands(changed)) return 1;
     list.hand_back(kModifySite);
     return 1;
 }

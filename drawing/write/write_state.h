@@ -28,6 +28,20 @@ public:
     KeepDimensionPoints& operator=(const KeepDimensionPoints&) = delete;
 };
 
+// While the update after a change step writes its entities: an entity whose
+// groups the writer leaves as they were is not handed back to the host (the
+// final write hands back every entity it writes).
+class UpdateChangedEntities {
+public:
+    UpdateChangedEntities();
+    ~UpdateChangedEntities();
+    UpdateChangedEntities(const UpdateChangedEntities&) = delete;
+    UpdateChangedEntities& operator=(const UpdateChangedEntities&) = delete;
+};
+// True when a writer may leave the entity as it stands: the update is
+// writing and the writer changed none of its groups.
+bool leave_as_it_stands(bool groups_changed);
+
 void reset_write_back_state();
 
 }  // namespace kv

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace host {
 namespace {
@@ -57,6 +58,59 @@ struct ScreenPicture {
     std::vector<std::shared_ptr<const WorldPicture>> kept;  // of composed viewports' texts
 };
 
+// Everything a slide is painted from: the drawing as changed so far, the
+// viewports and their views, the looks of the entities and the temporary
+// vectors.
+struct SlideSource {
+    const Database* db = nullptr;
+    std::uint32_t serial = 0;
+    std::uint64_t changes = 0;
+    bool paper = false;
+    short cvport = 0;
+    double screen_width = 0;
+    double screen_height = 0;
+    std::vector<ViewportConfig> tiled;
+    std::vector<ViewportConfig> paper_viewports;
+    std::map<ObjectId, EntityLook> looks;
+    std::map<short, std::vector<WorldVector>> temporary;
+};
+
+bool same_view(const ViewportConfig& a, const ViewportConfig& b) {
+    return a.id == b.id && a.lower_left[0] == b.lower_left[0] && a.lower_left[1] == b.lower_left[1] &&
+           a.upper_right[0] == b.upper_right[0] && a.upper_right[1] == b.upper_right[1] && a.centre == b.centre &&
+           a.height == b.height && a.direction == b.direction;
+}
+
+bool same_views(const std::vector<ViewportConfig>& a, const std::vector<ViewportConfig>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), same_view);
+}
+
+bool same_vector(const WorldVector& a, const WorldVector& b) {
+    return a.from == b.from && a.to == b.to && a.colour == b.colour && a.highlight == b.highlight &&
+           a.text_box == b.text_box;
+}
+
+bool same_looks(const std::map<ObjectId, EntityLook>& a, const std::map<ObjectId, EntityLook>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.first == y.first && x.second.hidden == y.second.hidden && x.second.highlight == y.second.highlight;
+    });
+}
+
+bool same_temporary(const std::map<short, std::vector<WorldVector>>& a,
+                    const std::map<short, std::vector<WorldVector>>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.first == y.first &&
+               std::equal(x.second.begin(), x.second.end(), y.second.begin(), y.second.end(), same_vector);
+    });
+}
+
+bool same_source(const SlideSource& a, const SlideSource& b) {
+    return a.db == b.db && a.serial == b.serial && a.changes == b.changes && a.paper == b.paper &&
+           a.cvport == b.cvport && a.screen_width == b.screen_width && a.screen_height == b.screen_height &&
+           same_views(a.tiled, b.tiled) && same_views(a.paper_viewports, b.paper_viewports) &&
+           same_looks(a.looks, b.looks) && same_temporary(a.temporary, b.temporary);
+}
+
 struct ScreenState {
     std::vector<ViewportConfig> tiled;
     std::vector<ViewportConfig> paper;
@@ -71,6 +125,10 @@ struct ScreenState {
     // The current drawing's opening views are still to be worked out: its
     // picture is painted only when something looks at the screen.
     bool views_pending = false;
+    // The last slide made and what it was painted from: a slide of a screen
+    // that has not changed since is that slide again.
+    std::optional<SlideSource> slide_source;
+    slides::Slide slide;
 };
 
 ViewportConfig default_tiled() { return ViewportConfig{}; }
@@ -620,7 +678,19 @@ void redraw_all() {
     for (auto& [id, look] : s.looks) look.hidden = false;
 }
 
-slides::Slide make_slide() {
+namespace {
+
+SlideSource current_slide_source() {
+    sync();
+    looks();
+    const ScreenState& s = state();
+    const Database& db = current_drawing();
+    return SlideSource{
+        &db,     db.serial(), db.changes(), paper_active(), sysvar_short("CVPORT", 2), s.screen_width, s.screen_height,
+        s.tiled, s.paper,     s.looks,      s.temporary};
+}
+
+slides::Slide paint_slide() {
     const ScreenPicture pic = render_current();
     slides::Slide slide;
     slide.width = std::max(1, rounded(pic.width));
@@ -641,6 +711,17 @@ slides::Slide make_slide() {
         }
     }
     return slide;
+}
+
+}  // namespace
+
+slides::Slide make_slide() {
+    SlideSource source = current_slide_source();
+    ScreenState& s = state();
+    if (s.slide_source && same_source(*s.slide_source, source)) return s.slide;
+    s.slide = paint_slide();
+    s.slide_source = std::move(source);
+    return s.slide;
 }
 
 std::string screen_svg() {

@@ -284,5 +284,43 @@ TEST_F(WriteBackTest, AChangeStepWritesAndRecoloursByState) {
     }
 }
 
+// An update hands back only the entities whose groups it changes: once the
+// first update has put every entity on its colour layer, an update over an
+// unmoved drawing leaves the drawing as it stands, a moved line alone is
+// handed back, and the final write hands back every entity again.
+TEST_F(WriteBackTest, AnUpdateHandsBackOnlyWhatMoved) {
+    const auto indices = load({kvtest::line("1A", "0", 0, 0, 10, 0), kvtest::line("1B", "0", 0, 5, 10, 5),
+                               kvtest::arc("2A", "0", 20, 20, 5, 0, 90)});
+    const auto all = [](std::int32_t) { return 1; };
+    const auto changes = [] { return host::current_drawing().changes(); };
+    update_drawing_entities(all);
+    ASSERT_EQ(layer_of("1B"), "VUREZO_DOZAZ_3");
+    ASSERT_EQ(layer_of("2A"), "VUREZO_DOZAZ_3");
+
+    std::uint64_t before = changes();
+    update_drawing_entities(all);
+    EXPECT_EQ(changes(), before) << "nothing moved, nothing handed back";
+
+    set_value(indices[0], LineValue{{0, 0, 0}, {15, 0, 0}});
+    before = changes();
+    const std::vector<std::string> unmoved_before = entity_groups(true);
+    update_drawing_entities(all);
+    EXPECT_GT(changes(), before);
+    resbuf* list = list_of("1A");
+    EXPECT_EQ(find_group(list, 11)->resval.rpoint[0], 15.0);
+    ads_relrb(list);
+    // Only the moved line's end differs from the groups before the update.
+    const std::vector<std::string> after = entity_groups(true);
+    ASSERT_EQ(after.size(), unmoved_before.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) differing += after[i] != unmoved_before[i] ? 1 : 0;
+    EXPECT_EQ(differing, 1);
+
+    final_write_back_flag() = 1;
+    before = changes();
+    update_drawing_entities(all);
+    EXPECT_GT(changes(), before) << "the final write hands back what it writes";
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <set>
 
 #include "ads.h"
@@ -18,7 +19,9 @@
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/write/angular_points.h"
 #include "dimensions/write/dimension_writer.h"
+#include "drawing/write/write_state.h"
 #include "foundation/geometry/plane_geometry.h"
+#include "host/db/database.h"
 #include "model/objects/plane_objects.h"
 #include "model/objects/value_items.h"
 #include "model/value_tables.h"
@@ -141,6 +144,44 @@ TEST_F(DimensionWriterTest, ADimensionTheHostRefusesIsNotCountedAsWritten) {
     // A changed record whose item the current change did not edit is left.
     set_object_edited(record(open_record).object, 0);
     EXPECT_EQ(write_back_changed_dimensions(), 0);
+}
+
+// In the update after a change step a dimension is handed back again only
+// when its groups or its dimension variables differ from the last time it
+// was; once forgotten (a new model), it is handed back whatever it holds.
+TEST_F(DimensionWriterTest, TheUpdateHandsADimensionBackOnlyWhenItChanged) {
+    open(drawing({dimension("D1", "0", 32, {{10, {50, -10, 0}}, {11, {25, -10, 0}}, {13, {0, 0, 0}}, {14, {50, 0, 0}}},
+                            {{50, "0"}})}));
+    const ObjectRef right = plane_at(Vec3{50, 0, 0}, X);
+    const std::int32_t index = add_record("D1", 0, plane_at(O, X), right, linear_item(50));
+    ASSERT_TRUE(create_dimension_variables(index));
+    record(index).changed = 1;
+    const UpdateChangedEntities updating;
+    const auto changes = [] { return host::current_drawing().changes(); };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool handed_back;
+    };
+    const Step steps[] = {
+        {"the first write", [] {}, true},
+        {"nothing changed", [] {}, false},
+        {"a dimension variable changed", [&] { dimension_variables(index)->DIMTAD = 1; }, true},
+        {"nothing changed again", [] {}, false},
+        {"a measured plane moved",
+         [&] {
+             move_plane(right, PlaneValue{{60, 0, 0}, X});
+         },
+         true},
+        {"forgotten", [] { forget_handed_back_dimensions(); }, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const std::uint64_t before = changes();
+        EXPECT_EQ(write_back_dimension(index), 1) << step.what;
+        EXPECT_EQ(changes() > before, step.handed_back) << step.what;
+    }
+    EXPECT_EQ(group_point("D1", 14).x, 60.0);
 }
 
 // An aligned dimension without a 50 group is written as a rotated one that

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+
 namespace host {
 namespace {
 
@@ -76,6 +79,50 @@ TEST_F(Screen, RedrawClearsTemporaryVectorsAndUndrawnEntitiesButKeepsHighlights)
     ads_redraw(red, 4);
     EXPECT_FALSE(entity_highlighted(entity_at(0)));
     EXPECT_EQ(screen_svg().find("stroke-dasharray"), std::string::npos);
+}
+
+// A slide is made again from the screen only when something it shows has
+// changed: the same screen gives the same slide, and each change since the
+// last slide shows in the next one.
+TEST_F(Screen, ASlideShowsEveryChangeSinceTheLastOne) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const auto name_at = [](std::size_t index) {
+        std::array<std::int32_t, 2> name{};
+        current_drawing().to_name(current_drawing().entities().at(index), name.data());
+        return name;
+    };
+    const Case cases[] = {
+        {"a line moved",
+         [&] {
+             const auto red = name_at(0);
+             resbuf* list = ads_entget(red.data());
+             for (resbuf* rb = list; rb != nullptr; rb = rb->rbnext)
+                 if (rb->restype == 10 || rb->restype == 11) rb->resval.rpoint[1] = 3.0;
+             ASSERT_EQ(ads_entmod(list), RTNORM);
+             ads_relrb(list);
+         }},
+        {"a temporary vector",
+         [] {
+             const ads_point a{0, 0, 0}, b{10, 10, 0};
+             ads_grdraw(a, b, 2, 0);
+         }},
+        {"a line undrawn", [&] { ASSERT_EQ(ads_redraw(name_at(2).data(), 2), RTNORM); }},
+        {"the view moved", [] { sysvar_put("VIEWCTR", VarValue::of_point(3.0, 5.0, 0.0)); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(kvtest::show_drawing(
+            {line_entity("RED", 1, 1, 9, 1), line_entity("OFF", 0, 0, 5, 5), line_entity("0", 2, 2, 2, 8)}));
+        const std::vector<SlideVector> first = make_slide().vectors;
+        ASSERT_EQ(first, (std::vector<SlideVector>{{10, 10, 90, 10, 1}, {20, 20, 20, 80, 7}}));
+        EXPECT_EQ(make_slide().vectors, first) << c.what;
+        c.change();
+        const std::vector<SlideVector> next = make_slide().vectors;
+        EXPECT_NE(next, first) << c.what;
+        EXPECT_EQ(make_slide().vectors, next) << c.what;
+    }
 }
 
 TEST_F(Screen, GrvecsTakesColoursAndAMatrixAndRefusesAMalformedList) {
