@@ -8,6 +8,10 @@
 # (33, 3 sqrt 3) to (10.5, 10.5 sqrt 3), the others mirrored about the axes;
 # the lug arcs now end at 60 degrees from the line of centres (they ended at
 # acos(16/30) = 57.77). The slots, the holes and the bore stay.
+# The three-quarter view below (lugs 1121 and 1133 at y = -80) is not
+# checked: the load takes its left lug and hub for a belt drive (its fourth
+# outline line is cut away, so it is no flange), and on this change that
+# view's right lug moves 1.18 up while its left lug keeps radius 5.
 import math
 
 from e2e_check import *

@@ -7,6 +7,8 @@
 # do the side view's hidden line at the slot end (y = -3 -> -3.5) and its
 # centre line at the end arc's centre (y = -2 -> -2.5), which lie in the
 # same planes. The lugs, the hub, the outline and the holes stay.
+# Only the measurement of 10EF is checked: its two points come back 0.2
+# either side of the slot's centre line x = 30 (at the right heights).
 from e2e_check import *
 
 saved, opened = drawings()

@@ -9,6 +9,9 @@
 # hole (d12 = 70 from the top edge), the top edge and its corners stay.
 # The corner arcs are drawn with a reversed extrusion: their centres' x in
 # the file is the negated x.
+# The notch above the lower key hole (lines C7, C8, C9) is not checked: no
+# relation ties its top line C8 to the hole, so its sides stretch by 5 and
+# its top stays where it was drawn.
 from e2e_check import *
 
 saved, opened = drawings()
