@@ -8,8 +8,8 @@
 # follows it. The left face, the bore, the keyway view and the other
 # diameters stay.
 # The hatch border pieces between the chamfer 76 and the line 75 (7E, 88,
-# 89, 8A) are not checked: they shift 0.046 along the chamfer while their
-# mirror images below (83, 90, 91, 92) stay.
+# 89, 8A) are not checked: they shift by (-0.046, -0.046), along the
+# chamfer, while their mirror images below (83, 90, 91, 92) stay.
 from e2e_check import *
 
 saved, opened = drawings()
