@@ -372,15 +372,48 @@ std::int32_t constrain_line_group(LineRows& rows, std::int32_t n) {
     return 0;
 }
 
+// The angle planes of the registry in registry order.
+std::vector<ObjectRef> angle_planes() {
+    std::vector<ObjectRef> out;
+    std::int32_t cursor = 0;
+    ObjectRef plane;
+    while (next_object_of_type(ModelType::PLANE, &cursor, &plane) == 1)
+        if (object_construction(plane) == PLANE_TURNED) out.push_back(plane);
+    return out;
+}
+
+// parallel_angle_plane_exists with the angle planes gathered beforehand:
+// the same planes tested in the same order.
+bool parallel_angle_plane_among(ObjectRef plane, const std::vector<ObjectRef>& turned) {
+    if (!is_plane(plane)) return false;
+    if (object_construction(plane) == PLANE_TURNED) return true;
+    return std::any_of(turned.begin(), turned.end(), [&](ObjectRef other) {
+        return other.serial != plane.serial && planes_parallel(plane, other) == 1;
+    });
+}
+
+// test_line_code(kFree, line) with the angle planes gathered beforehand.
+bool free_oblique_line(ObjectRef line, const std::vector<ObjectRef>& turned) {
+    LineParts parts;
+    if (!line_points_and_ends(line, &parts) || plane_parallel_to_origin_axes(parts.e1) == 1) return false;
+    return !(whole_line(line, &parts) && parallel_angle_plane_among(parts.e1, turned));
+}
+
 // One driving angle for each family of aligned oblique lines; the sum of
-// the codes with which families were given their angle.
-std::int32_t constrain_oblique_line_angles() {
+// the codes with which families were given their angle. The gathering
+// changes nothing, so the angle planes are gathered once for it; the
+// families turn planes and add planes to points but move none.
+std::int32_t constrain_oblique_line_angles(PlaneWalk walk) {
+    const OriginPlaneWalkScope scope(walk);
+    const std::vector<ObjectRef> turned = walk == PlaneWalk::Indexed ? angle_planes() : std::vector<ObjectRef>{};
     LineRows rows(1);
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
         if (r->kind != EntityKind::LINE) continue;
         const ObjectRef line = r->object;
-        if (test_line_code(kFree, line) == 1) rows.push_back(LineRow{line, line, 0, 0});
+        const bool free =
+            walk == PlaneWalk::Indexed ? free_oblique_line(line, turned) : test_line_code(kFree, line) == 1;
+        if (free) rows.push_back(LineRow{line, line, 0, 0});
     }
     std::int32_t result = 0;
     for (;;) {
@@ -393,9 +426,11 @@ std::int32_t constrain_oblique_line_angles() {
 
 }  // namespace
 
-void constrain_origins(std::int32_t pass) {
+void constrain_origins(std::int32_t pass) { constrain_origins_by(pass, origin_plane_walk()); }
+
+void constrain_origins_by(std::int32_t pass, PlaneWalk walk) {
     if (pass != 1) return;
-    const std::int32_t a = option_enabled(kObliqueLinesOption) == 1 ? constrain_oblique_line_angles() : 0;
+    const std::int32_t a = option_enabled(kObliqueLinesOption) == 1 ? constrain_oblique_line_angles(walk) : 0;
     add_to_counter(kObliqueLinesOption, a);
     const std::int32_t b = option_enabled(kTogglePairsOption) == 1 ? constrain_toggle_pairs() : 0;
     add_to_counter(kTogglePairsOption, b);

@@ -5,10 +5,14 @@
 #include <cstdint>
 
 #include "model/object_ref.h"
+#include "model/objects/plane_chains.h"
 
 namespace kv {
 
 void constrain_origins(std::int32_t pass);
+// The step with the way find_origin_plane reaches parallel planes chosen
+// (both give the same result).
+void constrain_origins_by(std::int32_t pass, PlaneWalk walk);
 
 // Turns b from the reference r by a new angle item about the point p in the
 // axis plane a, and c from b by a second one; the point gives up b and c as

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/geometry_tolerances.h"
@@ -86,6 +88,41 @@ bool is_break_line(ObjectRef a, ObjectRef b, ObjectRef c) {
     return arcs_share_both_ends(b, c) == 1 && chords_collinear(tol, as, ae, sb.record.start, sb.record.end) == 1;
 }
 
+// The arcs that end at each end point, by the point's serial: the only
+// arcs that can share an end point with a given one. End points do not
+// change during the step (an arc redefined by its ends keeps them).
+class ArcsByEnd {
+public:
+    explicit ArcsByEnd(const ArcList& arcs) {
+        for (std::int32_t position = 1; position <= arcs.count(); ++position) {
+            const auto ends = both_ends(arcs[position]);
+            if (!ends) continue;
+            at_[ends->start.serial].push_back(position);
+            if (ends->end.serial != ends->start.serial) at_[ends->end.serial].push_back(position);
+        }
+    }
+
+    // The positions after `after` whose arcs end where the arc at `after`
+    // does, in position order (a superset of those the pair test accepts).
+    std::vector<std::int32_t> sharing_after(const ArcList& arcs, std::int32_t after) const {
+        std::vector<std::int32_t> out;
+        const auto ends = both_ends(arcs[after]);
+        if (!ends) return out;
+        for (const ObjectRef p : {ends->start, ends->end}) {
+            const auto it = at_.find(p.serial);
+            if (it == at_.end()) continue;
+            for (const std::int32_t position : it->second)
+                if (position > after) out.push_back(position);
+        }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
+
+private:
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> at_;
+};
+
 // The first triple for arc i in index order; true when one was redefined.
 bool redefine_first_triple(const ArcList& arcs, std::int32_t i) {
     const ObjectRef a = arcs[i];
@@ -103,6 +140,37 @@ bool redefine_first_triple(const ArcList& arcs, std::int32_t i) {
             return true;
         }
     }
+    return false;
+}
+
+// As redefine_first_triple, but only the arcs that share an end with arc i
+// are tested; the positions between them pass their gates in one go, so the
+// gate counts and polls are those of the full walk.
+bool redefine_first_indexed_triple(const ArcList& arcs, const ArcsByEnd& ends, std::int32_t i) {
+    const ObjectRef a = arcs[i];
+    const std::int32_t n = arcs.count();
+    const std::vector<std::int32_t> sharing = ends.sharing_after(arcs, i);
+    std::int32_t next_j = i + 1;  // the first position whose second gate is not passed yet
+    for (std::size_t sj = 0; sj < sharing.size(); ++sj) {
+        const std::int32_t j = sharing[sj];
+        if (pass_loop_gates(kSecondArcGate, j - next_j + 1) != 0) return false;
+        next_j = j + 1;
+        const ObjectRef b = arcs[j];
+        if (arcs_share_end_point(a, b) != 1) continue;
+        std::int32_t next_k = j + 1;
+        for (std::size_t sk = sj + 1; sk < sharing.size(); ++sk) {
+            const std::int32_t k = sharing[sk];
+            if (pass_loop_gates(kThirdArcGate, k - next_k + 1) != 0) return false;
+            next_k = k + 1;
+            const ObjectRef c = arcs[k];
+            if (arcs_share_end_point(a, c) != 1) continue;
+            if (!is_break_line(a, b, c)) continue;
+            define_arcs_by_end_points(a, b, c);
+            return true;
+        }
+        if (pass_loop_gates(kThirdArcGate, n - next_k + 1) != 0) return false;
+    }
+    pass_loop_gates(kSecondArcGate, n - next_j + 1);
     return false;
 }
 
@@ -145,7 +213,9 @@ void define_arcs_by_end_points(ObjectRef a, ObjectRef b, ObjectRef c) {
     }
 }
 
-std::int32_t constrain_arcs_to_break_lines() {
+std::int32_t constrain_arcs_to_break_lines() { return constrain_arcs_to_break_lines_by(ArcWalk::Indexed); }
+
+std::int32_t constrain_arcs_to_break_lines_by(ArcWalk walk) {
     ArcList arcs;
     if (check_loop_break(kRecordGate) == 0) {
         const std::int32_t records = entity_count();
@@ -157,8 +227,10 @@ std::int32_t constrain_arcs_to_break_lines() {
     }
     std::int32_t count = 0;
     if (check_loop_break(kFirstArcGate) != 0) return count;
+    const std::optional<ArcsByEnd> ends = walk == ArcWalk::Indexed ? std::optional<ArcsByEnd>(arcs) : std::nullopt;
     for (std::int32_t i = 1; i < arcs.count(); ++i) {
-        if (redefine_first_triple(arcs, i)) ++count;
+        const bool made = ends ? redefine_first_indexed_triple(arcs, *ends, i) : redefine_first_triple(arcs, i);
+        if (made) ++count;
         if (check_loop_break(kFirstArcGate) != 0) break;
     }
     return count;

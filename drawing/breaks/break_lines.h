@@ -11,8 +11,16 @@
 
 namespace kv {
 
-// Load step: the number of break-line triples of arcs redefined.
+// How the step finds the arcs that share an end: through an index of the
+// arcs by end point, or by trying every later arc (the plain walk, kept to
+// check the index against). Both give the same triples and gate counts.
+enum class ArcWalk { Indexed, Full };
+
+// Load step: the number of break-line triples of arcs redefined (the
+// indexed walk).
 std::int32_t constrain_arcs_to_break_lines();
+// The step with the walk chosen.
+std::int32_t constrain_arcs_to_break_lines_by(ArcWalk walk);
 
 // 1 when both arcs have both end points and an end point of a is one of b's.
 int arcs_share_end_point(ObjectRef a, ObjectRef b);

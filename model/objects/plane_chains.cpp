@@ -21,6 +21,7 @@
 #include "model/object_registry.h"
 #include "model/object_types.h"
 #include "model/objects/construction_helpers.h"
+#include "model/objects/plane_directions.h"
 #include "model/objects/plane_objects.h"
 #include "model/objects/point_objects.h"
 #include "model/services/plane_chain_services.h"
@@ -52,6 +53,9 @@ struct PlaneChainState {
     PartOrigin first;
     PartOrigin second;
     OriginPlaneSearch search;
+    // Built while an OriginPlaneWalkScope asks for it.
+    PlaneDirectionIndex directions;
+    bool walk_scoped = false;
 };
 
 PlaneChainState& state() {
@@ -149,22 +153,40 @@ struct OriginScan {
     std::vector<ObjectRef> deciding;
 };
 
+// The planes a scan for planes parallel to p visits, in registry order: all
+// of them, or the index's candidates when it is built (every parallel plane
+// is among them; the scan tests each as the full walk does).
+template <typename Visit>
+void visit_planes_for(const PlaneValue& p, Visit&& visit) {
+    PlaneDirectionIndex& index = state().directions;
+    if (index.built()) {
+        if (const auto candidates = index.parallel_candidates(p.direction, geometry_tolerances().angle_sine)) {
+            for (const ObjectRef& plane : *candidates)
+                if (!visit(plane)) return;
+            return;
+        }
+    }
+    std::int32_t cursor = 0;
+    ObjectRef plane;
+    while (next_object_of_type(ModelType::PLANE, &cursor, &plane) == 1)
+        if (!visit(plane)) return;
+}
+
 OriginScan scan_for_origin_plane(const PlaneValue& p) {
     const bool collect = state().search.collect;
     OriginScan scan;
     bool undefined_seen = false;
-    std::int32_t cursor = 0;
-    ObjectRef plane;
-    while (next_object_of_type(ModelType::PLANE, &cursor, &plane) == 1) {
+    // False when the scan is over.
+    visit_planes_for(p, [&](ObjectRef plane) {
         const std::int32_t code = object_construction(plane);
         if (code == PLANE_TURNED || code == PLANE_CARRIED) {
-            if (!parallel(p, plane)) continue;
+            if (!parallel(p, plane)) return true;
             scan.found = plane;
             scan.deciding.push_back(plane);
-            if (!collect) break;
+            if (!collect) return false;
             scan.candidates.push_back(plane);
         } else if (code == CONSTRUCTION_UNDEFINED) {
-            if (!parallel(p, plane)) continue;
+            if (!parallel(p, plane)) return true;
             if (!undefined_seen) {
                 scan.found = plane;
                 scan.deciding.push_back(plane);
@@ -173,10 +195,11 @@ OriginScan scan_for_origin_plane(const PlaneValue& p) {
             if (is_origin_plane(plane) == 1) {
                 scan.found = plane;
                 scan.deciding.push_back(plane);
-                if (!collect) break;
+                if (!collect) return false;
             }
         }
-    }
+        return true;
+    });
     return scan;
 }
 
@@ -257,7 +280,12 @@ void set_second_origin(ObjectRef point, ObjectRef plane1, ObjectRef plane2, Obje
     set_origin(&state().second, point, plane1, plane2, plane3);
 }
 
-void clear_part_origins() { state() = PlaneChainState{}; }
+void clear_part_origins() {
+    PlaneChainState& s = state();
+    s.first = PartOrigin{};
+    s.second = PartOrigin{};
+    s.search = OriginPlaneSearch{};
+}
 
 const PartOrigin& first_origin() { return state().first; }
 const PartOrigin& second_origin() { return state().second; }
@@ -417,7 +445,29 @@ ObjectRef plane_object_for(PlaneValue* p) {
     return create_plane(current_model(), *p);
 }
 
-void redimension_to_part_origin() {
+OriginPlaneWalkScope::OriginPlaneWalkScope(PlaneWalk walk) {
+    if (state().walk_scoped) return;
+    owner_ = true;
+    state().walk_scoped = true;
+    if (walk == PlaneWalk::Indexed) state().directions.build(geometry_tolerances().angle_sine);
+}
+
+OriginPlaneWalkScope::~OriginPlaneWalkScope() {
+    if (!owner_) return;
+    state().walk_scoped = false;
+    state().directions.clear();
+}
+
+PlaneWalk& origin_plane_walk() {
+    static PlaneWalk walk = PlaneWalk::Indexed;
+    return walk;
+}
+
+void redimension_to_part_origin() { redimension_to_part_origin_by(origin_plane_walk()); }
+
+void redimension_to_part_origin_by(PlaneWalk walk) {
+    // The walk ties planes by new distance items and moves none.
+    const OriginPlaneWalkScope scope(walk);
     OriginPlaneSearch& search = state().search;
     search.late_choices = 0;
     if (state().first.set == 1) {

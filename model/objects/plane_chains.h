@@ -56,8 +56,32 @@ ObjectRef plane_object_for(PlaneValue* p);
 // matches it, or the three UCS planes tied to the part origin with the point
 // where they meet, registered as the second origin.
 ObjectRef make_ucs_frame_objects();
+// How find_origin_plane reaches the planes parallel to a value while a walk
+// that moves no plane runs: through an index of the planes by direction, or
+// over every plane (the plain walk, kept to check the index against). Both
+// find the same planes in the same order.
+enum class PlaneWalk { Indexed, Full };
+
+// While one lives (the outermost of nested ones counts), find_origin_plane
+// reaches parallel planes as the walk says. For steps that move no plane.
+class OriginPlaneWalkScope {
+public:
+    explicit OriginPlaneWalkScope(PlaneWalk walk);
+    ~OriginPlaneWalkScope();
+    OriginPlaneWalkScope(const OriginPlaneWalkScope&) = delete;
+    OriginPlaneWalkScope& operator=(const OriginPlaneWalkScope&) = delete;
+
+private:
+    bool owner_ = false;
+};
+
+// The walk the load steps constrain_origins and redimension_to_part_origin
+// take: Indexed, unless a check asks for the full one.
+PlaneWalk& origin_plane_walk();
+
 // The load step "Redimensioned to part origin".
 void redimension_to_part_origin();
+void redimension_to_part_origin_by(PlaneWalk walk);
 
 // Answers the part-origin and plane-item services of the model.
 void install_plane_chains();

@@ -304,5 +304,57 @@ TEST_F(PointAnglePlanes, WithoutAReferenceTheSecondOriginsFirstPlaneIsTaken) {
     EXPECT_EQ(get_member(1, e1_).serial, second_origin().planes[0].serial);
 }
 
+// Many oblique lines: families of parallel lines at a few slopes, lines at
+// slopes of their own, outlines whose slanted side meets axis lines, spread
+// over the sheet so that most planes have no parallel partner near. The
+// load that reaches parallel planes through the index of planes by
+// direction (in constrain_origins and redimension_to_part_origin) leaves
+// the model, the values and the counters as the load that scans every plane.
+TEST_F(OriginAngles, TheIndexedPlaneSearchLoadsWhatTheFullScanLoads) {
+    std::vector<kvtest::Groups> entities;
+    for (int i = 0; i < 48; ++i) {
+        const double x = 40.0 * (i % 8), y = 40.0 * (i / 8);
+        const double slope = (i % 3 == 0 ? 20.0 + 7.0 * (i % 4) : 11.0 + 2.5 * i) * std::numbers::pi / 180.0;
+        const double ex = x + 10.0 * std::cos(slope), ey = y + 10.0 * std::sin(slope);
+        entities.push_back(line("", "0", x, y, ex, ey));
+        if (i % 4 == 1) {
+            entities.push_back(line("", "0", x, y, ex, y));
+            entities.push_back(line("", "0", ex, y, ex, ey));
+        }
+    }
+    const std::string drawing = kvtest::part_drawing(entities);
+    struct Model {
+        std::vector<std::vector<std::int32_t>> objects;  // serial, type, construction, member serials
+        std::vector<double> values;
+        std::int32_t oblique = 0, nearest = 0;
+    };
+    const auto load_with = [&](PlaneWalk walk) {
+        Model m;
+        origin_plane_walk() = walk;
+        run_drawing(drawing, {}, [&m] {
+            for (std::int32_t slot = 1; slot <= registry_capacity(); ++slot) {
+                const ObjectRef ref = object_ref_at_slot(slot);
+                if (ref.serial <= 0) continue;
+                std::vector<std::int32_t> row{ref.serial, static_cast<std::int32_t>(object_type(ref)),
+                                              object_construction(ref)};
+                for (std::int32_t k = 1; k <= member_count(ref); ++k) row.push_back(get_member(k, ref).serial);
+                m.objects.push_back(row);
+                if (object_type(ref) == ModelType::DIMENSION) m.values.push_back(eval_value(ref).value);
+            }
+            m.oblique = get_counter(40);
+            m.nearest = get_counter(41);
+        });
+        origin_plane_walk() = PlaneWalk::Indexed;
+        return m;
+    };
+    const Model full = load_with(PlaneWalk::Full);
+    const Model indexed = load_with(PlaneWalk::Indexed);
+    EXPECT_GT(full.oblique, 0) << "families of the drawing are given their angle";
+    EXPECT_EQ(indexed.objects, full.objects);
+    EXPECT_EQ(indexed.values, full.values);
+    EXPECT_EQ(indexed.oblique, full.oblique);
+    EXPECT_EQ(indexed.nearest, full.nearest);
+}
+
 }  // namespace
 }  // namespace kv

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/runtime/break_gates.h"
+#include "host/files/path_map.h"
 #include "model/object_registry.h"
 #include "model/objects/arc_objects.h"
 #include "tests/support/drawing/completion_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv::test {
 namespace {
@@ -35,6 +38,14 @@ struct BreakCase {
 
 class BreakLines : public CompletionTest {
 protected:
+    void TearDown() override {
+        set_break_query({});
+        reset_break_gates();
+        reset_user_break();
+        set_breaks_allowed(0);
+        CompletionTest::TearDown();
+    }
+
     // A load of its own for the case, the step run where the load runs it:
     // after the points at curve ends, before the completion.
     void load_case_with(const std::vector<kvtest::Groups>& entities, const std::function<void()>& step) {
@@ -99,6 +110,76 @@ TEST_F(BreakLines, ChordsOnOneLineNeedTwoDistinctEnds) {
     EXPECT_EQ(chords_collinear(0.5, p, make_vec(0, 10, 0), make_vec(0, -10, 0), p), 1);
     EXPECT_EQ(chords_collinear(0.5, p, make_vec(2, 4, 0), make_vec(0, -10, 0), p), 0);
     EXPECT_EQ(chords_collinear(1.0, p, p, p, p), 0);
+}
+
+// Rows of break lines among look-alikes (lenses alone, tails off the line,
+// doubled tails, lone arcs that touch a lens end), arcs of one figure far
+// apart in record order: the walk through the index of arcs by end point
+// redefines the same arcs, finds the same triples and passes its gates as
+// often as the walk over every later arc, also when a user break stops it
+// part way.
+TEST_F(BreakLines, TheIndexedWalkFindsWhatTheFullWalkFinds) {
+    const double r = kLensRadius;
+    const double off = -53.13010235415598;
+    std::vector<kvtest::Groups> lenses, tails;
+    for (int f = 0; f < 24; ++f) {
+        const double x = 40.0 * f;
+        lenses.push_back(arc("", "0", x + 55, 5, r, -45, 45));
+        lenses.push_back(arc("", "0", x + 65, 5, r, 135, 225));
+        switch (f % 4) {
+            case 0: tails.push_back(arc("", "0", x + 55, 15, r, -45, 45)); break;
+            case 1: tails.push_back(arc("", "0", x + 57, 14, 5, off, 0)); break;
+            case 2:
+                tails.push_back(arc("", "0", x + 55, 15, r, -45, 45));
+                tails.push_back(arc("", "0", x + 55, 15, r, -45, 45));
+                break;
+            default: tails.push_back(arc("", "0", x + 70, 0, 10, 90, 180)); break;
+        }
+    }
+    // Tails first, then the lenses, so that an arc's partners lie far down
+    // the list.
+    std::vector<kvtest::Groups> entities = tails;
+    entities.insert(entities.end(), lenses.begin(), lenses.end());
+
+    struct Outcome {
+        std::int32_t triples = 0, gates = 0, site = 0;
+        std::vector<std::int32_t> constructions;
+    };
+    kvtest::TempDir root("break_lines_root");
+    host::set_root(root.path());
+    const auto run = [&](ArcWalk walk, std::int32_t break_at_poll) {
+        Outcome o;
+        load_case_with(entities, [&] {
+            reset_break_gates();
+            reset_user_break();
+            set_breaks_allowed(1);
+            std::int32_t polls = 0;
+            set_break_query({[&polls, break_at_poll] { return ++polls == break_at_poll ? 1 : 0; }, [] { return 0; }});
+            o.triples = constrain_arcs_to_break_lines_by(walk);
+            o.gates = loop_gate_count();
+            o.site = last_loop_site();
+            set_break_query({});
+            reset_user_break();
+            set_breaks_allowed(0);
+        });
+        for (const std::int32_t i : indices_)
+            if (record(i).kind == EntityKind::ARC) o.constructions.push_back(object_construction(record(i).object));
+        return o;
+    };
+    for (const std::int32_t break_at_poll : {0, 3, 9}) {
+        SCOPED_TRACE(break_at_poll);
+        const Outcome full = run(ArcWalk::Full, break_at_poll);
+        const Outcome indexed = run(ArcWalk::Indexed, break_at_poll);
+        if (break_at_poll == 0) {
+            EXPECT_EQ(full.triples, 6 + 6 * 2) << "one triple per figure with a tail on the line, two with two";
+        } else {
+            EXPECT_LT(full.triples, 18) << "the break ends the walk early";
+        }
+        EXPECT_EQ(indexed.triples, full.triples);
+        EXPECT_EQ(indexed.gates, full.gates);
+        EXPECT_EQ(indexed.site, full.site);
+        EXPECT_EQ(indexed.constructions, full.constructions);
+    }
 }
 
 }  // namespace
