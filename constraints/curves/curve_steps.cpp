@@ -1,10 +1,12 @@
 #include "constraints/curves/curve_steps.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include "constraints/contact/curve_contact.h"
 #include "constraints/relations/centre_plane.h"
 #include "constraints/relations/non_tangent.h"
+#include "constraints/relations/plane_offsets.h"
 #include "constraints/tangency/arc_tangent_plane.h"
 #include "constraints/tangency/plane_tangent.h"
 #include "drawing/complete/geometry_completion.h"
@@ -176,8 +178,36 @@ std::int32_t constrain_tangent_planes_to_arcs(const CurveList& curves, std::int3
     return pairs;
 }
 
+namespace {
+
+// A list that takes each serial once: the serials it holds kept aside, so
+// that a long list is not searched per entry.
+class OnceList {
+public:
+    explicit OnceList(CountedRefs& list) : list_(list) {}
+    void add(ObjectRef ref) {
+        if (held_.contains(ref.serial)) return;
+        const std::int32_t before = list_.count();
+        list_.append(ref);
+        if (list_.count() != before) held_.insert(ref.serial);
+    }
+    // Any plane but the UCS XY plane.
+    void add_plane(ObjectRef surface) {
+        if (surface.serial != drawing_services().ucs_xy_plane().serial) add(surface);
+    }
+
+private:
+    CountedRefs& list_;
+    std::unordered_set<std::int32_t> held_;
+};
+
+}  // namespace
+
 void gather_centre_plane_lists(CentrePlaneLists& lists) {
     lists = CentrePlaneLists{};
+    OnceList centre_planes(lists.centre_planes);
+    OnceList outline_lines(lists.outline_lines);
+    OnceList outline_planes(lists.outline_planes);
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
         ObjectRef e1, e2;
@@ -188,12 +218,12 @@ void gather_centre_plane_lists(CentrePlaneLists& lists) {
         } else if (is_line_kind(r.kind) && get_end_members(r.object, &e1, &e2) == 1) {
             if (entity_linetype_class(i) == kCentreLinetype) {
                 lists.centre_lines.append(r.object);
-                append_plane_unless_ucs(e1, lists.centre_planes.refs(), lists.centre_planes.counter());
-                append_plane_unless_ucs(e2, lists.centre_planes.refs(), lists.centre_planes.counter());
+                centre_planes.add_plane(e1);
+                centre_planes.add_plane(e2);
             } else {
-                lists.outline_lines.append_unique(r.object);
-                append_plane_unless_ucs(e1, lists.outline_planes.refs(), lists.outline_planes.counter());
-                append_plane_unless_ucs(e2, lists.outline_planes.refs(), lists.outline_planes.counter());
+                outline_lines.add(r.object);
+                outline_planes.add_plane(e1);
+                outline_planes.add_plane(e2);
             }
         } else if (r.kind == EntityKind::CENTRE_MARK) {
             ObjectRef centre;
@@ -204,15 +234,52 @@ void gather_centre_plane_lists(CentrePlaneLists& lists) {
                 ObjectRef s[3];
                 point_surfaces(centre, &s[0], &s[1], &s[2]);
                 for (const ObjectRef surface : s)
-                    if (object_type(surface) == ModelType::PLANE)
-                        append_plane_unless_ucs(surface, lists.centre_planes.refs(), lists.centre_planes.counter());
+                    if (object_type(surface) == ModelType::PLANE) centre_planes.add_plane(surface);
             }
         }
         if (stop(kGatherGate)) break;
     }
 }
 
-std::int32_t constrain_dimension_center_planes() {
+namespace {
+
+// The saved values of the outline planes, by list position from 0; what is
+// no PLANE stands nowhere (and is asked for every arc).
+PlaneOffsets outline_offsets(const CountedRefs& planes) {
+    std::vector<PlaneValue> values;
+    for (std::int32_t k = 1; k <= planes.count(); ++k) {
+        PlaneValue v{};
+        if (object_type(planes[k]) == ModelType::PLANE) {
+            v = saved_plane(planes[k]);
+        } else {
+            v.point = make_vec(std::nan(""), 0, 0);
+        }
+        values.push_back(v);
+    }
+    return PlaneOffsets(values);
+}
+
+// The outline planes that cut the arc, in list order. Only the planes
+// within its radius of the centre can; the others still pass the plane
+// gate, one call each.
+void collect_planes_cutting_arc(ObjectRef arc, const CountedRefs& planes, const PlaneOffsets& offsets,
+                                CountedRefs& touching) {
+    const ArcRecord a = saved_arc(arc);
+    std::int32_t last = 0;
+    for (const std::int32_t position : offsets.within(a.centre, a.radius1 + up_length())) {
+        const std::int32_t k = position + 1;
+        if (pass_loop_gates(kOutlinePlaneGate, k - last - 1) != 0) return;
+        const ObjectRef plane = planes[k];
+        if (plane_touches_arc(kOutlineTouchMode, arc, plane) == 1) touching.append(plane);
+        if (stop(kOutlinePlaneGate)) return;
+        last = k;
+    }
+    pass_loop_gates(kOutlinePlaneGate, planes.count() - last);
+}
+
+}  // namespace
+
+std::int32_t constrain_dimension_center_planes(CentrePlaneWalk walk) {
     const CentrePlaneStepScope active;
     CentrePlaneLists lists;
     gather_centre_plane_lists(lists);
@@ -230,13 +297,18 @@ std::int32_t constrain_dimension_center_planes() {
         }
     }
     if (!lists.arcs.empty() && lists.outline_planes.count() > 0) {
+        const PlaneOffsets offsets = outline_offsets(lists.outline_planes);
         for (const std::int32_t i : lists.arcs) {
             const ObjectRef arc = entity_record(i)->object;
             CountedRefs touching;
-            for (std::int32_t k = 1; k <= lists.outline_planes.count(); ++k) {
-                const ObjectRef plane = lists.outline_planes[k];
-                if (plane_touches_arc(kOutlineTouchMode, arc, plane) == 1) touching.append(plane);
-                if (stop(kOutlinePlaneGate)) break;
+            if (walk == CentrePlaneWalk::Full) {
+                for (std::int32_t k = 1; k <= lists.outline_planes.count(); ++k) {
+                    const ObjectRef plane = lists.outline_planes[k];
+                    if (plane_touches_arc(kOutlineTouchMode, arc, plane) == 1) touching.append(plane);
+                    if (stop(kOutlinePlaneGate)) break;
+                }
+            } else {
+                collect_planes_cutting_arc(arc, lists.outline_planes, offsets, touching);
             }
             if (touching.count() > 1) count += pair_symmetric_planes(arc, touching.count(), touching.data());
             if (stop(kOutlineArcGate)) break;

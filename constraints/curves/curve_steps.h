@@ -14,7 +14,10 @@
 namespace kv {
 
 std::int32_t constrain_tangent_planes_to_arcs(const CurveList& curves, std::int32_t* single_count);
-std::int32_t constrain_dimension_center_planes();
+// How the centre-planes step finds the outline planes cutting an arc: by
+// their offset from its centre, or by asking every plane.
+enum class CentrePlaneWalk { ByOffset, Full };
+std::int32_t constrain_dimension_center_planes(CentrePlaneWalk walk = CentrePlaneWalk::ByOffset);
 std::int32_t constrain_curve_ends_on_arcs(const CurveList& curves);
 
 // 1 while the centre planes of dimensions are being constrained, else 0: the

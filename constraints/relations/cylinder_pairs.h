@@ -9,10 +9,15 @@
 
 namespace kv {
 
+// How the pair walk finds its pairs: by the place of the centres (only pairs
+// with a centre near the other's circle are tested), or every pair.
+enum class CylinderPairWalk { ByPlace, Full };
+
 // Every pair of cylinders in registry order, those built concentric to
-// another left out (loop gates 3649 and 3650). The break state: 1 when a
-// gate stopped the walk, else 0.
-std::int32_t constrain_cylinder_pairs();
+// another left out (loop gates 3649 and 3650; pairs the place search leaves
+// out pass the inner gate all the same). The break state: 1 when a gate
+// stopped the walk, else 0.
+std::int32_t constrain_cylinder_pairs(CylinderPairWalk walk = CylinderPairWalk::ByPlace);
 
 // When the centre of one lies on the other within LO_LENGTH_TOL and no
 // dimension already measures between them, that centre is attached to the

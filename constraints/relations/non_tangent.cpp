@@ -1,5 +1,6 @@
 #include "constraints/relations/non_tangent.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "constraints/attach/point_attachment.h"
@@ -7,6 +8,7 @@
 #include "constraints/curves/curve_steps.h"
 #include "constraints/driver/dimension_constraints.h"
 #include "constraints/relations/centre_plane.h"
+#include "constraints/relations/entity_boxes.h"
 #include "constraints/tangency/plane_tangent.h"
 #include "dimensions/records/equal_links.h"
 #include "drawing/ends/curve_end_points.h"
@@ -167,9 +169,78 @@ bool roughly_parallel(ObjectRef a, ObjectRef b) {
 
 bool tagged_as_pair(ObjectRef item) { return has(item) && get_dimension_value_tag(item) == kPairTag; }
 
+// The boxes of the walk for the planes cutting an arc, grown well past the
+// tolerances of its tests (which decide).
+double cutting_margin() {
+    const GeometryTolerances& t = geometry_tolerances();
+    return std::max({1e3 * t.geometry_tolerance, 1e3 * t.up_length, 1e-6});
+}
+
+// A point that is not finite leaves the box not finite: no box answers for it.
+void add_to(XYBox* box, Vec3 p) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+        box->lo_x = std::nan("");
+        return;
+    }
+    box->lo_x = std::min(box->lo_x, p.x);
+    box->lo_y = std::min(box->lo_y, p.y);
+    box->hi_x = std::max(box->hi_x, p.x);
+    box->hi_y = std::max(box->hi_y, p.y);
+}
+
+constexpr XYBox kEmptyBox{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+
+bool add_point_object(XYBox* box, ObjectRef point) {
+    if (object_type(point) != ModelType::POINT) return false;
+    add_to(box, stored_point(point));
+    return true;
+}
+
+// Where a record may add a plane for an arc: a linear dimension only when
+// one of its points lies on the arc, a line only when it or one of its ends
+// meets the arc. Lines without ends are asked for every arc.
+BoxAnswer cutting_box(std::int32_t index, XYBox* box) {
+    const EntityRecord& r = *entity_record(index);
+    *box = kEmptyBox;
+    if (is_linear_dimension(r)) {
+        const bool first = add_point_object(box, r.dimension.point_1);
+        const bool second = add_point_object(box, r.dimension.point_2);
+        return first || second ? BoxAnswer::Boxed : BoxAnswer::Skip;
+    }
+    if (r.kind == EntityKind::X_LINE || r.kind == EntityKind::RAY_LINE) return BoxAnswer::Always;
+    if (r.kind != EntityKind::LINE || object_type(r.object) != ModelType::LINE) return BoxAnswer::Skip;
+    const LineValue line = stored_line(r.object);
+    add_to(box, line.point);
+    add_to(box, vec_add(line.point, line.direction));
+    ObjectRef m1, m2;
+    line_defining_members(r.object, &m1, &m2);
+    add_point_object(box, m1);
+    add_point_object(box, m2);
+    return BoxAnswer::Boxed;
+}
+
+// The box of the arc's circle, its stored ends and its end points.
+XYBox arc_reach(ObjectRef arc) {
+    const ArcRecord a = stored_arc(arc);
+    const double r = std::max(std::fabs(a.radius1), std::fabs(a.radius2));
+    XYBox box = kEmptyBox;
+    add_to(&box, vec_add(a.centre, make_vec(-r, -r, 0)));
+    add_to(&box, vec_add(a.centre, make_vec(r, r, 0)));
+    add_to(&box, a.start);
+    add_to(&box, a.end);
+    ObjectRef start, end;
+    arc_end_points(arc, &start, &end);
+    add_point_object(&box, start);
+    add_point_object(&box, end);
+    return box;
+}
+
 }  // namespace
 
-std::int32_t constrain_non_tangent() {
+std::int32_t constrain_non_tangent(NonTangentWalk walk) {
+    EntityBoxes boxes;
+    if (walk == NonTangentWalk::ByPlace) boxes.build(cutting_box, cutting_margin());
+    const EntityBoxes* index = walk == NonTangentWalk::ByPlace ? &boxes : nullptr;
     std::int32_t total = 0;
     std::int32_t cursor = 0;
     ObjectRef cylinder;
@@ -179,7 +250,7 @@ std::int32_t constrain_non_tangent() {
         std::int32_t arcs = 0;
         while (check_loop_break(kArcGate) == 0 && next_dependent(cylinder, ModelType::ARC, &arc, &arcs) == 1) {
             if (!has(representative)) representative = arc;
-            collect_cutting_planes(arc, &list);
+            collect_cutting_planes(arc, &list, index);
         }
         const auto count = static_cast<std::int32_t>(list.size()) - 1;
         if (count > 1) total += pair_symmetric_planes(representative, count, list.data());
@@ -187,10 +258,9 @@ std::int32_t constrain_non_tangent() {
     return total;
 }
 
-void collect_cutting_planes(ObjectRef arc, std::vector<ObjectRef>* list) {
+void collect_cutting_planes(ObjectRef arc, std::vector<ObjectRef>* list, const EntityBoxes* boxes) {
     if (list->empty()) list->push_back(ObjectRef{});
-    for (std::int32_t i = 1; i <= entity_count(); ++i) {
-        if (check_loop_break(kEntityGate) != 0) return;
+    const auto visit = [arc, list](std::int32_t i) {
         const EntityRecord& r = *entity_record(i);
         if (is_linear_dimension(r)) {
             collect_dimension_side(arc, i, 1, list);
@@ -198,6 +268,26 @@ void collect_cutting_planes(ObjectRef arc, std::vector<ObjectRef>* list) {
         } else if (r.kind == EntityKind::LINE || r.kind == EntityKind::X_LINE || r.kind == EntityKind::RAY_LINE) {
             collect_line_planes(arc, r.object, list);
         }
+    };
+    if (boxes == nullptr) {
+        for (std::int32_t i = 1; i <= entity_count(); ++i) {
+            if (check_loop_break(kEntityGate) != 0) return;
+            visit(i);
+        }
+        return;
+    }
+    // Only records whose box meets the arc's can add a plane; the others
+    // still pass the gate, one call each.
+    std::int32_t last = 0;
+    for (const std::int32_t i : boxes->meeting(arc_reach(arc), boxes->built_count())) {
+        if (pass_loop_gates(kEntityGate, i - last - 1) != 0 || check_loop_break(kEntityGate) != 0) return;
+        visit(i);
+        last = i;
+    }
+    if (pass_loop_gates(kEntityGate, boxes->built_count() - last) != 0) return;
+    for (std::int32_t i = boxes->built_count() + 1; i <= entity_count(); ++i) {
+        if (check_loop_break(kEntityGate) != 0) return;
+        visit(i);
     }
 }
 

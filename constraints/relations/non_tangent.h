@@ -9,7 +9,13 @@
 
 namespace kv {
 
-std::int32_t constrain_non_tangent();
+class EntityBoxes;
+
+// How the walk for the planes cutting an arc visits the entity table: only
+// the records whose place lets them cut it, or every record.
+enum class NonTangentWalk { ByPlace, Full };
+
+std::int32_t constrain_non_tangent(NonTangentWalk walk = NonTangentWalk::ByPlace);
 
 // Pairs the candidate planes of the counted list (elements 1..count) that
 // lie exactly parallel and symmetric about the arc's centre; the entries of
@@ -25,8 +31,10 @@ std::int32_t constrain_symmetric_planes(ObjectRef arc, ObjectRef p1, ObjectRef p
 // the arc and whose extension line is not tangent there (with the other
 // surface when it lies as far on the other side), a line's plane when the
 // line meets the arc without touching it, and the line's end planes when
-// its ends lie on the circle. Each plane once.
-void collect_cutting_planes(ObjectRef arc, std::vector<ObjectRef>* list);
+// its ends lie on the circle. Each plane once. With boxes, only the records
+// whose box meets the arc's are asked (the others pass the loop gate); else
+// every record.
+void collect_cutting_planes(ObjectRef arc, std::vector<ObjectRef>* list, const EntityBoxes* boxes = nullptr);
 
 // 1 when both are PLANEs whose normals are exactly parallel or opposite.
 std::int32_t planes_parallel_exact(ObjectRef a, ObjectRef b);

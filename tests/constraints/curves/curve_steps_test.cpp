@@ -5,14 +5,17 @@
 // plane, and the end pattern of an arc's points.
 #include "constraints/curves/curve_steps.h"
 
+#include <cmath>
 #include <string_view>
 #include <vector>
 
 #include "constraints/driver/dimension_constraints.h"
 #include "foundation/runtime/break_gates.h"
+#include "foundation/runtime/run_flags.h"
 #include "host/files/path_map.h"
 #include "model/entity_table.h"
 #include "model/services/host_layer_services.h"
+#include "tests/support/constraints/model_relations.h"
 #include "tests/support/drawing/completion_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -263,6 +266,68 @@ TEST_F(CurveSteps, TheEndPatternFollowsTheMemberCounts) {
         const ObjectDefinition before = get_object_definition(a);
         EXPECT_EQ(constrain_curve_ends_on_arcs(curves), c.pattern) << "the line is not counted";
         EXPECT_EQ(get_object_definition(a).construction, before.construction);
+    }
+}
+
+// The outline planes that cut an arc found by their offsets are those the
+// walk over every plane finds, with the gates passed as often, also when a
+// break stops the step part way: circles in a row with chords across them
+// and lines tangent to them above and below (pairs about the centre),
+// a line just outside, lone tangents straight and slanted, a circle drawn
+// twice, and a field of short lines apart.
+TEST_F(CurveSteps, TheOffsetSearchCutsArcsAsTheFullWalkDoes) {
+    kvtest::TempDir root("curve_steps_root");
+    host::set_root(root.path());
+    const double up = 1e-4;  // the fixture's UP_LENGTH_TOL
+    std::vector<kvtest::Groups> entities;
+    for (int k = 0; k < 6; ++k) {
+        const double cx = 100 + 40 * k, cy = 100 + 5 * (k % 2), r = 10;
+        entities.push_back(kvtest::circle("", "0", cx, cy, r));
+        const double w = std::sqrt(r * r - 36);
+        entities.push_back(line("", "0", cx - w, cy + 6, cx + w, cy + 6));                         // a chord
+        entities.push_back(line("", "0", cx - 15, cy + r, cx + 15, cy + r));                       // tangent
+        entities.push_back(line("", "0", cx - 15, cy - r - (k % 2) * 0.5 * up, cx + 15, cy - r));  // tangent
+        entities.push_back(line("", "0", cx + r + 2 * up, cy - 15, cx + r + 2 * up, cy + 15));     // just outside
+        entities.push_back(line("", "0", cx - r, cy - 15, cx - r, cy + 15));                       // tangent, alone
+        const double s = r / std::numbers::sqrt2;
+        entities.push_back(line("", "0", cx + s - 9, cy + s + 9, cx + s + 9, cy + s - 9));  // slanted tangent
+    }
+    entities.push_back(kvtest::circle("", "0", 100, 300, 10));
+    entities.push_back(kvtest::circle("", "0", 100, 300, 10));
+    entities.push_back(line("", "0", 92, 290, 108, 290));
+    entities.push_back(line("", "0", 92, 310, 108, 310));
+    for (int i = 0; i < 30; ++i)
+        entities.push_back(
+            line("", "0", 50 + 13 * (i % 10), 400 + 11 * (i / 10), 58 + 13 * (i % 10), 404 + 11 * (i / 10)));
+    const std::string dxf = kvtest::entities_drawing(entities);
+    const auto run = [&](CentrePlaneWalk walk, std::int32_t break_at_poll) {
+        load_case(dxf);
+        reset_break_gates();
+        reset_user_break();
+        std::int32_t polls = 0;
+        set_breaks_allowed(break_at_poll > 0 ? 1 : 0);
+        set_break_query({[&] { return ++polls == break_at_poll ? 1 : 0; }, [] { return 0; }});
+        dimension_constraint_count() = 0;
+        const kvtest::ModelRelations m = kvtest::model_relations(constrain_dimension_center_planes(walk));
+        set_break_query({});
+        set_abort_flag(0);
+        set_breaks_allowed(0);
+        return m;
+    };
+    for (const std::int32_t poll : {0, 2, 4}) {
+        SCOPED_TRACE(poll);
+        const kvtest::ModelRelations full = run(CentrePlaneWalk::Full, poll);
+        const kvtest::ModelRelations by_offset = run(CentrePlaneWalk::ByOffset, poll);
+        if (poll == 0) {
+            EXPECT_EQ(full.result, 8) << "a pair of tangents for each circle of the row and the doubled circle";
+        } else {
+            EXPECT_LT(full.result, 8) << "the break stops the step";
+        }
+        EXPECT_EQ(by_offset.result, full.result);
+        EXPECT_EQ(by_offset.constraints, full.constraints);
+        EXPECT_EQ(by_offset.gate_count, full.gate_count);
+        EXPECT_EQ(by_offset.last_site, full.last_site);
+        EXPECT_TRUE(by_offset.objects == full.objects) << "the relations made differ";
     }
 }
 

@@ -4,11 +4,16 @@
 #include "constraints/relations/cylinder_pairs.h"
 
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "constraints/driver/dimension_constraints.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/run_flags.h"
+#include "host/files/path_map.h"
+#include "tests/support/constraints/model_relations.h"
 #include "tests/support/drawing/completion_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv::test {
 namespace {
@@ -142,6 +147,66 @@ TEST_F(CylinderPairs, AUserBreakStopsTheWalk) {
     set_breaks_allowed(0);
     EXPECT_EQ(dimension_constraint_count(), 0);
     EXPECT_EQ(member_count(cylinder_centre_point(hole())), 0);
+}
+
+// The search by place makes the pairs the walk over every pair makes, with
+// the gates passed as often, also when a break stops it part way: bolt
+// circles with holes on them and holes just off them, circles about one
+// centre, circles drawn twice, a circle whose centre lies on a far larger
+// one, and a field of unrelated circles.
+TEST_F(CylinderPairs, ThePlaceSearchMakesWhatEveryPairMakes) {
+    kvtest::TempDir root("cylinder_pairs_root");
+    host::set_root(root.path());
+    std::vector<kvtest::Groups> circles;
+    const double lo = 1e-6;  // the fixture's LO_LENGTH_TOL
+    for (int k = 0; k < 2; ++k) {
+        const double cx = 150 + 200 * k, cy = 100;
+        circles.push_back(kvtest::circle("", "0", cx, cy, kPitch));
+        for (int h = 0; h < 8; ++h) {
+            const double a = h * std::numbers::pi / 4 + 0.1 * k;
+            const double d = kPitch + (h % 4 == 3 ? 2.5 * lo : h % 4 == 2 ? 0.5 * lo : 0.0);
+            circles.push_back(kvtest::circle("", "0", cx + d * std::cos(a), cy + d * std::sin(a), 3 + h % 3));
+        }
+    }
+    for (int r = 1; r <= 12; ++r) circles.push_back(kvtest::circle("", "0", 600, 300, r));
+    for (int i = 0; i < 3; ++i) circles.push_back(kvtest::circle("", "0", 700, 300, 7));
+    circles.push_back(kvtest::circle("", "0", 100, 700, 900));
+    circles.push_back(kvtest::circle("", "0", 1000, 700, 4));
+    for (int i = 0; i < 36; ++i)
+        circles.push_back(kvtest::circle("", "0", 50 + 37 * (i % 6), 400 + 29 * (i / 6), 2 + i % 5));
+    const std::string dxf = kvtest::entities_drawing(circles);
+    const auto run = [&](CylinderPairWalk walk, std::int32_t break_at_poll) {
+        load_case(dxf);
+        reset_break_gates();
+        reset_user_break();
+        std::int32_t polls = 0;
+        set_breaks_allowed(break_at_poll > 0 ? 1 : 0);
+        set_break_query({[&] { return ++polls == break_at_poll ? 1 : 0; }, [] { return 0; }});
+        dimension_constraint_count() = 0;
+        const kvtest::ModelRelations m = kvtest::model_relations(constrain_cylinder_pairs(walk));
+        set_break_query({});
+        set_abort_flag(0);
+        set_breaks_allowed(0);
+        return m;
+    };
+    for (const std::int32_t poll : {0, 7, 20}) {
+        SCOPED_TRACE(poll);
+        const kvtest::ModelRelations full = run(CylinderPairWalk::Full, poll);
+        const kvtest::ModelRelations near = run(CylinderPairWalk::ByPlace, poll);
+        if (poll == 0) {
+            EXPECT_EQ(full.result, 0);
+            // Twelve holes on their circles (two of each eight stand off),
+            // the centre and the radial plane each.
+            EXPECT_EQ(full.constraints, 2 * 12 + 2);
+        } else {
+            EXPECT_EQ(full.result, 1) << "the break stops the walk";
+        }
+        EXPECT_EQ(near.result, full.result);
+        EXPECT_EQ(near.constraints, full.constraints);
+        EXPECT_EQ(near.gate_count, full.gate_count);
+        EXPECT_EQ(near.last_site, full.last_site);
+        EXPECT_TRUE(near.objects == full.objects) << "the relations made differ";
+    }
 }
 
 }  // namespace

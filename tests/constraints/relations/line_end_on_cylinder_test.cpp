@@ -8,8 +8,10 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "model/entity_table.h"
+#include "tests/support/constraints/model_relations.h"
 #include "tests/support/drawing/completion_fixture.h"
 
 namespace kv::test {
@@ -111,6 +113,50 @@ TEST_F(LineEndOnCylinder, OnlyFreeLinePlanesThroughACornerOnACylinderAreTied) {
             EXPECT_EQ(object_construction(diagonal), construction);
         }
     }
+}
+
+// The corner search by offset ties the planes the search over every corner
+// ties: corners on circles in a row, each with a diagonal through it and a
+// diagonal just off it (most normals met more than once, so the sorted
+// offsets answer), lines of their own direction, and an XLINE through a
+// corner.
+TEST_F(LineEndOnCylinder, TheOffsetSearchTiesWhatTheFullSearchTies) {
+    const double up = 1e-4;  // the fixture's UP_LENGTH_TOL
+    std::vector<kvtest::Groups> entities;
+    std::vector<Vec3> corners;
+    for (int k = 0; k < 8; ++k) {
+        const double cx = 150 + 60 * k, cy = 100 + 7 * (k % 3);
+        const Vec3 corner = make_vec(cx + 10, cy, 0);
+        corners.push_back(corner);
+        entities.push_back(kvtest::circle("", "0", cx, cy, 10));
+        entities.push_back(line("", "0", corner.x, cy, corner.x, cy + 40));
+        entities.push_back(line("", "0", corner.x, cy, corner.x + 40, cy));
+        // Through the corner at 45 degrees (every second row half the
+        // tolerance off), or, every third row, at its own slope; and a
+        // diagonal three tolerances off.
+        const double slope = k % 3 == 2 ? 0.5 + 0.1 * k : 1.0;
+        const double near = k % 2 == 1 ? 0.5 * up : 0.0;
+        entities.push_back(line("", "0", corner.x - 20, cy - 20 * slope - near, corner.x + 25, cy + 25 * slope - near));
+        entities.push_back(line("", "0", corner.x - 20, cy - 20 - 3 * up, corner.x + 25, cy + 25 - 3 * up));
+    }
+    entities.push_back(kvtest::infinite_line("XLINE", "", "0", corners[1].x - 5, corners[1].y - 5, 1, 1));
+    const std::string dxf = kvtest::entities_drawing(entities);
+    const auto run = [&](CornerSearch search) {
+        load_case(dxf);
+        for (int k = 0; k < 8; ++k) {
+            const ObjectRef corner = find_point_near_marking(corners[static_cast<std::size_t>(k)]);
+            const ObjectRef cylinder = arc_cylinder(arc_at(
+                make_vec(corners[static_cast<std::size_t>(k)].x - 10, corners[static_cast<std::size_t>(k)].y, 0), 10));
+            EXPECT_EQ(attach_point_to_surface(1, 0, corner, cylinder), 1);
+        }
+        evaluate_and_save();
+        return kvtest::model_relations(constrain_line_end_on_cylinder(search));
+    };
+    const kvtest::ModelRelations full = run(CornerSearch::Full);
+    const kvtest::ModelRelations by_offset = run(CornerSearch::ByOffset);
+    EXPECT_EQ(full.result, 8) << "a diagonal through each corner";
+    EXPECT_EQ(by_offset.result, full.result);
+    EXPECT_TRUE(by_offset.objects == full.objects) << "the planes tied differ";
 }
 
 }  // namespace

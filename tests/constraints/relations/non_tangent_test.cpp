@@ -9,12 +9,19 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "constraints/driver/dimension_constraints.h"
+#include "foundation/runtime/break_gates.h"
+#include "foundation/runtime/run_flags.h"
+#include "host/files/path_map.h"
 #include "model/dependency_levels.h"
+#include "model/entity_table.h"
 #include "model/objects/equal_value_links.h"
+#include "tests/support/constraints/model_relations.h"
 #include "tests/support/drawing/completion_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv::test {
 namespace {
@@ -247,6 +254,95 @@ TEST_F(NonTangent, ADimensionWhoseExtensionLineIsTangentIsNoCandidate) {
         ASSERT_EQ(list.size(), want.size());
         for (std::size_t i = 1; i < want.size(); ++i) EXPECT_EQ(list[i].serial, want[i].serial) << i;
         reset();
+    }
+}
+
+// The walk that asks only the records whose place lets them cut an arc
+// makes the pairs the walk over every record makes, with the gates passed
+// as often, also when a break stops it part way: double-D shafts and holes
+// with flats in a row, chords, lines tangent to a circle, lines ending on
+// one, circles drawn twice, lines far off, and linear dimensions measuring
+// a circle across (their points on it) or elsewhere.
+TEST_F(NonTangent, ThePlaceWalkPairsWhatTheFullWalkPairs) {
+    kvtest::TempDir root("non_tangent_root");
+    host::set_root(root.path());
+    const double x = half_chord(4.0);
+    const double a = std::asin(0.8) * 180.0 / std::numbers::pi;
+    std::vector<kvtest::Groups> entities;
+    for (int k = 0; k < 6; ++k) {
+        const double cx = 100 + 40 * k, cy = 100;
+        if (k % 2 == 0) {
+            entities.push_back(arc("", cx, cy, kR, -a, a));
+            entities.push_back(arc("", cx, cy, kR, 180 - a, 180 + a));
+        } else {
+            entities.push_back(kvtest::circle("", "0", cx, cy, kR));
+        }
+        entities.push_back(line("", "0", cx + x, cy + 4, cx - x, cy + 4));
+        entities.push_back(line("", "0", cx - x, cy - 4, cx + x, cy - 4));
+        entities.push_back(line("", "0", cx - 10, cy + kR, cx + 10, cy + kR));  // tangent
+        entities.push_back(line("", "0", cx + kR, cy, cx + kR + 8, cy + 3));    // ends on it
+    }
+    entities.push_back(kvtest::circle("", "0", 100, 200, kR));
+    entities.push_back(kvtest::circle("", "0", 100, 200, kR));
+    entities.push_back(line("", "0", 100 - x, 203, 100 + x, 203));
+    entities.push_back(line("", "0", 100 - x, 197, 100 + x, 197));
+    for (int i = 0; i < 30; ++i)
+        entities.push_back(
+            line("", "0", 50 + 13 * (i % 10), 300 + 11 * (i / 10), 58 + 13 * (i % 10), 304 + 11 * (i / 10)));
+    const std::string dxf = kvtest::entities_drawing(entities);
+    // Dimensions from the left and the right of the circle at (140,100) to
+    // planes far off on either side, one across the doubled circle, and one
+    // between far planes: the points of a dimension, one on a circle at
+    // most.
+    const auto add_dimensions = [] {
+        std::int32_t name = 500;
+        for (const auto& [p1, p2] : {std::pair{make_vec(135, 100, 0), make_vec(60, 100, 0)},
+                                     std::pair{make_vec(145, 100, 0), make_vec(220, 100, 0)},
+                                     std::pair{make_vec(95, 200, 0), make_vec(105, 200, 0)},
+                                     std::pair{make_vec(395, 400, 0), make_vec(405, 400, 0)}}) {
+            const std::int32_t index = add_entity(EntityName{{name++, 77}});
+            EntityRecord& r = *entity_record(index);
+            r.kind = EntityKind::DIMENSION;
+            r.dimension.dimension_type = 0;
+            r.surface_1 = plane_at(p1, X);
+            r.surface_2 = plane_at(p2, X);
+            r.dimension.point_1 = point_at(p1);
+            r.dimension.point_2 = point_at(p2);
+            for (int slot = 0; slot < 7; ++slot) set_entity_point(index, slot, p1);
+            set_entity_point(index, 3, vec_add(p1, make_vec(0, 1, 0)));
+            set_entity_point(index, 4, vec_add(p2, make_vec(0, 1, 0)));
+        }
+    };
+    const auto run = [&](NonTangentWalk walk, std::int32_t break_at_poll) {
+        load_case(dxf);
+        add_dimensions();
+        settle();
+        reset_break_gates();
+        reset_user_break();
+        std::int32_t polls = 0;
+        set_breaks_allowed(break_at_poll > 0 ? 1 : 0);
+        set_break_query({[&] { return ++polls == break_at_poll ? 1 : 0; }, [] { return 0; }});
+        dimension_constraint_count() = 0;
+        const kvtest::ModelRelations m = kvtest::model_relations(constrain_non_tangent(walk));
+        set_break_query({});
+        set_abort_flag(0);
+        set_breaks_allowed(0);
+        return m;
+    };
+    for (const std::int32_t poll : {0, 4, 8}) {
+        SCOPED_TRACE(poll);
+        const kvtest::ModelRelations full = run(NonTangentWalk::Full, poll);
+        const kvtest::ModelRelations near = run(NonTangentWalk::ByPlace, poll);
+        if (poll == 0) {
+            EXPECT_EQ(full.result, 14) << "the flats of the six rows, the doubled circle, the dimensions";
+        } else {
+            EXPECT_LT(full.result, 14) << "the break stops the walk";
+        }
+        EXPECT_EQ(near.result, full.result);
+        EXPECT_EQ(near.constraints, full.constraints);
+        EXPECT_EQ(near.gate_count, full.gate_count);
+        EXPECT_EQ(near.last_site, full.last_site);
+        EXPECT_TRUE(near.objects == full.objects) << "the relations made differ";
     }
 }
 
