@@ -3,6 +3,7 @@
 // IndexedTable, so growth, failure and slot reuse follow one rule everywhere.
 #include "model/object_registry.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdlib>
@@ -51,12 +52,49 @@ bool slot_holds(std::int32_t slot, std::int32_t model, std::int32_t serial) {
     return n.model == model && n.serial == serial;
 }
 
-// Keeps the first slot that holds an identity, as the scan finds it.
+void add_ascending(std::vector<std::int32_t>* slots, std::int32_t slot) {
+    if (slots->empty() || slots->back() < slot) {
+        slots->push_back(slot);
+        return;
+    }
+    const auto at = std::lower_bound(slots->begin(), slots->end(), slot);
+    if (at == slots->end() || *at != slot) slots->insert(at, slot);
+}
+
+// Keeps the slot that holds an identity; a second slot given the same
+// identity while the first still holds it is kept beside it.
 void index_slot(std::int32_t slot) {
     const NameRecord& n = table()[slot].name;
     if (n.serial < 1) return;
-    auto [it, fresh] = object_registry().slot_index.try_emplace(identity_key(n.model, n.serial), slot);
-    if (!fresh && it->second != slot && !slot_holds(it->second, n.model, n.serial)) it->second = slot;
+    const std::uint64_t key = identity_key(n.model, n.serial);
+    auto [it, fresh] = object_registry().slot_index.try_emplace(key, slot);
+    if (fresh || it->second == slot) return;
+    if (slot_holds(it->second, n.model, n.serial))
+        add_ascending(&object_registry().duplicate_slots[key], slot);
+    else
+        it->second = slot;
+}
+
+// The lowest slot holding an identity whose indexed slot no longer holds
+// it: only slots that were given the identity can hold it.
+std::int32_t lowest_holder(std::uint64_t key, std::int32_t indexed, std::int32_t model, std::int32_t serial) {
+    auto& registry = object_registry();
+    std::int32_t best = -1;
+    const auto consider = [&](std::int32_t s) {
+        ++registry.slots_probed;
+        if ((best < 0 || s < best) && slot_holds(s, model, serial)) best = s;
+    };
+    consider(indexed);
+    const auto more = registry.duplicate_slots.find(key);
+    if (more != registry.duplicate_slots.end())
+        for (const std::int32_t s : more->second) consider(s);
+    return best;
+}
+
+// Notes that the member list of a slot was given a parent.
+void note_dependent(std::int32_t slot, const ObjectRef& member) {
+    if (member.serial == 0) return;
+    add_ascending(&object_registry().dependent_slots[identity_key(member.model, member.serial)], slot);
 }
 
 RegistryEntry* entry_of(const ObjectRef& ref) {
@@ -225,6 +263,8 @@ void free_registry() {
     }
     table().release();
     object_registry().slot_index.clear();
+    object_registry().duplicate_slots.clear();
+    object_registry().dependent_slots.clear();
     note_loss(0);
 }
 
@@ -253,18 +293,13 @@ std::int32_t find_object_slot(std::int32_t model, std::int32_t serial, std::int3
     if (model < 1) return -1;
     auto& index = object_registry().slot_index;
     const auto it = index.find(identity_key(model, serial));
-    if (it != index.end() && slot_holds(it->second, model, serial)) return it->second;
-    // Every registration is indexed, so only an identity that is not
-    // registered reaches the scan.
-    for (std::int32_t s = 1; s <= t.capacity(); ++s) {
-        ++object_registry().slots_probed;
-        const NameRecord& n = t[s].name;
-        if (n.model == model && n.serial == serial) {
-            index_slot(s);
-            return s;
-        }
-    }
-    return -1;
+    // Every slot given an identity is indexed, so an identity never
+    // indexed is held by no slot.
+    if (it == index.end()) return -1;
+    if (slot_holds(it->second, model, serial)) return it->second;
+    const std::int32_t s = lowest_holder(it->first, it->second, model, serial);
+    if (s > 0) index_slot(s);
+    return s;
 }
 
 std::int32_t find_object_slot(const ObjectRef& ref) {
@@ -537,6 +572,7 @@ int set_member(std::int32_t n, ObjectRef ref, ObjectRef member) {
     RegistryEntry& e = table()[slot];
     note_members_changed(e);
     e.members[n] = member;
+    note_dependent(slot, member);
     if (member.serial == 0) compact_members(&e);
     return 1;
 }
@@ -576,7 +612,10 @@ int set_object_definition(ObjectRef ref, std::int32_t code, std::int32_t n, cons
         if (reserve_members(slot, n) == 0) return 0;
         RegistryEntry& e = table()[slot];
         note_members_changed(e);
-        for (std::int32_t i = 1; i <= n; ++i) e.members[i] = parents ? parents[i] : ObjectRef{};
+        for (std::int32_t i = 1; i <= n; ++i) {
+            e.members[i] = parents ? parents[i] : ObjectRef{};
+            note_dependent(slot, e.members[i]);
+        }
     }
     ObjectRef cut = ref;
     cut.aux = n;
@@ -605,15 +644,22 @@ int next_dependent(ObjectRef ref, ModelType filter, ObjectRef* out, std::int32_t
     auto& t = table();
     if (ref.serial == 0) *cursor = t.capacity();
     if (t.exists()) {
-        for (std::int32_t s = (*cursor > 0 ? *cursor : 0) + 1; s <= t.capacity(); ++s) {
-            const RegistryEntry& e = t[s];
-            for (std::int32_t i = 1; i <= e.member_count && e.members != nullptr; ++i) {
-                const ObjectRef& m = e.members[i];
-                if (m.serial != ref.serial || m.model != ref.model) continue;
+        const auto listed = object_registry().dependent_slots.find(identity_key(ref.model, ref.serial));
+        if (listed != object_registry().dependent_slots.end()) {
+            const std::vector<std::int32_t>& slots = listed->second;
+            const std::int32_t from = (*cursor > 0 ? *cursor : 0) + 1;
+            for (auto at = std::lower_bound(slots.begin(), slots.end(), from); at != slots.end(); ++at) {
+                const std::int32_t s = *at;
+                if (s > t.capacity()) break;
+                const RegistryEntry& e = t[s];
                 if (!matches_filter(e.name.type, filter, false)) continue;
-                *out = ObjectRef{e.name.model, e.name.serial, i, s, e.name.store_slot};
-                *cursor = s;
-                return 1;
+                for (std::int32_t i = 1; i <= e.member_count && e.members != nullptr; ++i) {
+                    const ObjectRef& m = e.members[i];
+                    if (m.serial != ref.serial || m.model != ref.model) continue;
+                    *out = ObjectRef{e.name.model, e.name.serial, i, s, e.name.store_slot};
+                    *cursor = s;
+                    return 1;
+                }
             }
         }
     }

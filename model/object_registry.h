@@ -54,6 +54,15 @@ struct ObjectRegistry {
     // hint missed is found without a scan; an entry is checked against its
     // slot before it is believed.
     std::unordered_map<std::uint64_t, std::int32_t> slot_index;
+    // The other slots that were given an identity while slot_index named a
+    // slot still holding it (duplicates are rare): with slot_index, every
+    // slot that ever held each identity, so a lookup never scans the table.
+    std::unordered_map<std::uint64_t, std::vector<std::int32_t>> duplicate_slots;
+    // For each parent (by model and serial), the slots whose member list
+    // was given it, ascending: next_dependent visits these instead of the
+    // whole table. A slot whose list has dropped the parent since stays in
+    // the list; the walk checks every slot's members before answering.
+    std::unordered_map<std::uint64_t, std::vector<std::int32_t>> dependent_slots;
 };
 ObjectRegistry& object_registry();
 

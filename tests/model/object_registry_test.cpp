@@ -379,6 +379,84 @@ TEST_F(RegistryTest, DependentIndexWalksWhatNextDependentWalks) {
     }
 }
 
+// next_dependent answers from the slots each parent was given; after member
+// lists are rewritten, cut, emptied and their slots handed to new objects it
+// still walks exactly what a walk over the whole table finds.
+TEST_F(RegistryTest, NextDependentFollowsEditedMemberListsAndReusedSlots) {
+    std::mt19937 rng(1612);
+    for (int round = 0; round < 20; ++round) {
+        reset_object_registry();
+        init_load_model();
+        std::vector<ObjectRef> objects;
+        const ModelType types[] = {ModelType::ARC, ModelType::LINE, ModelType::POINT, ModelType::CYLINDER};
+        const auto any = [&] { return objects[rng() % objects.size()]; };
+        for (int i = 0; i < 25; ++i) objects.push_back(make_object(types[rng() % 4]));
+        for (int edit = 0; edit < 120; ++edit) {
+            ObjectRef o = any();
+            switch (rng() % 5) {
+                case 0: {
+                    const int members = static_cast<int>(rng() % 5);
+                    std::vector<ObjectRef> list{ObjectRef{}};
+                    for (int m = 0; m < members; ++m) list.push_back(rng() % 8 == 0 ? ObjectRef{} : any());
+                    set_object_definition(o, -2006, members, list.data());
+                    break;
+                }
+                case 1:
+                    set_member(1 + static_cast<std::int32_t>(rng() % 4), o, rng() % 3 == 0 ? ObjectRef{} : any());
+                    break;
+                case 2:
+                    o.aux = static_cast<std::int32_t>(rng() % 3);
+                    shrink_members(o);
+                    break;
+                case 3: clear_definition(o); break;
+                default:
+                    // The slot goes to a new object of another serial.
+                    unregister_object(&o);
+                    std::erase_if(objects, [&](const ObjectRef& r) { return r.serial == o.serial; });
+                    objects.push_back(make_object(types[rng() % 4]));
+                    break;
+            }
+        }
+        for (const ModelType filter : {ModelType::ARC, ModelType::POINT, ModelType{0}}) {
+            DependentIndex index;
+            index.build(filter);
+            for (const ObjectRef& parent : objects) {
+                std::vector<ObjectRef> walked;
+                std::int32_t cursor = 0;
+                ObjectRef d;
+                while (next_dependent(parent, filter, &d, &cursor) != 0) walked.push_back(d);
+                const std::vector<ObjectRef>& scanned = index.of(parent);
+                ASSERT_EQ(scanned.size(), walked.size()) << "round " << round << " filter " << code_of(filter);
+                for (std::size_t i = 0; i < walked.size(); ++i) {
+                    EXPECT_EQ(scanned[i].registry_hint, walked[i].registry_hint);
+                    EXPECT_EQ(scanned[i].aux, walked[i].aux);
+                }
+            }
+        }
+    }
+}
+
+// An identity given to a second slot while the first still holds it is
+// found in the lowest slot that holds it once the first lets it go.
+TEST_F(RegistryTest, AnIdentityHeldTwiceIsFoundInTheLowestSlotHoldingIt) {
+    std::vector<ObjectRef> fill;
+    for (int i = 1; i <= 6; ++i) fill.push_back(make_object(ModelType::PLANE));
+    ObjectRef first{1, 900, 0, 0, 0};
+    register_object(&first, make_name_record(first, ModelType::LINE));
+    while (registry_used() < registry_capacity()) fill.push_back(make_object(ModelType::PLANE));
+    ObjectRef freed = fill[1];
+    ASSERT_EQ(unregister_object(&freed), 1);
+    ObjectRef second{1, 900, 0, 0, 0};
+    register_object(&second, make_name_record(second, ModelType::LINE));
+    ASSERT_LT(second.registry_hint, first.registry_hint) << "the freed low slot is reused";
+    const ObjectRef bare{1, 900, 0, 0, 0};
+    EXPECT_EQ(find_object_slot(bare), first.registry_hint) << "the indexed holder answers while it holds";
+    ASSERT_EQ(unregister_object(&first), 1);
+    EXPECT_EQ(find_object_slot(bare), second.registry_hint);
+    ASSERT_EQ(unregister_object(&second), 1);
+    EXPECT_EQ(find_object_slot(bare), -1);
+}
+
 // The count of line member edits moves with every change to what a LINE
 // depends on (so a cache of line dependents is gathered again) and stays for
 // edits of other objects.
