@@ -1,9 +1,11 @@
 #include "constraints/curves/curve_steps.h"
 
 #include <cmath>
+#include <optional>
 #include <unordered_set>
 
 #include "constraints/contact/curve_contact.h"
+#include "constraints/curves/arc_tangent_search.h"
 #include "constraints/relations/centre_plane.h"
 #include "constraints/relations/non_tangent.h"
 #include "constraints/relations/plane_offsets.h"
@@ -79,9 +81,40 @@ bool has_defining_surfaces(ObjectRef object) {
 
 double up_length() { return geometry_tolerances().up_length; }
 
-// 1 when the dimension's first (which 1) or second (which 2) surface is
-// tangent to the arc's circle and its extension-line origin lies on the
-// circle: the extension line touches the arc there. Saved values.
+// Every PLANE of the registry touching the arc within its span.
+void add_touching_planes(ArcTangentCandidates& c, ObjectRef arc, std::int32_t mode, SiteId gate,
+                         ArcTangentSearch* search) {
+    if (search != nullptr) {
+        search->add_touching_planes(c, arc, mode, gate);
+        return;
+    }
+    std::int32_t cursor = 0;
+    ObjectRef plane;
+    while (next_object_of_type(ModelType::PLANE, &cursor, &plane) != 0) {
+        if (plane_touches_arc(mode, arc, plane) == 1) add_arc_tangent_candidate(c, plane, 0);
+        if (stop(gate)) return;
+    }
+}
+
+// The other arcs drawn on the arc's cylinder.
+void add_planes_touching_pieces(ArcTangentCandidates& c, ObjectRef arc, ArcTangentSearch* search) {
+    const ObjectRef cylinder = arc_cylinder(arc);
+    if (cylinder.serial == 0) return;
+    std::int32_t cursor = 0;
+    ObjectRef piece;
+    while (next_dependent(cylinder, ModelType::ARC, &piece, &cursor) == 1) {
+        if (piece.serial == arc.serial) continue;
+        add_touching_planes(c, piece, kPieceTouchMode, kPieceGate, search);
+    }
+}
+
+}  // namespace
+
+std::int32_t center_plane_step_active() { return g_center_plane_step_active; }
+
+bool is_linear_dimension_record(const EntityRecord& r) { return is_linear_dimension(r); }
+bool is_line_record(const EntityRecord& r) { return is_line_kind(r.kind); }
+
 bool extension_tangent_at_origin(ObjectRef arc, const EntityRecord& r, int which) {
     if (which != 1 && which != 2) return false;
     const ObjectRef surface = which == 1 ? r.surface_1 : r.surface_2;
@@ -95,7 +128,7 @@ bool extension_tangent_at_origin(ObjectRef arc, const EntityRecord& r, int which
     return on_circle <= up_length() && plane_off <= up_length();
 }
 
-void add_candidate(ArcTangentCandidates& c, ObjectRef plane, std::int32_t from_dimension) {
+void add_arc_tangent_candidate(ArcTangentCandidates& c, ObjectRef plane, std::int32_t from_dimension) {
     if (plane.serial == 0) return;
     for (std::size_t i = 1; i < c.planes.size(); ++i)
         if (c.planes[i].serial == plane.serial) return;
@@ -103,53 +136,35 @@ void add_candidate(ArcTangentCandidates& c, ObjectRef plane, std::int32_t from_d
     c.from_dimension.push_back(from_dimension);
 }
 
-// Every PLANE of the registry touching the arc within its span.
-void add_touching_planes(ArcTangentCandidates& c, ObjectRef arc, std::int32_t mode, SiteId gate) {
-    std::int32_t cursor = 0;
-    ObjectRef plane;
-    while (next_object_of_type(ModelType::PLANE, &cursor, &plane) != 0) {
-        if (plane_touches_arc(mode, arc, plane) == 1) add_candidate(c, plane, 0);
-        if (stop(gate)) return;
-    }
-}
-
-// The other arcs drawn on the arc's cylinder.
-void add_planes_touching_pieces(ArcTangentCandidates& c, ObjectRef arc) {
-    const ObjectRef cylinder = arc_cylinder(arc);
-    if (cylinder.serial == 0) return;
-    std::int32_t cursor = 0;
-    ObjectRef piece;
-    while (next_dependent(cylinder, ModelType::ARC, &piece, &cursor) == 1) {
-        if (piece.serial == arc.serial) continue;
-        add_touching_planes(c, piece, kPieceTouchMode, kPieceGate);
-    }
-}
-
-}  // namespace
-
-std::int32_t center_plane_step_active() { return g_center_plane_step_active; }
-
-void gather_arc_tangent_candidates(ObjectRef arc, ArcTangentCandidates& c) {
+void gather_arc_tangent_candidates(ObjectRef arc, ArcTangentCandidates& c, ArcTangentSearch* search) {
     c = ArcTangentCandidates{};
-    for (std::int32_t i = 1; i <= entity_count(); ++i) {
-        const EntityRecord& r = *entity_record(i);
-        if (is_linear_dimension(r)) {
-            if (extension_tangent_at_origin(arc, r, 1)) add_candidate(c, r.surface_1, 1);
-            if (extension_tangent_at_origin(arc, r, 2)) add_candidate(c, r.surface_2, 1);
-        } else if (is_line_kind(r.kind)) {
-            ObjectRef plane;
-            if (line_touches_arc(kLineTouchMode, arc, r.object, &plane) == 1) add_candidate(c, plane, 0);
+    if (search != nullptr) {
+        search->add_touching_records(c, arc);
+    } else {
+        for (std::int32_t i = 1; i <= entity_count(); ++i) {
+            if (add_record_touching_arc(c, arc, i)) break;
         }
-        if (stop(kCandidateGate)) break;
     }
-    add_touching_planes(c, arc, kPlaneTouchMode, kCandidateGate);
-    if (c.count() == 1) add_planes_touching_pieces(c, arc);
+    add_touching_planes(c, arc, kPlaneTouchMode, kCandidateGate, search);
+    if (c.count() == 1) add_planes_touching_pieces(c, arc, search);
 }
 
-std::int32_t find_arc_tangent_planes(ObjectRef arc, std::int32_t* single_count) {
+bool add_record_touching_arc(ArcTangentCandidates& c, ObjectRef arc, std::int32_t index) {
+    const EntityRecord& r = *entity_record(index);
+    if (is_linear_dimension(r)) {
+        if (extension_tangent_at_origin(arc, r, 1)) add_arc_tangent_candidate(c, r.surface_1, 1);
+        if (extension_tangent_at_origin(arc, r, 2)) add_arc_tangent_candidate(c, r.surface_2, 1);
+    } else if (is_line_kind(r.kind)) {
+        ObjectRef plane;
+        if (line_touches_arc(kLineTouchMode, arc, r.object, &plane) == 1) add_arc_tangent_candidate(c, plane, 0);
+    }
+    return stop(kCandidateGate);
+}
+
+std::int32_t find_arc_tangent_planes(ObjectRef arc, std::int32_t* single_count, ArcTangentSearch* search) {
     *single_count = 0;
     ArcTangentCandidates c;
-    gather_arc_tangent_candidates(arc, c);
+    gather_arc_tangent_candidates(arc, c, search);
     const std::int32_t pairs = pair_symmetric_planes(arc, c.count(), c.planes.data());
     for (std::int32_t k = 1; k <= c.count(); ++k) {
         ObjectRef& plane = c.planes[static_cast<std::size_t>(k)];
@@ -163,14 +178,23 @@ std::int32_t find_arc_tangent_planes(ObjectRef arc, std::int32_t* single_count) 
     return pairs;
 }
 
-std::int32_t constrain_tangent_planes_to_arcs(const CurveList& curves, std::int32_t* single_count) {
+std::int32_t constrain_tangent_planes_to_arcs(const CurveList& curves, std::int32_t* single_count,
+                                              ArcTangentWalk walk) {
     *single_count = 0;
     std::int32_t pairs = 0;
+    ArcTangentSearch index;
+    ArcTangentSearch* search = nullptr;
+    std::optional<DimensionsByPoint> dimensions;
+    if (walk == ArcTangentWalk::Indexed) {
+        index.build();
+        search = &index;
+        dimensions.emplace();
+    }
     for (std::int32_t k = 1; k <= curves.count(); ++k) {
         const ObjectRef curve = curves.at(k);
         if (object_type(curve) == ModelType::ARC) {
             std::int32_t singles = 0;
-            pairs += find_arc_tangent_planes(curve, &singles);
+            pairs += find_arc_tangent_planes(curve, &singles, search);
             *single_count += singles;
         }
         if (stop(kArcEntryGate)) break;

@@ -13,7 +13,16 @@
 
 namespace kv {
 
-std::int32_t constrain_tangent_planes_to_arcs(const CurveList& curves, std::int32_t* single_count);
+struct EntityRecord;
+class ArcTangentSearch;
+
+// How the planes-to-arcs step looks for what touches an arc: through an
+// index of the records and planes by place (the load's way), or by walking
+// every record and plane (what the index stands in for).
+enum class ArcTangentWalk { Indexed, Full };
+
+std::int32_t constrain_tangent_planes_to_arcs(const CurveList& curves, std::int32_t* single_count,
+                                              ArcTangentWalk walk = ArcTangentWalk::Indexed);
 // How the centre-planes step finds the outline planes cutting an arc: by
 // their offset from its centre, or by asking every plane.
 enum class CentrePlaneWalk { ByOffset, Full };
@@ -34,7 +43,22 @@ struct ArcTangentCandidates {
     std::vector<std::int32_t> from_dimension{0};
     std::int32_t count() const { return static_cast<std::int32_t>(planes.size()) - 1; }
 };
-void gather_arc_tangent_candidates(ObjectRef arc, ArcTangentCandidates& candidates);
+// With a search, the records and planes are found through its index.
+void gather_arc_tangent_candidates(ObjectRef arc, ArcTangentCandidates& candidates, ArcTangentSearch* search = nullptr);
+void add_arc_tangent_candidate(ArcTangentCandidates& candidates, ObjectRef plane, std::int32_t from_dimension);
+// The entity record at the index added to the candidates when it touches the
+// arc (a linear dimension's surfaces, a line's plane), then the gathering's
+// loop gate passed: true when the gate stops the walk.
+bool add_record_touching_arc(ArcTangentCandidates& candidates, ObjectRef arc, std::int32_t index);
+
+// The records the gathering reads: linear dimensions (rotated, horizontal or
+// vertical, aligned) and lines, construction lines and rays.
+bool is_linear_dimension_record(const EntityRecord& r);
+bool is_line_record(const EntityRecord& r);
+// 1 when the dimension's first (which 1) or second (which 2) surface is
+// tangent to the arc's circle and its extension-line origin lies on the
+// circle. Saved values.
+bool extension_tangent_at_origin(ObjectRef arc, const EntityRecord& r, int which);
 
 // What the centre-planes step walks: the records of the linear dimensions
 // and of the arcs and circles with both defining surfaces; the centre lines
@@ -51,7 +75,7 @@ void gather_centre_plane_lists(CentrePlaneLists& lists);
 // The planes touching one arc paired about its centre, and the dimension
 // surfaces left unpaired made tangent to it on their own (counted in
 // single_count). The number of pairs.
-std::int32_t find_arc_tangent_planes(ObjectRef arc, std::int32_t* single_count);
+std::int32_t find_arc_tangent_planes(ObjectRef arc, std::int32_t* single_count, ArcTangentSearch* search = nullptr);
 
 // The first PLANE of the counted list (positions 1..count) whose current
 // value coincides with the plane within UP_LENGTH_TOL; null when none.

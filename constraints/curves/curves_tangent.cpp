@@ -152,6 +152,8 @@ void count_curve_pair_skip(int counter) {
 void reset_curve_pair_skips() { pair_skips().fill(0); }
 
 std::int32_t constrain_curves_tangent(const CurveList& curves) {
+    // The tangencies made look up the dimensions from each arc's centre.
+    const DimensionsByPoint dimensions;
     ExtentPairs boxes;
     const bool boxed = boxes.build(curves);
     const PairTally tally(curves);

@@ -5,10 +5,15 @@
 // its lines and its radius.
 #include "constraints/features/fillet.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "constraints/attach/point_attachment.h"
 #include "constraints/contact/curve_contact.h"
+#include "constraints/curves/box_levels.h"
+#include "constraints/curves/typed_slots.h"
 #include "constraints/features/pulley.h"
 #include "dimensions/records/equal_links.h"
 #include "drawing/ends/curve_end_points.h"
@@ -16,6 +21,8 @@
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/geometry/vectors.h"
 #include "foundation/runtime/break_gates.h"
+#include "foundation/runtime/options_timing.h"
+#include "model/extents.h"
 #include "model/load_services.h"
 #include "model/members.h"
 #include "model/object_registry.h"
@@ -183,6 +190,100 @@ bool find_line_at_point(ObjectRef arc, ObjectRef point, Touching* found) {
     return false;
 }
 
+// The registry's lines or arcs by their boxes, for the search of the first
+// one touching an arc: the touch tests turn down (and count) every object
+// whose box lies apart from the arc's, so only the others are tested, in
+// registry order, and the ones passed over are counted at the search's gate
+// and as turned down, as the walk over every object counts them.
+class TouchingCurves {
+public:
+    explicit TouchingCurves(ModelType type) : type_(type) {}
+
+    // The first object of the type that touch() accepts: 1 and the object,
+    // 0 when none. `full` is the walk over every object, which answers for
+    // an arc without a box and after objects of the type were added.
+    template <class Touch, class Full>
+    bool first(ObjectRef arc, Touch touch, Full full, ObjectRef* out) {
+        if (!built_) build();
+        slots_.refresh();
+        const RegistryEntry* e = registry_entry(find_object_slot(arc));
+        if (!boxed_ || slots_.total() != static_cast<std::int32_t>(objects_.size()) || e == nullptr ||
+            e->extents_valid != 1)
+            return full(out);
+        const auto total = static_cast<std::int32_t>(objects_.size());
+        std::int32_t done = 0;  // the objects the walk has passed
+        // The gate passed up to and with the call before object `upto`
+        // (total + 1 for the call that ends the walk): true when it stops.
+        const auto pass_to = [&](std::int32_t upto) {
+            std::int64_t passed = 0;
+            const int stopped = pass_loop_gates(kAnyCurveGate, upto - done, &passed);
+            const std::int32_t tested = stopped != 0 ? done + static_cast<std::int32_t>(passed) - 1 : upto - 1;
+            count_plane_rejections(boxed_upto(std::min(tested, total)) - boxed_upto(done));
+            return stopped != 0;
+        };
+        for (const std::int32_t p : near(e->extents)) {
+            if (pass_to(p)) return false;
+            if (touch(objects_[static_cast<std::size_t>(p - 1)])) {
+                *out = objects_[static_cast<std::size_t>(p - 1)];
+                return true;
+            }
+            done = p;
+        }
+        pass_to(total + 1);
+        return false;
+    }
+
+private:
+    void build() {
+        built_ = true;
+        boxed_ = option_enabled(kTouchExtentsOption) != 0;
+        std::vector<std::pair<std::int32_t, PlaneBox>> boxes;
+        slots_.build(type_, [this, &boxes](std::int32_t, ObjectRef object) {
+            objects_.push_back(object);
+            const auto p = static_cast<std::int32_t>(objects_.size());
+            const RegistryEntry* e = registry_entry(find_object_slot(object));
+            const bool boxed = e != nullptr && e->extents_valid == 1;
+            if (boxed) {
+                boxes.push_back({p, PlaneBox{e->extents[0], e->extents[1], e->extents[2], e->extents[3]}});
+            } else {
+                unboxed_.push_back(p);
+            }
+            boxed_upto_.push_back(boxed_upto_.back() + (boxed ? 1 : 0));
+        });
+        boxes_.build(boxes);
+    }
+
+    std::int32_t boxed_upto(std::int32_t p) const { return boxed_upto_[static_cast<std::size_t>(p)]; }
+
+    // The positions, ascending, whose boxes may meet the arc's box: the
+    // tests grow both boxes by the tolerance.
+    std::vector<std::int32_t> near(const double* x) const {
+        const double tol = active_tolerances().up_length;
+        const auto margin = [](double a, double b) { return 1e-9 * (1.0 + std::fabs(a) + std::fabs(b)); };
+        const double du = 2.0 * tol + margin(x[0], x[1]), dv = 2.0 * tol + margin(x[2], x[3]);
+        std::vector<std::int32_t> out = boxes_.near(PlaneBox{x[0] - du, x[1] + du, x[2] - dv, x[3] + dv});
+        out.insert(out.end(), unboxed_.begin(), unboxed_.end());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    ModelType type_;
+    bool built_ = false;
+    bool boxed_ = false;
+    TypedSlots slots_;
+    std::vector<ObjectRef> objects_;           // in registry order; positions from 1
+    std::vector<std::int32_t> boxed_upto_{0};  // objects with a box up to each position
+    std::vector<std::int32_t> unboxed_;
+    BoxLevels boxes_;
+};
+
+// The recogniser's searches of the whole model; null members walk every
+// object.
+struct FilletSearch {
+    TouchingCurves* lines = nullptr;
+    TouchingCurves* arcs = nullptr;
+};
+
 // The first line of the model that touches the arc, wherever it ends.
 bool find_any_touching_line(ObjectRef arc, Touching* found) {
     *found = {};
@@ -234,7 +335,40 @@ bool find_any_touching_arc(ObjectRef arc, Touching* found) {
     return false;
 }
 
-int fillet_between_lines(ObjectRef arc) {
+bool find_any_touching_line(ObjectRef arc, Touching* found, const FilletSearch& search) {
+    if (search.lines == nullptr) return find_any_touching_line(arc, found);
+    *found = {};
+    ObjectRef line;
+    ObjectRef plane;
+    const auto touch = [&](ObjectRef l) { return line_touches_arc(kAnyCurveGate, arc, l, &plane) == 1; };
+    bool walked = false;
+    const auto full = [&](ObjectRef*) {
+        walked = true;
+        return find_any_touching_line(arc, found);
+    };
+    const bool hit = search.lines->first(arc, touch, full, &line);
+    if (walked || !hit) return hit;
+    *found = {line, plane};
+    return true;
+}
+
+bool find_any_touching_arc(ObjectRef arc, Touching* found, const FilletSearch& search) {
+    if (search.arcs == nullptr) return find_any_touching_arc(arc, found);
+    *found = {};
+    ObjectRef other;
+    const auto touch = [&](ObjectRef a) { return arcs_touch(kAnyCurveGate, arc, a) == 1; };
+    bool walked = false;
+    const auto full = [&](ObjectRef*) {
+        walked = true;
+        return find_any_touching_arc(arc, found);
+    };
+    const bool hit = search.arcs->first(arc, touch, full, &other);
+    if (walked || !hit) return hit;
+    *found = {other, arc_cylinder(other)};
+    return true;
+}
+
+int fillet_between_lines(ObjectRef arc, const FilletSearch& search) {
     ObjectRef s, e;
     if (get_curve_end_points(arc, &s, &e) != 1) return 0;
     Touching at_s, at_e;
@@ -244,7 +378,7 @@ int fillet_between_lines(ObjectRef arc) {
     if (!t1 && !t2) return 0;
     if (t1 != t2) {
         Touching any;
-        if (!find_any_touching_line(arc, &any)) return 0;
+        if (!find_any_touching_line(arc, &any, search)) return 0;
         (t1 ? at_e : at_s) = any;
     }
     return classify_fillet_pair(arc, s, at_s.surface, e, at_e.surface);
@@ -252,22 +386,22 @@ int fillet_between_lines(ObjectRef arc) {
 
 // The cylinder of an arc ending at the point that touches the arc, else of
 // any arc that does; null when none.
-ObjectRef touching_arc_surface(ObjectRef arc, ObjectRef point) {
+ObjectRef touching_arc_surface(ObjectRef arc, ObjectRef point, const FilletSearch& search) {
     Touching found;
-    if (find_arc_at_point(arc, point, &found) || find_any_touching_arc(arc, &found)) return found.surface;
+    if (find_arc_at_point(arc, point, &found) || find_any_touching_arc(arc, &found, search)) return found.surface;
     return ObjectRef{};
 }
 
-int fillet_between_line_and_arc(ObjectRef arc) {
+int fillet_between_line_and_arc(ObjectRef arc, const FilletSearch& search) {
     ObjectRef s, e;
     if (get_curve_end_points(arc, &s, &e) != 1) return 0;
     Touching line;
     if (find_line_at_point(arc, s, &line)) {
-        const ObjectRef other = touching_arc_surface(arc, e);
+        const ObjectRef other = touching_arc_surface(arc, e, search);
         return other.serial == 0 ? 0 : classify_fillet_pair(arc, s, line.surface, e, other);
     }
     if (find_line_at_point(arc, e, &line)) {
-        const ObjectRef other = touching_arc_surface(arc, s);
+        const ObjectRef other = touching_arc_surface(arc, s, search);
         return other.serial == 0 ? 0 : classify_fillet_pair(arc, s, other, e, line.surface);
     }
     return 0;
@@ -295,12 +429,13 @@ bool candidate(ObjectRef arc) {
 }
 
 // The arcs of the list walked once with the builder; the number made.
-std::int32_t walk_arcs(const CurveList& curves, int (*build)(ObjectRef)) {
+std::int32_t walk_arcs(const CurveList& curves, int (*build)(ObjectRef, const FilletSearch&),
+                       const FilletSearch& search) {
     std::int32_t made = 0;
     if (check_loop_break(kCandidateGate) != 0) return 0;
     for (std::int32_t k = curves.first_arc; k < curves.first_line; ++k) {
         const ObjectRef arc = curves.at(k);
-        if (candidate(arc) && build(arc) == 1) ++made;
+        if (candidate(arc) && build(arc, search) == 1) ++made;
         if (check_loop_break(kCandidateGate) != 0) break;
     }
     return made;
@@ -308,14 +443,18 @@ std::int32_t walk_arcs(const CurveList& curves, int (*build)(ObjectRef)) {
 
 }  // namespace
 
-std::int32_t recognize_fillet(const CurveList& curves) {
+std::int32_t recognize_fillet(const CurveList& curves, FilletWalk walk) {
     const std::int32_t n = curves.count();
     const std::int32_t a = curves.first_arc;
     const std::int32_t l = curves.first_line;
     if (a >= l) return 0;
+    // The searches are built when first asked.
+    TouchingCurves lines(ModelType::LINE), arcs(ModelType::ARC);
+    FilletSearch search;
+    if (walk == FilletWalk::Indexed) search = {&lines, &arcs};
     std::int32_t made = 0;
-    if (l < n) made += walk_arcs(curves, fillet_between_lines);
-    if (l <= n) made += walk_arcs(curves, fillet_between_line_and_arc);
+    if (l < n) made += walk_arcs(curves, fillet_between_lines, search);
+    if (l <= n) made += walk_arcs(curves, fillet_between_line_and_arc, search);
     return made;
 }
 

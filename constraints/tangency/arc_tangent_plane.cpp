@@ -50,6 +50,45 @@ constexpr std::int32_t kRadiusFollowsSite = 3;
 
 bool same_serial(ObjectRef a, ObjectRef b) { return a.serial == b.serial; }
 
+// The index point_dimensioned_across reads while one lives.
+DimensionsByPoint* g_dimensions_by_point = nullptr;
+
+std::uint64_t point_key(std::int32_t model, std::int32_t serial) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(model)) << 32) | static_cast<std::uint32_t>(serial);
+}
+
+bool is_linear_dimension(const EntityRecord& r) {
+    if (r.kind != EntityKind::DIMENSION) return false;
+    const std::int32_t type = r.dimension.dimension_type;
+    return type == 0 || type == 1 || type == 128 || type == 129;
+}
+
+// 1 when the record is a linear dimension from the point whose first
+// surface is parallel to the normal.
+bool dimension_across(std::int32_t index, ObjectRef point, Vec3 normal) {
+    const EntityRecord* r = entity_record(index);
+    return r != nullptr && is_linear_dimension(*r) &&
+           same_object(r->dimension.point_1, point.model, point.serial) == 1 &&
+           vectors_parallel_exact(stored_plane(r->surface_1).direction, normal) == 1;
+}
+
+// The table walked through the index: the records between two of the
+// point's dimensions pass the gate in one go. 1 at the first dimension
+// across, 0 when none (or the gate stops the walk).
+std::int32_t indexed_dimension_across(const DimensionsByPoint& index, ObjectRef point, Vec3 normal) {
+    const std::int32_t last = entity_count();
+    std::int32_t next = 1;
+    for (const std::int32_t i : index.records_of(point)) {
+        if (i > last) break;
+        if (i > next && pass_loop_gates(kDimensionGate, i - next) != 0) return 0;
+        if (dimension_across(i, point, normal)) return 1;
+        if (check_loop_break(kDimensionGate) != 0) return 0;
+        next = i + 1;
+    }
+    if (last >= next) pass_loop_gates(kDimensionGate, last - next + 1);
+    return 0;
+}
+
 bool is_plane(ObjectRef ref) { return object_type(ref) == ModelType::PLANE; }
 
 double distance_from(ObjectRef moved, ObjectRef base) {
@@ -251,20 +290,35 @@ std::int32_t centre_has_dimensioned_plane(ObjectRef point) {
 std::int32_t point_dimensioned_across(ObjectRef point, ObjectRef plane) {
     const Vec3 normal = stored_plane(plane).direction;
     if (check_loop_break(kDimensionGate) == 0) {
-        for (std::int32_t i = 1; i <= entity_count(); ++i) {
-            const EntityRecord* r = entity_record(i);
-            if (r != nullptr && r->kind == EntityKind::DIMENSION) {
-                const std::int32_t type = r->dimension.dimension_type;
-                if ((type == 0 || type == 1 || type == 128 || type == 129) &&
-                    same_object(r->dimension.point_1, point.model, point.serial) == 1 &&
-                    vectors_parallel_exact(stored_plane(r->surface_1).direction, normal) == 1)
-                    return 1;
+        if (g_dimensions_by_point != nullptr) {
+            if (indexed_dimension_across(*g_dimensions_by_point, point, normal) == 1) return 1;
+        } else {
+            for (std::int32_t i = 1; i <= entity_count(); ++i) {
+                if (dimension_across(i, point, normal)) return 1;
+                if (check_loop_break(kDimensionGate) != 0) break;
             }
-            if (check_loop_break(kDimensionGate) != 0) break;
         }
     }
     ObjectRef found;
     return find_parallel_member_plane(point, plane, &found);
+}
+
+DimensionsByPoint::DimensionsByPoint() : records_(entity_count()), outer_(g_dimensions_by_point) {
+    for (std::int32_t i = 1; i <= records_; ++i) {
+        const EntityRecord* r = entity_record(i);
+        if (r == nullptr || !is_linear_dimension(*r)) continue;
+        by_point_[point_key(r->dimension.point_1.model, r->dimension.point_1.serial)].push_back(i);
+    }
+    g_dimensions_by_point = this;
+}
+
+DimensionsByPoint::~DimensionsByPoint() { g_dimensions_by_point = outer_; }
+
+std::vector<std::int32_t> DimensionsByPoint::records_of(ObjectRef point) const {
+    std::vector<std::int32_t> out;
+    if (const auto it = by_point_.find(point_key(point.model, point.serial)); it != by_point_.end()) out = it->second;
+    for (std::int32_t i = records_ + 1; i <= entity_count(); ++i) out.push_back(i);
+    return out;
 }
 
 ObjectRef plane_offset_value_on(ObjectRef p, ObjectRef q, ObjectRef* value, ObjectRef* on_q) {

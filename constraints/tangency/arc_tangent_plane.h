@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "model/object_ref.h"
 
@@ -24,6 +26,28 @@ std::int32_t centre_has_dimensioned_plane(ObjectRef point);
 // 1 when a linear dimension measures from the point across planes parallel
 // to the plane, or a member plane of the point is parallel to it.
 std::int32_t point_dimensioned_across(ObjectRef point, ObjectRef plane);
+
+// The linear dimensions of the entity table by their first point, taken
+// when made. While one lives, point_dimensioned_across reads only the
+// records of the point's dimensions (and those added to the table later),
+// in table order, and passes its gate over the others as the walk over the
+// whole table passes it. A step that makes many tangencies keeps one for
+// its length; the records' first points do not change while it runs.
+class DimensionsByPoint {
+public:
+    DimensionsByPoint();
+    ~DimensionsByPoint();
+    DimensionsByPoint(const DimensionsByPoint&) = delete;
+    DimensionsByPoint& operator=(const DimensionsByPoint&) = delete;
+
+    // The records to test for the point, ascending.
+    std::vector<std::int32_t> records_of(ObjectRef point) const;
+
+private:
+    std::int32_t records_ = 0;
+    std::unordered_map<std::uint64_t, std::vector<std::int32_t>> by_point_;
+    DimensionsByPoint* outer_ = nullptr;
+};
 
 // The plane's value item in value; the same item in on_q when the plane's
 // base is q, else null. The base, or null when the plane has no item.

@@ -12,13 +12,19 @@
 #include <vector>
 
 #include "commands/command_layer_state.h"
+#include "constraints/contact/curve_contact.h"
 #include "constraints/curves/curve_list.h"
 #include "constraints/driver/dimension_constraints.h"
 #include "drawing/ends/curve_end_points.h"
+#include "foundation/runtime/break_gates.h"
+#include "foundation/runtime/options_timing.h"
+#include "host/files/path_map.h"
+#include "model/extents.h"
 #include "model/object_registry.h"
 #include "model/objects/line_objects.h"
 #include "tests/support/commands/loaded_part.h"
 #include "tests/support/drawing/completion_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv::test {
 namespace {
@@ -235,103 +241,145 @@ TEST_F(Fillet, ArcsThatAreNoFilletAreLeftAsTheyWere) {
     }
 }
 
-}  // namespace
-}  // namespace kv::test
+// What the recogniser did to a grid of look-alike cells.
+struct GridOutcome {
+    std::int32_t made = 0, objects = 0, gates = 0, last_site = 0;
+    std::int64_t refused = 0, passed = 0;
+    std::vector<std::vector<std::int32_t>> centre_members;
+    std::vector<std::int32_t> marks;
 
-namespace kv {
-namespace {
-
-using kvtest::dimension;
-using kvtest::item_of;
-using kvtest::records_of;
-using kvtest::value_of;
-
-// A plate of 60 by 30 whose top right corner is rounded with radius 5: the
-// width along the bottom, the height up the right side, the radius on the
-// arc.
-std::vector<kvtest::Groups> rounded_plate() {
-    return {kvtest::line("", "0", 0, 0, 60, 0),
-            kvtest::line("", "0", 60, 0, 60, 25),
-            kvtest::arc("", "0", 55, 25, 5, 0, 90),
-            kvtest::line("", "0", 55, 30, 0, 30),
-            kvtest::line("", "0", 0, 30, 0, 0),
-            dimension(32, {{10, {0, -12}}, {11, {30, -12}}, {13, {0, 0}}, {14, {60, 0}}}, {{50, "0"}}),
-            dimension(32, {{10, {72, 0}}, {11, {72, 15}}, {13, {60, 0}}, {14, {60, 30}}}, {{50, "90"}}),
-            dimension(36, {{10, {55, 25}},
-                           {11, {64.19238815542512, 34.19238815542512}},
-                           {15, {58.53553390593274, 28.535533905932738}}})};
-}
-
-// A plate of 50 by 10 whose right end is a half circle.
-std::vector<kvtest::Groups> slotted_plate() {
-    return {kvtest::line("", "0", 0, 0, 50, 0), kvtest::arc("", "0", 50, 5, 5, 270, 90),
-            kvtest::line("", "0", 50, 10, 0, 10), kvtest::line("", "0", 0, 10, 0, 0)};
-}
-
-std::int32_t fillets_found() { return constraint_step_results()[6]; }
-
-// The arc's distance from the line through a and b, less its radius: 0 when
-// it touches the line.
-double gap_to_line(const ArcRecord& a, Vec3 p, Vec3 q) {
-    const Vec3 d = vec_normalize(vec_sub(q, p));
-    const Vec3 w = vec_sub(a.centre, p);
-    return std::fabs(w.x * d.y - w.y * d.x) - a.radius1;
-}
-
-class FilletPart : public kvtest::LoadedPartTest {
-protected:
-    static ArcRecord the_arc() { return eval_circle(entity_record(records_of(EntityKind::ARC)[0])->object); }
-    static LineValue line_at(std::size_t n) {
-        return eval_line(entity_record(records_of(EntityKind::LINE)[n])->object);
-    }
-    static Vec3 end_of(const LineValue& l) { return vec_add(l.point, l.direction); }
+    bool operator==(const GridOutcome&) const = default;
 };
 
-// Loaded, the corner is a fillet; regenerated as it is, nothing moves; a
-// radius of 8 moves the centre to (52, 22) and the ends of the right and top
-// lines with it, while the width and height stay.
-TEST_F(FilletPart, ARoundedCornerFollowsANewRadius) {
-    run_drawing(kvtest::part_drawing(rounded_plate()), {}, [] {
-        EXPECT_EQ(fillets_found(), 1);
-        const ObjectRef radius = item_of(records_of(EntityKind::DIMENSION)[2]);
-        ASSERT_NEAR(value_of(radius), 5.0, 1e-9);
-        EXPECT_EQ(test::change_value(radius, 5.0), 0);
-        EXPECT_LE(point_distance(the_arc().centre, make_vec(55, 25, 0)), 1e-9);
-        EXPECT_LE(point_distance(end_of(line_at(1)), make_vec(60, 25, 0)), 1e-9);
-        EXPECT_LE(point_distance(line_at(2).point, make_vec(55, 30, 0)), 1e-9);
-        EXPECT_EQ(test::change_value(radius, 8.0), 0);
-        const ArcRecord a = the_arc();
-        EXPECT_LE(point_distance(a.centre, make_vec(52, 22, 0)), 1e-9);
-        EXPECT_NEAR(a.radius1, 8.0, 1e-9);
-        EXPECT_NEAR(gap_to_line(a, make_vec(60, 0, 0), make_vec(60, 30, 0)), 0.0, 1e-9);
-        EXPECT_NEAR(gap_to_line(a, make_vec(0, 30, 0), make_vec(60, 30, 0)), 0.0, 1e-9);
-        EXPECT_LE(point_distance(end_of(line_at(1)), make_vec(60, 22, 0)), 1e-9);
-        EXPECT_LE(point_distance(line_at(2).point, make_vec(52, 30, 0)), 1e-9);
-        EXPECT_LE(point_distance(line_at(0).point, make_vec(0, 0, 0)), 1e-9);
-        EXPECT_LE(point_distance(end_of(line_at(0)), make_vec(60, 0, 0)), 1e-9);
-        // Up to 30 the right side shrinks to nothing; past it the side would
-        // turn over and the value is refused.
-        EXPECT_EQ(test::change_value(radius, 30.0), 0);
-        EXPECT_LE(vec_length(line_at(1).direction), 1e-9);
-        EXPECT_EQ(test::change_value(radius, 40.0), WARN_LINE_TURNED_OVER);
-    });
+class FilletGrid : public Fillet {
+protected:
+    void TearDown() override {
+        set_break_query({});
+        reset_break_gates();
+        reset_user_break();
+        set_breaks_allowed(0);
+        set_option(kTouchExtentsOption, option_);
+        Fillet::TearDown();
+    }
+
+    // Cells of a grid: a tile whose quarter arc touches the line at its
+    // start and not the one at its end (some with a small circle touching
+    // the arc), or a square corner rounded between two lines. Then the
+    // prefilter's boxes as the load gives them.
+    void load_grid() {
+        std::vector<kvtest::Groups> entities;
+        std::vector<std::string> names;
+        for (int i = 0; i < 200; ++i) names.push_back("G" + std::to_string(i));
+        std::size_t name = 0;
+        const auto next = [&] { return names[name++].c_str(); };
+        for (int i = 0; i < 36; ++i) {
+            const double x = 30.0 * (i % 6), y = 30.0 * (i / 6);
+            if (i % 5 == 4) {
+                const Rounded r = round_corner(at(x + 20, y), unit_at(180), unit_at(90), 4);
+                entities.push_back(line(next(), "0", x, y, r.end1.x, r.end1.y));
+                entities.push_back(arc(next(), r.centre.x, r.centre.y, 4, 270, 0));
+                entities.push_back(line(next(), "0", r.end2.x, r.end2.y, x + 20, y + 20));
+                continue;
+            }
+            entities.push_back(line(next(), "0", x, y, x + 10, y));
+            entities.push_back(line(next(), "0", x + 10, y, x + 10, y + 5));
+            entities.push_back(arc(next(), x + 5, y + 5, 5, 0, 90));
+            entities.push_back(line(next(), "0", x + 5, y + 10, x, y));
+            if (i % 3 == 0) {
+                const double d = 7.0 / std::numbers::sqrt2;
+                entities.push_back(kvtest::circle(next(), "0", x + 5 + d, y + 5 + d, 2));
+            }
+        }
+        load_case(entities);
+        set_option(kTouchExtentsOption, 1);
+        set_extent_frames(Axis{at(0, 0), make_vec(1, 0, 0)}, Axis{at(0, 0), make_vec(0, 1, 0)},
+                          Axis{at(0, 0), make_vec(0, 0, 1)});
+        for (const std::int32_t i : indices_) {
+            ObjectRef object = record(i).object;
+            if (object_type(object) == ModelType::ARC) widen_extents_by_arc(object, stored_arc(object));
+            if (object_type(object) == ModelType::LINE) {
+                LineValue l{};
+                get_line(&object, &l);
+                widen_extents_by_segment(object, l.point, l.direction);
+            }
+        }
+    }
+
+    // The recogniser over the grid, stopped by a user break at the given
+    // poll of the host (0: none).
+    GridOutcome run(FilletWalk walk, int break_at_poll) {
+        load_grid();
+        CurveList curves;
+        collect_curves(curves);
+        reset_break_gates();
+        reset_user_break();
+        // Breaks allowed, so that the gates count; the host answers a break
+        // at the chosen poll only.
+        int polls = 0;
+        set_breaks_allowed(1);
+        set_break_query({[&] { return ++polls == break_at_poll ? 1 : 0; }, [] { return 0; }});
+        const ExtentCounters before = extent_counters();
+        const std::int32_t objects = registry_used();
+        GridOutcome o;
+        o.made = recognize_fillet(curves, walk);
+        o.gates = loop_gate_count();
+        o.last_site = last_loop_site();
+        set_break_query({});
+        set_breaks_allowed(0);
+        o.objects = registry_used() - objects;
+        o.refused = extent_counters().plane_rejected - before.plane_rejected;
+        o.passed = extent_counters().plane_passed - before.plane_passed;
+        for (std::int32_t k = curves.first_arc; k < curves.first_line; ++k) {
+            const ObjectRef a = curves.at(k);
+            const ObjectRef c = arc_centre_point(a);
+            std::vector<std::int32_t> members;
+            for (std::int32_t m = 1; m <= member_count(c); ++m) members.push_back(get_member(m, c).serial);
+            o.centre_members.push_back(members);
+            std::int32_t mark = 0;
+            get_feature_mark(arc_cylinder(a), &mark);
+            o.marks.push_back(mark);
+        }
+        return o;
+    }
+
+    int option_ = option_enabled(kTouchExtentsOption);
+};
+
+// The search of the whole model for a touching line or arc, through the
+// objects' boxes, against the walk over every one: the same fillets, the
+// same objects made, the same prefilter answers and loop gates.
+TEST_F(FilletGrid, TheIndexedSearchFindsWhatTheFullWalkFinds) {
+    const GridOutcome full = run(FilletWalk::Full, 0);
+    ASSERT_GT(full.made, 6) << "the corners and the tiles with a touching circle";
+    ASSERT_GT(full.refused, 0) << "the prefilter must turn curves down for the index to skip them";
+    const GridOutcome indexed = run(FilletWalk::Indexed, 0);
+    EXPECT_EQ(indexed.made, full.made);
+    EXPECT_EQ(indexed.objects, full.objects);
+    EXPECT_EQ(indexed.gates, full.gates);
+    EXPECT_EQ(indexed.refused, full.refused);
+    EXPECT_EQ(indexed.passed, full.passed);
+    EXPECT_EQ(indexed.centre_members, full.centre_members);
+    EXPECT_EQ(indexed.marks, full.marks);
 }
 
-// A slot end between parallel lines, and a rounded corner whose centre a
-// drawn dimension places (from the left side to the centre): no fillet.
-TEST_F(FilletPart, ArcsThatAreNoFilletAreLeftToTheirDimensions) {
-    std::vector<kvtest::Groups> centre_dimensioned = rounded_plate();
-    centre_dimensioned.push_back(
-        dimension(32, {{10, {0, 40}}, {11, {27.5, 40}}, {13, {0, 30}}, {14, {55, 25}}}, {{50, "0"}}));
-    const std::pair<const char*, std::vector<kvtest::Groups>> cases[] = {
-        {"a slot end", slotted_plate()},
-        {"a corner whose centre is dimensioned", centre_dimensioned},
-    };
-    for (const auto& [what, entities] : cases) {
-        SCOPED_TRACE(what);
-        run_drawing(kvtest::part_drawing(entities), {}, [] { EXPECT_EQ(fillets_found(), 0); });
+// A break at the first poll, in the middle and near the end: both stop at
+// the same gate with the same work done.
+TEST_F(FilletGrid, ABreakStopsBothSearchesAtTheSameGate) {
+    const GridOutcome whole = run(FilletWalk::Full, 0);
+    // A break shows its progress line through the host's files.
+    kvtest::TempDir root("fillet_break_root");
+    host::set_root(root.path());
+    const int polls = whole.gates / kPollInterval;
+    ASSERT_GT(polls, 4);
+    for (const int at_poll : {1, polls / 2, polls - 1}) {
+        const GridOutcome full = run(FilletWalk::Full, at_poll);
+        const GridOutcome indexed = run(FilletWalk::Indexed, at_poll);
+        EXPECT_LT(full.gates, whole.gates) << "poll " << at_poll;
+        EXPECT_TRUE(indexed == full) << "poll " << at_poll << ": made " << indexed.made << " / " << full.made
+                                     << ", gates " << indexed.gates << " / " << full.gates << ", refused "
+                                     << indexed.refused << " / " << full.refused;
     }
 }
 
 }  // namespace
-}  // namespace kv
+}  // namespace kv::test

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "constraints/driver/dimension_constraints.h"
+#include "foundation/runtime/break_gates.h"
 #include "tests/support/drawing/completion_fixture.h"
 
 namespace kv::test {
@@ -362,6 +363,48 @@ TEST_F(ArcTangentPlane, TheTestsTheBuilderChoosesBy) {
     EXPECT_EQ(plane_offset_value_on(tangent, through_centre, &value, &on_q).serial, 0) << "a free plane";
     EXPECT_EQ(value.serial, 0);
     EXPECT_EQ(on_q.serial, 0);
+}
+
+// Many points measured by linear dimensions (some of other types, some
+// across planes of the other direction, some added to the table after the
+// index was taken): each point's answer and the gates passed are the same
+// through the index of dimensions by point as by the walk over the table.
+TEST_F(ArcTangentPlane, TheDimensionsOfAPointAreFoundByIndexAsByTheWalk) {
+    std::vector<ObjectRef> points;
+    for (int k = 0; k < 12; ++k) points.push_back(point_at(make_vec(200 + 10 * k, 130, 0)));
+    points.push_back(ObjectRef{});
+    const auto add_dimension = [&](int n) {
+        const std::int32_t index = add_entity(EntityName{{8000 + n, 1}});
+        EntityRecord& r = *entity_record(index);
+        r.kind = EntityKind::DIMENSION;
+        r.dimension.dimension_type = n % 7 == 3 ? 2 : (n % 2 == 0 ? 0 : 129);
+        r.dimension.point_1 = points[static_cast<std::size_t>((n * 5) % 11)];
+        r.surface_1 = plane_at(make_vec(100, 130 + n, 0), n % 3 == 0 ? Y : X);
+    };
+    for (int n = 0; n < 40; ++n) add_dimension(n);
+    const auto answers = [&] {
+        std::vector<std::pair<std::int32_t, std::int32_t>> out;
+        for (const ObjectRef p : points) {
+            reset_user_break();
+            const std::int32_t found = point_dimensioned_across(p, tangent);
+            out.push_back({found, loop_gate_count()});
+        }
+        return out;
+    };
+    const auto walked = answers();
+    std::vector<std::pair<std::int32_t, std::int32_t>> indexed;
+    {
+        const DimensionsByPoint index;
+        add_dimension(40);
+        add_dimension(41);
+        indexed = answers();
+    }
+    const auto walked_again = answers();
+    EXPECT_EQ(indexed, walked_again);
+    int found = 0;
+    for (const auto& [f, gates] : walked) found += f;
+    EXPECT_GT(found, 2);
+    EXPECT_LT(found, static_cast<int>(points.size()));
 }
 
 }  // namespace
