@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -195,9 +196,25 @@ private:
         }
     };
 
-    // Centres that are exactly equal, their cylinders by radius.
+    // A cell of centres, the tolerance a third of its width.
+    struct Fine {
+        std::int64_t x = 0, y = 0, z = 0;
+        bool operator==(const Fine&) const = default;
+        bool next_to(const Fine& o) const {
+            return std::llabs(x - o.x) <= 1 && std::llabs(y - o.y) <= 1 && std::llabs(z - o.z) <= 1;
+        }
+    };
+    struct FineHash {
+        std::size_t operator()(const Fine& f) const noexcept {
+            std::uint64_t h = static_cast<std::uint64_t>(f.x) * 0x9E3779B97F4A7C15ULL;
+            h ^= static_cast<std::uint64_t>(f.y) + 0x632BE59BD9B4E019ULL + (h << 6) + (h >> 2);
+            h ^= static_cast<std::uint64_t>(f.z) + 0x94D049BB133111EBULL + (h << 6) + (h >> 2);
+            return static_cast<std::size_t>(h);
+        }
+    };
+    // Centres in one cell, their cylinders by radius.
     struct Cluster {
-        Vec3 centre{};
+        Fine cell{};
         std::vector<std::pair<double, std::int32_t>> members;  // radius, position; sorted
     };
 
@@ -276,9 +293,9 @@ FlangeSearch::FlangeSearch(std::int32_t count, const ObjectRef* list, CandidateW
 // Every triple of the list, found from its hub: a lug strictly smaller than
 // the hub (every case of flange_case has one) and the other lug near the
 // reflection of the first through the hub, of a radius within the tolerance
-// of the first. The lugs are taken from the clusters of other centres in
-// the order of their smallest radius, so hubs as small as every other
-// circle, and circles about one centre, cost nothing. False, with nothing
+// of the first. The lugs are taken from the clusters of centres away from
+// the hub's in the order of their smallest radius, so hubs as small as
+// every other circle, and circles about one centre, cost nothing. False, with nothing
 // listed, when a centre lies off the grid or the search grows past a
 // multiple of the list (many circles of mixed radii), where the search by
 // rows takes over.
@@ -286,23 +303,22 @@ bool FlangeSearch::list_every_triple() {
     if (!off_grid_.empty() || count_ < 3) return false;
     const auto size = static_cast<std::size_t>(count_) + 1;
     cluster_of_.assign(size, -1);
-    struct Exact {
-        double x, y, z;
-        bool operator==(const Exact&) const = default;
+    // Clusters are cells a third of the tolerance wide: every centre of a
+    // cell and of the cells around it lies within the tolerance of every
+    // centre of the cell, so no lug there forms a line with a hub there.
+    const double fine = tol_ / 3.0;
+    const double limit = range_ / fine + 1.0;
+    const auto fine_index = [&](double v) {
+        return static_cast<std::int64_t>(std::clamp(std::floor(v / fine), -limit, limit));
     };
-    struct ExactHash {
-        std::size_t operator()(const Exact& e) const noexcept {
-            const std::hash<double> h;
-            return h(e.x) * 0x9E3779B97F4A7C15ULL ^ (h(e.y) + 0x632BE59BD9B4E019ULL) ^ (h(e.z) << 1);
-        }
-    };
-    std::unordered_map<Exact, std::int32_t, ExactHash> by_centre;
+    std::unordered_map<Fine, std::int32_t, FineHash> by_cell;
     for (const std::int32_t p : cylinders_) {
         const Vec3 c = points_[p];
-        const auto [slot, made] =
-            by_centre.try_emplace(Exact{c.x + 0.0, c.y + 0.0, c.z + 0.0}, static_cast<std::int32_t>(clusters_.size()));
+        if (!std::isfinite(c.z) || std::fabs(c.z) > range_) return false;
+        const Fine key{fine_index(c.x), fine_index(c.y), fine_index(c.z)};
+        const auto [slot, made] = by_cell.try_emplace(key, static_cast<std::int32_t>(clusters_.size()));
         if (made) {
-            clusters_.push_back(Cluster{c, {}});
+            clusters_.push_back(Cluster{key, {}});
             cluster_grid_[Cell{cell_index(c.x), cell_index(c.y)}].push_back(slot->second);
         }
         cluster_of_[p] = slot->second;
@@ -323,7 +339,7 @@ bool FlangeSearch::list_every_triple() {
             const Cluster& cluster = clusters_[c];
             if (!(cluster.members.front().first < r)) break;
             ++work;
-            if (c == cluster_of_[hub]) continue;
+            if (clusters_[c].cell.next_to(clusters_[cluster_of_[hub]].cell)) continue;
             for (const auto& [radius, lug] : cluster.members) {
                 if (!(radius < r)) break;
                 if (!note_mirrors(hub, lug, work)) return false;
@@ -354,8 +370,11 @@ bool FlangeSearch::note_mirrors(std::int32_t hub, std::int32_t lug, std::int64_t
     const double rl = radii_[lug];
     const Vec3 mirror{2.0 * ph.x - pl.x, 2.0 * ph.y - pl.y, 0.0};
     if (!std::isfinite(mirror.x) || !std::isfinite(mirror.y)) return true;
-    const std::int64_t x0 = cell_index(mirror.x - reach_), x1 = cell_index(mirror.x + reach_);
-    const std::int64_t y0 = cell_index(mirror.y - reach_), y1 = cell_index(mirror.y + reach_);
+    // A cluster is filed by its first centre; the others lie within a
+    // third of the tolerance of it.
+    const double reach = reach_ + tol_;
+    const std::int64_t x0 = cell_index(mirror.x - reach), x1 = cell_index(mirror.x + reach);
+    const std::int64_t y0 = cell_index(mirror.y - reach), y1 = cell_index(mirror.y + reach);
     for (std::int64_t x = x0; x <= x1; ++x) {
         for (std::int64_t y = y0; y <= y1; ++y) {
             const auto found = cluster_grid_.find(Cell{x, y});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -72,18 +73,23 @@ private:
     std::vector<std::vector<double>> runs_;
 };
 
-struct Exact {
-    double x = 0.0, y = 0.0, z = 0.0;
-    bool operator==(const Exact&) const = default;
+// A cell of centres a third of the tolerance wide: every centre of a cell
+// and of the cells around it lies within the tolerance of every centre of
+// the cell.
+struct Fine {
+    std::int64_t x = 0, y = 0, z = 0;
+    bool operator==(const Fine&) const = default;
+    bool next_to(const Fine& o) const {
+        return std::llabs(x - o.x) <= 1 && std::llabs(y - o.y) <= 1 && std::llabs(z - o.z) <= 1;
+    }
 };
 
-struct ExactHash {
-    std::size_t operator()(const Exact& e) const noexcept {
-        const std::hash<double> h;
-        std::size_t s = h(e.x);
-        s ^= h(e.y) + 0x9E3779B97F4A7C15ULL + (s << 6) + (s >> 2);
-        s ^= h(e.z) + 0x632BE59BD9B4E019ULL + (s << 6) + (s >> 2);
-        return s;
+struct FineHash {
+    std::size_t operator()(const Fine& f) const noexcept {
+        std::uint64_t h = static_cast<std::uint64_t>(f.x) * 0x9E3779B97F4A7C15ULL;
+        h ^= static_cast<std::uint64_t>(f.y) + 0x632BE59BD9B4E019ULL + (h << 6) + (h >> 2);
+        h ^= static_cast<std::uint64_t>(f.z) + 0x94D049BB133111EBULL + (h << 6) + (h >> 2);
+        return static_cast<std::size_t>(h);
     }
 };
 
@@ -115,7 +121,7 @@ struct PulleyPairs::State {
     std::vector<double> sorted_radii;
     BandCounter all;
     struct Cluster {
-        Vec3 centre{};
+        Fine cell{};
         std::vector<std::pair<std::int32_t, double>> members;  // position, radius; by position
         BandCounter counter;
     };
@@ -127,6 +133,12 @@ struct PulleyPairs::State {
     const std::vector<std::int32_t> none;
 
     std::int64_t cell_index(double v) const { return static_cast<std::int64_t>(std::floor(v / cell)); }
+    Fine fine_cell(Vec3 p) const {
+        const double fine = tol / 3.0;
+        return Fine{static_cast<std::int64_t>(std::floor(p.x / fine)),
+                    static_cast<std::int64_t>(std::floor(p.y / fine)),
+                    static_cast<std::int64_t>(std::floor(p.z / fine))};
+    }
 
     // The radii within the tolerance of r as a band of values: the radii
     // whose difference from r is at most the tolerance lie together in
@@ -160,7 +172,7 @@ bool PulleyPairs::State::build(std::int32_t n, const ObjectRef* cylinders, std::
     centre.assign(size, Vec3{});
     cluster_of.assign(size, -1);
     Vec3 axis{};
-    std::unordered_map<Exact, std::int32_t, ExactHash> by_centre;
+    std::unordered_map<Fine, std::int32_t, FineHash> by_cell;
     std::vector<std::pair<std::int32_t, double>> entries;
     for (std::int32_t p = 1; p <= n; ++p) {
         if (object_type(cylinders[p]) != ModelType::CYLINDER) return false;
@@ -169,15 +181,16 @@ bool PulleyPairs::State::build(std::int32_t n, const ObjectRef* cylinders, std::
         const Vec3 d = c.axis.direction;
         if (!(d.x == axis.x && d.y == axis.y && d.z == axis.z)) return false;
         const Vec3 at = c.axis.point;
-        if (!std::isfinite(c.radius1) || !finite(at) || std::fabs(at.x) > range || std::fabs(at.y) > range)
+        if (!std::isfinite(c.radius1) || !finite(at) || std::fabs(at.x) > range || std::fabs(at.y) > range ||
+            std::fabs(at.z) > range)
             return false;
         radius[p] = c.radius1;
         centre[p] = at;
         entries.emplace_back(p, c.radius1);
-        const auto [slot, made] = by_centre.try_emplace(Exact{at.x + 0.0, at.y + 0.0, at.z + 0.0},
-                                                        static_cast<std::int32_t>(clusters.size()));
+        const Fine key = fine_cell(at);
+        const auto [slot, made] = by_cell.try_emplace(key, static_cast<std::int32_t>(clusters.size()));
         if (made) {
-            clusters.push_back(Cluster{at, {}, {}});
+            clusters.push_back(Cluster{key, {}, {}});
             grid[Cell{cell_index(at.x), cell_index(at.y)}].push_back(slot->second);
         }
         cluster_of[p] = slot->second;
@@ -271,17 +284,33 @@ std::int64_t PulleyPairs::pairing(std::int32_t i, std::int32_t first, std::int32
         return c.count(first, last, -kInfinity, kInfinity) - c.count(first, last, lo, hi);
     };
     std::int64_t n = apart(s.all);
-    // The cylinders about a centre within the tolerance of this one's.
+    // The cylinders about a centre within the tolerance of this one's: all
+    // of a cluster next to this one's, one by one in the clusters further
+    // out (a cluster is filed by its first centre, the others within a
+    // third of the tolerance of it).
     const Vec3 ci = s.centre[i];
-    const std::int64_t x0 = s.cell_index(ci.x - 1.5 * s.tol), x1 = s.cell_index(ci.x + 1.5 * s.tol);
-    const std::int64_t y0 = s.cell_index(ci.y - 1.5 * s.tol), y1 = s.cell_index(ci.y + 1.5 * s.tol);
+    const Fine own = s.clusters[s.cluster_of[i]].cell;
+    const double reach = 2.0 * s.tol;
+    const std::int64_t x0 = s.cell_index(ci.x - reach), x1 = s.cell_index(ci.x + reach);
+    const std::int64_t y0 = s.cell_index(ci.y - reach), y1 = s.cell_index(ci.y + reach);
     for (std::int64_t x = x0; x <= x1; ++x) {
         for (std::int64_t y = y0; y <= y1; ++y) {
             const auto found = s.grid.find(Cell{x, y});
             if (found == s.grid.end()) continue;
             for (const std::int32_t c : found->second) {
                 const State::Cluster& cluster = s.clusters[c];
-                if (points_equal_tol(ci, cluster.centre, s.tol) == 1) n -= apart(cluster.counter);
+                if (cluster.cell.next_to(own)) {
+                    n -= apart(cluster.counter);
+                    continue;
+                }
+                const auto& m = cluster.members;
+                auto at = std::lower_bound(m.begin(), m.end(), std::make_pair(first, -kInfinity));
+                for (; at != m.end() && at->first <= last; ++at) {
+                    const std::int32_t j = at->first;
+                    if (!(std::fabs(s.radius[i] - s.radius[j]) <= s.tol) &&
+                        points_equal_tol(ci, s.centre[j], s.tol) == 1)
+                        --n;
+                }
             }
         }
     }

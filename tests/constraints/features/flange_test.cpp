@@ -279,7 +279,8 @@ TEST_F(FlangeTest, AFlangeAmongManyCirclesIsFoundAlone) {
 
 // Flanges among look-alikes: a lug-hub-lug triple without outline listed
 // first (it holds its row until the row is passed), a grid whose rows are
-// all lugs and hubs, circles about one centre, lugs equal only within the
+// all lugs and hubs, circles about one centre (exactly, but for rounding,
+// and within fractions of the tolerance), lugs equal only within the
 // tolerance, a hub not quite halfway, and radii spread at random. The
 // search by position and radius and the tangent planes looked up by
 // distance find what the walk over every triple and plane finds, with the
@@ -293,6 +294,8 @@ TEST_F(FlangeTest, TheIndexedSearchFindsWhatTheWalkOverEveryTripleFinds) {
     }
     for (const auto& g : flange_drawing(flange_at(100))) entities.push_back(g);
     for (int k = 0; k < 8; ++k) entities.push_back(circle({600, 600, 2.0 + k}));
+    for (int k = 0; k < 8; ++k) entities.push_back(circle({650 + 1e-10 * k, 600 - 2e-10 * k, 2.0 + k}));
+    for (int k = 0; k < 8; ++k) entities.push_back(circle({700 + 0.3e-6 * k, 600, 2.0 + k}));
     const Flange noisy{{60, 200, 5}, {140, 200, 5 + 0.5 * lo}, {100, 200, 10}};
     for (const auto& g : flange_drawing(noisy)) entities.push_back(g);
     const Flange off_middle{{60, 300, 5}, {140, 300, 5}, {100 + 3 * lo, 300, 10}};
