@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "constraints/attach/point_attachment.h"
 #include "constraints/features/feature_planes.h"
 #include "constraints/relations/centre_plane.h"
+#include "constraints/relations/gated_positions.h"
+#include "constraints/relations/plane_distance_index.h"
+#include "constraints/relations/unique_refs.h"
 #include "constraints/tangency/plane_tangent.h"
 #include "dimensions/records/equal_links.h"
 #include "drawing/complete/geometry_completion.h"
@@ -166,7 +170,7 @@ void build_flange(ObjectRef a, ObjectRef b, ObjectRef c, const ObjectRef (&tange
 // gates are passed as the walk over every triple in list order passes them.
 class FlangeSearch {
 public:
-    FlangeSearch(std::int32_t count, const ObjectRef* list);
+    FlangeSearch(std::int32_t count, const ObjectRef* list, CandidateWalk walk = CandidateWalk::Indexed);
 
     // As find_flange_cylinders for the list the search was made for.
     std::int32_t next(std::int32_t start, std::int32_t* lug_a, std::int32_t* lug_b, std::int32_t* hub);
@@ -192,8 +196,35 @@ private:
         }
     };
 
+    // A cell of centres, the tolerance a third of its width.
+    struct Fine {
+        std::int64_t x = 0, y = 0, z = 0;
+        bool operator==(const Fine&) const = default;
+        bool next_to(const Fine& o) const {
+            return std::llabs(x - o.x) <= 1 && std::llabs(y - o.y) <= 1 && std::llabs(z - o.z) <= 1;
+        }
+    };
+    struct FineHash {
+        std::size_t operator()(const Fine& f) const noexcept {
+            std::uint64_t h = static_cast<std::uint64_t>(f.x) * 0x9E3779B97F4A7C15ULL;
+            h ^= static_cast<std::uint64_t>(f.y) + 0x632BE59BD9B4E019ULL + (h << 6) + (h >> 2);
+            h ^= static_cast<std::uint64_t>(f.z) + 0x94D049BB133111EBULL + (h << 6) + (h >> 2);
+            return static_cast<std::size_t>(h);
+        }
+    };
+    // Centres in one cell, their cylinders by radius.
+    struct Cluster {
+        Fine cell{};
+        std::vector<std::pair<double, std::int32_t>> members;  // radius, position; sorted
+    };
+
     bool gridded(Vec3 p) const;
     std::int64_t cell_index(double v) const;
+    bool list_every_triple();
+    bool note_mirrors(std::int32_t hub, std::int32_t lug, std::int64_t& work);
+    const Triple* first_listed_triple(std::int32_t i);
+    std::int32_t next_listed(std::int32_t start, std::int32_t* lug_a, std::int32_t* lug_b, std::int32_t* hub);
+    int pass_rows(std::int32_t from, std::int32_t to) const;
     const Triple* first_triple(std::int32_t i);
     std::optional<Triple> search_row(std::int32_t i) const;
     bool radii_may_fit(std::int32_t i, std::int32_t j, std::int32_t k) const;
@@ -214,14 +245,25 @@ private:
     std::unordered_map<Cell, std::vector<std::int32_t>, CellHash> grid_;
     std::vector<std::int32_t> off_grid_;  // cylinders too far out or not finite
     std::vector<Row> rows_;
+    // With every triple listed: the triples by their first position, in
+    // (j, k) order, how far each row's dead triples are passed, and the
+    // rows that hold any.
+    bool listed_ = false;
+    std::vector<Cluster> clusters_;
+    std::vector<std::int32_t> cluster_of_;  // by position
+    std::unordered_map<Cell, std::vector<std::int32_t>, CellHash> cluster_grid_;
+    std::vector<std::vector<Triple>> triples_;
+    std::vector<std::size_t> passed_;
+    std::vector<std::int32_t> triple_rows_;
 };
 
-FlangeSearch::FlangeSearch(std::int32_t count, const ObjectRef* list) : count_(count), list_(list), tol_(lo_length()) {
+FlangeSearch::FlangeSearch(std::int32_t count, const ObjectRef* list, CandidateWalk walk)
+    : count_(count), list_(list), tol_(lo_length()) {
     // The midpoint test allows the tolerance on each coordinate, so a third
     // centre lies within twice that of a reflected place; the reach leaves
     // room for rounding. Far out, where rounding nears the tolerance, and
     // without a usable tolerance, the entries are tried one by one.
-    indexed_ = std::isfinite(tol_) && tol_ > 0.0;
+    indexed_ = walk == CandidateWalk::Indexed && std::isfinite(tol_) && tol_ > 0.0;
     if (!indexed_) return;
     cell_ = 8.0 * tol_;
     reach_ = 2.5 * tol_;
@@ -245,6 +287,164 @@ FlangeSearch::FlangeSearch(std::int32_t count, const ObjectRef* list) : count_(c
             off_grid_.push_back(p);
         }
     }
+    listed_ = list_every_triple();
+}
+
+// Every triple of the list, found from its hub: a lug strictly smaller than
+// the hub (every case of flange_case has one) and the other lug near the
+// reflection of the first through the hub, of a radius within the tolerance
+// of the first. The lugs are taken from the clusters of centres away from
+// the hub's in the order of their smallest radius, so hubs as small as
+// every other circle, and circles about one centre, cost nothing. False, with nothing
+// listed, when a centre lies off the grid or the search grows past a
+// multiple of the list (many circles of mixed radii), where the search by
+// rows takes over.
+bool FlangeSearch::list_every_triple() {
+    if (!off_grid_.empty() || count_ < 3) return false;
+    const auto size = static_cast<std::size_t>(count_) + 1;
+    cluster_of_.assign(size, -1);
+    // Clusters are cells a third of the tolerance wide: every centre of a
+    // cell and of the cells around it lies within the tolerance of every
+    // centre of the cell, so no lug there forms a line with a hub there.
+    const double fine = tol_ / 3.0;
+    const double limit = range_ / fine + 1.0;
+    const auto fine_index = [&](double v) {
+        return static_cast<std::int64_t>(std::clamp(std::floor(v / fine), -limit, limit));
+    };
+    std::unordered_map<Fine, std::int32_t, FineHash> by_cell;
+    for (const std::int32_t p : cylinders_) {
+        const Vec3 c = points_[p];
+        if (!std::isfinite(c.z) || std::fabs(c.z) > range_) return false;
+        const Fine key{fine_index(c.x), fine_index(c.y), fine_index(c.z)};
+        const auto [slot, made] = by_cell.try_emplace(key, static_cast<std::int32_t>(clusters_.size()));
+        if (made) {
+            clusters_.push_back(Cluster{key, {}});
+            cluster_grid_[Cell{cell_index(c.x), cell_index(c.y)}].push_back(slot->second);
+        }
+        cluster_of_[p] = slot->second;
+        clusters_[slot->second].members.emplace_back(radii_[p], p);
+    }
+    for (Cluster& c : clusters_) std::sort(c.members.begin(), c.members.end());
+    std::vector<std::int32_t> by_smallest(clusters_.size());
+    for (std::size_t c = 0; c < clusters_.size(); ++c) by_smallest[c] = static_cast<std::int32_t>(c);
+    std::sort(by_smallest.begin(), by_smallest.end(), [this](std::int32_t a, std::int32_t b) {
+        return clusters_[a].members.front().first < clusters_[b].members.front().first;
+    });
+
+    triples_.assign(size, {});
+    std::int64_t work = 0;
+    for (const std::int32_t hub : cylinders_) {
+        const double r = radii_[hub];
+        for (const std::int32_t c : by_smallest) {
+            const Cluster& cluster = clusters_[c];
+            if (!(cluster.members.front().first < r)) break;
+            ++work;
+            if (clusters_[c].cell.next_to(clusters_[cluster_of_[hub]].cell)) continue;
+            for (const auto& [radius, lug] : cluster.members) {
+                if (!(radius < r)) break;
+                if (!note_mirrors(hub, lug, work)) return false;
+            }
+        }
+    }
+    passed_.assign(size, 0);
+    for (std::int32_t i = 1; i <= count_; ++i) {
+        std::vector<Triple>& row = triples_[i];
+        if (row.empty()) continue;
+        std::sort(row.begin(), row.end(),
+                  [](const Triple& a, const Triple& b) { return a.j != b.j ? a.j < b.j : a.k < b.k; });
+        row.erase(std::unique(row.begin(), row.end(),
+                              [](const Triple& a, const Triple& b) { return a.j == b.j && a.k == b.k; }),
+                  row.end());
+        triple_rows_.push_back(i);
+    }
+    return true;
+}
+
+// The triples of the hub with the lug and a cylinder near the lug's
+// reflection through the hub, noted under their first position; false when
+// the search has grown too long.
+bool FlangeSearch::note_mirrors(std::int32_t hub, std::int32_t lug, std::int64_t& work) {
+    const std::int64_t budget = 64 * static_cast<std::int64_t>(count_) + 4096;
+    if (++work > budget) return false;
+    const Vec3 ph = points_[hub], pl = points_[lug];
+    const double rl = radii_[lug];
+    const Vec3 mirror{2.0 * ph.x - pl.x, 2.0 * ph.y - pl.y, 0.0};
+    if (!std::isfinite(mirror.x) || !std::isfinite(mirror.y)) return true;
+    // A cluster is filed by its first centre; the others lie within a
+    // third of the tolerance of it.
+    const double reach = reach_ + tol_;
+    const std::int64_t x0 = cell_index(mirror.x - reach), x1 = cell_index(mirror.x + reach);
+    const std::int64_t y0 = cell_index(mirror.y - reach), y1 = cell_index(mirror.y + reach);
+    for (std::int64_t x = x0; x <= x1; ++x) {
+        for (std::int64_t y = y0; y <= y1; ++y) {
+            const auto found = cluster_grid_.find(Cell{x, y});
+            if (found == cluster_grid_.end()) continue;
+            for (const std::int32_t c : found->second) {
+                const auto& members = clusters_[c].members;
+                auto m = std::lower_bound(members.begin(), members.end(), std::make_pair(rl - 2.0 * tol_, 0));
+                for (; m != members.end() && m->first <= rl + 2.0 * tol_; ++m) {
+                    if (++work > budget) return false;
+                    const std::int32_t other = m->second;
+                    if (other == hub || other == lug) continue;
+                    std::int32_t e[3] = {hub, lug, other};
+                    std::sort(e, e + 3);
+                    Triple t{e[1], e[2]};
+                    if (flange_triple(list_, e[0], e[1], e[2], &t.lug_a, &t.lug_b, &t.hub)) triples_[e[0]].push_back(t);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// The first triple of row i whose entries are all still listed.
+const FlangeSearch::Triple* FlangeSearch::first_listed_triple(std::int32_t i) {
+    if (!is_cylinder(list_[i])) return nullptr;
+    const std::vector<Triple>& row = triples_[i];
+    std::size_t& at = passed_[i];
+    while (at < row.size() && !(is_cylinder(list_[row[at].j]) && is_cylinder(list_[row[at].k]))) ++at;
+    return at < row.size() ? &row[at] : nullptr;
+}
+
+// The gates of the rows from..to-1 as the walk over every triple passes
+// them when none of those rows holds a triple: row i passes (n-i)(n-i+1)/2,
+// the last its outer one.
+int FlangeSearch::pass_rows(std::int32_t from, std::int32_t to) const {
+    if (from >= to) return 0;
+    const auto tetra = [](std::int64_t x) { return x * (x + 1) * (x + 2) / 6; };
+    const std::int64_t n = count_;
+    const std::int64_t gates = tetra(n - from) - tetra(n - to);
+    if (pass_loop_gates(kTripleInnerGate, gates - 1) != 0) return 1;
+    return check_loop_break(kTripleOuterGate);
+}
+
+std::int32_t FlangeSearch::next_listed(std::int32_t start, std::int32_t* lug_a, std::int32_t* lug_b,
+                                       std::int32_t* hub) {
+    const std::int32_t n = count_;
+    if (start > n - 2) return 0;
+    const Triple* found = nullptr;
+    std::int32_t row = n - 1;
+    for (auto it = std::lower_bound(triple_rows_.begin(), triple_rows_.end(), start); it != triple_rows_.end(); ++it) {
+        found = first_listed_triple(*it);
+        if (found != nullptr) {
+            row = *it;
+            break;
+        }
+    }
+    if (pass_rows(start, row) != 0 || found == nullptr) return 0;
+    // Row `row` up to its triple: every j before the triple's passes n-j+1
+    // gates, its middle one last, then the inner gates up to k.
+    const auto sum_to = [](std::int64_t x) { return x * (x + 1) / 2; };
+    const std::int64_t before = sum_to(n - row) - sum_to(n - found->j + 1);
+    if (before > 0) {
+        if (pass_loop_gates(kTripleInnerGate, before - 1) != 0) return 0;
+        if (check_loop_break(kTripleMiddleGate) != 0) return 0;
+    }
+    if (pass_loop_gates(kTripleInnerGate, found->k - found->j - 1) != 0) return 0;
+    *lug_a = found->lug_a;
+    *lug_b = found->lug_b;
+    *hub = found->hub;
+    return 1;
 }
 
 bool FlangeSearch::gridded(Vec3 p) const {
@@ -326,6 +526,7 @@ const FlangeSearch::Triple* FlangeSearch::first_triple(std::int32_t i) {
 }
 
 std::int32_t FlangeSearch::next(std::int32_t start, std::int32_t* lug_a, std::int32_t* lug_b, std::int32_t* hub) {
+    if (listed_) return next_listed(start, lug_a, lug_b, hub);
     const std::int32_t n = count_;
     for (std::int32_t i = start; i <= n - 2; ++i) {
         if (!indexed_) {
@@ -359,6 +560,9 @@ std::int32_t FlangeSearch::next(std::int32_t start, std::int32_t* lug_a, std::in
 }  // namespace
 
 void gather_feature_candidates(bool unmarked_only, CountedRefs& cylinders, CountedRefs& planes, CountedRefs* lines) {
+    UniqueRefs unique_cylinders(cylinders), unique_planes(planes);
+    std::optional<UniqueRefs> unique_lines;
+    if (lines != nullptr) unique_lines.emplace(*lines);
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
         ObjectRef s1, s2;
@@ -366,11 +570,11 @@ void gather_feature_candidates(bool unmarked_only, CountedRefs& cylinders, Count
             const ObjectRef cylinder = arc_cylinder(r.object);
             std::int32_t mark = 0;
             if (cylinder.serial >= 1 && !(unmarked_only && get_feature_mark(cylinder, &mark) != 0))
-                cylinders.append_unique(cylinder);
+                unique_cylinders.append(cylinder);
         } else if (is_line(r.kind) && get_end_members(r.object, &s1, &s2) != 0 && entity_linetype_class(i) == 1) {
-            append_plane_unless_ucs(s1, planes.refs(), planes.counter());
-            append_plane_unless_ucs(s2, planes.refs(), planes.counter());
-            if (lines != nullptr) lines->append_unique(r.object);
+            unique_planes.append_unless_ucs(s1);
+            unique_planes.append_unless_ucs(s2);
+            if (unique_lines) unique_lines->append(r.object);
         }
         if (check_loop_break(kGatherGate) != 0) return;
     }
@@ -382,14 +586,19 @@ std::int32_t find_flange_cylinders(std::int32_t start, std::int32_t n, const Obj
     return search.next(start, lug_a, lug_b, hub);
 }
 
-std::int32_t find_flange_tangent_planes(std::int32_t n, const ObjectRef* planes, ObjectRef lug_a, ObjectRef lug_b,
-                                        ObjectRef hub, std::int32_t* first_a, std::int32_t* first_b,
-                                        std::int32_t* second_a, std::int32_t* second_b) {
+namespace {
+
+// The walk of find_flange_tangent_planes over the given positions of the
+// plane list (all of them, or those an index names), the others passing
+// their gates only.
+std::int32_t tangent_planes_at(const std::vector<std::int32_t>& positions, std::int32_t n, const ObjectRef* planes,
+                               ObjectRef lug_a, ObjectRef lug_b, ObjectRef hub, std::int32_t* first_a,
+                               std::int32_t* first_b, std::int32_t* second_a, std::int32_t* second_b) {
     std::int32_t found[4] = {0, 0, 0, 0};  // first A, second A, first B, second B
     const auto take = [&found](std::int32_t first, std::int32_t position) {
         found[found[first] == 0 ? first : first + 1] = position;
     };
-    for (std::int32_t i = 1; i <= n; ++i) {
+    walk_gated_positions(kTangentPlaneGate, n, positions, [&](std::int32_t i) {
         const ObjectRef entry = planes[i];
         if (entry.serial != 0) {
             if (found[1] == 0 && plane_tangent_to_cylinder(1, lug_a, entry) == 1 &&
@@ -401,15 +610,34 @@ std::int32_t find_flange_tangent_planes(std::int32_t n, const ObjectRef* planes,
                 take(2, i);
             }
         }
-        if (found[1] != 0 && found[3] != 0) break;
-        if (check_loop_break(kTangentPlaneGate) != 0) break;
-    }
+        return found[1] != 0 && found[3] != 0 ? WalkStep::EndBeforeGate : WalkStep::Next;
+    });
     const bool all = found[0] != 0 && found[1] != 0 && found[2] != 0 && found[3] != 0;
     *first_a = all ? found[0] : 0;
     *second_a = all ? found[1] : 0;
     *first_b = all ? found[2] : 0;
     *second_b = all ? found[3] : 0;
     return all ? 1 : 0;
+}
+
+std::vector<std::int32_t> every_position(std::int32_t n) {
+    std::vector<std::int32_t> out;
+    for (std::int32_t i = 1; i <= n; ++i) out.push_back(i);
+    return out;
+}
+
+// The positions of the planes that may be tangent to the cylinder.
+std::vector<std::int32_t> tangent_candidates(const PlaneDistanceIndex& index, ObjectRef cylinder) {
+    const CylinderRecord c = saved_cylinder(cylinder);
+    return index.within(c.axis.point, c.radius1 - up_length(), c.radius1 + up_length());
+}
+
+}  // namespace
+
+std::int32_t find_flange_tangent_planes(std::int32_t n, const ObjectRef* planes, ObjectRef lug_a, ObjectRef lug_b,
+                                        ObjectRef hub, std::int32_t* first_a, std::int32_t* first_b,
+                                        std::int32_t* second_a, std::int32_t* second_b) {
+    return tangent_planes_at(every_position(n), n, planes, lug_a, lug_b, hub, first_a, first_b, second_a, second_b);
 }
 
 void attach_tangent_line_ends(std::int32_t n, const ObjectRef* lines, ObjectRef plane, ObjectRef lug, ObjectRef hub) {
@@ -432,17 +660,21 @@ std::int32_t cylinders_on_opposite_sides(std::int32_t, ObjectRef plane, ObjectRe
     return d1 * d2 < 0.0 ? 1 : 0;
 }
 
-std::int32_t recognize_flange() {
+std::int32_t recognize_flange(CandidateWalk walk) {
     CountedRefs cylinders, planes, lines;
     gather_feature_candidates(false, cylinders, planes, &lines);
     std::int32_t flanges = 0;
-    FlangeSearch search(cylinders.count(), cylinders.data());
+    FlangeSearch search(cylinders.count(), cylinders.data(), walk);
+    std::optional<PlaneDistanceIndex> index;
+    if (walk == CandidateWalk::Indexed) index.emplace(planes.count(), planes.data());
     for (std::int32_t i = 1; i <= cylinders.count(); ++i) {
         std::int32_t la = 0, lb = 0, hc = 0;
         if (search.next(i, &la, &lb, &hc) == 0) break;
         const ObjectRef a = cylinders[la], b = cylinders[lb], c = cylinders[hc];
         std::int32_t fa = 0, fb = 0, sa = 0, sb = 0;
-        if (find_flange_tangent_planes(planes.count(), planes.data(), a, b, c, &fa, &fb, &sa, &sb) == 1) {
+        const std::vector<std::int32_t> positions =
+            index ? tangent_candidates(*index, c) : every_position(planes.count());
+        if (tangent_planes_at(positions, planes.count(), planes.data(), a, b, c, &fa, &fb, &sa, &sb) == 1) {
             const ObjectRef tangents[4] = {planes[fa], planes[sa], planes[fb], planes[sb]};
             build_flange(a, b, c, tangents, lines);
             for (const std::int32_t position : {la, lb, hc}) cylinders[position] = ObjectRef{};

@@ -4,11 +4,14 @@
 #include <cstdint>
 
 #include "constraints/curves/counted_refs.h"
+#include "constraints/relations/gated_positions.h"
 #include "model/object_ref.h"
 
 namespace kv {
 
-std::int32_t recognize_flange();
+// The triples are looked up by position and radius and the tangent planes
+// by distance, unless told to walk every triple and every plane.
+std::int32_t recognize_flange(CandidateWalk walk = CandidateWalk::Indexed);
 
 // 1 when the centres of the cylinders a and b lie strictly on opposite
 // sides of the plane. The code names the caller and is not read.

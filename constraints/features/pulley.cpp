@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "constraints/attach/point_attachment.h"
 #include "constraints/features/feature_planes.h"
 #include "constraints/features/flange.h"
+#include "constraints/features/pulley_pairs.h"
+#include "constraints/relations/gated_positions.h"
 #include "constraints/tangency/plane_tangent.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/cylinders.h"
@@ -120,11 +123,15 @@ std::int32_t is_pulley_pair(ObjectRef a, ObjectRef b) {
     return directions_parallel(ca.axis.direction, cb.axis.direction, geometry_tolerances().angle_sine) == 1 ? 1 : 0;
 }
 
-std::int32_t find_pulley_tangent_planes(std::int32_t n, const ObjectRef* planes, ObjectRef a, ObjectRef b,
-                                        std::int32_t* first, std::int32_t* second) {
+namespace {
+
+// The walk of find_pulley_tangent_planes over the given positions of the
+// plane list, the others passing their gates only.
+std::int32_t tangent_planes_at(const std::vector<std::int32_t>& positions, std::int32_t n, const ObjectRef* planes,
+                               ObjectRef a, ObjectRef b, std::int32_t* first, std::int32_t* second) {
     *first = 0;
     *second = 0;
-    for (std::int32_t i = 1; i <= n && (*first == 0 || *second == 0); ++i) {
+    walk_gated_positions(kBeltPlaneGate, n, positions, [&](std::int32_t i) {
         const ObjectRef entry = planes[i];
         if (is_plane(entry) && plane_tangent_to_cylinder(111, a, entry) > 0 &&
             plane_tangent_to_cylinder(112, b, entry) == 1) {
@@ -134,9 +141,22 @@ std::int32_t find_pulley_tangent_planes(std::int32_t n, const ObjectRef* planes,
                 *second = i;
             }
         }
-        if (check_loop_break(kBeltPlaneGate) != 0) break;
-    }
+        return *first != 0 && *second != 0 ? WalkStep::EndAfterGate : WalkStep::Next;
+    });
     return *first != 0 && *second != 0 ? 1 : 0;
+}
+
+std::vector<std::int32_t> every_position(std::int32_t n) {
+    std::vector<std::int32_t> out;
+    for (std::int32_t i = 1; i <= n; ++i) out.push_back(i);
+    return out;
+}
+
+}  // namespace
+
+std::int32_t find_pulley_tangent_planes(std::int32_t n, const ObjectRef* planes, ObjectRef a, ObjectRef b,
+                                        std::int32_t* first, std::int32_t* second) {
+    return tangent_planes_at(every_position(n), n, planes, a, b, first, second);
 }
 
 ObjectRef define_belt_angle_planes(ObjectRef centre_line, ObjectRef parallel, ObjectRef radial, ObjectRef axis_plane,
@@ -317,24 +337,33 @@ std::int32_t apply_computed_value(ObjectRef item, double v) {
     return 1;
 }
 
-std::int32_t recognize_pulley() {
-    CountedRefs cylinders, planes;
-    gather_feature_candidates(true, cylinders, planes, nullptr);
+namespace {
+
+// The pair's belt planes found and the pulleys built; the pair and its
+// planes leave the lists.
+bool try_pulley(CountedRefs& cylinders, CountedRefs& planes, std::int32_t i, std::int32_t j,
+                const std::vector<std::int32_t>& plane_positions) {
+    const ObjectRef x = cylinders[i], y = cylinders[j];
+    std::int32_t p = 0, q = 0;
+    if (is_pulley_pair(x, y) != 1 ||
+        tangent_planes_at(plane_positions, planes.count(), planes.data(), x, y, &p, &q) != 1 ||
+        build_pulley(x, y, planes[p], planes[q]) != 1)
+        return false;
+    cylinders[i] = ObjectRef{};
+    cylinders[j] = ObjectRef{};
+    planes[p] = ObjectRef{};
+    planes[q] = ObjectRef{};
+    set_feature_mark(x, 1, kPulleyMark);
+    set_feature_mark(y, 1, kPulleyMark);
+    return true;
+}
+
+std::int32_t every_pair(CountedRefs& cylinders, CountedRefs& planes) {
     std::int32_t pulleys = 0;
-    if (cylinders.count() <= 1 || planes.count() <= 1) return 0;
+    const std::vector<std::int32_t> all_planes = every_position(planes.count());
     for (std::int32_t i = 1; i <= cylinders.count() - 1; ++i) {
         for (std::int32_t j = i + 1; j <= cylinders.count(); ++j) {
-            const ObjectRef x = cylinders[i], y = cylinders[j];
-            std::int32_t p = 0, q = 0;
-            if (is_pulley_pair(x, y) == 1 &&
-                find_pulley_tangent_planes(planes.count(), planes.data(), x, y, &p, &q) == 1 &&
-                build_pulley(x, y, planes[p], planes[q]) == 1) {
-                cylinders[i] = ObjectRef{};
-                cylinders[j] = ObjectRef{};
-                planes[p] = ObjectRef{};
-                planes[q] = ObjectRef{};
-                set_feature_mark(x, 1, kPulleyMark);
-                set_feature_mark(y, 1, kPulleyMark);
+            if (try_pulley(cylinders, planes, i, j, all_planes)) {
                 ++pulleys;
                 break;
             }
@@ -343,6 +372,53 @@ std::int32_t recognize_pulley() {
         if (check_loop_break(kPairGate) != 0) return pulleys;
     }
     return pulleys;
+}
+
+// The walk over the candidate pairs alone. Between two candidates of a row
+// the pairs pass their pair gates, and those that pass is_pulley_pair a
+// gate per plane as well (they share fewer than two tangent planes, so the
+// plane walk runs to its end); the span ends on a pair gate.
+std::int32_t candidate_pairs(CountedRefs& cylinders, CountedRefs& planes, PulleyPairs& pairs) {
+    std::int32_t pulleys = 0;
+    const std::int32_t n = cylinders.count();
+    const std::int64_t plane_gates = planes.count();
+    const auto pass_span = [&](std::int32_t i, std::int32_t first, std::int32_t last) {
+        if (first > last) return 0;
+        const std::int64_t gates = (last - first + 1) + plane_gates * pairs.pairing(i, first, last);
+        return pass_loop_gates(kPairGate, gates);
+    };
+    for (std::int32_t i = 1; i <= n - 1; ++i) {
+        std::int32_t passed = i;
+        bool built = false;
+        for (const std::int32_t j : pairs.partners(i)) {
+            if (pass_span(i, passed + 1, j - 1) != 0) return pulleys;
+            if (try_pulley(cylinders, planes, i, j, pairs.shared_planes(i, j))) {
+                pairs.take_out(i);
+                pairs.take_out(j);
+                ++pulleys;
+                built = true;
+                break;
+            }
+            if (check_loop_break(kPairGate) != 0) return pulleys;
+            passed = j;
+        }
+        if (!built && pass_span(i, passed + 1, n) != 0) return pulleys;
+        if (check_loop_break(kPairGate) != 0) return pulleys;
+    }
+    return pulleys;
+}
+
+}  // namespace
+
+std::int32_t recognize_pulley(CandidateWalk walk) {
+    CountedRefs cylinders, planes;
+    gather_feature_candidates(true, cylinders, planes, nullptr);
+    if (cylinders.count() <= 1 || planes.count() <= 1) return 0;
+    if (walk == CandidateWalk::Indexed) {
+        PulleyPairs pairs(cylinders.count(), cylinders.data(), planes.count(), planes.data());
+        if (pairs.ready()) return candidate_pairs(cylinders, planes, pairs);
+    }
+    return every_pair(cylinders, planes);
 }
 
 }  // namespace kv

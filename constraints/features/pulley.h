@@ -3,11 +3,14 @@
 
 #include <cstdint>
 
+#include "constraints/relations/gated_positions.h"
 #include "model/object_ref.h"
 
 namespace kv {
 
-std::int32_t recognize_pulley();
+// The pairs are taken from those sharing two tangent planes, the others
+// counted, unless told to walk every pair against every plane.
+std::int32_t recognize_pulley(CandidateWalk walk = CandidateWalk::Indexed);
 
 // Writes a computed value into the item, current and saved: 1 when it
 // wrote, 0 when the item holds that value already or is of a kind it does

@@ -1,11 +1,17 @@
 #include "constraints/relations/tangent_plane_steps.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "constraints/curves/counted_refs.h"
+#include "constraints/relations/plane_distance_index.h"
+#include "constraints/relations/unique_refs.h"
 #include "constraints/tangency/plane_tangent.h"
 #include "drawing/complete/geometry_completion.h"
+#include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/runtime/break_gates.h"
 #include "model/dependency_levels.h"
 #include "model/entity_table.h"
@@ -13,6 +19,7 @@
 #include "model/object_registry.h"
 #include "model/object_types.h"
 #include "model/objects/arc_objects.h"
+#include "model/objects/construction_helpers.h"
 #include "model/objects/cylinder_objects.h"
 #include "model/objects/equal_value_links.h"
 #include "model/objects/plane_chains.h"
@@ -54,19 +61,66 @@ bool has_defining_surfaces(ObjectRef object) {
 
 bool is_free_plane(ObjectRef plane) { return plane.serial >= 1 && plane_dimension_value(plane).serial == 0; }
 
-// The planes of the list that touch the arc and are still free, each once.
-void gather_touching(ObjectRef arc, CountedRefs& candidates, CountedRefs& touching) {
-    if (stop(kTouchingGate)) return;
-    for (std::int32_t k = 1; k <= candidates.count(); ++k) {
-        const ObjectRef plane = candidates[k];
-        if (is_free_plane(plane) && plane_touches_arc(kTouchingMode, arc, plane) == 1) touching.append_unique(plane);
-        if (stop(kTouchingGate)) return;
+// The candidate planes as a step reads and clears them: the list, and for
+// the indexed walk where each plane stands in it and which planes may reach
+// each arc.
+class Candidates {
+public:
+    Candidates(CountedRefs& list, CandidateWalk walk) : list_(list), walk_(walk) {
+        if (walk_ != CandidateWalk::Indexed) return;
+        index_.emplace(list_.count(), list_.data());
+        for (std::int32_t k = 1; k <= list_.count(); ++k) positions_[list_[k].serial].push_back(k);
     }
+
+    CountedRefs& list() { return list_; }
+
+    // The positions the walk over the list must visit for the arc: all of
+    // them, or those of the planes that may pass within its radius.
+    std::vector<std::int32_t> reaching(ObjectRef arc) const {
+        std::vector<std::int32_t> out;
+        if (!index_) {
+            out.resize(static_cast<std::size_t>(std::max(list_.count(), 0)));
+            for (std::int32_t k = 1; k <= list_.count(); ++k) out[static_cast<std::size_t>(k - 1)] = k;
+            return out;
+        }
+        // plane_touches_arc answers 0 for anything but an arc.
+        if (object_type(arc) != ModelType::ARC) return out;
+        const ArcRecord a = saved_arc(arc);
+        return index_->within(a.centre, 0.0, a.radius1 + geometry_tolerances().up_length);
+    }
+
+    // Every entry of the plane made null.
+    void clear(ObjectRef plane) {
+        if (!index_) {
+            list_.clear(plane);
+            return;
+        }
+        const auto found = positions_.find(plane.serial);
+        if (found == positions_.end()) return;
+        for (const std::int32_t k : found->second) list_[k] = ObjectRef{};
+    }
+
+private:
+    CountedRefs& list_;
+    CandidateWalk walk_;
+    std::optional<PlaneDistanceIndex> index_;
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> positions_;
+};
+
+// The planes of the list that touch the arc and are still free, each once.
+void gather_touching(ObjectRef arc, Candidates& candidates, CountedRefs& touching) {
+    if (stop(kTouchingGate)) return;
+    CountedRefs& list = candidates.list();
+    walk_gated_positions(kTouchingGate, list.count(), candidates.reaching(arc), [&](std::int32_t k) {
+        const ObjectRef plane = list[k];
+        if (is_free_plane(plane) && plane_touches_arc(kTouchingMode, arc, plane) == 1) touching.append_unique(plane);
+        return WalkStep::Next;
+    });
 }
 
 // Each touching plane made tangent to the arc, unless the arc hangs on it
 // or an earlier tangency took it; a plane made tangent leaves both lists.
-std::int32_t make_tangent(ObjectRef arc, CountedRefs& candidates, CountedRefs& touching) {
+std::int32_t make_tangent(ObjectRef arc, Candidates& candidates, CountedRefs& touching) {
     std::int32_t made = 0;
     if (stop(kTangencyGate)) return made;
     for (std::int32_t k = 1; k <= touching.count(); ++k) {
@@ -84,10 +138,11 @@ std::int32_t make_tangent(ObjectRef arc, CountedRefs& candidates, CountedRefs& t
 
 // For every arc in order, the free candidate planes touching it made
 // tangent to it.
-std::int32_t tangent_planes_of_arcs(const std::vector<ObjectRef>& arcs, CountedRefs& candidates) {
+std::int32_t tangent_planes_of_arcs(const std::vector<ObjectRef>& arcs, CountedRefs& list, CandidateWalk walk) {
     std::int32_t count = 0;
-    if (arcs.empty() || candidates.count() == 0) return count;
+    if (arcs.empty() || list.count() == 0) return count;
     if (stop(kArcGate)) return count;
+    Candidates candidates(list, walk);
     for (const ObjectRef arc : arcs) {
         CountedRefs touching;
         gather_touching(arc, candidates, touching);
@@ -126,10 +181,11 @@ struct PairRow {
 
 }  // namespace
 
-std::int32_t constrain_tangent_planes_touching(std::int32_t mode) {
+std::int32_t constrain_tangent_planes_touching(std::int32_t mode, CandidateWalk walk) {
     if (mode != 1) return 0;
     std::vector<std::int32_t> arc_records;
     CountedRefs candidates;
+    UniqueRefs unique(candidates);
     if (!stop(kCollectGate)) {
         for (std::int32_t i = 1; i <= entity_count(); ++i) {
             const EntityRecord& r = *entity_record(i);
@@ -138,18 +194,18 @@ std::int32_t constrain_tangent_planes_touching(std::int32_t mode) {
                 arc_records.push_back(i);
             } else if (is_line_kind(r.kind) && get_end_members(r.object, &e1, &e2) == 1 &&
                        entity_linetype_class(i) == kOutlineLinetype) {
-                append_plane_unless_ucs(e1, candidates.refs(), candidates.counter());
-                append_plane_unless_ucs(e2, candidates.refs(), candidates.counter());
+                unique.append_unless_ucs(e1);
+                unique.append_unless_ucs(e2);
             }
             if (stop(kCollectGate)) break;
         }
     }
     std::vector<ObjectRef> arcs;
     for (const std::int32_t i : arc_records) arcs.push_back(entity_record(i)->object);
-    return tangent_planes_of_arcs(arcs, candidates);
+    return tangent_planes_of_arcs(arcs, candidates, walk);
 }
 
-std::int32_t constrain_tangent_planes_not_touching() {
+std::int32_t constrain_tangent_planes_not_touching(CandidateWalk walk) {
     std::vector<ObjectRef> arcs;
     CountedRefs candidates;
     if (!stop(kCollectGate)) {
@@ -166,20 +222,20 @@ std::int32_t constrain_tangent_planes_not_touching() {
             if (stop(kCollectGate)) break;
         }
     }
-    return tangent_planes_of_arcs(arcs, candidates);
+    return tangent_planes_of_arcs(arcs, candidates, walk);
 }
 
 std::int32_t constrain_tangent_planes_to_cylinders(std::int32_t mode) {
     if (mode != 1) return 0;
     std::vector<ObjectRef> centres;
+    std::unordered_set<std::int32_t> listed;
     if (!stop(kCentreGate)) {
         for (std::int32_t i = 1; i <= entity_count(); ++i) {
             const EntityRecord& r = *entity_record(i);
             if (is_arc_kind(r.kind) && has_defining_surfaces(r.object)) {
                 const ObjectRef centre = arc_centre_point(r.object);
-                const bool listed =
-                    std::any_of(centres.begin(), centres.end(), [&](ObjectRef c) { return c.serial == centre.serial; });
-                if (object_type(centre) == ModelType::POINT && !listed) centres.push_back(centre);
+                if (object_type(centre) == ModelType::POINT && listed.insert(centre.serial).second)
+                    centres.push_back(centre);
             }
             if (stop(kCentreGate)) break;
         }

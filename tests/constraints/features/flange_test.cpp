@@ -3,8 +3,9 @@
 // outline planes are taken (outer tangents only, no centre lines), the
 // relations made on a found flange (centres on the line of centres, outline
 // planes tangent and their ends on the circles, one lug radius following the
-// other, and the outline following a new lug radius), and refusals that
-// leave the model as it was.
+// other, and the outline following a new lug radius), refusals that leave
+// the model as it was, and the search by position and radius finding what
+// the walk over every triple finds.
 #include "constraints/features/flange.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "dimensions/records/equal_links.h"
 #include "foundation/host_layer/layers.h"
 #include "tests/support/constraints/feature_drawings.h"
+#include "tests/support/constraints/walk_outcome.h"
 #include "tests/support/drawing/completion_fixture.h"
 #include "tests/support/dxf_builder.h"
 
@@ -273,6 +275,55 @@ TEST_F(FlangeTest, AFlangeAmongManyCirclesIsFoundAlone) {
     for (int column = 0; column < 10; ++column) {
         for (int row = 0; row < 20; ++row) EXPECT_EQ(mark_of(cylinder_at(grid_circle(column, row))), 0);
     }
+}
+
+// Flanges among look-alikes: a lug-hub-lug triple without outline listed
+// first (it holds its row until the row is passed), a grid whose rows are
+// all lugs and hubs, circles about one centre (exactly, but for rounding,
+// and within fractions of the tolerance), lugs equal only within the
+// tolerance, a hub not quite halfway, and radii spread at random. The
+// search by position and radius and the tangent planes looked up by
+// distance find what the walk over every triple and plane finds, with the
+// same gates passed and the same model left.
+TEST_F(FlangeTest, TheIndexedSearchFindsWhatTheWalkOverEveryTripleFinds) {
+    const double lo = 1e-6;
+    std::vector<kvtest::Groups> entities{circle({60, 400, 5}), circle({140, 400, 5}), circle({100, 400, 10})};
+    for (int column = 0; column < 8; ++column) {
+        for (int row = 0; row < 6; ++row)
+            entities.push_back(circle({300.0 + 25.0 * column, 20.0 + 25.0 * row, column % 2 == 1 ? 4.0 : 3.0}));
+    }
+    for (const auto& g : flange_drawing(flange_at(100))) entities.push_back(g);
+    for (int k = 0; k < 8; ++k) entities.push_back(circle({600, 600, 2.0 + k}));
+    for (int k = 0; k < 8; ++k) entities.push_back(circle({650 + 1e-10 * k, 600 - 2e-10 * k, 2.0 + k}));
+    for (int k = 0; k < 8; ++k) entities.push_back(circle({700 + 0.3e-6 * k, 600, 2.0 + k}));
+    const Flange noisy{{60, 200, 5}, {140, 200, 5 + 0.5 * lo}, {100, 200, 10}};
+    for (const auto& g : flange_drawing(noisy)) entities.push_back(g);
+    const Flange off_middle{{60, 300, 5}, {140, 300, 5}, {100 + 3 * lo, 300, 10}};
+    for (const auto& g : flange_drawing(off_middle)) entities.push_back(g);
+    std::uint32_t seed = 7;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / 16777216.0;
+    };
+    for (int k = 0; k < 20; ++k) entities.push_back(circle({800 + 10 * next(), 40 * next(), 1 + 6 * next()}));
+    for (const auto& g : flange_drawing(flange_at(500, 12))) entities.push_back(g);
+    const std::string drawing = kvtest::entities_drawing(entities);
+
+    kvtest::WalkOutcome outcome[2];
+    for (const CandidateWalk walk : {CandidateWalk::Every, CandidateWalk::Indexed}) {
+        fresh();
+        load(drawing);
+        outcome[walk == CandidateWalk::Indexed] = kvtest::run_counted([&] { return recognize_flange(walk); });
+    }
+    const kvtest::WalkOutcome& every = outcome[0];
+    const kvtest::WalkOutcome& indexed = outcome[1];
+    EXPECT_EQ(every.result, 3) << "the flanges at y = 100, 200 and 500";
+    EXPECT_GT(every.gates, 100000) << "a gate per triple";
+    EXPECT_EQ(indexed.result, every.result);
+    EXPECT_EQ(indexed.relations, every.relations);
+    EXPECT_EQ(indexed.gates, every.gates);
+    EXPECT_EQ(indexed.last_site, every.last_site);
+    EXPECT_TRUE(indexed.objects == every.objects) << "the model differs";
 }
 
 }  // namespace

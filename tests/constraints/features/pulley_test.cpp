@@ -3,8 +3,10 @@
 // can carry a belt, the relations made on a found belt drive (the belt
 // angle and offsets exact, the tags, the marks), refusals that leave the
 // model as it was (equal pulleys, crossed belts, a missing radial line,
-// centre-line belts, circles lying nearly inside one another), and a belt
-// drive keeping its tangencies and angle when the small radius changes.
+// centre-line belts, circles lying nearly inside one another), a belt
+// drive keeping its tangencies and angle when the small radius changes, and
+// the walk over the pairs sharing tangent planes finding what the walk over
+// every pair finds.
 #include "constraints/features/pulley.h"
 
 #include <cmath>
@@ -17,6 +19,7 @@
 #include "model/object_registry.h"
 #include "model/value_tables.h"
 #include "tests/support/constraints/feature_drawings.h"
+#include "tests/support/constraints/walk_outcome.h"
 #include "tests/support/drawing/completion_fixture.h"
 #include "tests/support/dxf_builder.h"
 
@@ -241,6 +244,50 @@ TEST_F(PulleyTest, AFlangesCirclesAreNoPulleys) {
     set_feature_mark(cylinder_at(lug), 1, 1);
     EXPECT_EQ(recognize_pulley(), 0);
     EXPECT_EQ(mark_of(cylinder_at(hub)), 0);
+}
+
+// Two belt drives among look-alikes: a crossed belt (two shared planes, no
+// drive), circles of many radii standing on one line (one shared plane
+// each), circles about one centre (exactly, but for rounding, and nearly),
+// equal circles in a row, a pair of radii
+// equal within the tolerance, one circle marked by another recogniser, and
+// a drive listed after all of them. The walk over the pairs
+// that share two tangent planes builds what the walk over every pair
+// builds, passes as many gates and leaves the same model.
+TEST_F(PulleyTest, TheWalkOverCandidatePairsBuildsWhatTheWalkOverEveryPairBuilds) {
+    std::vector<kvtest::Groups> entities;
+    for (int k = 0; k < 10; ++k) entities.push_back(circle({20.0 + 30.0 * k, -3.0 - k, 3.0 + k}));
+    entities.push_back(segment(make_vec(0, -20, 0), make_vec(400, -20, 0)));
+    for (const auto& g : drive(kSmall, kLarge)) entities.push_back(g);
+    for (int k = 0; k < 6; ++k) entities.push_back(circle({600, 600, 2.0 + k}));
+    // About one centre but for rounding, and centres apart by a fraction of
+    // the length tolerance (1e-4) up to a little more than it.
+    for (int k = 0; k < 6; ++k) entities.push_back(circle({600 + 1e-9 * k, 650 - 2e-9 * k, 2.0 + k}));
+    for (int k = 0; k < 6; ++k) entities.push_back(circle({650 + 0.25e-4 * k, 650 - 0.2e-4 * k, 2.0 + k}));
+    for (const auto& g : drive({400, 100, 8}, {470, 100, 15}, {.crossed = true})) entities.push_back(g);
+    for (int k = 0; k < 8; ++k) entities.push_back(circle({700.0 + 20 * k, 300, 6}));
+    entities.push_back(segment(make_vec(690, 294, 0), make_vec(860, 294, 0)));
+    entities.push_back(circle({700, 400, 6}));
+    entities.push_back(circle({720, 400, 6 + 5e-5}));
+    for (const auto& g : drive({100, 700, 12}, {180, 700, 5})) entities.push_back(g);
+    const std::string drawing = kvtest::entities_drawing(entities);
+
+    kvtest::WalkOutcome outcome[2];
+    for (const CandidateWalk walk : {CandidateWalk::Every, CandidateWalk::Indexed}) {
+        fresh();
+        load(drawing);
+        set_feature_mark(cylinder_at({20, -3, 3}), 1, 1);
+        outcome[walk == CandidateWalk::Indexed] = kvtest::run_counted([&] { return recognize_pulley(walk); });
+    }
+    const kvtest::WalkOutcome& every = outcome[0];
+    const kvtest::WalkOutcome& indexed = outcome[1];
+    EXPECT_EQ(every.result, 2) << "the two drives that are not crossed";
+    EXPECT_GT(every.gates, 1000) << "a gate per plane for each pair that may carry a belt";
+    EXPECT_EQ(indexed.result, every.result);
+    EXPECT_EQ(indexed.relations, every.relations);
+    EXPECT_EQ(indexed.gates, every.gates);
+    EXPECT_EQ(indexed.last_site, every.last_site);
+    EXPECT_TRUE(indexed.objects == every.objects) << "the model differs";
 }
 
 }  // namespace

@@ -2,16 +2,20 @@
 // tangent to its arcs (a new radius moves them), a centre line left to the
 // step for planes that do not touch, a line tangent to two arcs, and the
 // order in which a plane's item and a radius item are made to follow each
-// other.
+// other; the walks through the index of planes by distance leave what the
+// walks over every plane leave.
 #include "constraints/relations/tangent_plane_steps.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "constraints/driver/dimension_constraints.h"
 #include "model/objects/construction_helpers.h"
 #include "model/objects/equal_value_links.h"
 #include "model/objects/value_items.h"
 #include "model/services/host_layer_services.h"
+#include "tests/support/constraints/walk_outcome.h"
 #include "tests/support/drawing/completion_fixture.h"
 
 namespace kv::test {
@@ -132,6 +136,58 @@ TEST_F(TangentPlaneSteps, ALineTangentToTwoCirclesFollowsTheFirst) {
     EXPECT_NEAR(distance_from_axis(plane, first), 10.0, 1e-9) << "the second radius does not move it";
     EXPECT_EQ(change(cylinder_radius_value(arc_cylinder(first)), 12.0), 0);
     EXPECT_NEAR(distance_from_axis(plane, first), 12.0, 1e-9);
+}
+
+// Tiles of two lines, a quarter arc and a slanted line meeting end to end,
+// slots of a circle between two tangent lines (one of them a centre line),
+// lines crossing circles and lines nearly parallel to one another: the
+// touching steps find the same planes through the index as over every
+// plane, relations, gates and the model alike.
+TEST_F(TangentPlaneSteps, TheIndexedWalksLeaveWhatTheWalksOverEveryPlaneLeave) {
+    std::vector<kvtest::Groups> entities;
+    for (int t = 0; t < 36; ++t) {
+        const double x = 20.0 * (t % 6), y = 20.0 * (t / 6);
+        entities.push_back(line("", "0", x, y, x + 10, y));
+        entities.push_back(line("", "0", x + 10, y, x + 10, y + 5));
+        entities.push_back(kvtest::arc("", "0", x + 5, y + 5, 5, 0, 90));
+        entities.push_back(line("", "0", x + 5, y + 10, x, y));
+    }
+    for (int k = 0; k < 6; ++k) {
+        const double x = 300.0 + 40.0 * k, y = 50.0 + 3.0 * k, r = 5.0 + k;
+        entities.push_back(kvtest::circle("", "0", x, y, r));
+        entities.push_back(line("", "0", x - 15, y - r, x + 15, y - r));
+        kvtest::Groups upper = line("", "0", x - 15, y + r, x + 15, y + r);
+        if (k % 2 == 1) upper.push_back({6, "CENTER"});
+        entities.push_back(upper);
+        entities.push_back(line("", "0", x - 20, y - 2, x + 20, y + 1));  // through the circle
+        entities.push_back(line("", "0", x - 20, y + r + 1e-9 * k, x + 20, y + r + 2e-9 * k));
+    }
+    const auto drawing = kvtest::drawing_with_centre_lines(entities);
+    struct Step {
+        const char* what;
+        std::int32_t (*run)(CandidateWalk);
+    };
+    const Step steps[] = {
+        {"touching", [](CandidateWalk w) { return constrain_tangent_planes_touching(1, w); }},
+        {"not touching", [](CandidateWalk w) { return constrain_tangent_planes_not_touching(w); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        kvtest::WalkOutcome outcome[2];
+        for (const CandidateWalk walk : {CandidateWalk::Every, CandidateWalk::Indexed}) {
+            reload(drawing);
+            outcome[walk == CandidateWalk::Indexed] = kvtest::run_counted([&] { return step.run(walk); });
+        }
+        const kvtest::WalkOutcome& every = outcome[0];
+        const kvtest::WalkOutcome& indexed = outcome[1];
+        EXPECT_GT(every.result, 10);
+        EXPECT_GT(every.gates, 1000) << "a gate per arc and plane";
+        EXPECT_EQ(indexed.result, every.result);
+        EXPECT_EQ(indexed.relations, every.relations);
+        EXPECT_EQ(indexed.gates, every.gates);
+        EXPECT_EQ(indexed.last_site, every.last_site);
+        EXPECT_TRUE(indexed.objects == every.objects) << "the model differs";
+    }
 }
 
 // A centre point on a cylinder and a plane tangent to it, both with value
