@@ -10,6 +10,7 @@
 
 #include "constraints/attach/point_attachment.h"
 #include "constraints/features/feature_planes.h"
+#include "constraints/relations/centre_cells.h"
 #include "constraints/relations/centre_plane.h"
 #include "constraints/relations/gated_positions.h"
 #include "constraints/relations/plane_distance_index.h"
@@ -197,21 +198,8 @@ private:
     };
 
     // A cell of centres, the tolerance a third of its width.
-    struct Fine {
-        std::int64_t x = 0, y = 0, z = 0;
-        bool operator==(const Fine&) const = default;
-        bool next_to(const Fine& o) const {
-            return std::llabs(x - o.x) <= 1 && std::llabs(y - o.y) <= 1 && std::llabs(z - o.z) <= 1;
-        }
-    };
-    struct FineHash {
-        std::size_t operator()(const Fine& f) const noexcept {
-            std::uint64_t h = static_cast<std::uint64_t>(f.x) * 0x9E3779B97F4A7C15ULL;
-            h ^= static_cast<std::uint64_t>(f.y) + 0x632BE59BD9B4E019ULL + (h << 6) + (h >> 2);
-            h ^= static_cast<std::uint64_t>(f.z) + 0x94D049BB133111EBULL + (h << 6) + (h >> 2);
-            return static_cast<std::size_t>(h);
-        }
-    };
+    using Fine = CentreCell;
+    using FineHash = CentreCellHash;
     // Centres in one cell, their cylinders by radius.
     struct Cluster {
         Fine cell{};

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "constraints/relations/centre_cells.h"
 #include "constraints/relations/plane_distance_index.h"
 #include "constraints/tangency/plane_tangent.h"
 #include "foundation/geometry/axes.h"
@@ -73,25 +74,8 @@ private:
     std::vector<std::vector<double>> runs_;
 };
 
-// A cell of centres a third of the tolerance wide: every centre of a cell
-// and of the cells around it lies within the tolerance of every centre of
-// the cell.
-struct Fine {
-    std::int64_t x = 0, y = 0, z = 0;
-    bool operator==(const Fine&) const = default;
-    bool next_to(const Fine& o) const {
-        return std::llabs(x - o.x) <= 1 && std::llabs(y - o.y) <= 1 && std::llabs(z - o.z) <= 1;
-    }
-};
-
-struct FineHash {
-    std::size_t operator()(const Fine& f) const noexcept {
-        std::uint64_t h = static_cast<std::uint64_t>(f.x) * 0x9E3779B97F4A7C15ULL;
-        h ^= static_cast<std::uint64_t>(f.y) + 0x632BE59BD9B4E019ULL + (h << 6) + (h >> 2);
-        h ^= static_cast<std::uint64_t>(f.z) + 0x94D049BB133111EBULL + (h << 6) + (h >> 2);
-        return static_cast<std::size_t>(h);
-    }
-};
+using Fine = CentreCell;
+using FineHash = CentreCellHash;
 
 struct Cell {
     std::int64_t x = 0, y = 0;

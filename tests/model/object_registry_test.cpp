@@ -340,6 +340,26 @@ TEST_F(RegistryTest, DeleteEmptiesValueSlotMembersAndRegistrySlot) {
 // The dependent index answers, for every parent, what next_dependent walks
 // in the same order: random definitions with repeated members, null members,
 // members naming the object itself and dependents of other types.
+// next_dependent walks, for every parent and one filter, what a pass over
+// the whole registry (DependentIndex) finds, in the same order.
+void expect_walks_agree(const std::vector<ObjectRef>& objects, ModelType filter, int round) {
+    DependentIndex index;
+    index.build(filter);
+    for (const ObjectRef& parent : objects) {
+        std::vector<ObjectRef> walked;
+        std::int32_t cursor = 0;
+        ObjectRef d;
+        while (next_dependent(parent, filter, &d, &cursor) != 0) walked.push_back(d);
+        const std::vector<ObjectRef>& scanned = index.of(parent);
+        ASSERT_EQ(scanned.size(), walked.size()) << "round " << round << " filter " << code_of(filter);
+        for (std::size_t i = 0; i < walked.size(); ++i) {
+            EXPECT_EQ(scanned[i].serial, walked[i].serial);
+            EXPECT_EQ(scanned[i].aux, walked[i].aux) << "the member that names the parent";
+            EXPECT_EQ(scanned[i].registry_hint, walked[i].registry_hint);
+        }
+    }
+}
+
 TEST_F(RegistryTest, DependentIndexWalksWhatNextDependentWalks) {
     std::mt19937 rng(1214);
     for (int round = 0; round < 20; ++round) {
@@ -359,23 +379,8 @@ TEST_F(RegistryTest, DependentIndexWalksWhatNextDependentWalks) {
             }
             set_object_definition(o, -2006, members, list.data());
         }
-        for (const ModelType filter : {ModelType::ARC, ModelType::LINE, ModelType{0}}) {
-            DependentIndex index;
-            index.build(filter);
-            for (const ObjectRef& parent : objects) {
-                std::vector<ObjectRef> walked;
-                std::int32_t cursor = 0;
-                ObjectRef d;
-                while (next_dependent(parent, filter, &d, &cursor) != 0) walked.push_back(d);
-                const std::vector<ObjectRef>& indexed = index.of(parent);
-                ASSERT_EQ(indexed.size(), walked.size()) << "round " << round << " filter " << code_of(filter);
-                for (std::size_t i = 0; i < walked.size(); ++i) {
-                    EXPECT_EQ(indexed[i].serial, walked[i].serial);
-                    EXPECT_EQ(indexed[i].aux, walked[i].aux) << "the member that names the parent";
-                    EXPECT_EQ(indexed[i].registry_hint, walked[i].registry_hint);
-                }
-            }
-        }
+        for (const ModelType filter : {ModelType::ARC, ModelType::LINE, ModelType{0}})
+            expect_walks_agree(objects, filter, round);
     }
 }
 
@@ -417,22 +422,8 @@ TEST_F(RegistryTest, NextDependentFollowsEditedMemberListsAndReusedSlots) {
                     break;
             }
         }
-        for (const ModelType filter : {ModelType::ARC, ModelType::POINT, ModelType{0}}) {
-            DependentIndex index;
-            index.build(filter);
-            for (const ObjectRef& parent : objects) {
-                std::vector<ObjectRef> walked;
-                std::int32_t cursor = 0;
-                ObjectRef d;
-                while (next_dependent(parent, filter, &d, &cursor) != 0) walked.push_back(d);
-                const std::vector<ObjectRef>& scanned = index.of(parent);
-                ASSERT_EQ(scanned.size(), walked.size()) << "round " << round << " filter " << code_of(filter);
-                for (std::size_t i = 0; i < walked.size(); ++i) {
-                    EXPECT_EQ(scanned[i].registry_hint, walked[i].registry_hint);
-                    EXPECT_EQ(scanned[i].aux, walked[i].aux);
-                }
-            }
-        }
+        for (const ModelType filter : {ModelType::ARC, ModelType::POINT, ModelType{0}})
+            expect_walks_agree(objects, filter, round);
     }
 }
 
