@@ -247,6 +247,8 @@ std::int32_t registry_free_slot() {
 
 void clear_registry_slot(std::int32_t slot) {
     ++g_line_member_edits;
+    // The entry owns its member list: an emptied slot lets it go.
+    if (table().valid_slot(slot) && table()[slot].members != nullptr) release_members(&table()[slot], 6024);
     table().clear_slot(slot);
 }
 
