@@ -185,6 +185,7 @@ void add_line(Walk& walk, const Placement& place, const resbuf* list) {
 // ---- polylines ------------------------------------------------------------
 
 // One polyline of a block as read: vertices and bulges 0-based, in the
+// polyline's own system or, where the database gave them, already in the
 // block's coordinates.
 struct BlockPolyline {
     std::int32_t flags = 0;
@@ -192,6 +193,7 @@ struct BlockPolyline {
     Vec3 normal{0.0, 0.0, 1.0};
     std::vector<Vec3> points;
     std::vector<double> bulges;
+    bool in_block_system = false;
 };
 
 PolylineShape classify_block_polyline(const BlockPolyline& p, const std::vector<Vec3>& placed) {
@@ -253,7 +255,7 @@ void add_block_polyline(Walk& walk, const Placement& place, BlockPolyline p) {
     if (p.points.empty()) return;
     // Vertices of a 2D polyline are kept in its own system; a 3D polyline
     // or a mesh keeps world (here: block) coordinates.
-    if ((p.flags & (8 | 16 | 64)) == 0) {
+    if (!p.in_block_system && (p.flags & (8 | 16 | 64)) == 0) {
         const OwnFrame f = own_frame(p.normal);
         for (Vec3& v : p.points) v = own_to_world(f, v);
     }
@@ -303,25 +305,17 @@ void add_old_polyline(Walk& walk, const Placement& place, const resbuf* header, 
 
 void add_light_polyline(Walk& walk, const Placement& place, const resbuf* list, const ads_name entity) {
     BlockPolyline p;
-    // The database's vertices, fetched in one pass: asked for one at a time,
-    // each answer would cost a walk over the whole polyline.
-    const std::vector<Vec3> stored = get_polyline_vertices(entity);
-    std::size_t vertex = 0;
+    double elevation = 0.0;
     for (const resbuf* item = list; item != nullptr && item->restype != -3; item = item->rbnext) {
         switch (item->restype) {
             case 10: {
-                std::optional<Vec3> point = group_point(*item);
-                if (vertex < stored.size()) point = Vec3{stored[vertex].x, stored[vertex].y, point ? point->z : 0.0};
+                const std::optional<Vec3> point = group_point(*item);
                 if (!point) return;
-                ++vertex;
                 p.points.push_back(*point);
                 p.bulges.push_back(0.0);
                 break;
             }
-            case 38:
-                // The elevation is the height of every vertex in the plane.
-                for (Vec3& v : p.points) v.z = group_real(*item).value_or(0.0);
-                break;
+            case 38: elevation = group_real(*item).value_or(0.0); break;
             case 42:
                 // A bulge belongs to the vertex before it; a vertex without
                 // one runs straight.
@@ -334,6 +328,17 @@ void add_light_polyline(Walk& walk, const Placement& place, const resbuf* list, 
                 break;
             default: break;
         }
+    }
+    // The database's vertices, fetched in one pass (asked for one at a time,
+    // each answer would cost a walk over the whole polyline), come in block
+    // coordinates with the elevation applied; the groups' points are in the
+    // polyline's own system and lie at its elevation.
+    std::vector<Vec3> stored = get_polyline_vertices(entity);
+    if (!stored.empty() && stored.size() == p.points.size()) {
+        p.points = std::move(stored);
+        p.in_block_system = true;
+    } else {
+        for (Vec3& v : p.points) v.z = elevation;
     }
     add_block_polyline(walk, place, std::move(p));
 }

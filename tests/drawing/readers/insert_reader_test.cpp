@@ -117,9 +117,13 @@ bool ezdxf_present() { return std::system("/usr/bin/python3 -c 'import ezdxf' >/
 
 class InsertReaderTest : public WriteTest {
 protected:
-    void open_with_blocks(const std::vector<Groups>& entities, const std::vector<Groups>& blocks) {
+    // Release 12 unless asked for 2000 (where a lightweight polyline's
+    // normal is read by every reader).
+    void open_with_blocks(const std::vector<Groups>& entities, const std::vector<Groups>& blocks,
+                          bool release_2000 = false) {
         install_services();
         dxf_ = drawing_with_tables(entities, blocks);
+        if (const auto at = dxf_.find("AC1009"); release_2000 && at != std::string::npos) dxf_.replace(at, 6, "AC1015");
         open(dxf_);
         set_release_number(get_acad_version());
     }
@@ -181,13 +185,14 @@ std::vector<Groups> nested_blocks() {
 // into: base point subtracted, rotation, mirror in either axis (arcs
 // reversed), unequal scales (circles become ellipses), nested inserts
 // placed by their own transform as well, all entities of a nested block,
-// a lightweight polyline.
+// a lightweight polyline, also one facing down (its vertices mirrored).
 TEST_F(InsertReaderTest, ChainMatchesTheExplodedInsert) {
     if (!ezdxf_present()) GTEST_SKIP() << "ezdxf is missing";
     struct Case {
         const char* what;
         std::vector<Groups> blocks;
         Groups insert;
+        bool release_2000 = false;
     };
     const Case cases[] = {
         {"base point off the origin", {part_block()}, insert("PART", 100, 50, 1, 1, 0)},
@@ -198,13 +203,14 @@ TEST_F(InsertReaderTest, ChainMatchesTheExplodedInsert) {
          {block("ROUND", 1, 1, {kvtest::circle("", "0", 4, 1, 5), kvtest::line("", "0", 1, 1, 4, 5)})},
          insert("ROUND", 10, 10, 2, 1, 0)},
         {"lightweight polyline, turned", {light_block(1)}, insert("LIGHT", 100, 50, 1, 1, 30)},
+        {"lightweight polyline facing down, turned", {light_block(-1)}, insert("LIGHT", 100, 50, 1, 1, 30), true},
         {"nested, outer turned", nested_blocks(), insert("OUTER", 50, 50, 1, 1, 15)},
         {"nested, outer mirrored", nested_blocks(), insert("OUTER", 0, 0, -2, 2, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reset();
-        open_with_blocks({c.insert}, c.blocks);
+        open_with_blocks({c.insert}, c.blocks, c.release_2000);
         const auto indices = read_inserts();
         ASSERT_EQ(indices.size(), 1u);
         const EntityRecord& r = record(indices[0]);
