@@ -15,7 +15,7 @@
 #include "host/files/path_map.h"
 #include "model/entity_table.h"
 #include "model/services/host_layer_services.h"
-#include "tests/support/constraints/model_relations.h"
+#include "tests/support/constraints/walk_outcome.h"
 #include "tests/support/drawing/completion_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -302,32 +302,18 @@ TEST_F(CurveSteps, TheOffsetSearchCutsArcsAsTheFullWalkDoes) {
     const std::string dxf = kvtest::entities_drawing(entities);
     const auto run = [&](CentrePlaneWalk walk, std::int32_t break_at_poll) {
         load_case(dxf);
-        reset_break_gates();
-        reset_user_break();
-        std::int32_t polls = 0;
-        set_breaks_allowed(break_at_poll > 0 ? 1 : 0);
-        set_break_query({[&] { return ++polls == break_at_poll ? 1 : 0; }, [] { return 0; }});
-        dimension_constraint_count() = 0;
-        const kvtest::ModelRelations m = kvtest::model_relations(constrain_dimension_center_planes(walk));
-        set_break_query({});
-        set_abort_flag(0);
-        set_breaks_allowed(0);
-        return m;
+        return kvtest::run_breaking_at(break_at_poll, [&] { return constrain_dimension_center_planes(walk); });
     };
     for (const std::int32_t poll : {0, 2, 4}) {
         SCOPED_TRACE(poll);
-        const kvtest::ModelRelations full = run(CentrePlaneWalk::Full, poll);
-        const kvtest::ModelRelations by_offset = run(CentrePlaneWalk::ByOffset, poll);
+        const kvtest::WalkOutcome full = run(CentrePlaneWalk::Full, poll);
+        const kvtest::WalkOutcome by_offset = run(CentrePlaneWalk::ByOffset, poll);
         if (poll == 0) {
             EXPECT_EQ(full.result, 8) << "a pair of tangents for each circle of the row and the doubled circle";
         } else {
             EXPECT_LT(full.result, 8) << "the break stops the step";
         }
-        EXPECT_EQ(by_offset.result, full.result);
-        EXPECT_EQ(by_offset.constraints, full.constraints);
-        EXPECT_EQ(by_offset.gate_count, full.gate_count);
-        EXPECT_EQ(by_offset.last_site, full.last_site);
-        EXPECT_TRUE(by_offset.objects == full.objects) << "the relations made differ";
+        kvtest::expect_same_outcome(by_offset, full);
     }
 }
 

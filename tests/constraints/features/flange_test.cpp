@@ -319,11 +319,7 @@ TEST_F(FlangeTest, TheIndexedSearchFindsWhatTheWalkOverEveryTripleFinds) {
     const kvtest::WalkOutcome& indexed = outcome[1];
     EXPECT_EQ(every.result, 3) << "the flanges at y = 100, 200 and 500";
     EXPECT_GT(every.gates, 100000) << "a gate per triple";
-    EXPECT_EQ(indexed.result, every.result);
-    EXPECT_EQ(indexed.relations, every.relations);
-    EXPECT_EQ(indexed.gates, every.gates);
-    EXPECT_EQ(indexed.last_site, every.last_site);
-    EXPECT_TRUE(indexed.objects == every.objects) << "the model differs";
+    kvtest::expect_same_outcome(indexed, every);
 }
 
 }  // namespace

@@ -283,11 +283,7 @@ TEST_F(PulleyTest, TheWalkOverCandidatePairsBuildsWhatTheWalkOverEveryPairBuilds
     const kvtest::WalkOutcome& indexed = outcome[1];
     EXPECT_EQ(every.result, 2) << "the two drives that are not crossed";
     EXPECT_GT(every.gates, 1000) << "a gate per plane for each pair that may carry a belt";
-    EXPECT_EQ(indexed.result, every.result);
-    EXPECT_EQ(indexed.relations, every.relations);
-    EXPECT_EQ(indexed.gates, every.gates);
-    EXPECT_EQ(indexed.last_site, every.last_site);
-    EXPECT_TRUE(indexed.objects == every.objects) << "the model differs";
+    kvtest::expect_same_outcome(indexed, every);
 }
 
 }  // namespace

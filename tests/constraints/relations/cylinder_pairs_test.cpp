@@ -11,7 +11,7 @@
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/run_flags.h"
 #include "host/files/path_map.h"
-#include "tests/support/constraints/model_relations.h"
+#include "tests/support/constraints/walk_outcome.h"
 #include "tests/support/drawing/completion_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -177,35 +177,21 @@ TEST_F(CylinderPairs, ThePlaceSearchMakesWhatEveryPairMakes) {
     const std::string dxf = kvtest::entities_drawing(circles);
     const auto run = [&](CylinderPairWalk walk, std::int32_t break_at_poll) {
         load_case(dxf);
-        reset_break_gates();
-        reset_user_break();
-        std::int32_t polls = 0;
-        set_breaks_allowed(break_at_poll > 0 ? 1 : 0);
-        set_break_query({[&] { return ++polls == break_at_poll ? 1 : 0; }, [] { return 0; }});
-        dimension_constraint_count() = 0;
-        const kvtest::ModelRelations m = kvtest::model_relations(constrain_cylinder_pairs(walk));
-        set_break_query({});
-        set_abort_flag(0);
-        set_breaks_allowed(0);
-        return m;
+        return kvtest::run_breaking_at(break_at_poll, [&] { return constrain_cylinder_pairs(walk); });
     };
     for (const std::int32_t poll : {0, 7, 20}) {
         SCOPED_TRACE(poll);
-        const kvtest::ModelRelations full = run(CylinderPairWalk::Full, poll);
-        const kvtest::ModelRelations near = run(CylinderPairWalk::ByPlace, poll);
+        const kvtest::WalkOutcome full = run(CylinderPairWalk::Full, poll);
+        const kvtest::WalkOutcome near = run(CylinderPairWalk::ByPlace, poll);
         if (poll == 0) {
             EXPECT_EQ(full.result, 0);
             // Twelve holes on their circles (two of each eight stand off),
             // the centre and the radial plane each.
-            EXPECT_EQ(full.constraints, 2 * 12 + 2);
+            EXPECT_EQ(full.relations, 2 * 12 + 2);
         } else {
             EXPECT_EQ(full.result, 1) << "the break stops the walk";
         }
-        EXPECT_EQ(near.result, full.result);
-        EXPECT_EQ(near.constraints, full.constraints);
-        EXPECT_EQ(near.gate_count, full.gate_count);
-        EXPECT_EQ(near.last_site, full.last_site);
-        EXPECT_TRUE(near.objects == full.objects) << "the relations made differ";
+        kvtest::expect_same_outcome(near, full);
     }
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model/entity_table.h"
-#include "tests/support/constraints/model_relations.h"
+#include "tests/support/constraints/walk_outcome.h"
 #include "tests/support/drawing/completion_fixture.h"
 
 namespace kv::test {
@@ -150,10 +150,10 @@ TEST_F(LineEndOnCylinder, TheOffsetSearchTiesWhatTheFullSearchTies) {
             EXPECT_EQ(attach_point_to_surface(1, 0, corner, cylinder), 1);
         }
         evaluate_and_save();
-        return kvtest::model_relations(constrain_line_end_on_cylinder(search));
+        return kvtest::outcome_of(constrain_line_end_on_cylinder(search));
     };
-    const kvtest::ModelRelations full = run(CornerSearch::Full);
-    const kvtest::ModelRelations by_offset = run(CornerSearch::ByOffset);
+    const kvtest::WalkOutcome full = run(CornerSearch::Full);
+    const kvtest::WalkOutcome by_offset = run(CornerSearch::ByOffset);
     EXPECT_EQ(full.result, 8) << "a diagonal through each corner";
     EXPECT_EQ(by_offset.result, full.result);
     EXPECT_TRUE(by_offset.objects == full.objects) << "the planes tied differ";

@@ -19,7 +19,7 @@
 #include "model/dependency_levels.h"
 #include "model/entity_table.h"
 #include "model/objects/equal_value_links.h"
-#include "tests/support/constraints/model_relations.h"
+#include "tests/support/constraints/walk_outcome.h"
 #include "tests/support/drawing/completion_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -317,32 +317,18 @@ TEST_F(NonTangent, ThePlaceWalkPairsWhatTheFullWalkPairs) {
         load_case(dxf);
         add_dimensions();
         settle();
-        reset_break_gates();
-        reset_user_break();
-        std::int32_t polls = 0;
-        set_breaks_allowed(break_at_poll > 0 ? 1 : 0);
-        set_break_query({[&] { return ++polls == break_at_poll ? 1 : 0; }, [] { return 0; }});
-        dimension_constraint_count() = 0;
-        const kvtest::ModelRelations m = kvtest::model_relations(constrain_non_tangent(walk));
-        set_break_query({});
-        set_abort_flag(0);
-        set_breaks_allowed(0);
-        return m;
+        return kvtest::run_breaking_at(break_at_poll, [&] { return constrain_non_tangent(walk); });
     };
     for (const std::int32_t poll : {0, 4, 8}) {
         SCOPED_TRACE(poll);
-        const kvtest::ModelRelations full = run(NonTangentWalk::Full, poll);
-        const kvtest::ModelRelations near = run(NonTangentWalk::ByPlace, poll);
+        const kvtest::WalkOutcome full = run(NonTangentWalk::Full, poll);
+        const kvtest::WalkOutcome near = run(NonTangentWalk::ByPlace, poll);
         if (poll == 0) {
             EXPECT_EQ(full.result, 14) << "the flats of the six rows, the doubled circle, the dimensions";
         } else {
             EXPECT_LT(full.result, 14) << "the break stops the walk";
         }
-        EXPECT_EQ(near.result, full.result);
-        EXPECT_EQ(near.constraints, full.constraints);
-        EXPECT_EQ(near.gate_count, full.gate_count);
-        EXPECT_EQ(near.last_site, full.last_site);
-        EXPECT_TRUE(near.objects == full.objects) << "the relations made differ";
+        kvtest::expect_same_outcome(near, full);
     }
 }
 

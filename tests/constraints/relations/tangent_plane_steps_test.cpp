@@ -182,11 +182,7 @@ TEST_F(TangentPlaneSteps, TheIndexedWalksLeaveWhatTheWalksOverEveryPlaneLeave) {
         const kvtest::WalkOutcome& indexed = outcome[1];
         EXPECT_GT(every.result, 10);
         EXPECT_GT(every.gates, 1000) << "a gate per arc and plane";
-        EXPECT_EQ(indexed.result, every.result);
-        EXPECT_EQ(indexed.relations, every.relations);
-        EXPECT_EQ(indexed.gates, every.gates);
-        EXPECT_EQ(indexed.last_site, every.last_site);
-        EXPECT_TRUE(indexed.objects == every.objects) << "the model differs";
+        kvtest::expect_same_outcome(indexed, every);
     }
 }
 
