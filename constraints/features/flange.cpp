@@ -186,16 +186,8 @@ private:
         RowState state = RowState::Unknown;
         Triple triple;
     };
-    struct Cell {
-        std::int64_t x = 0, y = 0;
-        bool operator==(const Cell&) const = default;
-    };
-    struct CellHash {
-        std::size_t operator()(const Cell& c) const noexcept {
-            const auto x = static_cast<std::uint64_t>(c.x), y = static_cast<std::uint64_t>(c.y);
-            return static_cast<std::size_t>(x * 0x9E3779B97F4A7C15ULL ^ (y + 0x632BE59BD9B4E019ULL + (x << 6)));
-        }
-    };
+    using Cell = PlaneCell;
+    using CellHash = PlaneCellHash;
 
     // A cell of centres, the tolerance a third of its width.
     using Fine = CentreCell;
