@@ -72,12 +72,15 @@ std::int64_t CurveBoxes::cell_key(std::int64_t cx, std::int64_t cy) const {
     return (cx + 2) * (std::int64_t{1} << 33) + (cy + 2);
 }
 
-void CurveBoxes::build(double margin) {
+void CurveBoxes::build(double margin, std::span<const Vec3> known) {
     built_count_ = entity_count();
     boxes_.assign(static_cast<std::size_t>(built_count_) + 1, Box{});
     boxed_.assign(static_cast<std::size_t>(built_count_) + 1, false);
     cells_.clear();
     always_.clear();
+    long_lines_.clear();
+    known_.clear();
+    known_lines_.clear();
     Bounds all;
     std::int64_t boxed = 0;
     for (std::int32_t i = 1; i <= built_count_; ++i) {
@@ -109,13 +112,162 @@ void CurveBoxes::build(double margin) {
         const std::int64_t x0 = cell_of(b.lo_x, origin_x_), x1 = cell_of(b.hi_x, origin_x_);
         const std::int64_t y0 = cell_of(b.lo_y, origin_y_), y1 = cell_of(b.hi_y, origin_y_);
         if ((x1 - x0 + 1) * (y1 - y0 + 1) > kWidestBox) {
-            always_.push_back(i);
+            if (is_line_kind(entity_record(i)->kind)) {
+                long_lines_.push_back(i);
+            } else {
+                always_.push_back(i);
+            }
             continue;
         }
         for (std::int64_t cx = x0; cx <= x1; ++cx)
             for (std::int64_t cy = y0; cy <= y1; ++cy) cells_.emplace_back(cell_key(cx, cy), i);
     }
     std::sort(cells_.begin(), cells_.end());
+    if (!long_lines_.empty()) match_long_lines(known, margin);
+}
+
+namespace {
+
+bool xyz_less(const Vec3& a, const Vec3& b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    return a.z < b.z;
+}
+
+// The part of the segment from a to b inside the box, as the range [t0, t1]
+// of its parameter; false when the segment misses the box.
+bool clip_to_box(double ax, double ay, double dx, double dy, const Bounds& box, double& t0, double& t1) {
+    t0 = 0.0;
+    t1 = 1.0;
+    const auto clip = [&](double p, double q) {
+        // The side p t <= q of one edge.
+        if (p == 0.0) return q >= 0.0;
+        const double r = q / p;
+        if (p < 0.0) {
+            t0 = std::max(t0, r);
+        } else {
+            t1 = std::min(t1, r);
+        }
+        return t0 <= t1;
+    };
+    return clip(-dx, ax - box.lo_x) && clip(dx, box.hi_x - ax) && clip(-dy, ay - box.lo_y) && clip(dy, box.hi_y - ay);
+}
+
+// The distance in XY from the point to the segment from u to v.
+double piece_distance(const Vec3& p, double ux, double uy, double vx, double vy) {
+    const double wx = vx - ux, wy = vy - uy;
+    const double length2 = wx * wx + wy * wy;
+    double t = length2 > 0.0 ? ((p.x - ux) * wx + (p.y - uy) * wy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (ux + wx * t), p.y - (uy + wy * t));
+}
+
+// The known points in a dense grid of about one point per cell.
+class EndPointGrid {
+public:
+    EndPointGrid(const std::vector<Vec3>& points, const Bounds& bounds, double margin) : points_(points) {
+        lo_x_ = bounds.lo_x;
+        lo_y_ = bounds.lo_y;
+        const double w = bounds.hi_x - bounds.lo_x;
+        const double h = bounds.hi_y - bounds.lo_y;
+        const double n = static_cast<double>(points.size());
+        cell_ = std::max({std::sqrt(w * h / n), std::max(w, h) / n, margin, 1e-12});
+        nx_ = static_cast<std::int64_t>(std::floor(w / cell_)) + 1;
+        ny_ = static_cast<std::int64_t>(std::floor(h / cell_)) + 1;
+        first_.assign(static_cast<std::size_t>(nx_ * ny_) + 1, 0);
+        for (const Vec3& p : points) ++first_[static_cast<std::size_t>(cell(p.x, p.y)) + 1];
+        for (std::size_t c = 1; c < first_.size(); ++c) first_[c] += first_[c - 1];
+        order_.resize(points.size());
+        std::vector<std::size_t> next(first_.begin(), first_.end() - 1);
+        for (std::size_t k = 0; k < points.size(); ++k)
+            order_[next[static_cast<std::size_t>(cell(points[k].x, points[k].y))]++] = k;
+    }
+
+    double cell_size() const { return cell_; }
+
+    // Every point inside the box, by its index among the points.
+    template <typename Visit>
+    void inside(const Bounds& box, Visit&& visit) const {
+        const std::int64_t x0 = column(box.lo_x, lo_x_, nx_), x1 = column(box.hi_x, lo_x_, nx_);
+        const std::int64_t y0 = column(box.lo_y, lo_y_, ny_), y1 = column(box.hi_y, lo_y_, ny_);
+        for (std::int64_t cy = y0; cy <= y1; ++cy)
+            for (std::int64_t cx = x0; cx <= x1; ++cx) {
+                const std::size_t c = static_cast<std::size_t>(cy * nx_ + cx);
+                for (std::size_t at = first_[c]; at < first_[c + 1]; ++at) {
+                    const Vec3& p = points_[order_[at]];
+                    if (p.x >= box.lo_x && p.x <= box.hi_x && p.y >= box.lo_y && p.y <= box.hi_y) visit(order_[at]);
+                }
+            }
+    }
+
+private:
+    std::int64_t column(double v, double lo, std::int64_t count) const {
+        const double c = std::floor((v - lo) / cell_);
+        if (!(c > 0.0)) return 0;
+        if (c >= static_cast<double>(count - 1)) return count - 1;
+        return static_cast<std::int64_t>(c);
+    }
+    std::int64_t cell(double x, double y) const { return column(y, lo_y_, ny_) * nx_ + column(x, lo_x_, nx_); }
+
+    const std::vector<Vec3>& points_;
+    double lo_x_ = 0.0, lo_y_ = 0.0, cell_ = 1.0;
+    std::int64_t nx_ = 1, ny_ = 1;
+    std::vector<std::size_t> first_;  // per cell, where its points start in order_
+    std::vector<std::size_t> order_;  // point indices by cell
+};
+
+}  // namespace
+
+void CurveBoxes::match_long_lines(std::span<const Vec3> known, double margin) {
+    for (const Vec3& p : known)
+        if (finite(p.x) && finite(p.y)) known_.push_back(p);
+    std::sort(known_.begin(), known_.end(), xyz_less);
+    known_.erase(std::unique(known_.begin(), known_.end(),
+                             [](const Vec3& a, const Vec3& b) { return !xyz_less(a, b) && !xyz_less(b, a); }),
+                 known_.end());
+    known_lines_.assign(known_.size(), {});
+    if (known_.empty()) return;
+    Bounds bounds;
+    for (const Vec3& p : known_) bounds.add(p);
+    const EndPointGrid grid(known_, bounds, margin);
+    // A segment point within the margin of a known point lies inside the
+    // known points' bounds grown by the margin: only that part is cut.
+    const Bounds reach{bounds.lo_x - margin, bounds.lo_y - margin, bounds.hi_x + margin, bounds.hi_y + margin};
+    for (const std::int32_t i : long_lines_) {
+        ObjectRef key = entity_record(i)->object;
+        LineValue segment{};
+        get_line(&key, &segment);
+        const double ax = segment.point.x, ay = segment.point.y;
+        const double dx = segment.direction.x, dy = segment.direction.y;
+        double t0 = 0.0, t1 = 1.0;
+        if (!clip_to_box(ax, ay, dx, dy, reach, t0, t1)) continue;
+        const double length = (t1 - t0) * std::hypot(dx, dy);
+        const double pieces = std::max(1.0, std::ceil(length / grid.cell_size()));
+        const auto count = static_cast<std::int64_t>(pieces);
+        // The margin, and a little more for the rounding of the cut.
+        const double grow = margin + 1e-9 * (1.0 + std::fabs(ax) + std::fabs(ay) + std::fabs(dx) + std::fabs(dy));
+        for (std::int64_t k = 0; k < count; ++k) {
+            const double s0 = t0 + (t1 - t0) * static_cast<double>(k) / pieces;
+            const double s1 = k + 1 == count ? t1 : t0 + (t1 - t0) * static_cast<double>(k + 1) / pieces;
+            const double ux = ax + dx * s0, uy = ay + dy * s0;
+            const double vx = ax + dx * s1, vy = ay + dy * s1;
+            Bounds piece;
+            piece.add(ux, uy);
+            piece.add(vx, vy);
+            piece = Bounds{piece.lo_x - grow, piece.lo_y - grow, piece.hi_x + grow, piece.hi_y + grow};
+            grid.inside(piece, [&](std::size_t at) {
+                if (piece_distance(known_[at], ux, uy, vx, vy) > grow) return;
+                std::vector<std::int32_t>& lines = known_lines_[at];
+                if (lines.empty() || lines.back() != i) lines.push_back(i);
+            });
+        }
+    }
+}
+
+const std::vector<std::int32_t>* CurveBoxes::long_lines_near(const Vec3& p) const {
+    const auto it = std::lower_bound(known_.begin(), known_.end(), p, xyz_less);
+    if (it == known_.end() || xyz_less(p, *it)) return nullptr;
+    return &known_lines_[static_cast<std::size_t>(it - known_.begin())];
 }
 
 std::vector<std::int32_t> CurveBoxes::near(std::span<const Vec3> points, std::int32_t last_index) const {
@@ -133,6 +285,10 @@ std::vector<std::int32_t> CurveBoxes::near(std::span<const Vec3> points, std::in
             const Box& b = boxes_[it->second];
             if (p.x >= b.lo_x && p.x <= b.hi_x && p.y >= b.lo_y && p.y <= b.hi_y) out.push_back(it->second);
         }
+        if (long_lines_.empty()) continue;
+        const std::vector<std::int32_t>* lines = long_lines_near(p);
+        if (lines == nullptr) lines = &long_lines_;
+        out.insert(out.end(), lines->begin(), lines->end());
     }
     for (std::int32_t i = built_count_ + 1; i <= last_index; ++i) out.push_back(i);
     std::sort(out.begin(), out.end());
