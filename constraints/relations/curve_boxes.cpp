@@ -1,10 +1,13 @@
 #include "constraints/relations/curve_boxes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/axes.h"
+#include "foundation/geometry/vectors.h"
 #include "model/entity_table.h"
 #include "model/value_tables.h"
 
@@ -57,6 +60,48 @@ Bounds curve_bounds(const EntityRecord& r) {
     return b;
 }
 
+// The ring about an arc's centre in the XY plane that holds every point of
+// its ellipse (of which the arc is a part) and its three stored points,
+// grown by `grow`; none for an arc of no radius or no axes.
+struct Ring {
+    double cx = 0.0, cy = 0.0, inner = 0.0, outer = 0.0;
+    std::array<Vec3, 3> points{};  // start, mid, end
+    bool holds(const Vec3& p, double grow) const {
+        const double d = std::hypot(p.x - cx, p.y - cy);
+        if (d >= inner && d <= outer) return true;
+        for (const Vec3& q : points)
+            if (std::hypot(p.x - q.x, p.y - q.y) <= grow) return true;
+        return false;
+    }
+};
+
+std::optional<Ring> arc_ring(const EntityRecord& r, double grow) {
+    if (!is_arc_kind(r.kind)) return std::nullopt;
+    ObjectRef key = r.object;
+    ArcRecord arc{};
+    get_arc(&key, &arc);
+    const double r1 = std::fabs(arc.radius1), r2 = std::fabs(arc.radius2);
+    const Vec3 a = vec_sub(arc.ref0, arc.centre), b = vec_sub(arc.ref90, arc.centre);
+    const double la = vec_length(a), lb = vec_length(b);
+    if (!(r1 > 0.0) || !(r2 > 0.0) || !(la > 0.0) || !(lb > 0.0) || !finite(r1) || !finite(r2) || !finite(la) ||
+        !finite(lb) || !finite(arc.centre.x) || !finite(arc.centre.y))
+        return std::nullopt;
+    // A point of the ellipse is c + r1 cos t a/|a| + r2 sin t b/|b|: its
+    // distance from the centre lies between these, less what its height
+    // takes from the XY plane.
+    const double cosine = std::fabs((a.x * b.x + a.y * b.y + a.z * b.z) / (la * lb));
+    const double heights = std::fabs(a.z) / la + std::fabs(b.z) / lb;
+    const double big = std::max(r1, r2), small = std::min(r1, r2);
+    const double slack = 1e-9 * (1.0 + std::fabs(arc.centre.x) + std::fabs(arc.centre.y) + big);
+    Ring ring;
+    ring.cx = arc.centre.x;
+    ring.cy = arc.centre.y;
+    ring.outer = big * std::sqrt(1.0 + cosine) + grow + slack;
+    ring.inner = small * std::sqrt(std::max(0.0, 1.0 - cosine)) - big * heights - grow - slack;
+    ring.points = {arc.start, arc.mid, arc.end};
+    return ring;
+}
+
 }  // namespace
 
 std::int64_t CurveBoxes::cell_of(double v, double origin) const {
@@ -78,7 +123,7 @@ void CurveBoxes::build(double margin, std::span<const Vec3> known) {
     boxed_.assign(static_cast<std::size_t>(built_count_) + 1, false);
     cells_.clear();
     always_.clear();
-    long_lines_.clear();
+    long_curves_.clear();
     known_.clear();
     known_lines_.clear();
     Bounds all;
@@ -112,8 +157,8 @@ void CurveBoxes::build(double margin, std::span<const Vec3> known) {
         const std::int64_t x0 = cell_of(b.lo_x, origin_x_), x1 = cell_of(b.hi_x, origin_x_);
         const std::int64_t y0 = cell_of(b.lo_y, origin_y_), y1 = cell_of(b.hi_y, origin_y_);
         if ((x1 - x0 + 1) * (y1 - y0 + 1) > kWidestBox) {
-            if (is_line_kind(entity_record(i)->kind)) {
-                long_lines_.push_back(i);
+            if (is_line_kind(entity_record(i)->kind) || arc_ring(*entity_record(i), 0.0).has_value()) {
+                long_curves_.push_back(i);
             } else {
                 always_.push_back(i);
             }
@@ -123,7 +168,7 @@ void CurveBoxes::build(double margin, std::span<const Vec3> known) {
             for (std::int64_t cy = y0; cy <= y1; ++cy) cells_.emplace_back(cell_key(cx, cy), i);
     }
     std::sort(cells_.begin(), cells_.end());
-    if (!long_lines_.empty()) match_long_lines(known, margin);
+    if (!long_curves_.empty()) match_long_curves(known, margin);
 }
 
 namespace {
@@ -168,6 +213,8 @@ public:
     EndPointGrid(const std::vector<Vec3>& points, const Bounds& bounds, double margin) : points_(points) {
         lo_x_ = bounds.lo_x;
         lo_y_ = bounds.lo_y;
+        hi_x_ = bounds.hi_x;
+        hi_y_ = bounds.hi_y;
         const double w = bounds.hi_x - bounds.lo_x;
         const double h = bounds.hi_y - bounds.lo_y;
         const double n = static_cast<double>(points.size());
@@ -184,10 +231,12 @@ public:
     }
 
     double cell_size() const { return cell_; }
+    const Vec3& point(std::size_t at) const { return points_[at]; }
 
     // Every point inside the box, by its index among the points.
     template <typename Visit>
     void inside(const Bounds& box, Visit&& visit) const {
+        if (!(box.hi_x >= lo_x_ && box.hi_y >= lo_y_ && box.lo_x <= hi_x_ && box.lo_y <= hi_y_)) return;
         const std::int64_t x0 = column(box.lo_x, lo_x_, nx_), x1 = column(box.hi_x, lo_x_, nx_);
         const std::int64_t y0 = column(box.lo_y, lo_y_, ny_), y1 = column(box.hi_y, lo_y_, ny_);
         for (std::int64_t cy = y0; cy <= y1; ++cy)
@@ -210,15 +259,44 @@ private:
     std::int64_t cell(double x, double y) const { return column(y, lo_y_, ny_) * nx_ + column(x, lo_x_, nx_); }
 
     const std::vector<Vec3>& points_;
-    double lo_x_ = 0.0, lo_y_ = 0.0, cell_ = 1.0;
+    double lo_x_ = 0.0, lo_y_ = 0.0, hi_x_ = 0.0, hi_y_ = 0.0, cell_ = 1.0;
     std::int64_t nx_ = 1, ny_ = 1;
     std::vector<std::size_t> first_;  // per cell, where its points start in order_
     std::vector<std::size_t> order_;  // point indices by cell
 };
 
+// The known points the ring holds: the ring is walked in pieces about a
+// cell long, each piece's box grown to hold its part of the ring, and the
+// points near the arc's stored points are looked at too.
+template <typename Take>
+void match_ring(const Ring& ring, double margin, const EndPointGrid& grid, Take&& take) {
+    const double middle = std::max(0.0, 0.5 * (ring.inner + ring.outer));
+    const double half = 0.5 * (ring.outer - std::max(0.0, ring.inner));
+    const double turn = 2.0 * 3.14159265358979323846;
+    const double pieces = std::clamp(std::ceil(turn * middle / grid.cell_size()), 8.0, 1.0e7);
+    const double step = turn / pieces;
+    // How far a piece of the circle bulges from its chord.
+    const double bulge = middle * (1.0 - std::cos(0.5 * step));
+    const double grow = half + bulge + 1e-9 * (1.0 + middle);
+    const auto visit = [&](const Bounds& box) {
+        grid.inside(box, [&](std::size_t at) {
+            if (ring.holds(grid.point(at), margin)) take(at);
+        });
+    };
+    const auto count = static_cast<std::int64_t>(pieces);
+    for (std::int64_t k = 0; k < count; ++k) {
+        const double a0 = step * static_cast<double>(k), a1 = step * static_cast<double>(k + 1);
+        Bounds piece;
+        piece.add(ring.cx + middle * std::cos(a0), ring.cy + middle * std::sin(a0));
+        piece.add(ring.cx + middle * std::cos(a1), ring.cy + middle * std::sin(a1));
+        visit(Bounds{piece.lo_x - grow, piece.lo_y - grow, piece.hi_x + grow, piece.hi_y + grow});
+    }
+    for (const Vec3& q : ring.points) visit(Bounds{q.x - margin, q.y - margin, q.x + margin, q.y + margin});
+}
+
 }  // namespace
 
-void CurveBoxes::match_long_lines(std::span<const Vec3> known, double margin) {
+void CurveBoxes::match_long_curves(std::span<const Vec3> known, double margin) {
     for (const Vec3& p : known)
         if (finite(p.x) && finite(p.y)) known_.push_back(p);
     std::sort(known_.begin(), known_.end(), xyz_less);
@@ -233,7 +311,15 @@ void CurveBoxes::match_long_lines(std::span<const Vec3> known, double margin) {
     // A segment point within the margin of a known point lies inside the
     // known points' bounds grown by the margin: only that part is cut.
     const Bounds reach{bounds.lo_x - margin, bounds.lo_y - margin, bounds.hi_x + margin, bounds.hi_y + margin};
-    for (const std::int32_t i : long_lines_) {
+    const auto take = [&](std::size_t at, std::int32_t i) {
+        std::vector<std::int32_t>& curves = known_lines_[at];
+        if (curves.empty() || curves.back() != i) curves.push_back(i);
+    };
+    for (const std::int32_t i : long_curves_) {
+        if (const std::optional<Ring> ring = arc_ring(*entity_record(i), margin)) {
+            match_ring(*ring, margin, grid, [&](std::size_t at) { take(at, i); });
+            continue;
+        }
         ObjectRef key = entity_record(i)->object;
         LineValue segment{};
         get_line(&key, &segment);
@@ -256,15 +342,13 @@ void CurveBoxes::match_long_lines(std::span<const Vec3> known, double margin) {
             piece.add(vx, vy);
             piece = Bounds{piece.lo_x - grow, piece.lo_y - grow, piece.hi_x + grow, piece.hi_y + grow};
             grid.inside(piece, [&](std::size_t at) {
-                if (piece_distance(known_[at], ux, uy, vx, vy) > grow) return;
-                std::vector<std::int32_t>& lines = known_lines_[at];
-                if (lines.empty() || lines.back() != i) lines.push_back(i);
+                if (piece_distance(known_[at], ux, uy, vx, vy) <= grow) take(at, i);
             });
         }
     }
 }
 
-const std::vector<std::int32_t>* CurveBoxes::long_lines_near(const Vec3& p) const {
+const std::vector<std::int32_t>* CurveBoxes::long_curves_near(const Vec3& p) const {
     const auto it = std::lower_bound(known_.begin(), known_.end(), p, xyz_less);
     if (it == known_.end() || xyz_less(p, *it)) return nullptr;
     return &known_lines_[static_cast<std::size_t>(it - known_.begin())];
@@ -285,9 +369,9 @@ std::vector<std::int32_t> CurveBoxes::near(std::span<const Vec3> points, std::in
             const Box& b = boxes_[it->second];
             if (p.x >= b.lo_x && p.x <= b.hi_x && p.y >= b.lo_y && p.y <= b.hi_y) out.push_back(it->second);
         }
-        if (long_lines_.empty()) continue;
-        const std::vector<std::int32_t>* lines = long_lines_near(p);
-        if (lines == nullptr) lines = &long_lines_;
+        if (long_curves_.empty()) continue;
+        const std::vector<std::int32_t>* lines = long_curves_near(p);
+        if (lines == nullptr) lines = &long_curves_;
         out.insert(out.end(), lines->begin(), lines->end());
     }
     for (std::int32_t i = built_count_ + 1; i <= last_index; ++i) out.push_back(i);

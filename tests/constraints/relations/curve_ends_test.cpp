@@ -151,8 +151,9 @@ TEST_F(CurveEnds, EndsAreFoundAmongManyCurvesThatTouchNothing) {
     EXPECT_GT(find_member(foot, side_of(main)), 0);
 }
 
-// Long lines through one point (too long for the grid of boxes) among short
-// ones, and two branches: one starting and one ending inside a long line.
+// Long lines through one point and quarter arcs about it (too long for the
+// grid of boxes) among short lines, and three branches: one starting and
+// one ending inside a long line, one starting on the largest arc.
 std::vector<kvtest::Groups> star_with_branches() {
     std::vector<kvtest::Groups> entities;
     for (int i = 0; i < 30; ++i) {
@@ -164,6 +165,11 @@ std::vector<kvtest::Groups> star_with_branches() {
         const double x = 310.0 + 26.0 * (i % 15) + 3.0, y = 310.0 + 26.0 * (i / 15) + 7.0;
         entities.push_back(line("F", "0", x, y, x + 2, y + 1));
     }
+    // Quarter arcs about the same point, and a line from the largest at 40
+    // degrees.
+    for (int i = 0; i < 16; ++i) entities.push_back(arc("Q", 500, 500, 20 + 12 * i, 0, 90));
+    const double r = 20 + 12 * 15, d = 40 * 3.14159265358979323846 / 180;
+    entities.push_back(line("G", "0", 500 + r * std::cos(d), 500 + r * std::sin(d), 700, 640));
     // Along the line at 45 degrees (the eighth), 100 from the centre.
     const double h = 100.0 / std::sqrt(2.0);
     entities.push_back(line("B", "0", 500 + h, 500 + h, 560 + h, 510 + h));
@@ -173,19 +179,26 @@ std::vector<kvtest::Groups> star_with_branches() {
     return entities;
 }
 
-// The long lines come for an end they pass and for a point the build was
-// not told of, and not for the ends far from them.
-TEST_F(CurveEnds, LongLinesComeForTheEndsTheyPass) {
+// Long curves come for an end they pass and for a point the build was not
+// told of, and not for the ends far from them.
+TEST_F(CurveEnds, LongCurvesComeForTheEndsTheyPass) {
     load(kvtest::entities_drawing(star_with_branches()));
     std::vector<Vec3> ends;
-    std::vector<std::int32_t> lines;
+    std::vector<std::int32_t> curves;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
-        if (r == nullptr || object_type(r->object) != ModelType::LINE) continue;
-        lines.push_back(i);
-        const LineValue l = stored_line(r->object);
-        ends.push_back(l.point);
-        ends.push_back(end_of(l));
+        if (r == nullptr) continue;
+        if (object_type(r->object) == ModelType::LINE) {
+            const LineValue l = stored_line(r->object);
+            ends.push_back(l.point);
+            ends.push_back(end_of(l));
+        } else if (object_type(r->object) == ModelType::ARC) {
+            ends.push_back(stored_arc(r->object).start);
+            ends.push_back(stored_arc(r->object).end);
+        } else {
+            continue;
+        }
+        curves.push_back(i);
     }
     CurveBoxes boxes;
     boxes.build(0.1, ends);
@@ -195,19 +208,26 @@ TEST_F(CurveEnds, LongLinesComeForTheEndsTheyPass) {
         const std::array<Vec3, 1> at{p};
         const std::vector<std::int32_t> near = boxes.near(at, entity_count());
         most = std::max(most, near.size());
-        for (const std::int32_t i : lines) {
-            const LineValue l = stored_line(entity_record(i)->object);
-            if (point_on_segment(p, l.point, l.direction) == 1) {
+        for (const std::int32_t i : curves) {
+            const ObjectRef c = entity_record(i)->object;
+            bool on = false;
+            if (object_type(c) == ModelType::LINE) {
+                const LineValue l = stored_line(c);
+                on = point_on_segment(p, l.point, l.direction) == 1;
+            } else {
+                on = point_on_arc(p, stored_arc(c)) == 1;
+            }
+            if (on) {
                 EXPECT_TRUE(std::binary_search(near.begin(), near.end(), i))
-                    << "line " << i << " at " << p.x << "," << p.y;
+                    << "curve " << i << " at " << p.x << "," << p.y;
             }
         }
     }
-    EXPECT_LT(most, 15U) << "an end meets few of the twenty long lines";
-    // A point the build was not told of: every long line (the twenty
-    // steeper than one in four).
+    EXPECT_LT(most, 15U) << "an end meets few of the long curves";
+    // A point the build was not told of: every long curve (the twenty lines
+    // steeper than one in four and the larger arcs).
     const std::array<Vec3, 1> between{make_vec(500 + 150, 500 + 150, 0)};
-    EXPECT_GE(boxes.near(between, entity_count()).size(), 20U);
+    EXPECT_GE(boxes.near(between, entity_count()).size(), 30U);
 }
 
 // Over the list, the walk by place makes what the walk over every entity
@@ -250,7 +270,7 @@ TEST_F(CurveEnds, TheWalkByPlaceMakesWhatTheFullWalkMakes) {
     };
     const Outcome full = run(false);
     const Outcome near = run(true);
-    EXPECT_GE(full.constraints, 2) << "each branch on its long line";
+    EXPECT_GE(full.constraints, 3) << "each branch on its long line or arc";
     EXPECT_EQ(near.constraints, full.constraints);
     EXPECT_EQ(near.gates, full.gates);
     EXPECT_EQ(near.end_members, full.end_members);
