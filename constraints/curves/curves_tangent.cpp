@@ -128,7 +128,12 @@ std::int32_t near_pairs_from(std::int32_t position, const CurveList& curves, con
         next = last + 1;
         return stop != 0;
     };
-    for (const std::int32_t j : boxes.near_after(position)) {
+    // A line is built with the arcs after it only: a later line (or any
+    // other curve) is a pair its builder makes nothing of, passed with the
+    // untried.
+    const std::vector<std::int32_t> near =
+        kind == ModelType::LINE ? boxes.near_arcs_after(position) : boxes.near_after(position);
+    for (const std::int32_t j : near) {
         if (pass_untried(j - 1)) return made;
         made += build_pair(a, kind, curves.at(j));
         next = j + 1;

@@ -45,6 +45,13 @@ bool ExtentPairs::build(const CurveList& curves) {
     gridded_.assign(static_cast<std::size_t>(count_) + 1, false);
     cells_.clear();
     always_.clear();
+    arc_.assign(static_cast<std::size_t>(count_) + 1, false);
+    arcs_.clear();
+    for (std::int32_t p = 1; p <= count_; ++p) {
+        if (object_type(curves.at(p)) != ModelType::ARC) continue;
+        arc_[static_cast<std::size_t>(p)] = true;
+        arcs_.push_back(p);
+    }
     if (option_enabled(kTouchExtentsOption) == 0) return false;
     // Each box is grown by the tolerance on every side: the prefilter finds
     // two boxes apart exactly when the grown ones do not meet.
@@ -98,15 +105,26 @@ bool ExtentPairs::build(const CurveList& curves) {
     return true;
 }
 
-std::vector<std::int32_t> ExtentPairs::near_after(std::int32_t position) const {
+std::vector<std::int32_t> ExtentPairs::near_after(std::int32_t position) const { return near_kept(position, false); }
+
+std::vector<std::int32_t> ExtentPairs::near_arcs_after(std::int32_t position) const {
+    return near_kept(position, true);
+}
+
+std::vector<std::int32_t> ExtentPairs::near_kept(std::int32_t position, bool arcs_only) const {
     std::vector<std::int32_t> out;
     if (position < 1 || position > count_) return out;
+    const auto kept = [&](std::int32_t p) { return !arcs_only || arc_[static_cast<std::size_t>(p)]; };
     if (!gridded_[position]) {
+        if (arcs_only) {
+            out.assign(std::upper_bound(arcs_.begin(), arcs_.end(), position), arcs_.end());
+            return out;
+        }
         for (std::int32_t p = position + 1; p <= count_; ++p) out.push_back(p);
         return out;
     }
     for (const std::int32_t p : always_)
-        if (p > position) out.push_back(p);
+        if (p > position && kept(p)) out.push_back(p);
     const Box& a = boxes_[position];
     std::int64_t u0 = 0, u1 = 0, v0 = 0, v1 = 0;
     cells_of(a, &u0, &u1, &v0, &v1);
@@ -119,7 +137,7 @@ std::vector<std::int32_t> ExtentPairs::near_after(std::int32_t position) const {
                 // The prefilter's test: apart when one box ends before the
                 // other begins on either axis.
                 const bool apart = a.hi_u < b.lo_u || b.hi_u < a.lo_u || a.hi_v < b.lo_v || b.hi_v < a.lo_v;
-                if (!apart) out.push_back(it->second);
+                if (!apart && kept(it->second)) out.push_back(it->second);
             }
         }
     }

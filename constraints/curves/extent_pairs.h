@@ -23,6 +23,8 @@ public:
     // find apart from it: boxes within the tolerance, and every curve without
     // a usable box (or all later positions when the curve itself has none).
     std::vector<std::int32_t> near_after(std::int32_t position) const;
+    // As near_after, keeping the ARC positions only.
+    std::vector<std::int32_t> near_arcs_after(std::int32_t position) const;
 
 private:
     struct Box {
@@ -38,6 +40,9 @@ private:
     std::vector<bool> gridded_;                                 // whether boxes_[p] is in the grid
     std::vector<std::pair<std::int64_t, std::int32_t>> cells_;  // (cell, position), sorted
     std::vector<std::int32_t> always_;                          // positions every query answers
+    std::vector<bool> arc_;                                     // whether position p holds an ARC
+    std::vector<std::int32_t> arcs_;                            // the ARC positions, ascending
+    std::vector<std::int32_t> near_kept(std::int32_t position, bool arcs_only) const;
 };
 
 }  // namespace kv

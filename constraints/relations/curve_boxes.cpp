@@ -1,10 +1,13 @@
 #include "constraints/relations/curve_boxes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/axes.h"
+#include "foundation/geometry/vectors.h"
 #include "model/entity_table.h"
 #include "model/value_tables.h"
 
@@ -57,6 +60,48 @@ Bounds curve_bounds(const EntityRecord& r) {
     return b;
 }
 
+// The ring about an arc's centre in the XY plane that holds every point of
+// its ellipse (of which the arc is a part) and its three stored points,
+// grown by `grow`; none for an arc of no radius or no axes.
+struct Ring {
+    double cx = 0.0, cy = 0.0, inner = 0.0, outer = 0.0;
+    std::array<Vec3, 3> points{};  // start, mid, end
+    bool holds(const Vec3& p, double grow) const {
+        const double d = std::hypot(p.x - cx, p.y - cy);
+        if (d >= inner && d <= outer) return true;
+        for (const Vec3& q : points)
+            if (std::hypot(p.x - q.x, p.y - q.y) <= grow) return true;
+        return false;
+    }
+};
+
+std::optional<Ring> arc_ring(const EntityRecord& r, double grow) {
+    if (!is_arc_kind(r.kind)) return std::nullopt;
+    ObjectRef key = r.object;
+    ArcRecord arc{};
+    get_arc(&key, &arc);
+    const double r1 = std::fabs(arc.radius1), r2 = std::fabs(arc.radius2);
+    const Vec3 a = vec_sub(arc.ref0, arc.centre), b = vec_sub(arc.ref90, arc.centre);
+    const double la = vec_length(a), lb = vec_length(b);
+    if (!(r1 > 0.0) || !(r2 > 0.0) || !(la > 0.0) || !(lb > 0.0) || !finite(r1) || !finite(r2) || !finite(la) ||
+        !finite(lb) || !finite(arc.centre.x) || !finite(arc.centre.y))
+        return std::nullopt;
+    // A point of the ellipse is c + r1 cos t a/|a| + r2 sin t b/|b|: its
+    // distance from the centre lies between these, less what its height
+    // takes from the XY plane.
+    const double cosine = std::fabs((a.x * b.x + a.y * b.y + a.z * b.z) / (la * lb));
+    const double heights = std::fabs(a.z) / la + std::fabs(b.z) / lb;
+    const double big = std::max(r1, r2), small = std::min(r1, r2);
+    const double slack = 1e-9 * (1.0 + std::fabs(arc.centre.x) + std::fabs(arc.centre.y) + big);
+    Ring ring;
+    ring.cx = arc.centre.x;
+    ring.cy = arc.centre.y;
+    ring.outer = big * std::sqrt(1.0 + cosine) + grow + slack;
+    ring.inner = small * std::sqrt(std::max(0.0, 1.0 - cosine)) - big * heights - grow - slack;
+    ring.points = {arc.start, arc.mid, arc.end};
+    return ring;
+}
+
 }  // namespace
 
 std::int64_t CurveBoxes::cell_of(double v, double origin) const {
@@ -72,12 +117,15 @@ std::int64_t CurveBoxes::cell_key(std::int64_t cx, std::int64_t cy) const {
     return (cx + 2) * (std::int64_t{1} << 33) + (cy + 2);
 }
 
-void CurveBoxes::build(double margin) {
+void CurveBoxes::build(double margin, std::span<const Vec3> known) {
     built_count_ = entity_count();
     boxes_.assign(static_cast<std::size_t>(built_count_) + 1, Box{});
     boxed_.assign(static_cast<std::size_t>(built_count_) + 1, false);
     cells_.clear();
     always_.clear();
+    long_curves_.clear();
+    known_.clear();
+    known_lines_.clear();
     Bounds all;
     std::int64_t boxed = 0;
     for (std::int32_t i = 1; i <= built_count_; ++i) {
@@ -109,13 +157,201 @@ void CurveBoxes::build(double margin) {
         const std::int64_t x0 = cell_of(b.lo_x, origin_x_), x1 = cell_of(b.hi_x, origin_x_);
         const std::int64_t y0 = cell_of(b.lo_y, origin_y_), y1 = cell_of(b.hi_y, origin_y_);
         if ((x1 - x0 + 1) * (y1 - y0 + 1) > kWidestBox) {
-            always_.push_back(i);
+            if (is_line_kind(entity_record(i)->kind) || arc_ring(*entity_record(i), 0.0).has_value()) {
+                long_curves_.push_back(i);
+            } else {
+                always_.push_back(i);
+            }
             continue;
         }
         for (std::int64_t cx = x0; cx <= x1; ++cx)
             for (std::int64_t cy = y0; cy <= y1; ++cy) cells_.emplace_back(cell_key(cx, cy), i);
     }
     std::sort(cells_.begin(), cells_.end());
+    if (!long_curves_.empty()) match_long_curves(known, margin);
+}
+
+namespace {
+
+bool xyz_less(const Vec3& a, const Vec3& b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    return a.z < b.z;
+}
+
+// The part of the segment from a to b inside the box, as the range [t0, t1]
+// of its parameter; false when the segment misses the box.
+bool clip_to_box(double ax, double ay, double dx, double dy, const Bounds& box, double& t0, double& t1) {
+    t0 = 0.0;
+    t1 = 1.0;
+    const auto clip = [&](double p, double q) {
+        // The side p t <= q of one edge.
+        if (p == 0.0) return q >= 0.0;
+        const double r = q / p;
+        if (p < 0.0) {
+            t0 = std::max(t0, r);
+        } else {
+            t1 = std::min(t1, r);
+        }
+        return t0 <= t1;
+    };
+    return clip(-dx, ax - box.lo_x) && clip(dx, box.hi_x - ax) && clip(-dy, ay - box.lo_y) && clip(dy, box.hi_y - ay);
+}
+
+// The distance in XY from the point to the segment from u to v.
+double piece_distance(const Vec3& p, double ux, double uy, double vx, double vy) {
+    const double wx = vx - ux, wy = vy - uy;
+    const double length2 = wx * wx + wy * wy;
+    double t = length2 > 0.0 ? ((p.x - ux) * wx + (p.y - uy) * wy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (ux + wx * t), p.y - (uy + wy * t));
+}
+
+// The known points in a dense grid of about one point per cell.
+class EndPointGrid {
+public:
+    EndPointGrid(const std::vector<Vec3>& points, const Bounds& bounds, double margin) : points_(points) {
+        lo_x_ = bounds.lo_x;
+        lo_y_ = bounds.lo_y;
+        hi_x_ = bounds.hi_x;
+        hi_y_ = bounds.hi_y;
+        const double w = bounds.hi_x - bounds.lo_x;
+        const double h = bounds.hi_y - bounds.lo_y;
+        const double n = static_cast<double>(points.size());
+        cell_ = std::max({std::sqrt(w * h / n), std::max(w, h) / n, margin, 1e-12});
+        nx_ = static_cast<std::int64_t>(std::floor(w / cell_)) + 1;
+        ny_ = static_cast<std::int64_t>(std::floor(h / cell_)) + 1;
+        first_.assign(static_cast<std::size_t>(nx_ * ny_) + 1, 0);
+        for (const Vec3& p : points) ++first_[static_cast<std::size_t>(cell(p.x, p.y)) + 1];
+        for (std::size_t c = 1; c < first_.size(); ++c) first_[c] += first_[c - 1];
+        order_.resize(points.size());
+        std::vector<std::size_t> next(first_.begin(), first_.end() - 1);
+        for (std::size_t k = 0; k < points.size(); ++k)
+            order_[next[static_cast<std::size_t>(cell(points[k].x, points[k].y))]++] = k;
+    }
+
+    double cell_size() const { return cell_; }
+    const Vec3& point(std::size_t at) const { return points_[at]; }
+
+    // Every point inside the box, by its index among the points.
+    template <typename Visit>
+    void inside(const Bounds& box, Visit&& visit) const {
+        if (!(box.hi_x >= lo_x_ && box.hi_y >= lo_y_ && box.lo_x <= hi_x_ && box.lo_y <= hi_y_)) return;
+        const std::int64_t x0 = column(box.lo_x, lo_x_, nx_), x1 = column(box.hi_x, lo_x_, nx_);
+        const std::int64_t y0 = column(box.lo_y, lo_y_, ny_), y1 = column(box.hi_y, lo_y_, ny_);
+        for (std::int64_t cy = y0; cy <= y1; ++cy)
+            for (std::int64_t cx = x0; cx <= x1; ++cx) {
+                const std::size_t c = static_cast<std::size_t>(cy * nx_ + cx);
+                for (std::size_t at = first_[c]; at < first_[c + 1]; ++at) {
+                    const Vec3& p = points_[order_[at]];
+                    if (p.x >= box.lo_x && p.x <= box.hi_x && p.y >= box.lo_y && p.y <= box.hi_y) visit(order_[at]);
+                }
+            }
+    }
+
+private:
+    std::int64_t column(double v, double lo, std::int64_t count) const {
+        const double c = std::floor((v - lo) / cell_);
+        if (!(c > 0.0)) return 0;
+        if (c >= static_cast<double>(count - 1)) return count - 1;
+        return static_cast<std::int64_t>(c);
+    }
+    std::int64_t cell(double x, double y) const { return column(y, lo_y_, ny_) * nx_ + column(x, lo_x_, nx_); }
+
+    const std::vector<Vec3>& points_;
+    double lo_x_ = 0.0, lo_y_ = 0.0, hi_x_ = 0.0, hi_y_ = 0.0, cell_ = 1.0;
+    std::int64_t nx_ = 1, ny_ = 1;
+    std::vector<std::size_t> first_;  // per cell, where its points start in order_
+    std::vector<std::size_t> order_;  // point indices by cell
+};
+
+// The known points the ring holds: the ring is walked in pieces about a
+// cell long, each piece's box grown to hold its part of the ring, and the
+// points near the arc's stored points are looked at too.
+template <typename Take>
+void match_ring(const Ring& ring, double margin, const EndPointGrid& grid, Take&& take) {
+    const double middle = std::max(0.0, 0.5 * (ring.inner + ring.outer));
+    const double half = 0.5 * (ring.outer - std::max(0.0, ring.inner));
+    const double turn = 2.0 * 3.14159265358979323846;
+    const double pieces = std::clamp(std::ceil(turn * middle / grid.cell_size()), 8.0, 1.0e7);
+    const double step = turn / pieces;
+    // How far a piece of the circle bulges from its chord.
+    const double bulge = middle * (1.0 - std::cos(0.5 * step));
+    const double grow = half + bulge + 1e-9 * (1.0 + middle);
+    const auto visit = [&](const Bounds& box) {
+        grid.inside(box, [&](std::size_t at) {
+            if (ring.holds(grid.point(at), margin)) take(at);
+        });
+    };
+    const auto count = static_cast<std::int64_t>(pieces);
+    for (std::int64_t k = 0; k < count; ++k) {
+        const double a0 = step * static_cast<double>(k), a1 = step * static_cast<double>(k + 1);
+        Bounds piece;
+        piece.add(ring.cx + middle * std::cos(a0), ring.cy + middle * std::sin(a0));
+        piece.add(ring.cx + middle * std::cos(a1), ring.cy + middle * std::sin(a1));
+        visit(Bounds{piece.lo_x - grow, piece.lo_y - grow, piece.hi_x + grow, piece.hi_y + grow});
+    }
+    for (const Vec3& q : ring.points) visit(Bounds{q.x - margin, q.y - margin, q.x + margin, q.y + margin});
+}
+
+}  // namespace
+
+void CurveBoxes::match_long_curves(std::span<const Vec3> known, double margin) {
+    for (const Vec3& p : known)
+        if (finite(p.x) && finite(p.y)) known_.push_back(p);
+    std::sort(known_.begin(), known_.end(), xyz_less);
+    known_.erase(std::unique(known_.begin(), known_.end(),
+                             [](const Vec3& a, const Vec3& b) { return !xyz_less(a, b) && !xyz_less(b, a); }),
+                 known_.end());
+    known_lines_.assign(known_.size(), {});
+    if (known_.empty()) return;
+    Bounds bounds;
+    for (const Vec3& p : known_) bounds.add(p);
+    const EndPointGrid grid(known_, bounds, margin);
+    // A segment point within the margin of a known point lies inside the
+    // known points' bounds grown by the margin: only that part is cut.
+    const Bounds reach{bounds.lo_x - margin, bounds.lo_y - margin, bounds.hi_x + margin, bounds.hi_y + margin};
+    const auto take = [&](std::size_t at, std::int32_t i) {
+        std::vector<std::int32_t>& curves = known_lines_[at];
+        if (curves.empty() || curves.back() != i) curves.push_back(i);
+    };
+    for (const std::int32_t i : long_curves_) {
+        if (const std::optional<Ring> ring = arc_ring(*entity_record(i), margin)) {
+            match_ring(*ring, margin, grid, [&](std::size_t at) { take(at, i); });
+            continue;
+        }
+        ObjectRef key = entity_record(i)->object;
+        LineValue segment{};
+        get_line(&key, &segment);
+        const double ax = segment.point.x, ay = segment.point.y;
+        const double dx = segment.direction.x, dy = segment.direction.y;
+        double t0 = 0.0, t1 = 1.0;
+        if (!clip_to_box(ax, ay, dx, dy, reach, t0, t1)) continue;
+        const double length = (t1 - t0) * std::hypot(dx, dy);
+        const double pieces = std::max(1.0, std::ceil(length / grid.cell_size()));
+        const auto count = static_cast<std::int64_t>(pieces);
+        // The margin, and a little more for the rounding of the cut.
+        const double grow = margin + 1e-9 * (1.0 + std::fabs(ax) + std::fabs(ay) + std::fabs(dx) + std::fabs(dy));
+        for (std::int64_t k = 0; k < count; ++k) {
+            const double s0 = t0 + (t1 - t0) * static_cast<double>(k) / pieces;
+            const double s1 = k + 1 == count ? t1 : t0 + (t1 - t0) * static_cast<double>(k + 1) / pieces;
+            const double ux = ax + dx * s0, uy = ay + dy * s0;
+            const double vx = ax + dx * s1, vy = ay + dy * s1;
+            Bounds piece;
+            piece.add(ux, uy);
+            piece.add(vx, vy);
+            piece = Bounds{piece.lo_x - grow, piece.lo_y - grow, piece.hi_x + grow, piece.hi_y + grow};
+            grid.inside(piece, [&](std::size_t at) {
+                if (piece_distance(known_[at], ux, uy, vx, vy) <= grow) take(at, i);
+            });
+        }
+    }
+}
+
+const std::vector<std::int32_t>* CurveBoxes::long_curves_near(const Vec3& p) const {
+    const auto it = std::lower_bound(known_.begin(), known_.end(), p, xyz_less);
+    if (it == known_.end() || xyz_less(p, *it)) return nullptr;
+    return &known_lines_[static_cast<std::size_t>(it - known_.begin())];
 }
 
 std::vector<std::int32_t> CurveBoxes::near(std::span<const Vec3> points, std::int32_t last_index) const {
@@ -133,6 +369,10 @@ std::vector<std::int32_t> CurveBoxes::near(std::span<const Vec3> points, std::in
             const Box& b = boxes_[it->second];
             if (p.x >= b.lo_x && p.x <= b.hi_x && p.y >= b.lo_y && p.y <= b.hi_y) out.push_back(it->second);
         }
+        if (long_curves_.empty()) continue;
+        const std::vector<std::int32_t>* lines = long_curves_near(p);
+        if (lines == nullptr) lines = &long_curves_;
+        out.insert(out.end(), lines->begin(), lines->end());
     }
     for (std::int32_t i = built_count_ + 1; i <= last_index; ++i) out.push_back(i);
     std::sort(out.begin(), out.end());

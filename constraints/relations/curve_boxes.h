@@ -16,14 +16,18 @@ namespace kv {
 class CurveBoxes {
 public:
     // The boxes of the LINE, X_LINE, RAY_LINE, ARC and CIRCLE records now in
-    // the entity table, each grown by `margin` on every side.
-    void build(double margin);
+    // the entity table, each grown by `margin` on every side; the curves too
+    // long for the grid are matched to the `known` points once.
+    void build(double margin, std::span<const Vec3> known = {});
 
     // The table indices (ascending) of the curves whose grown box holds one
     // of the points, together with every index the boxes cannot answer for:
     // curves without a finite box, boxes too wide for the grid, and records
-    // added to the table after the build (up to `last_index`). Any curve an
-    // end point lies on within the margin is among them.
+    // added to the table after the build (up to `last_index`). A curve too
+    // long for the grid comes for a point given to the build (the very same
+    // coordinates) only when the point lies within the margin of it (of an
+    // arc's whole ellipse), and for any other point always. Any curve an end
+    // point lies on within the margin is among them.
     std::vector<std::int32_t> near(std::span<const Vec3> points, std::int32_t last_index) const;
 
 private:
@@ -32,6 +36,8 @@ private:
     };
     std::int64_t cell_key(std::int64_t cx, std::int64_t cy) const;
     std::int64_t cell_of(double v, double origin) const;
+    void match_long_curves(std::span<const Vec3> known, double margin);
+    const std::vector<std::int32_t>* long_curves_near(const Vec3& p) const;
 
     std::int32_t built_count_ = 0;
     double origin_x_ = 0.0, origin_y_ = 0.0, cell_ = 1.0;
@@ -39,6 +45,9 @@ private:
     std::vector<bool> boxed_;                                   // whether boxes_[i] holds a curve
     std::vector<std::pair<std::int64_t, std::int32_t>> cells_;  // (cell, index), sorted
     std::vector<std::int32_t> always_;                          // indices every query answers
+    std::vector<std::int32_t> long_curves_;                     // curves too long for the grid
+    std::vector<Vec3> known_;                                   // the known points, sorted
+    std::vector<std::vector<std::int32_t>> known_lines_;        // per known point, its long curves
 };
 
 }  // namespace kv

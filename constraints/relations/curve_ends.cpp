@@ -251,8 +251,20 @@ void constrain_curve_ends(const CurveList& curves) {
     // The ends of one curve lie on few others: those are found by place. The
     // boxes are grown well past the point tolerance, as an attachment may
     // move a point by about that much.
+    // The lines too long for the boxes' grid are matched to the ends as they
+    // stand now; an end moved since is answered by every such line.
+    std::vector<Vec3> ends;
+    for (std::int32_t i = 1; i <= curves.count(); ++i) {
+        const ObjectRef c = curves.at(i);
+        const ModelType type = object_type(c);
+        if (type != ModelType::LINE && type != ModelType::ARC) continue;
+        ObjectRef e1, e2;
+        get_curve_end_points(c, &e1, &e2);
+        for (const ObjectRef e : {e1, e2})
+            if (e.serial >= 1) ends.push_back(current_point(e));
+    }
     CurveBoxes boxes;
-    boxes.build(std::max(1e3 * geometry_tolerances().geometry_tolerance, 1e-6));
+    boxes.build(std::max(1e3 * geometry_tolerances().geometry_tolerance, 1e-6), ends);
     for (std::int32_t i = 1; i <= curves.count(); ++i) {
         const ObjectRef c = curves.at(i);
         const ModelType type = object_type(c);

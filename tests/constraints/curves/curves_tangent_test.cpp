@@ -5,6 +5,7 @@
 // refusals and its touching plane.
 #include "constraints/curves/curves_tangent.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,92 @@ TEST_F(CurvesTangent, PairsFarApartAreCountedAsTheFullWalkCountsThem) {
     EXPECT_EQ(near.refused, full.refused);
     EXPECT_EQ(near.passed, full.passed);
     EXPECT_EQ(near.centre_members, full.centre_members);
+}
+
+// Long lines through one point (each box over too many cells to be kept by
+// place), circles among them and about that point, one of which a line
+// touches, and a marked line, the lines listed first: the walk hands a line
+// only the arcs after it, and makes and counts what the walk over every pair
+// makes and counts.
+TEST_F(CurvesTangent, LinesThroughOnePointAreCountedAsTheFullWalkCountsThem) {
+    struct Outcome {
+        std::int32_t made = 0, constraints = 0, gates = 0;
+        std::int32_t skips[4] = {};
+        std::int64_t refused = 0, passed = 0;
+    };
+    std::vector<kvtest::Groups> entities;
+    for (int i = 0; i < 24; ++i) {
+        const double a = 3.14159265358979323846 * (i + 0.5) / 24.0;
+        entities.push_back(line("S", "0", 500 - 200 * std::cos(a), 500 - 200 * std::sin(a), 500 + 200 * std::cos(a),
+                                500 + 200 * std::sin(a)));
+        if (i % 4 == 1) entities.push_back(circle("C", "0", 420 + 8 * i, 560, 6));
+    }
+    // Short lines all over, so that the grid's cells are small beside the
+    // long lines.
+    for (int i = 0; i < 144; ++i) {
+        const double x = 305.0 + 33.0 * (i % 12), y = 311.0 + 33.0 * (i / 12);
+        entities.push_back(line("F", "0", x, y, x + 2, y + 1));
+    }
+    // A circle the horizontal line at y = 700 touches from above.
+    entities.push_back(line("T", "0", 250, 700, 350, 700));
+    entities.push_back(circle("D", "0", 300, 710, 10));
+    // A circle about the point the long lines pass through, after them all.
+    entities.push_back(circle("O", "0", 500, 500, 50));
+    const auto run = [&](bool every_pair) {
+        load_case(kvtest::entities_drawing(entities));
+        CurveList collected;
+        collect_curves(collected);
+        // The lines first, each then paired with every arc.
+        CurveList list;
+        for (const bool lines : {true, false})
+            for (std::int32_t i = 1; i <= collected.count(); ++i)
+                if ((object_type(collected.at(i)) == ModelType::LINE) == lines) list.curves.push_back(collected.at(i));
+        set_option(kTouchExtentsOption, 1);
+        set_extent_frames(Axis{at(0, 0), make_vec(1, 0, 0)}, Axis{at(0, 0), make_vec(0, 1, 0)},
+                          Axis{at(0, 0), make_vec(0, 0, 1)});
+        for (std::int32_t i = 1; i <= list.count(); ++i) {
+            if (object_type(list.at(i)) == ModelType::ARC) {
+                widen_extents_by_arc(list.at(i), stored_arc(list.at(i)));
+            } else {
+                LineValue l{};
+                ObjectRef key = list.at(i);
+                get_line(&key, &l);
+                widen_extents_by_segment(key, l.point, l.direction);
+            }
+        }
+        set_feature_mark(curve_surface(list.at(3)), 1, 1);
+        reset_curve_pair_skips();
+        reset_user_break();
+        dimension_constraint_count() = 0;
+        const ExtentCounters before = extent_counters();
+        Outcome o;
+        if (every_pair) {
+            for (std::int32_t i = 1; i < list.count(); ++i) {
+                o.made += constrain_tangent_pairs_from(i, list);
+                if (check_loop_break(3653) != 0) break;
+            }
+        } else {
+            o.made = constrain_curves_tangent(list);
+        }
+        o.constraints = dimension_constraint_count();
+        o.gates = loop_gate_count();
+        for (int c = 1; c <= 4; ++c) o.skips[c - 1] = curve_pair_skips(c);
+        o.refused = extent_counters().plane_rejected - before.plane_rejected;
+        o.passed = extent_counters().plane_passed - before.plane_passed;
+        return o;
+    };
+    const int option = option_enabled(kTouchExtentsOption);
+    const Outcome full = run(true);
+    const Outcome near = run(false);
+    set_option(kTouchExtentsOption, option);
+    EXPECT_EQ(full.made, 1) << "the line touching the last circle";
+    EXPECT_GT(full.refused, 0);
+    EXPECT_EQ(near.made, full.made);
+    EXPECT_EQ(near.constraints, full.constraints);
+    EXPECT_EQ(near.gates, full.gates);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(near.skips[c], full.skips[c]) << "counter " << c + 1;
+    EXPECT_EQ(near.refused, full.refused);
+    EXPECT_EQ(near.passed, full.passed);
 }
 
 }  // namespace

@@ -5,12 +5,18 @@
 // chord's ends follow their circle.
 #include "constraints/relations/curve_ends.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 #include "constraints/curves/curve_list.h"
 #include "constraints/driver/dimension_constraints.h"
+#include "constraints/relations/curve_boxes.h"
 #include "drawing/point_surfaces/point_surfaces.h"
+#include "foundation/geometry/plane_geometry.h"
+#include "foundation/runtime/break_gates.h"
+#include "model/entity_table.h"
 #include "tests/support/drawing/completion_fixture.h"
 
 namespace kv::test {
@@ -143,6 +149,131 @@ TEST_F(CurveEnds, EndsAreFoundAmongManyCurvesThatTouchNothing) {
     constrain_curve_ends(list);
     EXPECT_EQ(dimension_constraint_count(), 5);
     EXPECT_GT(find_member(foot, side_of(main)), 0);
+}
+
+// Long lines through one point and quarter arcs about it (too long for the
+// grid of boxes) among short lines, and three branches: one starting and
+// one ending inside a long line, one starting on the largest arc.
+std::vector<kvtest::Groups> star_with_branches() {
+    std::vector<kvtest::Groups> entities;
+    for (int i = 0; i < 30; ++i) {
+        const double a = 3.14159265358979323846 * i / 30.0;
+        entities.push_back(line("S", "0", 500 - 200 * std::cos(a), 500 - 200 * std::sin(a), 500 + 200 * std::cos(a),
+                                500 + 200 * std::sin(a)));
+    }
+    for (int i = 0; i < 225; ++i) {
+        const double x = 310.0 + 26.0 * (i % 15) + 3.0, y = 310.0 + 26.0 * (i / 15) + 7.0;
+        entities.push_back(line("F", "0", x, y, x + 2, y + 1));
+    }
+    // Quarter arcs about the same point, and a line from the largest at 40
+    // degrees.
+    for (int i = 0; i < 16; ++i) entities.push_back(arc("Q", 500, 500, 20 + 12 * i, 0, 90));
+    const double r = 20 + 12 * 15, d = 40 * 3.14159265358979323846 / 180;
+    entities.push_back(line("G", "0", 500 + r * std::cos(d), 500 + r * std::sin(d), 700, 640));
+    // Along the line at 45 degrees (the eighth), 100 from the centre.
+    const double h = 100.0 / std::sqrt(2.0);
+    entities.push_back(line("B", "0", 500 + h, 500 + h, 560 + h, 510 + h));
+    // Along the line at 60 degrees, 150 beyond the centre on the other side.
+    const double x = 500 - 75.0, y = 500 - 75.0 * std::sqrt(3.0);
+    entities.push_back(line("E", "0", x - 40, y - 20, x, y));
+    return entities;
+}
+
+// Long curves come for an end they pass and for a point the build was not
+// told of, and not for the ends far from them.
+TEST_F(CurveEnds, LongCurvesComeForTheEndsTheyPass) {
+    load(kvtest::entities_drawing(star_with_branches()));
+    std::vector<Vec3> ends;
+    std::vector<std::int32_t> curves;
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        const EntityRecord* r = entity_record(i);
+        if (r == nullptr) continue;
+        if (object_type(r->object) == ModelType::LINE) {
+            const LineValue l = stored_line(r->object);
+            ends.push_back(l.point);
+            ends.push_back(end_of(l));
+        } else if (object_type(r->object) == ModelType::ARC) {
+            ends.push_back(stored_arc(r->object).start);
+            ends.push_back(stored_arc(r->object).end);
+        } else {
+            continue;
+        }
+        curves.push_back(i);
+    }
+    CurveBoxes boxes;
+    boxes.build(0.1, ends);
+
+    std::size_t most = 0;
+    for (const Vec3& p : ends) {
+        const std::array<Vec3, 1> at{p};
+        const std::vector<std::int32_t> near = boxes.near(at, entity_count());
+        most = std::max(most, near.size());
+        for (const std::int32_t i : curves) {
+            const ObjectRef c = entity_record(i)->object;
+            bool on = false;
+            if (object_type(c) == ModelType::LINE) {
+                const LineValue l = stored_line(c);
+                on = point_on_segment(p, l.point, l.direction) == 1;
+            } else {
+                on = point_on_arc(p, stored_arc(c)) == 1;
+            }
+            if (on) {
+                EXPECT_TRUE(std::binary_search(near.begin(), near.end(), i))
+                    << "curve " << i << " at " << p.x << "," << p.y;
+            }
+        }
+    }
+    EXPECT_LT(most, 15U) << "an end meets few of the long curves";
+    // A point the build was not told of: every long curve (the twenty lines
+    // steeper than one in four and the larger arcs).
+    const std::array<Vec3, 1> between{make_vec(500 + 150, 500 + 150, 0)};
+    EXPECT_GE(boxes.near(between, entity_count()).size(), 30U);
+}
+
+// Over the list, the walk by place makes what the walk over every entity
+// makes, passing its loop gates as often.
+TEST_F(CurveEnds, TheWalkByPlaceMakesWhatTheFullWalkMakes) {
+    struct Outcome {
+        std::int32_t constraints = 0, gates = 0;
+        std::vector<std::vector<std::int32_t>> end_members;
+    };
+    const auto run = [&](bool by_place) {
+        TearDown();
+        SetUp();
+        load(kvtest::entities_drawing(star_with_branches()));
+        CurveList list;
+        collect_curves(list);
+        reset_user_break();
+        dimension_constraint_count() = 0;
+        if (by_place) {
+            constrain_curve_ends(list);
+        } else {
+            for (std::int32_t i = 1; i <= list.count(); ++i) {
+                const ModelType type = object_type(list.at(i));
+                if (type == ModelType::LINE || type == ModelType::ARC) constrain_curve_end(list.at(i));
+                if (check_loop_break(3664) != 0) break;
+            }
+        }
+        Outcome o;
+        o.constraints = dimension_constraint_count();
+        o.gates = loop_gate_count();
+        for (std::int32_t i = 1; i <= list.count(); ++i) {
+            ObjectRef e[2];
+            get_curve_end_points(list.at(i), &e[0], &e[1]);
+            for (const ObjectRef p : e) {
+                std::vector<std::int32_t> members;
+                for (std::int32_t m = 1; m <= member_count(p); ++m) members.push_back(get_member(m, p).serial);
+                o.end_members.push_back(members);
+            }
+        }
+        return o;
+    };
+    const Outcome full = run(false);
+    const Outcome near = run(true);
+    EXPECT_GE(full.constraints, 3) << "each branch on its long line or arc";
+    EXPECT_EQ(near.constraints, full.constraints);
+    EXPECT_EQ(near.gates, full.gates);
+    EXPECT_EQ(near.end_members, full.end_members);
 }
 
 // A line tangent to an arc at the arc's end is the tangent steps' to tie.
