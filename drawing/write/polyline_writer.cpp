@@ -128,18 +128,74 @@ void fit_again(const ads_name name, std::int32_t curve_type) {
     ads_command(RTSTR, "_.PEDIT", RTENAME, name, RTSTR, "_S", RTSTR, "", RTNONE);
 }
 
+// The members of a segment-by-segment polyline, member k being the segment
+// from vertex k. The walk comes to the members in order and asks for each
+// up to three times (its vertex, its bulge, and the look ahead from the
+// vertex before): the last two members read are kept, so that each is
+// looked up in the registry once, with no table as long as the polyline.
+class SegmentMembers {
+public:
+    explicit SegmentMembers(ObjectRef list) : list_(list), count_(member_count(list)) {}
+
+    std::int32_t count() const { return count_; }
+
+    // Member k and its type; past the last member the null reference.
+    ObjectRef member(std::int32_t k) { return read(k).member; }
+    ModelType type(std::int32_t k) { return read(k).type; }
+
+    // The end POINTs of member k; false when it has none.
+    bool ends(std::int32_t k, ObjectRef& e1, ObjectRef& e2) {
+        Member& m = read(k);
+        if (!m.ends_read) {
+            m.has_ends = get_curve_end_points(m.member, &m.e1, &m.e2) == 1;
+            m.ends_read = true;
+        }
+        e1 = m.e1;
+        e2 = m.e2;
+        return m.has_ends;
+    }
+
+private:
+    struct Member {
+        std::int32_t k = 0;
+        bool ends_read = false;
+        bool has_ends = false;
+        ObjectRef member{};
+        ModelType type{};
+        ObjectRef e1{};
+        ObjectRef e2{};
+    };
+
+    Member& read(std::int32_t k) {
+        for (Member& m : kept_)
+            if (m.k == k && k != 0) return m;
+        Member& m = kept_[next_];
+        next_ = 1 - next_;
+        m = Member{};
+        m.k = k;
+        m.member = get_member(k, list_);
+        m.type = object_type(m.member);
+        return m;
+    }
+
+    ObjectRef list_;
+    std::int32_t count_;
+    std::array<Member, 2> kept_{};
+    std::size_t next_ = 0;
+};
+
 // Finds the POINT of each vertex of a segment-by-segment polyline from the
 // end POINTs of its members, member k being the segment from vertex k.
 class VertexPoints {
 public:
-    explicit VertexPoints(ObjectRef list) : list_(list), members_(member_count(list)) {}
+    explicit VertexPoints(SegmentMembers& members) : members_(members) {}
 
     // The POINT of vertex k; null when its place is unknown (the vertex is
     // then left where it is).
     ObjectRef vertex(std::int32_t k, Vec3 read) {
-        if (k > members_) return far_;
+        if (k > members_.count()) return far_;
         ObjectRef e1{}, e2{};
-        if (get_curve_end_points(get_member(k, list_), &e1, &e2) != 1) {
+        if (!members_.ends(k, e1, e2)) {
             far_ = ObjectRef{};
             return ObjectRef{};
         }
@@ -162,7 +218,7 @@ private:
     // as read.
     bool starts_segment(std::int32_t k, ObjectRef e1, ObjectRef e2, Vec3 read) const {
         ObjectRef n1{}, n2{};
-        if (k < members_ && get_curve_end_points(get_member(k + 1, list_), &n1, &n2) == 1) {
+        if (k < members_.count() && members_.ends(k + 1, n1, n2)) {
             const bool e1_shared = same(e1, n1) || same(e1, n2);
             const bool e2_shared = same(e2, n1) || same(e2, n2);
             if (e1_shared != e2_shared) return e2_shared;
@@ -170,8 +226,7 @@ private:
         return vec_length(vec_sub(eval_point(e1), read)) <= vec_length(vec_sub(eval_point(e2), read));
     }
 
-    ObjectRef list_;
-    std::int32_t members_;
+    SegmentMembers& members_;
     ObjectRef far_{};
 };
 
@@ -303,7 +358,8 @@ int write_polyline_bulges(ObjectRef object) {
     const bool lightweight = is_lightweight(list.head());
     if (bounds == 1) collect_handle_refs(list.head());
     const VertexFrame frame(name.words, lightweight);
-    VertexPoints vertices(object);
+    SegmentMembers members(object);
+    VertexPoints vertices(members);
     std::int32_t k = lightweight ? 0 : -1;
     bool changed = false;
     bool vertex_written = false;
@@ -317,9 +373,8 @@ int write_polyline_bulges(ObjectRef object) {
             if (lightweight) changed = true;
             vertex_written = true;
         } else if (item.restype == 42 && k >= 1 && item.resval.rreal != 0.0) {
-            const ObjectRef member = get_member(k, object);
-            if (object_type(member) == ModelType::ARC) {
-                item.resval.rreal = arc_bulge(member, item.resval.rreal);
+            if (members.type(k) == ModelType::ARC) {
+                item.resval.rreal = arc_bulge(members.member(k), item.resval.rreal);
             } else {
                 ads_printf(lightweight ? "1 bulge_value%10.5lf  set to zero, arc removed\n"
                                        : "2 bulge_value%10.5lf  set to zero, arc removed\n",

@@ -352,6 +352,64 @@ TEST_F(PolylineTest, ADegenerateArcIsReadAsALine) {
     EXPECT_NE(printed.find("1 bulge_value   0.00218  set to zero, arc removed"), std::string::npos) << printed;
 }
 
+// Each vertex follows the POINT that joins its segments, also across a
+// segment that made nothing (a repeated vertex holds its place with a
+// POINT) and past the last member of an open polyline, whose bulge has no
+// arc to follow and is dropped with a trace line.
+TEST_F(PolylineTest, SegmentVerticesFollowTheirPointsAcrossGapsAndPastTheLastMember) {
+    struct Case {
+        const char* what;
+        std::vector<Vertex> vertices;
+        int flags;
+        Vec3 moved_from, moved_to;
+        std::vector<Vertex> written;
+        const char* traced;
+    };
+    const Case cases[] = {
+        {"corner moved, closed",
+         {{0, 0}, {4, 0, 0.5}, {4, 3}, {0, 3}},
+         1,
+         {4, 3, 0},
+         {5, 3, 0},
+         {{0, 0}, {4, 0, 0.5}, {5, 3}, {0, 3}},
+         nullptr},
+        {"repeated vertex",
+         {{0, 0}, {4, 0}, {4, 0}, {4, 3}, {0, 3}},
+         0,
+         {0, 3, 0},
+         {-1, 3, 0},
+         {{0, 0}, {4, 0}, {4, 0}, {4, 3}, {-1, 3}},
+         nullptr},
+        {"bulge on the last vertex",
+         {{0, 0, 0.5}, {4, 0}, {4, 3}, {0, 3, 0.5}},
+         0,
+         {4, 0, 0},
+         {4, -1, 0},
+         {{0, 0, 0.5}, {4, -1}, {4, 3}, {0, 3}},
+         "1 bulge_value   0.50000  set to zero, arc removed"},
+    };
+    for (const Case& c : cases) {
+        reset();
+        const auto indices = read(kvtest::part_drawing({lwpolyline("A1", c.vertices, c.flags)}));
+        ASSERT_NE(indices[0], 0) << c.what;
+        const ObjectRef list = record(indices[0]).object;
+        ASSERT_EQ(object_type(list), ModelType::ENTLIST) << c.what;
+        ObjectRef point = find_point_near_marking(c.moved_from);
+        ASSERT_EQ(object_type(point), ModelType::POINT) << c.what;
+        ASSERT_EQ(set_point(&point, &c.moved_to), 1) << c.what;
+        set_value_valid(point, 1);
+        EXPECT_EQ(write_polyline_bulges(list), 1) << c.what;
+        expect_vertices(vertices_of("A1"), c.written, c.what);
+        std::string printed;
+        for (const auto& line : host::transcript()) printed += line + "\n";
+        printed += host::console_current_line();
+        if (c.traced != nullptr)
+            EXPECT_NE(printed.find(c.traced), std::string::npos) << c.what << "\n" << printed;
+        else
+            EXPECT_EQ(printed.find("bulge_value"), std::string::npos) << c.what << "\n" << printed;
+    }
+}
+
 // A fitted polyline takes the curve's points; a curve with fewer points
 // than vertices leaves the rest where they are.
 TEST_F(PolylineTest, AFittedPolylineTakesTheCurvePointsWhileTheyLast) {
