@@ -114,9 +114,10 @@ inline std::string features_drawing(int n) {
 }
 
 // The features of features_drawing with sizes of their own: the plate of
-// feature f (0-based) of n is 10 + 0.5 (f + 1) / n wide and its hole has a
-// radius of 2 + 0.2 (f + 1) / n, so no two widths and no two diameters are
-// equal (nor half or double of each other) and the load links none of them.
+// feature f (0-based) is 10 + 0.0001 (f + 1) wide and its hole 4 + 0.0001
+// (f + 1) across, sizes the dimensions show exactly with four decimals. Up
+// to 10,000 features no two widths and no two diameters are equal (nor is a
+// width double a diameter), so the load links none of them.
 // A plate's right side is a plane of its own, so its width moves that plate;
 // a hole's diameter moves that hole. The grid, the hole's centre and the
 // dimensions' places are those of features_drawing.
@@ -126,8 +127,8 @@ inline std::string distinct_features_drawing(int n) {
     for (int f = 0; f < n; ++f) {
         const double x = kFeaturePitch * (f % side);
         const double y = kFeaturePitch * (f / side);
-        const double w = 10.0 + 0.5 * (f + 1) / n;
-        const double r = 2.0 + 0.2 * (f + 1) / n;
+        const double w = 10.0 + 0.0001 * (f + 1);
+        const double r = 0.5 * (4.0 + 0.0001 * (f + 1));
         add_line(ents, x, y, x + w, y);
         add_line(ents, x + w, y, x + w, y + 10);
         add_line(ents, x + w, y + 10, x, y + 10);
