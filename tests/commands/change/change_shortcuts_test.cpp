@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/feature_drawings.h"
 #include "commands/change/value_change.h"
 #include "commands/change/value_limit.h"
 #include "commands/changes/changed_entities.h"
@@ -26,6 +25,7 @@
 #include "model/value_tables.h"
 #include "tests/support/commands/loaded_part.h"
 #include "tests/support/corpus_manifest.h"
+#include "tests/support/dxf_builder.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {
@@ -160,13 +160,36 @@ void compare_shortcuts_on_every_dimension(int* compared) {
     set_in_value_change(0);
 }
 
+// Nine plates of a 3 by 3 grid, 20 apart, each with a hole in its middle,
+// its width and its hole dimensioned. With linked sizes every plate is 10
+// wide and every hole 4 across (the load links them as equal); otherwise
+// each plate and hole has a size of its own.
+std::string plates_drawing(bool linked_sizes) {
+    std::vector<kvtest::Groups> entities;
+    for (int f = 0; f < 9; ++f) {
+        const double x = 20.0 * (f % 3);
+        const double y = 20.0 * (f / 3);
+        const double w = linked_sizes ? 10.0 : 10.0 + 0.25 * (f + 1);
+        const double r = linked_sizes ? 2.0 : 2.0 + 0.05 * (f + 1);
+        entities.push_back(kvtest::line("", "0", x, y, x + w, y));
+        entities.push_back(kvtest::line("", "0", x + w, y, x + w, y + 10));
+        entities.push_back(kvtest::line("", "0", x + w, y + 10, x, y + 10));
+        entities.push_back(kvtest::line("", "0", x, y + 10, x, y));
+        entities.push_back(kvtest::circle("", "0", x + 5, y + 5, r));
+        entities.push_back(kvtest::dimension(
+            32, {{10, {x + w, y - 3}}, {11, {x + w / 2, y - 3}}, {13, {x, y}}, {14, {x + w, y}}}, {{50, "0"}}));
+        entities.push_back(kvtest::dimension(
+            35, {{10, {x + 5 - r, y + 5}}, {11, {x + 6 + r, y + 6}}, {15, {x + 5 + r, y + 5}}}, {{40, "1.0"}}));
+    }
+    return kvtest::part_drawing(entities);
+}
+
 class ChangeShortcuts : public kvtest::LoadedPartTest {};
 
 TEST_F(ChangeShortcuts, GeneratedPartsWithLinkedAndWithOwnSizes) {
     for (const bool distinct : {false, true}) {
-        const std::string dxf = distinct ? kvbench::distinct_features_drawing(9) : kvbench::features_drawing(9);
         int compared = 0;
-        run_drawing(dxf, {}, [&] { compare_shortcuts_on_every_dimension(&compared); });
+        run_drawing(plates_drawing(!distinct), {}, [&] { compare_shortcuts_on_every_dimension(&compared); });
         EXPECT_EQ(compared, 18) << (distinct ? "own sizes" : "linked sizes");
     }
 }
