@@ -3,8 +3,12 @@
 // (busy breaks cycles), else evaluate once and store the result.
 #include "model/evaluation.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "foundation/geometry/line_plane_helpers.h"
 #include "model/dependency_levels.h"
+#include "model/evaluation_reference.h"
 #include "model/object_registry.h"
 #include "model/solver_warnings.h"
 #include "model/value_tables.h"
@@ -158,7 +162,73 @@ void eval_curves(ObjectRef ref) {
     set_value_valid(ref, 1);
 }
 
+namespace {
+
+void evaluate_object(ObjectRef ref) {
+    switch (object_type(ref)) {
+        case ModelType::POINT: eval_point(ref); break;
+        case ModelType::LINE: eval_line(ref); break;
+        case ModelType::PLANE: eval_plane(ref); break;
+        case ModelType::DIMENSION: eval_value(ref); break;
+        case ModelType::ARC: eval_circle(ref); break;
+        case ModelType::SPLINE: {
+            CurveRecord copy = eval_spline(ref);
+            curve_free(&copy);
+            break;
+        }
+        case ModelType::CYLINDER: eval_cylinder(ref); break;
+        case ModelType::CURVES: eval_curves(ref); break;
+        default: break;
+    }
+}
+
+// The objects the pass has to evaluate, in its order: level by level, by
+// slot within a level. Only objects whose value is not valid are taken;
+// evaluating one never invalidates another, so the objects valid now are
+// the ones the level walk would skip.
+std::vector<ObjectRef> objects_to_evaluate() {
+    struct Pending {
+        std::int32_t level;
+        std::int32_t slot;
+    };
+    std::vector<Pending> pending;
+    const std::int32_t maximum = level_state().maximum_level;
+    const std::int32_t cap = registry_capacity();
+    for (std::int32_t s = 1; s <= cap; ++s) {
+        const RegistryEntry* e = registry_entry(s);
+        if (e == nullptr || e->name.model < 1 || e->name.value_valid != 0) continue;
+        if (e->level < 1 || e->level > maximum) continue;
+        pending.push_back({e->level, s});
+    }
+    std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
+        return a.level != b.level ? a.level < b.level : a.slot < b.slot;
+    });
+    std::vector<ObjectRef> out;
+    out.reserve(pending.size());
+    for (const Pending& p : pending) {
+        const RegistryEntry* e = registry_entry(p.slot);
+        out.push_back(ObjectRef{e->name.model, e->name.serial, 0, p.slot, e->name.store_slot});
+    }
+    return out;
+}
+
+}  // namespace
+
 void init_model_objects() {
+    compute_object_levels();
+    recursion_counter(0, 0);
+    if (change_marking_active() == 1) {
+        invalidate_edited_objects();
+    } else {
+        set_model_values_valid(current_model(), 0);
+    }
+    for (const ObjectRef ref : objects_to_evaluate()) {
+        if (is_value_valid(ref) != 0) continue;
+        evaluate_object(ref);
+    }
+}
+
+void init_model_objects_by_levels() {
     compute_object_levels();
     recursion_counter(0, 0);
     if (change_marking_active() == 1) {
@@ -171,21 +241,7 @@ void init_model_objects() {
         ObjectRef ref;
         while (next_object_of_level(level, &cursor, &ref) == 1) {
             if (is_value_valid(ref) != 0) continue;
-            switch (object_type(ref)) {
-                case ModelType::POINT: eval_point(ref); break;
-                case ModelType::LINE: eval_line(ref); break;
-                case ModelType::PLANE: eval_plane(ref); break;
-                case ModelType::DIMENSION: eval_value(ref); break;
-                case ModelType::ARC: eval_circle(ref); break;
-                case ModelType::SPLINE: {
-                    CurveRecord copy = eval_spline(ref);
-                    curve_free(&copy);
-                    break;
-                }
-                case ModelType::CYLINDER: eval_cylinder(ref); break;
-                case ModelType::CURVES: eval_curves(ref); break;
-                default: break;
-            }
+            evaluate_object(ref);
         }
     }
 }

@@ -113,4 +113,31 @@ inline std::string features_drawing(int n) {
     return with_entities(ents);
 }
 
+// The features of features_drawing with sizes of their own: the plate of
+// feature f (0-based) is 10 + 0.0001 (f + 1) wide and its hole 4 + 0.0001
+// (f + 1) across, sizes the dimensions show exactly with four decimals. Up
+// to 10,000 features no two widths and no two diameters are equal (nor is a
+// width double a diameter), so the load links none of them.
+// A plate's right side is a plane of its own, so its width moves that plate;
+// a hole's diameter moves that hole. The grid, the hole's centre and the
+// dimensions' places are those of features_drawing.
+inline std::string distinct_features_drawing(int n) {
+    std::string ents;
+    const int side = feature_grid_side(n);
+    for (int f = 0; f < n; ++f) {
+        const double x = kFeaturePitch * (f % side);
+        const double y = kFeaturePitch * (f / side);
+        const double w = 10.0 + 0.0001 * (f + 1);
+        const double r = 0.5 * (4.0 + 0.0001 * (f + 1));
+        add_line(ents, x, y, x + w, y);
+        add_line(ents, x + w, y, x + w, y + 10);
+        add_line(ents, x + w, y + 10, x, y + 10);
+        add_line(ents, x, y + 10, x, y);
+        add_circle(ents, x + 5, y + 5, r);
+        add_width_dimension(ents, x, x + w, y);
+        add_diameter_dimension(ents, x + 5, y + 5, r);
+    }
+    return with_entities(ents);
+}
+
 }  // namespace kvbench

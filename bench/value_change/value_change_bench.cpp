@@ -28,8 +28,16 @@
 // first change excepted, which keeps the default run near a minute; the
 // count made is printed (a large --budget changes every dimension at every
 // size).
+//
+// The generated part gives every plate the same width and every hole the
+// same diameter, so the load links them as equal sizes and a change moves
+// every one of them: the worst case. --distinct also runs the part whose
+// sizes differ from feature to feature (bench/support), where a width moves
+// its plate and a diameter its hole, the change a user usually makes; both
+// tables are printed. --distinct-only runs that part alone.
 // Usage: bench_value_change [--rounds K] [--budget S] [--end] [--show-prompts]
-//        [n ...]   (default 1000 10000 features, 5 rounds)
+//        [--distinct | --distinct-only] [n ...]
+//        (default 1000 10000 features, 5 rounds)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -313,7 +321,7 @@ void run_kvdim(const fs::path& scratch, const fs::path& drawing, ScriptedUser& u
 
 // One size in a child process of its own (which may end before the command
 // does); false when it failed.
-bool run_size(int n, int rounds, double budget_s, bool end_command, bool show) {
+bool run_size(int n, bool distinct, int rounds, double budget_s, bool end_command, bool show) {
     std::fflush(stdout);
     const pid_t child = fork();
     if (child < 0) {
@@ -327,7 +335,8 @@ bool run_size(int n, int rounds, double budget_s, bool end_command, bool show) {
     }
     const ScratchDir scratch;
     const fs::path drawing = scratch.path() / "part.dxf";
-    std::ofstream(drawing, std::ios::binary) << kvbench::features_drawing(n);
+    std::ofstream(drawing, std::ios::binary)
+        << (distinct ? kvbench::distinct_features_drawing(n) : kvbench::features_drawing(n));
     SessionResult run;
     run.features = n;
     run.entities = static_cast<std::size_t>(n) * kvbench::kFeatureEntities;
@@ -355,6 +364,8 @@ int main(int argc, char** argv) {
     double budget_s = 2.0;
     bool end_command = false;
     bool show = false;
+    bool equal_part = true;
+    bool distinct_part = false;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
@@ -365,17 +376,26 @@ int main(int argc, char** argv) {
             end_command = true;
         } else if (std::strcmp(argv[i], "--show-prompts") == 0) {
             show = true;
+        } else if (std::strcmp(argv[i], "--distinct") == 0) {
+            distinct_part = true;
+        } else if (std::strcmp(argv[i], "--distinct-only") == 0) {
+            distinct_part = true;
+            equal_part = false;
         } else {
             sizes.push_back(std::atoi(argv[i]));
         }
     }
     if (sizes.empty()) sizes = {1000, 10000};
 
-    std::printf("%8s %8s %11s  %-9s %6s %7s %10s %10s %11s %11s %8s\n", "features", "entities", "open+save",
-                "dimension", "changes", "marked", "start", "apply", "write", "change", "ratio");
     int failed = 0;
-    for (const int n : sizes)
-        if (!run_size(n, rounds, budget_s, end_command, show)) ++failed;
+    for (const bool distinct : {false, true}) {
+        if (distinct ? !distinct_part : !equal_part) continue;
+        if (distinct_part) std::printf("%s\n", distinct ? "sizes differ from feature to feature:" : "equal sizes:");
+        std::printf("%8s %8s %11s  %-9s %6s %7s %10s %10s %11s %11s %8s\n", "features", "entities", "open+save",
+                    "dimension", "changes", "marked", "start", "apply", "write", "change", "ratio");
+        for (const int n : sizes)
+            if (!run_size(n, distinct, rounds, budget_s, end_command, show)) ++failed;
+    }
     std::printf(
         "(medians per dimension; change = apply + write; ratio = change / open+save; marked = the\n"
         " change list's length)\n");

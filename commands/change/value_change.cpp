@@ -1,5 +1,8 @@
 #include "commands/change/value_change.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "ads.h"
 #include "commands/change/change_history.h"
 #include "commands/change/value_limit.h"
@@ -186,11 +189,72 @@ int depends_on_source(ObjectRef object) {
     return result;
 }
 
-void mark_dependents_pass(std::int32_t pass) {
-    std::int32_t cursor = 0;
-    ObjectRef object{};
-    while (next_object_of_type(ModelType::ANY_TYPE, &cursor, &object) == 1)
+namespace {
+
+MarkingWalk& marking_walk() {
+    static MarkingWalk walk = MarkingWalk::Dependents;
+    return walk;
+}
+
+// The slots of the objects that may depend on a source, ascending: the
+// objects whose value is valid (the sources) and every object built on one
+// of them, found through the dependents index. An object outside this set
+// has no chain of members down to a valid object, and neither have its
+// members, so the walk from it answers 0 and touches only such objects.
+std::vector<std::int32_t> slots_that_may_depend() {
+    const std::int32_t cap = registry_capacity();
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(std::max(cap, 0)) + 1, 0);
+    std::vector<std::int32_t> stack;
+    for (std::int32_t s = 1; s <= cap; ++s) {
+        const RegistryEntry* e = registry_entry(s);
+        if (e == nullptr || e->name.model <= 0 || e->name.value_valid != 1) continue;
+        seen[static_cast<std::size_t>(s)] = 1;
+        stack.push_back(s);
+    }
+    std::vector<std::int32_t> slots;
+    while (!stack.empty()) {
+        const std::int32_t s = stack.back();
+        stack.pop_back();
+        slots.push_back(s);
+        const ObjectRef parent = object_ref_at_slot(s);
+        if (parent.serial == 0) continue;
+        std::int32_t cursor = 0;
+        ObjectRef dependent{};
+        while (next_dependent(parent, ModelType::ANY_TYPE, &dependent, &cursor) == 1) {
+            const std::int32_t d = dependent.registry_hint;
+            if (d < 1 || d > cap || seen[static_cast<std::size_t>(d)] != 0) continue;
+            seen[static_cast<std::size_t>(d)] = 1;
+            stack.push_back(d);
+        }
+    }
+    std::sort(slots.begin(), slots.end());
+    return slots;
+}
+
+void mark_objects_depending_on_sources() {
+    if (marking_walk() == MarkingWalk::Everything) {
+        std::int32_t cursor = 0;
+        ObjectRef object{};
+        while (next_object_of_type(ModelType::ANY_TYPE, &cursor, &object) == 1)
+            if (depends_on_source(object) == 1) set_object_edited(object, 1);
+        return;
+    }
+    // The same walk in the same slot order, over the objects that can
+    // answer 1 only.
+    for (const std::int32_t slot : slots_that_may_depend()) {
+        std::int32_t cursor = slot - 1;
+        ObjectRef object{};
+        if (next_object_of_type(ModelType::ANY_TYPE, &cursor, &object) != 1 || cursor != slot) continue;
         if (depends_on_source(object) == 1) set_object_edited(object, 1);
+    }
+}
+
+}  // namespace
+
+void set_marking_walk(MarkingWalk walk) { marking_walk() = walk; }
+
+void mark_dependents_pass(std::int32_t pass) {
+    mark_objects_depending_on_sources();
     set_model_values_valid(current_model(), 1);
 
     ValueChangeState& state = value_change_state();

@@ -46,4 +46,10 @@ void mark_dependents_pass(std::int32_t pass);
 // 1 when the object's construction reaches a source (a valid object).
 int depends_on_source(ObjectRef object);
 
+// How a marking pass finds the objects to mark: from the sources through
+// the objects built on them, or by a walk from every object of the
+// registry (the reference the first is checked against). Both mark the same.
+enum class MarkingWalk { Dependents, Everything };
+void set_marking_walk(MarkingWalk walk);
+
 }  // namespace kv
