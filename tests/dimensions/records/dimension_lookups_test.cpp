@@ -8,9 +8,13 @@
 
 #include "dimensions/styles/dimension_variables.h"
 #include "drawing/text/text_frames.h"
+#include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/memory.h"
+#include "foundation/runtime/run_flags.h"
 #include "foundation/settings/settings.h"
+#include "host/files/path_map.h"
 #include "tests/support/model/object_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv::test {
 namespace {
@@ -175,6 +179,8 @@ protected:
         make_text_frame(index);
         return index;
     }
+    kvtest::TempDir root_;
+
     static bool frames_made(std::int32_t index) {
         Vec3 corners[4];
         return get_text_frame_corners(index, corners) == 1;
@@ -214,6 +220,63 @@ TEST_F(TextFrameLookupsTest, AFrameCornerOnABlockLineFindsItsDimension) {
     std::int32_t sub_code = 0;
     EXPECT_EQ(a, find_dimension_for_text(text, &sub_code));
     EXPECT_EQ(1, sub_code);
+}
+
+// The filed lookup against the walk over all records, on a row of
+// dimensions among other records: the answer, its sub-code, the loop gates
+// passed and the site they leave, also when a break stops the walk part way
+// (at a record's gate or at one of a dimension's corner gates).
+TEST_F(TextFrameLookupsTest, FiledDimensionsAnswerAsTheWalkOverAllRecords) {
+    host::set_root(root_.path());
+    set_draft_scale(1.0);
+    for (int k = 0; k < 40; ++k) {
+        const double x = 20.0 * k;
+        add_record(EntityKind::LINE);
+        const std::int32_t d =
+            framed(EntityKind::DIMENSION, Box{Vec3{x, 0, 0}, Vec3{x + 4, 0, 0}, Vec3{x + 4, 1, 0}, Vec3{x, 1, 0}});
+        add_line(d, Vec3{x - 2, -3, 0}, Vec3{x + 8, -3, 0});
+        if (k % 3 == 0) add_record(EntityKind::MTEXT);
+    }
+    const std::int32_t on_frame =
+        framed(EntityKind::MTEXT, Box{Vec3{402, 0.5, 0}, Vec3{405, 0.5, 0}, Vec3{405, 1.5, 0}, Vec3{402, 1.5, 0}});
+    const std::int32_t on_line = framed(
+        EntityKind::TOLERANCE, Box{Vec3{605, -3.2, 0}, Vec3{607, -3.2, 0}, Vec3{607, -2.5, 0}, Vec3{605, -2.5, 0}});
+    const std::int32_t apart =
+        framed(EntityKind::MTEXT, Box{Vec3{300, 40, 0}, Vec3{303, 40, 0}, Vec3{303, 41, 0}, Vec3{300, 41, 0}});
+    const std::int32_t unframed = add_record(EntityKind::MTEXT);
+    struct Outcome {
+        std::int32_t found = 0, sub_code = 0, gates = 0, site = 0;
+        bool operator==(const Outcome&) const = default;
+    };
+    const auto lookup = [](std::int32_t text, bool filed, std::int32_t break_at) {
+        index_dimension_texts(filed);
+        reset_break_gates();
+        set_abort_flag(0);
+        set_breaks_allowed(1);
+        set_break_query(
+            BreakQuery{[break_at] { return break_at > 0 && loop_gate_count() >= break_at ? 1 : 0; }, [] { return 0; }});
+        Outcome o;
+        o.found = find_dimension_for_text(text, &o.sub_code);
+        o.gates = loop_gate_count();
+        o.site = last_loop_site();
+        set_breaks_allowed(0);
+        set_abort_flag(0);
+        set_break_query(BreakQuery{});
+        index_dimension_texts(false);
+        return o;
+    };
+    for (const std::int32_t text : {on_frame, on_line, apart, unframed}) {
+        SCOPED_TRACE(text);
+        const Outcome every = lookup(text, false, 0);
+        EXPECT_EQ(lookup(text, true, 0), every);
+        for (std::int32_t break_at = 1; break_at <= every.gates; break_at += 7) {
+            SCOPED_TRACE(break_at);
+            EXPECT_EQ(lookup(text, true, break_at), lookup(text, false, break_at));
+        }
+    }
+    EXPECT_EQ(lookup(on_frame, true, 0).sub_code, -4);
+    EXPECT_EQ(lookup(on_line, true, 0).sub_code, 0);
+    EXPECT_EQ(lookup(apart, true, 0).found, 0);
 }
 
 TEST_F(DimensionLookupsTest, ValueRecordTakesTheDimensionsDecimals) {
