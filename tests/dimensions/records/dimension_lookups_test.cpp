@@ -224,8 +224,9 @@ TEST_F(TextFrameLookupsTest, AFrameCornerOnABlockLineFindsItsDimension) {
 
 // The filed lookup against the walk over all records, on a row of
 // dimensions among other records: the answer, its sub-code, the loop gates
-// passed and the site they leave, also when a break stops the walk part way
-// (at a record's gate or at one of a dimension's corner gates).
+// passed and the site they leave, also when a break pending from the start
+// stops the walk at its first poll (which the gates passed before the
+// lookup move through the records' and the corner gates).
 TEST_F(TextFrameLookupsTest, FiledDimensionsAnswerAsTheWalkOverAllRecords) {
     host::set_root(root_.path());
     set_draft_scale(1.0);
@@ -239,8 +240,14 @@ TEST_F(TextFrameLookupsTest, FiledDimensionsAnswerAsTheWalkOverAllRecords) {
     }
     const std::int32_t on_frame =
         framed(EntityKind::MTEXT, Box{Vec3{402, 0.5, 0}, Vec3{405, 0.5, 0}, Vec3{405, 1.5, 0}, Vec3{402, 1.5, 0}});
-    const std::int32_t on_line = framed(
-        EntityKind::TOLERANCE, Box{Vec3{605, -3.2, 0}, Vec3{607, -3.2, 0}, Vec3{607, -2.5, 0}, Vec3{605, -2.5, 0}});
+    const std::int32_t on_line =
+        framed(EntityKind::TOLERANCE, Box{Vec3{605, 30, 0}, Vec3{607, 30, 0}, Vec3{607, 31, 0}, Vec3{605, 31, 0}});
+    Vec3 corners[4];
+    ASSERT_EQ(1, get_text_frame_corners(on_line, corners));
+    // A dimension without a frame whose only block line runs through the
+    // frame's top right corner.
+    add_line(add_record(EntityKind::DIMENSION), vec_add(corners[2], Vec3{0, -3, 0}),
+             vec_add(corners[2], Vec3{0, 3, 0}));
     const std::int32_t apart =
         framed(EntityKind::MTEXT, Box{Vec3{300, 40, 0}, Vec3{303, 40, 0}, Vec3{303, 41, 0}, Vec3{300, 41, 0}});
     const std::int32_t unframed = add_record(EntityKind::MTEXT);
@@ -248,13 +255,15 @@ TEST_F(TextFrameLookupsTest, FiledDimensionsAnswerAsTheWalkOverAllRecords) {
         std::int32_t found = 0, sub_code = 0, gates = 0, site = 0;
         bool operator==(const Outcome&) const = default;
     };
-    const auto lookup = [](std::int32_t text, bool filed, std::int32_t break_at) {
+    // before < 0: no break; else that many gates pass before the lookup,
+    // with a break pending from then on.
+    const auto lookup = [](std::int32_t text, bool filed, std::int32_t before) {
         index_dimension_texts(filed);
         reset_break_gates();
         set_abort_flag(0);
         set_breaks_allowed(1);
-        set_break_query(
-            BreakQuery{[break_at] { return break_at > 0 && loop_gate_count() >= break_at ? 1 : 0; }, [] { return 0; }});
+        for (std::int32_t i = 0; i < before; ++i) check_loop_break(1);
+        set_break_query(BreakQuery{[before] { return before >= 0 ? 1 : 0; }, [] { return 0; }});
         Outcome o;
         o.found = find_dimension_for_text(text, &o.sub_code);
         o.gates = loop_gate_count();
@@ -267,16 +276,15 @@ TEST_F(TextFrameLookupsTest, FiledDimensionsAnswerAsTheWalkOverAllRecords) {
     };
     for (const std::int32_t text : {on_frame, on_line, apart, unframed}) {
         SCOPED_TRACE(text);
-        const Outcome every = lookup(text, false, 0);
-        EXPECT_EQ(lookup(text, true, 0), every);
-        for (std::int32_t break_at = 1; break_at <= every.gates; break_at += 7) {
-            SCOPED_TRACE(break_at);
-            EXPECT_EQ(lookup(text, true, break_at), lookup(text, false, break_at));
+        EXPECT_EQ(lookup(text, true, -1), lookup(text, false, -1));
+        for (std::int32_t before = 0; before <= kPollInterval; ++before) {
+            SCOPED_TRACE(before);
+            EXPECT_EQ(lookup(text, true, before), lookup(text, false, before));
         }
     }
-    EXPECT_EQ(lookup(on_frame, true, 0).sub_code, -4);
-    EXPECT_EQ(lookup(on_line, true, 0).sub_code, 0);
-    EXPECT_EQ(lookup(apart, true, 0).found, 0);
+    EXPECT_EQ(lookup(on_frame, true, -1).sub_code, -4);
+    EXPECT_EQ(lookup(on_line, true, -1).sub_code, 0);
+    EXPECT_EQ(lookup(apart, true, -1).found, 0);
 }
 
 TEST_F(DimensionLookupsTest, ValueRecordTakesTheDimensionsDecimals) {

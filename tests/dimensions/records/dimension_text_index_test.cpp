@@ -121,9 +121,9 @@ protected:
         bool operator==(const Outcome&) const = default;
     };
 
-    // Attaches the notes from scratch; a break is pending once `break_at`
-    // loop gates have passed (never when 0).
-    static Outcome attach(NoteWalk walk, std::int32_t break_at) {
+    // Attaches the notes from scratch; before < 0: no break, else that many
+    // gates pass first, with a break pending from then on.
+    static Outcome attach(NoteWalk walk, std::int32_t before) {
         std::vector<std::int32_t> notes;
         for (std::int32_t i = 1; i <= entity_count(); ++i) {
             EntityRecord& r = *entity_record(i);
@@ -134,8 +134,8 @@ protected:
         reset_break_gates();
         set_abort_flag(0);
         set_breaks_allowed(1);
-        set_break_query(
-            BreakQuery{[break_at] { return break_at > 0 && loop_gate_count() >= break_at ? 1 : 0; }, [] { return 0; }});
+        for (std::int32_t i = 0; i < before; ++i) check_loop_break(1);
+        set_break_query(BreakQuery{[before] { return before >= 0 ? 1 : 0; }, [] { return 0; }});
         Outcome o;
         o.count = constrain_mtext_by(walk);
         o.gates = loop_gate_count();
@@ -160,8 +160,8 @@ protected:
 
 TEST_F(NoteAttachment, FiledRecordsGiveTheOwnersAndGatesOfTheWalkOverAllRecords) {
     for (int k = 0; k < 60; ++k) feature(30.0 * (k % 8), 30.0 * (k / 8), k);
-    const Outcome every = attach(NoteWalk::every_record, 0);
-    const Outcome filed = attach(NoteWalk::filed, 0);
+    const Outcome every = attach(NoteWalk::every_record, -1);
+    const Outcome filed = attach(NoteWalk::filed, -1);
     EXPECT_EQ(filed, every);
     // Every way of attaching shows on the sheet.
     const auto owned_by = [&](ModelType type, bool by_dimension) {
@@ -176,11 +176,10 @@ TEST_F(NoteAttachment, FiledRecordsGiveTheOwnersAndGatesOfTheWalkOverAllRecords)
 
 TEST_F(NoteAttachment, AUserBreakStopsBothWalksAtTheSameGate) {
     for (int k = 0; k < 24; ++k) feature(30.0 * (k % 6), 30.0 * (k / 6), k);
-    const std::int32_t gates = attach(NoteWalk::every_record, 0).gates;
-    for (const std::int32_t break_at : {1, 150, gates / 3, gates / 2, gates - 300}) {
-        SCOPED_TRACE(break_at);
-        const Outcome every = attach(NoteWalk::every_record, break_at);
-        const Outcome filed = attach(NoteWalk::filed, break_at);
+    for (std::int32_t before = 0; before <= kPollInterval; before += 4) {
+        SCOPED_TRACE(before);
+        const Outcome every = attach(NoteWalk::every_record, before);
+        const Outcome filed = attach(NoteWalk::filed, before);
         EXPECT_EQ(filed, every);
     }
 }
