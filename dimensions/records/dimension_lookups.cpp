@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "dimensions/helpers/dimension_helpers.h"
+#include "dimensions/records/dimension_text_index.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "drawing/text/text_frames.h"
 #include "foundation/geometry/geometry_tolerances.h"
@@ -20,8 +21,8 @@
 namespace kv {
 namespace {
 
-constexpr SiteId kRecordLoopSite = 3111;
-constexpr SiteId kCornerLoopSite = 3112;
+constexpr SiteId kRecordLoopSite = kDimensionRecordSite;
+constexpr SiteId kCornerLoopSite = kDimensionCornerSite;
 constexpr SiteId kMemberLoopSite = 3110;
 constexpr std::int32_t kValueRecordSite = 3118;
 constexpr std::int32_t kTextBoxSideSite = 3115;
@@ -94,24 +95,39 @@ std::int32_t find_dimension_at_point(Vec3 point, std::int32_t* sub_code) {
     return 0;
 }
 
-std::int32_t find_dimension_for_text(std::int32_t text_index, std::int32_t* sub_code) {
+DimensionTextStep test_dimension_for_text(std::int32_t i, std::int32_t text_index, std::int32_t* sub_code) {
+    if (check_loop_break(kRecordLoopSite) != 0) return DimensionTextStep::stop;
+    if (i == text_index || dimension_record(i) == nullptr) return DimensionTextStep::next;
+    if (text_frames_overlap(text_index, i) == 1) {
+        *sub_code = kHitTextBox;
+        return DimensionTextStep::found;
+    }
+    Vec3 corners[4];
+    if (get_text_frame_corners(text_index, corners) != 1) return DimensionTextStep::next;
+    const double margin = get_text_frame_margin(text_index);
+    for (const Vec3& corner : corners) {
+        if (check_loop_break(kCornerLoopSite) != 0) return DimensionTextStep::stop;
+        if (point_on_dimension_lines(i, corner, margin, sub_code) != 0) return DimensionTextStep::found;
+    }
+    return DimensionTextStep::next;
+}
+
+std::int32_t find_dimension_for_text_walk(std::int32_t text_index, std::int32_t* sub_code) {
     *sub_code = kNoHit;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
-        if (check_loop_break(kRecordLoopSite) != 0) break;
-        if (i == text_index || dimension_record(i) == nullptr) continue;
-        if (text_frames_overlap(text_index, i) == 1) {
-            *sub_code = kHitTextBox;
-            return i;
-        }
-        Vec3 corners[4];
-        if (get_text_frame_corners(text_index, corners) != 1) continue;
-        const double margin = get_text_frame_margin(text_index);
-        for (const Vec3& corner : corners) {
-            if (check_loop_break(kCornerLoopSite) != 0) return 0;
-            if (point_on_dimension_lines(i, corner, margin, sub_code) != 0) return i;
+        switch (test_dimension_for_text(i, text_index, sub_code)) {
+            case DimensionTextStep::stop: return 0;
+            case DimensionTextStep::found: return i;
+            case DimensionTextStep::next: break;
         }
     }
     return 0;
+}
+
+std::int32_t find_dimension_for_text(std::int32_t text_index, std::int32_t* sub_code) {
+    std::int32_t found = 0;
+    if (find_dimension_for_text_indexed(text_index, sub_code, &found)) return found;
+    return find_dimension_for_text_walk(text_index, sub_code);
 }
 
 ValueRecord dimension_value_record(std::int32_t index, double value, ValueKind kind) {

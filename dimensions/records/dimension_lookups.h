@@ -41,6 +41,14 @@ std::int32_t point_on_dimension_text_box(std::int32_t index, Vec3 point, double 
 // position). 0 and -1 when none.
 std::int32_t find_dimension_for_text(std::int32_t text_index, std::int32_t* sub_code);
 
+// Files the dimension records' text frames and block lines by the cells of
+// the plane they cover (on), or drops the files (off). While filed,
+// find_dimension_for_text tests only the dimensions near the text's frame
+// and passes the loop gates of the others as the walk over all records
+// would; the answers are the same. The records and frames must not change
+// while filed (a table that grew is walked in full).
+void index_dimension_texts(bool on);
+
 // The value record of a dimension's value: make_value_record with the
 // dimension's DIMDEC as its decimals when the record has its variables.
 ValueRecord dimension_value_record(std::int32_t index, double value, ValueKind kind);

@@ -35,6 +35,9 @@ struct AnnotationServices {
         *sub_code = -1;
         return std::int32_t{0};
     };
+    // Files the dimension records so that dimension_for_text answers from
+    // the records near the text (on), or drops the files (off).
+    void (*index_dimension_texts)(bool on) = [](bool) {};
     // How far the annotation's anchor on its dimension has moved; 1 when
     // found.
     int (*anchor_shift)(std::int32_t annotation, std::int32_t dimension, Vec3* shift) = [](std::int32_t, std::int32_t,

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/leaders/leaders.h"
+#include "drawing/mtext/note_search.h"
 #include "drawing/text/text_frames.h"
 #include "drawing/write/entity_list.h"
 #include "foundation/colours/colours.h"
@@ -64,15 +66,49 @@ Vec3 attachment_reference(std::int32_t attachment, Vec3 p, const Vec3 c[4]) {
     }
 }
 
+// The dimension records filed for the notes' lookups while it lives.
+class DimensionTextFiles {
+public:
+    DimensionTextFiles(AnnotationServices& services, bool on) : services_(services), on_(on) {
+        if (on_) services_.index_dimension_texts(true);
+    }
+    ~DimensionTextFiles() {
+        if (on_) services_.index_dimension_texts(false);
+    }
+    DimensionTextFiles(const DimensionTextFiles&) = delete;
+    DimensionTextFiles& operator=(const DimensionTextFiles&) = delete;
+
+private:
+    AnnotationServices& services_;
+    bool on_;
+};
+
 void take_owner_of(std::int32_t index, std::int32_t from) {
     const EntityRecord& owner = *entity_record(from);
     set_annotation_owner(index, owner.object, owner.dimension.linked_entity_1.entity,
                          owner.dimension.linked_entity_1.line);
 }
 
+// Ties every note without an owner to the dimension its frame belongs to;
+// false when the user broke off.
+bool attach_to_dimensions(AnnotationServices& services, bool filed) {
+    const DimensionTextFiles dimension_files(services, filed);
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        if (is_note(*entity_record(i)) && entity_record(i)->object.serial == 0) {
+            std::int32_t code = -1;
+            const std::int32_t d = services.dimension_for_text(i, &code);
+            if (entity_index_ok(kDimensionIndexSite, d) == 1)
+                set_annotation_owner(i, entity_record(d)->object, d, code);
+        }
+        if (check_loop_break(kTieLoopSite) != 0) return false;
+    }
+    return true;
+}
+
 // A note written against an edge: a new POINT at the first inner corner of
 // its frame that lies on a line or an arc, carried by that curve.
-void attach_to_edge(std::int32_t index) {
+template <class CurveUnder>
+void attach_to_edge(std::int32_t index, const CurveUnder& curve_under) {
     Vec3 corners[4];
     if (get_text_frame_inner_corners(index, corners) == 0) return;
     GeometryTolerances& tolerances = geometry_tolerances();
@@ -81,7 +117,7 @@ void attach_to_edge(std::int32_t index) {
     ObjectRef curve{};
     Vec3 at{};
     for (const Vec3& corner : corners) {
-        curve = curve_under_text_corner(corner);
+        curve = curve_under(corner);
         if (curve.serial != 0) {
             at = corner;
             break;
@@ -210,51 +246,56 @@ void load_mtext(const ads_name, const resbuf* list, std::int32_t index) {
     make_text_frame(index);
 }
 
-std::int32_t constrain_mtext() {
+std::int32_t constrain_mtext() { return constrain_mtext_by(NoteWalk::filed); }
+
+std::int32_t constrain_mtext_by(NoteWalk walk) {
     if (release_number() < 13 || !any_record(is_note)) return 0;
     AnnotationServices& services = annotation_services();
+    const bool filed = walk == NoteWalk::filed;
     std::int32_t count = 0;
     // Attached by the leader that ends at the note.
     if (check_loop_break(kTieLoopSite) != 0) return 0;
-    for (std::int32_t i = 1; i <= entity_count(); ++i) {
-        if (is_note(*entity_record(i))) {
-            if (is_mtext(*entity_record(i))) ++count;
-            const std::int32_t leader = leader_at_text(i);
-            if (entity_index_ok(kOwnerIndexSite, leader) == 1) take_owner_of(i, leader);
-        }
-        if (check_loop_break(kTieLoopSite) != 0) return count;
-    }
-    // Belonging to a dimension.
-    if (check_loop_break(kTieLoopSite) != 0) return count;
-    for (std::int32_t i = 1; i <= entity_count(); ++i) {
-        if (is_note(*entity_record(i)) && entity_record(i)->object.serial == 0) {
-            std::int32_t code = -1;
-            const std::int32_t d = services.dimension_for_text(i, &code);
-            if (entity_index_ok(kDimensionIndexSite, d) == 1)
-                set_annotation_owner(i, entity_record(d)->object, d, code);
-        }
-        if (check_loop_break(kTieLoopSite) != 0) return count;
-    }
-    // Stacked on a note that has an owner, sweep after sweep.
-    for (bool attached = true; attached;) {
-        attached = false;
-        if (check_loop_break(kSweepSite) != 0) return count;
+    {
+        const std::optional<LeaderEnds> leaders = filed ? std::optional<LeaderEnds>(std::in_place) : std::nullopt;
         for (std::int32_t i = 1; i <= entity_count(); ++i) {
-            if (is_note(*entity_record(i)) && entity_record(i)->object.serial == 0) {
-                const std::int32_t other = find_overlapping_text(i);
-                if (entity_index_ok(kOwnerIndexSite, other) == 1) {
-                    take_owner_of(i, other);
-                    attached = true;
-                }
+            if (is_note(*entity_record(i))) {
+                if (is_mtext(*entity_record(i))) ++count;
+                const std::int32_t leader = leaders ? leaders->leader_at_text(i) : leader_at_text(i);
+                if (entity_index_ok(kOwnerIndexSite, leader) == 1) take_owner_of(i, leader);
             }
             if (check_loop_break(kTieLoopSite) != 0) return count;
         }
     }
+    // Belonging to a dimension.
+    if (check_loop_break(kTieLoopSite) != 0) return count;
+    if (!attach_to_dimensions(services, filed)) return count;
+    // Stacked on a note that has an owner, sweep after sweep.
+    {
+        const std::optional<NoteFrames> notes = filed ? std::optional<NoteFrames>(std::in_place) : std::nullopt;
+        for (bool attached = true; attached;) {
+            attached = false;
+            if (check_loop_break(kSweepSite) != 0) return count;
+            for (std::int32_t i = 1; i <= entity_count(); ++i) {
+                if (is_note(*entity_record(i)) && entity_record(i)->object.serial == 0) {
+                    const std::int32_t other = notes ? notes->find_overlapping_text(i) : find_overlapping_text(i);
+                    if (entity_index_ok(kOwnerIndexSite, other) == 1) {
+                        take_owner_of(i, other);
+                        attached = true;
+                    }
+                }
+                if (check_loop_break(kTieLoopSite) != 0) return count;
+            }
+        }
+    }
     // Written against an edge of the part.
     if (check_loop_break(kTieLoopSite) != 0) return count;
+    const std::optional<SavedCurves> curves = filed ? std::optional<SavedCurves>(std::in_place) : std::nullopt;
+    const auto curve_under = [&curves](Vec3 corner) {
+        return curves ? curves->curve_under_text_corner(corner) : curve_under_text_corner(corner);
+    };
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
-        if (is_note(r) && r.object.serial == 0 && r.text.frame != 0) attach_to_edge(i);
+        if (is_note(r) && r.object.serial == 0 && r.text.frame != 0) attach_to_edge(i, curve_under);
         if (check_loop_break(kTieLoopSite) != 0) return count;
     }
     return count;

@@ -149,7 +149,7 @@ int check_loop_break(SiteId site) {
     return abort_flag();
 }
 
-int pass_loop_gates(SiteId site, std::int64_t count, std::int64_t* passed) {
+int pass_loop_gates(std::int64_t count, const std::function<SiteId(std::int64_t)>& site_at, std::int64_t* passed) {
     BreakGateState& state = gates();
     std::int64_t done = 0;
     int stop = 0;
@@ -163,7 +163,7 @@ int pass_loop_gates(SiteId site, std::int64_t count, std::int64_t* passed) {
         if (abort_flag() == 1 || (!polled && state.poll_counter + 1 > kPollInterval)) {
             polled = polled || abort_flag() == 0;
             ++done;
-            stop = check_loop_break(site);
+            stop = check_loop_break(site_at(done - 1));
             continue;
         }
         // The calls before the next poll (after the first poll, all of them)
@@ -171,7 +171,7 @@ int pass_loop_gates(SiteId site, std::int64_t count, std::int64_t* passed) {
         // left out would have set it.
         const std::int64_t before_poll = kPollInterval - state.poll_counter;
         const std::int64_t k = polled ? count - done : std::min<std::int64_t>(count - done, before_poll);
-        state.last_loop_site = site;
+        state.last_loop_site = site_at(done + k - 1);
         state.loop_gate_count = static_cast<std::int32_t>(static_cast<std::uint32_t>(state.loop_gate_count) +
                                                           static_cast<std::uint64_t>(k));
         state.poll_counter = static_cast<std::int32_t>((state.poll_counter + k) % (kPollInterval + 1));
@@ -179,6 +179,11 @@ int pass_loop_gates(SiteId site, std::int64_t count, std::int64_t* passed) {
     }
     if (passed != nullptr) *passed = done;
     return stop;
+}
+
+int pass_loop_gates(SiteId site, std::int64_t count, std::int64_t* passed) {
+    return pass_loop_gates(
+        count, [site](std::int64_t) { return site; }, passed);
 }
 
 void reset_user_break() {

@@ -33,6 +33,11 @@ int check_loop_break(SiteId site);
 // work is over at once). A loop that skips items known to need no work
 // counts them here in one go.
 int pass_loop_gates(SiteId site, std::int64_t count, std::int64_t* passed = nullptr);
+// The same for a span whose calls name different sites: site_at(k) is the
+// site of call k (from 0) of the span. The call that polls and the last
+// call of each run of calls passed in one go leave their own site.
+int pass_loop_gates(std::int64_t count, const std::function<SiteId(std::int64_t)>& site_at,
+                    std::int64_t* passed = nullptr);
 // Lowers the abort flag, flushes a pending break, and clears the last step
 // code, the last loop site and the loop-gate count (not the poll counter).
 void reset_user_break();

@@ -8,9 +8,13 @@
 
 #include "dimensions/styles/dimension_variables.h"
 #include "drawing/text/text_frames.h"
+#include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/memory.h"
+#include "foundation/runtime/run_flags.h"
 #include "foundation/settings/settings.h"
+#include "host/files/path_map.h"
 #include "tests/support/model/object_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv::test {
 namespace {
@@ -175,6 +179,8 @@ protected:
         make_text_frame(index);
         return index;
     }
+    kvtest::TempDir root_;
+
     static bool frames_made(std::int32_t index) {
         Vec3 corners[4];
         return get_text_frame_corners(index, corners) == 1;
@@ -214,6 +220,71 @@ TEST_F(TextFrameLookupsTest, AFrameCornerOnABlockLineFindsItsDimension) {
     std::int32_t sub_code = 0;
     EXPECT_EQ(a, find_dimension_for_text(text, &sub_code));
     EXPECT_EQ(1, sub_code);
+}
+
+// The filed lookup against the walk over all records, on a row of
+// dimensions among other records: the answer, its sub-code, the loop gates
+// passed and the site they leave, also when a break pending from the start
+// stops the walk at its first poll (which the gates passed before the
+// lookup move through the records' and the corner gates).
+TEST_F(TextFrameLookupsTest, FiledDimensionsAnswerAsTheWalkOverAllRecords) {
+    host::set_root(root_.path());
+    set_draft_scale(1.0);
+    for (int k = 0; k < 40; ++k) {
+        const double x = 20.0 * k;
+        add_record(EntityKind::LINE);
+        const std::int32_t d =
+            framed(EntityKind::DIMENSION, Box{Vec3{x, 0, 0}, Vec3{x + 4, 0, 0}, Vec3{x + 4, 1, 0}, Vec3{x, 1, 0}});
+        add_line(d, Vec3{x - 2, -3, 0}, Vec3{x + 8, -3, 0});
+        if (k % 3 == 0) add_record(EntityKind::MTEXT);
+    }
+    const std::int32_t on_frame =
+        framed(EntityKind::MTEXT, Box{Vec3{402, 0.5, 0}, Vec3{405, 0.5, 0}, Vec3{405, 1.5, 0}, Vec3{402, 1.5, 0}});
+    const std::int32_t on_line =
+        framed(EntityKind::TOLERANCE, Box{Vec3{605, 30, 0}, Vec3{607, 30, 0}, Vec3{607, 31, 0}, Vec3{605, 31, 0}});
+    Vec3 corners[4];
+    ASSERT_EQ(1, get_text_frame_corners(on_line, corners));
+    // A dimension without a frame whose only block line runs through the
+    // frame's top right corner.
+    add_line(add_record(EntityKind::DIMENSION), vec_add(corners[2], Vec3{0, -3, 0}),
+             vec_add(corners[2], Vec3{0, 3, 0}));
+    const std::int32_t apart =
+        framed(EntityKind::MTEXT, Box{Vec3{300, 40, 0}, Vec3{303, 40, 0}, Vec3{303, 41, 0}, Vec3{300, 41, 0}});
+    const std::int32_t unframed = add_record(EntityKind::MTEXT);
+    struct Outcome {
+        std::int32_t found = 0, sub_code = 0, gates = 0, site = 0;
+        bool operator==(const Outcome&) const = default;
+    };
+    // before < 0: no break; else that many gates pass before the lookup,
+    // with a break pending from then on.
+    const auto lookup = [](std::int32_t text, bool filed, std::int32_t before) {
+        index_dimension_texts(filed);
+        reset_break_gates();
+        set_abort_flag(0);
+        set_breaks_allowed(1);
+        for (std::int32_t i = 0; i < before; ++i) check_loop_break(1);
+        set_break_query(BreakQuery{[before] { return before >= 0 ? 1 : 0; }, [] { return 0; }});
+        Outcome o;
+        o.found = find_dimension_for_text(text, &o.sub_code);
+        o.gates = loop_gate_count();
+        o.site = last_loop_site();
+        set_breaks_allowed(0);
+        set_abort_flag(0);
+        set_break_query(BreakQuery{});
+        index_dimension_texts(false);
+        return o;
+    };
+    for (const std::int32_t text : {on_frame, on_line, apart, unframed}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(lookup(text, true, -1), lookup(text, false, -1));
+        for (std::int32_t before = 0; before <= kPollInterval; ++before) {
+            SCOPED_TRACE(before);
+            EXPECT_EQ(lookup(text, true, before), lookup(text, false, before));
+        }
+    }
+    EXPECT_EQ(lookup(on_frame, true, -1).sub_code, -4);
+    EXPECT_EQ(lookup(on_line, true, -1).sub_code, 0);
+    EXPECT_EQ(lookup(apart, true, -1).found, 0);
 }
 
 TEST_F(DimensionLookupsTest, ValueRecordTakesTheDimensionsDecimals) {

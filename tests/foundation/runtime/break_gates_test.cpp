@@ -144,6 +144,39 @@ TEST_F(BreakGatesTest, ASpanOfLoopGatesCountsAsItsCalls) {
     EXPECT_EQ(polls_, 0);
 }
 
+// A span whose calls name different sites leaves the site of the call that
+// polls (where a break stops it) and of its last call.
+TEST_F(BreakGatesTest, ASpanOfMixedSitesLeavesTheSiteOfItsPollAndOfItsLastCall) {
+    // Calls 0, 5, 10, ... name 3101, the others 3102.
+    const auto site_at = [](std::int64_t k) { return k % 5 == 0 ? 3101 : 3102; };
+    struct Case {
+        int before;
+        std::int64_t span;
+        int pending;
+        int stop;
+        std::int32_t site;
+    };
+    const Case cases[] = {
+        {0, 250, 0, 0, 3102},   // ends on call 249
+        {0, 251, 0, 0, 3101},   // ends on call 250
+        {0, 250, 1, 1, 3101},   // the poll is call 100
+        {30, 250, 1, 1, 3101},  // the poll is call 70
+        {31, 250, 1, 1, 3102},  // the poll is call 69
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " then " << c.span);
+        reset_break_gates();
+        set_abort_flag(0);
+        set_breaks_allowed(1);
+        pending_ = 0;
+        for (int i = 0; i < c.before; ++i) check_loop_break(3100);
+        pending_ = c.pending;
+        EXPECT_EQ(pass_loop_gates(c.span, site_at), c.stop);
+        EXPECT_EQ(last_loop_site(), c.site);
+    }
+    set_abort_flag(0);
+}
+
 TEST_F(BreakGatesTest, ABreakLineNamesStepAndSiteFromErrorLevelOne) {
     struct Case {
         int level;
