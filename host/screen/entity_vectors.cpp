@@ -1009,6 +1009,10 @@ struct KeptPieces {
     const Database* db = nullptr;
     std::uint32_t serial = 0;
     std::unordered_map<ObjectId, EntityPiece> spaces[2];
+    // The sizes of the last picture of each space: the next one is made
+    // with room for as much, not grown step by step.
+    std::size_t last_vectors[2] = {0, 0};
+    std::size_t last_texts[2] = {0, 0};
 };
 
 KeptPieces& kept_pieces() {
@@ -1079,7 +1083,10 @@ WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLook
     auto& pieces = kept.spaces[paper_space ? 1 : 0];
     if (pieces.size() > 2 * db.entities().size() + 1024) pieces.clear();  // parts of entities long gone
     const std::uint64_t settings_at = db.settings_changed_at();
+    const int space = paper_space ? 1 : 0;
     WorldPicture out;
+    out.vectors.reserve(kept.last_vectors[space]);
+    out.texts.reserve(kept.last_texts[space]);
     Painter painter(db, out);
     std::size_t counted_kept = 0;
     for (ObjectId id : db.entities()) {
@@ -1122,6 +1129,8 @@ WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLook
         pieces.clear();  // parts drawn near the limit may be cut short
         return draw_drawing_afresh(db, paper_space, look);
     }
+    kept.last_vectors[space] = out.vectors.size();
+    kept.last_texts[space] = out.texts.size();
     return out;
 }
 
