@@ -67,6 +67,7 @@ void Database::set_header_var(std::string_view name, dxf::TagList values) {
     if (observer_) observer_->before_header_change(header_snapshot(name));
     modified_ = true;
     ++changes_;
+    settings_changed();
     for (auto& v : header_)
         if (!v.name.empty() && same_name(v.name, name)) {
             v.values = std::move(values);
@@ -86,6 +87,7 @@ bool Database::remove_header_var(std::string_view name) {
     if (observer_) observer_->before_header_change(snap);
     modified_ = true;
     ++changes_;
+    settings_changed();
     header_.erase(header_.begin() + static_cast<std::ptrdiff_t>(snap.position));
     return true;
 }
@@ -684,6 +686,7 @@ ObjectId Database::add_block(dxf::TagList begin, dxf::TagList end) {
     }
     modified_ = true;
     ++changes_;
+    settings_changed();
     blocks_.push_back({bid, eid, {}});
     block_appended(indexed);
     register_handle(bid);
@@ -705,6 +708,7 @@ bool Database::remove_block(std::string_view name) {
     if (observer_) observer_->before_block_change(block_snapshot(begin));
     modified_ = true;
     ++changes_;
+    settings_changed();
     for (std::size_t i = 0; i < blocks_.size(); ++i)
         if (blocks_[i].begin == begin) {
             unregister_handle(blocks_[i].begin);

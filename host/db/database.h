@@ -30,6 +30,9 @@ struct DbObject {
     bool erased = false;
     bool live = true;  // false once removed (its id is never reused)
     Container container;
+    // The drawing's change count when the object last changed; for a
+    // block's BLOCK entity, when the block or anything in it last changed.
+    std::uint64_t changed_at = 0;
 };
 
 struct DbTable {
@@ -195,6 +198,13 @@ public:
     // does not reset it): what was derived from the drawing at one count
     // still holds while the count stands.
     std::uint64_t changes() const { return changes_; }
+    // When an object last changed (see DbObject::changed_at; 0 for one
+    // unchanged since loading), and when anything other than an entity did
+    // (a header variable, a table record, a block's frame, an object of the
+    // OBJECTS section). What is drawn from an entity alone, or from an
+    // entity and the blocks it shows, still holds while these stand.
+    std::uint64_t changed_at(ObjectId id) const { return id < objects_.size() ? objects_[id].changed_at : 0; }
+    std::uint64_t settings_changed_at() const { return settings_changed_at_; }
 
     Database();
     ~Database();
@@ -233,6 +243,11 @@ private:
     // rule, then R12 form or R13+ form with owner and subclass markers.
     dxf::TagList prepare_record(dxf::TagList tags, const RecordRule& rule);
     void notify(ObjectId id);
+    // Marks a change of an object of this kind in this container: a block
+    // counts as changed with its contents, anything but an entity as a
+    // change of the drawing's settings.
+    void stamp_container(Container c, ObjectKind kind);
+    void settings_changed() { settings_changed_at_ = changes_; }
     void notify_new(ObjectId id, ObjectKind kind, Container c, std::size_t position);
     DbTable& ensure_table(std::string_view name);
     // Undoing the first record of a table made for it takes the table (and
@@ -301,6 +316,7 @@ private:
     bool modified_ = false;
     std::uint64_t saves_ = 0;
     std::uint64_t changes_ = 0;
+    std::uint64_t settings_changed_at_ = 0;
     bool tables_section_made_ = false;
     std::uint64_t names_epoch_ = 1;
     mutable NameIndex name_index_;

@@ -28,6 +28,7 @@ void Database::restore(const HeaderSnapshot& s) {
     if (observer_) observer_->before_header_change(header_snapshot(s.name));
     modified_ = true;
     ++changes_;
+    settings_changed();
     auto cur = header_snapshot(s.name);
     if (cur.present) header_.erase(header_.begin() + static_cast<std::ptrdiff_t>(cur.position));
     if (s.present) {
@@ -59,6 +60,13 @@ void Database::notify(ObjectId id) {
     if (observer_) observer_->take_object_snapshot(snapshot(id));
     modified_ = true;
     ++changes_;
+    objects_[id].changed_at = changes_;
+    stamp_container(objects_[id].container, kind);
+}
+
+void Database::stamp_container(Container c, ObjectKind kind) {
+    if (kind != ObjectKind::Entity) settings_changed();
+    if (c.kind == ContainerKind::Block && c.index < objects_.size()) objects_[c.index].changed_at = changes_;
 }
 
 void Database::notify_new(ObjectId id, ObjectKind kind, Container c, std::size_t position) {
@@ -73,6 +81,8 @@ void Database::notify_new(ObjectId id, ObjectKind kind, Container c, std::size_t
     }
     modified_ = true;
     ++changes_;
+    if (id < objects_.size()) objects_[id].changed_at = changes_;
+    stamp_container(c, kind);
 }
 
 BlockSnapshot Database::block_snapshot(ObjectId begin) const {
@@ -138,7 +148,10 @@ void Database::restore(const ObjectSnapshot& s) {
     o.tags = s.tags;
     o.erased = s.erased;
     o.live = true;
-    if (!in_place) insert_into(s.id, s.container, s.position);
+    if (!in_place) {
+        insert_into(s.id, s.container, s.position);
+        stamp_container(s.container, s.kind);
+    }
     register_handle(s.id);
 }
 
@@ -149,6 +162,8 @@ void Database::restore(const BlockSnapshot& s) {
     if (observer_) observer_->before_block_change(block_snapshot(s.begin));
     modified_ = true;
     ++changes_;
+    settings_changed();
+    objects_[s.begin].changed_at = changes_;
     for (std::size_t i = 0; i < blocks_.size(); ++i)
         if (blocks_[i].begin == s.begin) {
             for (ObjectId id : blocks_[i].contents) {

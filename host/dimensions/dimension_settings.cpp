@@ -70,6 +70,7 @@ std::optional<VarValue> dimension_variable_value(const Database& db, const DimVa
 
 std::vector<std::pair<const DimVar*, VarValue>> dimension_style_values(const Database& db, ObjectId style) {
     std::vector<std::pair<const DimVar*, VarValue>> out;
+    out.reserve(dimension_variable_codes().size());
     const dxf::TagList& tags = db.tags(style);
     for (const DimVar& v : dimension_variable_codes()) {
         std::optional<VarValue> value;
@@ -79,6 +80,36 @@ std::vector<std::pair<const DimVar*, VarValue>> dimension_style_values(const Dat
     }
     return out;
 }
+
+namespace {
+
+using StyleValues = std::vector<std::pair<const DimVar*, VarValue>>;
+
+// A style's values as dimension_style_values gives them, worked out again
+// only for another style or drawing, or once a table record or any other
+// setting of the drawing changed: DIMSTYLE and DIM UPDATE ask for them for
+// every dimension a program writes back.
+const StyleValues& kept_style_values(const Database& db, ObjectId style) {
+    struct Kept {
+        const Database* db = nullptr;
+        std::uint32_t serial = 0;
+        std::uint64_t settings_at = 0;
+        ObjectId style = 0;
+        StyleValues values;
+    };
+    static Kept kept;
+    if (kept.db != &db || kept.serial != db.serial() || kept.settings_at != db.settings_changed_at() ||
+        kept.style != style) {
+        kept.values = dimension_style_values(db, style);
+        kept.db = &db;
+        kept.serial = db.serial();
+        kept.settings_at = db.settings_changed_at();
+        kept.style = style;
+    }
+    return kept.values;
+}
+
+}  // namespace
 
 bool restore_dimension_style(const Database& db, std::string_view name) {
     const ObjectId style = db.find_record("DIMSTYLE", name);
@@ -90,7 +121,7 @@ bool restore_dimension_style(const Database& db, std::string_view name) {
         sysvar_set("DIMSTYLE", VarValue::of_string("STANDARD"), true, true);
         return true;
     }
-    for (const auto& [var, value] : dimension_style_values(db, style)) sysvar_set(var->name, value, true, true);
+    for (const auto& [var, value] : kept_style_values(db, style)) sysvar_set(var->name, value, true, true);
     sysvar_set("DIMSTYLE", VarValue::of_string(db.record_name(style)), true, true);
     return true;
 }
@@ -111,8 +142,8 @@ bool record_current_dimension_variables(Database& db, ObjectId dim) {
     dxf::TagList tags = db.tags(dim);
     const std::string current_style = sysvar_string("DIMSTYLE");
     const ObjectId style = db.find_record("DIMSTYLE", current_style);
-    std::vector<std::pair<const DimVar*, VarValue>> base;
-    if (style != 0) base = dimension_style_values(db, style);
+    const StyleValues none;
+    const StyleValues& base = style != 0 ? kept_style_values(db, style) : none;
     dxf::TagList list;
     for (const DimVar& v : dimension_variable_codes()) {
         if (v.code == 340 && db.r12()) continue;  // R12 styles have no text style

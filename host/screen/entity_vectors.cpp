@@ -19,6 +19,8 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 
 namespace host {
 namespace {
@@ -84,6 +86,13 @@ public:
     Painter(const Database& db, WorldPicture& out) : db_(db), out_(&out) {}
 
     void entity(ObjectId id, const Context& ctx);
+    // Where the next entities are drawn to.
+    void draw_into(WorldPicture& out) { out_ = &out; }
+    // The primitives counted so far against kMaxPrimitives.
+    std::size_t counted() const { return total_; }
+    // Whether a block picture was made or reused since the last call: such
+    // a picture is shared between the entities that show the block.
+    bool took_block_picture() { return std::exchange(took_block_picture_, false); }
 
 private:
     struct LayerInfo {
@@ -148,6 +157,7 @@ private:
     // A block's entities in its own coordinates, made once per colour and
     // layer handed down and reused by every reference to it.
     const WorldPicture& block_picture(const DbBlock& block, int colour, const std::string& layer, int depth) {
+        took_block_picture_ = true;
         auto key = std::make_tuple(block.begin, colour, layer, depth);
         if (auto it = block_cache_.find(key); it != block_cache_.end()) return it->second;
         WorldPicture pic;
@@ -868,6 +878,7 @@ private:
     const Database& db_;
     WorldPicture* out_;
     std::size_t total_ = 0;
+    bool took_block_picture_ = false;
     std::map<std::tuple<ObjectId, int, std::string, int>, WorldPicture> block_cache_;
     std::map<std::string, LayerInfo> layers_;
     std::map<std::string, StyleInfo> styles_;
@@ -971,14 +982,80 @@ std::uint64_t paint_count = 0;
 
 std::uint64_t drawings_painted() { return paint_count; }
 
-WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLookFn& look) {
-    ++paint_count;
+namespace {
+
+// Whether a top-level entity is left out of the drawing's picture.
+bool left_out(const Database& db, ObjectId id, bool paper_space) {
+    if (db.erased(id) || db.in_paper_space(id) != paper_space) return true;
+    const std::string& type = db.tags(id)[0].value;
+    return type == "VERTEX" || type == "SEQEND" || type == "ATTRIB" || type == "VIEWPORT";
+}
+
+// An entity's part of the picture as it was last drawn, with what it was
+// drawn from: the entity's own change, the drawing's settings (layers,
+// styles, header) and the blocks it shows.
+struct EntityPiece {
+    std::uint64_t changed_at = 0;
+    std::uint64_t settings_at = 0;
+    std::uint64_t blocks_at = 0;
+    bool highlight = false;
+    std::size_t counted = 0;  // the primitives the painter counted for it
+    WorldPicture picture;
+};
+
+// The parts kept from the last pictures of one drawing, per space. The
+// host draws on one thread.
+struct KeptPieces {
+    const Database* db = nullptr;
+    std::uint32_t serial = 0;
+    std::unordered_map<ObjectId, EntityPiece> spaces[2];
+    // The sizes of the last picture of each space: the next one is made
+    // with room for as much, not grown step by step.
+    std::size_t last_vectors[2] = {0, 0};
+    std::size_t last_texts[2] = {0, 0};
+};
+
+KeptPieces& kept_pieces() {
+    static KeptPieces kept;
+    return kept;
+}
+
+// Entities whose picture depends on other entities in ways the stamps do
+// not follow (sub-entities, blocks named by handle) are drawn every time.
+bool keepable(std::string_view type) {
+    return !is_complex_head_type(type) && type != "MULTILEADER" && type != "MLEADER";
+}
+
+// The latest change to the block a dimension shows and to the blocks of the
+// dimensions inside it; nullopt when that cannot be told (nested too deep).
+std::optional<std::uint64_t> shown_blocks_changed_at(const Database& db, const dxf::TagList& tags, int depth) {
+    if (tags.empty() || tags[0].value != "DIMENSION") return 0;
+    if (depth >= kMaxBlockDepth) return std::nullopt;
+    const DbBlock* block = db.find_block(dxf::first_value(tags, 2).value_or(""));
+    if (block == nullptr) return 0;  // a block made later changes the settings
+    std::uint64_t at = db.changed_at(block->begin);
+    for (ObjectId sub : block->contents) {
+        const auto inner = shown_blocks_changed_at(db, db.tags(sub), depth + 1);
+        if (!inner) return std::nullopt;
+        at = std::max(at, *inner);
+    }
+    return at;
+}
+
+void append(WorldPicture& out, const WorldPicture& part) {
+    out.vectors.insert(out.vectors.end(), part.vectors.begin(), part.vectors.end());
+    out.fills.insert(out.fills.end(), part.fills.begin(), part.fills.end());
+    out.rays.insert(out.rays.end(), part.rays.begin(), part.rays.end());
+    out.texts.insert(out.texts.end(), part.texts.begin(), part.texts.end());
+}
+
+}  // namespace
+
+WorldPicture draw_drawing_afresh(const Database& db, bool paper_space, const EntityLookFn& look) {
     WorldPicture out;
     Painter painter(db, out);
     for (ObjectId id : db.entities()) {
-        if (db.erased(id) || db.in_paper_space(id) != paper_space) continue;
-        const std::string type = db.type(id);
-        if (type == "VERTEX" || type == "SEQEND" || type == "ATTRIB" || type == "VIEWPORT") continue;
+        if (left_out(db, id, paper_space)) continue;
         Context ctx;
         if (look) {
             const EntityLook l = look(id);
@@ -987,6 +1064,73 @@ WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLook
         }
         painter.entity(id, ctx);
     }
+    return out;
+}
+
+// Each entity's part is drawn again only when the entity, the settings or
+// the blocks it shows changed since it was drawn; the others are taken as
+// they were, in the drawing's order. Parts that share block pictures are
+// drawn every time, so that the primitives counted are those a whole
+// painting counts; a picture that reaches the limit is painted whole.
+WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLookFn& look) {
+    ++paint_count;
+    KeptPieces& kept = kept_pieces();
+    if (kept.db != &db || kept.serial != db.serial()) {
+        kept = KeptPieces{};
+        kept.db = &db;
+        kept.serial = db.serial();
+    }
+    auto& pieces = kept.spaces[paper_space ? 1 : 0];
+    if (pieces.size() > 2 * db.entities().size() + 1024) pieces.clear();  // parts of entities long gone
+    const std::uint64_t settings_at = db.settings_changed_at();
+    const int space = paper_space ? 1 : 0;
+    WorldPicture out;
+    out.vectors.reserve(kept.last_vectors[space]);
+    out.texts.reserve(kept.last_texts[space]);
+    Painter painter(db, out);
+    std::size_t counted_kept = 0;
+    for (ObjectId id : db.entities()) {
+        if (left_out(db, id, paper_space)) continue;
+        Context ctx;
+        if (look) {
+            const EntityLook l = look(id);
+            if (l.hidden) continue;
+            ctx.highlight = l.highlight;
+        }
+        const dxf::TagList& tags = db.tags(id);
+        const auto blocks_at = keepable(tags[0].value) ? shown_blocks_changed_at(db, tags, 0) : std::nullopt;
+        if (!blocks_at) {
+            pieces.erase(id);
+            painter.entity(id, ctx);
+            continue;
+        }
+        auto found = pieces.find(id);
+        if (found != pieces.end() && found->second.changed_at == db.changed_at(id) &&
+            found->second.settings_at == settings_at && found->second.blocks_at == *blocks_at &&
+            found->second.highlight == ctx.highlight) {
+            append(out, found->second.picture);
+            counted_kept += found->second.counted;
+            continue;
+        }
+        EntityPiece piece{db.changed_at(id), settings_at, *blocks_at, ctx.highlight, 0, {}};
+        const std::size_t before = painter.counted();
+        painter.took_block_picture();
+        painter.draw_into(piece.picture);
+        painter.entity(id, ctx);
+        painter.draw_into(out);
+        piece.counted = painter.counted() - before;
+        append(out, piece.picture);
+        if (painter.took_block_picture())
+            pieces.erase(id);
+        else
+            pieces.insert_or_assign(id, std::move(piece));
+    }
+    if (counted_kept + painter.counted() >= kMaxPrimitives) {
+        pieces.clear();  // parts drawn near the limit may be cut short
+        return draw_drawing_afresh(db, paper_space, look);
+    }
+    kept.last_vectors[space] = out.vectors.size();
+    kept.last_texts[space] = out.texts.size();
     return out;
 }
 

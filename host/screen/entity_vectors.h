@@ -92,7 +92,11 @@ using EntityLookFn = std::function<EntityLook(ObjectId)>;
 
 // The entities of model space (paper_space false) or paper space, erased
 // ones and those on layers that are off or frozen left out.
+// The parts of entities unchanged since the last picture of the same
+// drawing are taken from it rather than drawn again.
 WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLookFn& look = {});
+// The same picture with every entity drawn again.
+WorldPicture draw_drawing_afresh(const Database& db, bool paper_space, const EntityLookFn& look = {});
 // How many times draw_drawing has painted a drawing in this process (the
 // host paints only when something looks at the screen; tests check it).
 std::uint64_t drawings_painted();

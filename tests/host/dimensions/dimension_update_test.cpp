@@ -3,6 +3,7 @@
 // release 12 corpus drawing that has no dimension blocks drawn.
 #include "host/dimensions/dimension_update.h"
 #include "ads.h"
+#include "host/dimensions/dimension_settings.h"
 #include "host/dimensions/dimension_variables.h"
 #include "host/dxf/tag_list.h"
 #include "host/session/session.h"
@@ -360,6 +361,46 @@ TEST(DimensionUpdate, ReleaseTwelveCorpusDimensionsGetBlocks) {
     const LoadResult again = Database::load(db.to_bytes());
     ASSERT_TRUE(again.db) << again.error;
     EXPECT_TRUE(again.db->repairs().empty());
+}
+
+// What a style stands for is kept between restores: a change of its record,
+// and the undo of that change, show at the next restore and in the
+// overrides an update records, as a fresh reading of the record gives them.
+TEST(DimensionUpdate, StyleRestoreFollowsChangesOfTheStyleRecord) {
+    install_session();
+    auto made = Database::create_empty("AC1015");
+    Database& db = *made;
+    const ObjectId big = db.add_table_record("DIMSTYLE", {{0, "DIMSTYLE"}, {2, "BIG"}, {70, "0"}, {140, "0.5"}});
+    ASSERT_NE(big, 0u);
+    const ObjectId dim = db.add_entity(rotated(10.0));
+    auto restored_dimtxt = [&] {
+        EXPECT_TRUE(restore_dimension_style(db, "BIG"));
+        return sysvar_real("DIMTXT", -1.0);
+    };
+    auto read_dimtxt = [&] {
+        for (const auto& [v, value] : dimension_style_values(db, big))
+            if (std::string(v->name) == "DIMTXT") return value.r;
+        return -1.0;
+    };
+    auto recorded_overrides = [&] {
+        EXPECT_TRUE(record_current_dimension_variables(db, dim));
+        return dimension_style_overrides(db.tags(dim)).size();
+    };
+    EXPECT_EQ(restored_dimtxt(), 0.5);
+    EXPECT_EQ(recorded_overrides(), 0u);
+
+    const ObjectSnapshot before = db.snapshot(big);
+    dxf::TagList larger = db.tags(big);
+    dxf::set_first_value(larger, 140, "0.75");
+    ASSERT_TRUE(db.replace_tags(big, larger));
+    EXPECT_EQ(read_dimtxt(), 0.75);
+    EXPECT_EQ(recorded_overrides(), 1u) << "DIMTXT 0.5 now differs from the style";
+    EXPECT_EQ(restored_dimtxt(), 0.75);
+    EXPECT_EQ(recorded_overrides(), 0u);
+
+    db.restore(before);
+    EXPECT_EQ(restored_dimtxt(), 0.5);
+    EXPECT_EQ(recorded_overrides(), 0u);
 }
 
 }  // namespace

@@ -2,13 +2,16 @@
 // bulges, colours by layer and by block, hidden layers.
 #include "host/screen/entity_vectors.h"
 
+#include "host/dxf/tag_list.h"
 #include "tiny_dxf.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 
 namespace host {
 namespace {
@@ -319,6 +322,156 @@ TEST(EntityVectors, CorpusDrawingsAreShown) {
             }
         }
     }
+}
+
+// Every field of a picture, numbers to the last bit, in order.
+std::string described(const WorldPicture& pic) {
+    std::string out;
+    char buf[160];
+    auto point = [&](const Vec3& p) {
+        std::snprintf(buf, sizeof buf, "(%.17g %.17g %.17g)", p.x, p.y, p.z);
+        out += buf;
+    };
+    for (const WorldVector& v : pic.vectors) {
+        point(v.from);
+        point(v.to);
+        out += " c" + std::to_string(v.colour) + (v.highlight ? "h" : "") + (v.text_box ? "b" : "") +
+               (v.text_area ? "a" : "") + "\n";
+    }
+    for (const WorldFill& f : pic.fills) {
+        for (const Vec3& p : f.points) point(p);
+        out += " fill c" + std::to_string(f.colour) + (f.highlight ? "h" : "") + " rings " +
+               std::to_string(f.other_rings.size()) + "\n";
+    }
+    for (const WorldRay& r : pic.rays) {
+        point(r.base);
+        point(r.direction);
+        out += " ray c" + std::to_string(r.colour) + "\n";
+    }
+    for (const WorldText& t : pic.texts) {
+        for (const std::string& line : t.lines) out += line + "|";
+        point(t.origin);
+        point(t.x_axis);
+        point(t.y_axis);
+        out += " text c" + std::to_string(t.colour) + (t.highlight ? "h" : "") + "\n";
+    }
+    return out;
+}
+
+ObjectId nth_of_type(const Database& db, const std::string& type, int n = 0) {
+    for (ObjectId id : db.entities())
+        if (db.type(id) == type && n-- == 0) return id;
+    return 0;
+}
+
+// The block the drawing's dimension shows (loading draws one for it).
+Container dimension_block(const Database& db) {
+    const ObjectId dim = nth_of_type(db, "DIMENSION");
+    const DbBlock* block = db.find_block(dxf::first_value(db.tags(dim), 2).value_or(""));
+    return block ? Container{ContainerKind::Block, block->begin} : Container{};
+}
+
+// Parts of the picture are kept between paintings of a drawing; after each
+// kind of change the picture must be what painting every entity gives.
+TEST(EntityVectors, KeptPartsGiveThePictureOfAWholePainting) {
+    auto db =
+        load({line_entity("RED", 1, 1, 9, 1), line_entity("0", 0, 0, 5, 5),
+              "0\nCIRCLE\n8\nRED\n10\n3\n20\n3\n30\n0\n40\n2\n", "0\nTEXT\n8\n0\n10\n1\n20\n8\n30\n0\n40\n0.5\n1\nAB\n",
+              "0\nINSERT\n8\n0\n62\n3\n2\nSQ\n10\n10\n20\n5\n30\n0\n",
+              "0\nDIMENSION\n8\nRED\n2\nDB\n10\n0\n20\n0\n30\n0\n70\n0\n1\n\n"});
+    const Container in_block = dimension_block(*db);
+    ASSERT_NE(in_block.index, 0u);
+    const ObjectId block_line = db->add_entity(
+        {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "-1"}, {30, "0"}, {11, "4"}, {21, "-1"}, {31, "0"}}, in_block);
+    db->add_entity({{0, "SOLID"},
+                    {8, "0"},
+                    {10, "0"},
+                    {20, "-1"},
+                    {30, "0"},
+                    {11, "0.5"},
+                    {21, "-0.8"},
+                    {31, "0"},
+                    {12, "0.5"},
+                    {22, "-1.2"},
+                    {32, "0"}},
+                   in_block);
+    ObjectId highlighted = 0;
+    auto look = [&](ObjectId id) { return EntityLook{false, id == highlighted}; };
+    std::string last;
+    auto expect_whole = [&](const char* after, bool changed = true) {
+        const std::string kept = described(draw_drawing(*db, false, look));
+        EXPECT_EQ(kept, described(draw_drawing_afresh(*db, false, look))) << after;
+        if (changed) {
+            EXPECT_NE(kept, last) << after << ": the change shows";
+        }
+        last = kept;
+    };
+    expect_whole("the first painting");
+    expect_whole("painting again", false);
+
+    const ObjectId first_line = nth_of_type(*db, "LINE");
+    const ObjectSnapshot line_before = db->snapshot(first_line);
+    dxf::TagList moved = db->tags(first_line);
+    dxf::set_first_value(moved, 11, "20");
+    ASSERT_TRUE(db->replace_tags(first_line, moved));
+    expect_whole("a line moved");
+
+    dxf::TagList longer = db->tags(block_line);
+    dxf::set_first_value(longer, 11, "7");
+    ASSERT_TRUE(db->replace_tags(block_line, longer));
+    expect_whole("a line of the dimension's block changed");
+    db->add_entity({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "0"}, {21, "3"}, {31, "0"}}, in_block);
+    expect_whole("a line added to the dimension's block");
+    ASSERT_TRUE(db->remove_object(block_line));
+    expect_whole("a line removed from the dimension's block");
+
+    const ObjectId red = db->find_record("LAYER", "RED");
+    dxf::TagList green = db->tags(red);
+    dxf::set_first_value(green, 62, "3");
+    ASSERT_TRUE(db->replace_tags(red, green));
+    expect_whole("the layer's colour changed");
+
+    const ObjectId circle = nth_of_type(*db, "CIRCLE");
+    ASSERT_TRUE(db->set_erased(circle, true));
+    expect_whole("the circle erased");
+    ASSERT_TRUE(db->set_erased(circle, false));
+    expect_whole("the circle back");
+
+    highlighted = nth_of_type(*db, "TEXT");
+    expect_whole("the text highlighted");
+    highlighted = 0;
+    expect_whole("the text plain again");
+
+    db->restore(line_before);
+    expect_whole("the line's change undone");
+    db->add_entity({{0, "LINE"}, {8, "RED"}, {10, "-3"}, {20, "0"}, {30, "0"}, {11, "-3"}, {21, "9"}, {31, "0"}});
+    expect_whole("a line added");
+    EXPECT_EQ(described(draw_drawing(*db, true)), described(draw_drawing_afresh(*db, true))) << "paper space";
+}
+
+// A dimension's block changed while the dimension itself stays as it was
+// (as an undo of a redrawn dimension puts back its old block) shows.
+TEST(EntityVectors, KeptPartOfADimensionFollowsItsBlockThroughUndo) {
+    auto db = load({"0\nDIMENSION\n8\n0\n2\nDB\n10\n0\n20\n0\n30\n0\n70\n0\n1\n\n"});
+    const Container in_block = dimension_block(*db);
+    ASSERT_NE(in_block.index, 0u);
+    const ObjectId part = db->add_entity(
+        {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"}, {31, "0"}}, in_block);
+    const std::string before = described(draw_drawing(*db, false));
+    const ObjectSnapshot was = db->snapshot(part);
+    ASSERT_TRUE(db->remove_object(part));
+    const ObjectId other = db->add_entity(
+        {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "2"}, {21, "0"}, {31, "0"}}, in_block);
+    EXPECT_NE(described(draw_drawing(*db, false)), before);
+    const ObjectSnapshot gone = [&] {
+        ObjectSnapshot s = db->snapshot(other);
+        s.live = false;
+        return s;
+    }();
+    db->restore(gone);
+    db->restore(was);
+    EXPECT_EQ(described(draw_drawing(*db, false)), before);
+    EXPECT_EQ(described(draw_drawing(*db, false)), described(draw_drawing_afresh(*db, false)));
 }
 
 }  // namespace
