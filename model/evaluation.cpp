@@ -214,7 +214,11 @@ std::vector<ObjectRef> objects_to_evaluate() {
 
 }  // namespace
 
-void init_model_objects() {
+namespace {
+
+// Levels computed afresh and what is to be evaluated made not valid: the
+// edited objects while a change is marked, else the whole model.
+void prepare_evaluation() {
     compute_object_levels();
     recursion_counter(0, 0);
     if (change_marking_active() == 1) {
@@ -222,6 +226,12 @@ void init_model_objects() {
     } else {
         set_model_values_valid(current_model(), 0);
     }
+}
+
+}  // namespace
+
+void init_model_objects() {
+    prepare_evaluation();
     for (const ObjectRef ref : objects_to_evaluate()) {
         if (is_value_valid(ref) != 0) continue;
         evaluate_object(ref);
@@ -229,13 +239,7 @@ void init_model_objects() {
 }
 
 void init_model_objects_by_levels() {
-    compute_object_levels();
-    recursion_counter(0, 0);
-    if (change_marking_active() == 1) {
-        invalidate_edited_objects();
-    } else {
-        set_model_values_valid(current_model(), 0);
-    }
+    prepare_evaluation();
     for (std::int32_t level = 1; level <= level_state().maximum_level; ++level) {
         std::int32_t cursor = 0;
         ObjectRef ref;

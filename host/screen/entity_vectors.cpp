@@ -1051,17 +1051,26 @@ void append(WorldPicture& out, const WorldPicture& part) {
 
 }  // namespace
 
+namespace {
+
+// The entity's look set into the context; false when it is hidden.
+bool looked_at(const EntityLookFn& look, ObjectId id, Context& ctx) {
+    if (!look) return true;
+    const EntityLook l = look(id);
+    if (l.hidden) return false;
+    ctx.highlight = l.highlight;
+    return true;
+}
+
+}  // namespace
+
 WorldPicture draw_drawing_afresh(const Database& db, bool paper_space, const EntityLookFn& look) {
     WorldPicture out;
     Painter painter(db, out);
     for (ObjectId id : db.entities()) {
         if (left_out(db, id, paper_space)) continue;
         Context ctx;
-        if (look) {
-            const EntityLook l = look(id);
-            if (l.hidden) continue;
-            ctx.highlight = l.highlight;
-        }
+        if (!looked_at(look, id, ctx)) continue;
         painter.entity(id, ctx);
     }
     return out;
@@ -1092,11 +1101,7 @@ WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLook
     for (ObjectId id : db.entities()) {
         if (left_out(db, id, paper_space)) continue;
         Context ctx;
-        if (look) {
-            const EntityLook l = look(id);
-            if (l.hidden) continue;
-            ctx.highlight = l.highlight;
-        }
+        if (!looked_at(look, id, ctx)) continue;
         const dxf::TagList& tags = db.tags(id);
         const auto blocks_at = keepable(tags[0].value) ? shown_blocks_changed_at(db, tags, 0) : std::nullopt;
         if (!blocks_at) {

@@ -27,18 +27,19 @@ using kvtest::line;
 
 Vec3 at(double x, double y) { return make_vec(x, y, 0); }
 
+// The objects of a type in the model.
+std::int32_t objects_of(ModelType type) {
+    std::int32_t n = 0, cursor = 0;
+    ObjectRef x;
+    while (next_object_of_type(type, &cursor, &x) == 1) ++n;
+    return n;
+}
+
 class CurvesTangent : public CompletionTest {
 protected:
     void TearDown() override {
         reset_curve_pair_skips();
         CompletionTest::TearDown();
-    }
-
-    static std::int32_t objects_of(ModelType type) {
-        std::int32_t n = 0, cursor = 0;
-        ObjectRef x;
-        while (next_object_of_type(type, &cursor, &x) == 1) ++n;
-        return n;
     }
 
     // Every curve of the list carries the feature mark (an arc on its
@@ -189,18 +190,81 @@ TEST_F(CurvesTangent, TheLineArcBuilderRefusesWhatItMustLeave) {
     }
 }
 
+// What a walk over the curve pairs of a list made and counted: relations,
+// cylinders, gates, the four skip counters, the prefilter's refusals and
+// passes, and the members of every arc's centre.
+struct PairWalkOutcome {
+    std::int32_t made = 0, constraints = 0, cylinders = 0, gates = 0;
+    std::int32_t skips[4] = {};
+    std::int64_t refused = 0, passed = 0;
+    std::vector<std::vector<std::int32_t>> centre_members;
+};
+
+// Walks the pairs of the list with the prefilter on (its boxes as the load
+// gives them) and the curves at the `marked` places marked: every pair
+// handed on, or only those the prefilter may pass.
+PairWalkOutcome walk_curve_pairs(const CurveList& list, bool every_pair, std::initializer_list<std::int32_t> marked) {
+    set_option(kTouchExtentsOption, 1);
+    set_extent_frames(Axis{at(0, 0), make_vec(1, 0, 0)}, Axis{at(0, 0), make_vec(0, 1, 0)},
+                      Axis{at(0, 0), make_vec(0, 0, 1)});
+    for (std::int32_t i = 1; i <= list.count(); ++i) {
+        if (object_type(list.at(i)) == ModelType::ARC) {
+            widen_extents_by_arc(list.at(i), stored_arc(list.at(i)));
+        } else {
+            LineValue l{};
+            ObjectRef key = list.at(i);
+            get_line(&key, &l);
+            widen_extents_by_segment(key, l.point, l.direction);
+        }
+    }
+    for (const std::int32_t i : marked) set_feature_mark(curve_surface(list.at(i)), 1, 1);
+    reset_curve_pair_skips();
+    reset_user_break();
+    dimension_constraint_count() = 0;
+    const ExtentCounters before = extent_counters();
+    PairWalkOutcome o;
+    const std::int32_t cylinders = objects_of(ModelType::CYLINDER);
+    if (every_pair) {
+        for (std::int32_t i = 1; i < list.count(); ++i) {
+            o.made += constrain_tangent_pairs_from(i, list);
+            if (check_loop_break(3653) != 0) break;
+        }
+    } else {
+        o.made = constrain_curves_tangent(list);
+    }
+    o.constraints = dimension_constraint_count();
+    o.cylinders = objects_of(ModelType::CYLINDER) - cylinders;
+    o.gates = loop_gate_count();
+    for (int c = 1; c <= 4; ++c) o.skips[c - 1] = curve_pair_skips(c);
+    o.refused = extent_counters().plane_rejected - before.plane_rejected;
+    o.passed = extent_counters().plane_passed - before.plane_passed;
+    for (std::int32_t i = 1; i <= list.count(); ++i) {
+        if (object_type(list.at(i)) != ModelType::ARC) continue;
+        const ObjectRef c = arc_centre_point(list.at(i));
+        std::vector<std::int32_t> members;
+        for (std::int32_t m = 1; m <= member_count(c); ++m) members.push_back(get_member(m, c).serial);
+        o.centre_members.push_back(members);
+    }
+    return o;
+}
+
+void expect_same_pair_walk(const PairWalkOutcome& near, const PairWalkOutcome& full) {
+    EXPECT_EQ(near.made, full.made);
+    EXPECT_EQ(near.constraints, full.constraints);
+    EXPECT_EQ(near.cylinders, full.cylinders);
+    EXPECT_EQ(near.gates, full.gates);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(near.skips[c], full.skips[c]) << "counter " << c + 1;
+    EXPECT_EQ(near.refused, full.refused);
+    EXPECT_EQ(near.passed, full.passed);
+    EXPECT_EQ(near.centre_members, full.centre_members);
+}
+
 // Many circles far apart, two touching circles and a line touching one of
 // them, a few far curves marked: the walk that hands only pairs with
 // meeting boxes to the builders makes the same relations, counts the same
 // skips and prefilter refusals and passes its gates as often as the walk
 // that hands every pair on.
 TEST_F(CurvesTangent, PairsFarApartAreCountedAsTheFullWalkCountsThem) {
-    struct Outcome {
-        std::int32_t made = 0, constraints = 0, cylinders = 0, gates = 0;
-        std::int32_t skips[4] = {};
-        std::int64_t refused = 0, passed = 0;
-        std::vector<std::vector<std::int32_t>> centre_members;
-    };
     std::vector<kvtest::Groups> entities;
     std::vector<std::string> names;
     for (int i = 0; i < 40; ++i) names.push_back("F" + std::to_string(i));
@@ -216,65 +280,16 @@ TEST_F(CurvesTangent, PairsFarApartAreCountedAsTheFullWalkCountsThem) {
         load_case(kvtest::entities_drawing(entities));
         CurveList list;
         collect_curves(list);
-        // The prefilter on, with the boxes it reads as the load gives them.
-        set_option(kTouchExtentsOption, 1);
-        set_extent_frames(Axis{at(0, 0), make_vec(1, 0, 0)}, Axis{at(0, 0), make_vec(0, 1, 0)},
-                          Axis{at(0, 0), make_vec(0, 0, 1)});
-        for (std::int32_t i = 1; i <= list.count(); ++i) {
-            if (object_type(list.at(i)) == ModelType::ARC) {
-                widen_extents_by_arc(list.at(i), stored_arc(list.at(i)));
-            } else {
-                LineValue l{};
-                ObjectRef key = list.at(i);
-                get_line(&key, &l);
-                widen_extents_by_segment(key, l.point, l.direction);
-            }
-        }
-        for (const std::int32_t i : {3, 7, 30}) set_feature_mark(curve_surface(list.at(i)), 1, 1);
-        reset_curve_pair_skips();
-        reset_user_break();
-        dimension_constraint_count() = 0;
-        const ExtentCounters before = extent_counters();
-        Outcome o;
-        const std::int32_t cylinders = objects_of(ModelType::CYLINDER);
-        if (every_pair) {
-            for (std::int32_t i = 1; i < list.count(); ++i) {
-                o.made += constrain_tangent_pairs_from(i, list);
-                if (check_loop_break(3653) != 0) break;
-            }
-        } else {
-            o.made = constrain_curves_tangent(list);
-        }
-        o.constraints = dimension_constraint_count();
-        o.cylinders = objects_of(ModelType::CYLINDER) - cylinders;
-        o.gates = loop_gate_count();
-        for (int c = 1; c <= 4; ++c) o.skips[c - 1] = curve_pair_skips(c);
-        o.refused = extent_counters().plane_rejected - before.plane_rejected;
-        o.passed = extent_counters().plane_passed - before.plane_passed;
-        for (std::int32_t i = 1; i <= list.count(); ++i) {
-            if (object_type(list.at(i)) != ModelType::ARC) continue;
-            const ObjectRef c = arc_centre_point(list.at(i));
-            std::vector<std::int32_t> members;
-            for (std::int32_t m = 1; m <= member_count(c); ++m) members.push_back(get_member(m, c).serial);
-            o.centre_members.push_back(members);
-        }
-        return o;
+        return walk_curve_pairs(list, every_pair, {3, 7, 30});
     };
     const int option = option_enabled(kTouchExtentsOption);
-    const Outcome full = run(true);
-    const Outcome near = run(false);
+    const PairWalkOutcome full = run(true);
+    const PairWalkOutcome near = run(false);
     set_option(kTouchExtentsOption, option);
     ASSERT_GT(full.refused, 0) << "the prefilter must turn pairs down for the walk to skip them";
     EXPECT_EQ(full.made, 2) << "the two circles, and the line with the first";
     EXPECT_GT(full.skips[3] + full.skips[1], 0);
-    EXPECT_EQ(near.made, full.made);
-    EXPECT_EQ(near.constraints, full.constraints);
-    EXPECT_EQ(near.cylinders, full.cylinders);
-    EXPECT_EQ(near.gates, full.gates);
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(near.skips[c], full.skips[c]) << "counter " << c + 1;
-    EXPECT_EQ(near.refused, full.refused);
-    EXPECT_EQ(near.passed, full.passed);
-    EXPECT_EQ(near.centre_members, full.centre_members);
+    expect_same_pair_walk(near, full);
 }
 
 // Long lines through one point (each box over too many cells to be kept by
@@ -283,11 +298,6 @@ TEST_F(CurvesTangent, PairsFarApartAreCountedAsTheFullWalkCountsThem) {
 // only the arcs after it, and makes and counts what the walk over every pair
 // makes and counts.
 TEST_F(CurvesTangent, LinesThroughOnePointAreCountedAsTheFullWalkCountsThem) {
-    struct Outcome {
-        std::int32_t made = 0, constraints = 0, gates = 0;
-        std::int32_t skips[4] = {};
-        std::int64_t refused = 0, passed = 0;
-    };
     std::vector<kvtest::Groups> entities;
     for (int i = 0; i < 24; ++i) {
         const double a = 3.14159265358979323846 * (i + 0.5) / 24.0;
@@ -315,52 +325,15 @@ TEST_F(CurvesTangent, LinesThroughOnePointAreCountedAsTheFullWalkCountsThem) {
         for (const bool lines : {true, false})
             for (std::int32_t i = 1; i <= collected.count(); ++i)
                 if ((object_type(collected.at(i)) == ModelType::LINE) == lines) list.curves.push_back(collected.at(i));
-        set_option(kTouchExtentsOption, 1);
-        set_extent_frames(Axis{at(0, 0), make_vec(1, 0, 0)}, Axis{at(0, 0), make_vec(0, 1, 0)},
-                          Axis{at(0, 0), make_vec(0, 0, 1)});
-        for (std::int32_t i = 1; i <= list.count(); ++i) {
-            if (object_type(list.at(i)) == ModelType::ARC) {
-                widen_extents_by_arc(list.at(i), stored_arc(list.at(i)));
-            } else {
-                LineValue l{};
-                ObjectRef key = list.at(i);
-                get_line(&key, &l);
-                widen_extents_by_segment(key, l.point, l.direction);
-            }
-        }
-        set_feature_mark(curve_surface(list.at(3)), 1, 1);
-        reset_curve_pair_skips();
-        reset_user_break();
-        dimension_constraint_count() = 0;
-        const ExtentCounters before = extent_counters();
-        Outcome o;
-        if (every_pair) {
-            for (std::int32_t i = 1; i < list.count(); ++i) {
-                o.made += constrain_tangent_pairs_from(i, list);
-                if (check_loop_break(3653) != 0) break;
-            }
-        } else {
-            o.made = constrain_curves_tangent(list);
-        }
-        o.constraints = dimension_constraint_count();
-        o.gates = loop_gate_count();
-        for (int c = 1; c <= 4; ++c) o.skips[c - 1] = curve_pair_skips(c);
-        o.refused = extent_counters().plane_rejected - before.plane_rejected;
-        o.passed = extent_counters().plane_passed - before.plane_passed;
-        return o;
+        return walk_curve_pairs(list, every_pair, {3});
     };
     const int option = option_enabled(kTouchExtentsOption);
-    const Outcome full = run(true);
-    const Outcome near = run(false);
+    const PairWalkOutcome full = run(true);
+    const PairWalkOutcome near = run(false);
     set_option(kTouchExtentsOption, option);
     EXPECT_EQ(full.made, 1) << "the line touching the last circle";
     EXPECT_GT(full.refused, 0);
-    EXPECT_EQ(near.made, full.made);
-    EXPECT_EQ(near.constraints, full.constraints);
-    EXPECT_EQ(near.gates, full.gates);
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(near.skips[c], full.skips[c]) << "counter " << c + 1;
-    EXPECT_EQ(near.refused, full.refused);
-    EXPECT_EQ(near.passed, full.passed);
+    expect_same_pair_walk(near, full);
 }
 
 }  // namespace
