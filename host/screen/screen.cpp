@@ -129,6 +129,8 @@ struct ScreenState {
     // that has not changed since is that slide again.
     std::optional<SlideSource> slide_source;
     slides::Slide slide;
+    // The slide's file text, made when first asked for.
+    std::optional<std::string> slide_text;
 };
 
 ViewportConfig default_tiled() { return ViewportConfig{}; }
@@ -425,6 +427,7 @@ ScreenPicture render(const ViewportConfig& vp, double w, double h, bool paper_co
         }
         if (!fill.rings.empty()) pic.fills.push_back(std::move(fill));
     }
+    pic.segments.reserve(world.vectors.size() + world.rays.size());
     for (const WorldVector& v : world.vectors) add_segment(vt, v, pic.segments);
     for (const WorldRay& r : world.rays) add_ray(vt, r, pic.segments);
     for (const WorldText& t : world.texts) add_text(vt, t, pic.texts);
@@ -705,6 +708,7 @@ slides::Slide paint_slide() {
             slide.fills.push_back(std::move(sf));
         }
     }
+    slide.vectors.reserve(pic.segments.size() + pic.temporary.size());
     for (const auto* list : {&pic.segments, &pic.temporary}) {
         for (const ScreenSegment& s : *list) {
             slide.vectors.push_back({rounded(s.x1), rounded(s.y1), rounded(s.x2), rounded(s.y2), colour(s.colour)});
@@ -715,13 +719,21 @@ slides::Slide paint_slide() {
 
 }  // namespace
 
-slides::Slide make_slide() {
+const slides::Slide& make_slide() {
     SlideSource source = current_slide_source();
     ScreenState& s = state();
     if (s.slide_source && same_source(*s.slide_source, source)) return s.slide;
     s.slide = paint_slide();
     s.slide_source = std::move(source);
+    s.slide_text.reset();
     return s.slide;
+}
+
+const std::string& make_slide_text() {
+    const slides::Slide& slide = make_slide();
+    ScreenState& s = state();
+    if (!s.slide_text) s.slide_text = slides::format_slide(slide);
+    return *s.slide_text;
 }
 
 std::string screen_svg() {

@@ -52,8 +52,11 @@ void open_own_views(const Database& db);
 
 void redraw_all();
 
-// The current viewport as a slide in its screen units.
-slides::Slide make_slide();
+// The current viewport as a slide in its screen units; kept until the
+// screen changes.
+const slides::Slide& make_slide();
+// That slide as its file holds it.
+const std::string& make_slide_text();
 // The whole screen (every viewport of the active space) as SVG.
 std::string screen_svg();
 bool write_screen_svg(const std::string& path, std::string& error);

@@ -5,6 +5,7 @@
 
 #include "ads_output.h"
 #include "host/commands/command_line.h"
+#include "host/files/atomic_write.h"
 #include "host/files/path_map.h"
 #include "host/screen/screen.h"
 #include "host/slides/slide_file.h"
@@ -43,7 +44,7 @@ int cmd_mslide(CommandInput& in) {
         return RTERROR;
     }
     std::string error;
-    if (!slides::write_slide(real->string(), make_slide(), error)) {
+    if (!write_file_atomically(*real, make_slide_text(), error)) {
         report(error);
         return RTERROR;
     }

@@ -118,10 +118,15 @@ TEST_F(Screen, ASlideShowsEveryChangeSinceTheLastOne) {
         const std::vector<SlideVector> first = make_slide().vectors;
         ASSERT_EQ(first, (std::vector<SlideVector>{{10, 10, 90, 10, 1}, {20, 20, 20, 80, 7}}));
         EXPECT_EQ(make_slide().vectors, first) << c.what;
+        // The file text is kept with the slide and made again with it.
+        const std::string first_text = make_slide_text();
+        EXPECT_EQ(first_text, slides::format_slide(make_slide())) << c.what;
         c.change();
         const std::vector<SlideVector> next = make_slide().vectors;
         EXPECT_NE(next, first) << c.what;
         EXPECT_EQ(make_slide().vectors, next) << c.what;
+        EXPECT_NE(make_slide_text(), first_text) << c.what;
+        EXPECT_EQ(make_slide_text(), slides::format_slide(make_slide())) << c.what;
     }
 }
 
