@@ -68,6 +68,7 @@ void install_dimensions_services() {
     notes.dimension_at_point = find_dimension_at_point;
     notes.dimension_for_text = find_dimension_for_text;
     notes.index_dimension_texts = index_dimension_texts;
+    notes.index_dimension_points = index_dimension_points;
     notes.anchor_shift = dimension_anchor_point;
     // Dimensions are related to inserted blocks by their definition points.
     block_relation_services().dimension_point = get_dimension_point;

@@ -12,6 +12,8 @@
 //               by a diameter dimension (seven entities a feature); a second
 //               table gives each step's cost per feature (--dimensioned is
 //               the same)
+//   callouts    the features of plates, each hole with a leader from its
+//               edge to a note beside the plate (nine entities a feature)
 //   collinear   lines on one axis, each overlapping the next
 //   identical   one line drawn n times
 //   star        lines through one point, each at its own angle
@@ -133,6 +135,36 @@ std::string concentric_drawing(int n) {
     return with_entities(ents);
 }
 
+// The plates of features_drawing with a callout at each hole: a leader
+// from the hole's edge up to the right, past the plate, and a note at its
+// end; the notes of neighbouring features stay apart.
+std::string callouts_drawing(int n) {
+    using kvbench::add;
+    using kvbench::add_point_groups;
+    std::string ents;
+    const int side = kvbench::feature_grid_side(n);
+    for (int f = 0; f < n; ++f) {
+        const double x = kvbench::kFeaturePitch * (f % side);
+        const double y = kvbench::kFeaturePitch * (f / side);
+        kvbench::add_feature(ents, x, y, 10, 2);
+        add(ents, 0, "LEADER");
+        add(ents, 8, "0");
+        add(ents, 3, "STANDARD");
+        add(ents, 76, "3");
+        add_point_groups(ents, 10, x + 6.2, y + 6.6);
+        add_point_groups(ents, 10, x + 12, y + 14);
+        add_point_groups(ents, 10, x + 14, y + 14);
+        add(ents, 0, "MTEXT");
+        add(ents, 8, "0");
+        add_point_groups(ents, 10, x + 14.5, y + 14);
+        add(ents, 40, "1.0");
+        add(ents, 41, "4.0");
+        add(ents, 71, "4");
+        add(ents, 1, "THRU");
+    }
+    return with_entities(ents);
+}
+
 struct Layout {
     const char* name;
     std::string (*drawing)(int n);
@@ -140,9 +172,10 @@ struct Layout {
 };
 
 constexpr Layout kLayouts[] = {
-    {"tiles", tiles_drawing, false},         {"plates", features_drawing, true},
-    {"collinear", collinear_drawing, false}, {"identical", identical_drawing, false},
-    {"star", star_drawing, false},           {"concentric", concentric_drawing, false},
+    {"tiles", tiles_drawing, false},           {"plates", features_drawing, true},
+    {"callouts", callouts_drawing, true},      {"collinear", collinear_drawing, false},
+    {"identical", identical_drawing, false},   {"star", star_drawing, false},
+    {"concentric", concentric_drawing, false},
 };
 
 // The bench's selection: the drawing's entity names by kind, gathered once.

@@ -93,23 +93,26 @@ inline int feature_grid_side(int n) {
 // The entities of one feature: four lines, a circle, two dimensions.
 inline constexpr int kFeatureEntities = 7;
 
+// One feature with its lower left corner at (x, y): a plate w wide and 10
+// high, a hole of radius r about (x + 5, y + 5), the plate's width and the
+// hole's diameter dimensioned.
+inline void add_feature(std::string& s, double x, double y, double w, double r) {
+    add_line(s, x, y, x + w, y);
+    add_line(s, x + w, y, x + w, y + 10);
+    add_line(s, x + w, y + 10, x, y + 10);
+    add_line(s, x, y + 10, x, y);
+    add_circle(s, x + 5, y + 5, r);
+    add_width_dimension(s, x, x + w, y);
+    add_diameter_dimension(s, x + 5, y + 5, r);
+}
+
 // An R2000 drawing of n dimensioned features on a square grid of 20 by 20
 // cells: a plate of 10 by 10 with a hole of radius 2 in its middle, its
 // width and its hole dimensioned (seven entities a feature).
 inline std::string features_drawing(int n) {
     std::string ents;
     const int side = feature_grid_side(n);
-    for (int f = 0; f < n; ++f) {
-        const double x = kFeaturePitch * (f % side);
-        const double y = kFeaturePitch * (f / side);
-        add_line(ents, x, y, x + 10, y);
-        add_line(ents, x + 10, y, x + 10, y + 10);
-        add_line(ents, x + 10, y + 10, x, y + 10);
-        add_line(ents, x, y + 10, x, y);
-        add_circle(ents, x + 5, y + 5, 2);
-        add_width_dimension(ents, x, x + 10, y);
-        add_diameter_dimension(ents, x + 5, y + 5, 2);
-    }
+    for (int f = 0; f < n; ++f) add_feature(ents, kFeaturePitch * (f % side), kFeaturePitch * (f / side), 10, 2);
     return with_entities(ents);
 }
 
@@ -127,15 +130,7 @@ inline std::string distinct_features_drawing(int n) {
     for (int f = 0; f < n; ++f) {
         const double x = kFeaturePitch * (f % side);
         const double y = kFeaturePitch * (f / side);
-        const double w = 10.0 + 0.0001 * (f + 1);
-        const double r = 0.5 * (4.0 + 0.0001 * (f + 1));
-        add_line(ents, x, y, x + w, y);
-        add_line(ents, x + w, y, x + w, y + 10);
-        add_line(ents, x + w, y + 10, x, y + 10);
-        add_line(ents, x, y + 10, x, y);
-        add_circle(ents, x + 5, y + 5, r);
-        add_width_dimension(ents, x, x + w, y);
-        add_diameter_dimension(ents, x + 5, y + 5, r);
+        add_feature(ents, x, y, 10.0 + 0.0001 * (f + 1), 0.5 * (4.0 + 0.0001 * (f + 1)));
     }
     return with_entities(ents);
 }

@@ -147,6 +147,7 @@ constexpr ServiceSlot kSlots[] = {
     slot<annotation_services, &AnnotationServices::dimension_at_point>("AnnotationServices::dimension_at_point", "dimensions", kInstalled),
     slot<annotation_services, &AnnotationServices::dimension_for_text>("AnnotationServices::dimension_for_text", "dimensions", kInstalled),
     slot<annotation_services, &AnnotationServices::index_dimension_texts>("AnnotationServices::index_dimension_texts", "dimensions", kInstalled),
+    slot<annotation_services, &AnnotationServices::index_dimension_points>("AnnotationServices::index_dimension_points", "dimensions", kInstalled),
     slot<annotation_services, &AnnotationServices::anchor_shift>("AnnotationServices::anchor_shift", "dimensions", kInstalled),
     slot<origin_line_services, &OriginLineServices::add_segment>("OriginLineServices::add_segment", "dimensions", kInstalled),
     slot<point_surface_services, &PointSurfaceServices::attach_dimension_points_to_planes>("PointSurfaceServices::attach_dimension_points_to_planes", "constraints", kInstalled),

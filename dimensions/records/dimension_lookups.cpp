@@ -81,15 +81,26 @@ std::int32_t point_on_dimension_lines(std::int32_t index, Vec3 point, double tol
     return 0;
 }
 
+DimensionTextStep test_dimension_at_point(std::int32_t i, Vec3 point, std::int32_t* sub_code) {
+    if (check_loop_break(kRecordLoopSite) != 0) return DimensionTextStep::stop;
+    if (dimension_record(i) == nullptr) return DimensionTextStep::next;
+    const double tolerance = dimension_pick_tolerance(i);
+    if (point_on_dimension_text_box(i, point, tolerance, sub_code) != 0 ||
+        point_on_dimension_lines(i, point, tolerance, sub_code) != 0) {
+        return DimensionTextStep::found;
+    }
+    return DimensionTextStep::next;
+}
+
 std::int32_t find_dimension_at_point(Vec3 point, std::int32_t* sub_code) {
+    std::int32_t found = 0;
     *sub_code = kNoHit;
+    if (find_dimension_at_point_indexed(point, sub_code, &found)) return found;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
-        if (check_loop_break(kRecordLoopSite) != 0) break;
-        if (dimension_record(i) == nullptr) continue;
-        const double tolerance = dimension_pick_tolerance(i);
-        if (point_on_dimension_text_box(i, point, tolerance, sub_code) != 0 ||
-            point_on_dimension_lines(i, point, tolerance, sub_code) != 0) {
-            return i;
+        switch (test_dimension_at_point(i, point, sub_code)) {
+            case DimensionTextStep::stop: return 0;
+            case DimensionTextStep::found: return i;
+            case DimensionTextStep::next: break;
         }
     }
     return 0;

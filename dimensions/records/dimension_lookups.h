@@ -49,6 +49,14 @@ std::int32_t find_dimension_for_text(std::int32_t text_index, std::int32_t* sub_
 // while filed (a table that grew is walked in full).
 void index_dimension_texts(bool on);
 
+// Files the dimension records' first text boxes and block lines, each grown
+// by the record's pick tolerance (on), or drops the files (off). While
+// filed, find_dimension_at_point tests only the dimensions whose boxes hold
+// the point and passes the loop gates of the others as the walk over all
+// records would; the answers are the same. The records must not change
+// while filed (a table that grew is walked in full).
+void index_dimension_points(bool on);
+
 // The value record of a dimension's value: make_value_record with the
 // dimension's DIMDEC as its decimals when the record has its variables.
 ValueRecord dimension_value_record(std::int32_t index, double value, ValueKind kind);

@@ -1,5 +1,6 @@
 // The dimension records' text frames and block lines filed by the cells of
-// the XY plane they cover. A text's frame meets a dimension only where the
+// the XY plane they cover, once for the texts' lookups and once, grown by
+// each record's pick tolerance, for the points'. A text's frame meets a dimension only where the
 // boxes of the two come near: the frames overlap only where their boxes do,
 // and a frame corner lands on a block line only within the frame's margin
 // (plus what the span test of the line lets pass beyond its ends) of the
@@ -57,6 +58,35 @@ bool is_dimension(std::int32_t i) {
     return r != nullptr && r->kind == EntityKind::DIMENSION;
 }
 
+// Twice the average side of the boxes box_of(i, &box) gives for the
+// dimension records (the side of a square cell most boxes cover one to four
+// of), or 1 without any.
+template <class BoxOf>
+double dimension_cell_edge(BoxOf box_of) {
+    double sides = 0.0;
+    std::int32_t boxed = 0;
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        Box b;
+        if (!is_dimension(i) || !box_of(i, &b)) continue;
+        const double side = std::max(b.hi.x - b.lo.x, b.hi.y - b.lo.y);
+        if (!std::isfinite(side)) continue;
+        sides += side;
+        ++boxed;
+    }
+    return boxed > 0 && sides > 0.0 ? 2.0 * sides / boxed : 1.0;
+}
+
+// Hands the box of each of the record's block lines to `take`.
+template <class Take>
+void for_each_block_line(std::int32_t i, Take take) {
+    const EntityRecord& r = *entity_record(i);
+    if (r.vertices.vertex_points == nullptr || r.vertices.vertex_points_2 == nullptr) return;
+    for (std::int32_t j = 0; j < r.vertices.vertex_count; ++j) {
+        const Vec3 ends[2] = {r.vertices.vertex_points[j], r.vertices.vertex_points_2[j]};
+        take(flat_box(ends, 2));
+    }
+}
+
 class DimensionTextIndex {
 public:
     DimensionTextIndex() : count_(entity_count()), grid_(cell_edge()) {
@@ -106,18 +136,12 @@ private:
     // The average side of the dimensions' frames, or the side of a square
     // cell of the plane the records cover when none has a frame.
     static double cell_edge() {
-        double sides = 0.0;
-        std::int32_t framed = 0;
-        for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        return dimension_cell_edge([](std::int32_t i, Box* b) {
             Vec3 corners[4];
-            if (!is_dimension(i) || get_text_frame_corners(i, corners) != 1) continue;
-            const Box b = flat_box(corners, 4);
-            const double side = std::max(b.hi.x - b.lo.x, b.hi.y - b.lo.y);
-            if (!std::isfinite(side)) continue;
-            sides += side;
-            ++framed;
-        }
-        return framed > 0 && sides > 0.0 ? 2.0 * sides / framed : 1.0;
+            if (get_text_frame_corners(i, corners) != 1) return false;
+            *b = flat_box(corners, 4);
+            return true;
+        });
     }
 
     void file(std::int32_t i) {
@@ -126,13 +150,7 @@ private:
             const Box b = flat_box(corners, 4);
             grid_.insert(i, b.lo, b.hi);
         }
-        const EntityRecord& r = *entity_record(i);
-        if (r.vertices.vertex_points == nullptr || r.vertices.vertex_points_2 == nullptr) return;
-        for (std::int32_t j = 0; j < r.vertices.vertex_count; ++j) {
-            const Vec3 ends[2] = {r.vertices.vertex_points[j], r.vertices.vertex_points_2[j]};
-            const Box b = flat_box(ends, 2);
-            grid_.insert(i, b.lo, b.hi);
-        }
+        for_each_block_line(i, [&](const Box& b) { grid_.insert(i, b.lo, b.hi); });
     }
 
     std::int64_t dimensions_before(std::int32_t i) const { return dimensions_before_[static_cast<std::size_t>(i)]; }
@@ -169,20 +187,120 @@ private:
     std::vector<std::int64_t> dimensions_before_;
 };
 
-std::unique_ptr<DimensionTextIndex>& filed() {
-    static std::unique_ptr<DimensionTextIndex> index;
+// The index filed while its lookups are switched on.
+template <class Index>
+std::unique_ptr<Index>& filed() {
+    static std::unique_ptr<Index> index;
     return index;
 }
 
+// The records a point may hit: a dimension's first text box and its block
+// lines, each grown by the record's pick tolerance and by what the span test
+// of a line lets pass beyond its ends. A dimension the point misses costs
+// the walk its record gate and, with a text box, the four corner gates of
+// the box test.
+class DimensionPointIndex {
+public:
+    DimensionPointIndex() : count_(entity_count()), grid_(cell_edge()) {
+        gates_before_.assign(static_cast<std::size_t>(count_) + 2, 0);
+        for (std::int32_t i = 1; i <= count_; ++i) {
+            const bool boxed = is_dimension(i) && text_box(i) != nullptr;
+            gates_before_[static_cast<std::size_t>(i) + 1] =
+                gates_before_[static_cast<std::size_t>(i)] + 1 + (boxed ? kCornerGates : 0);
+            if (is_dimension(i)) file(i);
+        }
+    }
+
+    bool answers() const { return entity_count() == count_; }
+
+    std::int32_t find(Vec3 point, std::int32_t* sub_code) const {
+        const Vec3 at{point.x, point.y, 0.0};
+        std::int32_t next = 1;
+        for (const std::int32_t i : grid_.near(0, at, at)) {
+            if (pass_records(next, i)) return 0;
+            switch (test_dimension_at_point(i, point, sub_code)) {
+                case DimensionTextStep::stop: return 0;
+                case DimensionTextStep::found: return i;
+                case DimensionTextStep::next: break;
+            }
+            next = i + 1;
+        }
+        pass_records(next, count_ + 1);
+        return 0;
+    }
+
+private:
+    static const TextLineBox* text_box(std::int32_t i) {
+        const EntityRecord& r = *entity_record(i);
+        return r.text.text_box_count >= 1 && r.text.text_boxes != nullptr ? &r.text.text_boxes[0] : nullptr;
+    }
+
+    // The average side of the dimensions' text boxes, or 1 without any.
+    static double cell_edge() {
+        return dimension_cell_edge([](std::int32_t i, Box* b) {
+            const TextLineBox* box = text_box(i);
+            if (box == nullptr) return false;
+            *b = flat_box(box->corners, 4);
+            return true;
+        });
+    }
+
+    void file(std::int32_t i) {
+        const double tau = std::max(geometry_tolerances().geometry_tolerance, 0.0);
+        const double reach = dimension_pick_tolerance(i) + std::max(tau, std::sqrt(tau));
+        const auto insert = [&](const Box& b) {
+            const Box wide = grown(b, reach + kRoundingSlack * (1.0 + largest_coordinate(b)));
+            grid_.insert(i, wide.lo, wide.hi);
+        };
+        if (const TextLineBox* box = text_box(i)) insert(flat_box(box->corners, 4));
+        for_each_block_line(i, insert);
+    }
+
+    // The gates the walk passes from record `from` up to (not with) record
+    // `to`, all at the record site; true when a gate asks the walk to stop.
+    // A stop at a corner gate ends only the box test: the walk goes on to
+    // the next record, whose own gate stops it.
+    bool pass_records(std::int32_t from, std::int32_t to) const {
+        if (to <= from) return false;
+        const std::int64_t start = gates_before_[static_cast<std::size_t>(from)];
+        std::int64_t passed = 0;
+        if (pass_loop_gates(kDimensionRecordSite, gates_before_[static_cast<std::size_t>(to)] - start, &passed) == 0)
+            return false;
+        const std::int64_t stopped = start + passed - 1;
+        const auto record_start = std::upper_bound(gates_before_.begin() + from, gates_before_.begin() + to, stopped);
+        const auto record = static_cast<std::int32_t>(record_start - gates_before_.begin()) - 1;
+        if (stopped != gates_before_[static_cast<std::size_t>(record)] && record < count_)
+            check_loop_break(kDimensionRecordSite);
+        return true;
+    }
+
+    std::int32_t count_ = 0;
+    BoxGrid grid_;
+    // gates_before_[i]: the gates the walk passes for records 1 .. i-1.
+    std::vector<std::int64_t> gates_before_;
+};
+
 }  // namespace
 
+void index_dimension_points(bool on) {
+    filed<DimensionPointIndex>().reset();
+    if (on) filed<DimensionPointIndex>() = std::make_unique<DimensionPointIndex>();
+}
+
+bool find_dimension_at_point_indexed(Vec3 point, std::int32_t* sub_code, std::int32_t* found) {
+    const DimensionPointIndex* index = filed<DimensionPointIndex>().get();
+    if (index == nullptr || !index->answers()) return false;
+    *found = index->find(point, sub_code);
+    return true;
+}
+
 void index_dimension_texts(bool on) {
-    filed().reset();
-    if (on) filed() = std::make_unique<DimensionTextIndex>();
+    filed<DimensionTextIndex>().reset();
+    if (on) filed<DimensionTextIndex>() = std::make_unique<DimensionTextIndex>();
 }
 
 bool find_dimension_for_text_indexed(std::int32_t text_index, std::int32_t* sub_code, std::int32_t* found) {
-    const DimensionTextIndex* index = filed().get();
+    const DimensionTextIndex* index = filed<DimensionTextIndex>().get();
     if (index == nullptr || !index->answers(text_index)) return false;
     *found = index->find(text_index, sub_code);
     return true;

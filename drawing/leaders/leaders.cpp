@@ -4,6 +4,7 @@
 #include "drawing/leaders/leaders.h"
 
 #include <cmath>
+#include <optional>
 
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/mtext/multiline_text.h"
@@ -155,14 +156,34 @@ void load_leader(const ads_name, const resbuf* list, std::int32_t index) {
     if (r.vertices.vertex_count < 1 || point_in_ucs_plane(r.vertices.vertex_points[0]) == 0) r.kind = EntityKind::EMPTY;
 }
 
-std::int32_t constrain_leaders() {
-    if (release_number() < 13 || !any_leader()) return 0;
-    std::int32_t count = 0;
-    if (check_loop_break(kTieLoopSite) != 0) return 0;
+namespace {
+
+// The dimension records filed for the leaders' arrows while it lives: no
+// dimension record changes while the leaders are tied.
+class DimensionPointFiles {
+public:
+    DimensionPointFiles(AnnotationServices& services, bool on) : services_(services), on_(on) {
+        if (on_) services_.index_dimension_points(true);
+    }
+    ~DimensionPointFiles() {
+        if (on_) services_.index_dimension_points(false);
+    }
+    DimensionPointFiles(const DimensionPointFiles&) = delete;
+    DimensionPointFiles& operator=(const DimensionPointFiles&) = delete;
+
+private:
+    AnnotationServices& services_;
+    bool on_;
+};
+
+// Each leader whose arrow lands on a dimension is tied to it; *count: the
+// leaders met. false when the user broke off.
+bool tie_leaders_to_dimensions(bool filed, std::int32_t* count) {
+    const DimensionPointFiles files(annotation_services(), filed);
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
         if (is_leader(r)) {
-            ++count;
+            ++*count;
             if (r.vertices.vertex_count >= 1) {
                 std::int32_t code = -1;
                 const std::int32_t d = annotation_services().dimension_at_point(r.vertices.vertex_points[0], &code);
@@ -170,9 +191,25 @@ std::int32_t constrain_leaders() {
                     set_annotation_owner(i, entity_record(d)->object, d, code);
             }
         }
-        if (check_loop_break(kTieLoopSite) != 0) return count;
+        if (check_loop_break(kTieLoopSite) != 0) return false;
     }
+    return true;
+}
+
+}  // namespace
+
+std::int32_t constrain_leaders() { return constrain_leaders_by(NoteWalk::filed); }
+
+std::int32_t constrain_leaders_by(NoteWalk walk) {
+    if (release_number() < 13 || !any_leader()) return 0;
+    if (check_loop_break(kTieLoopSite) != 0) return 0;
+    const bool filed = walk == NoteWalk::filed;
+    std::int32_t count = 0;
+    if (!tie_leaders_to_dimensions(filed, &count)) return count;
     if (check_loop_break(kTieLoopSite) != 0) return count;
+    // Tying a leader's arrow to a curve moves no curve.
+    const std::optional<SavedCurves> curves =
+        filed ? std::optional<SavedCurves>(std::in_place, SavedCurves::Splines::filed) : std::nullopt;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
         if (is_leader(r) && r.vertices.vertex_count >= 1 && r.object.serial == 0) {
@@ -180,7 +217,8 @@ std::int32_t constrain_leaders() {
             ObjectRef point = find_point_near_marking(arrow);
             if (point.serial == 0) {
                 point = create_point(current_model(), arrow);
-                const ObjectRef curve = curve_under_leader_point(point);
+                const ObjectRef curve =
+                    curves ? curves->curve_under_leader_point(point) : curve_under_leader_point(point);
                 switch (object_type(curve)) {
                     case ModelType::LINE: define_point_on_line(point, curve); break;
                     case ModelType::ARC: define_point_on_arc(point, curve); break;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "drawing/mtext/note_search.h"
 #include "foundation/geometry/vectors.h"
 #include "host/include/ads_types.h"
 #include "model/object_ref.h"
@@ -38,6 +39,9 @@ struct AnnotationServices {
     // Files the dimension records so that dimension_for_text answers from
     // the records near the text (on), or drops the files (off).
     void (*index_dimension_texts)(bool on) = [](bool) {};
+    // Files the dimension records so that dimension_at_point answers from
+    // the records near the point (on), or drops the files (off).
+    void (*index_dimension_points)(bool on) = [](bool) {};
     // How far the annotation's anchor on its dimension has moved; 1 when
     // found.
     int (*anchor_shift)(std::int32_t annotation, std::int32_t dimension, Vec3* shift) = [](std::int32_t, std::int32_t,
@@ -49,6 +53,7 @@ void load_leader(const ads_name entity, const resbuf* list, std::int32_t index);
 int write_leader(std::int32_t index);
 void write_leaders();
 std::int32_t constrain_leaders();
+std::int32_t constrain_leaders_by(NoteWalk walk);
 
 // The number of changed leaders written; 0 before release 13 or without
 // leader records.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "drawing/mtext/note_search.h"
 #include "foundation/geometry/vectors.h"
 #include "host/include/ads_types.h"
 #include "model/entity_table.h"
@@ -19,10 +20,6 @@ void load_mtext(const ads_name entity, const resbuf* list, std::int32_t index);
 int write_mtext(std::int32_t index);
 void write_mtexts();
 std::int32_t constrain_mtext();
-// How the attachment finds the owners of notes: over the records filed by
-// where they lie (as the load does), or by walking every record per note.
-// Both give the same owners, counts and loop gates.
-enum class NoteWalk { filed, every_record };
 std::int32_t constrain_mtext_by(NoteWalk walk);
 
 // The number of changed multiline texts written; 0 before release 13 or

@@ -11,6 +11,7 @@
 #include "drawing/leaders/leaders.h"
 #include "drawing/text/text_frames.h"
 #include "foundation/geometry/arcs.h"
+#include "foundation/geometry/curve_record.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/runtime/break_gates.h"
@@ -141,8 +142,28 @@ bool saved_curve_box(const EntityRecord& r, Box* box) {
             *box = grown(point_box(arc.centre), reach);
             return true;
         }
+        case ModelType::SPLINE: {
+            CurveRecord copy{};
+            if (get_saved_spline(&key, &copy) == 0) return false;
+            const bool points = copy.fit_points != nullptr;
+            if (points) {
+                *box = point_box(copy.fit_points[0]);
+                for (std::int32_t k = 1; k <= copy.last_index; ++k) *box = with_point(*box, copy.fit_points[k]);
+            }
+            curve_free(&copy);
+            return points;
+        }
         default: return false;
     }
+}
+
+// The box a point must come into for a curve to lie under it: a point on a
+// line lies within the tolerance of it across, and within the larger of
+// the tolerance and its root beyond an end; on an arc, within the
+// tolerance of its curve.
+Box curve_query(Vec3 point) {
+    const double tau = std::max(geometry_tolerances().geometry_tolerance, 0.0);
+    return with_rounding(grown(point_box(point), tau + std::max(tau, std::sqrt(tau))));
 }
 
 }  // namespace
@@ -192,13 +213,15 @@ std::int32_t NoteFrames::find_overlapping_text(std::int32_t index) const {
     return found > 0 ? found : -1;
 }
 
-SavedCurves::SavedCurves() : grid_(1.0) {
+SavedCurves::SavedCurves(Splines splines) : grid_(1.0) {
     CellEdge cell;
     std::vector<std::pair<std::int32_t, Box>> boxes;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
         Box b;
-        if (!is_curve_kind(r.kind) || !saved_curve_box(r, &b)) continue;
+        if (!is_curve_kind(r.kind) || (splines == Splines::left_out && object_type(r.object) == ModelType::SPLINE) ||
+            !saved_curve_box(r, &b))
+            continue;
         boxes.emplace_back(i, b);
         cell.add(b);
     }
@@ -207,17 +230,26 @@ SavedCurves::SavedCurves() : grid_(1.0) {
 }
 
 ObjectRef SavedCurves::curve_under_text_corner(Vec3 point) const {
-    // A point on a line lies within the tolerance of it across, and within
-    // the larger of the tolerance and its root beyond an end; on an arc,
-    // within the tolerance of its curve.
-    const double tau = std::max(geometry_tolerances().geometry_tolerance, 0.0);
-    const Box query = with_rounding(grown(point_box(point), tau + std::max(tau, std::sqrt(tau))));
+    const Box query = curve_query(point);
     const std::vector<std::int32_t> near = grid_.near(0, query.lo, query.hi);
     const std::int32_t found = walk_candidates(near, kCurveLoopSite, [point](std::int32_t i) {
         const EntityRecord& r = *entity_record(i);
         if (!is_curve_kind(r.kind)) return false;
         const ModelType type = object_type(r.object);
         return (type == ModelType::LINE || type == ModelType::ARC) && point_on_saved_curve(r.object, point) == 1;
+    });
+    return found > 0 ? entity_record(found)->object : ObjectRef{};
+}
+
+ObjectRef SavedCurves::curve_under_leader_point(ObjectRef point) const {
+    Vec3 p{};
+    ObjectRef key = point;
+    if (object_type(point) != ModelType::POINT || get_saved_point(&key, &p) == 0) return ObjectRef{};
+    const Box query = curve_query(p);
+    const std::vector<std::int32_t> near = grid_.near(0, query.lo, query.hi);
+    const std::int32_t found = walk_candidates(near, kCurveLoopSite, [p](std::int32_t i) {
+        const EntityRecord& r = *entity_record(i);
+        return is_curve_kind(r.kind) && point_on_saved_curve(r.object, p) == 1;
     });
     return found > 0 ? entity_record(found)->object : ObjectRef{};
 }

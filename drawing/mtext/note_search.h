@@ -15,6 +15,12 @@
 
 namespace kv {
 
+// How the attachment finds the owners of notes and leaders: over the
+// records filed by where they lie (as the load does), or by walking every
+// record per note or leader. Both give the same owners, counts and loop
+// gates.
+enum class NoteWalk { filed, every_record };
+
 // leader_at_text over the leaders filed when made (their ends must not move
 // while it is used).
 class LeaderEnds {
@@ -37,12 +43,15 @@ private:
     BoxGrid grid_;
 };
 
-// curve_under_text_corner over the saved lines and arcs filed when made,
+// curve_under_text_corner (and, with the splines filed too,
+// curve_under_leader_point) over the saved lines and arcs filed when made,
 // with the geometry tolerance of the moment of each search.
 class SavedCurves {
 public:
-    SavedCurves();
+    enum class Splines { left_out, filed };
+    explicit SavedCurves(Splines splines = Splines::left_out);
     ObjectRef curve_under_text_corner(Vec3 point) const;
+    ObjectRef curve_under_leader_point(ObjectRef point) const;
 
 private:
     BoxGrid grid_;

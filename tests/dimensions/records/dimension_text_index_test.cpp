@@ -20,6 +20,7 @@
 #include "host/files/path_map.h"
 #include "model/entity_table.h"
 #include "model/object_registry.h"
+#include "model/objects/arc_objects.h"
 #include "model/objects/line_objects.h"
 #include "model/value_tables.h"
 #include "tests/support/model/object_fixture.h"
@@ -180,6 +181,115 @@ TEST_F(NoteAttachment, AUserBreakStopsBothWalksAtTheSameGate) {
         SCOPED_TRACE(before);
         const Outcome every = attach(NoteWalk::every_record, before);
         const Outcome filed = attach(NoteWalk::filed, before);
+        EXPECT_EQ(filed, every);
+    }
+}
+
+// Leaders among the look-alike features: arrows on a dimension's text box,
+// on its line, on a part edge, on a hole, at another leader's arrow and far
+// from everything; tying them by the filed records against the walk over
+// all records.
+class LeaderTie : public NoteAttachment {
+protected:
+    void SetUp() override {
+        NoteAttachment::SetUp();
+        AnnotationServices& notes = annotation_services();
+        notes.dimension_at_point = find_dimension_at_point;
+        notes.index_dimension_points = index_dimension_points;
+    }
+
+    static void leader_at(Vec3 arrow) {
+        const std::int32_t leader = record(EntityKind::LEADER);
+        append_entity_vertex(leader, arrow, vec_add(arrow, Vec3{3, 4, 0}), EntityName{});
+    }
+
+    // The feature at (cx, cy) with a hole and a leader whose arrow follows k.
+    static void feature_with_leader(double cx, double cy, int k) {
+        feature(cx, cy, k);
+        const std::int32_t hole = record(EntityKind::CIRCLE);
+        entity_record(hole)->object = create_circle_item(1, arc_from_circle(Vec3{cx + 20, cy + 5, 0}, Z, 2));
+        switch (k % 6) {
+            case 0: leader_at(Vec3{cx + 2, cy, 0}); break;        // the text box's lower edge
+            case 1: leader_at(Vec3{cx + 5, cy - 2, 0}); break;    // the dimension line
+            case 2: leader_at(Vec3{cx + 6, cy + 12, 0}); break;   // the part's edge
+            case 3: leader_at(Vec3{cx + 22, cy + 5, 0}); break;   // the hole
+            case 4: leader_at(Vec3{cx + 25, cy + 25, 0}); break;  // far from everything
+            default:                                              // two arrows at one point of the edge
+                leader_at(Vec3{cx + 3, cy + 12, 0});
+                leader_at(Vec3{cx + 3, cy + 12, 0});
+                break;
+        }
+    }
+
+    struct Tie {
+        ModelType type = ModelType::NULL_ENT;
+        std::int32_t dimension = 0, code = 0, construction = 0, members = 0;
+        bool operator==(const Tie&) const = default;
+    };
+    struct Ties {
+        std::int32_t count = 0, gates = 0, site = 0, objects = 0;
+        std::vector<Tie> ties;
+        bool operator==(const Ties&) const = default;
+    };
+
+    // Ties the leaders from scratch in a model as it stood before; before
+    // as in attach.
+    static Ties tie(NoteWalk walk, std::int32_t before) {
+        reset_break_gates();
+        set_abort_flag(0);
+        set_breaks_allowed(1);
+        for (std::int32_t i = 0; i < before; ++i) check_loop_break(1);
+        set_break_query(BreakQuery{[before] { return before >= 0 ? 1 : 0; }, [] { return 0; }});
+        Ties t;
+        t.count = constrain_leaders_by(walk);
+        t.gates = loop_gate_count();
+        t.site = last_loop_site();
+        set_breaks_allowed(0);
+        set_abort_flag(0);
+        t.objects = registry_used();
+        for (std::int32_t i = 1; i <= entity_count(); ++i) {
+            EntityRecord& r = *entity_record(i);
+            if (r.kind != EntityKind::LEADER) continue;
+            t.ties.push_back(Tie{object_type(r.object), r.dimension.linked_entity_1.entity,
+                                 r.dimension.linked_entity_1.line, object_construction(r.object),
+                                 member_count(r.object)});
+            set_annotation_owner(i, ObjectRef{}, 0, 0);
+        }
+        return t;
+    }
+};
+
+TEST_F(LeaderTie, FiledRecordsGiveTheOwnersAndGatesOfTheWalkOverAllRecords) {
+    for (int k = 0; k < 48; ++k) feature_with_leader(40.0 * (k % 8), 40.0 * (k / 8), k);
+    const Ties every = tie(NoteWalk::every_record, -1);
+    // The points made for the arrows stay; the filed walk finds them again.
+    const Ties every_again = tie(NoteWalk::every_record, -1);
+    const Ties filed = tie(NoteWalk::filed, -1);
+    EXPECT_EQ(filed, every_again);
+    // One leader a feature, two in every sixth, one more at every sixth note.
+    EXPECT_EQ(every.count, 48 + 2 * 48 / 6);
+    const auto tied = [&](ModelType type, bool by_dimension) {
+        return std::count_if(every.ties.begin(), every.ties.end(),
+                             [&](const Tie& t) { return t.type == type && (t.dimension != 0) == by_dimension; });
+    };
+    EXPECT_EQ(tied(ModelType::DIMENSION, true), 2 * 48 / 6);
+    EXPECT_EQ(tied(ModelType::POINT, false), every.count - 2 * 48 / 6);
+    // The arrows on an edge or a hole stand on their curve; the one far out
+    // is a free point.
+    std::vector<std::int32_t> constructions;
+    for (const Tie& t : every.ties) constructions.push_back(t.construction);
+    std::sort(constructions.begin(), constructions.end());
+    constructions.erase(std::unique(constructions.begin(), constructions.end()), constructions.end());
+    EXPECT_GE(constructions.size(), 3u);
+}
+
+TEST_F(LeaderTie, AUserBreakStopsBothWalksAtTheSameGate) {
+    for (int k = 0; k < 18; ++k) feature_with_leader(40.0 * (k % 6), 40.0 * (k / 6), k);
+    tie(NoteWalk::every_record, -1);
+    for (std::int32_t before = 0; before <= kPollInterval; before += 3) {
+        SCOPED_TRACE(before);
+        const Ties every = tie(NoteWalk::every_record, before);
+        const Ties filed = tie(NoteWalk::filed, before);
         EXPECT_EQ(filed, every);
     }
 }
