@@ -295,15 +295,85 @@ void attach_junction_to_normal_plane(ObjectRef point, ObjectRef line_a, ObjectRe
     attach_point_to_surface(kJunctionSite, 1, point, plane);
 }
 
+namespace {
+
+bool is_curve_record(const EntityRecord* r) {
+    return r != nullptr && (is_arc_record(r->kind) || is_line_record(r->kind));
+}
+
+// What the walks of put_point_on_other_curve find for one point, asked once
+// of every curve record: the records whose curve has the point as a member
+// and those whose saved curve held its saved position, in table order.
+struct EndFindings {
+    std::vector<std::int32_t> members;
+    std::vector<std::int32_t> lay_on;
+};
+
+EndFindings find_end_on_curves(ObjectRef point) {
+    EndFindings f;
+    if (point.serial < 1) return f;
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        const EntityRecord* r = entity_record(i);
+        if (!is_curve_record(r)) continue;
+        if (find_member(r->object, point) > 0) f.members.push_back(i);
+        if (point_was_on_curve(r->object, point) == 1) f.lay_on.push_back(i);
+    }
+    return f;
+}
+
+std::int32_t define_on_curve(ObjectRef point, ObjectRef curve) {
+    switch (object_type(curve)) {
+        case ModelType::LINE: define_point_on_line(point, curve); return 1;
+        case ModelType::ARC: define_point_on_arc(point, curve); return 1;
+        default: return 0;
+    }
+}
+
+// put_point_on_other_curve answered from the findings: the same answer,
+// definition and loop gates. Defining one point changes neither the members
+// nor the saved geometry another point is found by.
+std::int32_t put_point_from_findings(ObjectRef excluded, ObjectRef point, const EndFindings& f) {
+    if (point.serial < 1) return 0;
+    const auto first_other = [&excluded](const std::vector<std::int32_t>& records, std::int32_t last) {
+        for (const std::int32_t i : records) {
+            if (i > last) break;
+            if (!same(entity_record(i)->object, excluded)) return i;
+        }
+        return std::int32_t{0};
+    };
+    const std::int32_t n = entity_count();
+    // The walk stops at the first other curve the point belongs to, before
+    // that record's gate.
+    const std::int32_t member = first_other(f.members, n);
+    std::int64_t passed = 0;
+    const bool stopped = pass_loop_gates(kEntityWalkGate, member > 0 ? member - 1 : n, &passed) != 0;
+    if (!stopped && member > 0) return 1;
+    // A break at the gate of record k leaves the curves up to k tested.
+    const std::int32_t lay = first_other(f.lay_on, stopped ? static_cast<std::int32_t>(passed) : n);
+    return define_on_curve(point, lay > 0 ? entity_record(lay)->object : ObjectRef{});
+}
+
+}  // namespace
+
 std::int32_t attach_spline_ends(ObjectRef curve, ObjectRef end1, ObjectRef end2) {
+    return attach_spline_ends_by(curve, end1, end2, SplineEndSearch::once_per_end);
+}
+
+std::int32_t attach_spline_ends_by(ObjectRef curve, ObjectRef end1, ObjectRef end2, SplineEndSearch search) {
     const bool one_point = end1.serial != 0 && same(end1, end2);
+    const bool once = search == SplineEndSearch::once_per_end;
+    const EndFindings findings1 = once ? find_end_on_curves(end1) : EndFindings{};
+    const EndFindings findings2 = once && !one_point ? find_end_on_curves(end2) : EndFindings{};
+    const auto put = [&](ObjectRef excluded, ObjectRef end, const EndFindings& findings) {
+        return once ? put_point_from_findings(excluded, end, findings) : put_point_on_other_curve(excluded, end);
+    };
     bool settled1 = false, settled2 = false;
     for (std::int32_t i = 1; i <= entity_count() && !(settled1 && settled2); ++i) {
         const EntityRecord* r = entity_record(i);
-        if (r != nullptr && (is_arc_record(r->kind) || is_line_record(r->kind)) && !same(r->object, curve)) {
-            if (!settled1) settled1 = put_point_on_other_curve(r->object, end1) == 1;
+        if (is_curve_record(r) && !same(r->object, curve)) {
+            if (!settled1) settled1 = put(r->object, end1, findings1) == 1;
             if (one_point) settled2 = settled1;
-            if (!settled2) settled2 = put_point_on_other_curve(r->object, end2) == 1;
+            if (!settled2) settled2 = put(r->object, end2, one_point ? findings1 : findings2) == 1;
             if (one_point) settled1 = settled2;
         }
         if (check_loop_break(kEntityWalkGate) != 0) break;
@@ -317,17 +387,13 @@ std::int32_t put_point_on_other_curve(ObjectRef excluded, ObjectRef point) {
     ObjectRef lay_on;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
-        if (r != nullptr && (is_arc_record(r->kind) || is_line_record(r->kind)) && !same(r->object, excluded)) {
+        if (is_curve_record(r) && !same(r->object, excluded)) {
             if (find_member(r->object, point) > 0) return 1;
             if (lay_on.serial == 0 && point_was_on_curve(r->object, point) == 1) lay_on = r->object;
         }
         if (check_loop_break(kEntityWalkGate) != 0) break;
     }
-    switch (object_type(lay_on)) {
-        case ModelType::LINE: define_point_on_line(point, lay_on); return 1;
-        case ModelType::ARC: define_point_on_arc(point, lay_on); return 1;
-        default: return 0;
-    }
+    return define_on_curve(point, lay_on);
 }
 
 }  // namespace kv

@@ -27,6 +27,12 @@ void attach_junction_to_normal_plane(ObjectRef point, ObjectRef line_a, ObjectRe
 // A spline's two ends put on the other curves; 1 when either end was settled.
 std::int32_t attach_spline_ends(ObjectRef curve, ObjectRef end1, ObjectRef end2);
 
+// How attach_spline_ends asks the curves about an end: once for all (as the
+// load does), or by walking every curve record for each curve record met.
+// Both give the same definitions, answers and loop gates.
+enum class SplineEndSearch { once_per_end, every_record };
+std::int32_t attach_spline_ends_by(ObjectRef curve, ObjectRef end1, ObjectRef end2, SplineEndSearch search);
+
 // 1 when the point is already a member of a curve other than the excluded
 // one, or has been defined on the first such curve it lay on in the saved
 // geometry; 0 when there is none.

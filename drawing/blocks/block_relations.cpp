@@ -3,7 +3,9 @@
 // record one pair of relation kinds per related entity.
 #include "drawing/blocks/block_relations.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "drawing/blocks/block_relation_handlers.h"
@@ -45,9 +47,19 @@ constexpr std::int32_t kPointOnCircle = -2126;
 constexpr std::int32_t kFirstOrigin = 3;
 constexpr std::int32_t kSecondOrigin = 0;
 
+// The box of the nodes on the XY plane, for the nodes there were when it was
+// made (made afresh when nodes are added; dropped with them); none while a
+// node is no finite point.
+struct NodesBox {
+    std::size_t nodes = 0;
+    bool finite = false;
+    double lo_x = 0.0, lo_y = 0.0, hi_x = 0.0, hi_y = 0.0;
+};
+
 struct BlockRelationState {
     std::vector<Vec3> nodes;
     std::vector<BlockRelationPair> pairs;
+    NodesBox nodes_box;
 };
 
 BlockRelationState& state() {
@@ -191,16 +203,19 @@ const BlockRelationPair& block_relation(std::int32_t i) {
 void clear_block_relations() {
     state().pairs.clear();
     state().nodes.clear();
+    state().nodes_box = NodesBox{};
 }
 
 void free_block_relations() {
     BlockRelationState& s = state();
     std::vector<Vec3>().swap(s.nodes);
+    s.nodes_box = NodesBox{};
     std::vector<BlockRelationPair>().swap(s.pairs);
 }
 
 void collect_block_nodes(ObjectRef block) {
     state().nodes.clear();
+    state().nodes_box = NodesBox{};
     const ObjectRef parent = first_parent(block);
     const Vec3 base = is_point(parent) ? position_of(parent) : recorded_base_point(object_entity_index(block));
     state().nodes.push_back(base);
@@ -284,14 +299,69 @@ std::int32_t find_node_on_plane(PlaneValue plane) {
     return 0;
 }
 
+namespace {
+
+const NodesBox& nodes_box() {
+    BlockRelationState& s = state();
+    NodesBox& box = s.nodes_box;
+    if (box.nodes == s.nodes.size() && box.nodes != 0) return box;
+    box = NodesBox{s.nodes.size(), !s.nodes.empty()};
+    if (box.finite) {
+        box.lo_x = box.hi_x = s.nodes[0].x;
+        box.lo_y = box.hi_y = s.nodes[0].y;
+    }
+    for (const Vec3& n : s.nodes) {
+        box.finite = box.finite && std::isfinite(n.x) && std::isfinite(n.y);
+        box.lo_x = std::min(box.lo_x, n.x);
+        box.lo_y = std::min(box.lo_y, n.y);
+        box.hi_x = std::max(box.hi_x, n.x);
+        box.hi_y = std::max(box.hi_y, n.y);
+    }
+    return box;
+}
+
+// false only when no node can lie within `reach` of the box of the points on
+// the XY plane (a node on a curve lies within the tolerance of its box).
+bool nodes_may_meet(std::initializer_list<Vec3> points, double reach) {
+    const NodesBox& box = nodes_box();
+    if (!box.finite || !std::isfinite(reach)) return true;
+    for (const Vec3& p : points)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return true;
+    double lo_x = points.begin()->x, hi_x = lo_x, lo_y = points.begin()->y, hi_y = lo_y;
+    for (const Vec3& p : points) {
+        lo_x = std::min(lo_x, p.x);
+        hi_x = std::max(hi_x, p.x);
+        lo_y = std::min(lo_y, p.y);
+        hi_y = std::max(hi_y, p.y);
+    }
+    // Rounding may take a little from a test of touching.
+    const double slack =
+        reach + 1e-9 * (1.0 + std::max({std::fabs(lo_x), std::fabs(hi_x), std::fabs(lo_y), std::fabs(hi_y)}));
+    return lo_x - slack <= box.hi_x && box.lo_x <= hi_x + slack && lo_y - slack <= box.hi_y && box.lo_y <= hi_y + slack;
+}
+
+// How far past its box a point still lies on a curve: the tolerance across
+// and the larger of it and its root beyond a line's end.
+double curve_reach() {
+    const double tau = std::max(geometry_tolerances().geometry_tolerance, 0.0);
+    return tau + std::max(tau, std::sqrt(tau));
+}
+
+}  // namespace
+
 std::int32_t find_node_on_curve(ObjectRef curve) {
     const ModelType type = object_type(curve);
     LineValue line{};
     ArcRecord arc{};
     if (type == ModelType::LINE) {
         if (get_line(&curve, &line) == 0) return 0;
+        if (!nodes_may_meet({line.point, line_end(line)}, curve_reach())) return 0;
     } else if (type == ModelType::ARC) {
         if (get_arc(&curve, &arc) == 0) return 0;
+        const double radius = std::fabs(arc.radius1) + std::fabs(arc.radius2) + point_distance(arc.centre, arc.ref0) +
+                              point_distance(arc.centre, arc.ref90) + point_distance(arc.centre, arc.start) +
+                              point_distance(arc.centre, arc.end);
+        if (!nodes_may_meet({arc.centre}, radius + curve_reach())) return 0;
     } else {
         return 0;
     }

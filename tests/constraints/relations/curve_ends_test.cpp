@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "constraints/curves/curve_list.h"
@@ -16,8 +17,13 @@
 #include "drawing/point_surfaces/point_surfaces.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/runtime/break_gates.h"
+#include "host/files/path_map.h"
 #include "model/entity_table.h"
+#include "model/objects/point_objects.h"
+#include "model/objects/spline_objects.h"
+#include "tests/support/constraints/walk_outcome.h"
 #include "tests/support/drawing/completion_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv::test {
 namespace {
@@ -355,6 +361,72 @@ TEST_F(CurveEnds, AnEndIsPutOnTheFirstOtherCurveItLayOn) {
     EXPECT_EQ(put_point_on_other_curve(a, l1_start), 1);
     EXPECT_EQ(object_construction(l1_start), construction);
     EXPECT_EQ(member_count(l1_start), members);
+}
+
+// Splines among lines and an arc: ends inside a line, at a line's own end,
+// on the arc, on nothing, both ends at one point, and lines far off that
+// the walks pass; the ends put with the curves asked once per end against
+// the walk over every curve record per curve record, user breaks included.
+class SplineEnds : public CurveEnds {
+protected:
+    // A fresh load and the splines made; the step puts their ends and
+    // answers the answers as bits, the first spline's lowest.
+    std::function<std::int32_t()> splines_step(SplineEndSearch search) {
+        TearDown();
+        SetUp();
+        // A break prints its message, read from the host's files.
+        host::set_root(root_.path());
+        std::vector<kvtest::Groups> entities{line("L1", "0", 100, 100, 200, 100), arc("A", 150, 150, 10, 0, 180),
+                                             line("L2", "0", 300, 100, 300, 200)};
+        for (int k = 0; k < 12; ++k) entities.push_back(line("F", "0", 500 + 10 * k, 500, 505 + 10 * k, 520));
+        load(kvtest::entities_drawing(entities));
+        ObjectRef l1_start, l1_end;
+        get_curve_end_points(line_from(make_vec(100, 100, 0)), &l1_start, &l1_end);
+        const auto at = [](double x, double y) { return create_point(1, make_vec(x, y, 0)); };
+        const ObjectRef lone = at(400, 400);
+        const std::vector<std::pair<ObjectRef, ObjectRef>> ends{
+            {at(130, 100), at(170, 120)},  // inside L1, nothing
+            {l1_start, at(150, 160)},      // L1's own end, on the arc
+            {lone, lone},                  // one point on nothing
+            {at(300, 150), at(140, 100)},  // on L2, inside L1
+            {at(410, 410), at(420, 400)},  // nothing at all
+        };
+        std::vector<ObjectRef> splines;
+        for (const auto& [a, b] : ends) {
+            CurveRecord curve;
+            curve_clear(&curve);
+            const Vec3 pa = stored_point(a), pb = stored_point(b);
+            curve_append_point(pa, &curve);
+            curve_append_point(vec_add(vec_scale(vec_add(pa, pb), 0.5), make_vec(3, 7, 0)), &curve);
+            curve_append_point(pb, &curve);
+            const ObjectRef spline = create_spline(1, curve);
+            curve_free(&curve);
+            define_spline(spline, a, b);
+            splines.push_back(spline);
+        }
+        return [splines, ends, search] {
+            std::int32_t answers = 0;
+            for (std::size_t k = 0; k < splines.size(); ++k)
+                answers |= attach_spline_ends_by(splines[k], ends[k].first, ends[k].second, search) << k;
+            return answers;
+        };
+    }
+
+    kvtest::TempDir root_;
+};
+
+TEST_F(SplineEnds, TheEndsAreSettledAsTheWalkOverEveryCurveSettlesThem) {
+    const kvtest::WalkOutcome every = kvtest::run_counted(splines_step(SplineEndSearch::every_record));
+    kvtest::expect_same_outcome(kvtest::run_counted(splines_step(SplineEndSearch::once_per_end)), every);
+    EXPECT_EQ(every.result, 0b01011);
+}
+
+TEST_F(SplineEnds, AUserBreakStopsBothWalksAtTheSameGate) {
+    for (std::int32_t poll = 1; poll <= 12; ++poll) {
+        SCOPED_TRACE(poll);
+        const kvtest::WalkOutcome every = kvtest::run_breaking_at(poll, splines_step(SplineEndSearch::every_record));
+        kvtest::expect_same_outcome(kvtest::run_breaking_at(poll, splines_step(SplineEndSearch::once_per_end)), every);
+    }
 }
 
 }  // namespace

@@ -142,6 +142,38 @@ TEST_F(BlockRelations, LinesAndCirclesGetTheKindOfHowTheyTouchTheBlock) {
     expect_kinds(circle_record(make_vec(15, 0, 0)), {12, 12}, "circle centred on an edge");
 }
 
+// A node lies on a curve wherever the curve comes from: a line stopping
+// within the span tolerance short of it, a circle centred far away, and,
+// after the nodes of another block of as many nodes, a line through one of
+// those.
+TEST_F(BlockRelations, ANodeOnACurveIsFoundWhereverTheCurveComesFrom) {
+    const double tau = 1e-4;
+    load(kvtest::entities_drawing({
+        kvtest::line("A1", "0", 30, 10, 20 + 0.5 * tau, 10),  // stops just short of node 3
+        kvtest::line("A2", "0", 30, 10, 20 + 3 * tau, 10),    // stops too short
+        kvtest::circle("B1", "0", 100, 10, 80),               // through node 3 from afar
+        kvtest::circle("B2", "0", 100, 10, 79),               // passes it by
+        kvtest::line("A3", "0", 120, -5, 120, 5),             // through the other block's node
+    }));
+    ASSERT_NEAR(geometry_tolerances().geometry_tolerance, tau, 1e-12);
+    make_block();
+    collect_block_nodes(block_);
+    ASSERT_EQ(block_node_count(), 3);
+    const auto node_on = [&](std::int32_t record) { return find_node_on_curve(entity_record(record)->object); };
+    EXPECT_EQ(node_on(line_record(make_vec(30, 10, 0), make_vec(20 + 0.5 * tau, 10, 0))), 3);
+    EXPECT_EQ(node_on(line_record(make_vec(30, 10, 0), make_vec(20 + 3 * tau, 10, 0))), 0);
+    EXPECT_EQ(node_on(circle_record(make_vec(100, 10, 0))), 3);
+    const std::int32_t far_line = line_record(make_vec(120, -5, 0), make_vec(120, 5, 0));
+    EXPECT_EQ(node_on(far_line), 0);
+    // Another block of three nodes: (0,0), (110,0) and (120,0).
+    const ObjectRef other = create_curves(1);
+    curves_add_line(other, LineValue{make_vec(110, 0, 0), make_vec(10, 0, 0)});
+    collect_block_nodes(other);
+    ASSERT_EQ(block_node_count(), 3);
+    EXPECT_EQ(node_on(far_line), 3);
+    EXPECT_EQ(node_on(circle_record(make_vec(100, 10, 0))), 0);
+}
+
 TEST_F(BlockRelations, DimensionsGetTheKindOfTheirDefinitionPointsAndPlanes) {
     load(kvtest::entities_drawing({kvtest::line("A1", "0", 50, 50, 60, 50)}));
     make_block();
