@@ -94,16 +94,48 @@ Memo& memo() {
     return m;
 }
 
+// The objects a cycle search has walked through to the end without meeting
+// a cycle, by slot, stamped with the search that walked them. A cycle
+// reachable from an object is met on the first walk through it, so a walk
+// that comes back to one walked clean meets none there either: the plain
+// walk of every path would only take time exponential in the depth of a
+// model whose objects share members.
+struct CycleMemo {
+    std::vector<std::uint32_t> clean;
+    std::uint32_t search = 0;
+    bool active = false;
+};
+
+CycleMemo& cycle_memo() {
+    static CycleMemo m;
+    return m;
+}
+
+bool walked_clean(std::int32_t slot) {
+    const CycleMemo& c = cycle_memo();
+    return c.active && slot >= 0 && static_cast<std::size_t>(slot) < c.clean.size() &&
+           c.clean[static_cast<std::size_t>(slot)] == c.search;
+}
+
+void mark_walked_clean(std::int32_t slot) {
+    CycleMemo& c = cycle_memo();
+    if (!c.active || slot < 0) return;
+    if (static_cast<std::size_t>(slot) >= c.clean.size()) c.clean.resize(static_cast<std::size_t>(slot) + 1, 0);
+    c.clean[static_cast<std::size_t>(slot)] = c.search;
+}
+
 void walk_object_depth(ObjectRef node);
 
-void walk_members(ObjectRef node, std::int32_t n) {
+// true when every member was walked without a break or a cycle.
+bool walk_members(ObjectRef node, std::int32_t n) {
     LevelState& s = level_state();
-    if (poll_model_break(1113) != 0) return;
+    if (poll_model_break(1113) != 0) return false;
     for (std::int32_t i = 1; i <= n && s.cycle_stop == 0; ++i) {
         const ObjectRef m = get_member_ref(i, node);
         if (m.serial != node.serial) walk_object_depth(m);
-        if (poll_model_break(1113) != 0) break;
+        if (poll_model_break(1113) != 0) return false;
     }
+    return s.cycle_stop == 0;
 }
 
 void walk_object_depth(ObjectRef node) {
@@ -123,6 +155,10 @@ void walk_object_depth(ObjectRef node) {
         --s.walk_depth;
         return;
     }
+    if (walked_clean(slot)) {
+        --s.walk_depth;
+        return;
+    }
     if (is_object_busy(node)) {
         ++s.cycle_count;
         s.cycle_stop = 1;
@@ -138,7 +174,7 @@ void walk_object_depth(ObjectRef node) {
             s.deepest = std::max(s.deepest, s.walk_depth);
         } else {
             set_object_busy(node, 1);
-            walk_members(node, counted_members(node, n));
+            if (walk_members(node, counted_members(node, n))) mark_walked_clean(slot);
             set_object_busy(node, 0);
         }
     }
@@ -323,14 +359,24 @@ int next_object_of_level(std::int32_t level, std::int32_t* cursor, ObjectRef* ou
     return 0;
 }
 
-int is_on_cycle(ObjectRef object) {
+namespace {
+
+int search_cycle(ObjectRef object, bool remembered) {
     LevelState& s = level_state();
     s.root_cycle = 0;
     s.walk_depth = 0;
     s.deepest = 0;
     s.cycle_stop = 0;
     set_all_busy(0);
+    CycleMemo& memo = cycle_memo();
+    memo.active = remembered;
+    if (++memo.search == 0) {
+        // The stamps wrapped: no old stamp may pass for this search's.
+        std::fill(memo.clean.begin(), memo.clean.end(), 0);
+        memo.search = 1;
+    }
     walk_object_depth(object);
+    memo.active = false;
     const int result = (s.cycle_stop != 0 || s.root_cycle != 0) ? 1 : 0;
     s.root_cycle = 0;
     s.walk_depth = 0;
@@ -338,6 +384,11 @@ int is_on_cycle(ObjectRef object) {
     s.cycle_stop = 0;
     return result;
 }
+
+}  // namespace
+
+int is_on_cycle(ObjectRef object) { return search_cycle(object, true); }
+int is_on_cycle_literal(ObjectRef object) { return search_cycle(object, false); }
 
 void recursion_counter(std::int32_t mode, std::int32_t /*type*/) {
     LevelState& s = level_state();

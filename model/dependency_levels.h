@@ -49,7 +49,13 @@ void compute_object_levels();
 void compute_object_levels_literal();
 
 int next_object_of_level(std::int32_t level, std::int32_t* cursor, ObjectRef* out);
+// 1 when the walk from the object meets a cycle. Objects walked through
+// without meeting one are not walked again within the search, so shared
+// sub-graphs cost once; the answer and the cycle count are the plain
+// walk's.
 int is_on_cycle(ObjectRef object);
+// The plain walk of every path, kept as the reference.
+int is_on_cycle_literal(ObjectRef object);
 void recursion_counter(std::int32_t mode, std::int32_t type);
 
 }  // namespace kv

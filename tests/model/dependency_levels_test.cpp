@@ -16,6 +16,24 @@ protected:
         ModelTest::SetUp();
         init_load_model();
     }
+    // A ladder where every rung uses both objects of the rung below.
+    struct Ladder {
+        ObjectRef bottom[2];
+        ObjectRef top;
+    };
+    static Ladder ladder(int rungs) {
+        Ladder l{{make_object(ModelType::PLANE), make_object(ModelType::PLANE)}, {}};
+        ObjectRef a = l.bottom[0], b = l.bottom[1];
+        for (int i = 0; i < rungs; ++i) {
+            const ObjectRef na = make_object(ModelType::PLANE), nb = make_object(ModelType::PLANE);
+            define(na, -2006, {a, b});
+            define(nb, -2006, {a, b});
+            a = na;
+            b = nb;
+        }
+        l.top = a;
+        return l;
+    }
     static void recompute(bool remembered) {
         reset_level_walks();
         if (remembered)
@@ -97,20 +115,25 @@ TEST_F(LevelsTest, DependsOnStopsAtReferencePlanesAndDeepNesting) {
 }
 
 TEST_F(LevelsTest, SharedSubGraphsAreMeasuredOnce) {
-    // A ladder where every rung uses both objects of the rung below: the plain
-    // walk would take 2^40 steps.
-    ObjectRef a = make_object(ModelType::PLANE), b = make_object(ModelType::PLANE);
-    for (int i = 0; i < 40; ++i) {
-        const ObjectRef na = make_object(ModelType::PLANE), nb = make_object(ModelType::PLANE);
-        define(na, -2006, {a, b});
-        define(nb, -2006, {a, b});
-        a = na;
-        b = nb;
-    }
+    // The plain walk of the ladder would take 2^40 steps.
+    const ObjectRef a = ladder(40).top;
     compute_object_levels();
     EXPECT_EQ(object_level(a), 40);
     EXPECT_EQ(level_state().maximum_level, 40);
     EXPECT_EQ(level_state().cycle_count, 0);
+}
+
+TEST_F(LevelsTest, ACycleSearchWalksSharedSubGraphsOnce) {
+    // The ladder again: the plain search would take 2^40 steps.
+    const Ladder l = ladder(40);
+    const ObjectRef a = l.top, a0 = l.bottom[0], b0 = l.bottom[1];
+    EXPECT_EQ(is_on_cycle(a), 0);
+    // The bottom rung tied back to the top: a cycle below every rung.
+    define(b0, -2006, {a});
+    const std::int32_t cycles = level_state().cycle_count;
+    EXPECT_EQ(is_on_cycle(a), 1);
+    EXPECT_EQ(is_on_cycle(a0), 0);
+    EXPECT_EQ(level_state().cycle_count, cycles + 1);
 }
 
 TEST_F(LevelsTest, RememberedWalkEqualsThePlainWalkOnRandomGraphs) {
@@ -152,6 +175,18 @@ TEST_F(LevelsTest, RememberedWalkEqualsThePlainWalkOnRandomGraphs) {
         }
         ASSERT_EQ(level_state().cycle_count, plain_cycles) << "round " << round;
         ASSERT_EQ(level_state().maximum_level, plain_max) << "round " << round;
+        // The cycle search from each object: the answer, the cycles counted
+        // and the busy marks left as the plain search leaves them.
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            const std::int32_t before = level_state().cycle_count;
+            const int plain_answer = is_on_cycle_literal(objects[i]);
+            const std::int32_t plain_counted = level_state().cycle_count - before;
+            std::vector<int> plain_busy;
+            for (const ObjectRef& o : objects) plain_busy.push_back(is_object_busy(o));
+            ASSERT_EQ(is_on_cycle(objects[i]), plain_answer) << "round " << round << " object " << i;
+            ASSERT_EQ(level_state().cycle_count - before - plain_counted, plain_counted);
+            for (std::size_t k = 0; k < objects.size(); ++k) ASSERT_EQ(is_object_busy(objects[k]), plain_busy[k]);
+        }
     }
 }
 
