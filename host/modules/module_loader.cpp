@@ -18,6 +18,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 namespace host {
 namespace fs = std::filesystem;
@@ -53,9 +55,20 @@ bool read_identity(const fs::path& file, Application& out) {
     out.size = static_cast<std::uintmax_t>(st.st_size);
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    out.content_hash = std::hash<std::string>{}(bytes.str());
+    // FNV-1a over the file read in pieces: a module of tens of megabytes
+    // (one built with debugging information) is never held whole.
+    std::uint64_t hash = 14695981039346656037ull;
+    std::vector<char> piece(1 << 16);
+    while (in) {
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const std::streamsize got = in.gcount();
+        for (std::streamsize i = 0; i < got; ++i) {
+            hash ^= static_cast<unsigned char>(piece[static_cast<std::size_t>(i)]);
+            hash *= 1099511628211ull;
+        }
+    }
+    if (in.bad()) return false;
+    out.content_hash = static_cast<std::size_t>(hash);
     return true;
 }
 
