@@ -190,8 +190,13 @@ void note_members_changed(const RegistryEntry& e) {
     if (e.name.type == ModelType::ARC) ++g_arc_definition_edits;
 }
 
+// Where changes of PLANE constructions are noted while someone listens.
+std::vector<ObjectRef>* g_plane_construction_log = nullptr;
+
 void note_construction_changed(const NameRecord& name) {
     if (name.type == ModelType::ARC) ++g_arc_definition_edits;
+    if (name.type == ModelType::PLANE && g_plane_construction_log != nullptr)
+        g_plane_construction_log->push_back(ObjectRef{name.model, name.serial, 0, 0, 0});
 }
 
 void release_members(RegistryEntry* e, SiteId site) {
@@ -263,6 +268,9 @@ void clear_registry_slot(std::int32_t slot) {
 
 std::uint64_t line_member_edits() { return g_line_member_edits; }
 std::uint64_t arc_definition_edits() { return g_arc_definition_edits; }
+
+void set_plane_construction_log(std::vector<ObjectRef>* log) { g_plane_construction_log = log; }
+std::vector<ObjectRef>* plane_construction_log() { return g_plane_construction_log; }
 
 void free_registry() {
     forget_raised_slots();
