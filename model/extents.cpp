@@ -162,6 +162,10 @@ void count_plane_rejections(std::int64_t n) {
     if (n > 0) state().counters.plane_rejected += n;
 }
 
+void count_plane_passes(std::int64_t n) {
+    if (n > 0) state().counters.plane_passed += n;
+}
+
 void list_object_extents() {
     for (std::int32_t slot = 1; slot <= registry_capacity(); ++slot) {
         const RegistryEntry* e = registry_entry(slot);

@@ -49,6 +49,8 @@ int plane_meets_extents(int option, ObjectRef a, ObjectRef b);
 // Notes `n` box-against-box tests answered "apart" that a caller settled
 // from the same boxes without asking.
 void count_plane_rejections(std::int64_t n);
+// The same for `n` tests answered "near".
+void count_plane_passes(std::int64_t n);
 void list_object_extents();
 
 // 1 when the segment p1-p2 passes within d of the axis line; *out is the

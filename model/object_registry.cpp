@@ -181,9 +181,22 @@ bool matches_filter(ModelType type, ModelType filter, bool curves_in_group) {
 // Edits of the member lists of LINE objects, for the caches of what lines
 // depend on (see line_member_edits).
 std::uint64_t g_line_member_edits = 0;
+// Edits of the member lists and constructions of ARC objects, for the
+// caches of which points end which arcs (see arc_definition_edits).
+std::uint64_t g_arc_definition_edits = 0;
 
 void note_members_changed(const RegistryEntry& e) {
     if (e.name.type == ModelType::LINE) ++g_line_member_edits;
+    if (e.name.type == ModelType::ARC) ++g_arc_definition_edits;
+}
+
+// Where changes of PLANE constructions are noted while someone listens.
+std::vector<ObjectRef>* g_plane_construction_log = nullptr;
+
+void note_construction_changed(const NameRecord& name) {
+    if (name.type == ModelType::ARC) ++g_arc_definition_edits;
+    if (name.type == ModelType::PLANE && g_plane_construction_log != nullptr)
+        g_plane_construction_log->push_back(ObjectRef{name.model, name.serial, 0, 0, 0});
 }
 
 void release_members(RegistryEntry* e, SiteId site) {
@@ -247,16 +260,22 @@ std::int32_t registry_free_slot() {
 
 void clear_registry_slot(std::int32_t slot) {
     ++g_line_member_edits;
+    ++g_arc_definition_edits;
     // The entry owns its member list: an emptied slot lets it go.
     if (table().valid_slot(slot) && table()[slot].members != nullptr) release_members(&table()[slot], 6024);
     table().clear_slot(slot);
 }
 
 std::uint64_t line_member_edits() { return g_line_member_edits; }
+std::uint64_t arc_definition_edits() { return g_arc_definition_edits; }
+
+void set_plane_construction_log(std::vector<ObjectRef>* log) { g_plane_construction_log = log; }
+std::vector<ObjectRef>* plane_construction_log() { return g_plane_construction_log; }
 
 void free_registry() {
     forget_raised_slots();
     ++g_line_member_edits;
+    ++g_arc_definition_edits;
     if (table().exists()) {
         for (std::int32_t s = 0; s <= table().capacity(); ++s) {
             mem_free(6024, table()[s].members);
@@ -348,6 +367,8 @@ int set_name_record(ObjectRef* ref, const NameRecord& record) {
     const std::int32_t slot = find_object_slot(*ref);
     ref->registry_hint = slot;
     if (slot < 0) return 0;
+    note_construction_changed(table()[slot].name);
+    note_construction_changed(record);
     table()[slot].name = record;
     note_loss(record.value_valid);
     index_slot(slot);
@@ -410,6 +431,7 @@ std::int32_t object_construction(ObjectRef ref) {
 int set_object_construction(ObjectRef ref, std::int32_t code) {
     RegistryEntry* e = entry_of(ref);
     if (e == nullptr) return 0;
+    note_construction_changed(e->name);
     e->name.construction = code;
     return 1;
 }
@@ -429,6 +451,7 @@ int get_registry_definition(ObjectRef ref, std::int32_t* construction, std::int3
 int set_registry_definition(ObjectRef ref, std::int32_t code, std::int32_t count) {
     RegistryEntry* e = entry_of(ref);
     if (e == nullptr) return 0;
+    note_construction_changed(e->name);
     e->name.construction = code;
     e->name.definition_count = count;
     return 1;
@@ -601,6 +624,7 @@ void clear_definition(ObjectRef ref) {
     RegistryEntry* e = entry_of(ref);
     if (e == nullptr) return;
     release_members(e, 6029);
+    note_construction_changed(e->name);
     e->name.construction = CONSTRUCTION_UNDEFINED;
     e->name.definition_count = 0;
 }

@@ -184,6 +184,14 @@ int next_dependent(ObjectRef ref, ModelType filter, ObjectRef* out, std::int32_t
 // changed (or a registry slot was emptied): a cache of what lines depend on
 // is current while the count stays.
 std::uint64_t line_member_edits();
+// The same for the member lists and constructions of ARC objects: which
+// point objects end which arcs stays as it was while the count stays.
+std::uint64_t arc_definition_edits();
+// While a list is set, the construction of a PLANE object set, cleared or
+// rewritten is noted in it (by model and serial; the same plane may be
+// noted again). Null stops the noting.
+void set_plane_construction_log(std::vector<ObjectRef>* log);
+std::vector<ObjectRef>* plane_construction_log();
 
 // The dependents of the given type of every object at once, gathered in one
 // pass over the registry: for each parent (by model and serial) what

@@ -10,7 +10,9 @@
 // builders make.
 #include "constraints/curves/curves_tangent.h"
 
+#include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 #include "constraints/curves/curve_pairs.h"
@@ -52,7 +54,8 @@ void add_pair_skips(int counter, std::int64_t n) {
 // position, so that a stretch of pairs left untried is counted at once.
 class PairTally {
 public:
-    explicit PairTally(const CurveList& curves) : marked_(static_cast<std::size_t>(curves.count()) + 1, false) {
+    PairTally(const CurveList& curves, const ExtentPairs& boxes)
+        : boxes_(boxes), marked_(static_cast<std::size_t>(curves.count()) + 1, false) {
         upto_.assign(static_cast<std::size_t>(curves.count()) + 1, Counts{});
         for (std::int32_t p = 1; p <= curves.count(); ++p) {
             Counts c = upto_[static_cast<std::size_t>(p - 1)];
@@ -67,6 +70,12 @@ public:
             }
             upto_[static_cast<std::size_t>(p)] = c;
         }
+        for (std::int32_t hub = 1; hub <= boxes.hub_count(); ++hub) {
+            std::vector<std::int64_t> marked{0};
+            for (const std::int32_t p : boxes.hub_members(hub))
+                marked.push_back(marked.back() + (marked_[static_cast<std::size_t>(p)] ? 1 : 0));
+            hub_marked_.push_back(std::move(marked));
+        }
     }
 
     // The pairs of the curve at `position` (a LINE or an ARC) with the
@@ -78,8 +87,24 @@ public:
         const Counts& hi = upto_[static_cast<std::size_t>(last)];
         const Counts& lo = upto_[static_cast<std::size_t>(first - 1)];
         const std::int64_t lines = hi[0] - lo[0], marked_lines = hi[1] - lo[1];
-        const std::int64_t arcs = hi[2] - lo[2], marked_arcs = hi[3] - lo[3];
+        std::int64_t arcs = hi[2] - lo[2], marked_arcs = hi[3] - lo[3];
         const bool marked = marked_[static_cast<std::size_t>(position)];
+        const std::int32_t hub = boxes_.hub_of(position);
+        if (kind == ModelType::ARC && hub != 0) {
+            // The members of the own hub among them passed the prefilter and
+            // were turned down for centres no distance apart, unless one of
+            // the two carries the feature mark.
+            const std::vector<std::int32_t>& members = boxes_.hub_members(hub);
+            const std::vector<std::int64_t>& upto = hub_marked_[static_cast<std::size_t>(hub - 1)];
+            const auto a = std::lower_bound(members.begin(), members.end(), first) - members.begin();
+            const auto b = std::upper_bound(members.begin(), members.end(), last) - members.begin();
+            const std::int64_t in_hub = b - a;
+            const std::int64_t marked_in_hub = upto[static_cast<std::size_t>(b)] - upto[static_cast<std::size_t>(a)];
+            arcs -= in_hub;
+            marked_arcs -= marked_in_hub;
+            add_pair_skips(4, marked ? in_hub : marked_in_hub);
+            if (!marked) count_plane_passes(in_hub - marked_in_hub);
+        }
         std::int64_t refused = 0;
         if (kind == ModelType::LINE) {
             add_pair_skips(1, marked ? arcs : marked_arcs);
@@ -94,8 +119,72 @@ public:
 
 private:
     using Counts = std::array<std::int64_t, 4>;  // lines, marked lines, arcs, marked arcs
-    std::vector<Counts> upto_;                   // by position; slot 0 all zero
+    const ExtentPairs& boxes_;
+    std::vector<Counts> upto_;  // by position; slot 0 all zero
     std::vector<bool> marked_;
+    std::vector<std::vector<std::int64_t>> hub_marked_;  // by hub - 1: marked members before each member
+};
+
+// Which members of each hub end on which point objects, for the pairs of a
+// hub that share an end (the only ones of a hub its touch test may pass).
+// Read again, hub by hub, once arcs have been given other members or
+// constructions since the last reading.
+class HubEnds {
+public:
+    HubEnds(const CurveList& curves, const ExtentPairs& boxes)
+        : curves_(curves),
+          boxes_(boxes),
+          read_at_(static_cast<std::size_t>(boxes.hub_count()), 0),
+          ends_(static_cast<std::size_t>(boxes.hub_count())) {}
+
+    // The members of the position's hub after `after` that share an end
+    // with it, ascending.
+    std::vector<std::int32_t> partners(std::int32_t position, std::int32_t after) {
+        std::vector<std::int32_t> out;
+        const std::int32_t hub = boxes_.hub_of(position);
+        ObjectRef a1, a2;
+        if (hub == 0 || !ends_of(curves_.at(position), &a1, &a2)) return out;
+        const auto& ends = read(hub);
+        for (const ObjectRef& end : {a1, a2}) {
+            const auto it = ends.find(end.serial);
+            if (it == ends.end()) continue;
+            for (const std::int32_t p : it->second)
+                if (p > after && p != position) out.push_back(p);
+        }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
+
+private:
+    using Ends = std::unordered_map<std::int32_t, std::vector<std::int32_t>>;  // end serial -> members
+
+    // Both end points, as the touch test reads them: none unless both are there.
+    static bool ends_of(ObjectRef arc, ObjectRef* e1, ObjectRef* e2) {
+        return arc_end_points(arc, e1, e2) == 1 && e1->serial != 0 && e2->serial != 0;
+    }
+
+    const Ends& read(std::int32_t hub) {
+        const auto at = static_cast<std::size_t>(hub - 1);
+        const std::uint64_t edits = arc_definition_edits() + 1;
+        if (read_at_[at] != edits) {
+            Ends& ends = ends_[at];
+            ends.clear();
+            for (const std::int32_t p : boxes_.hub_members(hub)) {
+                ObjectRef e1, e2;
+                if (!ends_of(curves_.at(p), &e1, &e2)) continue;
+                ends[e1.serial].push_back(p);
+                if (e2.serial != e1.serial) ends[e2.serial].push_back(p);
+            }
+            read_at_[at] = edits;
+        }
+        return ends_[at];
+    }
+
+    const CurveList& curves_;
+    const ExtentPairs& boxes_;
+    std::vector<std::uint64_t> read_at_;  // the edit count + 1 at the last reading, 0 for never
+    std::vector<Ends> ends_;
 };
 
 // The curve at `position` (of the given kind) handed to its builder with
@@ -112,7 +201,7 @@ std::int32_t build_pair(ObjectRef a, ModelType kind, ObjectRef b) {
 // the curve's are handed to a builder; the stretches between them pass the
 // gate and are counted in one go.
 std::int32_t near_pairs_from(std::int32_t position, const CurveList& curves, const ExtentPairs& boxes,
-                             const PairTally& tally) {
+                             const PairTally& tally, HubEnds& hub_ends) {
     const ObjectRef a = curves.at(position);
     const ModelType kind = object_type(a);
     if (kind != ModelType::LINE && kind != ModelType::ARC) return 0;
@@ -133,11 +222,25 @@ std::int32_t near_pairs_from(std::int32_t position, const CurveList& curves, con
     // untried.
     const std::vector<std::int32_t> near =
         kind == ModelType::LINE ? boxes.near_arcs_after(position) : boxes.near_after(position);
-    for (const std::int32_t j : near) {
+    // The members of the own hub (none in `near`) that share an end with
+    // the curve, read again after a builder has changed an arc.
+    const bool in_hub = boxes.hub_of(position) != 0;
+    std::vector<std::int32_t> partners = hub_ends.partners(position, position);
+    std::uint64_t edits = arc_definition_edits();
+    std::size_t n = 0, h = 0;
+    for (;;) {
+        const bool from_near = n < near.size() && (h == partners.size() || near[n] < partners[h]);
+        if (!from_near && h == partners.size()) break;
+        const std::int32_t j = from_near ? near[n++] : partners[h++];
         if (pass_untried(j - 1)) return made;
         made += build_pair(a, kind, curves.at(j));
         next = j + 1;
         if (check_loop_break(gate) != 0) return made;
+        if (in_hub && arc_definition_edits() != edits) {
+            partners = hub_ends.partners(position, j);
+            h = 0;
+            edits = arc_definition_edits();
+        }
     }
     pass_untried(curves.count());
     return made;
@@ -161,10 +264,11 @@ std::int32_t constrain_curves_tangent(const CurveList& curves) {
     const DimensionsByPoint dimensions;
     ExtentPairs boxes;
     const bool boxed = boxes.build(curves);
-    const PairTally tally(curves);
+    const PairTally tally(curves, boxes);
+    HubEnds hub_ends(curves, boxes);
     std::int32_t made = 0;
     for (std::int32_t i = 1; i < curves.count(); ++i) {
-        made += boxed ? near_pairs_from(i, curves, boxes, tally) : constrain_tangent_pairs_from(i, curves);
+        made += boxed ? near_pairs_from(i, curves, boxes, tally, hub_ends) : constrain_tangent_pairs_from(i, curves);
         if (check_loop_break(kPositionGate) != 0) break;
     }
     return made;

@@ -65,7 +65,10 @@ PlaneChainState& state() {
 
 bool same(ObjectRef a, ObjectRef b) { return a.serial != 0 && a.model == b.model && a.serial == b.serial; }
 
+std::uint64_t& origin_edits();
+
 void set_origin(PartOrigin* o, ObjectRef point, ObjectRef p1, ObjectRef p2, ObjectRef p3) {
+    ++origin_edits();
     o->point = point;
     const bool planes = object_type(p1) == ModelType::PLANE && object_type(p2) == ModelType::PLANE &&
                         object_type(p3) == ModelType::PLANE;
@@ -153,16 +156,70 @@ struct OriginScan {
     std::vector<ObjectRef> deciding;
 };
 
+// The classes of planes the origin scan tells apart: turned or carried
+// planes, undefined planes that are origin planes, other undefined planes;
+// planes of any other construction the scan passes by.
+enum OriginScanClass : int { kTurnedOrCarried = 0, kUndefinedOrigin = 1, kUndefinedOther = 2 };
+
+int origin_scan_class(ObjectRef plane) {
+    const std::int32_t code = object_construction(plane);
+    if (code == PLANE_TURNED || code == PLANE_CARRIED) return kTurnedOrCarried;
+    if (code != CONSTRUCTION_UNDEFINED) return -1;
+    return is_origin_plane(plane) == 1 ? kUndefinedOrigin : kUndefinedOther;
+}
+
+// Moves whenever what makes a plane an origin plane may have changed: the
+// part origins, or a model's reference planes.
+std::uint64_t& origin_edits() {
+    static std::uint64_t edits = 0;
+    return edits;
+}
+
+std::uint64_t origin_classes_version() {
+    std::uint64_t h = origin_edits() * 0x9E3779B97F4A7C15ull;
+    const auto& models = model_table_state().table;
+    if (!models.exists()) return h;
+    for (std::int32_t slot = 1; slot <= models.capacity(); ++slot) {
+        const ModelRecord& m = models[slot];
+        if (m.model <= 0) continue;
+        for (const std::int32_t v : {m.model, m.ref_plane_x, m.ref_plane_y, m.ref_plane_z})
+            h = (h ^ static_cast<std::uint64_t>(static_cast<std::uint32_t>(v))) * 0x100000001B3ull;
+    }
+    return h;
+}
+
 // The planes a scan for planes parallel to p visits, in registry order: all
-// of them, or the index's candidates when it is built (every parallel plane
-// is among them; the scan tests each as the full walk does).
+// of them, or, when the index is built, those of them that can decide the
+// scan: every turned or carried plane and every undefined origin plane that
+// may be parallel, and the first undefined plane that is parallel. Every
+// plane left out is one the scan passes by without a change.
 template <typename Visit>
 void visit_planes_for(const PlaneValue& p, Visit&& visit) {
     PlaneDirectionIndex& index = state().directions;
+    const double tol = geometry_tolerances().angle_sine;
     if (index.built()) {
-        if (const auto candidates = index.parallel_candidates(p.direction, geometry_tolerances().angle_sine)) {
-            for (const ObjectRef& plane : *candidates)
-                if (!visit(plane)) return;
+        ObjectRef first_undefined;
+        const unsigned undefined = (1U << kUndefinedOrigin) | (1U << kUndefinedOther);
+        const bool answered = index.visit_parallel(p.direction, tol, undefined, [&](ObjectRef plane) {
+            if (!parallel(p, plane)) return true;
+            first_undefined = plane;
+            return false;
+        });
+        if (answered) {
+            bool undefined_due = first_undefined.serial != 0;
+            bool go_on = true;
+            const unsigned deciding = (1U << kTurnedOrCarried) | (1U << kUndefinedOrigin);
+            index.visit_parallel(p.direction, tol, deciding, [&](ObjectRef plane) {
+                if (undefined_due && first_undefined.registry_hint <= plane.registry_hint) {
+                    undefined_due = false;
+                    go_on = visit(first_undefined);
+                    if (!go_on) return false;
+                    if (first_undefined.registry_hint == plane.registry_hint) return true;
+                }
+                go_on = visit(plane);
+                return go_on;
+            });
+            if (go_on && undefined_due) visit(first_undefined);
             return;
         }
     }
@@ -281,6 +338,7 @@ void set_second_origin(ObjectRef point, ObjectRef plane1, ObjectRef plane2, Obje
 }
 
 void clear_part_origins() {
+    ++origin_edits();
     PlaneChainState& s = state();
     s.first = PartOrigin{};
     s.second = PartOrigin{};
@@ -449,7 +507,8 @@ OriginPlaneWalkScope::OriginPlaneWalkScope(PlaneWalk walk) {
     if (state().walk_scoped) return;
     owner_ = true;
     state().walk_scoped = true;
-    if (walk == PlaneWalk::Indexed) state().directions.build(geometry_tolerances().angle_sine);
+    if (walk == PlaneWalk::Indexed)
+        state().directions.build(geometry_tolerances().angle_sine, origin_scan_class, origin_classes_version);
 }
 
 OriginPlaneWalkScope::~OriginPlaneWalkScope() {

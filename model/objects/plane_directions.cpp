@@ -31,6 +31,19 @@ bool still_at_slot(ObjectRef ref) {
     return now.model == ref.model && now.serial == ref.serial && object_type(now) == ModelType::PLANE;
 }
 
+bool before(ObjectRef a, ObjectRef b) { return a.registry_hint < b.registry_hint; }
+
+// Files the plane into a list ascending by slot, once.
+void file_in_order(std::vector<ObjectRef>& list, ObjectRef plane) {
+    if (list.empty() || before(list.back(), plane)) {
+        list.push_back(plane);
+        return;
+    }
+    const auto at = std::lower_bound(list.begin(), list.end(), plane, before);
+    if (at == list.end() || at->registry_hint != plane.registry_hint || at->serial != plane.serial)
+        list.insert(at, plane);
+}
+
 }  // namespace
 
 std::size_t PlaneDirectionIndex::CellHash::operator()(const Cell& c) const {
@@ -41,34 +54,40 @@ std::size_t PlaneDirectionIndex::CellHash::operator()(const Cell& c) const {
 }
 
 void PlaneDirectionIndex::clear() {
+    if (built_ && plane_construction_log() == &changed_) set_plane_construction_log(nullptr);
     built_ = false;
-    planes_.clear();
-    always_.clear();
+    for (auto& list : always_) list.clear();
     cells_.clear();
     counters_.clear();
+    changed_.clear();
+    classify_ = nullptr;
+    version_ = nullptr;
 }
 
-void PlaneDirectionIndex::build(double tol) {
+void PlaneDirectionIndex::build(double tol, Classify classify, ClassesVersion version) {
     clear();
-    if (!std::isfinite(tol)) return;
+    if (!std::isfinite(tol) || !classify || !version) return;
     tol_ = tol;
     cell_ = std::max(tol, 0.0) + kDrift;
+    classify_ = std::move(classify);
+    version_ = std::move(version);
+    classes_at_ = version_();
     counters_ = serial_counters();
     std::int32_t cursor = 0;
     ObjectRef plane;
-    while (next_object_of_type(ModelType::PLANE, &cursor, &plane) == 1) add(plane);
+    while (next_object_of_type(ModelType::PLANE, &cursor, &plane) == 1) file(plane);
+    set_plane_construction_log(&changed_);
     built_ = true;
 }
 
-void PlaneDirectionIndex::add(ObjectRef plane) {
-    const auto position = static_cast<std::int32_t>(planes_.size());
-    planes_.push_back(plane);
+// Files the plane under its cell and its class now. An entry filed before
+// under another class stays until a visit finds it out of date.
+void PlaneDirectionIndex::file(ObjectRef plane) {
+    const int c = classify_(plane);
+    if (c < 0 || c >= kClasses) return;
     const std::optional<Vec3> unit = unit_of(stored_plane(plane).direction);
-    if (!unit) {
-        always_.push_back(position);
-        return;
-    }
-    cells_[cell_of(*unit)].push_back(position);
+    Lists& lists = unit ? cells_[cell_of(*unit)] : always_;
+    file_in_order(lists[static_cast<std::size_t>(c)], plane);
 }
 
 PlaneDirectionIndex::Cell PlaneDirectionIndex::cell_of(Vec3 unit) const {
@@ -88,52 +107,104 @@ std::vector<std::pair<std::int32_t, std::int32_t>> PlaneDirectionIndex::serial_c
     return out;
 }
 
-// Planes registered since the last look: every new object takes the next
-// serial of its model.
-void PlaneDirectionIndex::catch_up() {
-    const auto now = serial_counters();
-    if (now == counters_) return;
-    for (const auto& [model, next] : now) {
-        std::int32_t from = 1;
-        for (const auto& [old_model, old_next] : counters_)
-            if (old_model == model) from = old_next;
-        for (std::int32_t serial = from; serial < next; ++serial) {
-            ObjectRef ref{model, serial, 0, 0, 0};
-            const std::int32_t slot = find_object_slot(ref);
-            if (slot < 0) continue;
-            ref = object_ref_at_slot(slot);
-            if (object_type(ref) == ModelType::PLANE) add(ref);
-        }
-    }
-    counters_ = now;
+// Every plane filed again under its class now.
+void PlaneDirectionIndex::classify_again() {
+    for (auto& list : always_) list.clear();
+    cells_.clear();
+    changed_.clear();
+    std::int32_t cursor = 0;
+    ObjectRef plane;
+    while (next_object_of_type(ModelType::PLANE, &cursor, &plane) == 1) file(plane);
+    classes_at_ = version_();
 }
 
-std::optional<std::vector<ObjectRef>> PlaneDirectionIndex::parallel_candidates(Vec3 direction, double tol) {
-    if (!built_ || !(tol <= tol_)) return std::nullopt;
+// Planes registered since the last look (every new object takes the next
+// serial of its model), and planes whose construction changed since.
+void PlaneDirectionIndex::catch_up() {
+    const auto now = serial_counters();
+    if (now != counters_) {
+        for (const auto& [model, next] : now) {
+            std::int32_t from = 1;
+            for (const auto& [old_model, old_next] : counters_)
+                if (old_model == model) from = old_next;
+            for (std::int32_t serial = from; serial < next; ++serial) {
+                ObjectRef ref{model, serial, 0, 0, 0};
+                const std::int32_t slot = find_object_slot(ref);
+                if (slot < 0) continue;
+                ref = object_ref_at_slot(slot);
+                if (object_type(ref) == ModelType::PLANE) file(ref);
+            }
+        }
+        counters_ = now;
+    }
+    if (version_() != classes_at_) {
+        classify_again();
+        return;
+    }
+    std::vector<ObjectRef> changed;
+    changed.swap(changed_);
+    for (ObjectRef ref : changed) {
+        const std::int32_t slot = find_object_slot(ref);
+        if (slot < 0) continue;
+        ref = object_ref_at_slot(slot);
+        if (object_type(ref) == ModelType::PLANE) file(ref);
+    }
+}
+
+bool PlaneDirectionIndex::visit_parallel(Vec3 direction, double tol, unsigned classes,
+                                         const std::function<bool(ObjectRef)>& visit) {
+    if (!built_ || !(tol <= tol_)) return false;
     const std::optional<Vec3> unit = unit_of(direction);
-    if (!unit) return std::nullopt;
+    if (!unit) return false;
     catch_up();
-    std::vector<std::int32_t> positions = always_;
+    // The lists of the wanted classes in the cells about both senses of the
+    // direction, and the list of normals of no length.
+    struct Head {
+        const std::vector<ObjectRef>* list;
+        std::size_t at;
+        int cls;
+    };
+    std::vector<Head> heads;
+    const auto take = [&](const Lists& lists) {
+        for (int c = 0; c < kClasses; ++c)
+            if ((classes >> c) & 1U && !lists[static_cast<std::size_t>(c)].empty())
+                heads.push_back(Head{&lists[static_cast<std::size_t>(c)], 0, c});
+    };
+    take(always_);
     for (const Vec3 u : {*unit, vec_scale(*unit, -1.0)}) {
         const Cell c = cell_of(u);
         for (std::int64_t dx = -1; dx <= 1; ++dx)
             for (std::int64_t dy = -1; dy <= 1; ++dy)
                 for (std::int64_t dz = -1; dz <= 1; ++dz) {
                     const auto it = cells_.find(Cell{c[0] + dx, c[1] + dy, c[2] + dz});
-                    if (it != cells_.end()) positions.insert(positions.end(), it->second.begin(), it->second.end());
+                    if (it != cells_.end()) take(it->second);
                 }
     }
-    std::vector<ObjectRef> out;
-    out.reserve(positions.size());
-    for (const std::int32_t p : positions) {
-        const ObjectRef ref = planes_[static_cast<std::size_t>(p)];
-        if (still_at_slot(ref)) out.push_back(ref);
+    // The two senses may share cells: a cell's lists are taken once.
+    std::sort(heads.begin(), heads.end(), [](const Head& a, const Head& b) { return a.list < b.list; });
+    heads.erase(std::unique(heads.begin(), heads.end(), [](const Head& a, const Head& b) { return a.list == b.list; }),
+                heads.end());
+    const auto later = [](const Head& a, const Head& b) {
+        return (*a.list)[a.at].registry_hint > (*b.list)[b.at].registry_hint;
+    };
+    std::make_heap(heads.begin(), heads.end(), later);
+    std::int32_t last_slot = -1;
+    while (!heads.empty()) {
+        std::pop_heap(heads.begin(), heads.end(), later);
+        Head& head = heads.back();
+        const ObjectRef ref = (*head.list)[head.at];
+        const int cls = head.cls;
+        if (++head.at < head.list->size())
+            std::push_heap(heads.begin(), heads.end(), later);
+        else
+            heads.pop_back();
+        if (ref.registry_hint == last_slot || !still_at_slot(ref)) continue;
+        // An entry filed under a class the plane has left.
+        if (classify_(ref) != cls) continue;
+        last_slot = ref.registry_hint;
+        if (!visit(ref)) break;
     }
-    std::sort(out.begin(), out.end(), [](ObjectRef a, ObjectRef b) { return a.registry_hint < b.registry_hint; });
-    out.erase(std::unique(out.begin(), out.end(),
-                          [](ObjectRef a, ObjectRef b) { return a.registry_hint == b.registry_hint; }),
-              out.end());
-    return out;
+    return true;
 }
 
 }  // namespace kv

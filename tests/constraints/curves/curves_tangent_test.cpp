@@ -11,6 +11,7 @@
 
 #include "constraints/contact/curve_contact.h"
 #include "constraints/curves/curve_pairs.h"
+#include "constraints/curves/extent_pairs.h"
 #include "constraints/driver/dimension_constraints.h"
 #include "dimensions/records/equal_links.h"
 #include "foundation/runtime/break_gates.h"
@@ -333,6 +334,50 @@ TEST_F(CurvesTangent, LinesThroughOnePointAreCountedAsTheFullWalkCountsThem) {
     set_option(kTouchExtentsOption, option);
     EXPECT_EQ(full.made, 1) << "the line touching the last circle";
     EXPECT_GT(full.refused, 0);
+    expect_same_pair_walk(near, full);
+}
+
+// Arcs about one centre (quarters from the axes and whole circles, whose
+// boxes all hold that centre, a few marked, two meeting at an end), arcs
+// about it that keep off the centre's box point, another such family, a
+// circle touching the largest arc from outside and a line touching one of
+// the circles: the walk that settles the pairs of one centre without their
+// builder makes and counts what the walk over every pair makes and counts.
+TEST_F(CurvesTangent, ArcsAboutOneCentreAreCountedAsTheFullWalkCountsThem) {
+    std::vector<kvtest::Groups> entities;
+    for (int i = 0; i < 30; ++i) {
+        const double r = 5.0 + i;
+        entities.push_back(i % 5 == 4 ? circle("H", "0", 100, 100, r) : kvtest::arc("H", "0", 100, 100, r, 0, 90));
+        if (i % 7 == 3) entities.push_back(kvtest::arc("K", "0", 100, 100, r + 0.5, 10, 80));
+        if (i % 6 == 1) entities.push_back(kvtest::arc("G", "0", 400, 100, r, 90, 180));
+    }
+    // Two arcs of one radius meeting at (100, 140).
+    entities.push_back(kvtest::arc("E", "0", 100, 100, 40, 90, 180));
+    entities.push_back(kvtest::arc("E", "0", 100, 100, 40, 180, 270));
+    // A circle touching the quarter of radius 34 at (134, 100).
+    entities.push_back(circle("T", "0", 139, 100, 5));
+    // A line touching the circle of radius 9 from above.
+    entities.push_back(line("L", "0", 90, 109, 110, 109));
+    const auto run = [&](bool every_pair) {
+        load_case(kvtest::entities_drawing(entities));
+        CurveList list;
+        collect_curves(list);
+        return walk_curve_pairs(list, every_pair, {3, 7, 30});
+    };
+    const int option = option_enabled(kTouchExtentsOption);
+    const PairWalkOutcome full = run(true);
+    {
+        CurveList list;
+        collect_curves(list);
+        ExtentPairs boxes;
+        ASSERT_TRUE(boxes.build(list));
+        ASSERT_EQ(boxes.hub_count(), 2) << "the arcs from the axes about each centre";
+        EXPECT_GE(boxes.hub_members(1).size() + boxes.hub_members(2).size(), 30u);
+    }
+    const PairWalkOutcome near = run(false);
+    set_option(kTouchExtentsOption, option);
+    EXPECT_GT(full.passed, 400) << "pairs about one centre pass the prefilter";
+    EXPECT_GT(full.made, 0) << "a curve touching the family from outside";
     expect_same_pair_walk(near, full);
 }
 

@@ -356,5 +356,61 @@ TEST_F(OriginAngles, TheIndexedPlaneSearchLoadsWhatTheFullScanLoads) {
     EXPECT_EQ(indexed.nearest, full.nearest);
 }
 
+// Long lines through one point, their angles spread over a half turn so
+// densely that each has many neighbours parallel within the angle
+// tolerance, some drawn twice over a short stretch, with a few families of
+// parallel lines elsewhere: the origin-plane search that reaches only the
+// planes able to decide it (turned, carried and undefined origin planes,
+// and the first undefined plane) leaves the model, the values and the
+// counters as the scan of every plane.
+TEST_F(OriginAngles, LinesThroughOnePointLoadAsTheFullScanLoads) {
+    std::vector<kvtest::Groups> entities;
+    constexpr int kLines = 360;
+    for (int i = 0; i < kLines; ++i) {
+        const double a = std::numbers::pi * i / kLines;
+        const double c = 30.0 * std::cos(a), s = 30.0 * std::sin(a);
+        entities.push_back(line("", "0", 100 - c, 100 - s, 100 + c, 100 + s));
+        if (i % 40 == 7) entities.push_back(line("", "0", 100 + c, 100 + s, 100 + 1.5 * c, 100 + 1.5 * s));
+    }
+    for (int i = 0; i < 12; ++i) {
+        const double x = 200.0 + 30.0 * (i % 4), y = 40.0 * (i / 4);
+        const double slope = (25.0 + 10.0 * (i % 3)) * std::numbers::pi / 180.0;
+        entities.push_back(line("", "0", x, y, x + 10.0 * std::cos(slope), y + 10.0 * std::sin(slope)));
+    }
+    const std::string drawing = kvtest::part_drawing(entities);
+    struct Model {
+        std::vector<std::vector<std::int32_t>> objects;  // serial, type, construction, member serials
+        std::vector<double> values;
+        std::int32_t oblique = 0, nearest = 0;
+    };
+    const auto load_with = [&](PlaneWalk walk) {
+        Model m;
+        origin_plane_walk() = walk;
+        run_drawing(drawing, {}, [&m] {
+            for (std::int32_t slot = 1; slot <= registry_capacity(); ++slot) {
+                const ObjectRef ref = object_ref_at_slot(slot);
+                if (ref.serial <= 0) continue;
+                std::vector<std::int32_t> row{ref.serial, static_cast<std::int32_t>(object_type(ref)),
+                                              object_construction(ref)};
+                for (std::int32_t k = 1; k <= member_count(ref); ++k) row.push_back(get_member(k, ref).serial);
+                m.objects.push_back(row);
+                if (object_type(ref) == ModelType::DIMENSION) m.values.push_back(eval_value(ref).value);
+            }
+            m.oblique = get_counter(40);
+            m.nearest = get_counter(41);
+        });
+        origin_plane_walk() = PlaneWalk::Indexed;
+        return m;
+    };
+    const Model full = load_with(PlaneWalk::Full);
+    const Model indexed = load_with(PlaneWalk::Indexed);
+    ASSERT_GT(full.objects.size(), 1000u);
+    EXPECT_GT(full.oblique, 0) << "families of the drawing are given their angle";
+    EXPECT_EQ(indexed.objects, full.objects);
+    EXPECT_EQ(indexed.values, full.values);
+    EXPECT_EQ(indexed.oblique, full.oblique);
+    EXPECT_EQ(indexed.nearest, full.nearest);
+}
+
 }  // namespace
 }  // namespace kv
