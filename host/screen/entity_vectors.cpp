@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -995,6 +996,7 @@ bool left_out(const Database& db, ObjectId id, bool paper_space) {
 // drawn from: the entity's own change, the drawing's settings (layers,
 // styles, header) and the blocks it shows.
 struct EntityPiece {
+    std::uint64_t version = 0;  // see PicturePart
     std::uint64_t changed_at = 0;
     std::uint64_t settings_at = 0;
     std::uint64_t blocks_at = 0;
@@ -1013,7 +1015,12 @@ struct KeptPieces {
     // with room for as much, not grown step by step.
     std::size_t last_vectors[2] = {0, 0};
     std::size_t last_texts[2] = {0, 0};
+    // The parts of the last picture drawn for it alone.
+    std::deque<WorldPicture> scratch;
 };
+
+// The version of the next part drawn.
+std::uint64_t last_part_version = 0;
 
 KeptPieces& kept_pieces() {
     static KeptPieces kept;
@@ -1081,7 +1088,8 @@ WorldPicture draw_drawing_afresh(const Database& db, bool paper_space, const Ent
 // they were, in the drawing's order. Parts that share block pictures are
 // drawn every time, so that the primitives counted are those a whole
 // painting counts; a picture that reaches the limit is painted whole.
-WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLookFn& look) {
+void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn& look,
+                        const std::function<void(const PicturePart&)>& take) {
     ++paint_count;
     KeptPieces& kept = kept_pieces();
     if (kept.db != &db || kept.serial != db.serial()) {
@@ -1089,14 +1097,21 @@ WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLook
         kept.db = &db;
         kept.serial = db.serial();
     }
+    kept.scratch.clear();
     auto& pieces = kept.spaces[paper_space ? 1 : 0];
     if (pieces.size() > 2 * db.entities().size() + 1024) pieces.clear();  // parts of entities long gone
     const std::uint64_t settings_at = db.settings_changed_at();
-    const int space = paper_space ? 1 : 0;
-    WorldPicture out;
-    out.vectors.reserve(kept.last_vectors[space]);
-    out.texts.reserve(kept.last_texts[space]);
-    Painter painter(db, out);
+    // The parts are handed on once the whole picture is known to be within
+    // the limit. The kept pieces live in nodes that stay where they are.
+    std::vector<PicturePart> parts;
+    parts.reserve(db.entities().size());
+    WorldPicture* drawing = nullptr;
+    Painter painter(db, kept.scratch.emplace_back());
+    auto fresh_scratch = [&](ObjectId id) {
+        drawing = &kept.scratch.emplace_back();
+        painter.draw_into(*drawing);
+        parts.push_back({id, 0, drawing});
+    };
     std::size_t counted_kept = 0;
     for (ObjectId id : db.entities()) {
         if (left_out(db, id, paper_space)) continue;
@@ -1106,6 +1121,7 @@ WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLook
         const auto blocks_at = keepable(tags[0].value) ? shown_blocks_changed_at(db, tags, 0) : std::nullopt;
         if (!blocks_at) {
             pieces.erase(id);
+            fresh_scratch(id);
             painter.entity(id, ctx);
             continue;
         }
@@ -1113,29 +1129,48 @@ WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLook
         if (found != pieces.end() && found->second.changed_at == db.changed_at(id) &&
             found->second.settings_at == settings_at && found->second.blocks_at == *blocks_at &&
             found->second.highlight == ctx.highlight) {
-            append(out, found->second.picture);
+            parts.push_back({id, found->second.version, &found->second.picture});
             counted_kept += found->second.counted;
             continue;
         }
-        EntityPiece piece{db.changed_at(id), settings_at, *blocks_at, ctx.highlight, 0, {}};
+        EntityPiece piece{++last_part_version, db.changed_at(id), settings_at, *blocks_at, ctx.highlight, 0, {}};
         const std::size_t before = painter.counted();
         painter.took_block_picture();
         painter.draw_into(piece.picture);
         painter.entity(id, ctx);
-        painter.draw_into(out);
         piece.counted = painter.counted() - before;
-        append(out, piece.picture);
-        if (painter.took_block_picture())
+        if (painter.took_block_picture()) {
             pieces.erase(id);
-        else
-            pieces.insert_or_assign(id, std::move(piece));
+            parts.push_back({id, 0, &kept.scratch.emplace_back(std::move(piece.picture))});
+        } else {
+            auto placed = pieces.insert_or_assign(id, std::move(piece)).first;
+            parts.push_back({id, placed->second.version, &placed->second.picture});
+        }
     }
     if (counted_kept + painter.counted() >= kMaxPrimitives) {
         pieces.clear();  // parts drawn near the limit may be cut short
-        return draw_drawing_afresh(db, paper_space, look);
+        kept.scratch.clear();
+        const WorldPicture& whole = kept.scratch.emplace_back(draw_drawing_afresh(db, paper_space, look));
+        take(PicturePart{0, 0, &whole});
+        return;
     }
-    kept.last_vectors[space] = out.vectors.size();
-    kept.last_texts[space] = out.texts.size();
+    for (const PicturePart& part : parts) take(part);
+}
+
+WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLookFn& look) {
+    const int space = paper_space ? 1 : 0;
+    WorldPicture out;
+    out.vectors.reserve(kept_pieces().last_vectors[space]);
+    out.texts.reserve(kept_pieces().last_texts[space]);
+    bool whole = false;
+    draw_drawing_parts(db, paper_space, look, [&](const PicturePart& part) {
+        whole = part.id == 0;
+        append(out, *part.picture);
+    });
+    if (!whole) {
+        kept_pieces().last_vectors[space] = out.vectors.size();
+        kept_pieces().last_texts[space] = out.texts.size();
+    }
     return out;
 }
 
