@@ -135,8 +135,9 @@ struct ScreenState {
     // that has not changed since is that slide again.
     std::optional<SlideSource> slide_source;
     slides::Slide slide;
-    // The slide's file text, made when first asked for.
-    std::optional<std::string> slide_text;
+    // The slide's file text, made when first asked for, and what it was
+    // made from.
+    std::string slide_text;
     std::optional<SlideSource> text_source;
     KeptSlideLines slide_lines;
 };
@@ -805,7 +806,8 @@ SlideLines slide_lines_of(const ViewTransform& vt, const WorldPicture& part, dou
 // without end, the temporary vectors, and the filled areas. Each entity's
 // lines are kept and made again only when its part of the picture was
 // drawn again, or when the drawing or the view is another.
-std::string kept_slide_text(const ViewportConfig& vp, double w, double h) {
+// The text is written into `text`, whose room is reused.
+void kept_slide_text(const ViewportConfig& vp, double w, double h, std::string& text) {
     ScreenState& s = state();
     KeptSlideLines& kept = s.slide_lines;
     const Database& db = current_drawing();
@@ -836,7 +838,7 @@ std::string kept_slide_text(const ViewportConfig& vp, double w, double h) {
             }
             order.push_back(&lines);
         });
-    std::string text;
+    text.clear();
     text.reserve(kept.last_size);
     text += slides::kSlideFormatName;
     text += ' ';
@@ -856,15 +858,17 @@ std::string kept_slide_text(const ViewportConfig& vp, double w, double h) {
     for (const SlideLines* lines : order) text += lines->fills;
     text += "end\n";
     kept.last_size = text.size();
-    return text;
 }
 
-std::string slide_text_now() {
+void make_slide_text_into(std::string& text) {
     const ViewportConfig vp = current_viewport();
     const bool paper = paper_active();
-    if (paper && vp.id == 1) return slides::format_slide(paint_slide());  // the sheet and its viewports
+    if (paper && vp.id == 1) {
+        text = slides::format_slide(paint_slide());  // the sheet and its viewports
+        return;
+    }
     const auto [w, h] = viewport_pixels(state(), vp, paper);
-    return kept_slide_text(vp, w, h);
+    kept_slide_text(vp, w, h, text);
 }
 
 }  // namespace
@@ -881,10 +885,11 @@ const slides::Slide& make_slide() {
 const std::string& make_slide_text() {
     SlideSource source = current_slide_source();
     ScreenState& s = state();
-    if (s.slide_text && s.text_source && same_source(*s.text_source, source)) return *s.slide_text;
-    s.slide_text = slide_text_now();
+    if (s.text_source && same_source(*s.text_source, source)) return s.slide_text;
+    s.text_source.reset();
+    make_slide_text_into(s.slide_text);
     s.text_source = std::move(source);
-    return *s.slide_text;
+    return s.slide_text;
 }
 
 std::string screen_svg() {
