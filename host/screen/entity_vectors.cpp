@@ -1003,6 +1003,12 @@ struct EntityPiece {
     bool highlight = false;
     std::size_t counted = 0;  // the primitives the painter counted for it
     WorldPicture picture;
+    // What the entity's groups said of the blocks it shows when it was
+    // drawn; they hold while its own change and the settings stand (a block
+    // made, removed or renamed changes the settings): the BLOCK of a
+    // dimension's block (0 for none), and whether a dimension stands in it.
+    ObjectId block_begin = 0;
+    bool nested_dimensions = false;
 };
 
 // The parts kept from the last pictures of one drawing, per space. The
@@ -1017,6 +1023,8 @@ struct KeptPieces {
     std::size_t last_texts[2] = {0, 0};
     // The parts of the last picture drawn for it alone.
     std::deque<WorldPicture> scratch;
+    // The parts of the picture being made (room reused).
+    std::vector<PicturePart> parts;
 };
 
 // The version of the next part drawn.
@@ -1047,6 +1055,25 @@ std::optional<std::uint64_t> shown_blocks_changed_at(const Database& db, const d
         at = std::max(at, *inner);
     }
     return at;
+}
+
+// The shown block of a dimension's groups and whether a dimension stands in it.
+void note_shown_block(const Database& db, const dxf::TagList& tags, EntityPiece& piece) {
+    if (tags.empty() || tags[0].value != "DIMENSION") return;
+    const DbBlock* block = db.find_block(dxf::first_value(tags, 2).value_or(""));
+    if (block == nullptr) return;
+    piece.block_begin = block->begin;
+    piece.nested_dimensions = std::any_of(block->contents.begin(), block->contents.end(), [&db](ObjectId sub) {
+        const dxf::TagList& sub_tags = db.tags(sub);
+        return !sub_tags.empty() && sub_tags[0].value == "DIMENSION";
+    });
+}
+
+// The latest change to the blocks a kept piece's entity shows, told from
+// what the piece noted while the entity and the settings stand as they were.
+std::optional<std::uint64_t> kept_blocks_changed_at(const Database& db, ObjectId id, const EntityPiece& piece) {
+    if (piece.nested_dimensions) return shown_blocks_changed_at(db, db.tags(id), 0);
+    return piece.block_begin == 0 ? 0 : db.changed_at(piece.block_begin);
 }
 
 void append(WorldPicture& out, const WorldPicture& part) {
@@ -1103,8 +1130,8 @@ void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn
     const std::uint64_t settings_at = db.settings_changed_at();
     // The parts are handed on once the whole picture is known to be within
     // the limit. The kept pieces live in nodes that stay where they are.
-    std::vector<PicturePart> parts;
-    parts.reserve(db.entities().size());
+    std::vector<PicturePart>& parts = kept.parts;
+    parts.clear();
     WorldPicture* drawing = nullptr;
     Painter painter(db, kept.scratch.emplace_back());
     auto fresh_scratch = [&](ObjectId id) {
@@ -1114,6 +1141,23 @@ void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn
     };
     std::size_t counted_kept = 0;
     for (ObjectId id : db.entities()) {
+        // A piece of an entity unchanged since it was drawn, with the
+        // settings as they were, was drawn for an entity shown in this
+        // space, of a type that is kept: only its look and its blocks are
+        // asked again.
+        auto found = pieces.find(id);
+        if (found != pieces.end() && found->second.changed_at == db.changed_at(id) &&
+            found->second.settings_at == settings_at) {
+            Context ctx;
+            if (!looked_at(look, id, ctx)) continue;
+            const EntityPiece& piece = found->second;
+            const auto blocks_at = kept_blocks_changed_at(db, id, piece);
+            if (blocks_at && *blocks_at == piece.blocks_at && piece.highlight == ctx.highlight) {
+                parts.push_back({id, piece.version, &piece.picture});
+                counted_kept += piece.counted;
+                continue;
+            }
+        }
         if (left_out(db, id, paper_space)) continue;
         Context ctx;
         if (!looked_at(look, id, ctx)) continue;
@@ -1125,7 +1169,7 @@ void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn
             painter.entity(id, ctx);
             continue;
         }
-        auto found = pieces.find(id);
+        found = pieces.find(id);
         if (found != pieces.end() && found->second.changed_at == db.changed_at(id) &&
             found->second.settings_at == settings_at && found->second.blocks_at == *blocks_at &&
             found->second.highlight == ctx.highlight) {
@@ -1134,6 +1178,7 @@ void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn
             continue;
         }
         EntityPiece piece{++last_part_version, db.changed_at(id), settings_at, *blocks_at, ctx.highlight, 0, {}};
+        note_shown_block(db, tags, piece);
         const std::size_t before = painter.counted();
         painter.took_block_picture();
         painter.draw_into(piece.picture);

@@ -112,7 +112,8 @@ struct KeptSlideLines {
     double width = 0;
     double height = 0;
     std::unordered_map<ObjectId, SlideLines> parts;
-    std::size_t last_size = 0;  // of the last text made
+    std::size_t last_size = 0;             // of the last text made
+    std::vector<const SlideLines*> order;  // of the text being made (room reused)
 };
 
 struct ScreenState {
@@ -123,7 +124,7 @@ struct ScreenState {
     short synced_cvport = -1;
     bool synced_paper = false;
     std::map<short, std::vector<WorldVector>> temporary;
-    std::map<ObjectId, EntityLook> looks;
+    std::unordered_map<ObjectId, EntityLook> looks;
     std::uint32_t looks_serial = 0;
     // Counts the changes to the looks and the temporary vectors.
     std::uint64_t shown_changes = 0;
@@ -295,7 +296,7 @@ void install(std::vector<ViewportConfig> viewports, bool paper, double width, do
     s.synced_paper = paper;
 }
 
-const std::map<ObjectId, EntityLook>& looks() {
+const std::unordered_map<ObjectId, EntityLook>& looks() {
     auto& s = state();
     // Looks belong to one drawing; a new drawing starts plain.
     if (s.looks_serial != current_drawing().serial()) {
@@ -813,12 +814,13 @@ void kept_slide_text(const ViewportConfig& vp, double w, double h, std::string& 
     const Database& db = current_drawing();
     if (kept.db != &db || kept.serial != db.serial() || !same_view(kept.view, vp) || kept.width != w ||
         kept.height != h) {
-        kept = KeptSlideLines{&db, db.serial(), vp, w, h, {}, kept.last_size};
+        kept = KeptSlideLines{&db, db.serial(), vp, w, h, {}, kept.last_size, {}};
     }
     if (kept.parts.size() > 2 * db.entities().size() + 1024) kept.parts.clear();  // lines of entities long gone
     const ViewTransform vt(vp.centre, vp.height, vp.direction, w, h);
     const auto& look_map = looks();
-    std::vector<const SlideLines*> order;
+    std::vector<const SlideLines*>& order = kept.order;
+    order.clear();
     std::deque<SlideLines> drawn_alone;
     draw_drawing_parts(
         db, false,
