@@ -790,10 +790,13 @@ void put_fill_lines(std::string& out, const ScreenFill& fill) {
 
 // One part of the drawing's picture as the slide's lines in a w x h viewport.
 SlideLines slide_lines_of(const ViewTransform& vt, const WorldPicture& part, double w, double h) {
+    // About as long as a vector's line in a viewport of a few thousand units.
+    constexpr std::size_t kVectorLineLength = 24;
     SlideLines lines;
-    std::vector<ScreenSegment> segments;
-    segments.reserve(part.vectors.size());
+    static std::vector<ScreenSegment> segments;  // room reused; the host draws on one thread
+    segments.clear();
     for (const WorldVector& v : part.vectors) add_segment(vt, v, segments);
+    lines.vectors.reserve(segments.size() * kVectorLineLength);
     put_vector_lines(lines.vectors, segments);
     segments.clear();
     for (const WorldRay& r : part.rays) add_ray(vt, r, segments);
@@ -1000,7 +1003,11 @@ static int redraw_body(const ads_name ent, int mode) {
     const ObjectId id = entity_of(ent);
     if (id == 0 || mode < 1 || mode > 4) return RTERROR;
     looks();
-    EntityLook& look = state().looks[id];
+    auto& look_map = state().looks;
+    // An entity without a look of its own shows plainly: making it plain
+    // again adds none.
+    if ((mode == 1 || mode == 4) && look_map.find(id) == look_map.end()) return RTNORM;
+    EntityLook& look = look_map[id];
     const EntityLook before = look;
     switch (mode) {
         case 1: look.hidden = false; break;
