@@ -91,6 +91,8 @@ public:
     void draw_into(WorldPicture& out) { out_ = &out; }
     // The primitives counted so far against kMaxPrimitives.
     std::size_t counted() const { return total_; }
+    // Counts primitives drawn elsewhere (kept parts of the same picture).
+    void count(std::size_t primitives) { total_ += primitives; }
     // Whether a block picture was made or reused since the last call: such
     // a picture is shared between the entities that show the block.
     bool took_block_picture() { return std::exchange(took_block_picture_, false); }
@@ -1023,8 +1025,6 @@ struct KeptPieces {
     std::size_t last_texts[2] = {0, 0};
     // The parts of the last picture drawn for it alone.
     std::deque<WorldPicture> scratch;
-    // The parts of the picture being made (room reused).
-    std::vector<PicturePart> parts;
 };
 
 // The version of the next part drawn.
@@ -1114,7 +1114,11 @@ WorldPicture draw_drawing_afresh(const Database& db, bool paper_space, const Ent
 // the blocks it shows changed since it was drawn; the others are taken as
 // they were, in the drawing's order. Parts that share block pictures are
 // drawn every time, so that the primitives counted are those a whole
-// painting counts; a picture that reaches the limit is painted whole.
+// painting counts. The painter counts the kept parts too: a kept part is
+// taken only while the picture stays below the limit with it (it was drawn
+// whole and would be drawn the same); from the part that reaches the limit
+// on, the entities are drawn again as a whole painting cuts them, and those
+// parts are not kept.
 void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn& look,
                         const std::function<void(const PicturePart&)>& take) {
     ++paint_count;
@@ -1128,18 +1132,19 @@ void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn
     auto& pieces = kept.spaces[paper_space ? 1 : 0];
     if (pieces.size() > 2 * db.entities().size() + 1024) pieces.clear();  // parts of entities long gone
     const std::uint64_t settings_at = db.settings_changed_at();
-    // The parts are handed on once the whole picture is known to be within
-    // the limit. The kept pieces live in nodes that stay where they are.
-    std::vector<PicturePart>& parts = kept.parts;
-    parts.clear();
-    WorldPicture* drawing = nullptr;
     Painter painter(db, kept.scratch.emplace_back());
-    auto fresh_scratch = [&](ObjectId id) {
-        drawing = &kept.scratch.emplace_back();
-        painter.draw_into(*drawing);
-        parts.push_back({id, 0, drawing});
+    auto draw_alone = [&](ObjectId id, const Context& ctx) {
+        WorldPicture& part = kept.scratch.emplace_back();
+        painter.draw_into(part);
+        painter.entity(id, ctx);
+        take(PicturePart{id, 0, &part});
     };
-    std::size_t counted_kept = 0;
+    auto take_kept = [&](ObjectId id, const EntityPiece& piece) {
+        if (painter.counted() + piece.counted >= kMaxPrimitives) return false;
+        painter.count(piece.counted);
+        take(PicturePart{id, piece.version, &piece.picture});
+        return true;
+    };
     for (ObjectId id : db.entities()) {
         // A piece of an entity unchanged since it was drawn, with the
         // settings as they were, was drawn for an entity shown in this
@@ -1152,9 +1157,8 @@ void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn
             if (!looked_at(look, id, ctx)) continue;
             const EntityPiece& piece = found->second;
             const auto blocks_at = kept_blocks_changed_at(db, id, piece);
-            if (blocks_at && *blocks_at == piece.blocks_at && piece.highlight == ctx.highlight) {
-                parts.push_back({id, piece.version, &piece.picture});
-                counted_kept += piece.counted;
+            if (blocks_at && *blocks_at == piece.blocks_at && piece.highlight == ctx.highlight &&
+                take_kept(id, piece)) {
                 continue;
             }
         }
@@ -1165,16 +1169,13 @@ void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn
         const auto blocks_at = keepable(tags[0].value) ? shown_blocks_changed_at(db, tags, 0) : std::nullopt;
         if (!blocks_at) {
             pieces.erase(id);
-            fresh_scratch(id);
-            painter.entity(id, ctx);
+            draw_alone(id, ctx);
             continue;
         }
         found = pieces.find(id);
         if (found != pieces.end() && found->second.changed_at == db.changed_at(id) &&
             found->second.settings_at == settings_at && found->second.blocks_at == *blocks_at &&
-            found->second.highlight == ctx.highlight) {
-            parts.push_back({id, found->second.version, &found->second.picture});
-            counted_kept += found->second.counted;
+            found->second.highlight == ctx.highlight && take_kept(id, found->second)) {
             continue;
         }
         EntityPiece piece{++last_part_version, db.changed_at(id), settings_at, *blocks_at, ctx.highlight, 0, {}};
@@ -1184,22 +1185,17 @@ void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn
         painter.draw_into(piece.picture);
         painter.entity(id, ctx);
         piece.counted = painter.counted() - before;
-        if (painter.took_block_picture()) {
-            pieces.erase(id);
-            parts.push_back({id, 0, &kept.scratch.emplace_back(std::move(piece.picture))});
+        const bool shares_block_pictures = painter.took_block_picture();
+        if (shares_block_pictures) pieces.erase(id);
+        if (shares_block_pictures || painter.counted() >= kMaxPrimitives) {
+            // A part the limit may have cut short is not kept either: the
+            // entity's last whole part stays for a picture with room for it.
+            take(PicturePart{id, 0, &kept.scratch.emplace_back(std::move(piece.picture))});
         } else {
             auto placed = pieces.insert_or_assign(id, std::move(piece)).first;
-            parts.push_back({id, placed->second.version, &placed->second.picture});
+            take(PicturePart{id, placed->second.version, &placed->second.picture});
         }
     }
-    if (counted_kept + painter.counted() >= kMaxPrimitives) {
-        pieces.clear();  // parts drawn near the limit may be cut short
-        kept.scratch.clear();
-        const WorldPicture& whole = kept.scratch.emplace_back(draw_drawing_afresh(db, paper_space, look));
-        take(PicturePart{0, 0, &whole});
-        return;
-    }
-    for (const PicturePart& part : parts) take(part);
 }
 
 WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLookFn& look) {
@@ -1207,15 +1203,9 @@ WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLook
     WorldPicture out;
     out.vectors.reserve(kept_pieces().last_vectors[space]);
     out.texts.reserve(kept_pieces().last_texts[space]);
-    bool whole = false;
-    draw_drawing_parts(db, paper_space, look, [&](const PicturePart& part) {
-        whole = part.id == 0;
-        append(out, *part.picture);
-    });
-    if (!whole) {
-        kept_pieces().last_vectors[space] = out.vectors.size();
-        kept_pieces().last_texts[space] = out.texts.size();
-    }
+    draw_drawing_parts(db, paper_space, look, [&](const PicturePart& part) { append(out, *part.picture); });
+    kept_pieces().last_vectors[space] = out.vectors.size();
+    kept_pieces().last_texts[space] = out.texts.size();
     return out;
 }
 

@@ -99,8 +99,7 @@ WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLook
 WorldPicture draw_drawing_afresh(const Database& db, bool paper_space, const EntityLookFn& look = {});
 // One shown entity's part of a drawing's picture. A part taken as it was
 // last drawn keeps its `version`; a part drawn again gets a new one, never
-// given before in this process; 0 marks a part drawn for this picture only
-// (`id` is then 0 when the part is the whole picture).
+// given before in this process; 0 marks a part drawn for this picture only.
 struct PicturePart {
     ObjectId id = 0;
     std::uint64_t version = 0;
