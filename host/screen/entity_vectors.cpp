@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -90,6 +91,8 @@ public:
     void draw_into(WorldPicture& out) { out_ = &out; }
     // The primitives counted so far against kMaxPrimitives.
     std::size_t counted() const { return total_; }
+    // Counts primitives drawn elsewhere (kept parts of the same picture).
+    void count(std::size_t primitives) { total_ += primitives; }
     // Whether a block picture was made or reused since the last call: such
     // a picture is shared between the entities that show the block.
     bool took_block_picture() { return std::exchange(took_block_picture_, false); }
@@ -995,12 +998,19 @@ bool left_out(const Database& db, ObjectId id, bool paper_space) {
 // drawn from: the entity's own change, the drawing's settings (layers,
 // styles, header) and the blocks it shows.
 struct EntityPiece {
+    std::uint64_t version = 0;  // see PicturePart
     std::uint64_t changed_at = 0;
     std::uint64_t settings_at = 0;
     std::uint64_t blocks_at = 0;
     bool highlight = false;
     std::size_t counted = 0;  // the primitives the painter counted for it
     WorldPicture picture;
+    // What the entity's groups said of the blocks it shows when it was
+    // drawn; they hold while its own change and the settings stand (a block
+    // made, removed or renamed changes the settings): the BLOCK of a
+    // dimension's block (0 for none), and whether a dimension stands in it.
+    ObjectId block_begin = 0;
+    bool nested_dimensions = false;
 };
 
 // The parts kept from the last pictures of one drawing, per space. The
@@ -1013,7 +1023,12 @@ struct KeptPieces {
     // with room for as much, not grown step by step.
     std::size_t last_vectors[2] = {0, 0};
     std::size_t last_texts[2] = {0, 0};
+    // The parts of the last picture drawn for it alone.
+    std::deque<WorldPicture> scratch;
 };
+
+// The version of the next part drawn.
+std::uint64_t last_part_version = 0;
 
 KeptPieces& kept_pieces() {
     static KeptPieces kept;
@@ -1040,6 +1055,25 @@ std::optional<std::uint64_t> shown_blocks_changed_at(const Database& db, const d
         at = std::max(at, *inner);
     }
     return at;
+}
+
+// The shown block of a dimension's groups and whether a dimension stands in it.
+void note_shown_block(const Database& db, const dxf::TagList& tags, EntityPiece& piece) {
+    if (tags.empty() || tags[0].value != "DIMENSION") return;
+    const DbBlock* block = db.find_block(dxf::first_value(tags, 2).value_or(""));
+    if (block == nullptr) return;
+    piece.block_begin = block->begin;
+    piece.nested_dimensions = std::any_of(block->contents.begin(), block->contents.end(), [&db](ObjectId sub) {
+        const dxf::TagList& sub_tags = db.tags(sub);
+        return !sub_tags.empty() && sub_tags[0].value == "DIMENSION";
+    });
+}
+
+// The latest change to the blocks a kept piece's entity shows, told from
+// what the piece noted while the entity and the settings stand as they were.
+std::optional<std::uint64_t> kept_blocks_changed_at(const Database& db, ObjectId id, const EntityPiece& piece) {
+    if (piece.nested_dimensions) return shown_blocks_changed_at(db, db.tags(id), 0);
+    return piece.block_begin == 0 ? 0 : db.changed_at(piece.block_begin);
 }
 
 void append(WorldPicture& out, const WorldPicture& part) {
@@ -1080,8 +1114,13 @@ WorldPicture draw_drawing_afresh(const Database& db, bool paper_space, const Ent
 // the blocks it shows changed since it was drawn; the others are taken as
 // they were, in the drawing's order. Parts that share block pictures are
 // drawn every time, so that the primitives counted are those a whole
-// painting counts; a picture that reaches the limit is painted whole.
-WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLookFn& look) {
+// painting counts. The painter counts the kept parts too: a kept part is
+// taken only while the picture stays below the limit with it (it was drawn
+// whole and would be drawn the same); from the part that reaches the limit
+// on, the entities are drawn again as a whole painting cuts them, and those
+// parts are not kept.
+void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn& look,
+                        const std::function<void(const PicturePart&)>& take) {
     ++paint_count;
     KeptPieces& kept = kept_pieces();
     if (kept.db != &db || kept.serial != db.serial()) {
@@ -1089,16 +1128,40 @@ WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLook
         kept.db = &db;
         kept.serial = db.serial();
     }
+    kept.scratch.clear();
     auto& pieces = kept.spaces[paper_space ? 1 : 0];
     if (pieces.size() > 2 * db.entities().size() + 1024) pieces.clear();  // parts of entities long gone
     const std::uint64_t settings_at = db.settings_changed_at();
-    const int space = paper_space ? 1 : 0;
-    WorldPicture out;
-    out.vectors.reserve(kept.last_vectors[space]);
-    out.texts.reserve(kept.last_texts[space]);
-    Painter painter(db, out);
-    std::size_t counted_kept = 0;
+    Painter painter(db, kept.scratch.emplace_back());
+    auto draw_alone = [&](ObjectId id, const Context& ctx) {
+        WorldPicture& part = kept.scratch.emplace_back();
+        painter.draw_into(part);
+        painter.entity(id, ctx);
+        take(PicturePart{id, 0, &part});
+    };
+    auto take_kept = [&](ObjectId id, const EntityPiece& piece) {
+        if (painter.counted() + piece.counted >= kMaxPrimitives) return false;
+        painter.count(piece.counted);
+        take(PicturePart{id, piece.version, &piece.picture});
+        return true;
+    };
     for (ObjectId id : db.entities()) {
+        // A piece of an entity unchanged since it was drawn, with the
+        // settings as they were, was drawn for an entity shown in this
+        // space, of a type that is kept: only its look and its blocks are
+        // asked again.
+        auto found = pieces.find(id);
+        if (found != pieces.end() && found->second.changed_at == db.changed_at(id) &&
+            found->second.settings_at == settings_at) {
+            Context ctx;
+            if (!looked_at(look, id, ctx)) continue;
+            const EntityPiece& piece = found->second;
+            const auto blocks_at = kept_blocks_changed_at(db, id, piece);
+            if (blocks_at && *blocks_at == piece.blocks_at && piece.highlight == ctx.highlight &&
+                take_kept(id, piece)) {
+                continue;
+            }
+        }
         if (left_out(db, id, paper_space)) continue;
         Context ctx;
         if (!looked_at(look, id, ctx)) continue;
@@ -1106,36 +1169,43 @@ WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLook
         const auto blocks_at = keepable(tags[0].value) ? shown_blocks_changed_at(db, tags, 0) : std::nullopt;
         if (!blocks_at) {
             pieces.erase(id);
-            painter.entity(id, ctx);
+            draw_alone(id, ctx);
             continue;
         }
-        auto found = pieces.find(id);
+        found = pieces.find(id);
         if (found != pieces.end() && found->second.changed_at == db.changed_at(id) &&
             found->second.settings_at == settings_at && found->second.blocks_at == *blocks_at &&
-            found->second.highlight == ctx.highlight) {
-            append(out, found->second.picture);
-            counted_kept += found->second.counted;
+            found->second.highlight == ctx.highlight && take_kept(id, found->second)) {
             continue;
         }
-        EntityPiece piece{db.changed_at(id), settings_at, *blocks_at, ctx.highlight, 0, {}};
+        EntityPiece piece{++last_part_version, db.changed_at(id), settings_at, *blocks_at, ctx.highlight, 0, {}};
+        note_shown_block(db, tags, piece);
         const std::size_t before = painter.counted();
         painter.took_block_picture();
         painter.draw_into(piece.picture);
         painter.entity(id, ctx);
-        painter.draw_into(out);
         piece.counted = painter.counted() - before;
-        append(out, piece.picture);
-        if (painter.took_block_picture())
-            pieces.erase(id);
-        else
-            pieces.insert_or_assign(id, std::move(piece));
+        const bool shares_block_pictures = painter.took_block_picture();
+        if (shares_block_pictures) pieces.erase(id);
+        if (shares_block_pictures || painter.counted() >= kMaxPrimitives) {
+            // A part the limit may have cut short is not kept either: the
+            // entity's last whole part stays for a picture with room for it.
+            take(PicturePart{id, 0, &kept.scratch.emplace_back(std::move(piece.picture))});
+        } else {
+            auto placed = pieces.insert_or_assign(id, std::move(piece)).first;
+            take(PicturePart{id, placed->second.version, &placed->second.picture});
+        }
     }
-    if (counted_kept + painter.counted() >= kMaxPrimitives) {
-        pieces.clear();  // parts drawn near the limit may be cut short
-        return draw_drawing_afresh(db, paper_space, look);
-    }
-    kept.last_vectors[space] = out.vectors.size();
-    kept.last_texts[space] = out.texts.size();
+}
+
+WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLookFn& look) {
+    const int space = paper_space ? 1 : 0;
+    WorldPicture out;
+    out.vectors.reserve(kept_pieces().last_vectors[space]);
+    out.texts.reserve(kept_pieces().last_texts[space]);
+    draw_drawing_parts(db, paper_space, look, [&](const PicturePart& part) { append(out, *part.picture); });
+    kept_pieces().last_vectors[space] = out.vectors.size();
+    kept_pieces().last_texts[space] = out.texts.size();
     return out;
 }
 

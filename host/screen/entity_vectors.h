@@ -97,7 +97,20 @@ using EntityLookFn = std::function<EntityLook(ObjectId)>;
 WorldPicture draw_drawing(const Database& db, bool paper_space, const EntityLookFn& look = {});
 // The same picture with every entity drawn again.
 WorldPicture draw_drawing_afresh(const Database& db, bool paper_space, const EntityLookFn& look = {});
-// How many times draw_drawing has painted a drawing in this process (the
+// One shown entity's part of a drawing's picture. A part taken as it was
+// last drawn keeps its `version`; a part drawn again gets a new one, never
+// given before in this process; 0 marks a part drawn for this picture only.
+struct PicturePart {
+    ObjectId id = 0;
+    std::uint64_t version = 0;
+    const WorldPicture* picture = nullptr;
+};
+// draw_drawing's picture part by part, in the drawing's order: putting the
+// parts' vectors, fills, rays and texts one after another gives it. The
+// parts stay valid until the next picture of the drawing is made.
+void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn& look,
+                        const std::function<void(const PicturePart&)>& take);
+// How many times draw_drawing (or draw_drawing_parts) has painted a drawing in this process (the
 // host paints only when something looks at the screen; tests check it).
 std::uint64_t drawings_painted();
 

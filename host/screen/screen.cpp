@@ -14,11 +14,14 @@
 #include "host/sysvars/sysvar_table.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace host {
 namespace {
@@ -59,8 +62,8 @@ struct ScreenPicture {
 };
 
 // Everything a slide is painted from: the drawing as changed so far, the
-// viewports and their views, the looks of the entities and the temporary
-// vectors.
+// viewports and their views, and the looks of the entities and the
+// temporary vectors as they stood at a count of their changes.
 struct SlideSource {
     const Database* db = nullptr;
     std::uint32_t serial = 0;
@@ -71,8 +74,7 @@ struct SlideSource {
     double screen_height = 0;
     std::vector<ViewportConfig> tiled;
     std::vector<ViewportConfig> paper_viewports;
-    std::map<ObjectId, EntityLook> looks;
-    std::map<short, std::vector<WorldVector>> temporary;
+    std::uint64_t shown_changes = 0;
 };
 
 bool same_view(const ViewportConfig& a, const ViewportConfig& b) {
@@ -85,31 +87,34 @@ bool same_views(const std::vector<ViewportConfig>& a, const std::vector<Viewport
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), same_view);
 }
 
-bool same_vector(const WorldVector& a, const WorldVector& b) {
-    return a.from == b.from && a.to == b.to && a.colour == b.colour && a.highlight == b.highlight &&
-           a.text_box == b.text_box;
-}
-
-bool same_looks(const std::map<ObjectId, EntityLook>& a, const std::map<ObjectId, EntityLook>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-        return x.first == y.first && x.second.hidden == y.second.hidden && x.second.highlight == y.second.highlight;
-    });
-}
-
-bool same_temporary(const std::map<short, std::vector<WorldVector>>& a,
-                    const std::map<short, std::vector<WorldVector>>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-        return x.first == y.first &&
-               std::equal(x.second.begin(), x.second.end(), y.second.begin(), y.second.end(), same_vector);
-    });
-}
-
 bool same_source(const SlideSource& a, const SlideSource& b) {
     return a.db == b.db && a.serial == b.serial && a.changes == b.changes && a.paper == b.paper &&
            a.cvport == b.cvport && a.screen_width == b.screen_width && a.screen_height == b.screen_height &&
            same_views(a.tiled, b.tiled) && same_views(a.paper_viewports, b.paper_viewports) &&
-           same_looks(a.looks, b.looks) && same_temporary(a.temporary, b.temporary);
+           a.shown_changes == b.shown_changes;
 }
+
+// A viewport's slide file text kept entity by entity: each shown entity's
+// vectors, rays and filled polygons as the file's lines, made again only
+// for a part of the picture drawn again. They hold for one drawing seen
+// through one view.
+struct SlideLines {
+    std::uint64_t version = 0;  // of the picture's part (PicturePart)
+    std::string vectors;
+    std::string rays;
+    std::string fills;
+};
+
+struct KeptSlideLines {
+    const Database* db = nullptr;
+    std::uint32_t serial = 0;
+    ViewportConfig view;
+    double width = 0;
+    double height = 0;
+    std::unordered_map<ObjectId, SlideLines> parts;
+    std::size_t last_size = 0;             // of the last text made
+    std::vector<const SlideLines*> order;  // of the text being made (room reused)
+};
 
 struct ScreenState {
     std::vector<ViewportConfig> tiled;
@@ -119,8 +124,10 @@ struct ScreenState {
     short synced_cvport = -1;
     bool synced_paper = false;
     std::map<short, std::vector<WorldVector>> temporary;
-    std::map<ObjectId, EntityLook> looks;
+    std::unordered_map<ObjectId, EntityLook> looks;
     std::uint32_t looks_serial = 0;
+    // Counts the changes to the looks and the temporary vectors.
+    std::uint64_t shown_changes = 0;
     bool installing = false;  // the screen itself is setting CVPORT
     // The current drawing's opening views are still to be worked out: its
     // picture is painted only when something looks at the screen.
@@ -129,8 +136,11 @@ struct ScreenState {
     // that has not changed since is that slide again.
     std::optional<SlideSource> slide_source;
     slides::Slide slide;
-    // The slide's file text, made when first asked for.
-    std::optional<std::string> slide_text;
+    // The slide's file text, made when first asked for, and what it was
+    // made from.
+    std::string slide_text;
+    std::optional<SlideSource> text_source;
+    KeptSlideLines slide_lines;
 };
 
 ViewportConfig default_tiled() { return ViewportConfig{}; }
@@ -274,6 +284,7 @@ void install(std::vector<ViewportConfig> viewports, bool paper, double width, do
     s.screen_width = width > 0 ? width : 640.0;
     s.screen_height = height > 0 ? height : 480.0;
     s.temporary.clear();
+    ++s.shown_changes;
     s.installing = true;
     sysvar_put("TILEMODE", VarValue::of_short(paper ? 0 : 1));
     sysvar_put("CVPORT", VarValue::of_short(viewports.front().id));
@@ -285,12 +296,13 @@ void install(std::vector<ViewportConfig> viewports, bool paper, double width, do
     s.synced_paper = paper;
 }
 
-const std::map<ObjectId, EntityLook>& looks() {
+const std::unordered_map<ObjectId, EntityLook>& looks() {
     auto& s = state();
     // Looks belong to one drawing; a new drawing starts plain.
     if (s.looks_serial != current_drawing().serial()) {
         s.looks.clear();
         s.looks_serial = current_drawing().serial();
+        ++s.shown_changes;
     }
     return s.looks;
 }
@@ -397,6 +409,27 @@ void add_ray(const ViewTransform& vt, const WorldRay& r, std::vector<ScreenSegme
     add_segment(vt, {r.base + r.direction * t0, r.base + r.direction * t1, r.colour, r.highlight}, out);
 }
 
+// A filled area as the w x h viewport shows it: its rings cut to the
+// viewport, those left with fewer than three corners dropped.
+ScreenFill screen_fill(const ViewTransform& vt, const WorldFill& f, double w, double h) {
+    auto ring_on_screen = [&](const std::vector<Vec3>& ring) {
+        ScreenRing pts;
+        for (const Vec3& p : ring) {
+            const auto s = vt.to_screen(p);
+            if (!std::isfinite(s[0]) || !std::isfinite(s[1])) return ScreenRing{};
+            pts.emplace_back(s[0], s[1]);
+        }
+        pts = clip_polygon(std::move(pts), w, h);
+        return pts.size() >= 3 ? pts : ScreenRing{};
+    };
+    ScreenFill fill{{}, f.colour};
+    if (auto first = ring_on_screen(f.points); !first.empty()) fill.rings.push_back(std::move(first));
+    for (const auto& ring : f.other_rings) {
+        if (auto r = ring_on_screen(ring); !r.empty()) fill.rings.push_back(std::move(r));
+    }
+    return fill;
+}
+
 // One viewport's picture; `paper_content` picks the space whose entities it shows.
 ScreenPicture render(const ViewportConfig& vp, double w, double h, bool paper_content) {
     ScreenPicture pic;
@@ -409,23 +442,8 @@ ScreenPicture render(const ViewportConfig& vp, double w, double h, bool paper_co
         return it == look_map.end() ? EntityLook{} : it->second;
     }));
     const WorldPicture& world = *pic.world;
-    auto ring_on_screen = [&](const std::vector<Vec3>& ring) {
-        ScreenRing pts;
-        for (const Vec3& p : ring) {
-            const auto s = vt.to_screen(p);
-            if (!std::isfinite(s[0]) || !std::isfinite(s[1])) return ScreenRing{};
-            pts.emplace_back(s[0], s[1]);
-        }
-        pts = clip_polygon(std::move(pts), w, h);
-        return pts.size() >= 3 ? pts : ScreenRing{};
-    };
     for (const WorldFill& f : world.fills) {
-        ScreenFill fill{{}, f.colour};
-        if (auto first = ring_on_screen(f.points); !first.empty()) fill.rings.push_back(std::move(first));
-        for (const auto& ring : f.other_rings) {
-            if (auto r = ring_on_screen(ring); !r.empty()) fill.rings.push_back(std::move(r));
-        }
-        if (!fill.rings.empty()) pic.fills.push_back(std::move(fill));
+        if (ScreenFill fill = screen_fill(vt, f, w, h); !fill.rings.empty()) pic.fills.push_back(std::move(fill));
     }
     pic.segments.reserve(world.vectors.size() + world.rays.size());
     for (const WorldVector& v : world.vectors) add_segment(vt, v, pic.segments);
@@ -629,6 +647,7 @@ void open_own_views(const Database& db) {
     const bool paper = db.header_int("$TILEMODE").value_or(1) == 0;
     s.views_pending = false;
     s.temporary.clear();
+    ++s.shown_changes;
     s.installing = true;
     sysvar_put("TILEMODE", VarValue::of_short(paper ? 0 : 1));
     sysvar_put("CVPORT", VarValue::of_short(paper ? 1 : 2));
@@ -679,6 +698,7 @@ void redraw_all() {
     s.temporary.clear();
     looks();
     for (auto& [id, look] : s.looks) look.hidden = false;
+    ++s.shown_changes;
 }
 
 namespace {
@@ -688,17 +708,26 @@ SlideSource current_slide_source() {
     looks();
     const ScreenState& s = state();
     const Database& db = current_drawing();
-    return SlideSource{
-        &db,     db.serial(), db.changes(), paper_active(), sysvar_short("CVPORT", 2), s.screen_width, s.screen_height,
-        s.tiled, s.paper,     s.looks,      s.temporary};
+    return SlideSource{&db,
+                       db.serial(),
+                       db.changes(),
+                       paper_active(),
+                       sysvar_short("CVPORT", 2),
+                       s.screen_width,
+                       s.screen_height,
+                       s.tiled,
+                       s.paper,
+                       s.shown_changes};
 }
+
+int slide_colour(int c) { return (c >= 0 && c <= 255) ? c : 7; }
 
 slides::Slide paint_slide() {
     const ScreenPicture pic = render_current();
     slides::Slide slide;
     slide.width = std::max(1, rounded(pic.width));
     slide.height = std::max(1, rounded(pic.height));
-    auto colour = [](int c) { return (c >= 0 && c <= 255) ? c : 7; };
+    const auto colour = slide_colour;
     // A slide fill is one polygon: each ring of an area becomes one.
     for (const ScreenFill& f : pic.fills) {
         for (const ScreenRing& ring : f.rings) {
@@ -717,6 +746,136 @@ slides::Slide paint_slide() {
     return slide;
 }
 
+// The slide file's lines, written as format_slide writes them.
+void put_number(std::string& out, long long value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+void put_vector_line(std::string& out, const ScreenSegment& s) {
+    out += "v ";
+    put_number(out, rounded(s.x1));
+    out += ' ';
+    put_number(out, rounded(s.y1));
+    out += ' ';
+    put_number(out, rounded(s.x2));
+    out += ' ';
+    put_number(out, rounded(s.y2));
+    out += ' ';
+    put_number(out, slide_colour(s.colour));
+    out += '\n';
+}
+
+void put_vector_lines(std::string& out, const std::vector<ScreenSegment>& segments) {
+    for (const ScreenSegment& s : segments) put_vector_line(out, s);
+}
+
+// Each ring of an area is one filled polygon of the slide.
+void put_fill_lines(std::string& out, const ScreenFill& fill) {
+    for (const ScreenRing& ring : fill.rings) {
+        out += "f ";
+        put_number(out, slide_colour(fill.colour));
+        out += ' ';
+        put_number(out, static_cast<long long>(ring.size()));
+        for (const auto& [x, y] : ring) {
+            out += ' ';
+            put_number(out, rounded(x));
+            out += ' ';
+            put_number(out, rounded(y));
+        }
+        out += '\n';
+    }
+}
+
+// One part of the drawing's picture as the slide's lines in a w x h viewport.
+SlideLines slide_lines_of(const ViewTransform& vt, const WorldPicture& part, double w, double h) {
+    // About as long as a vector's line in a viewport of a few thousand units.
+    constexpr std::size_t kVectorLineLength = 24;
+    SlideLines lines;
+    static std::vector<ScreenSegment> segments;  // room reused; the host draws on one thread
+    segments.clear();
+    for (const WorldVector& v : part.vectors) add_segment(vt, v, segments);
+    lines.vectors.reserve(segments.size() * kVectorLineLength);
+    put_vector_lines(lines.vectors, segments);
+    segments.clear();
+    for (const WorldRay& r : part.rays) add_ray(vt, r, segments);
+    put_vector_lines(lines.rays, segments);
+    for (const WorldFill& f : part.fills) put_fill_lines(lines.fills, screen_fill(vt, f, w, h));
+    return lines;
+}
+
+// The slide text of a viewport showing model space, as format_slide writes
+// paint_slide's slide: the vectors of every entity, then their lines
+// without end, the temporary vectors, and the filled areas. Each entity's
+// lines are kept and made again only when its part of the picture was
+// drawn again, or when the drawing or the view is another.
+// The text is written into `text`, whose room is reused.
+void kept_slide_text(const ViewportConfig& vp, double w, double h, std::string& text) {
+    ScreenState& s = state();
+    KeptSlideLines& kept = s.slide_lines;
+    const Database& db = current_drawing();
+    if (kept.db != &db || kept.serial != db.serial() || !same_view(kept.view, vp) || kept.width != w ||
+        kept.height != h) {
+        kept = KeptSlideLines{&db, db.serial(), vp, w, h, {}, kept.last_size, {}};
+    }
+    if (kept.parts.size() > 2 * db.entities().size() + 1024) kept.parts.clear();  // lines of entities long gone
+    const ViewTransform vt(vp.centre, vp.height, vp.direction, w, h);
+    const auto& look_map = looks();
+    std::vector<const SlideLines*>& order = kept.order;
+    order.clear();
+    std::deque<SlideLines> drawn_alone;
+    draw_drawing_parts(
+        db, false,
+        [&](ObjectId id) {
+            auto it = look_map.find(id);
+            return it == look_map.end() ? EntityLook{} : it->second;
+        },
+        [&](const PicturePart& part) {
+            if (part.version == 0) {
+                order.push_back(&drawn_alone.emplace_back(slide_lines_of(vt, *part.picture, w, h)));
+                return;
+            }
+            SlideLines& lines = kept.parts[part.id];
+            if (lines.version != part.version) {
+                lines = slide_lines_of(vt, *part.picture, w, h);
+                lines.version = part.version;
+            }
+            order.push_back(&lines);
+        });
+    text.clear();
+    text.reserve(kept.last_size);
+    text += slides::kSlideFormatName;
+    text += ' ';
+    put_number(text, slides::kSlideFormatVersion);
+    text += "\nsize ";
+    put_number(text, std::max(1, rounded(w)));
+    text += ' ';
+    put_number(text, std::max(1, rounded(h)));
+    text += '\n';
+    for (const SlideLines* lines : order) text += lines->vectors;
+    for (const SlideLines* lines : order) text += lines->rays;
+    if (auto it = s.temporary.find(vp.id); it != s.temporary.end()) {
+        std::vector<ScreenSegment> temporary;
+        for (const WorldVector& v : it->second) add_segment(vt, v, temporary);
+        put_vector_lines(text, temporary);
+    }
+    for (const SlideLines* lines : order) text += lines->fills;
+    text += "end\n";
+    kept.last_size = text.size();
+}
+
+void make_slide_text_into(std::string& text) {
+    const ViewportConfig vp = current_viewport();
+    const bool paper = paper_active();
+    if (paper && vp.id == 1) {
+        text = slides::format_slide(paint_slide());  // the sheet and its viewports
+        return;
+    }
+    const auto [w, h] = viewport_pixels(state(), vp, paper);
+    kept_slide_text(vp, w, h, text);
+}
+
 }  // namespace
 
 const slides::Slide& make_slide() {
@@ -725,15 +884,17 @@ const slides::Slide& make_slide() {
     if (s.slide_source && same_source(*s.slide_source, source)) return s.slide;
     s.slide = paint_slide();
     s.slide_source = std::move(source);
-    s.slide_text.reset();
     return s.slide;
 }
 
 const std::string& make_slide_text() {
-    const slides::Slide& slide = make_slide();
+    SlideSource source = current_slide_source();
     ScreenState& s = state();
-    if (!s.slide_text) s.slide_text = slides::format_slide(slide);
-    return *s.slide_text;
+    if (s.text_source && same_source(*s.text_source, source)) return s.slide_text;
+    s.text_source.reset();
+    make_slide_text_into(s.slide_text);
+    s.text_source = std::move(source);
+    return s.slide_text;
 }
 
 std::string screen_svg() {
@@ -777,6 +938,7 @@ static int grdraw_body(const ads_point from, const ads_point to, int color, int 
     if (from == nullptr || to == nullptr) return RTERROR;
     const short cv = current_viewport().id;
     state().temporary[cv].push_back({ucs_point(from), ucs_point(to), color, hl != 0});
+    ++state().shown_changes;
     return RTNORM;
 }
 int ads_grdraw(const ads_point from, const ads_point to, int color, int hl) {
@@ -822,6 +984,7 @@ static int grvecs_body(const resbuf* vlist, ads_matrix mat) {
     const short cv = current_viewport().id;
     auto& temp = state().temporary[cv];
     temp.insert(temp.end(), vectors.begin(), vectors.end());
+    ++state().shown_changes;
     return RTNORM;
 }
 int ads_grvecs(const resbuf* vlist, ads_matrix mat) { return host::at_api_edge(grvecs_body, vlist, mat); }
@@ -834,12 +997,18 @@ static int redraw_body(const ads_name ent, int mode) {
         state().temporary.erase(cv);
         looks();
         for (auto& [id, look] : state().looks) look.hidden = false;
+        ++state().shown_changes;
         return RTNORM;
     }
     const ObjectId id = entity_of(ent);
     if (id == 0 || mode < 1 || mode > 4) return RTERROR;
     looks();
-    EntityLook& look = state().looks[id];
+    auto& look_map = state().looks;
+    // An entity without a look of its own shows plainly: making it plain
+    // again adds none.
+    if ((mode == 1 || mode == 4) && look_map.find(id) == look_map.end()) return RTNORM;
+    EntityLook& look = look_map[id];
+    const EntityLook before = look;
     switch (mode) {
         case 1: look.hidden = false; break;
         case 2: look.hidden = true; break;
@@ -847,6 +1016,7 @@ static int redraw_body(const ads_name ent, int mode) {
         case 4: look.highlight = false; break;
         default: break;
     }
+    if (look.hidden != before.hidden || look.highlight != before.highlight) ++state().shown_changes;
     return RTNORM;
 }
 int ads_redraw(const ads_name ent, int mode) { return host::at_api_edge(redraw_body, ent, mode); }

@@ -12,6 +12,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace host {
 namespace {
 
@@ -29,6 +31,46 @@ int cmd_redrawall(CommandInput&) {
     return RTNORM;
 }
 
+// The last slide file written: its path, its bytes and the file as it
+// stood after the write. A module makes the same slide twice in a row; a
+// file that still stands as written and would get the same bytes is left
+// as it is.
+struct WrittenSlide {
+    std::filesystem::path path;
+    std::string text;
+    struct stat file {};
+};
+
+WrittenSlide& written_slide() {
+    static WrittenSlide written;
+    return written;
+}
+
+bool same_file_state(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mode == b.st_mode &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+bool holds_slide(const std::filesystem::path& path, const std::string& text) {
+    const WrittenSlide& written = written_slide();
+    struct stat now {};
+    return written.path == path && ::stat(path.c_str(), &now) == 0 && same_file_state(now, written.file) &&
+           written.text == text;
+}
+
+bool write_slide_text(const std::filesystem::path& path, const std::string& text, std::string& error) {
+    if (holds_slide(path, text)) return true;
+    WrittenSlide& written = written_slide();
+    written.path.clear();
+    if (!write_file_atomically(path, text, error)) return false;
+    if (::stat(path.c_str(), &written.file) == 0) {
+        written.path = path;
+        written.text.assign(text);
+    }
+    return true;
+}
+
 int cmd_mslide(CommandInput& in) {
     const auto name = text_answer(in, "Slide file: ");
     if (!name) return RTCAN;
@@ -44,7 +86,7 @@ int cmd_mslide(CommandInput& in) {
         return RTERROR;
     }
     std::string error;
-    if (!write_file_atomically(*real, make_slide_text(), error)) {
+    if (!write_slide_text(*real, make_slide_text(), error)) {
         report(error);
         return RTERROR;
     }

@@ -148,6 +148,45 @@ TEST(EntityVectors, ArraysOfBlocksAreDrawnInFullButStayBounded) {
     EXPECT_LE(draw_drawing(*four_levels.db, false).vectors.size(), 1000000u);
 }
 
+// A picture past the limit keeps the parts drawn whole before the part that
+// reaches it and cuts the rest as a whole painting does, before and after
+// changes on either side of the cut.
+TEST(EntityVectors, KeptPartsOfAPicturePastTheLimitAreCutAsAWholePainting) {
+    // Circles of 72 chords: 14,000 of them pass a million vectors.
+    std::vector<std::string> entities;
+    for (int i = 0; i < 14000; ++i) {
+        entities.push_back("0\nCIRCLE\n8\n0\n10\n" + std::to_string(i % 100) + "\n20\n" + std::to_string(i / 100) +
+                           "\n30\n0\n40\n0.4\n");
+    }
+    auto db = load(entities);
+    const auto nth_circle = [&db](std::size_t n) { return db->entities().at(n); };
+    const auto expect_whole = [&db](const char* after) {
+        const WorldPicture kept = draw_drawing(*db, false);
+        const WorldPicture whole = draw_drawing_afresh(*db, false);
+        ASSERT_EQ(kept.vectors.size(), whole.vectors.size()) << after;
+        EXPECT_LE(kept.vectors.size(), 1000000u) << after;
+        for (std::size_t i = 0; i < kept.vectors.size(); ++i) {
+            if (!(kept.vectors[i].from == whole.vectors[i].from) || !(kept.vectors[i].to == whole.vectors[i].to)) {
+                ADD_FAILURE() << after << ": vector " << i << " differs";
+                break;
+            }
+        }
+    };
+    const auto set_radius = [&db](ObjectId id, const char* radius) {
+        dxf::TagList tags = db->tags(id);
+        dxf::set_first_value(tags, 40, radius);
+        ASSERT_TRUE(db->replace_tags(id, tags));
+    };
+    expect_whole("the first painting");
+    set_radius(nth_circle(10), "0.3");
+    set_radius(nth_circle(13800), "0.2");
+    expect_whole("circles before and past the cut changed");
+    for (std::size_t n = 0; n < 1000; ++n) ASSERT_TRUE(db->set_erased(nth_circle(n), true));
+    expect_whole("a thousand circles erased: the cut moves on");
+    for (std::size_t n = 0; n < 1000; ++n) ASSERT_TRUE(db->set_erased(nth_circle(n), false));
+    expect_whole("the circles back");
+}
+
 std::string vertex(double x, double y, double z, int flags, const std::string& more = {}) {
     return "0\nVERTEX\n8\n0\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n30\n" + std::to_string(z) +
            "\n70\n" + std::to_string(flags) + "\n" + more;

@@ -66,6 +66,36 @@ TEST_F(ScreenCommands, MslideWritesTheDrawingAndTemporaryVectors) {
     EXPECT_EQ(plain->vectors, (std::vector<slides::SlideVector>{{10, 10, 90, 10, 1}}));
 }
 
+// The second of two slides of an unchanged screen leaves the file as the
+// first wrote it; a file changed or removed in between is written again,
+// and so is a changed screen.
+TEST_F(ScreenCommands, TheSameSlideAgainLeavesTheFileAsWritten) {
+    const fs::path slide_path = root_ / "C" / "KORA" / "undo1.sld";
+    const auto slide_text = [&] {
+        std::ifstream in(slide_path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const auto make = [] { return ads_command(RTSTR, "._MSLIDE", RTSTR, "C:\\KORA\\undo1.sld", RTNONE); };
+    ASSERT_EQ(make(), RTNORM);
+    const std::string first = slide_text();
+    ASSERT_EQ(first, make_slide_text());
+    ASSERT_EQ(make(), RTNORM);
+    EXPECT_EQ(slide_text(), first);
+
+    { std::ofstream(slide_path, std::ios::binary | std::ios::trunc) << "changed"; }
+    ASSERT_EQ(make(), RTNORM);
+    EXPECT_EQ(slide_text(), first) << "a file changed since is written again";
+    fs::remove(slide_path);
+    ASSERT_EQ(make(), RTNORM);
+    EXPECT_EQ(slide_text(), first) << "a file removed since is written again";
+
+    const ads_point a{0, 0, 0}, b{10, 10, 0};
+    ads_grdraw(a, b, 2, 0);
+    ASSERT_EQ(make(), RTNORM);
+    EXPECT_NE(slide_text(), first);
+    EXPECT_EQ(slide_text(), make_slide_text());
+}
+
 TEST_F(ScreenCommands, FailuresAreRefused) {
     // A folder that does not exist, a slide that is not one, a missing slide.
     EXPECT_EQ(ads_command(RTSTR, "._MSLIDE", RTSTR, "C:\\NOWHERE\\x.sld", RTNONE), RTERROR);

@@ -7,6 +7,7 @@
 
 #include "ads_entities.h"
 #include "ads_screen.h"
+#include "host/dxf/tag_list.h"
 #include "host/sysvars/sysvar_table.h"
 #include "screen_drawing.h"
 #include "tiny_dxf.h"
@@ -127,6 +128,83 @@ TEST_F(Screen, ASlideShowsEveryChangeSinceTheLastOne) {
         EXPECT_EQ(make_slide().vectors, next) << c.what;
         EXPECT_NE(make_slide_text(), first_text) << c.what;
         EXPECT_EQ(make_slide_text(), slides::format_slide(make_slide())) << c.what;
+    }
+}
+
+// The slide's text is put together from lines kept per entity: after each
+// change of the drawing, the looks, the temporary vectors or the view it is
+// the text of the slide painted whole.
+TEST_F(Screen, SlideTextFromKeptLinesIsTheSlidePaintedWhole) {
+    ASSERT_TRUE(kvtest::show_drawing({
+        line_entity("RED", 1, 1, 9, 1),
+        line_entity("0", 2, 2, 2, 8),
+        "0\nCIRCLE\n8\nRED\n10\n5\n20\n5\n30\n0\n40\n2\n",
+        "0\nARC\n8\n0\n62\n5\n10\n3\n20\n6\n30\n0\n40\n1.5\n50\n10\n51\n200\n",
+        "0\nSOLID\n8\n0\n10\n-1\n20\n-1\n30\n0\n11\n4\n21\n-1\n31\n0\n12\n4\n22\n3\n32\n0\n13\n-1\n23\n3\n33\n0\n",
+        "0\nXLINE\n8\n0\n10\n5\n20\n5\n30\n0\n11\n1\n21\n2\n31\n0\n",
+        "0\nTEXT\n8\n0\n10\n1\n20\n8\n30\n0\n40\n0.5\n1\nAB\n",
+        "0\nINSERT\n8\n0\n62\n3\n2\nSQ\n10\n4\n20\n4\n30\n0\n",
+        line_entity("RED", 0, 9, 9, 0),
+    }));
+    Database& db = current_drawing();
+    const auto nth = [&db](const char* type, int n = 0) {
+        for (ObjectId id : db.entities()) {
+            if (db.type(id) == type && n-- == 0) return id;
+        }
+        return ObjectId{0};
+    };
+    const auto name = [](ObjectId id) {
+        std::array<std::int32_t, 2> n{};
+        current_drawing().to_name(id, n.data());
+        return n;
+    };
+    const auto set_group = [&db](ObjectId id, int code, const char* value) {
+        dxf::TagList tags = db.tags(id);
+        dxf::set_first_value(tags, code, value);
+        return db.replace_tags(id, tags);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool shows = true;
+    };
+    const Step steps[] = {
+        {"the first slide", [] {}},
+        {"nothing changed", [] {}, false},
+        {"a line moved", [&] { ASSERT_TRUE(set_group(nth("LINE"), 11, "6")); }},
+        {"the circle grew past the view", [&] { ASSERT_TRUE(set_group(nth("CIRCLE"), 40, "7")); }},
+        {"the solid moved", [&] { ASSERT_TRUE(set_group(nth("SOLID"), 10, "-3")); }},
+        {"the line erased", [&] { ASSERT_TRUE(db.set_erased(nth("LINE"), true)); }},
+        {"a line added",
+         [&] {
+             db.add_entity({{0, "LINE"}, {8, "0"}, {10, "1"}, {20, "5"}, {30, "0"}, {11, "8"}, {21, "5"}, {31, "0"}});
+         }},
+        {"the line back", [&] { ASSERT_TRUE(db.set_erased(nth("LINE"), false)); }},
+        {"the arc highlighted", [&] { ASSERT_EQ(ads_redraw(name(nth("ARC")).data(), 3), RTNORM); }, false},
+        {"the arc undrawn", [&] { ASSERT_EQ(ads_redraw(name(nth("ARC")).data(), 2), RTNORM); }},
+        {"a temporary vector",
+         [] {
+             const ads_point a{0, 0, 0}, b{10, 3, 0};
+             ASSERT_EQ(ads_grdraw(a, b, 2, 0), RTNORM);
+         }},
+        {"redrawn", [] { ASSERT_EQ(ads_redraw(nullptr, 0), RTNORM); }},
+        {"the layer's colour changed", [&] { ASSERT_TRUE(set_group(db.find_record("LAYER", "RED"), 62, "4")); }},
+        {"the view moved", [] { sysvar_put("VIEWCTR", VarValue::of_point(3.0, 4.0, 0.0)); }},
+        {"the view zoomed", [] { sysvar_put("VIEWSIZE", VarValue::of_real(25.0)); }},
+        {"a line moved in the zoomed view", [&] { ASSERT_TRUE(set_group(nth("LINE", 1), 10, "-4")); }},
+        {"the insert erased", [&] { ASSERT_TRUE(db.set_erased(nth("INSERT"), true)); }},
+    };
+    std::string last;
+    for (const Step& step : steps) {
+        step.change();
+        const std::string text = make_slide_text();
+        EXPECT_EQ(text, slides::format_slide(make_slide())) << step.what;
+        if (step.shows) {
+            EXPECT_NE(text, last) << step.what << ": the change shows";
+        } else {
+            EXPECT_EQ(text, last) << step.what;
+        }
+        last = text;
     }
 }
 
