@@ -2,6 +2,7 @@
 // hints, growth and its failure, member lists, iterators and deletion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -425,6 +426,34 @@ TEST_F(RegistryTest, NextDependentFollowsEditedMemberListsAndReusedSlots) {
         for (const ModelType filter : {ModelType::ARC, ModelType::POINT, ModelType{0}})
             expect_walks_agree(objects, filter, round);
     }
+}
+
+// A few parents with hundreds of dependents each, given them in shuffled
+// slot order and walked between the filings: the dependents of a parent
+// filed out of order still come in slot order, each once, as a walk over
+// the whole table finds them.
+TEST_F(RegistryTest, ManyDependentsFiledOutOfOrderWalkInSlotOrder) {
+    std::mt19937 rng(2718);
+    init_load_model();
+    std::vector<ObjectRef> parents;
+    for (int i = 0; i < 3; ++i) parents.push_back(make_object(ModelType::PLANE));
+    std::vector<ObjectRef> objects;
+    const ModelType types[] = {ModelType::ARC, ModelType::LINE, ModelType::POINT};
+    for (int i = 0; i < 900; ++i) objects.push_back(make_object(types[rng() % 3]));
+    std::vector<ObjectRef> order = objects;
+    std::shuffle(order.begin(), order.end(), rng);
+    std::vector<ObjectRef> every = parents;
+    every.insert(every.end(), objects.begin(), objects.end());
+    int filed = 0;
+    for (const ObjectRef& o : order) {
+        const ObjectRef list[] = {ObjectRef{}, parents[rng() % 3], parents[rng() % 3], objects[rng() % 900]};
+        set_object_definition(o, -2006, 3, list);
+        if (++filed % 150 == 0) expect_walks_agree(every, ModelType{0}, filed);
+    }
+    // Filed again under the parents they already had: nothing repeats.
+    for (int i = 0; i < 200; ++i) set_member(1, order[static_cast<std::size_t>(i)], parents[0]);
+    for (const ModelType filter : {ModelType::ARC, ModelType::POINT, ModelType{0}})
+        expect_walks_agree(every, filter, filed);
 }
 
 // An identity given to a second slot while the first still holds it is
