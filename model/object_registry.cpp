@@ -523,7 +523,7 @@ void set_model_values_valid(std::int32_t model, std::int32_t value) {
 void invalidate_edited_objects() {
     if (!table().exists()) return;
     note_loss(0);
-    for (std::int32_t s = 1; s <= table().capacity(); ++s) {
+    for (std::int32_t s = 1; s <= table().filled(); ++s) {
         RegistryEntry& e = table()[s];
         if ((e.flags & FLAG_EDITED) != 0) {
             e.name.value_valid = 0;
@@ -631,7 +631,9 @@ int next_object_of_type(ModelType filter, std::int32_t* cursor, ObjectRef* out) 
     auto& t = table();
     if (!t.exists()) return 0;
     if (*cursor < 0) *cursor = 0;
-    for (std::int32_t s = *cursor + 1; s <= t.capacity(); ++s) {
+    // Slots no access reached hold the empty entry (no model): the walk
+    // ends at the last slot reached.
+    for (std::int32_t s = *cursor + 1; s <= t.filled(); ++s) {
         const NameRecord& n = t[s].name;
         if (n.model > 0 && matches_filter(n.type, filter, true)) {
             *out = ObjectRef{n.model, n.serial, 0, s, n.store_slot};
@@ -712,7 +714,7 @@ void DependentIndex::build(ModelType filter) {
     dependents_.clear();
     auto& t = table();
     if (!t.exists()) return;
-    for (std::int32_t s = 1; s <= t.capacity(); ++s) {
+    for (std::int32_t s = 1; s <= t.filled(); ++s) {
         const RegistryEntry& e = t[s];
         if (e.members == nullptr || !matches_filter(e.name.type, filter, false)) continue;
         // One answer per dependent and parent: the first member naming it.

@@ -456,6 +456,44 @@ TEST_F(RegistryTest, ManyDependentsFiledOutOfOrderWalkInSlotOrder) {
         expect_walks_agree(every, filter, filed);
 }
 
+// Growth leaves the new slots unwritten until an access reaches them: the
+// walks still end as a walk up to the capacity ends, and an entry no
+// access reached reads as a new empty entry.
+TEST_F(RegistryTest, WalksOverAFarGrownRegistryAnswerAsOverAFullOne) {
+    init_load_model();
+    const ObjectRef plane = make_object(ModelType::PLANE);
+    const ObjectRef line = make_object(ModelType::LINE);
+    define(line, -2146, {plane});
+    ASSERT_EQ(ensure_registry_capacity(400), 1);
+    const std::int32_t capacity = registry_capacity();
+    ASSERT_GE(capacity, 400);
+    std::vector<std::int32_t> seen;
+    std::int32_t cursor = 0;
+    ObjectRef out;
+    while (next_object_of_type(ModelType::ANY_TYPE, &cursor, &out) != 0) seen.push_back(out.serial);
+    EXPECT_EQ(seen.back(), line.serial);
+    EXPECT_EQ(cursor, capacity + 1);
+    set_object_edited(line, 1);
+    set_value_valid(line, 1);
+    invalidate_edited_objects();
+    EXPECT_EQ(is_value_valid(line), 0);
+    expect_walks_agree({plane, line}, ModelType{0}, 0);
+    const RegistryEntry* far = registry_entry(capacity);
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->name.serial, 0);
+    EXPECT_EQ(far->flags, FLAGS_NEW_ENTRY);
+    EXPECT_EQ(far->members, nullptr);
+    EXPECT_STREQ(far->name.name, "NULL_ENTITY");
+    // A registration after the far read takes the next slot as before.
+    const std::int32_t next_slot = registry_used() + 1;
+    const ObjectRef third = make_object(ModelType::POINT);
+    EXPECT_EQ(third.registry_hint, next_slot);
+    cursor = 0;
+    seen.clear();
+    while (next_object_of_type(ModelType::POINT, &cursor, &out) != 0) seen.push_back(out.serial);
+    EXPECT_EQ(seen, (std::vector<std::int32_t>{third.serial}));
+}
+
 // An identity given to a second slot while the first still holds it is
 // found in the lowest slot that holds it once the first lets it go.
 TEST_F(RegistryTest, AnIdentityHeldTwiceIsFoundInTheLowestSlotHoldingIt) {
