@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -94,7 +95,7 @@ std::int32_t lowest_holder(std::uint64_t key, std::int32_t indexed, std::int32_t
 // Notes that the member list of a slot was given a parent.
 void note_dependent(std::int32_t slot, const ObjectRef& member) {
     if (member.serial == 0) return;
-    add_ascending(&object_registry().dependent_slots[identity_key(member.model, member.serial)], slot);
+    object_registry().dependent_slots[identity_key(member.model, member.serial)].add(slot);
 }
 
 RegistryEntry* entry_of(const ObjectRef& ref) {
@@ -545,7 +546,7 @@ void set_model_values_valid(std::int32_t model, std::int32_t value) {
 void invalidate_edited_objects() {
     if (!table().exists()) return;
     note_loss(0);
-    for (std::int32_t s = 1; s <= table().capacity(); ++s) {
+    for (std::int32_t s = 1; s <= table().filled(); ++s) {
         RegistryEntry& e = table()[s];
         if ((e.flags & FLAG_EDITED) != 0) {
             e.name.value_valid = 0;
@@ -654,7 +655,9 @@ int next_object_of_type(ModelType filter, std::int32_t* cursor, ObjectRef* out) 
     auto& t = table();
     if (!t.exists()) return 0;
     if (*cursor < 0) *cursor = 0;
-    for (std::int32_t s = *cursor + 1; s <= t.capacity(); ++s) {
+    // Slots no access reached hold the empty entry (no model): the walk
+    // ends at the last slot reached.
+    for (std::int32_t s = *cursor + 1; s <= t.filled(); ++s) {
         const NameRecord& n = t[s].name;
         if (n.model > 0 && matches_filter(n.type, filter, true)) {
             *out = ObjectRef{n.model, n.serial, 0, s, n.store_slot};
@@ -672,26 +675,55 @@ int next_dependent(ObjectRef ref, ModelType filter, ObjectRef* out, std::int32_t
     if (t.exists()) {
         const auto listed = object_registry().dependent_slots.find(identity_key(ref.model, ref.serial));
         if (listed != object_registry().dependent_slots.end()) {
-            const std::vector<std::int32_t>& slots = listed->second;
             const std::int32_t from = (*cursor > 0 ? *cursor : 0) + 1;
-            for (auto at = std::lower_bound(slots.begin(), slots.end(), from); at != slots.end(); ++at) {
-                const std::int32_t s = *at;
-                if (s > t.capacity()) break;
+            // A listed slot past the table ends the walk without an answer.
+            bool beyond = false;
+            const bool found = listed->second.visit_from(from, [&](std::int32_t s) {
+                if (s > t.capacity()) {
+                    beyond = true;
+                    return true;
+                }
                 const RegistryEntry& e = t[s];
-                if (!matches_filter(e.name.type, filter, false)) continue;
+                if (!matches_filter(e.name.type, filter, false)) return false;
                 for (std::int32_t i = 1; i <= e.member_count && e.members != nullptr; ++i) {
                     const ObjectRef& m = e.members[i];
                     if (m.serial != ref.serial || m.model != ref.model) continue;
                     *out = ObjectRef{e.name.model, e.name.serial, i, s, e.name.store_slot};
                     *cursor = s;
-                    return 1;
+                    return true;
                 }
-            }
+                return false;
+            });
+            if (found && !beyond) return 1;
         }
     }
     *out = null_object_ref();
     *cursor = t.capacity() + 1;
     return 0;
+}
+
+void AscendingSlots::add(std::int32_t slot) {
+    const auto in_side = [this](std::int32_t s) { return std::binary_search(side_.begin(), side_.end(), s); };
+    if (main_.empty() || main_.back() < slot) {
+        if (!in_side(slot)) main_.push_back(slot);
+        return;
+    }
+    if (std::binary_search(main_.begin(), main_.end(), slot)) return;
+    const auto at = std::lower_bound(side_.begin(), side_.end(), slot);
+    if (at != side_.end() && *at == slot) return;
+    side_.insert(at, slot);
+    // Merging costs the main list's length; doing it once the side list
+    // reaches about its square root keeps both costs per slot near that root.
+    const std::size_t limit = 32 + static_cast<std::size_t>(std::sqrt(static_cast<double>(main_.size())));
+    if (side_.size() > limit) merge_side();
+}
+
+void AscendingSlots::merge_side() {
+    if (side_.empty()) return;
+    const std::size_t middle = main_.size();
+    main_.insert(main_.end(), side_.begin(), side_.end());
+    std::inplace_merge(main_.begin(), main_.begin() + static_cast<std::ptrdiff_t>(middle), main_.end());
+    side_.clear();
 }
 
 namespace {
@@ -706,7 +738,7 @@ void DependentIndex::build(ModelType filter) {
     dependents_.clear();
     auto& t = table();
     if (!t.exists()) return;
-    for (std::int32_t s = 1; s <= t.capacity(); ++s) {
+    for (std::int32_t s = 1; s <= t.filled(); ++s) {
         const RegistryEntry& e = t[s];
         if (e.members == nullptr || !matches_filter(e.name.type, filter, false)) continue;
         // One answer per dependent and parent: the first member naming it.

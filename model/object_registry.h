@@ -5,6 +5,7 @@
 // many walks use as lists.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +43,37 @@ struct RegistryEntry {
     ObjectRef* members = nullptr;  // elements 1..member_count; element 0 unused
 };
 
+// Slots in ascending order without repeats. A slot that comes after every
+// slot listed is appended; an earlier one waits in a short sorted side list
+// that is merged into the main list once it has grown to about the square
+// root of the main list, so that filing many dependents of one parent out of
+// order costs no shift of the whole list per slot. A walk sees both lists
+// as one ascending sequence.
+class AscendingSlots {
+public:
+    void add(std::int32_t slot);
+    // Calls visit(slot) for every slot >= from in ascending order until it
+    // answers true; answers whether one did.
+    template <class Visit>
+    bool visit_from(std::int32_t from, Visit visit) const {
+        auto a = std::lower_bound(main_.begin(), main_.end(), from);
+        auto b = std::lower_bound(side_.begin(), side_.end(), from);
+        while (a != main_.end() || b != side_.end()) {
+            const bool take_main = b == side_.end() || (a != main_.end() && *a < *b);
+            const std::int32_t slot = take_main ? *a++ : *b++;
+            if (visit(slot)) return true;
+        }
+        return false;
+    }
+    std::size_t size() const { return main_.size() + side_.size(); }
+
+private:
+    void merge_side();
+
+    std::vector<std::int32_t> main_;
+    std::vector<std::int32_t> side_;
+};
+
 // Module-wide registry state; reached through object_registry().
 struct ObjectRegistry {
     IndexedTable<RegistryEntry> table{TableSites{2038, 4019, 6025}, 10};
@@ -62,7 +94,7 @@ struct ObjectRegistry {
     // was given it, ascending: next_dependent visits these instead of the
     // whole table. A slot whose list has dropped the parent since stays in
     // the list; the walk checks every slot's members before answering.
-    std::unordered_map<std::uint64_t, std::vector<std::int32_t>> dependent_slots;
+    std::unordered_map<std::uint64_t, AscendingSlots> dependent_slots;
 };
 ObjectRegistry& object_registry();
 

@@ -89,7 +89,7 @@ namespace {
 // The first live record of a table that the test accepts, as a reference.
 template <class Table, class Accept>
 ObjectRef first_record(Table& table, Accept accept) {
-    for (std::int32_t s = 1; s <= table.capacity(); ++s) {
+    for (std::int32_t s = 1; s <= table.reached(); ++s) {
         auto* r = table.at(s);
         if (r != nullptr && r->key.serial > 0 && accept(*r)) return r->key;
     }
@@ -115,7 +115,7 @@ ObjectRef first_point_near(PointGrid& grid, Vec3 p, double tol, Position positio
         // the tolerance wide let a lookup visit one or two cells along each
         // axis instead of three.
         grid.rebuild(std::isfinite(4.0 * tol) ? 4.0 * tol : tol);
-        for (std::int32_t s = 1; s <= table.capacity(); ++s) {
+        for (std::int32_t s = 1; s <= table.reached(); ++s) {
             const auto* r = table.at(s);
             if (r != nullptr && r->key.serial > 0) grid.put(s, position(*r));
         }
@@ -232,7 +232,7 @@ ObjectRef first_plane(Accept accept, Search search) {
     if (sine >= 0.0 && std::isfinite(sine) && !index.fits(sine)) {
         const double up = active_tolerances().up_length;
         index.rebuild(up > 0.0 && std::isfinite(up) ? up : 1e-5, sine);
-        for (std::int32_t s = 1; s <= table.capacity(); ++s) {
+        for (std::int32_t s = 1; s <= table.reached(); ++s) {
             const auto* r = table.at(s);
             if (r == nullptr || r->key.serial <= 0) continue;
             index.put(s, r->current);
@@ -329,7 +329,7 @@ CylinderIndex& cylinder_index_for(double tol) {
     if (tol > 0.0 && std::isfinite(tol) && (!index.built() || index.cell() < tol)) {
         // Cells twice the tolerance, so that a search mostly spans two a side.
         index.rebuild(2.0 * tol);
-        for (std::int32_t s = 1; s <= table.capacity(); ++s) {
+        for (std::int32_t s = 1; s <= table.reached(); ++s) {
             const auto* r = table.at(s);
             if (r != nullptr && r->key.serial > 0) index.put(s, r->current);
         }

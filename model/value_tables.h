@@ -90,6 +90,10 @@ public:
     ValueTable(TableSites sites, Value cleared) : table_(sites, 10, Record{ObjectRef{}, cleared, cleared, Extra{}}) {}
 
     std::int32_t capacity() const { return table_.capacity(); }
+    // The highest slot any access reached: every slot above it up to the
+    // capacity holds the cleared record (no key), so a walk that skips
+    // records without a key can stop there.
+    std::int32_t reached() const { return table_.exists() ? table_.filled() : 0; }
     std::int32_t count() const { return table_.used(); }
     std::int32_t saved_flag() const { return saved_flag_; }
     bool exists() const { return table_.exists(); }
@@ -106,7 +110,7 @@ public:
         if (it != index_.end() && table_.valid_slot(it->second) && same(table_[it->second].key, key)) {
             return it->second;
         }
-        for (std::int32_t s = 1; s <= table_.capacity(); ++s) {
+        for (std::int32_t s = 1; s <= reached(); ++s) {
             if (same(table_[s].key, key)) return s;
         }
         return -1;
@@ -177,7 +181,7 @@ public:
             saved_flag_ = 0;
             return;
         }
-        for (std::int32_t s = 1; s <= table_.capacity(); ++s) {
+        for (std::int32_t s = 1; s <= reached(); ++s) {
             Record& r = table_[s];
             if (r.key.model > 0) {
                 replace(&r.saved, r.current);
@@ -189,7 +193,7 @@ public:
 
     void restore_all() {
         if (saved_flag_ != 1 || !table_.exists()) return;
-        for (std::int32_t s = 1; s <= table_.capacity(); ++s) {
+        for (std::int32_t s = 1; s <= reached(); ++s) {
             Record& r = table_[s];
             if (r.key.model > 0) {
                 replace(&r.current, r.saved);
@@ -200,7 +204,7 @@ public:
 
     void free() {
         if (table_.exists()) {
-            for (std::int32_t s = 1; s <= table_.capacity(); ++s) {
+            for (std::int32_t s = 1; s <= reached(); ++s) {
                 Record& r = table_[s];
                 if (r.key.serial > 0) {
                     Copy::release(&r.current);

@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/geometry/arcs.h"
@@ -93,13 +93,17 @@ bool is_break_line(ObjectRef a, ObjectRef b, ObjectRef c) {
 // change during the step (an arc redefined by its ends keeps them).
 class ArcsByEnd {
 public:
+    // One sorted list of (end point serial, position) pairs rather than a
+    // list per end point: two allocations for the whole step.
     explicit ArcsByEnd(const ArcList& arcs) {
+        at_.reserve(2 * static_cast<std::size_t>(std::max(arcs.count(), 0)));
         for (std::int32_t position = 1; position <= arcs.count(); ++position) {
             const auto ends = both_ends(arcs[position]);
             if (!ends) continue;
-            at_[ends->start.serial].push_back(position);
-            if (ends->end.serial != ends->start.serial) at_[ends->end.serial].push_back(position);
+            at_.emplace_back(ends->start.serial, position);
+            if (ends->end.serial != ends->start.serial) at_.emplace_back(ends->end.serial, position);
         }
+        std::sort(at_.begin(), at_.end());
     }
 
     // The positions after `after` whose arcs end where the arc at `after`
@@ -109,10 +113,8 @@ public:
         const auto ends = both_ends(arcs[after]);
         if (!ends) return out;
         for (const ObjectRef p : {ends->start, ends->end}) {
-            const auto it = at_.find(p.serial);
-            if (it == at_.end()) continue;
-            for (const std::int32_t position : it->second)
-                if (position > after) out.push_back(position);
+            auto it = std::upper_bound(at_.begin(), at_.end(), std::make_pair(p.serial, after));
+            for (; it != at_.end() && it->first == p.serial; ++it) out.push_back(it->second);
         }
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -120,7 +122,7 @@ public:
     }
 
 private:
-    std::unordered_map<std::int32_t, std::vector<std::int32_t>> at_;
+    std::vector<std::pair<std::int32_t, std::int32_t>> at_;
 };
 
 // The first triple for arc i in index order; true when one was redefined.
@@ -227,9 +229,12 @@ std::int32_t constrain_arcs_to_break_lines_by(ArcWalk walk) {
     }
     std::int32_t count = 0;
     if (check_loop_break(kFirstArcGate) != 0) return count;
-    const std::optional<ArcsByEnd> ends = walk == ArcWalk::Indexed ? std::optional<ArcsByEnd>(arcs) : std::nullopt;
+    // The full walk keeps an index of no arcs.
+    const bool indexed = walk == ArcWalk::Indexed;
+    const ArcList none;
+    const ArcsByEnd ends(indexed ? arcs : none);
     for (std::int32_t i = 1; i < arcs.count(); ++i) {
-        const bool made = ends ? redefine_first_indexed_triple(arcs, *ends, i) : redefine_first_triple(arcs, i);
+        const bool made = indexed ? redefine_first_indexed_triple(arcs, ends, i) : redefine_first_triple(arcs, i);
         if (made) ++count;
         if (check_loop_break(kFirstArcGate) != 0) break;
     }

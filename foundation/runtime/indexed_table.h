@@ -2,7 +2,10 @@
 // records live in slots 1..capacity (slot 0 is allocated and kept empty),
 // the block grows by a fixed step through the memory manager, a failed
 // growth leaves the table as it was, and a freed slot is handed out again
-// only once every slot up to the capacity has been handed out.
+// only once every slot up to the capacity has been handed out. The empty
+// record is written into a slot when the slot is first reached, not when
+// the block grows: a slot never reached costs no write and no page of memory,
+// and every read of it still sees the empty record.
 #pragma once
 
 #include <algorithm>
@@ -55,7 +58,7 @@ public:
         }
         records_ = block;
         capacity_ = step_;
-        fill_empty(0, capacity_);
+        filled_ = -1;
         forget_search();
         return true;
     }
@@ -84,9 +87,7 @@ public:
             static_cast<Record*>(mem_realloc(sites_.grow, records_, bytes_for(static_cast<std::int32_t>(next))));
         if (block == nullptr) return false;
         records_ = block;
-        const std::int32_t old = capacity_;
         capacity_ = static_cast<std::int32_t>(next);
-        fill_empty(old + 1, capacity_);
         return true;
     }
 
@@ -108,7 +109,10 @@ public:
                 slot = ++used_;
             }
         }
-        records_[slot] = empty_;
+        if (slot > filled_)
+            fill_to(slot);
+        else
+            records_[slot] = empty_;
         return slot;
     }
 
@@ -131,7 +135,7 @@ public:
     // Empties the highest slot handed out and hands it out again next.
     void drop_last() {
         if (!exists() || used_ < 1) return;
-        records_[used_] = empty_;
+        slot_at(used_) = empty_;
         --used_;
     }
 
@@ -139,7 +143,8 @@ public:
     // can then be handed out again.
     void clear_slot(std::int32_t slot) {
         if (!exists() || slot < 0 || slot > capacity_) return;
-        records_[slot] = empty_;
+        // A slot never reached already reads as empty.
+        if (slot <= filled_) records_[slot] = empty_;
         if (slot >= 1 && slot < searched_to_) freed_.insert(slot);
     }
 
@@ -147,14 +152,18 @@ public:
     bool valid_slot(std::int32_t slot) const { return exists() && slot >= 1 && slot <= capacity_; }
 
     // The record of slot 0..capacity, or null outside the table.
-    Record* get(std::int32_t slot) { return (exists() && slot >= 0 && slot <= capacity_) ? records_ + slot : nullptr; }
+    Record* get(std::int32_t slot) { return (exists() && slot >= 0 && slot <= capacity_) ? &slot_at(slot) : nullptr; }
     const Record* get(std::int32_t slot) const {
-        return (exists() && slot >= 0 && slot <= capacity_) ? records_ + slot : nullptr;
+        return (exists() && slot >= 0 && slot <= capacity_) ? &slot_at(slot) : nullptr;
     }
 
     // Unchecked access for loops over 1..used() or 1..capacity().
-    Record& operator[](std::int32_t slot) { return records_[slot]; }
-    const Record& operator[](std::int32_t slot) const { return records_[slot]; }
+    Record& operator[](std::int32_t slot) { return slot_at(slot); }
+    const Record& operator[](std::int32_t slot) const { return slot_at(slot); }
+
+    // The slots written so far: every slot above reads as the empty record
+    // and is written when it is first reached (-1 without a table).
+    std::int32_t filled() const { return filled_; }
 
     // Releases the block; the table is then as before its first use.
     void release() {
@@ -162,6 +171,7 @@ public:
         records_ = nullptr;
         used_ = 0;
         capacity_ = step_;
+        filled_ = -1;
         forget_search();
     }
 
@@ -172,8 +182,16 @@ private:
     static std::size_t bytes_for(std::int32_t capacity) {
         return (static_cast<std::size_t>(capacity) + 1) * sizeof(Record);
     }
-    void fill_empty(std::int32_t from, std::int32_t to) {
-        for (std::int32_t s = from; s <= to; ++s) records_[s] = empty_;
+    // A slot of 0..capacity, written with the empty record first when no
+    // access reached it before. Reads through a const table write too: the
+    // slot's bytes are the table's own until then and read as empty.
+    Record& slot_at(std::int32_t slot) const {
+        if (slot > filled_) fill_to(slot);
+        return records_[slot];
+    }
+    void fill_to(std::int32_t slot) const {
+        for (std::int32_t s = filled_ + 1; s <= slot; ++s) records_[s] = empty_;
+        filled_ = slot;
     }
     void forget_search() {
         searched_to_ = 1;
@@ -189,11 +207,11 @@ private:
     std::int32_t lowest_free(IsFree& is_free) {
         while (!freed_.empty()) {
             const std::int32_t s = *freed_.begin();
-            if (is_free(static_cast<const Record&>(records_[s]))) return s;
+            if (is_free(static_cast<const Record&>(slot_at(s)))) return s;
             freed_.erase(freed_.begin());
         }
         for (; searched_to_ <= capacity_; ++searched_to_)
-            if (is_free(static_cast<const Record&>(records_[searched_to_]))) return searched_to_;
+            if (is_free(static_cast<const Record&>(slot_at(searched_to_)))) return searched_to_;
         return -1;
     }
 
@@ -203,6 +221,9 @@ private:
     std::int32_t used_ = 0;
     Record empty_;
     Record* records_ = nullptr;
+    // Slots 0..filled_ hold written records; the rest of the block is not
+    // yet written (see slot_at).
+    mutable std::int32_t filled_ = -1;
     // Every slot below searched_to_ but those in freed_ is taken.
     std::int32_t searched_to_ = 1;
     std::set<std::int32_t> freed_;

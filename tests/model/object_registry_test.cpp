@@ -2,6 +2,7 @@
 // hints, growth and its failure, member lists, iterators and deletion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -425,6 +426,72 @@ TEST_F(RegistryTest, NextDependentFollowsEditedMemberListsAndReusedSlots) {
         for (const ModelType filter : {ModelType::ARC, ModelType::POINT, ModelType{0}})
             expect_walks_agree(objects, filter, round);
     }
+}
+
+// A few parents with hundreds of dependents each, given them in shuffled
+// slot order and walked between the filings: the dependents of a parent
+// filed out of order still come in slot order, each once, as a walk over
+// the whole table finds them.
+TEST_F(RegistryTest, ManyDependentsFiledOutOfOrderWalkInSlotOrder) {
+    std::mt19937 rng(2718);
+    init_load_model();
+    std::vector<ObjectRef> parents;
+    for (int i = 0; i < 3; ++i) parents.push_back(make_object(ModelType::PLANE));
+    std::vector<ObjectRef> objects;
+    const ModelType types[] = {ModelType::ARC, ModelType::LINE, ModelType::POINT};
+    for (int i = 0; i < 900; ++i) objects.push_back(make_object(types[rng() % 3]));
+    std::vector<ObjectRef> order = objects;
+    std::shuffle(order.begin(), order.end(), rng);
+    std::vector<ObjectRef> every = parents;
+    every.insert(every.end(), objects.begin(), objects.end());
+    int filed = 0;
+    for (const ObjectRef& o : order) {
+        const ObjectRef list[] = {ObjectRef{}, parents[rng() % 3], parents[rng() % 3], objects[rng() % 900]};
+        set_object_definition(o, -2006, 3, list);
+        if (++filed % 150 == 0) expect_walks_agree(every, ModelType{0}, filed);
+    }
+    // Filed again under the parents they already had: nothing repeats.
+    for (int i = 0; i < 200; ++i) set_member(1, order[static_cast<std::size_t>(i)], parents[0]);
+    for (const ModelType filter : {ModelType::ARC, ModelType::POINT, ModelType{0}})
+        expect_walks_agree(every, filter, filed);
+}
+
+// Growth leaves the new slots unwritten until an access reaches them: the
+// walks still end as a walk up to the capacity ends, and an entry no
+// access reached reads as a new empty entry.
+TEST_F(RegistryTest, WalksOverAFarGrownRegistryAnswerAsOverAFullOne) {
+    init_load_model();
+    const ObjectRef plane = make_object(ModelType::PLANE);
+    const ObjectRef line = make_object(ModelType::LINE);
+    define(line, -2146, {plane});
+    ASSERT_EQ(ensure_registry_capacity(400), 1);
+    const std::int32_t capacity = registry_capacity();
+    ASSERT_GE(capacity, 400);
+    std::vector<std::int32_t> seen;
+    std::int32_t cursor = 0;
+    ObjectRef out;
+    while (next_object_of_type(ModelType::ANY_TYPE, &cursor, &out) != 0) seen.push_back(out.serial);
+    EXPECT_EQ(seen.back(), line.serial);
+    EXPECT_EQ(cursor, capacity + 1);
+    set_object_edited(line, 1);
+    set_value_valid(line, 1);
+    invalidate_edited_objects();
+    EXPECT_EQ(is_value_valid(line), 0);
+    expect_walks_agree({plane, line}, ModelType{0}, 0);
+    const RegistryEntry* far = registry_entry(capacity);
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->name.serial, 0);
+    EXPECT_EQ(far->flags, FLAGS_NEW_ENTRY);
+    EXPECT_EQ(far->members, nullptr);
+    EXPECT_STREQ(far->name.name, "NULL_ENTITY");
+    // A registration after the far read takes the next slot as before.
+    const std::int32_t next_slot = registry_used() + 1;
+    const ObjectRef third = make_object(ModelType::POINT);
+    EXPECT_EQ(third.registry_hint, next_slot);
+    cursor = 0;
+    seen.clear();
+    while (next_object_of_type(ModelType::POINT, &cursor, &out) != 0) seen.push_back(out.serial);
+    EXPECT_EQ(seen, (std::vector<std::int32_t>{third.serial}));
 }
 
 // An identity given to a second slot while the first still holds it is

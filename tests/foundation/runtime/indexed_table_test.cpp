@@ -139,5 +139,53 @@ TEST_F(IndexedTableTest, AppendNeverReusesAndReleaseResets) {
     EXPECT_EQ(mem_live_blocks(), live);
 }
 
+// Growth writes nothing into the new slots: each is written with the empty
+// record when an access first reaches it. Every way of reading a slot past
+// the ones in use answers the empty record, also when the block reuses the
+// memory of a table that held other records, and growth asks the memory
+// manager exactly as an eager fill would.
+TEST_F(IndexedTableTest, SlotsNoAccessReachedReadAsEmpty) {
+    const Entry marked{777, 7.5};
+    {
+        IndexedTable<Entry> spent(kSites, 10);
+        for (int i = 1; i <= 25; ++i) spent[spent.append()] = marked;
+    }
+    IndexedTable<Entry> table(kSites, 10, Entry{0, -1.0});
+    mem_clear_stats();
+    for (int i = 1; i <= 25; ++i) ASSERT_EQ(add(table, i), i);
+    EXPECT_EQ(table.capacity(), 30);
+    EXPECT_EQ(table.filled(), 25);
+    EXPECT_EQ(mem_site_stats(kSites.alloc).calls, 1);
+    EXPECT_EQ(mem_site_stats(kSites.grow).calls, 2);
+    EXPECT_EQ(mem_site_stats(kSites.grow).bytes, static_cast<std::int64_t>((21 + 31) * sizeof(Entry)));
+
+    // Far growth leaves the new slots unwritten until read.
+    EXPECT_TRUE(table.ensure_capacity(200));
+    EXPECT_EQ(table.filled(), 25);
+    const IndexedTable<Entry>& view = table;
+    EXPECT_EQ(view[150].serial, 0);
+    EXPECT_EQ(view[150].value, -1.0);
+    for (int slot = 26; slot <= table.capacity(); ++slot) {
+        const Entry* e = table.get(slot);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->serial, 0) << slot;
+        EXPECT_EQ(e->value, -1.0) << slot;
+    }
+    EXPECT_EQ(table[0].value, -1.0);
+
+    // Clearing a slot no access reached and dropping the last record keep
+    // the empty record; the next slots handed out are the following ones.
+    IndexedTable<Entry> fresh(kSites, 10, Entry{0, -1.0});
+    for (int i = 1; i <= 11; ++i) add(fresh, i);
+    fresh.clear_slot(18);
+    fresh.drop_last();
+    EXPECT_EQ(fresh.used(), 10);
+    EXPECT_EQ(add(fresh, 111), 11);
+    EXPECT_EQ(fresh[18].value, -1.0);
+    for (int i = 12; i <= 20; ++i) EXPECT_EQ(add(fresh, i), i);
+    EXPECT_EQ(fresh[18].serial, 18);
+    EXPECT_EQ(fresh.capacity(), 20);
+}
+
 }  // namespace
 }  // namespace kv
