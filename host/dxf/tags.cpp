@@ -69,15 +69,12 @@ bool check_number(ValueKind kind, std::string& value, int& repaired) {
     return false;
 }
 
-ReadResult read_ascii(std::string_view data) {
-    TagFile file;
+std::string read_ascii(std::string_view data, TagFile& file, TagSink& sink) {
     const std::size_t bom = data.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     data.remove_prefix(bom);
     // Two lines a tag: the lists are made once at their full size.
     const auto expected = static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n')) / 2 + 1;
-    file.tags.reserve(expected);
-    expect_filled(file.tags.data(), expected * sizeof(Tag));
-    file.lines.reserve(expected);
+    sink.expect(expected);
     file.starts.reserve(expected);
     std::size_t pos = 0;
     int line_no = 0;
@@ -104,12 +101,11 @@ ReadResult read_ascii(std::string_view data) {
         std::int64_t code;
         if (!parse_int(code_text, code) || !(code == 999 || (code >= 0 && code <= 1071))) {
             std::string shown{code_text.substr(0, 40)};
-            return {std::nullopt, at_line(line_no) + "expected a group code, found \"" + shown + "\""};
+            return at_line(line_no) + "expected a group code, found \"" + shown + "\"";
         }
         int tag_line = line_no;
         if (!next_line(value_line))
-            return {std::nullopt, at_line(tag_line) + "group code " + std::to_string(code) +
-                                      " has no value (unexpected end of file)"};
+            return at_line(tag_line) + "group code " + std::to_string(code) + " has no value (unexpected end of file)";
         if (code == 999) continue;
         int c = static_cast<int>(code);
         std::string value{value_line};
@@ -120,21 +116,20 @@ ReadResult read_ascii(std::string_view data) {
         }
         if (is_number_kind(kind)) {
             if (!check_number(kind, value, file.repaired_numbers))
-                return {std::nullopt, at_line(line_no) + "invalid number \"" + value.substr(0, 40) +
-                                          "\" for group code " + std::to_string(c)};
+                return at_line(line_no) + "invalid number \"" + value.substr(0, 40) + "\" for group code " +
+                       std::to_string(c);
         } else if (kind == ValueKind::Binary) {
             std::string bytes;
             if (!from_hex(trim(value), bytes))
-                return {std::nullopt, at_line(line_no) + "invalid binary data for group code " + std::to_string(c)};
+                return at_line(line_no) + "invalid binary data for group code " + std::to_string(c);
         }
         if (c == 0 || kind == ValueKind::Handle || kind == ValueKind::Binary) value = std::string{trim(value)};
-        const auto index = static_cast<std::uint32_t>(std::min<std::size_t>(file.tags.size(), kNoSource));
-        file.tags.push_back({c, std::move(value), index});
-        file.lines.push_back(tag_line);
+        const auto index = static_cast<std::uint32_t>(std::min<std::size_t>(file.starts.size(), kNoSource));
         file.starts.push_back(code_start + bom);
+        sink.tag(Tag{c, std::move(value), index}, tag_line);
     }
     if (file.eof_start) file.eof_start += bom;
-    return {std::move(file), {}};
+    return {};
 }
 
 template <typename T>
@@ -145,15 +140,12 @@ bool take(std::string_view data, std::size_t& pos, T& out) {
     return true;
 }
 
-ReadResult read_binary(std::string_view data) {
-    TagFile file;
+std::string read_binary(std::string_view data, TagFile& file, TagSink& sink) {
     file.format = Format::Binary;
     std::size_t pos = kBinarySentinel.size();
     // "0 SECTION" opens every file: a zero byte then 'S' means one-byte codes.
     file.one_byte_codes = data.size() > pos + 1 && data[pos] == 0 && data[pos + 1] != 0;
-    auto truncated = [&](std::size_t at) {
-        return ReadResult{std::nullopt, "byte " + std::to_string(at) + ": binary DXF ends inside a tag"};
-    };
+    auto truncated = [&](std::size_t at) { return "byte " + std::to_string(at) + ": binary DXF ends inside a tag"; };
     while (pos < data.size()) {
         std::size_t tag_pos = pos;
         int code;
@@ -173,13 +165,13 @@ ReadResult read_binary(std::string_view data) {
             code = w;
         }
         if (!is_valid_code(code) && code != 999)
-            return {std::nullopt, "byte " + std::to_string(tag_pos) + ": invalid group code " + std::to_string(code)};
+            return "byte " + std::to_string(tag_pos) + ": invalid group code " + std::to_string(code);
         std::string value;
         switch (value_kind(code)) {
             case ValueKind::Double: {
                 double d;
                 if (!take(data, pos, d)) return truncated(tag_pos);
-                if (!std::isfinite(d)) return {std::nullopt, "byte " + std::to_string(tag_pos) + ": invalid number"};
+                if (!std::isfinite(d)) return "byte " + std::to_string(tag_pos) + ": invalid number";
                 // As stored, so that the file is written back bit for bit.
                 value = exact_double_text(d);
                 break;
@@ -225,10 +217,9 @@ ReadResult read_binary(std::string_view data) {
         }
         if (code == 999) continue;
         if (code == 0 && value == "EOF") break;
-        file.tags.push_back({code, std::move(value)});
-        file.lines.push_back(static_cast<int>(tag_pos));
+        sink.tag(Tag{code, std::move(value)}, static_cast<int>(tag_pos));
     }
-    return {std::move(file), {}};
+    return {};
 }
 
 template <typename T>
@@ -334,9 +325,39 @@ bool from_hex(std::string_view hex, std::string& bytes) {
     return true;
 }
 
+std::string read_tags(std::string_view data, TagFile& file, TagSink& sink) {
+    if (data.substr(0, kBinarySentinel.size()) == kBinarySentinel) return read_binary(data, file, sink);
+    return read_ascii(data, file, sink);
+}
+
+namespace {
+
+// Keeps every tag in the file's own list.
+class ListSink final : public TagSink {
+public:
+    explicit ListSink(TagFile& file) : file_(file) {}
+    void expect(std::size_t tags) override {
+        file_.tags.reserve(tags);
+        expect_filled(file_.tags.data(), tags * sizeof(Tag));
+        file_.lines.reserve(tags);
+    }
+    void tag(Tag&& tag, int line) override {
+        file_.tags.push_back(std::move(tag));
+        file_.lines.push_back(line);
+    }
+
+private:
+    TagFile& file_;
+};
+
+}  // namespace
+
 ReadResult read_tags(std::string_view data) {
-    if (data.substr(0, kBinarySentinel.size()) == kBinarySentinel) return read_binary(data);
-    return read_ascii(data);
+    TagFile file;
+    ListSink sink{file};
+    std::string error = read_tags(data, file, sink);
+    if (!error.empty()) return {std::nullopt, std::move(error)};
+    return {std::move(file), {}};
 }
 
 namespace {

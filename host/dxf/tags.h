@@ -58,6 +58,22 @@ struct ReadResult {
 // Reads tags up to "0 EOF" (anything after it is ignored). Never throws.
 ReadResult read_tags(std::string_view data);
 
+// Takes the tags of a file one at a time, in the order they are read.
+class TagSink {
+public:
+    virtual ~TagSink() = default;
+    // About how many tags are coming (called once, before the first).
+    virtual void expect(std::size_t tags) { (void)tags; }
+    // line: the source line (ASCII) or byte offset (binary) of the tag.
+    virtual void tag(Tag&& tag, int line) = 0;
+};
+
+// Reads as read_tags does, handing each tag to the sink as it is read
+// instead of keeping them: `file` gets everything but its tags and lines.
+// An empty text when the file was read to its end, else what is wrong and
+// where (the sink has then seen the tags before the fault).
+std::string read_tags(std::string_view data, TagFile& file, TagSink& sink);
+
 // The ASCII text a file was read from, with where its tags begin.
 struct SourceText {
     TextBuffer bytes;
