@@ -144,8 +144,9 @@ bool Database::save(const std::filesystem::path& path, std::string& error, bool 
     std::string reason;
     AtomicWriteOptions options;
     options.replace_read_only = replace_read_only;
-    if (!replace_file_atomically(path, dxf::write_tags(out.tags, format_, crlf_, one_byte_codes_, source_.get()),
-                                 reason, options)) {
+    // The text kept from the file goes to the new file from where it stands.
+    const dxf::TagText text = dxf::write_tag_text(out.tags, format_, crlf_, one_byte_codes_, source_.get());
+    if (!replace_file_atomically(path, text.pieces(), reason, options)) {
         error = "cannot save " + path.string() + ": " + reason;
         return false;
     }

@@ -418,30 +418,85 @@ std::string write_tags(const TagList& tags, Format format, bool crlf, bool one_b
 }
 
 std::string write_tags(const TagRefs& tags, Format format, bool crlf, bool one_byte_codes, const SourceText* source) {
+    return write_tag_text(tags, format, crlf, one_byte_codes, source).joined();
+}
+
+std::vector<std::string_view> TagText::pieces() const {
+    std::vector<std::string_view> out;
+    out.reserve(spans_.size());
+    const std::string_view src = source_ ? std::string_view{*source_} : std::string_view{};
+    for (const Span& s : spans_)
+        out.push_back(s.from_source ? src.substr(s.offset, s.length)
+                                    : std::string_view{made_}.substr(s.offset, s.length));
+    return out;
+}
+
+std::size_t TagText::size() const {
+    std::size_t n = 0;
+    for (const Span& s : spans_) n += s.length;
+    return n;
+}
+
+std::string TagText::joined() const {
     std::string out;
+    out.reserve(size());
+    expect_filled(out.data(), out.capacity());
+    for (std::string_view piece : pieces()) out.append(piece);
+    return out;
+}
+
+void TagText::copy(std::size_t offset, std::size_t length) {
+    if (length == 0) return;
+    if (!spans_.empty() && spans_.back().from_source && spans_.back().offset + spans_.back().length == offset)
+        spans_.back().length += length;
+    else
+        spans_.push_back({true, offset, length});
+}
+
+void TagText::made(std::size_t from) {
+    const std::size_t length = made_.size() - from;
+    if (length == 0) return;
+    if (!spans_.empty() && !spans_.back().from_source)
+        spans_.back().length += length;
+    else
+        spans_.push_back({false, from, length});
+}
+
+TagText write_tag_text(const TagRefs& tags, Format format, bool crlf, bool one_byte_codes, const SourceText* source) {
+    TagText text;
+    std::string& out = text.made_;
     if (format == Format::Binary) {
         out.append(kBinarySentinel);
         for (const Tag* t : tags) write_binary_tag(out, *t, one_byte_codes);
         write_binary_tag(out, Tag{0, "EOF"}, one_byte_codes);
-        return out;
+        text.made(0);
+        return text;
     }
     const char* nl = crlf ? "\r\n" : "\n";
-    std::size_t estimate = 0;
-    for (const Tag* t : tags) estimate += t->value.size() + 8;
-    out.reserve(estimate + 16);
-    expect_filled(out.data(), out.capacity());
-    char code[16];
     const std::string_view src_bytes = source ? std::string_view{source->bytes} : std::string_view{};
+    text.source_ = source ? &source->bytes : nullptr;
+    // Only what the writer makes is gathered here: the text kept from the
+    // source is written from where it stands.
+    std::size_t estimate = 0;
+    for (const Tag* t : tags)
+        if (t->source == kNoSource || source == nullptr) estimate += t->value.size() + 8;
+    out.reserve(estimate + 16);
+    char code[16];
     SourceTag prev;  // the last tag written from the source
     std::uint32_t prev_index = kNoSource;
     // Source text written as it stands is gathered into one stretch (tags
-    // read one after the other, with the comments between them) and copied
+    // read one after the other, with the comments between them) and taken
     // at once when the stretch ends.
     std::size_t run_from = 0;
     std::size_t run_to = 0;
     auto flush = [&] {
-        if (run_to > run_from) out.append(src_bytes.substr(run_from, run_to - run_from));
+        if (run_to > run_from) text.copy(run_from, run_to - run_from);
         run_from = run_to = 0;
+    };
+    auto make = [&](auto&& write) {
+        const std::size_t from = out.size();
+        write();
+        text.made(from);
     };
     for (std::size_t k = 0; k < tags.size(); ++k) {
         const Tag& t = *tags[k];
@@ -456,7 +511,7 @@ std::string write_tags(const TagRefs& tags, Format format, bool crlf, bool one_b
             run_to = here.end;
             if (src_bytes[run_to - 1] != '\n') {  // the file's last line had no line end
                 flush();
-                out += nl;
+                make([&] { out += nl; });
             }
             prev = here;
             prev_index = t.source;
@@ -464,24 +519,28 @@ std::string write_tags(const TagRefs& tags, Format format, bool crlf, bool one_b
         }
         flush();
         prev_index = kNoSource;
-        int n = std::snprintf(code, sizeof code, "%3d", t.code);
-        out.append(code, static_cast<std::size_t>(n));
-        out += nl;
-        out += t.value;
-        out += nl;
+        make([&] {
+            int n = std::snprintf(code, sizeof code, "%3d", t.code);
+            out.append(code, static_cast<std::size_t>(n));
+            out += nl;
+            out += t.value;
+            out += nl;
+        });
     }
     flush();
     // The end of the file as read (EOF, what follows it) after its last tag.
     if (source && source->eof_start > 0 && prev_index != kNoSource && !tags.empty() &&
         tags.back()->source == prev_index && prev_index + 1 == source->starts.size() && prev.end <= source->eof_start) {
-        out.append(src_bytes.substr(prev.end));
-        return out;
+        text.copy(prev.end, src_bytes.size() - prev.end);
+        return text;
     }
-    out += "  0";
-    out += nl;
-    out += "EOF";
-    out += nl;
-    return out;
+    make([&] {
+        out += "  0";
+        out += nl;
+        out += "EOF";
+        out += nl;
+    });
+    return text;
 }
 
 }  // namespace host::dxf

@@ -90,6 +90,34 @@ std::string write_tags(const TagList& tags, Format format, bool crlf, bool one_b
 std::string write_tags(const TagRefs& tags, Format format, bool crlf, bool one_byte_codes,
                        const SourceText* source = nullptr);
 
+// The text of a save as the pieces it is made of, in order: stretches of
+// the source text, written from where they stand, and the text the writer
+// made. Its pieces view the source text and the TagText itself: both must
+// stay where they are while the pieces are used.
+class TagText {
+public:
+    std::vector<std::string_view> pieces() const;
+    std::size_t size() const;
+    std::string joined() const;  // the whole text in one string
+
+private:
+    friend TagText write_tag_text(const TagRefs&, Format, bool, bool, const SourceText*);
+    struct Span {
+        bool from_source = false;
+        std::size_t offset = 0;
+        std::size_t length = 0;
+    };
+    void copy(std::size_t offset, std::size_t length);  // a stretch of the source
+    void made(std::size_t from);                        // made_ from `from` to its end
+    const TextBuffer* source_ = nullptr;
+    std::string made_;
+    std::vector<Span> spans_;
+};
+
+// What write_tags writes, as pieces.
+TagText write_tag_text(const TagRefs& tags, Format format, bool crlf, bool one_byte_codes,
+                       const SourceText* source = nullptr);
+
 // Why a tag could not be written so that it reads back as it is (a line
 // break in a text value of an ASCII file, a number that is not a finite
 // number), as "holds ..."; empty when it can.
