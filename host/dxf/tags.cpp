@@ -69,6 +69,14 @@ bool check_number(ValueKind kind, std::string& value, int& repaired) {
     return false;
 }
 
+// Whether the text is the hex digits of a binary chunk (two a byte).
+bool is_hex_text(std::string_view hex) {
+    if (hex.size() % 2 != 0) return false;
+    return std::all_of(hex.begin(), hex.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
+}
+
 std::string read_ascii(std::string_view data, TagFile& file, TagSink& sink) {
     const std::size_t bom = data.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     data.remove_prefix(bom);
@@ -108,22 +116,22 @@ std::string read_ascii(std::string_view data, TagFile& file, TagSink& sink) {
             return at_line(tag_line) + "group code " + std::to_string(code) + " has no value (unexpected end of file)";
         if (code == 999) continue;
         int c = static_cast<int>(code);
-        std::string value{value_line};
-        ValueKind kind = value_kind(c);
-        if (c == 0 && trim(value) == "EOF") {
+        const ValueKind kind = value_kind(c);
+        // Type names, handles and binary chunks are kept without padding.
+        std::string_view text = value_line;
+        if (c == 0 || kind == ValueKind::Handle || kind == ValueKind::Binary) text = trim(text);
+        if (c == 0 && text == "EOF") {
             file.eof_start = code_start;
             break;
         }
+        std::string value{text};
         if (is_number_kind(kind)) {
-            if (!check_number(kind, value, file.repaired_numbers))
+            if (!reads_as_number(kind, text) && !check_number(kind, value, file.repaired_numbers))
                 return at_line(line_no) + "invalid number \"" + value.substr(0, 40) + "\" for group code " +
                        std::to_string(c);
-        } else if (kind == ValueKind::Binary) {
-            std::string bytes;
-            if (!from_hex(trim(value), bytes))
-                return at_line(line_no) + "invalid binary data for group code " + std::to_string(c);
+        } else if (kind == ValueKind::Binary && !is_hex_text(text)) {
+            return at_line(line_no) + "invalid binary data for group code " + std::to_string(c);
         }
-        if (c == 0 || kind == ValueKind::Handle || kind == ValueKind::Binary) value = std::string{trim(value)};
         const auto index = static_cast<std::uint32_t>(std::min<std::size_t>(file.starts.size(), kNoSource));
         file.starts.push_back(code_start + bom);
         sink.tag(Tag{c, std::move(value), index}, tag_line);
