@@ -230,7 +230,7 @@ void DatabaseLoader::repair_handles() {
         } else if (!parse_handle(tag->value, h)) {
             tag->value = db.next_handle();
             ++empty;
-        } else if (db.by_handle_.count(upper(trim(tag->value)))) {
+        } else if (db.by_handle_.contains(tag->value)) {
             tag->value = db.next_handle();
             ++duplicate;
         }

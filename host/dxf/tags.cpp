@@ -37,8 +37,32 @@ bool is_number_kind(ValueKind k) {
 
 std::string at_line(int line) { return "line " + std::to_string(line) + ": "; }
 
+// Whether a value is in the plain form most numbers are written in: an
+// optional minus, digits and, for a real, a point with digits after it.
+// Every such text reads as a number of its kind, so that it needs no
+// conversion to be known good; any other text is converted to tell.
+bool plain_number(ValueKind kind, std::string_view value) {
+    value = trim(value);
+    if (!value.empty() && value.front() == '-') value.remove_prefix(1);
+    auto digits = [&value] {
+        std::size_t n = 0;
+        while (n < value.size() && value[n] >= '0' && value[n] <= '9') ++n;
+        value.remove_prefix(n);
+        return n;
+    };
+    const std::size_t whole = digits();
+    if (kind != ValueKind::Double) return whole > 0 && whole <= 18 && value.empty();
+    if (whole == 0 || whole > 100) return false;
+    if (value.empty()) return true;
+    if (value.front() != '.') return false;
+    value.remove_prefix(1);
+    const std::size_t fraction = digits();
+    return fraction > 0 && value.empty();
+}
+
 // Whether a value reads as a number of its kind as it stands.
 bool reads_as_number(ValueKind kind, std::string_view value) {
+    if (plain_number(kind, value)) return true;
     double d;
     if (kind == ValueKind::Double) return parse_double(value, d);
     std::int64_t i;
@@ -376,6 +400,7 @@ struct SourceTag {
     std::size_t begin = 0;
     std::size_t end = 0;
     bool same = false;
+    bool verbatim = false;  // the very text read: checked when it was read
 };
 
 // A number that was changed and then set back to the value it was read
@@ -400,8 +425,9 @@ SourceTag source_tag(const SourceText& src, const Tag& t) {
     std::string_view value = bytes.substr(code_end + 1, value_end - code_end - 1);
     while (!value.empty() && value.back() == '\r') value.remove_suffix(1);
     std::int64_t code;
-    out.same = parse_int(bytes.substr(out.begin, code_end - out.begin), code) && code == t.code &&
-               (value == t.value || same_number(t.code, value, t.value));
+    if (!parse_int(bytes.substr(out.begin, code_end - out.begin), code) || code != t.code) return out;
+    out.verbatim = value == t.value;
+    out.same = out.verbatim || same_number(t.code, value, t.value);
     return out;
 }
 
@@ -475,7 +501,10 @@ TagText write_tag_text(const TagRefs& tags, Format format, bool crlf, bool one_b
     std::string& out = text.made_;
     if (format == Format::Binary) {
         out.append(kBinarySentinel);
-        for (const Tag* t : tags) write_binary_tag(out, *t, one_byte_codes);
+        for (const Tag* t : tags) {
+            if (!text.unwritable_ && !unwritable_reason(*t, format).empty()) text.unwritable_ = true;
+            write_binary_tag(out, *t, one_byte_codes);
+        }
         write_binary_tag(out, Tag{0, "EOF"}, one_byte_codes);
         text.made(0);
         return text;
@@ -509,6 +538,10 @@ TagText write_tag_text(const TagRefs& tags, Format format, bool crlf, bool one_b
     for (std::size_t k = 0; k < tags.size(); ++k) {
         const Tag& t = *tags[k];
         SourceTag here = source ? source_tag(*source, t) : SourceTag{};
+        // A number read as it stands was checked when it was read.
+        if (!text.unwritable_ && !(here.verbatim && is_number_kind(value_kind(t.code))) &&
+            !unwritable_reason(t, format).empty())
+            text.unwritable_ = true;
         if (here.same) {
             if (k == 0 && t.source == 0) {
                 run_from = 0;  // with the leading comments

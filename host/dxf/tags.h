@@ -99,6 +99,9 @@ public:
     std::vector<std::string_view> pieces() const;
     std::size_t size() const;
     std::string joined() const;  // the whole text in one string
+    // Whether a tag could not be written so that it reads back as it is
+    // (see unwritable_reason).
+    bool unwritable() const { return unwritable_; }
 
 private:
     friend TagText write_tag_text(const TagRefs&, Format, bool, bool, const SourceText*);
@@ -112,6 +115,7 @@ private:
     const TextBuffer* source_ = nullptr;
     std::string made_;
     std::vector<Span> spans_;
+    bool unwritable_ = false;
 };
 
 // What write_tags writes, as pieces.
