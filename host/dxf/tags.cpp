@@ -108,6 +108,7 @@ std::string read_ascii(std::string_view data, TagFile& file, TagSink& sink) {
     const auto expected = static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n')) / 2 + 1;
     sink.expect(expected);
     file.starts.reserve(expected);
+    expect_filled(file.starts.data(), expected * sizeof(std::size_t));
     std::size_t pos = 0;
     int line_no = 0;
     auto next_line = [&](std::string_view& out) -> bool {
