@@ -146,7 +146,7 @@ bool Database::save(const std::filesystem::path& path, std::string& error, bool 
     std::string reason;
     AtomicWriteOptions options;
     options.replace_read_only = replace_read_only;
-    if (!replace_file_atomically(path, text.pieces(), reason, options)) {
+    if (!replace_file_atomically(path, text.parts(), reason, options)) {
         error = "cannot save " + path.string() + ": " + reason;
         return false;
     }

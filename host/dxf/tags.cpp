@@ -456,7 +456,7 @@ std::string write_tags(const TagRefs& tags, Format format, bool crlf, bool one_b
     return write_tag_text(tags, format, crlf, one_byte_codes, source).joined();
 }
 
-std::vector<std::string_view> TagText::pieces() const {
+std::vector<std::string_view> TagText::parts() const {
     std::vector<std::string_view> out;
     out.reserve(spans_.size());
     const std::string_view src = source_ ? std::string_view{*source_} : std::string_view{};
@@ -476,7 +476,7 @@ std::string TagText::joined() const {
     std::string out;
     out.reserve(size());
     expect_filled(out.data(), out.capacity());
-    for (std::string_view piece : pieces()) out.append(piece);
+    for (std::string_view part : parts()) out.append(part);
     return out;
 }
 

@@ -90,13 +90,13 @@ std::string write_tags(const TagList& tags, Format format, bool crlf, bool one_b
 std::string write_tags(const TagRefs& tags, Format format, bool crlf, bool one_byte_codes,
                        const SourceText* source = nullptr);
 
-// The text of a save as the pieces it is made of, in order: stretches of
+// The text of a save as the parts it is made of, in order: stretches of
 // the source text, written from where they stand, and the text the writer
-// made. Its pieces view the source text and the TagText itself: both must
-// stay where they are while the pieces are used.
+// made. Its parts view the source text and the TagText itself: both must
+// stay where they are while the parts are used.
 class TagText {
 public:
-    std::vector<std::string_view> pieces() const;
+    std::vector<std::string_view> parts() const;
     std::size_t size() const;
     std::string joined() const;  // the whole text in one string
     // Whether a tag could not be written so that it reads back as it is
@@ -118,7 +118,7 @@ private:
     bool unwritable_ = false;
 };
 
-// What write_tags writes, as pieces.
+// What write_tags writes, as parts.
 TagText write_tag_text(const TagRefs& tags, Format format, bool crlf, bool one_byte_codes,
                        const SourceText* source = nullptr);
 

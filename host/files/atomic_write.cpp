@@ -67,16 +67,16 @@ void remove_stale_temps(const fs::path& dir, const fs::path& target) {
     }
 }
 
-// Writes the pieces in order, as many at a time as one call takes.
-bool write_all(int fd, std::span<const std::string_view> pieces) {
+// Writes the parts in order, as many at a time as one call takes.
+bool write_all(int fd, std::span<const std::string_view> parts) {
     constexpr std::size_t kBatch = 512;  // below every system's IOV_MAX
-    std::size_t next = 0;                // first piece not wholly written
+    std::size_t next = 0;                // first part not wholly written
     std::size_t offset = 0;              // bytes of it already written
-    while (next < pieces.size()) {
+    while (next < parts.size()) {
         iovec io[kBatch];
         std::size_t count = 0;
-        for (std::size_t i = next; i < pieces.size() && count < kBatch; ++i) {
-            const std::string_view p = i == next ? pieces[i].substr(offset) : pieces[i];
+        for (std::size_t i = next; i < parts.size() && count < kBatch; ++i) {
+            const std::string_view p = i == next ? parts[i].substr(offset) : parts[i];
             if (p.empty()) continue;
             io[count++] = {const_cast<char*>(p.data()), p.size()};
         }
@@ -87,8 +87,8 @@ bool write_all(int fd, std::span<const std::string_view> pieces) {
             return false;
         }
         auto left = static_cast<std::size_t>(n);
-        while (next < pieces.size() && left >= pieces[next].size() - offset) {
-            left -= pieces[next].size() - offset;
+        while (next < parts.size() && left >= parts[next].size() - offset) {
+            left -= parts[next].size() - offset;
             offset = 0;
             ++next;
         }

@@ -28,8 +28,8 @@ struct AtomicWriteOptions {
 // the target is untouched and reason says why (without the path).
 bool replace_file_atomically(const std::filesystem::path& target, std::string_view data, std::string& reason,
                              const AtomicWriteOptions& options = {});
-// The same for data given as pieces written one after the other.
-bool replace_file_atomically(const std::filesystem::path& target, std::span<const std::string_view> pieces,
+// The same for data given as parts written one after the other.
+bool replace_file_atomically(const std::filesystem::path& target, std::span<const std::string_view> parts,
                              std::string& reason, const AtomicWriteOptions& options = {});
 
 // True when target (through its links) is an existing file this process

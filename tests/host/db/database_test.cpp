@@ -566,7 +566,7 @@ TEST(Database, HandlesAreFoundByTheirTextWhateverItsCase) {
 }
 
 // A save of a drawing changed in many places writes the same bytes as the
-// text made in one piece.
+// text made all at once.
 TEST(Database, ASaveOfManyChangesWritesWhatTheWriterMakes) {
     std::string text = "0\nSECTION\n2\nENTITIES\n";
     for (int i = 1; i <= 3000; ++i)
