@@ -133,36 +133,36 @@ bool Database::in_paper_space(ObjectId id) const {
     return t && dxf::parse_int(t->value, v) && v == 1;
 }
 
-ObjectId Database::find_by_handle(std::string_view h) const {
-    auto it = by_handle_.find(upper(trim(h)));
-    return it == by_handle_.end() ? 0 : it->second;
-}
+ObjectId Database::find_by_handle(std::string_view h) const { return by_handle_.find(h); }
 
 ObjectId Database::id_for_handle(std::string_view h) {
     std::string key = upper(trim(h));
     if (key.empty()) return 0;
-    auto it = by_handle_.find(key);
-    if (it != by_handle_.end()) return it->second;
+    if (ObjectId known = by_handle_.find(key)) return known;
     DbObject o;
     o.kind = ObjectKind::Foreign;
     o.live = false;
     o.tags = {{5, key}};
     objects_.push_back(std::move(o));
     auto id = static_cast<ObjectId>(objects_.size() - 1);
-    by_handle_[key] = id;
+    by_handle_.set(key, id);
     return id;
 }
 
-void Database::register_handle(ObjectId id) {
-    std::string h = upper(handle(id));
-    if (!h.empty()) by_handle_[h] = id;
+// The text of an object's handle as it stands in its list (trimmed and
+// compared without regard to case by the index).
+std::string_view Database::handle_text(ObjectId id) const {
+    if (id == 0 || id >= objects_.size()) return {};
+    const auto& o = objects_[id];
+    if (o.kind == ObjectKind::Foreign) return o.tags.empty() ? std::string_view{} : std::string_view{o.tags[0].value};
+    int code = (o.kind == ObjectKind::TableRecord && !o.tags.empty() && o.tags[0].value == "DIMSTYLE") ? 105 : 5;
+    const auto* t = dxf::first_tag(o.tags, code);
+    return t ? std::string_view{t->value} : std::string_view{};
 }
 
-void Database::unregister_handle(ObjectId id) {
-    std::string h = upper(handle(id));
-    auto it = by_handle_.find(h);
-    if (it != by_handle_.end() && it->second == id) by_handle_.erase(it);
-}
+void Database::register_handle(ObjectId id) { by_handle_.set(handle_text(id), id); }
+
+void Database::unregister_handle(ObjectId id) { by_handle_.erase(handle_text(id), id); }
 
 std::string Database::next_handle() { return hex_handle(handseed_++); }
 

@@ -5,6 +5,7 @@
 // to the DatabaseObserver first so that an undo journal can reverse it.
 #pragma once
 
+#include "host/db/handle_index.h"
 #include "host/db/load_repairs.h"
 #include "host/db/observer.h"
 #include "host/dxf/tags.h"
@@ -229,6 +230,7 @@ private:
     void insert_into(ObjectId id, Container c, std::size_t position);
     void detach(ObjectId id);
     std::string next_handle();
+    std::string_view handle_text(ObjectId id) const;
     void register_handle(ObjectId id);
     void unregister_handle(ObjectId id);
     std::string owner_handle_for(Container c, bool paper) const;
@@ -295,7 +297,7 @@ private:
     std::vector<DbBlock> blocks_;
     std::vector<ObjectId> entities_;
     std::vector<ObjectId> objects_section_;
-    mutable std::unordered_map<std::string, ObjectId> by_handle_;
+    HandleIndex by_handle_;
     mutable std::unordered_map<ObjectId, std::size_t> positions_;
     mutable std::unordered_map<std::uint64_t, std::size_t> stale_from_;  // per container
     std::size_t& stale_from(Container c) const;

@@ -137,15 +137,16 @@ bool Database::save(const std::filesystem::path& path, std::string& error, bool 
     // it is refuses the save, and the file on disk stays as it was.
     OutputTags out;
     output_tags(out);
-    if (std::string why = first_unwritable(out.tags, format_); !why.empty()) {
-        error = "cannot save " + path.string() + ": " + why;
+    // The text kept from the file goes to the new file from where it stands.
+    const dxf::TagText text = dxf::write_tag_text(out.tags, format_, crlf_, one_byte_codes_, source_.get());
+    if (text.unwritable()) {
+        error = "cannot save " + path.string() + ": " + first_unwritable(out.tags, format_);
         return false;
     }
     std::string reason;
     AtomicWriteOptions options;
     options.replace_read_only = replace_read_only;
-    if (!replace_file_atomically(path, dxf::write_tags(out.tags, format_, crlf_, one_byte_codes_, source_.get()),
-                                 reason, options)) {
+    if (!replace_file_atomically(path, text.parts(), reason, options)) {
         error = "cannot save " + path.string() + ": " + reason;
         return false;
     }

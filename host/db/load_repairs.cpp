@@ -24,6 +24,18 @@ void RepairLog::note(Repair code, int times, std::string detail) {
     entries_.push_back({code, times, std::move(detail)});
 }
 
+void RepairLog::note_at(std::size_t mark, Repair code, int times, std::string detail) {
+    if (times <= 0) return;
+    const bool keyed = code == Repair::RepeatedSection || code == Repair::RecordsWithoutTableHead;
+    for (auto& e : entries_)
+        if (e.code == code && (!keyed || e.detail == detail)) {
+            e.count += times;
+            return;
+        }
+    mark = std::min(mark, entries_.size());
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(mark), {code, times, std::move(detail)});
+}
+
 int RepairLog::count(Repair code) const {
     int n = 0;
     for (const auto& e : entries_)
@@ -218,7 +230,7 @@ void DatabaseLoader::repair_handles() {
         } else if (!parse_handle(tag->value, h)) {
             tag->value = db.next_handle();
             ++empty;
-        } else if (db.by_handle_.count(upper(trim(tag->value)))) {
+        } else if (db.by_handle_.contains(tag->value)) {
             tag->value = db.next_handle();
             ++duplicate;
         }

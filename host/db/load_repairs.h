@@ -40,6 +40,11 @@ public:
     // Counts one more repair of a kind; a repeated section or a table is
     // told apart by its name (detail), a named block keeps the first name.
     void note(Repair code, int times = 1, std::string detail = {});
+    // The same for a repair found out only after others were noted: a kind
+    // not in the log yet goes where the log ended at `mark` (an earlier
+    // mark()), as if it had been noted then.
+    void note_at(std::size_t mark, Repair code, int times = 1, std::string detail = {});
+    std::size_t mark() const { return entries_.size(); }
     const std::vector<RepairCount>& entries() const { return entries_; }
     int count(Repair code) const;  // over every detail
     bool empty() const { return entries_.empty(); }

@@ -37,8 +37,32 @@ bool is_number_kind(ValueKind k) {
 
 std::string at_line(int line) { return "line " + std::to_string(line) + ": "; }
 
+// Whether a value is in the plain form most numbers are written in: an
+// optional minus, digits and, for a real, a point with digits after it.
+// Every such text reads as a number of its kind, so that it needs no
+// conversion to be known good; any other text is converted to tell.
+bool plain_number(ValueKind kind, std::string_view value) {
+    value = trim(value);
+    if (!value.empty() && value.front() == '-') value.remove_prefix(1);
+    auto digits = [&value] {
+        std::size_t n = 0;
+        while (n < value.size() && value[n] >= '0' && value[n] <= '9') ++n;
+        value.remove_prefix(n);
+        return n;
+    };
+    const std::size_t whole = digits();
+    if (kind != ValueKind::Double) return whole > 0 && whole <= 18 && value.empty();
+    if (whole == 0 || whole > 100) return false;
+    if (value.empty()) return true;
+    if (value.front() != '.') return false;
+    value.remove_prefix(1);
+    const std::size_t fraction = digits();
+    return fraction > 0 && value.empty();
+}
+
 // Whether a value reads as a number of its kind as it stands.
 bool reads_as_number(ValueKind kind, std::string_view value) {
+    if (plain_number(kind, value)) return true;
     double d;
     if (kind == ValueKind::Double) return parse_double(value, d);
     std::int64_t i;
@@ -69,16 +93,22 @@ bool check_number(ValueKind kind, std::string& value, int& repaired) {
     return false;
 }
 
-ReadResult read_ascii(std::string_view data) {
-    TagFile file;
+// Whether the text is the hex digits of a binary chunk (two a byte).
+bool is_hex_text(std::string_view hex) {
+    if (hex.size() % 2 != 0) return false;
+    return std::all_of(hex.begin(), hex.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
+}
+
+std::string read_ascii(std::string_view data, TagFile& file, TagSink& sink) {
     const std::size_t bom = data.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     data.remove_prefix(bom);
     // Two lines a tag: the lists are made once at their full size.
     const auto expected = static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n')) / 2 + 1;
-    file.tags.reserve(expected);
-    expect_filled(file.tags.data(), expected * sizeof(Tag));
-    file.lines.reserve(expected);
+    sink.expect(expected);
     file.starts.reserve(expected);
+    expect_filled(file.starts.data(), expected * sizeof(std::size_t));
     std::size_t pos = 0;
     int line_no = 0;
     auto next_line = [&](std::string_view& out) -> bool {
@@ -104,37 +134,35 @@ ReadResult read_ascii(std::string_view data) {
         std::int64_t code;
         if (!parse_int(code_text, code) || !(code == 999 || (code >= 0 && code <= 1071))) {
             std::string shown{code_text.substr(0, 40)};
-            return {std::nullopt, at_line(line_no) + "expected a group code, found \"" + shown + "\""};
+            return at_line(line_no) + "expected a group code, found \"" + shown + "\"";
         }
         int tag_line = line_no;
         if (!next_line(value_line))
-            return {std::nullopt, at_line(tag_line) + "group code " + std::to_string(code) +
-                                      " has no value (unexpected end of file)"};
+            return at_line(tag_line) + "group code " + std::to_string(code) + " has no value (unexpected end of file)";
         if (code == 999) continue;
         int c = static_cast<int>(code);
-        std::string value{value_line};
-        ValueKind kind = value_kind(c);
-        if (c == 0 && trim(value) == "EOF") {
+        const ValueKind kind = value_kind(c);
+        // Type names, handles and binary chunks are kept without padding.
+        std::string_view text = value_line;
+        if (c == 0 || kind == ValueKind::Handle || kind == ValueKind::Binary) text = trim(text);
+        if (c == 0 && text == "EOF") {
             file.eof_start = code_start;
             break;
         }
+        std::string value{text};
         if (is_number_kind(kind)) {
-            if (!check_number(kind, value, file.repaired_numbers))
-                return {std::nullopt, at_line(line_no) + "invalid number \"" + value.substr(0, 40) +
-                                          "\" for group code " + std::to_string(c)};
-        } else if (kind == ValueKind::Binary) {
-            std::string bytes;
-            if (!from_hex(trim(value), bytes))
-                return {std::nullopt, at_line(line_no) + "invalid binary data for group code " + std::to_string(c)};
+            if (!reads_as_number(kind, text) && !check_number(kind, value, file.repaired_numbers))
+                return at_line(line_no) + "invalid number \"" + value.substr(0, 40) + "\" for group code " +
+                       std::to_string(c);
+        } else if (kind == ValueKind::Binary && !is_hex_text(text)) {
+            return at_line(line_no) + "invalid binary data for group code " + std::to_string(c);
         }
-        if (c == 0 || kind == ValueKind::Handle || kind == ValueKind::Binary) value = std::string{trim(value)};
-        const auto index = static_cast<std::uint32_t>(std::min<std::size_t>(file.tags.size(), kNoSource));
-        file.tags.push_back({c, std::move(value), index});
-        file.lines.push_back(tag_line);
+        const auto index = static_cast<std::uint32_t>(std::min<std::size_t>(file.starts.size(), kNoSource));
         file.starts.push_back(code_start + bom);
+        sink.tag(Tag{c, std::move(value), index}, tag_line);
     }
     if (file.eof_start) file.eof_start += bom;
-    return {std::move(file), {}};
+    return {};
 }
 
 template <typename T>
@@ -145,15 +173,12 @@ bool take(std::string_view data, std::size_t& pos, T& out) {
     return true;
 }
 
-ReadResult read_binary(std::string_view data) {
-    TagFile file;
+std::string read_binary(std::string_view data, TagFile& file, TagSink& sink) {
     file.format = Format::Binary;
     std::size_t pos = kBinarySentinel.size();
     // "0 SECTION" opens every file: a zero byte then 'S' means one-byte codes.
     file.one_byte_codes = data.size() > pos + 1 && data[pos] == 0 && data[pos + 1] != 0;
-    auto truncated = [&](std::size_t at) {
-        return ReadResult{std::nullopt, "byte " + std::to_string(at) + ": binary DXF ends inside a tag"};
-    };
+    auto truncated = [&](std::size_t at) { return "byte " + std::to_string(at) + ": binary DXF ends inside a tag"; };
     while (pos < data.size()) {
         std::size_t tag_pos = pos;
         int code;
@@ -173,13 +198,13 @@ ReadResult read_binary(std::string_view data) {
             code = w;
         }
         if (!is_valid_code(code) && code != 999)
-            return {std::nullopt, "byte " + std::to_string(tag_pos) + ": invalid group code " + std::to_string(code)};
+            return "byte " + std::to_string(tag_pos) + ": invalid group code " + std::to_string(code);
         std::string value;
         switch (value_kind(code)) {
             case ValueKind::Double: {
                 double d;
                 if (!take(data, pos, d)) return truncated(tag_pos);
-                if (!std::isfinite(d)) return {std::nullopt, "byte " + std::to_string(tag_pos) + ": invalid number"};
+                if (!std::isfinite(d)) return "byte " + std::to_string(tag_pos) + ": invalid number";
                 // As stored, so that the file is written back bit for bit.
                 value = exact_double_text(d);
                 break;
@@ -225,10 +250,9 @@ ReadResult read_binary(std::string_view data) {
         }
         if (code == 999) continue;
         if (code == 0 && value == "EOF") break;
-        file.tags.push_back({code, std::move(value)});
-        file.lines.push_back(static_cast<int>(tag_pos));
+        sink.tag(Tag{code, std::move(value)}, static_cast<int>(tag_pos));
     }
-    return {std::move(file), {}};
+    return {};
 }
 
 template <typename T>
@@ -334,9 +358,39 @@ bool from_hex(std::string_view hex, std::string& bytes) {
     return true;
 }
 
+std::string read_tags(std::string_view data, TagFile& file, TagSink& sink) {
+    if (data.substr(0, kBinarySentinel.size()) == kBinarySentinel) return read_binary(data, file, sink);
+    return read_ascii(data, file, sink);
+}
+
+namespace {
+
+// Keeps every tag in the file's own list.
+class ListSink final : public TagSink {
+public:
+    explicit ListSink(TagFile& file) : file_(file) {}
+    void expect(std::size_t tags) override {
+        file_.tags.reserve(tags);
+        expect_filled(file_.tags.data(), tags * sizeof(Tag));
+        file_.lines.reserve(tags);
+    }
+    void tag(Tag&& tag, int line) override {
+        file_.tags.push_back(std::move(tag));
+        file_.lines.push_back(line);
+    }
+
+private:
+    TagFile& file_;
+};
+
+}  // namespace
+
 ReadResult read_tags(std::string_view data) {
-    if (data.substr(0, kBinarySentinel.size()) == kBinarySentinel) return read_binary(data);
-    return read_ascii(data);
+    TagFile file;
+    ListSink sink{file};
+    std::string error = read_tags(data, file, sink);
+    if (!error.empty()) return {std::nullopt, std::move(error)};
+    return {std::move(file), {}};
 }
 
 namespace {
@@ -347,6 +401,7 @@ struct SourceTag {
     std::size_t begin = 0;
     std::size_t end = 0;
     bool same = false;
+    bool verbatim = false;  // the very text read: checked when it was read
 };
 
 // A number that was changed and then set back to the value it was read
@@ -371,8 +426,9 @@ SourceTag source_tag(const SourceText& src, const Tag& t) {
     std::string_view value = bytes.substr(code_end + 1, value_end - code_end - 1);
     while (!value.empty() && value.back() == '\r') value.remove_suffix(1);
     std::int64_t code;
-    out.same = parse_int(bytes.substr(out.begin, code_end - out.begin), code) && code == t.code &&
-               (value == t.value || same_number(t.code, value, t.value));
+    if (!parse_int(bytes.substr(out.begin, code_end - out.begin), code) || code != t.code) return out;
+    out.verbatim = value == t.value;
+    out.same = out.verbatim || same_number(t.code, value, t.value);
     return out;
 }
 
@@ -397,34 +453,96 @@ std::string write_tags(const TagList& tags, Format format, bool crlf, bool one_b
 }
 
 std::string write_tags(const TagRefs& tags, Format format, bool crlf, bool one_byte_codes, const SourceText* source) {
+    return write_tag_text(tags, format, crlf, one_byte_codes, source).joined();
+}
+
+std::vector<std::string_view> TagText::parts() const {
+    std::vector<std::string_view> out;
+    out.reserve(spans_.size());
+    const std::string_view src = source_ ? std::string_view{*source_} : std::string_view{};
+    for (const Span& s : spans_)
+        out.push_back(s.from_source ? src.substr(s.offset, s.length)
+                                    : std::string_view{made_}.substr(s.offset, s.length));
+    return out;
+}
+
+std::size_t TagText::size() const {
+    std::size_t n = 0;
+    for (const Span& s : spans_) n += s.length;
+    return n;
+}
+
+std::string TagText::joined() const {
     std::string out;
+    out.reserve(size());
+    expect_filled(out.data(), out.capacity());
+    for (std::string_view part : parts()) out.append(part);
+    return out;
+}
+
+void TagText::copy(std::size_t offset, std::size_t length) {
+    if (length == 0) return;
+    if (!spans_.empty() && spans_.back().from_source && spans_.back().offset + spans_.back().length == offset)
+        spans_.back().length += length;
+    else
+        spans_.push_back({true, offset, length});
+}
+
+void TagText::made(std::size_t from) {
+    const std::size_t length = made_.size() - from;
+    if (length == 0) return;
+    if (!spans_.empty() && !spans_.back().from_source)
+        spans_.back().length += length;
+    else
+        spans_.push_back({false, from, length});
+}
+
+TagText write_tag_text(const TagRefs& tags, Format format, bool crlf, bool one_byte_codes, const SourceText* source) {
+    TagText text;
+    std::string& out = text.made_;
     if (format == Format::Binary) {
         out.append(kBinarySentinel);
-        for (const Tag* t : tags) write_binary_tag(out, *t, one_byte_codes);
+        for (const Tag* t : tags) {
+            if (!text.unwritable_ && !unwritable_reason(*t, format).empty()) text.unwritable_ = true;
+            write_binary_tag(out, *t, one_byte_codes);
+        }
         write_binary_tag(out, Tag{0, "EOF"}, one_byte_codes);
-        return out;
+        text.made(0);
+        return text;
     }
     const char* nl = crlf ? "\r\n" : "\n";
-    std::size_t estimate = 0;
-    for (const Tag* t : tags) estimate += t->value.size() + 8;
-    out.reserve(estimate + 16);
-    expect_filled(out.data(), out.capacity());
-    char code[16];
     const std::string_view src_bytes = source ? std::string_view{source->bytes} : std::string_view{};
+    text.source_ = source ? &source->bytes : nullptr;
+    // Only what the writer makes is gathered here: the text kept from the
+    // source is written from where it stands.
+    std::size_t estimate = 0;
+    for (const Tag* t : tags)
+        if (t->source == kNoSource || source == nullptr) estimate += t->value.size() + 8;
+    out.reserve(estimate + 16);
+    char code[16];
     SourceTag prev;  // the last tag written from the source
     std::uint32_t prev_index = kNoSource;
     // Source text written as it stands is gathered into one stretch (tags
-    // read one after the other, with the comments between them) and copied
+    // read one after the other, with the comments between them) and taken
     // at once when the stretch ends.
     std::size_t run_from = 0;
     std::size_t run_to = 0;
     auto flush = [&] {
-        if (run_to > run_from) out.append(src_bytes.substr(run_from, run_to - run_from));
+        if (run_to > run_from) text.copy(run_from, run_to - run_from);
         run_from = run_to = 0;
+    };
+    auto make = [&](auto&& write) {
+        const std::size_t from = out.size();
+        write();
+        text.made(from);
     };
     for (std::size_t k = 0; k < tags.size(); ++k) {
         const Tag& t = *tags[k];
         SourceTag here = source ? source_tag(*source, t) : SourceTag{};
+        // A number read as it stands was checked when it was read.
+        if (!text.unwritable_ && !(here.verbatim && is_number_kind(value_kind(t.code))) &&
+            !unwritable_reason(t, format).empty())
+            text.unwritable_ = true;
         if (here.same) {
             if (k == 0 && t.source == 0) {
                 run_from = 0;  // with the leading comments
@@ -435,7 +553,7 @@ std::string write_tags(const TagRefs& tags, Format format, bool crlf, bool one_b
             run_to = here.end;
             if (src_bytes[run_to - 1] != '\n') {  // the file's last line had no line end
                 flush();
-                out += nl;
+                make([&] { out += nl; });
             }
             prev = here;
             prev_index = t.source;
@@ -443,24 +561,28 @@ std::string write_tags(const TagRefs& tags, Format format, bool crlf, bool one_b
         }
         flush();
         prev_index = kNoSource;
-        int n = std::snprintf(code, sizeof code, "%3d", t.code);
-        out.append(code, static_cast<std::size_t>(n));
-        out += nl;
-        out += t.value;
-        out += nl;
+        make([&] {
+            int n = std::snprintf(code, sizeof code, "%3d", t.code);
+            out.append(code, static_cast<std::size_t>(n));
+            out += nl;
+            out += t.value;
+            out += nl;
+        });
     }
     flush();
     // The end of the file as read (EOF, what follows it) after its last tag.
     if (source && source->eof_start > 0 && prev_index != kNoSource && !tags.empty() &&
         tags.back()->source == prev_index && prev_index + 1 == source->starts.size() && prev.end <= source->eof_start) {
-        out.append(src_bytes.substr(prev.end));
-        return out;
+        text.copy(prev.end, src_bytes.size() - prev.end);
+        return text;
     }
-    out += "  0";
-    out += nl;
-    out += "EOF";
-    out += nl;
-    return out;
+    make([&] {
+        out += "  0";
+        out += nl;
+        out += "EOF";
+        out += nl;
+    });
+    return text;
 }
 
 }  // namespace host::dxf

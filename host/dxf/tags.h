@@ -58,6 +58,22 @@ struct ReadResult {
 // Reads tags up to "0 EOF" (anything after it is ignored). Never throws.
 ReadResult read_tags(std::string_view data);
 
+// Takes the tags of a file one at a time, in the order they are read.
+class TagSink {
+public:
+    virtual ~TagSink() = default;
+    // About how many tags are coming (called once, before the first).
+    virtual void expect(std::size_t tags) { (void)tags; }
+    // line: the source line (ASCII) or byte offset (binary) of the tag.
+    virtual void tag(Tag&& tag, int line) = 0;
+};
+
+// Reads as read_tags does, handing each tag to the sink as it is read
+// instead of keeping them: `file` gets everything but its tags and lines.
+// An empty text when the file was read to its end, else what is wrong and
+// where (the sink has then seen the tags before the fault).
+std::string read_tags(std::string_view data, TagFile& file, TagSink& sink);
+
 // The ASCII text a file was read from, with where its tags begin.
 struct SourceText {
     TextBuffer bytes;
@@ -72,6 +88,38 @@ struct SourceText {
 std::string write_tags(const TagList& tags, Format format, bool crlf, bool one_byte_codes,
                        const SourceText* source = nullptr);
 std::string write_tags(const TagRefs& tags, Format format, bool crlf, bool one_byte_codes,
+                       const SourceText* source = nullptr);
+
+// The text of a save as the parts it is made of, in order: stretches of
+// the source text, written from where they stand, and the text the writer
+// made. Its parts view the source text and the TagText itself: both must
+// stay where they are while the parts are used.
+class TagText {
+public:
+    std::vector<std::string_view> parts() const;
+    std::size_t size() const;
+    std::string joined() const;  // the whole text in one string
+    // Whether a tag could not be written so that it reads back as it is
+    // (see unwritable_reason).
+    bool unwritable() const { return unwritable_; }
+
+private:
+    friend TagText write_tag_text(const TagRefs&, Format, bool, bool, const SourceText*);
+    struct Span {
+        bool from_source = false;
+        std::size_t offset = 0;
+        std::size_t length = 0;
+    };
+    void copy(std::size_t offset, std::size_t length);  // a stretch of the source
+    void made(std::size_t from);                        // made_ from `from` to its end
+    const TextBuffer* source_ = nullptr;
+    std::string made_;
+    std::vector<Span> spans_;
+    bool unwritable_ = false;
+};
+
+// What write_tags writes, as parts.
+TagText write_tag_text(const TagRefs& tags, Format format, bool crlf, bool one_byte_codes,
                        const SourceText* source = nullptr);
 
 // Why a tag could not be written so that it reads back as it is (a line

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -66,15 +67,32 @@ void remove_stale_temps(const fs::path& dir, const fs::path& target) {
     }
 }
 
-bool write_all(int fd, std::string_view data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+// Writes the parts in order, as many at a time as one call takes.
+bool write_all(int fd, std::span<const std::string_view> parts) {
+    constexpr std::size_t kBatch = 512;  // below every system's IOV_MAX
+    std::size_t next = 0;                // first part not wholly written
+    std::size_t offset = 0;              // bytes of it already written
+    while (next < parts.size()) {
+        iovec io[kBatch];
+        std::size_t count = 0;
+        for (std::size_t i = next; i < parts.size() && count < kBatch; ++i) {
+            const std::string_view p = i == next ? parts[i].substr(offset) : parts[i];
+            if (p.empty()) continue;
+            io[count++] = {const_cast<char*>(p.data()), p.size()};
+        }
+        if (count == 0) break;
+        ssize_t n = ::writev(fd, io, static_cast<int>(count));
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        done += static_cast<std::size_t>(n);
+        auto left = static_cast<std::size_t>(n);
+        while (next < parts.size() && left >= parts[next].size() - offset) {
+            left -= parts[next].size() - offset;
+            offset = 0;
+            ++next;
+        }
+        offset += left;
     }
     return true;
 }
@@ -92,7 +110,12 @@ mode_t current_umask() {
 
 }  // namespace
 
-bool replace_file_atomically(const fs::path& target_in, std::string_view data, std::string& reason,
+bool replace_file_atomically(const fs::path& target, std::string_view data, std::string& reason,
+                             const AtomicWriteOptions& options) {
+    return replace_file_atomically(target, std::span<const std::string_view>{&data, 1}, reason, options);
+}
+
+bool replace_file_atomically(const fs::path& target_in, std::span<const std::string_view> data, std::string& reason,
                              const AtomicWriteOptions& options) {
     fs::path target;
     if (!resolve_links(target_in, target)) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ struct AtomicWriteOptions {
 // the target is untouched and reason says why (without the path).
 bool replace_file_atomically(const std::filesystem::path& target, std::string_view data, std::string& reason,
                              const AtomicWriteOptions& options = {});
+// The same for data given as parts written one after the other.
+bool replace_file_atomically(const std::filesystem::path& target, std::span<const std::string_view> parts,
+                             std::string& reason, const AtomicWriteOptions& options = {});
 
 // True when target (through its links) is an existing file this process
 // may not write, which replace_file_atomically refuses unless told otherwise.

@@ -2,6 +2,7 @@
 // observer's snapshots (undoing every kind of change exactly) and the atomic
 // save.
 #include "host/db/database.h"
+#include "host/db/record_tags.h"
 #include "host/dxf/tag_list.h"
 #include "tests/support/temp_dir.h"
 
@@ -223,6 +224,48 @@ TEST(Database, EachRepairIsReportedOnceWithItsCount) {
         for (const auto& e : db->repair_log().entries()) entries += e.code == c.code;
         EXPECT_EQ(entries, 1);  // once, with its count
         EXPECT_EQ(db->repairs().size(), db->repair_log().entries().size());
+    }
+}
+
+// The log lists repairs in the order a reader meets them in the file, even
+// those found out only later: a section's missing ENDSEC before what its
+// contents needed, decimal commas (counted over the whole file) first.
+TEST(Database, RepairsAreListedInTheOrderOfTheFile) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> messages;
+        std::size_t entities;
+    } cases[] = {
+        {"a repeated header cut short",
+         "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+         "0\nSECTION\n2\nHEADER\n9\n$X\n70\n1\n"
+         "0\nSECTION\n2\nTABLES\n70\n5\n0\nLAYER\n2\nA\n0\nENDSEC\n"
+         "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\n0\n10\n1,5\n20\n2\n0\nENDSEC\n0\nEOF\n",
+         {"1 numbers written with a decimal comma were read as decimal points", "a section without ENDSEC was closed",
+          "a repeated HEADER section was merged into the first", "groups before the first table were dropped",
+          "records without a TABLE head were put into the LAYER table", "2 objects without a handle were given one"},
+         1},
+        {"sections cut short and loose entities",
+         "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\n0\n"
+         "0\nSECTION\n2\nBLOCKS\n5\n1\n0\nBLOCK\n8\n0\n0\nENDSEC\n"
+         "0\nSECTION\n2\nENTITIES\n5\n1\n0\nLINE\n8\n0\n0\nENDSEC\n0\nLINE\n8\n0\n0\nEOF\n",
+         {"a section without ENDSEC was closed", "a block without a name was named *U1",
+          "a block definition without ENDBLK was closed", "2 repeated ENTITIES sections were merged into the first",
+          "groups before the first entity were dropped",
+          "entities outside any section were put into the ENTITIES section"},
+         3},
+        {"a section head at the end",
+         "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\n0\n0\nENDSEC\n0\nSECTION\n",
+         {"a section without ENDSEC was closed"},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto db = load(c.text);
+        ASSERT_TRUE(db);
+        EXPECT_EQ(db->repairs(), c.messages);
+        EXPECT_EQ(db->entities().size(), c.entities);
     }
 }
 
@@ -491,6 +534,62 @@ TEST(Database, AnUnchangedDrawingIsWrittenAsItWasRead) {
     // A new object moves the seed, which is then written.
     db->add_entity({{0, "POINT"}, {10, "0.0"}, {20, "0.0"}});
     EXPECT_NE(db->to_bytes().find("$HANDSEED\n  5\n31\n"), std::string::npos);
+}
+
+// A handle is found by its text without regard to case or padding, and
+// only by the same digits: "0B" and "B" are two handles.
+TEST(Database, HandlesAreFoundByTheirTextWhateverItsCase) {
+    const std::string text =
+        "0\nSECTION\n2\nENTITIES\n0\nPOINT\n5\n2a\n8\n0\n0\nPOINT\n5\n0B\n8\n0\n0\nPOINT\n5\nB\n8\n0\n"
+        "0\nPOINT\n5\n 7F \n8\n0\n0\nPOINT\n5\n2A\n8\n0\n0\nENDSEC\n0\nEOF\n";
+    auto db = load(text);
+    ASSERT_EQ(db->entities().size(), 5u);
+    const auto& e = db->entities();
+    EXPECT_EQ(db->repair_log().count(Repair::DuplicateHandle), 1);  // "2A" is "2a"
+    EXPECT_NE(db->handle(e[4]), "2A");
+    struct Case {
+        const char* handle;
+        ObjectId found;
+    } cases[] = {{"2a", e[0]}, {"2A", e[0]}, {" 2a ", e[0]}, {"0B", e[1]}, {"0b", e[1]}, {"B", e[2]},
+                 {"b", e[2]},  {"7f", e[3]}, {"07F", 0},     {"", 0},      {"XYZ", 0}};
+    for (const auto& c : cases) EXPECT_EQ(db->find_by_handle(c.handle), c.found) << '"' << c.handle << '"';
+    EXPECT_EQ(db->id_for_handle("0b"), e[1]);
+    // A handle nothing has yet gets a name of its own, found again by any case.
+    const ObjectId foreign = db->id_for_handle("00ff");
+    EXPECT_NE(foreign, 0u);
+    EXPECT_EQ(db->id_for_handle("00FF"), foreign);
+    EXPECT_EQ(db->find_by_handle("FF"), 0u);
+    // An object taken away is no longer found by its handle.
+    ASSERT_TRUE(db->remove_object(e[2]));
+    EXPECT_EQ(db->find_by_handle("B"), 0u);
+    EXPECT_EQ(db->find_by_handle("0B"), e[1]);
+}
+
+// A save of a drawing changed in many places writes the same bytes as the
+// text made all at once.
+TEST(Database, ASaveOfManyChangesWritesWhatTheWriterMakes) {
+    std::string text = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 1; i <= 3000; ++i)
+        text += "0\nLINE\n5\n" + host::hex_handle(static_cast<std::uint64_t>(i)) +
+                "\n8\n0\n10\n0.0\n20\n0.0\n11\n1.0\n21\n1.0\n";
+    text += "0\nENDSEC\n0\nEOF\n";
+    auto db = load(text);
+    for (std::size_t k = 0; k < db->entities().size(); k += 2) {
+        const ObjectId line = db->entities()[k];
+        dxf::TagList tags = db->tags(line);
+        for (auto& t : tags)
+            if (t.code == 11) t.value = std::to_string(k) + ".5";
+        ASSERT_TRUE(db->replace_tags(line, tags));
+    }
+    const kvtest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(db->save(dir / "many.dxf", error)) << error;
+    std::ifstream in(dir / "many.dxf", std::ios::binary);
+    std::stringstream buf;
+    buf << in.rdbuf();
+    const std::string expected = db->to_bytes();
+    EXPECT_NE(expected.find("\n 11\n2998.5\n"), std::string::npos);
+    EXPECT_TRUE(buf.str() == expected);
 }
 
 // Every drawing of the shared corpus loaded and written with no change is

@@ -63,12 +63,57 @@ TEST(DxfTags, RefusesBrokenFilesNamingTheLine) {
         {"  0\nSECTION\n  2\n", "line 3: group code 2 has no value"},
         {"  0\nSECTION\n2000\nx\n", "line 3: expected a group code"},
         {"  0\nSECTION\n310\nABC\n", "line 4: invalid binary data"},
+        {"  0\nSECTION\n310\nABCG\n", "line 4: invalid binary data"},
         {" 40\nnan\n", "line 2: invalid number"},
     };
     for (const auto& c : cases) {
         auto r = read_tags(c.text);
         EXPECT_FALSE(r.file) << c.text;
         EXPECT_NE(r.error.find(c.message), std::string::npos) << c.text << " -> " << r.error;
+    }
+}
+
+// Numbers are taken in every form a reader of numbers takes, and refused in
+// any other; integers written as exact reals are taken too.
+TEST(DxfTags, NumbersReadInEveryFormTheyAreWritten) {
+    struct Case {
+        int code;
+        const char* value;
+        bool read;
+    } cases[] = {
+        {10, "1.5", true},
+        {10, "-0.25", true},
+        {10, "1.", true},
+        {10, ".5", true},
+        {10, "+3", true},
+        {10, " 12 ", true},
+        {10, "1e5", true},
+        {10, "-0.0", true},
+        {10, "12345678901234567890123", true},
+        {10, "1.2.3", false},
+        {10, "-", false},
+        {10, "1-", false},
+        {10, ".", false},
+        {10, "1e999", false},
+        {10, "0x10", false},
+        {70, "7", true},
+        {70, "-7", true},
+        {70, "+7", true},
+        {70, "1.0", true},
+        {70, " 3", true},
+        {70, "999999999999999999", true},
+        {70, "1.5", false},
+        {70, "99999999999999999999", false},
+        {70, "1e30", false},
+        {70, "--1", false},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::to_string(c.code) + "\n" + c.value + "\n";
+        auto r = read_tags(text);
+        EXPECT_EQ(r.file.has_value(), c.read) << c.code << " \"" << c.value << "\": " << r.error;
+        if (r.file && c.read) {
+            EXPECT_EQ(r.file->tags.at(0).value, c.value);
+        }
     }
 }
 

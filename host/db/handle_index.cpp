@@ -1,0 +1,63 @@
+#include "host/db/handle_index.h"
+
+#include "host/text/names.h"
+
+#include <optional>
+
+namespace host {
+
+namespace {
+
+// The number of a handle in its usual form; nothing for any other text.
+std::optional<std::uint64_t> usual_number(std::string_view text) {
+    if (text.empty() || text.size() > 16 || (text.size() > 1 && text.front() == '0')) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char c : text) {
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return std::nullopt;
+        v = v << 4 | static_cast<std::uint64_t>(d);
+    }
+    return v;
+}
+
+}  // namespace
+
+ObjectId HandleIndex::find(std::string_view handle) const {
+    handle = trim(handle);
+    if (auto n = usual_number(handle)) {
+        auto it = numbers_.find(*n);
+        return it == numbers_.end() ? 0 : it->second;
+    }
+    if (texts_.empty()) return 0;
+    auto it = texts_.find(upper(handle));
+    return it == texts_.end() ? 0 : it->second;
+}
+
+void HandleIndex::set(std::string_view handle, ObjectId id) {
+    handle = trim(handle);
+    if (handle.empty()) return;
+    if (auto n = usual_number(handle))
+        numbers_[*n] = id;
+    else
+        texts_[upper(handle)] = id;
+}
+
+void HandleIndex::erase(std::string_view handle, ObjectId id) {
+    handle = trim(handle);
+    if (auto n = usual_number(handle)) {
+        auto it = numbers_.find(*n);
+        if (it != numbers_.end() && it->second == id) numbers_.erase(it);
+        return;
+    }
+    auto it = texts_.find(upper(handle));
+    if (it != texts_.end() && it->second == id) texts_.erase(it);
+}
+
+}  // namespace host
