@@ -1,5 +1,6 @@
 #include "host/db/handle_index.h"
 
+#include "host/db/record_tags.h"
 #include "host/text/names.h"
 
 #include <optional>
@@ -8,22 +9,12 @@ namespace host {
 
 namespace {
 
-// The number of a handle in its usual form; nothing for any other text.
+// The number of a handle in its usual form (hex digits, no leading zero);
+// nothing for any other text.
 std::optional<std::uint64_t> usual_number(std::string_view text) {
-    if (text.empty() || text.size() > 16 || (text.size() > 1 && text.front() == '0')) return std::nullopt;
+    if (text.size() > 1 && text.front() == '0') return std::nullopt;
     std::uint64_t v = 0;
-    for (char c : text) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
-            return std::nullopt;
-        v = v << 4 | static_cast<std::uint64_t>(d);
-    }
+    if (!parse_handle(text, v) || trim(text).size() != text.size()) return std::nullopt;
     return v;
 }
 

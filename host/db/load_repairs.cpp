@@ -12,20 +12,13 @@
 namespace host {
 
 void RepairLog::note(Repair code, int times, std::string detail) {
-    if (times <= 0) return;
-    // A section or table name tells entries apart; a block's new name only
-    // illustrates the first of its kind.
-    const bool keyed = code == Repair::RepeatedSection || code == Repair::RecordsWithoutTableHead;
-    for (auto& e : entries_)
-        if (e.code == code && (!keyed || e.detail == detail)) {
-            e.count += times;
-            return;
-        }
-    entries_.push_back({code, times, std::move(detail)});
+    note_at(entries_.size(), code, times, std::move(detail));
 }
 
 void RepairLog::note_at(std::size_t mark, Repair code, int times, std::string detail) {
     if (times <= 0) return;
+    // A section or table name tells entries apart; a block's new name only
+    // illustrates the first of its kind.
     const bool keyed = code == Repair::RepeatedSection || code == Repair::RecordsWithoutTableHead;
     for (auto& e : entries_)
         if (e.code == code && (!keyed || e.detail == detail)) {

@@ -36,12 +36,19 @@ std::int32_t objects_of(ModelType type) {
     return n;
 }
 
+struct PairWalkOutcome;
+PairWalkOutcome walk_curve_pairs(const CurveList& list, bool every_pair, std::initializer_list<std::int32_t> marked);
+
 class CurvesTangent : public CompletionTest {
 protected:
     void TearDown() override {
         reset_curve_pair_skips();
         CompletionTest::TearDown();
     }
+    // The drawing of the entities loaded afresh and its curves' pairs walked
+    // as walk_curve_pairs walks them.
+    PairWalkOutcome walk_drawing_pairs(const std::vector<kvtest::Groups>& entities, bool every_pair,
+                                       std::initializer_list<std::int32_t> marked);
 
     // Every curve of the list carries the feature mark (an arc on its
     // cylinder, a line on its own plane).
@@ -249,6 +256,14 @@ PairWalkOutcome walk_curve_pairs(const CurveList& list, bool every_pair, std::in
     return o;
 }
 
+PairWalkOutcome CurvesTangent::walk_drawing_pairs(const std::vector<kvtest::Groups>& entities, bool every_pair,
+                                                  std::initializer_list<std::int32_t> marked) {
+    load_case(kvtest::entities_drawing(entities));
+    CurveList list;
+    collect_curves(list);
+    return walk_curve_pairs(list, every_pair, marked);
+}
+
 void expect_same_pair_walk(const PairWalkOutcome& near, const PairWalkOutcome& full) {
     EXPECT_EQ(near.made, full.made);
     EXPECT_EQ(near.constraints, full.constraints);
@@ -277,12 +292,7 @@ TEST_F(CurvesTangent, PairsFarApartAreCountedAsTheFullWalkCountsThem) {
     entities.push_back(circle("T1", "0", 1000, 1000, 10));
     entities.push_back(circle("T2", "0", 1020, 1000, 10));
     entities.push_back(line("T3", "0", 970, 990, 1005, 990));
-    const auto run = [&](bool every_pair) {
-        load_case(kvtest::entities_drawing(entities));
-        CurveList list;
-        collect_curves(list);
-        return walk_curve_pairs(list, every_pair, {3, 7, 30});
-    };
+    const auto run = [&](bool every_pair) { return walk_drawing_pairs(entities, every_pair, {3, 7, 30}); };
     const int option = option_enabled(kTouchExtentsOption);
     const PairWalkOutcome full = run(true);
     const PairWalkOutcome near = run(false);
@@ -358,12 +368,7 @@ TEST_F(CurvesTangent, ArcsAboutOneCentreAreCountedAsTheFullWalkCountsThem) {
     entities.push_back(circle("T", "0", 139, 100, 5));
     // A line touching the circle of radius 9 from above.
     entities.push_back(line("L", "0", 90, 109, 110, 109));
-    const auto run = [&](bool every_pair) {
-        load_case(kvtest::entities_drawing(entities));
-        CurveList list;
-        collect_curves(list);
-        return walk_curve_pairs(list, every_pair, {3, 7, 30});
-    };
+    const auto run = [&](bool every_pair) { return walk_drawing_pairs(entities, every_pair, {3, 7, 30}); };
     const int option = option_enabled(kTouchExtentsOption);
     const PairWalkOutcome full = run(true);
     {

@@ -80,7 +80,34 @@ std::vector<LineValue> current_lines() {
     return out;
 }
 
-class OriginAngles : public kvtest::LoadedPartTest {};
+class OriginAngles : public kvtest::LoadedPartTest {
+protected:
+    struct LoadedModel {
+        std::vector<std::vector<std::int32_t>> objects;  // serial, type, construction, member serials
+        std::vector<double> values;
+        std::int32_t oblique = 0, nearest = 0;
+    };
+    // The drawing loaded with the origin planes searched by the walk.
+    LoadedModel load_with(const std::string& drawing, PlaneWalk walk) {
+        LoadedModel m;
+        origin_plane_walk() = walk;
+        run_drawing(drawing, {}, [&m] {
+            for (std::int32_t slot = 1; slot <= registry_capacity(); ++slot) {
+                const ObjectRef ref = object_ref_at_slot(slot);
+                if (ref.serial <= 0) continue;
+                std::vector<std::int32_t> row{ref.serial, static_cast<std::int32_t>(object_type(ref)),
+                                              object_construction(ref)};
+                for (std::int32_t k = 1; k <= member_count(ref); ++k) row.push_back(get_member(k, ref).serial);
+                m.objects.push_back(row);
+                if (object_type(ref) == ModelType::DIMENSION) m.values.push_back(eval_value(ref).value);
+            }
+            m.oblique = get_counter(40);
+            m.nearest = get_counter(41);
+        });
+        origin_plane_walk() = PlaneWalk::Indexed;
+        return m;
+    }
+};
 
 // Three parallel lines at 60 degrees and one at 30 degrees, away from the
 // drawing's origin.
@@ -323,32 +350,8 @@ TEST_F(OriginAngles, TheIndexedPlaneSearchLoadsWhatTheFullScanLoads) {
         }
     }
     const std::string drawing = kvtest::part_drawing(entities);
-    struct Model {
-        std::vector<std::vector<std::int32_t>> objects;  // serial, type, construction, member serials
-        std::vector<double> values;
-        std::int32_t oblique = 0, nearest = 0;
-    };
-    const auto load_with = [&](PlaneWalk walk) {
-        Model m;
-        origin_plane_walk() = walk;
-        run_drawing(drawing, {}, [&m] {
-            for (std::int32_t slot = 1; slot <= registry_capacity(); ++slot) {
-                const ObjectRef ref = object_ref_at_slot(slot);
-                if (ref.serial <= 0) continue;
-                std::vector<std::int32_t> row{ref.serial, static_cast<std::int32_t>(object_type(ref)),
-                                              object_construction(ref)};
-                for (std::int32_t k = 1; k <= member_count(ref); ++k) row.push_back(get_member(k, ref).serial);
-                m.objects.push_back(row);
-                if (object_type(ref) == ModelType::DIMENSION) m.values.push_back(eval_value(ref).value);
-            }
-            m.oblique = get_counter(40);
-            m.nearest = get_counter(41);
-        });
-        origin_plane_walk() = PlaneWalk::Indexed;
-        return m;
-    };
-    const Model full = load_with(PlaneWalk::Full);
-    const Model indexed = load_with(PlaneWalk::Indexed);
+    const LoadedModel full = load_with(drawing, PlaneWalk::Full);
+    const LoadedModel indexed = load_with(drawing, PlaneWalk::Indexed);
     EXPECT_GT(full.oblique, 0) << "families of the drawing are given their angle";
     EXPECT_EQ(indexed.objects, full.objects);
     EXPECT_EQ(indexed.values, full.values);
@@ -378,32 +381,8 @@ TEST_F(OriginAngles, LinesThroughOnePointLoadAsTheFullScanLoads) {
         entities.push_back(line("", "0", x, y, x + 10.0 * std::cos(slope), y + 10.0 * std::sin(slope)));
     }
     const std::string drawing = kvtest::part_drawing(entities);
-    struct Model {
-        std::vector<std::vector<std::int32_t>> objects;  // serial, type, construction, member serials
-        std::vector<double> values;
-        std::int32_t oblique = 0, nearest = 0;
-    };
-    const auto load_with = [&](PlaneWalk walk) {
-        Model m;
-        origin_plane_walk() = walk;
-        run_drawing(drawing, {}, [&m] {
-            for (std::int32_t slot = 1; slot <= registry_capacity(); ++slot) {
-                const ObjectRef ref = object_ref_at_slot(slot);
-                if (ref.serial <= 0) continue;
-                std::vector<std::int32_t> row{ref.serial, static_cast<std::int32_t>(object_type(ref)),
-                                              object_construction(ref)};
-                for (std::int32_t k = 1; k <= member_count(ref); ++k) row.push_back(get_member(k, ref).serial);
-                m.objects.push_back(row);
-                if (object_type(ref) == ModelType::DIMENSION) m.values.push_back(eval_value(ref).value);
-            }
-            m.oblique = get_counter(40);
-            m.nearest = get_counter(41);
-        });
-        origin_plane_walk() = PlaneWalk::Indexed;
-        return m;
-    };
-    const Model full = load_with(PlaneWalk::Full);
-    const Model indexed = load_with(PlaneWalk::Indexed);
+    const LoadedModel full = load_with(drawing, PlaneWalk::Full);
+    const LoadedModel indexed = load_with(drawing, PlaneWalk::Indexed);
     ASSERT_GT(full.objects.size(), 1000u);
     EXPECT_GT(full.oblique, 0) << "families of the drawing are given their angle";
     EXPECT_EQ(indexed.objects, full.objects);
