@@ -17,6 +17,7 @@
 #include "model/entity_table.h"
 #include "model/extents.h"
 #include "model/object_registry.h"
+#include "tests/support/constraints/walk_outcome.h"
 #include "tests/support/drawing/completion_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -143,13 +144,7 @@ protected:
         o.items = objects_of(ModelType::DIMENSION) - items;
         o.refused = extent_counters().plane_rejected - before.plane_rejected;
         o.passed = extent_counters().plane_passed - before.plane_passed;
-        for (std::int32_t i = 1; i <= list.count(); ++i) {
-            if (object_type(list.at(i)) != ModelType::ARC) continue;
-            const ObjectRef c = arc_centre_point(list.at(i));
-            std::vector<std::int32_t> members;
-            for (std::int32_t m = 1; m <= member_count(c); ++m) members.push_back(get_member(m, c).serial);
-            o.centre_members.push_back(members);
-        }
+        o.centre_members = kvtest::arc_centre_members(list);
         return o;
     }
 

@@ -18,6 +18,7 @@
 #include "foundation/runtime/options_timing.h"
 #include "model/extents.h"
 #include "model/object_registry.h"
+#include "tests/support/constraints/walk_outcome.h"
 #include "tests/support/drawing/completion_fixture.h"
 
 namespace kv::test {
@@ -246,13 +247,7 @@ PairWalkOutcome walk_curve_pairs(const CurveList& list, bool every_pair, std::in
     for (int c = 1; c <= 4; ++c) o.skips[c - 1] = curve_pair_skips(c);
     o.refused = extent_counters().plane_rejected - before.plane_rejected;
     o.passed = extent_counters().plane_passed - before.plane_passed;
-    for (std::int32_t i = 1; i <= list.count(); ++i) {
-        if (object_type(list.at(i)) != ModelType::ARC) continue;
-        const ObjectRef c = arc_centre_point(list.at(i));
-        std::vector<std::int32_t> members;
-        for (std::int32_t m = 1; m <= member_count(c); ++m) members.push_back(get_member(m, c).serial);
-        o.centre_members.push_back(members);
-    }
+    o.centre_members = kvtest::arc_centre_members(list);
     return o;
 }
 

@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "constraints/curves/curve_list.h"
 #include "constraints/driver/dimension_constraints.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/run_flags.h"
 #include "model/members.h"
 #include "model/object_registry.h"
+#include "model/objects/arc_objects.h"
 #include "model/objects/construction_helpers.h"
 
 namespace kvtest {
@@ -92,6 +94,20 @@ WalkOutcome run_breaking_at(std::int32_t break_at_poll, const Step& step) {
     kv::set_abort_flag(0);
     kv::set_breaks_allowed(0);
     return o;
+}
+
+// The member serials of the centre point of each arc of the list, in list
+// order.
+inline std::vector<std::vector<std::int32_t>> arc_centre_members(const kv::CurveList& list) {
+    std::vector<std::vector<std::int32_t>> out;
+    for (std::int32_t i = 1; i <= list.count(); ++i) {
+        if (kv::object_type(list.at(i)) != kv::ModelType::ARC) continue;
+        const kv::ObjectRef c = kv::arc_centre_point(list.at(i));
+        std::vector<std::int32_t> members;
+        for (std::int32_t m = 1; m <= kv::member_count(c); ++m) members.push_back(kv::get_member(m, c).serial);
+        out.push_back(members);
+    }
+    return out;
 }
 
 // The indexed walk left what the walk over every candidate left.
