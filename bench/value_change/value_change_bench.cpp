@@ -322,6 +322,9 @@ void run_kvdim(const fs::path& scratch, const fs::path& drawing, ScriptedUser& u
 // One size in a child process of its own (which may end before the command
 // does); false when it failed.
 bool run_size(int n, bool distinct, int rounds, double budget_s, bool end_command, bool show) {
+    // The folder belongs to this process: the child ends without unwinding
+    // (std::_Exit), so it is removed here once the child has ended.
+    const ScratchDir scratch;
     std::fflush(stdout);
     const pid_t child = fork();
     if (child < 0) {
@@ -333,7 +336,6 @@ bool run_size(int n, bool distinct, int rounds, double budget_s, bool end_comman
         waitpid(child, &status, 0);
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
-    const ScratchDir scratch;
     const fs::path drawing = scratch.path() / "part.dxf";
     std::ofstream(drawing, std::ios::binary)
         << (distinct ? kvbench::distinct_features_drawing(n) : kvbench::features_drawing(n));
