@@ -1216,4 +1216,19 @@ void draw_entity(const Database& db, ObjectId id, WorldPicture& out, bool highli
     painter.entity(id, ctx);
 }
 
+std::optional<PictureStamp> picture_stamp(const Database& db, ObjectId id) {
+    if (!db.valid(id)) return std::nullopt;
+    const dxf::TagList& tags = db.tags(id);
+    if (tags.empty() || !keepable(tags[0].value)) return std::nullopt;
+    const auto blocks_at = shown_blocks_changed_at(db, tags, 0);
+    if (!blocks_at) return std::nullopt;
+    return PictureStamp{db.changed_at(id), db.settings_changed_at(), *blocks_at};
+}
+
+bool draw_entity_keepable(const Database& db, ObjectId id, WorldPicture& out) {
+    Painter painter(db, out);
+    painter.entity(id, Context{});
+    return !painter.took_block_picture() && picture_stamp(db, id).has_value();
+}
+
 }  // namespace host

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,24 @@ std::uint64_t drawings_painted();
 
 // One entity (with its sub-entities and block contents) appended to `out`.
 void draw_entity(const Database& db, ObjectId id, WorldPicture& out, bool highlight = false);
+
+// What one entity's picture is drawn from: its own change, the drawing's
+// settings (layers, styles, header) and the blocks it shows. A picture of
+// the entity drawn alone stays as drawn while its stamp does.
+struct PictureStamp {
+    std::uint64_t changed_at = 0;
+    std::uint64_t settings_at = 0;
+    std::uint64_t blocks_at = 0;
+    bool operator==(const PictureStamp&) const = default;
+};
+// The stamp the entity's picture stands on now; nullopt for an entity whose
+// picture depends on other entities in ways the stamps do not follow
+// (complex entities with their sub-entities, blocks nested too deep).
+std::optional<PictureStamp> picture_stamp(const Database& db, ObjectId id);
+// draw_entity, telling whether the picture may be kept while the entity's
+// picture_stamp holds (false when it shows a block's picture, which the
+// stamp does not follow, or when the stamp cannot be told).
+bool draw_entity_keepable(const Database& db, ObjectId id, WorldPicture& out);
 
 // Chords per full circle when curves are shown as vectors.
 inline constexpr int kCircleSegments = 72;

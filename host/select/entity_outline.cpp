@@ -14,6 +14,8 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace host {
 
@@ -174,17 +176,101 @@ std::optional<double> curve_distance(const dxf::TagList& tags, Pt2 p) {
 
 }  // namespace
 
-double entity_distance(const Database& db, ObjectId id, Pt2 p) {
-    if (!db.valid(id)) return std::numeric_limits<double>::infinity();
-    WorldPicture picture;
-    draw_entity(db, id, picture);
-    const Outline outline = outline_of(picture);
-    if (outline.empty()) return std::numeric_limits<double>::infinity();
-    if (const auto d = curve_distance(db.tags(id), p)) return *d;
+namespace {
+
+constexpr double kNowhere = std::numeric_limits<double>::infinity();
+
+// The distance from p to an entity's picture and outline.
+double picture_distance(const dxf::TagList& tags, const WorldPicture& picture, const Outline& outline, Pt2 p) {
+    if (outline.empty()) return kNowhere;
+    if (const auto d = curve_distance(tags, p)) return *d;
     // A pick inside a text's box (a text, or the text of a dimension or a
     // block) is on it.
     if (inside_text_box(picture, p)) return 0.0;
     return outline_distance(outline, p);
+}
+
+// The box of what an entity shows, grown so that no distance measured to
+// the entity is less than the distance to the box: a circle or arc is
+// measured on its true curve, which bulges past its chords by less than a
+// thousandth of its radius; the rest by a rounding's width.
+struct ShownBox {
+    PictureStamp stamp;
+    bool shown = false;
+    Box box{};
+};
+
+ShownBox shown_box(const dxf::TagList& tags, const Outline& outline, PictureStamp stamp) {
+    ShownBox out{stamp, !outline.empty(), {kNowhere, kNowhere, -kNowhere, -kNowhere}};
+    for (const auto& part : outline) {
+        for (const Pt2& q : part) {
+            out.box.x0 = std::min(out.box.x0, q[0]);
+            out.box.y0 = std::min(out.box.y0, q[1]);
+            out.box.x1 = std::max(out.box.x1, q[0]);
+            out.box.y1 = std::max(out.box.y1, q[1]);
+        }
+    }
+    if (!out.shown) return out;
+    double grow =
+        1e-9 *
+        (1.0 + std::max({std::fabs(out.box.x0), std::fabs(out.box.y0), std::fabs(out.box.x1), std::fabs(out.box.y1)}));
+    const std::string_view type = tags.empty() ? std::string_view{} : std::string_view(tags.front().value);
+    if (type == "CIRCLE" || type == "ARC") grow += 0.002 * std::fabs(dxf::real_or(tags, 40, 0.0));
+    out.box = {out.box.x0 - grow, out.box.y0 - grow, out.box.x1 + grow, out.box.y1 + grow};
+    return out;
+}
+
+double box_distance(const Box& b, Pt2 p) {
+    const double dx = std::max({b.x0 - p[0], 0.0, p[0] - b.x1});
+    const double dy = std::max({b.y0 - p[1], 0.0, p[1] - b.y1});
+    return std::hypot(dx, dy);
+}
+
+// The boxes of the entities of one drawing. The host picks on one thread.
+struct ShownBoxes {
+    const Database* db = nullptr;
+    std::uint32_t serial = 0;
+    std::unordered_map<ObjectId, ShownBox> boxes;
+};
+
+ShownBoxes& shown_boxes(const Database& db) {
+    static ShownBoxes kept;
+    if (kept.db != &db || kept.serial != db.serial()) {
+        kept = ShownBoxes{};
+        kept.db = &db;
+        kept.serial = db.serial();
+    }
+    if (kept.boxes.size() > 2 * db.entities().size() + 1024) kept.boxes.clear();  // entities long gone
+    return kept;
+}
+
+}  // namespace
+
+double entity_distance(const Database& db, ObjectId id, Pt2 p) {
+    if (!db.valid(id)) return kNowhere;
+    WorldPicture picture;
+    draw_entity(db, id, picture);
+    return picture_distance(db.tags(id), picture, outline_of(picture), p);
+}
+
+double entity_distance_within(const Database& db, ObjectId id, Pt2 p, double limit) {
+    if (!db.valid(id)) return kNowhere;
+    const std::optional<PictureStamp> stamp = picture_stamp(db, id);
+    ShownBoxes& kept = shown_boxes(db);
+    if (stamp) {
+        const auto found = kept.boxes.find(id);
+        if (found != kept.boxes.end() && found->second.stamp == *stamp) {
+            if (!found->second.shown) return kNowhere;
+            const double bound = box_distance(found->second.box, p);
+            if (bound > limit) return bound;
+        }
+    }
+    WorldPicture picture;
+    const bool keepable = draw_entity_keepable(db, id, picture);
+    const Outline outline = outline_of(picture);
+    const dxf::TagList& tags = db.tags(id);
+    if (stamp && keepable) kept.boxes.insert_or_assign(id, shown_box(tags, outline, *stamp));
+    return picture_distance(tags, picture, outline, p);
 }
 
 }  // namespace host

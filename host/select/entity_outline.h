@@ -33,5 +33,11 @@ double outline_distance(const Outline& o, Pt2 p);
 // world XY plane is measured on the true curve, not on the polygon it is
 // drawn with, so a pick finds it anywhere along its outline however large.
 double entity_distance(const Database& db, ObjectId id, Pt2 p);
+// entity_distance where it is at most `limit`; beyond it, some distance
+// above the limit. What each entity shows is kept as its box while the
+// entity, the drawing's settings and the blocks it shows stay as they
+// were, so that a pick draws only the entities whose box comes within the
+// limit of the point.
+double entity_distance_within(const Database& db, ObjectId id, Pt2 p, double limit);
 
 }  // namespace host

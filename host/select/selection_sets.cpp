@@ -251,7 +251,7 @@ EntityList select_pick(const Database& db, Pt2 p) {
     double best_d = aperture;
     for (ObjectId id : db.entities()) {
         if (!selectable(db, id) || !in_current_space(db, id)) continue;
-        const double d = entity_distance(db, id, p);
+        const double d = entity_distance_within(db, id, p, best_d);
         if (d <= best_d) {  // a later entity wins a tie: it is drawn on top
             best_d = d;
             best = id;

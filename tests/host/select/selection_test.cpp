@@ -504,6 +504,111 @@ TEST(PickAperture, FindsATextAndADimensionInsideTheTextsBox) {
     EXPECT_EQ(picked(20, -12), "41");  // its line
 }
 
+// A pick measures only the entities whose kept box comes within the
+// aperture; what it finds must be what measuring every entity finds, on a
+// grid of picks over a drawing of lines, circles, short arcs, a text, a
+// dimension and a block reference, and again after each change a kept box
+// could miss: an entity moved, a layer turned off, the entities of a block
+// and of a dimension's block edited, an entity erased.
+TEST(PickAperture, KeptBoxesFindWhatMeasuringEveryEntityFinds) {
+    std::deque<std::string> handles;
+    auto next = [&handles] { return handles.emplace_back(std::to_string(100 + handles.size())).c_str(); };
+    std::vector<Groups> entities;
+    std::srand(7);
+    auto coordinate = [] { return static_cast<double>(std::rand() % 1000) / 10.0; };
+    for (int i = 0; i < 12; ++i) {
+        const double x = coordinate(), y = coordinate();
+        entities.push_back(line(next(), i % 3 == 0 ? "WALLS" : "0", x, y, x + coordinate() / 4, y - coordinate() / 5));
+        entities.push_back(
+            circle(next(), i % 4 == 0 ? "WALLS" : "0", coordinate(), coordinate(), 1 + coordinate() / 10));
+        entities.push_back(arc(next(), "0", coordinate(), coordinate(), 5 + coordinate(), 10.0 * i, 10.0 * i + 7));
+    }
+    const std::vector<Groups> blocks = {
+        {{0, "BLOCK"}, {8, "0"}, {2, "BIG"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "BIG"}},
+        line("30", "0", 0, 0, 20, 0),
+        line("31", "0", 20, 0, 20, 10),
+        {{0, "ENDBLK"}, {8, "0"}},
+        {{0, "BLOCK"}, {8, "0"}, {2, "*D1"}, {70, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "*D1"}},
+        line("34", "0", 10, 60, 50, 60),
+        {{0, "TEXT"}, {5, "36"}, {8, "0"}, {10, "28"}, {20, "61"}, {30, "0"}, {40, "2.5"}, {1, "40"}},
+        {{0, "ENDBLK"}, {8, "0"}},
+    };
+    entities.push_back({{0, "INSERT"}, {5, "40"}, {8, "0"}, {2, "BIG"}, {10, "60"}, {20, "20"}, {30, "0"}});
+    entities.push_back({{0, "DIMENSION"},
+                        {5, "41"},
+                        {8, "0"},
+                        {2, "*D1"},
+                        {10, "50"},
+                        {20, "60"},
+                        {30, "0"},
+                        {70, "0"},
+                        {13, "10"},
+                        {23, "0"},
+                        {33, "0"},
+                        {14, "50"},
+                        {24, "0"},
+                        {34, "0"}});
+    entities.push_back({{0, "TEXT"}, {5, "42"}, {8, "0"}, {10, "5"}, {20, "90"}, {30, "0"}, {40, "3"}, {1, "NOTE"}});
+    load_current(r12_drawing(entities, blocks));
+    host::sysvar_put("VIEWSIZE", host::VarValue::of_real(480.0));  // aperture 3
+
+    auto measured_one_by_one = [](double x, double y) {
+        host::ObjectId best = 0;
+        double best_d = host::pick_aperture();
+        for (host::ObjectId id : db().entities()) {
+            if (!host::selectable(db(), id) || !host::in_current_space(db(), id)) continue;
+            const double d = host::entity_distance(db(), id, {x, y});
+            if (d <= best_d) {
+                best_d = d;
+                best = id;
+            }
+        }
+        return best;
+    };
+    auto expect_same_picks = [&](const char* after) {
+        int found = 0;
+        for (double x = -5; x <= 130; x += 4.3) {
+            for (double y = -25; y <= 110; y += 4.7) {
+                const std::vector<host::ObjectId> picked = host::select_pick(db(), {x, y});
+                const host::ObjectId expected = measured_one_by_one(x, y);
+                ASSERT_EQ(picked.empty() ? 0 : picked.front(), expected) << after << " at " << x << "," << y;
+                found += expected != 0;
+            }
+        }
+        EXPECT_GT(found, 50) << after;  // the grid meets the drawing
+    };
+    auto edit = [](host::ObjectId id, int code, const char* text) {
+        host::dxf::TagList tags = db().tags(id);
+        for (host::dxf::Tag& t : tags) {
+            if (t.code == code) t.value = text;
+        }
+        ASSERT_TRUE(db().update_entity(id, std::move(tags)));
+    };
+    expect_same_picks("the drawing as read");
+    expect_same_picks("the same picks again");
+    edit(by_handle("100"), 10, "120");  // the first line moves right
+    expect_same_picks("a line moved");
+    const host::ObjectId walls = db().find_record("LAYER", "WALLS");
+    auto set_colour = [walls](const char* colour) {  // negative: off
+        host::dxf::TagList layer = db().tags(walls);
+        for (host::dxf::Tag& t : layer) {
+            if (t.code == 62) t.value = colour;
+        }
+        ASSERT_TRUE(db().replace_tags(walls, std::move(layer)));
+    };
+    set_colour("-1");
+    expect_same_picks("a layer turned off");
+    set_colour("1");
+    expect_same_picks("the layer turned on again");
+    edit(by_handle("31"), 21, "40");  // the block's second line reaches up
+    expect_same_picks("a block's line edited");
+    edit(by_handle("34"), 20, "80");  // the dimension's line moves up
+    edit(by_handle("34"), 21, "80");
+    expect_same_picks("a dimension's block edited");
+    ASSERT_TRUE(db().set_erased(by_handle("42"), true));
+    expect_same_picks("a text erased");
+}
+
 TEST(SelectionLine, Grammar) {
     using K = host::SelectionLine::Kind;
     struct Case {
