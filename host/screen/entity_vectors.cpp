@@ -1216,19 +1216,43 @@ void draw_entity(const Database& db, ObjectId id, WorldPicture& out, bool highli
     painter.entity(id, ctx);
 }
 
+namespace {
+
+// The latest change to the block that a block reference or a dimension
+// shows and to the blocks of the references and dimensions inside it (a
+// change to an entity of a block stamps the block); nullopt when nested too
+// deep to tell.
+std::optional<std::uint64_t> referenced_blocks_changed_at(const Database& db, const dxf::TagList& tags, int depth) {
+    if (tags.empty() || (tags[0].value != "INSERT" && tags[0].value != "DIMENSION")) return 0;
+    if (depth >= kMaxBlockDepth) return std::nullopt;
+    const DbBlock* block = db.find_block(dxf::first_value(tags, 2).value_or(""));
+    if (block == nullptr) return 0;  // a block made later changes the settings
+    std::uint64_t at = db.changed_at(block->begin);
+    for (ObjectId sub : block->contents) {
+        const auto inner = referenced_blocks_changed_at(db, db.tags(sub), depth + 1);
+        if (!inner) return std::nullopt;
+        at = std::max(at, *inner);
+    }
+    return at;
+}
+
+}  // namespace
+
 std::optional<PictureStamp> picture_stamp(const Database& db, ObjectId id) {
     if (!db.valid(id)) return std::nullopt;
     const dxf::TagList& tags = db.tags(id);
-    if (tags.empty() || !keepable(tags[0].value)) return std::nullopt;
-    const auto blocks_at = shown_blocks_changed_at(db, tags, 0);
+    if (tags.empty()) return std::nullopt;
+    // A block reference without attributes has no sub-entities.
+    const bool plain_reference = tags[0].value == "INSERT" && dxf::int_or(tags, 66, 0) == 0;
+    if (!plain_reference && !keepable(tags[0].value)) return std::nullopt;
+    const auto blocks_at = referenced_blocks_changed_at(db, tags, 0);
     if (!blocks_at) return std::nullopt;
     return PictureStamp{db.changed_at(id), db.settings_changed_at(), *blocks_at};
 }
 
 bool draw_entity_keepable(const Database& db, ObjectId id, WorldPicture& out) {
-    Painter painter(db, out);
-    painter.entity(id, Context{});
-    return !painter.took_block_picture() && picture_stamp(db, id).has_value();
+    draw_entity(db, id, out);
+    return picture_stamp(db, id).has_value();
 }
 
 }  // namespace host

@@ -132,8 +132,7 @@ struct PictureStamp {
 // (complex entities with their sub-entities, blocks nested too deep).
 std::optional<PictureStamp> picture_stamp(const Database& db, ObjectId id);
 // draw_entity, telling whether the picture may be kept while the entity's
-// picture_stamp holds (false when it shows a block's picture, which the
-// stamp does not follow, or when the stamp cannot be told).
+// picture_stamp holds.
 bool draw_entity_keepable(const Database& db, ObjectId id, WorldPicture& out);
 
 // Chords per full circle when curves are shown as vectors.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <set>
 
 namespace {
@@ -565,15 +566,19 @@ TEST(PickAperture, KeptBoxesFindWhatMeasuringEveryEntityFinds) {
         }
         return best;
     };
-    auto expect_same_picks = [&](const char* after) {
+    // First a pick where a change has just put an entity (before any pick
+    // near its old place could draw it again), then the grid.
+    auto expect_same_picks = [&](const char* after, std::optional<host::Pt2> first = std::nullopt) {
+        auto same = [&](double x, double y) {
+            const std::vector<host::ObjectId> picked = host::select_pick(db(), {x, y});
+            const host::ObjectId expected = measured_one_by_one(x, y);
+            EXPECT_EQ(picked.empty() ? 0 : picked.front(), expected) << after << " at " << x << "," << y;
+            return expected != 0;
+        };
+        if (first) EXPECT_TRUE(same((*first)[0], (*first)[1])) << after;
         int found = 0;
         for (double x = -5; x <= 130; x += 4.3) {
-            for (double y = -25; y <= 110; y += 4.7) {
-                const std::vector<host::ObjectId> picked = host::select_pick(db(), {x, y});
-                const host::ObjectId expected = measured_one_by_one(x, y);
-                ASSERT_EQ(picked.empty() ? 0 : picked.front(), expected) << after << " at " << x << "," << y;
-                found += expected != 0;
-            }
+            for (double y = -25; y <= 110; y += 4.7) found += same(x, y);
         }
         EXPECT_GT(found, 50) << after;  // the grid meets the drawing
     };
@@ -586,8 +591,8 @@ TEST(PickAperture, KeptBoxesFindWhatMeasuringEveryEntityFinds) {
     };
     expect_same_picks("the drawing as read");
     expect_same_picks("the same picks again");
-    edit(by_handle("100"), 10, "120");  // the first line moves right
-    expect_same_picks("a line moved");
+    edit(by_handle("100"), 10, "120");  // the first line's start moves right
+    expect_same_picks("a line moved", host::Pt2{120, real(by_handle("100"), 20)});
     const host::ObjectId walls = db().find_record("LAYER", "WALLS");
     auto set_colour = [walls](const char* colour) {  // negative: off
         host::dxf::TagList layer = db().tags(walls);
@@ -599,12 +604,14 @@ TEST(PickAperture, KeptBoxesFindWhatMeasuringEveryEntityFinds) {
     set_colour("-1");
     expect_same_picks("a layer turned off");
     set_colour("1");
-    expect_same_picks("the layer turned on again");
+    const host::ObjectId on_walls = by_handle("101");  // a circle
+    expect_same_picks("the layer turned on again",
+                      host::Pt2{real(on_walls, 10) + real(on_walls, 40), real(on_walls, 20)});
     edit(by_handle("31"), 21, "40");  // the block's second line reaches up
-    expect_same_picks("a block's line edited");
+    expect_same_picks("a block's line edited", host::Pt2{80, 55});
     edit(by_handle("34"), 20, "80");  // the dimension's line moves up
     edit(by_handle("34"), 21, "80");
-    expect_same_picks("a dimension's block edited");
+    expect_same_picks("a dimension's block edited", host::Pt2{30, 80});
     ASSERT_TRUE(db().set_erased(by_handle("42"), true));
     expect_same_picks("a text erased");
 }
