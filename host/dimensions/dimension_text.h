@@ -30,7 +30,11 @@ enum class DimensionMeasure { Length, Radius, Diameter, Angle };
 std::string dimension_value(double measured, DimensionMeasure measure, const DimensionVariables& v, bool r12);
 
 // The text of group 1 with the value put in: "" or absent means the value
-// alone, "<>" marks where it goes, " " means no text at all.
-std::string dimension_text(std::string_view user_text, const std::string& value);
+// alone, "<>" marks where it goes, " " means no text at all. A radius or
+// diameter value goes in without its own "R" or diameter sign when the
+// user's text already shows that sign right before "<>" ("R<>" is "R5",
+// not "RR5").
+std::string dimension_text(std::string_view user_text, const std::string& value,
+                           DimensionMeasure measure = DimensionMeasure::Length);
 
 }  // namespace host
