@@ -105,13 +105,24 @@ std::string signed_angle_bound(double value, const DimensionVariables& v) {
     return (value > 0.0 ? "+" : "-") + text;
 }
 
+// The places of an angle: DIMADEC, or DIMDEC where the drawing gives none.
+int angle_places(const DimensionVariables& v) { return v.adec >= 0 ? v.adec : v.dec; }
+
+// The zero suppression of an angle as DIMZIN bits: DIMAZIN's bit 1 (leading
+// zeros) and bit 2 (trailing zeros), or DIMZIN where the drawing gives none.
+int angle_zeros(const DimensionVariables& v) {
+    if (v.azin < 0) return v.zin;
+    return ((v.azin & 1) != 0 ? 4 : 0) | ((v.azin & 2) != 0 ? 8 : 0);
+}
+
 // The angle with its tolerance or, in its place, its limits.
 std::string angle_value(double measured, const DimensionVariables& v, bool r12) {
+    const int places = angle_places(v), zeros = angle_zeros(v);
     if (v.lim != 0) {
-        return stacked(angle_text(measured + tolerance_radians(v.tp, v), v, v.dec, v.zin),
-                       angle_text(std::max(0.0, measured - tolerance_radians(v.tm, v)), v, v.dec, v.zin), v, r12);
+        return stacked(angle_text(measured + tolerance_radians(v.tp, v), v, places, zeros),
+                       angle_text(std::max(0.0, measured - tolerance_radians(v.tm, v)), v, places, zeros), v, r12);
     }
-    std::string text = angle_text(measured, v, v.dec, v.zin);
+    std::string text = angle_text(measured, v, places, zeros);
     if (v.tol == 0) return text;
     if (v.tp == v.tm) return text + "%%p" + angle_text(tolerance_radians(std::abs(v.tp), v), v, v.tdec, v.tzin);
     return with_tolerance(text, stacked(signed_angle_bound(v.tp, v), signed_angle_bound(-v.tm, v), v, r12), r12);

@@ -20,8 +20,9 @@ std::string format_dimension_angle(double radians, const DimensionVariables& v);
 enum class DimensionMeasure { Length, Radius, Diameter, Angle };
 
 // The measured value as the dimension shows it in place of "<>": the length
-// ("R" before a radius, "%%c" before a diameter) or the angle ("%%d" after
-// decimal degrees), then the tolerance (DIMTOL: "%%p" when DIMTP equals
+// ("R" before a radius, "%%c" before a diameter) or the angle (with DIMADEC
+// places and DIMAZIN zeros where the drawing gives them, else DIMDEC and
+// DIMZIN; "%%d" after decimal degrees), then the tolerance (DIMTOL: "%%p" when DIMTP equals
 // DIMTM, else stacked at DIMTFAC height, on one line in release 12) or in
 // its place the limits (DIMLIM), then the alternate value of a length in
 // brackets (DIMALT, DIMALTF, DIMALTD, DIMALTU, DIMALTZ, DIMAPOST with "[]").

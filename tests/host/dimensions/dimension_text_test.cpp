@@ -75,7 +75,7 @@ std::string shown(std::string_view raw, bool mtext) {
 
 struct HandMade {
     const char* what;
-    int type;  // group 70: 0 rotated, 3 diameter, 4 radius
+    int type;  // group 70: 0 rotated, 3 diameter, 4 radius, 5 angle of three points
     const char* user_text;
     std::vector<std::pair<int, kvtest::Group>> vars;
     bool r12;
@@ -83,14 +83,17 @@ struct HandMade {
 };
 
 kvtest::Groups hand_made_dimension(const HandMade& c) {
-    // A rotated dimension 10 long, a diameter 10 across, a radius 5.
+    // A rotated dimension 10 long, a diameter 10 across, a radius 5, an angle
+    // of 90 degrees.
     kvtest::Groups g;
     if (c.type == 0)
         g = kvtest::dimension(0, {{10, {10, 3}}, {11, {5, 3}}, {13, {0, 0}}, {14, {10, 0}}}, {{50, "0"}});
     else if (c.type == 3)
         g = kvtest::dimension(3, {{10, {-5, 0}}, {11, {9, 0}}, {15, {5, 0}}});
-    else
+    else if (c.type == 4)
         g = kvtest::dimension(4, {{10, {0, 0}}, {11, {9, 0}}, {15, {5, 0}}});
+    else  // a right angle
+        g = kvtest::dimension(5, {{10, {7, 7}}, {11, {8, 8}}, {13, {10, 0}}, {14, {0, 10}}, {15, {0, 0}}});
     for (auto& group : g) {
         if (group.first == 1) group.second = c.user_text;
     }
@@ -148,6 +151,20 @@ TEST(DimensionText, BlocksShowTheUserTextWithTheMeasurementAndItsTolerance) {
          {{71, one}, {47, {1040, "0"}}, {48, {1040, "0.05"}}, {271, {1070, "0"}}, {272, {1070, "2"}}},
          true,
          "R5 0.00/-0.05"},
+        {"angle with DIMADEC", 5, "", {{179, {1070, "0"}}, {271, {1070, "4"}}}, false, "90%%d"},
+        {"angle with DIMADEC and trailing zeros kept",
+         5,
+         "",
+         {{179, {1070, "2"}}, {79, {1070, "0"}}, {271, {1070, "4"}}},
+         false,
+         "90.00%%d"},
+        {"angle with its trailing zeros suppressed",
+         5,
+         "",
+         {{179, {1070, "2"}}, {79, {1070, "2"}}, {271, {1070, "4"}}},
+         false,
+         "90%%d"},
+        {"angle without DIMADEC takes DIMDEC", 5, "", {{271, {1070, "1"}}}, true, "90.0%%d"},
     };
     for (const HandMade& c : cases) {
         LoadResult loaded = Database::load(hand_made_drawing(c));
