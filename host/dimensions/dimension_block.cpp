@@ -185,9 +185,10 @@ struct Label {
     bool centred() const { return lift == 0.0; }
 };
 
-Label make_label(const dxf::TagList& dim, const DimensionVariables& v, const std::string& value) {
+Label make_label(const dxf::TagList& dim, const DimensionVariables& v, const std::string& value,
+                 DimensionMeasure measure = DimensionMeasure::Length) {
     Label l;
-    l.text = dimension_text(dxf::first_value(dim, 1).value_or(""), value);
+    l.text = dimension_text(dxf::first_value(dim, 1).value_or(""), value, measure);
     l.height = v.txt * v.factor();
     l.width = text_width(l.text, l.height, v.tfac);
     l.gap = std::abs(v.gap) * v.factor();
@@ -395,9 +396,8 @@ void render_radial(const dxf::TagList& dim, bool diameter, const DimensionVariab
     const double asz = v.tsz > 0.0 ? 0.0 : v.asz * f;
     const std::string& blk1 = v.sah != 0 ? v.blk1 : v.blk;
     const std::string& blk2 = v.sah != 0 ? v.blk2 : v.blk;
-    const Label label = make_label(
-        dim, v,
-        dimension_value(*out.measurement, diameter ? DimensionMeasure::Diameter : DimensionMeasure::Radius, v, r12));
+    const DimensionMeasure measure = diameter ? DimensionMeasure::Diameter : DimensionMeasure::Radius;
+    const Label label = make_label(dim, v, dimension_value(*out.measurement, measure, v, r12), measure);
     const double angle_deg = direction_degrees(u);
     const bool left_side = angle_deg > 90.0 && angle_deg <= 270.0;
     const bool inside = v.tix != 0;

@@ -96,6 +96,7 @@ bool DimensionVariables::set(int code, const std::string& text) {
         case 76: return whole(se2);
         case 77: return whole(tad);
         case 78: return whole(zin);
+        case 79: return whole(azin);
         case 140: return real(txt);
         case 141: return real(cen);
         case 142: return real(tsz);
@@ -113,6 +114,7 @@ bool DimensionVariables::set(int code, const std::string& text) {
         case 176: return whole(clrd);
         case 177: return whole(clre);
         case 178: return whole(clrt);
+        case 179: return whole(adec);
         case 270: return whole(unit);
         case 277: return whole(lunit);
         case 271: return whole(dec);
@@ -136,6 +138,13 @@ DimensionVariables dimension_variables(const Database& db, const dxf::TagList& d
     for (const DimensionVariableCode& b : kCodes) {
         if (const dxf::TagList* values = db.header_var(std::string("$") + b.name); values && !values->empty())
             v.set(b.code, values->front().value);
+    }
+    // The angle's places and zeros, which only drawings of release 2000 and
+    // later carry; they are read and drawn, not kept among the variables a
+    // program sets.
+    for (const auto& [name, code] : {std::pair{"$DIMADEC", 179}, std::pair{"$DIMAZIN", 79}}) {
+        if (const dxf::TagList* values = db.header_var(name); values && !values->empty())
+            v.set(code, values->front().value);
     }
     const std::string style = dxf::first_value(dim, 3).value_or("STANDARD");
     if (const ObjectId record = db.find_record("DIMSTYLE", style); record != 0) {

@@ -43,6 +43,10 @@ struct DimensionVariables {
     int dsep = '.';  // DIMDSEP, the decimal separator's character code
     int tol = 0, lim = 0, tdec = 4, tzin = 0, alt = 0, altd = 2, altu = 2, alttd = 2, altz = 0, just = 0, upt = 0;
     int clrd = 0, clre = 0, clrt = 0;  // 0 BYBLOCK, 256 BYLAYER
+    // DIMADEC and DIMAZIN, the decimal places and zero suppression of
+    // angles (DIMAZIN 1 leading, 2 trailing zeros); -1 when the drawing
+    // gives none (release 12), and angles follow DIMDEC and DIMZIN.
+    int adec = -1, azin = -1;
     std::string post, apost, blk, blk1, blk2;
 
     // The linear unit mode of the host's distance format (decimal for the

@@ -61,13 +61,32 @@ bool percent_code(std::string_view s, std::size_t& i, std::string& out) {
     return true;
 }
 
+std::string_view trimmed(std::string_view part) {
+    const std::size_t first = part.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return part.substr(first, part.find_last_not_of(' ') - first + 1);
+}
+
+bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool ascii_alnum(char c) { return ascii_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 // One stacked fraction "a^b", "a/b" or "a#b": the wider part, or "a/b".
-std::string stacked(std::string_view body, Stacks stacks) {
+// Written out on one line, the spaces that only align the two parts go, and
+// a stack that starts with a digit stands a space apart from a letter or
+// digit before it ("75" and "0" over "-0.05" as "75 0/-0.05", not "750/-0.05";
+// "2" and "1" over "2" as "2 1/2").
+std::string stacked(std::string_view body, Stacks stacks, std::string_view before) {
     const std::size_t cut = body.find_first_of("^/#");
     if (cut == std::string_view::npos) return std::string(body);
-    std::string a(body.substr(0, cut)), b(body.substr(cut + 1));
-    if (stacks == Stacks::Slashed) return b.empty() ? a : a.empty() ? b : a + "/" + b;
-    return character_count(a) >= character_count(b) ? a : b;
+    if (stacks == Stacks::Wider) {
+        std::string a(body.substr(0, cut)), b(body.substr(cut + 1));
+        return character_count(a) >= character_count(b) ? a : b;
+    }
+    const std::string a(trimmed(body.substr(0, cut))), b(trimmed(body.substr(cut + 1)));
+    std::string out = b.empty() ? a : a.empty() ? b : a + "/" + b;
+    if (!out.empty() && ascii_digit(out.front()) && !before.empty() && ascii_alnum(before.back()))
+        out.insert(0, 1, ' ');
+    return out;
 }
 
 }  // namespace
@@ -130,7 +149,7 @@ std::string shown_text(std::string_view s, bool mtext, Stacks stacks) {
                 const std::size_t end = s.find(';', i + 2);
                 const std::string_view body =
                     s.substr(i + 2, end == std::string_view::npos ? std::string_view::npos : end - i - 2);
-                out += stacked(body, stacks);
+                out += stacked(body, stacks, out);
                 i = end == std::string_view::npos ? s.size() : end + 1;
                 break;
             }

@@ -13,7 +13,8 @@
 namespace host {
 
 // How a stacked fraction (\Sa^b;) is shown: as its wider part (what the
-// width model counts) or as "a/b" (what a picture writes out).
+// width model counts) or as "a/b" (what a picture writes out, a space
+// apart from a number before it).
 enum class Stacks { Wider, Slashed };
 
 // The shown characters, lines separated by '\n'. `mtext` reads MTEXT's

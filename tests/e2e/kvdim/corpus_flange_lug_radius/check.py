@@ -32,7 +32,7 @@ for handle, sx, sy in (("10F6", 1, 1), ("10F7", 1, -1), ("110E", -1, 1), ("1110"
 for handle, centre, radius in (("1107", (30, 2), 1), ("1108", (30, -2), 1), ("10F1", (0, 0), 14),
                                ("10F9", (-12.374368670764582, 12.374368670764582), 1)):
     expect_circle(saved, handle, centre, radius, 1e-6)
-expect_dimension(saved, "10F0", 6)
+expect_dimension(saved, "10F0", 6, "R6")
 expect_dimension(saved, "10EC", 42)
 expect_dimension(saved, "10EF", 6)
 expect_dimension(saved, "1193", 28)
