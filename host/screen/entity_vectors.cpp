@@ -1041,20 +1041,29 @@ bool keepable(std::string_view type) {
     return !is_complex_head_type(type) && type != "MULTILEADER" && type != "MLEADER";
 }
 
-// The latest change to the block a dimension shows and to the blocks of the
-// dimensions inside it; nullopt when that cannot be told (nested too deep).
-std::optional<std::uint64_t> shown_blocks_changed_at(const Database& db, const dxf::TagList& tags, int depth) {
-    if (tags.empty() || tags[0].value != "DIMENSION") return 0;
+// The latest change to the block an entity shows and to the blocks of the
+// entities inside it that show one (a change to an entity of a block
+// stamps the block): of dimensions only, or of block references too;
+// nullopt when that cannot be told (nested too deep).
+std::optional<std::uint64_t> blocks_changed_at(const Database& db, const dxf::TagList& tags, int depth,
+                                               bool references) {
+    if (tags.empty() || (tags[0].value != "DIMENSION" && !(references && tags[0].value == "INSERT"))) return 0;
     if (depth >= kMaxBlockDepth) return std::nullopt;
     const DbBlock* block = db.find_block(dxf::first_value(tags, 2).value_or(""));
     if (block == nullptr) return 0;  // a block made later changes the settings
     std::uint64_t at = db.changed_at(block->begin);
     for (ObjectId sub : block->contents) {
-        const auto inner = shown_blocks_changed_at(db, db.tags(sub), depth + 1);
+        const auto inner = blocks_changed_at(db, db.tags(sub), depth + 1, references);
         if (!inner) return std::nullopt;
         at = std::max(at, *inner);
     }
     return at;
+}
+
+// The latest change to the block a dimension shows and to the blocks of the
+// dimensions inside it.
+std::optional<std::uint64_t> shown_blocks_changed_at(const Database& db, const dxf::TagList& tags, int depth) {
+    return blocks_changed_at(db, tags, depth, false);
 }
 
 // The shown block of a dimension's groups and whether a dimension stands in it.
@@ -1216,28 +1225,6 @@ void draw_entity(const Database& db, ObjectId id, WorldPicture& out, bool highli
     painter.entity(id, ctx);
 }
 
-namespace {
-
-// The latest change to the block that a block reference or a dimension
-// shows and to the blocks of the references and dimensions inside it (a
-// change to an entity of a block stamps the block); nullopt when nested too
-// deep to tell.
-std::optional<std::uint64_t> referenced_blocks_changed_at(const Database& db, const dxf::TagList& tags, int depth) {
-    if (tags.empty() || (tags[0].value != "INSERT" && tags[0].value != "DIMENSION")) return 0;
-    if (depth >= kMaxBlockDepth) return std::nullopt;
-    const DbBlock* block = db.find_block(dxf::first_value(tags, 2).value_or(""));
-    if (block == nullptr) return 0;  // a block made later changes the settings
-    std::uint64_t at = db.changed_at(block->begin);
-    for (ObjectId sub : block->contents) {
-        const auto inner = referenced_blocks_changed_at(db, db.tags(sub), depth + 1);
-        if (!inner) return std::nullopt;
-        at = std::max(at, *inner);
-    }
-    return at;
-}
-
-}  // namespace
-
 std::optional<PictureStamp> picture_stamp(const Database& db, ObjectId id) {
     if (!db.valid(id)) return std::nullopt;
     const dxf::TagList& tags = db.tags(id);
@@ -1245,7 +1232,7 @@ std::optional<PictureStamp> picture_stamp(const Database& db, ObjectId id) {
     // A block reference without attributes has no sub-entities.
     const bool plain_reference = tags[0].value == "INSERT" && dxf::int_or(tags, 66, 0) == 0;
     if (!plain_reference && !keepable(tags[0].value)) return std::nullopt;
-    const auto blocks_at = referenced_blocks_changed_at(db, tags, 0);
+    const auto blocks_at = blocks_changed_at(db, tags, 0, true);
     if (!blocks_at) return std::nullopt;
     return PictureStamp{db.changed_at(id), db.settings_changed_at(), *blocks_at};
 }
