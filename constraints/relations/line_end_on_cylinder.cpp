@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
@@ -53,6 +55,13 @@ bool corner_on_plane(ObjectRef corner, ObjectRef end, const PlaneValue& plane) {
 // corners' offsets along it are kept sorted, and a plane asks only the
 // corners in its offset window, in the order of the corner list. Other
 // planes, and a normal met the first time, ask every corner.
+//
+// A window may hold a whole row of corners (corners on one line of a grid)
+// while the first of them usually answers: the window hands out its corners
+// one at a time, the next in list order found by the least list position of
+// a part of the window (a table of the least position of every run of 2^k
+// sorted offsets), so a window costs the corners asked, not the corners in
+// it.
 class CornerOffsets {
 public:
     explicit CornerOffsets(const std::vector<ObjectRef>& corners) : corners_(corners) {
@@ -63,13 +72,14 @@ public:
         }
     }
 
-    // The positions in the corner list of the corners that may lie on the
-    // plane, ascending.
-    std::vector<std::int32_t> candidates(const PlaneValue& plane) {
+    // Hands `ask` the positions in the corner list of the corners that may
+    // lie on the plane, ascending, until it answers true.
+    template <class Ask>
+    void visit(const PlaneValue& plane, Ask ask) {
         Vec3 n = plane.direction;
         const bool square = n.z == 0.0 && std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(scale_) &&
                             std::isfinite(plane.point.x) && std::isfinite(plane.point.y);
-        if (!square || !(std::fabs(n.x) > 0.0 || std::fabs(n.y) > 0.0)) return every();
+        if (!square || !(std::fabs(n.x) > 0.0 || std::fabs(n.y) > 0.0)) return visit_every(ask);
         // The distance of a plane whose normal has a component of one reads
         // that coordinate alone.
         if (std::fabs(n.x) == 1.0)
@@ -78,34 +88,86 @@ public:
             n = make_vec(0, 1, 0);
         if (n.x < 0.0 || (n.x == 0.0 && n.y < 0.0)) n = make_vec(-n.x, -n.y, 0);
         Group& group = groups_[{n.x, n.y}];
-        if (++group.asked == 1) return every();
-        if (group.sorted.empty()) {
-            for (std::size_t i = 0; i < positions_.size(); ++i)
-                group.sorted.emplace_back(offset(n, positions_[i]), static_cast<std::int32_t>(i));
-            std::sort(group.sorted.begin(), group.sorted.end());
-        }
+        if (++group.asked == 1) return visit_every(ask);
+        if (group.sorted.empty()) sort_group(group, n);
         const double length = std::hypot(n.x, n.y);
         const double at = offset(n, plane.point);
         const double reach = std::max(geometry_tolerances().up_length, kDotSnap) * std::max(1.0, 1.0 / length) +
                              1e-9 * length * (1.0 + scale_ + std::fabs(plane.point.x) + std::fabs(plane.point.y));
-        auto it =
+        const auto from =
             std::lower_bound(group.sorted.begin(), group.sorted.end(), std::make_pair(at - reach, std::int32_t{-1}));
-        std::vector<std::int32_t> out;
-        for (; it != group.sorted.end() && it->first <= at + reach; ++it) out.push_back(it->second);
-        std::sort(out.begin(), out.end());
-        return out;
+        const auto to =
+            std::upper_bound(from, group.sorted.end(), at + reach,
+                             [](double v, const std::pair<double, std::int32_t>& e) { return v < e.first; });
+        visit_window(group, static_cast<std::size_t>(from - group.sorted.begin()),
+                     static_cast<std::size_t>(to - group.sorted.begin()), ask);
     }
 
 private:
     struct Group {
         std::int32_t asked = 0;
         std::vector<std::pair<double, std::int32_t>> sorted;
+        // least[k][s]: the position in `sorted` of the least list position
+        // among sorted[s .. s + 2^k).
+        std::vector<std::vector<std::uint32_t>> least;
     };
     static double offset(Vec3 n, Vec3 p) { return n.x * p.x + n.y * p.y; }
-    std::vector<std::int32_t> every() const {
-        std::vector<std::int32_t> out(corners_.size());
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<std::int32_t>(i);
-        return out;
+
+    void sort_group(Group& group, Vec3 n) const {
+        for (std::size_t i = 0; i < positions_.size(); ++i)
+            group.sorted.emplace_back(offset(n, positions_[i]), static_cast<std::int32_t>(i));
+        std::sort(group.sorted.begin(), group.sorted.end());
+        const std::size_t size = group.sorted.size();
+        group.least.emplace_back(size);
+        for (std::size_t s = 0; s < size; ++s) group.least[0][s] = static_cast<std::uint32_t>(s);
+        for (std::size_t width = 2; width <= size; width *= 2) {
+            const std::vector<std::uint32_t>& below = group.least.back();
+            std::vector<std::uint32_t> level(size - width + 1);
+            for (std::size_t s = 0; s < level.size(); ++s) level[s] = lesser(group, below[s], below[s + width / 2]);
+            group.least.push_back(std::move(level));
+        }
+    }
+    static std::uint32_t lesser(const Group& group, std::uint32_t a, std::uint32_t b) {
+        return group.sorted[a].second <= group.sorted[b].second ? a : b;
+    }
+    // The position in `sorted` of the least list position among sorted[from, to).
+    static std::uint32_t least_in(const Group& group, std::size_t from, std::size_t to) {
+        std::size_t k = 0;
+        while ((std::size_t{2} << k) <= to - from) ++k;
+        return lesser(group, group.least[k][from], group.least[k][to - (std::size_t{1} << k)]);
+    }
+
+    // The corners of sorted[from, to) handed out in list order: the least of
+    // a run goes out, and the runs before and after it wait their turn.
+    template <class Ask>
+    static void visit_window(const Group& group, std::size_t from, std::size_t to, Ask ask) {
+        struct Run {
+            std::int32_t index;
+            std::uint32_t at, from, to;
+        };
+        const auto later = [](const Run& a, const Run& b) { return a.index > b.index; };
+        std::vector<Run> runs;
+        const auto push = [&](std::size_t a, std::size_t b) {
+            if (a >= b) return;
+            const std::uint32_t at = least_in(group, a, b);
+            runs.push_back({group.sorted[at].second, at, static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)});
+            std::push_heap(runs.begin(), runs.end(), later);
+        };
+        push(from, to);
+        while (!runs.empty()) {
+            std::pop_heap(runs.begin(), runs.end(), later);
+            const Run run = runs.back();
+            runs.pop_back();
+            if (ask(run.index)) return;
+            push(run.from, run.at);
+            push(run.at + 1, run.to);
+        }
+    }
+
+    template <class Ask>
+    void visit_every(Ask ask) const {
+        for (std::size_t i = 0; i < corners_.size(); ++i)
+            if (ask(static_cast<std::int32_t>(i))) return;
     }
 
     const std::vector<ObjectRef>& corners_;
@@ -129,13 +191,15 @@ int tie_to_first_corner(ObjectRef line, const std::vector<ObjectRef>& corners, C
         }
         return 0;
     }
-    for (const std::int32_t i : offsets->candidates(plane)) {
+    int tied = 0;
+    offsets->visit(plane, [&](std::int32_t i) {
         const ObjectRef corner = corners[static_cast<std::size_t>(i)];
-        if (!corner_on_plane(corner, end, plane)) continue;
+        if (!corner_on_plane(corner, end, plane)) return false;
         define_plane_through_point(end, corner);
-        return 1;
-    }
-    return 0;
+        tied = 1;
+        return true;
+    });
+    return tied;
 }
 
 }  // namespace
