@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -59,7 +60,7 @@ bool corner_on_plane(ObjectRef corner, ObjectRef end, const PlaneValue& plane) {
 // A window may hold a whole row of corners (corners on one line of a grid)
 // while the first of them usually answers: the window hands out its corners
 // one at a time, the next in list order found by the least list position of
-// a part of the window (a table of the least position of every run of 2^k
+// a part of the window (a tree of the least position over halves of the
 // sorted offsets), so a window costs the corners asked, not the corners in
 // it.
 class CornerOffsets {
@@ -87,13 +88,23 @@ public:
         else if (std::fabs(n.y) == 1.0)
             n = make_vec(0, 1, 0);
         if (n.x < 0.0 || (n.x == 0.0 && n.y < 0.0)) n = make_vec(-n.x, -n.y, 0);
-        Group& group = groups_[{n.x, n.y}];
+        // Normals a rounding apart (planes of parallel lines evaluated
+        // apart) share the corners' offsets along the first of them; the
+        // window grows by what the offsets along the two may differ.
+        Group& group = groups_[{std::nearbyint(n.x * kNormalSteps), std::nearbyint(n.y * kNormalSteps)}];
         if (++group.asked == 1) return visit_every(ask);
-        if (group.sorted.empty()) sort_group(group, n);
+        if (group.sorted.empty()) {
+            group.normal = n;
+            sort_group(group, n);
+        }
+        const Vec3 along = group.normal;
+        const double turn = std::hypot(n.x - along.x, n.y - along.y);
         const double length = std::hypot(n.x, n.y);
-        const double at = offset(n, plane.point);
+        const double at = offset(along, plane.point);
+        const double extent = 1.0 + 1.5 * scale_ + std::fabs(plane.point.x) + std::fabs(plane.point.y);
         const double reach = std::max(geometry_tolerances().up_length, kDotSnap) * std::max(1.0, 1.0 / length) +
-                             1e-9 * length * (1.0 + scale_ + std::fabs(plane.point.x) + std::fabs(plane.point.y));
+                             1e-9 * length * (1.0 + scale_ + std::fabs(plane.point.x) + std::fabs(plane.point.y)) +
+                             2.0 * turn * extent;
         const auto from =
             std::lower_bound(group.sorted.begin(), group.sorted.end(), std::make_pair(at - reach, std::int32_t{-1}));
         const auto to =
@@ -103,38 +114,59 @@ public:
                      static_cast<std::size_t>(to - group.sorted.begin()), ask);
     }
 
+    // Planes asked before that held no corner.
+    bool holds_no_corner(ObjectRef plane) const { return bare_.count(key_of(plane)) != 0; }
+    void note_no_corner(ObjectRef plane) { bare_.insert(key_of(plane)); }
+
 private:
+    static std::uint64_t key_of(ObjectRef plane) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(plane.model)) << 32) |
+               static_cast<std::uint32_t>(plane.serial);
+    }
+
+    // Steps per unit of a normal's components in a group's key.
+    static constexpr double kNormalSteps = 0x1p40;
+
     struct Group {
         std::int32_t asked = 0;
+        Vec3 normal{};  // the offsets are along it
         std::vector<std::pair<double, std::int32_t>> sorted;
-        // least[k][s]: the position in `sorted` of the least list position
-        // among sorted[s .. s + 2^k).
-        std::vector<std::vector<std::uint32_t>> least;
+        // least[leaves + s] = s, and least[k] the one of least[2k] and
+        // least[2k + 1] with the lesser list position: the position in
+        // `sorted` of the least list position below node k (kNone past the
+        // end).
+        std::vector<std::uint32_t> least;
+        std::size_t leaves = 0;
     };
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     static double offset(Vec3 n, Vec3 p) { return n.x * p.x + n.y * p.y; }
 
     void sort_group(Group& group, Vec3 n) const {
+        group.sorted.reserve(positions_.size());
         for (std::size_t i = 0; i < positions_.size(); ++i)
             group.sorted.emplace_back(offset(n, positions_[i]), static_cast<std::int32_t>(i));
         std::sort(group.sorted.begin(), group.sorted.end());
         const std::size_t size = group.sorted.size();
-        group.least.emplace_back(size);
-        for (std::size_t s = 0; s < size; ++s) group.least[0][s] = static_cast<std::uint32_t>(s);
-        for (std::size_t width = 2; width <= size; width *= 2) {
-            const std::vector<std::uint32_t>& below = group.least.back();
-            std::vector<std::uint32_t> level(size - width + 1);
-            for (std::size_t s = 0; s < level.size(); ++s) level[s] = lesser(group, below[s], below[s + width / 2]);
-            group.least.push_back(std::move(level));
-        }
+        group.leaves = 1;
+        while (group.leaves < size) group.leaves *= 2;
+        group.least.assign(2 * group.leaves, kNone);
+        for (std::size_t s = 0; s < size; ++s) group.least[group.leaves + s] = static_cast<std::uint32_t>(s);
+        for (std::size_t k = group.leaves - 1; k >= 1; --k)
+            group.least[k] = lesser(group, group.least[2 * k], group.least[2 * k + 1]);
     }
     static std::uint32_t lesser(const Group& group, std::uint32_t a, std::uint32_t b) {
+        if (a == kNone) return b;
+        if (b == kNone) return a;
         return group.sorted[a].second <= group.sorted[b].second ? a : b;
     }
     // The position in `sorted` of the least list position among sorted[from, to).
     static std::uint32_t least_in(const Group& group, std::size_t from, std::size_t to) {
-        std::size_t k = 0;
-        while ((std::size_t{2} << k) <= to - from) ++k;
-        return lesser(group, group.least[k][from], group.least[k][to - (std::size_t{1} << k)]);
+        std::uint32_t best = kNone;
+        for (std::size_t l = from + group.leaves, r = to + group.leaves; l < r; l /= 2, r /= 2) {
+            if (l % 2 == 1) best = lesser(group, best, group.least[l++]);
+            if (r % 2 == 1) best = lesser(group, best, group.least[--r]);
+        }
+        return best;
     }
 
     // The corners of sorted[from, to) handed out in list order: the least of
@@ -174,6 +206,7 @@ private:
     std::vector<Vec3> positions_;
     double scale_ = 0.0;
     std::map<std::pair<double, double>, Group> groups_;
+    std::unordered_set<std::uint64_t> bare_;
 };
 
 // The line's free end plane made to pass through the first corner it holds:
@@ -191,6 +224,10 @@ int tie_to_first_corner(ObjectRef line, const std::vector<ObjectRef>& corners, C
         }
         return 0;
     }
+    // A plane shared by many lines (a row of lines on one line) that holds
+    // no corner but its own holds none the next time either: the step moves
+    // no plane, and tying another plane changes no corner's members.
+    if (offsets->holds_no_corner(end)) return 0;
     int tied = 0;
     offsets->visit(plane, [&](std::int32_t i) {
         const ObjectRef corner = corners[static_cast<std::size_t>(i)];
@@ -199,6 +236,7 @@ int tie_to_first_corner(ObjectRef line, const std::vector<ObjectRef>& corners, C
         tied = 1;
         return true;
     });
+    if (tied == 0) offsets->note_no_corner(end);
     return tied;
 }
 
