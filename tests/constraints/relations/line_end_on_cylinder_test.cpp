@@ -168,7 +168,8 @@ TEST_F(LineEndOnCylinder, TheOffsetSearchTiesWhatTheFullSearchTies) {
 // the top down), with lines far along each row, column and diagonal (their
 // planes pass through every corner of it), diagonals through the corners
 // and just off them, each plane of a diagonal tied to the corner of it met
-// first, and a field of short lines apart.
+// first, lines of a shallower slope whose normals differ by a rounding, and
+// a field of short lines apart.
 TEST_F(LineEndOnCylinder, AWindowOverARowOfCornersTiesWhatTheFullSearchTies) {
     kvtest::TempDir root("line_end_on_cylinder_root");
     host::set_root(root.path());
@@ -188,6 +189,11 @@ TEST_F(LineEndOnCylinder, AWindowOverARowOfCornersTiesWhatTheFullSearchTies) {
             entities.push_back(line("", "0", corner.x, cy, corner.x + 30, cy));
             const double off = (r + c) % 3 == 0 ? 3 * up : (r + c) % 3 == 1 ? 0.5 * up : 0.0;
             entities.push_back(line("", "0", corner.x - 20, cy - 20 + off, corner.x + 15, cy + 15 + off));
+            // At a third of a slope through the corner, from ends that do
+            // not round alike, so that the normals of these planes differ in
+            // their last digits.
+            const double back = 7.1 + 0.3 * c, ahead = 5.3 + 0.7 * r;
+            entities.push_back(line("", "0", corner.x - 3 * back, cy - back, corner.x + 3 * ahead, cy + ahead));
             // Short lines apart, so that breaks fall among the grid's lines.
             for (int f = 0; f < 12; ++f) {
                 const double x = 1000 + 13 * f, y = -1000 + 11 * (r * kSide + c);
