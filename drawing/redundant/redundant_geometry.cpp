@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "drawing/redundant/line_ends.h"
 
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/ordered_cells.h"
@@ -75,12 +80,20 @@ void take_arc(std::int32_t index, const ArcRecord& value) {
 // length tolerance and the module tolerance the segment tests use, doubled.
 double reach() { return 2.0 * std::max(up_tol(), geometry_tolerances().geometry_tolerance); }
 
-Vec3 grown_low(Vec3 a, Vec3 b) {
-    const double g = reach();
+// How far an end may lie from a line's segment and the two lines still
+// unite: ends that meet within the length tolerance in each coordinate, or
+// an end on the other segment, off its line by the module tolerance and
+// past its end by as much as the span test lets through (up to the square
+// root of that tolerance beyond a short segment).
+double line_reach() {
+    const double tau = geometry_tolerances().geometry_tolerance;
+    return reach() + std::sqrt(std::max(tau, 0.0));
+}
+
+Vec3 grown_low(Vec3 a, Vec3 b, double g) {
     return {std::min(a.x, b.x) - g, std::min(a.y, b.y) - g, std::min(a.z, b.z) - g};
 }
-Vec3 grown_high(Vec3 a, Vec3 b) {
-    const double g = reach();
+Vec3 grown_high(Vec3 a, Vec3 b, double g) {
     return {std::max(a.x, b.x) + g, std::max(a.y, b.y) + g, std::max(a.z, b.z) + g};
 }
 
@@ -94,6 +107,10 @@ double cell_edge(double edge) { return std::isfinite(edge) && edge > 0.0 ? edge 
 constexpr std::int64_t kMostCells = 64;
 
 using Lists = std::vector<const std::vector<std::int32_t>*>;
+
+// Lines that would meet more candidates than this by place and by direction
+// are met by their ends instead.
+constexpr std::size_t kEndsAfter = 64;
 
 // The lists of the cells of a span, and the list kept apart.
 Lists lists_of(const OrderedCells& cells, const CellSpan& span, const std::vector<std::int32_t>& apart) {
@@ -137,8 +154,8 @@ struct LineIndex {
 
     bool place_span(const LineValue& l, CellSpan& span) const {
         const Vec3 end = vec_add(l.point, l.direction);
-        const Vec3 lo = grown_low(l.point, end);
-        const Vec3 hi = grown_high(l.point, end);
+        const Vec3 lo = grown_low(l.point, end, line_reach());
+        const Vec3 hi = grown_high(l.point, end, line_reach());
         const double low[] = {lo.x, lo.y, lo.z};
         const double high[] = {hi.x, hi.y, hi.z};
         return cell_span(low, high, 3, cell, kMostCells, span);
@@ -161,8 +178,22 @@ struct LineIndex {
         else
             file_in_order(direction_apart, index);
     }
+    // The ends of the lines by place, filed the first time a line would
+    // meet more than kEndsAfter lines by place and by direction (lines
+    // through one point at angles within the tolerance).
+    std::optional<LineEnds> ends;
+
+    void file_ends() {
+        std::vector<std::pair<std::int32_t, LineValue>> lines;
+        for (std::int32_t i = 1; i <= entity_count(); ++i) {
+            LineValue l;
+            if (entity_record(i)->kind == EntityKind::LINE && get_line(&entity_record(i)->object, &l))
+                lines.emplace_back(i, l);
+        }
+        ends.emplace(lines, line_reach());
+    }
     template <class Take>
-    std::int32_t first(std::int32_t after, const LineValue& l, Take take) const {
+    std::int32_t first(std::int32_t after, const LineValue& l, Take take) {
         std::vector<Lists> choices{Lists{&all}};
         CellSpan span;
         if (place_span(l, span)) choices.push_back(lists_of(by_place, span, place_apart));
@@ -175,7 +206,20 @@ struct LineIndex {
             });
             choices.push_back(std::move(lists));
         }
+        std::size_t fewest = count_after(choices.front(), after);
+        for (const Lists& lists : choices) fewest = std::min(fewest, count_after(lists, after));
+        if (fewest > kEndsAfter) {
+            if (!ends) file_ends();
+            Lists lists;
+            if (ends->lists(after, l, lists)) choices.push_back(std::move(lists));
+        }
         return first_of(choices, after, take);
+    }
+
+    // Record `into` took the union of its line and record `from`'s.
+    void merged(std::int32_t from, std::int32_t into, const LineValue& value) {
+        file(into, value);
+        if (ends) ends->merged(from, into, value);
     }
 };
 
@@ -266,7 +310,7 @@ void line_pass(std::int32_t i, LineIndex& grid) {
     remove_record(i, vec_length(l1.direction));
     ++g_counters.merged_count;
     take_line(j, merged);
-    grid.file(j, merged);
+    grid.merged(i, j, merged);
 }
 
 // The union of record i's curve with a later record's, when the two are

@@ -44,6 +44,32 @@ void file_in_order(std::vector<ObjectRef>& list, ObjectRef plane) {
         list.insert(at, plane);
 }
 
+// Drops the entries at the given positions of their lists, unless a list
+// changed size since the positions were taken.
+void drop_entries(std::vector<std::pair<std::vector<ObjectRef>*, std::size_t>>& entries,
+                  const std::vector<std::pair<std::vector<ObjectRef>*, std::size_t>>& sizes) {
+    if (entries.empty()) return;
+    std::sort(entries.begin(), entries.end());
+    for (std::size_t i = 0; i < entries.size();) {
+        std::vector<ObjectRef>* list = entries[i].first;
+        std::size_t end = i;
+        while (end < entries.size() && entries[end].first == list) ++end;
+        const auto size = std::find_if(sizes.begin(), sizes.end(), [&](const auto& s) { return s.first == list; });
+        if (size != sizes.end() && size->second == list->size()) {
+            std::size_t kept = 0, next = i;
+            for (std::size_t at = 0; at < list->size(); ++at) {
+                if (next < end && entries[next].second == at) {
+                    ++next;
+                    continue;
+                }
+                (*list)[kept++] = (*list)[at];
+            }
+            list->resize(kept);
+        }
+        i = end;
+    }
+}
+
 }  // namespace
 
 std::size_t PlaneDirectionIndex::CellHash::operator()(const Cell& c) const {
@@ -160,12 +186,12 @@ bool PlaneDirectionIndex::visit_parallel(Vec3 direction, double tol, unsigned cl
     // The lists of the wanted classes in the cells about both senses of the
     // direction, and the list of normals of no length.
     struct Head {
-        const std::vector<ObjectRef>* list;
+        std::vector<ObjectRef>* list;
         std::size_t at;
         int cls;
     };
     std::vector<Head> heads;
-    const auto take = [&](const Lists& lists) {
+    const auto take = [&](Lists& lists) {
         for (int c = 0; c < kClasses; ++c)
             if ((classes >> c) & 1U && !lists[static_cast<std::size_t>(c)].empty())
                 heads.push_back(Head{&lists[static_cast<std::size_t>(c)], 0, c});
@@ -184,26 +210,37 @@ bool PlaneDirectionIndex::visit_parallel(Vec3 direction, double tol, unsigned cl
     std::sort(heads.begin(), heads.end(), [](const Head& a, const Head& b) { return a.list < b.list; });
     heads.erase(std::unique(heads.begin(), heads.end(), [](const Head& a, const Head& b) { return a.list == b.list; }),
                 heads.end());
+    std::vector<std::pair<std::vector<ObjectRef>*, std::size_t>> sizes;
+    for (const Head& h : heads) sizes.emplace_back(h.list, h.list->size());
     const auto later = [](const Head& a, const Head& b) {
         return (*a.list)[a.at].registry_hint > (*b.list)[b.at].registry_hint;
     };
     std::make_heap(heads.begin(), heads.end(), later);
+    // Entries found out of date (the slot holds another object, or the
+    // plane left the class): dropped after the walk, so that a walk does
+    // not pass them again and again as planes leave a class.
+    std::vector<std::pair<std::vector<ObjectRef>*, std::size_t>> out_of_date;
     std::int32_t last_slot = -1;
     while (!heads.empty()) {
         std::pop_heap(heads.begin(), heads.end(), later);
         Head& head = heads.back();
         const ObjectRef ref = (*head.list)[head.at];
         const int cls = head.cls;
+        std::vector<ObjectRef>* list = head.list;
+        const std::size_t at = head.at;
         if (++head.at < head.list->size())
             std::push_heap(heads.begin(), heads.end(), later);
         else
             heads.pop_back();
-        if (ref.registry_hint == last_slot || !still_at_slot(ref)) continue;
-        // An entry filed under a class the plane has left.
-        if (classify_(ref) != cls) continue;
+        if (ref.registry_hint == last_slot) continue;
+        if (!still_at_slot(ref) || classify_(ref) != cls) {
+            out_of_date.emplace_back(list, at);
+            continue;
+        }
         last_slot = ref.registry_hint;
         if (!visit(ref)) break;
     }
+    drop_entries(out_of_date, sizes);
     return true;
 }
 

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "host/files/path_map.h"
 #include "model/entity_table.h"
 #include "tests/support/constraints/walk_outcome.h"
 #include "tests/support/drawing/completion_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv::test {
 namespace {
@@ -157,6 +159,78 @@ TEST_F(LineEndOnCylinder, TheOffsetSearchTiesWhatTheFullSearchTies) {
     EXPECT_EQ(full.result, 8) << "a diagonal through each corner";
     EXPECT_EQ(by_offset.result, full.result);
     EXPECT_TRUE(by_offset.objects == full.objects) << "the planes tied differ";
+}
+
+// A window of offsets that holds a whole row or column of corners hands
+// them out in list order, so the corner tied is the one the search over
+// every corner ties, the lines' gates are passed as often, and a break stops
+// both searches at the same line: corners on circles on a grid (rows from
+// the top down), with lines far along each row, column and diagonal (their
+// planes pass through every corner of it), diagonals through the corners
+// and just off them, each plane of a diagonal tied to the corner of it met
+// first, lines of a shallower slope whose normals differ by a rounding, and
+// a field of short lines apart.
+TEST_F(LineEndOnCylinder, AWindowOverARowOfCornersTiesWhatTheFullSearchTies) {
+    kvtest::TempDir root("line_end_on_cylinder_root");
+    host::set_root(root.path());
+    const double up = 1e-4;  // the fixture's UP_LENGTH_TOL
+    constexpr int kSide = 5;
+    std::vector<kvtest::Groups> entities;
+    std::vector<Vec3> corners;
+    // Rows from the top down, so that the corner list does not follow the
+    // offsets.
+    for (int r = kSide - 1; r >= 0; --r) {
+        for (int c = 0; c < kSide; ++c) {
+            const double cx = 150 + 60 * c, cy = 100 + 60 * r;
+            const Vec3 corner = make_vec(cx + 10, cy, 0);
+            corners.push_back(corner);
+            entities.push_back(kvtest::circle("", "0", cx, cy, 10));
+            entities.push_back(line("", "0", corner.x, cy, corner.x, cy + 40));
+            entities.push_back(line("", "0", corner.x, cy, corner.x + 30, cy));
+            const double off = (r + c) % 3 == 0 ? 3 * up : (r + c) % 3 == 1 ? 0.5 * up : 0.0;
+            entities.push_back(line("", "0", corner.x - 20, cy - 20 + off, corner.x + 15, cy + 15 + off));
+            // At a third of a slope through the corner, from ends that do
+            // not round alike, so that the normals of these planes differ in
+            // their last digits.
+            const double back = 7.1 + 0.3 * c, ahead = 5.3 + 0.7 * r;
+            entities.push_back(line("", "0", corner.x - 3 * back, cy - back, corner.x + 3 * ahead, cy + ahead));
+            // Short lines apart, so that breaks fall among the grid's lines.
+            for (int f = 0; f < 12; ++f) {
+                const double x = 1000 + 13 * f, y = -1000 + 11 * (r * kSide + c);
+                entities.push_back(line("", "0", x, y, x + 8, y + 4));
+            }
+        }
+    }
+    for (int k = 0; k < kSide; ++k) {
+        const double x = 160 + 60 * k, y = 100 + 60 * k;
+        entities.push_back(line("", "0", x, -200 - 10 * k, x, -150 - 10 * k));  // below the column
+        entities.push_back(line("", "0", 600 + 10 * k, y, 650 + 10 * k, y));    // right of the row
+        entities.push_back(line("", "0", x + 0.5 * up, -400, x + 0.5 * up, -350));
+        // On the diagonal through the corners of row k and column 0.
+        entities.push_back(line("", "0", -100, y - 260 + 0.5 * up * (k % 2), -80, y - 240 + 0.5 * up * (k % 2)));
+    }
+    const std::string dxf = kvtest::entities_drawing(entities);
+    const auto run = [&](CornerSearch search, std::int32_t break_at_poll) {
+        load_case(dxf);
+        for (const Vec3 corner : corners) {
+            const ObjectRef point = find_point_near_marking(corner);
+            const ObjectRef cylinder = arc_cylinder(arc_at(make_vec(corner.x - 10, corner.y, 0), 10));
+            EXPECT_EQ(attach_point_to_surface(1, 0, point, cylinder), 1);
+        }
+        evaluate_and_save();
+        const auto step = [&] { return constrain_line_end_on_cylinder(search); };
+        return break_at_poll == 0 ? kvtest::run_counted(step) : kvtest::run_breaking_at(break_at_poll, step);
+    };
+    const kvtest::WalkOutcome whole = run(CornerSearch::Full, 0);
+    EXPECT_GE(whole.result, kSide) << "a plane through the corners of each diagonal is tied";
+    for (const std::int32_t poll : {0, 1, 2, 3}) {
+        SCOPED_TRACE(poll);
+        const kvtest::WalkOutcome full = poll == 0 ? whole : run(CornerSearch::Full, poll);
+        if (poll != 0) {
+            EXPECT_LT(full.result, whole.result) << "the break stops the step";
+        }
+        kvtest::expect_same_outcome(run(CornerSearch::ByOffset, poll), full);
+    }
 }
 
 }  // namespace

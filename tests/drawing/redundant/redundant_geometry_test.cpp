@@ -134,6 +134,25 @@ TEST_F(RedundantGeometryTest, CollinearLinesOfOneLookBecomeOne) {
     }
 }
 
+// The span test lets a point through past a short segment's end by up to
+// the square root of the module tolerance: a later short line that far
+// past the end of another, in the next cell of the grid by place, still
+// unites with it.
+TEST_F(RedundantGeometryTest, AShortLineJustPastAnotherAcrossACellEdgeMerges) {
+    const double tau = geometry_tolerances().geometry_tolerance;
+    const double up = geometry_tolerances().up_length;
+    // Two lines of length s with a gap g about x = 0, an edge of the cells
+    // whatever their size (the lines' length or four times the reach).
+    const double s = std::sqrt(tau), g = 0.5 * std::sqrt(tau);
+    ASSERT_GT(g, 2 * 2 * std::max(up, tau)) << "the gap must be wider than the reach of the cells";
+    const auto indices = load({line(-(0.5 * g + s), 0, -0.5 * g, 0), line(0.5 * g, 0, 0.5 * g + s, 0)});
+    remove_redundant_geometry();
+    EXPECT_EQ(removal_counters().merged_count, 1);
+    EXPECT_EQ(record(indices[0]).kind, EntityKind::DELETE);
+    ASSERT_EQ(record(indices[1]).kind, EntityKind::LINE);
+    EXPECT_TRUE(same_segment(line_of(record(indices[1])), {-(0.5 * g + s), 0, 0}, {0.5 * g + s, 0, 0}));
+}
+
 // Lines that are not one edge drawn twice stay as they are.
 TEST_F(RedundantGeometryTest, LinesOfAnotherLookOrPlaceStay) {
     add_centerline_type("CENTER");
@@ -526,6 +545,64 @@ TEST_F(MergeLikeAScanTest, CrowdedLayoutsMergeAsAWalkOverEveryLaterRecord) {
                         near(got[i].arc.start, expected[i].arc.start) && near(got[i].arc.end, expected[i].arc.end))
                 << "record " << i;
             EXPECT_EQ(got[i].arc.radius1, expected[i].arc.radius1) << "record " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// Lines through one point at angles within the angle tolerance of each
+// other share their cells and their directions, so they are met by their
+// ends: a line still meets every later line an end of which lies on it, or
+// on which one of its ends lies, and merges as a walk over every later
+// record merges it. Among them lines of one angle over, along and beyond
+// one another, in two looks, and short lines with a later line just past
+// their end, as far as the span test lets a point through.
+TEST_F(MergeLikeAScanTest, LinesThroughOnePointMergeAsAWalkOverEveryLaterRecord) {
+    const double tau = geometry_tolerances().geometry_tolerance;
+    const double up = geometry_tolerances().up_length;
+    std::mt19937 random(71);
+    const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const Look looks[] = {{}, {"A"}};
+    const auto ray = [](double a, double from, double to, const Look& look) {
+        return line(50 + from * std::cos(a), 50 + from * std::sin(a), 50 + to * std::cos(a), 50 + to * std::sin(a),
+                    look);
+    };
+    std::vector<kvtest::Groups> entities;
+    const double froms[] = {-10, 0, 2, 11};
+    const double tos[] = {10, 15, 5, 12};
+    for (int k = 0; k < 300; ++k) {
+        const double a = 0.0005 * below(100);
+        entities.push_back(ray(a, froms[below(4)], tos[below(4)], looks[below(4) == 0 ? 1 : 0]));
+    }
+    // A short line, and a later or earlier one beginning past its end by
+    // more than the length tolerances but within the span test's reach.
+    const double length = 2 * up, gap = 0.5 * std::sqrt(tau);
+    ASSERT_GT(gap, 2 * std::max(up, tau) * 2);
+    for (int k = 0; k < 20; ++k) {
+        const double a = 0.0005 * below(100);
+        entities.push_back(ray(a, 20, 20 + length, looks[0]));
+        entities.push_back(ray(a, 20 + length + gap, 20 + 2 * length + gap, looks[0]));
+    }
+    for (std::size_t k = entities.size(); k > 1; --k) std::swap(entities[k - 1], entities[random() % k]);
+
+    load(entities);
+    std::vector<Value> expected = values();
+    const std::int32_t merges = scan(expected);
+    ASSERT_GT(merges, 150) << "the drawing should be crowded";
+    remove_redundant_geometry();
+    EXPECT_EQ(removal_counters().merged_count, merges);
+    const std::vector<Value> got = values();
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        ASSERT_EQ(got[i].kind, expected[i].kind) << "record " << i;
+        if (got[i].kind == EntityKind::LINE) {
+            EXPECT_TRUE(near(got[i].line.point, expected[i].line.point) &&
+                        near(got[i].line.direction, expected[i].line.direction))
+                << "record " << i;
         }
     }
 }

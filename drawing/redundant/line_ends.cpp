@@ -1,0 +1,204 @@
+#include "drawing/redundant/line_ends.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "foundation/geometry/ordered_cells.h"
+#include "foundation/geometry/vectors.h"
+
+namespace kv {
+namespace {
+
+// Points per leaf of the tree.
+constexpr std::uint32_t kLeafPoints = 8;
+
+bool finite(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+double coordinate(Vec3 p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+
+// Whether the segment a..a+d meets the box lo..hi grown by g on every side.
+bool segment_meets_box(Vec3 a, Vec3 d, Vec3 lo, Vec3 hi, double g) {
+    double t0 = 0.0, t1 = 1.0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double from = coordinate(a, axis);
+        const double step = coordinate(d, axis);
+        const double low = coordinate(lo, axis) - g;
+        const double high = coordinate(hi, axis) + g;
+        if (step == 0.0) {
+            if (from < low || from > high) return false;
+            continue;
+        }
+        double enter = (low - from) / step;
+        double leave = (high - from) / step;
+        if (enter > leave) std::swap(enter, leave);
+        t0 = std::max(t0, enter);
+        t1 = std::min(t1, leave);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+double segment_distance(Vec3 p, Vec3 a, Vec3 d) {
+    const double dd = vec_dot(d, d);
+    double t = dd > 0.0 ? vec_dot(vec_sub(p, a), d) / dd : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return vec_length(vec_sub(p, vec_add(a, vec_scale(d, t))));
+}
+
+struct PositionKey {
+    std::uint64_t x, y, z;
+    bool operator==(const PositionKey&) const = default;
+};
+struct PositionHash {
+    std::size_t operator()(const PositionKey& k) const noexcept {
+        return static_cast<std::size_t>((k.x * 0x9E3779B97F4A7C15ULL) ^ (k.y * 0xC2B2AE3D27D4EB4FULL) ^
+                                        (k.z * 0x165667B19E3779F9ULL));
+    }
+};
+PositionKey key_of(Vec3 p) {
+    // +0.0 and -0.0 are one place.
+    const auto bits = [](double v) {
+        std::uint64_t b = 0;
+        v += 0.0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    return {bits(p.x), bits(p.y), bits(p.z)};
+}
+
+}  // namespace
+
+LineEnds::LineEnds(const std::vector<std::pair<std::int32_t, LineValue>>& lines, double reach) {
+    if (!std::isfinite(reach) || reach < 0.0) return;
+    double scale = 0.0;
+    std::unordered_map<PositionKey, std::int32_t, PositionHash> places;
+    const auto place = [&](Vec3 p) {
+        const auto [at, fresh] = places.try_emplace(key_of(p), static_cast<std::int32_t>(points_.size()));
+        if (fresh) {
+            points_.push_back(p);
+            owners_.emplace_back();
+            near_lines_.emplace_back();
+            scale = std::max({scale, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+        }
+        return at->second;
+    };
+    for (const auto& [index, l] : lines) {
+        const Vec3 end = vec_add(l.point, l.direction);
+        if (!finite(l.point) || !finite(l.direction) || !finite(end)) {
+            file_in_order(apart_, index);
+            continue;
+        }
+        const Ends ends{place(l.point), place(end)};
+        ends_[index] = ends;
+        for (const std::int32_t p : ends) file_in_order(owners_[static_cast<std::size_t>(p)], index);
+    }
+    // Ends taken from the stored points by a sum and a difference may lie a
+    // rounding away from them.
+    slack_ = 1e-9 * (1.0 + scale);
+    reach_ = reach + slack_;
+    if (!std::isfinite(reach_)) return;
+    order_.resize(points_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
+    if (!points_.empty()) build(0, static_cast<std::uint32_t>(points_.size()));
+    usable_ = true;
+    for (const auto& [index, l] : lines)
+        if (ends_.count(index) != 0) file_segment(index, l);
+}
+
+std::int32_t LineEnds::build(std::uint32_t from, std::uint32_t to) {
+    Node node;
+    node.from = from;
+    node.to = to;
+    node.lo = node.hi = points_[order_[from]];
+    for (std::uint32_t i = from; i < to; ++i) {
+        const Vec3 p = points_[order_[i]];
+        node.lo = {std::min(node.lo.x, p.x), std::min(node.lo.y, p.y), std::min(node.lo.z, p.z)};
+        node.hi = {std::max(node.hi.x, p.x), std::max(node.hi.y, p.y), std::max(node.hi.z, p.z)};
+    }
+    const auto at = static_cast<std::int32_t>(nodes_.size());
+    nodes_.push_back(node);
+    if (to - from <= kLeafPoints) return at;
+    const Vec3 extent = vec_sub(node.hi, node.lo);
+    const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : extent.y >= extent.z ? 1 : 2;
+    const std::uint32_t middle = from + (to - from) / 2;
+    std::nth_element(
+        order_.begin() + from, order_.begin() + middle, order_.begin() + to,
+        [&](std::uint32_t a, std::uint32_t b) { return coordinate(points_[a], axis) < coordinate(points_[b], axis); });
+    const std::int32_t left = build(from, middle);
+    const std::int32_t right = build(middle, to);
+    nodes_[static_cast<std::size_t>(at)].left = left;
+    nodes_[static_cast<std::size_t>(at)].right = right;
+    return at;
+}
+
+void LineEnds::near(Vec3 a, Vec3 d, std::vector<std::int32_t>& out) const {
+    if (nodes_.empty()) return;
+    std::vector<std::int32_t> stack{0};
+    while (!stack.empty()) {
+        const Node& node = nodes_[static_cast<std::size_t>(stack.back())];
+        stack.pop_back();
+        if (!segment_meets_box(a, d, node.lo, node.hi, reach_)) continue;
+        if (node.left < 0) {
+            for (std::uint32_t i = node.from; i < node.to; ++i)
+                if (segment_distance(points_[order_[i]], a, d) <= reach_)
+                    out.push_back(static_cast<std::int32_t>(order_[i]));
+            continue;
+        }
+        stack.push_back(node.right);
+        stack.push_back(node.left);
+    }
+}
+
+void LineEnds::file_segment(std::int32_t index, const LineValue& l) {
+    std::vector<std::int32_t> points;
+    near(l.point, l.direction, points);
+    for (const std::int32_t p : points) file_in_order(near_lines_[static_cast<std::size_t>(p)], index);
+}
+
+bool LineEnds::lists(std::int32_t index, const LineValue& l, Lists& out) const {
+    if (!usable_) return false;
+    const auto ends = ends_.find(index);
+    if (ends == ends_.end()) return false;
+    out.push_back(&apart_);
+    std::vector<std::int32_t> points;
+    near(l.point, l.direction, points);
+    for (const std::int32_t p : points) out.push_back(&owners_[static_cast<std::size_t>(p)]);
+    for (const std::int32_t p : ends->second) out.push_back(&near_lines_[static_cast<std::size_t>(p)]);
+    return true;
+}
+
+void LineEnds::merged(std::int32_t from, std::int32_t into, const LineValue& value) {
+    if (!usable_) return;
+    const auto was_from = ends_.find(from);
+    const auto was_into = ends_.find(into);
+    std::vector<std::int32_t> known;
+    if (was_from != ends_.end()) known.insert(known.end(), was_from->second.begin(), was_from->second.end());
+    if (was_into != ends_.end()) known.insert(known.end(), was_into->second.begin(), was_into->second.end());
+    // Each end of the union is the nearest of the ends the two had, a
+    // rounding away at most; one that is not is met by every search.
+    Ends ends{-1, -1};
+    const Vec3 at[] = {value.point, vec_add(value.point, value.direction)};
+    for (std::size_t e = 0; e < 2; ++e) {
+        double best = std::numeric_limits<double>::infinity();
+        for (const std::int32_t p : known) {
+            const double gap = vec_length(vec_sub(points_[static_cast<std::size_t>(p)], at[e]));
+            if (gap < best) {
+                best = gap;
+                ends[e] = p;
+            }
+        }
+        if (!(best <= slack_)) ends[e] = -1;
+    }
+    if (ends[0] < 0 || ends[1] < 0) {
+        ends_.erase(into);
+        file_in_order(apart_, into);
+        return;
+    }
+    ends_[into] = ends;
+    for (const std::int32_t p : ends) file_in_order(owners_[static_cast<std::size_t>(p)], into);
+    file_segment(into, value);
+}
+
+}  // namespace kv
