@@ -103,7 +103,6 @@ struct SlideLines {
     std::string vectors;
     std::string rays;
     std::string fills;
-    std::size_t at = 0;  // the place of these lines in the last text's parts
 };
 
 struct KeptSlideLines {
@@ -115,29 +114,7 @@ struct KeptSlideLines {
     std::unordered_map<ObjectId, SlideLines> parts;
     std::size_t last_size = 0;             // of the last text made
     std::vector<const SlideLines*> order;  // of the text being made (room reused)
-    // The kept parts of the last text in its order (null for a part drawn
-    // for that text alone): the parts of the next text mostly come in the
-    // same order, and an entry that names the part's entity is the entry
-    // `parts` holds for it (entries stay where they are until cleared).
-    std::vector<std::pair<ObjectId, SlideLines*>> last_order;
-    std::vector<std::pair<ObjectId, SlideLines*>> next_order;
 };
-
-// The kept lines of the entity: found where the last text had them next,
-// or looked up.
-SlideLines& kept_lines_of(KeptSlideLines& kept, ObjectId id, std::size_t& cursor) {
-    for (std::size_t at = cursor; at < kept.last_order.size() && at <= cursor + 1; ++at) {
-        const auto& [last_id, lines] = kept.last_order[at];
-        if (last_id == id && lines != nullptr) {
-            cursor = at + 1;
-            return *lines;
-        }
-    }
-    // Parts put in or left out since: the walk goes on from this one's place.
-    SlideLines& lines = kept.parts[id];
-    if (lines.at < kept.last_order.size() && kept.last_order[lines.at].second == &lines) cursor = lines.at + 1;
-    return lines;
-}
 
 struct ScreenState {
     std::vector<ViewportConfig> tiled;
@@ -844,19 +821,14 @@ void kept_slide_text(const ViewportConfig& vp, double w, double h, std::string& 
     const Database& db = current_drawing();
     if (kept.db != &db || kept.serial != db.serial() || !same_view(kept.view, vp) || kept.width != w ||
         kept.height != h) {
-        kept = KeptSlideLines{&db, db.serial(), vp, w, h, {}, kept.last_size, {}, {}, {}};
+        kept = KeptSlideLines{&db, db.serial(), vp, w, h, {}, kept.last_size, {}};
     }
-    if (kept.parts.size() > 2 * db.entities().size() + 1024) {
-        kept.parts.clear();  // lines of entities long gone
-        kept.last_order.clear();
-    }
+    if (kept.parts.size() > 2 * db.entities().size() + 1024) kept.parts.clear();  // lines of entities long gone
     const ViewTransform vt(vp.centre, vp.height, vp.direction, w, h);
     const auto& look_map = looks();
     std::vector<const SlideLines*>& order = kept.order;
     order.clear();
     std::deque<SlideLines> drawn_alone;
-    std::size_t cursor = 0;
-    kept.next_order.clear();
     draw_drawing_parts(
         db, false,
         [&](ObjectId id) {
@@ -866,19 +838,15 @@ void kept_slide_text(const ViewportConfig& vp, double w, double h, std::string& 
         [&](const PicturePart& part) {
             if (part.version == 0) {
                 order.push_back(&drawn_alone.emplace_back(slide_lines_of(vt, *part.picture, w, h)));
-                kept.next_order.emplace_back(part.id, nullptr);
                 return;
             }
-            SlideLines& lines = kept_lines_of(kept, part.id, cursor);
+            SlideLines& lines = kept.parts[part.id];
             if (lines.version != part.version) {
                 lines = slide_lines_of(vt, *part.picture, w, h);
                 lines.version = part.version;
             }
             order.push_back(&lines);
-            lines.at = kept.next_order.size();
-            kept.next_order.emplace_back(part.id, &lines);
         });
-    std::swap(kept.last_order, kept.next_order);
     text.clear();
     text.reserve(kept.last_size);
     text += slides::kSlideFormatName;
