@@ -3,6 +3,9 @@
 // of the final write.
 #include "commands/ending/write_back.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "commands/changes/changed_entities.h"
 
 #include "drawing/colours/colour_feedback.h"
@@ -146,7 +149,40 @@ int write_back_changes(std::int32_t mode, std::span<const EntityKindRow> kinds) 
     return passes + written;
 }
 
-void update_drawing_entities() { update_drawing_entities(is_changed_entity); }
+void update_drawing_entities() {
+    if (changed_entity_state().all_entities_changed == 1) {
+        update_drawing_entities(is_changed_entity);
+        return;
+    }
+    // The records on the change list in index order: the walk over every
+    // record with is_changed_entity visits these and no others.
+    const UpdateChangedEntities updating;
+    StateColourSets sets;
+    const std::int32_t count = entity_count();
+    const std::vector<std::int32_t>& listed = changed_entity_state().entities;
+    std::vector<std::int32_t> pending(listed.begin(), listed.end());
+    std::sort(pending.begin(), pending.end());
+    pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
+    std::size_t listed_size = listed.size();
+    for (std::size_t k = 0; k < pending.size(); ++k) {
+        const std::int32_t i = pending[k];
+        if (i < 1 || i > count || is_changed_entity(i) != 1) continue;
+        if (get_object_bit0(entity_record(i)->object) == 1) continue;
+        update_record(i, sets);
+        if (listed.size() == listed_size) continue;
+        // A record put on the list while writing: the full walk meets the
+        // ones after this index, so they join the walk still to come.
+        listed_size = listed.size();
+        std::vector<std::int32_t> later;
+        for (const std::int32_t j : listed)
+            if (j > i) later.push_back(j);
+        std::sort(later.begin(), later.end());
+        later.erase(std::unique(later.begin(), later.end()), later.end());
+        pending.resize(k + 1);
+        pending.insert(pending.end(), later.begin(), later.end());
+    }
+    sets.flush();
+}
 
 void update_drawing_entities(int (*changed)(std::int32_t index)) {
     const UpdateChangedEntities updating;

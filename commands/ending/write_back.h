@@ -30,9 +30,11 @@ int write_back_changes(std::int32_t mode);
 int write_back_changes(std::int32_t mode, std::span<const EntityKindRow> kinds);
 
 // After a change step: each record on the change list is written, or
-// recoloured by its state when it was not rewritten.
+// recoloured by its state when it was not rewritten. The walk follows the
+// change list; it does what the walk over every record with
+// is_changed_entity does.
 void update_drawing_entities();
-// The same for the records the predicate answers 1 for.
+// The same for the records the predicate answers 1 for, every record asked.
 void update_drawing_entities(int (*changed)(std::int32_t index));
 
 }  // namespace kv

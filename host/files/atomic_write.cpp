@@ -168,7 +168,7 @@ bool replace_file_atomically(const fs::path& target_in, std::span<const std::str
         } else {
             ::fchmod(fd, 0666 & ~current_umask());
         }
-        if (::fsync(fd) != 0) {
+        if (options.durable && ::fsync(fd) != 0) {
             ok = false;
             err = errno;
         }
@@ -187,6 +187,7 @@ bool replace_file_atomically(const fs::path& target_in, std::span<const std::str
         return false;
     }
     // The rename itself reaches the disk with the folder.
+    if (!options.durable) return true;
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
@@ -202,9 +203,10 @@ bool file_is_read_only(const fs::path& target_in) {
     return mode_is_read_only(target, st);
 }
 
-bool write_file_atomically(const fs::path& target, std::string_view data, std::string& error) {
+bool write_file_atomically(const fs::path& target, std::string_view data, std::string& error,
+                           const AtomicWriteOptions& options) {
     std::string reason;
-    if (replace_file_atomically(target, data, reason)) return true;
+    if (replace_file_atomically(target, data, reason, options)) return true;
     error = "Cannot write \"" + target.string() + "\": " + reason;
     return false;
 }

@@ -18,6 +18,11 @@ struct AtomicWriteOptions {
     // A symbolic link whose file does not exist is refused instead of
     // creating that file wherever the link points.
     bool refuse_dangling_link = false;
+    // The file and the rename are flushed to disk before the call returns,
+    // so a power cut keeps the new file. A file made again on demand (a
+    // slide of the screen) need not wait for the disk: without the flush a
+    // reader still sees the old file or the new one, never a part.
+    bool durable = true;
 };
 
 // Writes data as the file at target. A symbolic link is written through to
@@ -38,7 +43,8 @@ bool file_is_read_only(const std::filesystem::path& target);
 
 // The same for files a command writes (slides, SVG pictures), with the
 // message shown to the user: Cannot write "path": reason.
-bool write_file_atomically(const std::filesystem::path& target, std::string_view data, std::string& error);
+bool write_file_atomically(const std::filesystem::path& target, std::string_view data, std::string& error,
+                           const AtomicWriteOptions& options = {});
 
 // The body of host_write_file once the path is mapped to real (held: the
 // host holds the file): the checks, the write and the reason copied out.

@@ -143,6 +143,10 @@ struct ScreenState {
     KeptSlideLines slide_lines;
 };
 
+// Counts the slide texts made in this process; a reset of the screen does
+// not start it again, so a count names one text.
+std::uint64_t texts_made = 0;
+
 ViewportConfig default_tiled() { return ViewportConfig{}; }
 
 ViewportConfig default_sheet() {
@@ -893,9 +897,12 @@ const std::string& make_slide_text() {
     if (s.text_source && same_source(*s.text_source, source)) return s.slide_text;
     s.text_source.reset();
     make_slide_text_into(s.slide_text);
+    ++texts_made;
     s.text_source = std::move(source);
     return s.slide_text;
 }
+
+std::uint64_t slide_texts_made() { return texts_made; }
 
 std::string screen_svg() {
     sync();

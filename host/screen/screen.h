@@ -12,6 +12,7 @@
 #include "host/screen/view_geometry.h"
 #include "host/slides/slide_file.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ void redraw_all();
 const slides::Slide& make_slide();
 // That slide as its file holds it.
 const std::string& make_slide_text();
+// How many slide texts make_slide_text has made: while the count stands,
+// it answers the same text.
+std::uint64_t slide_texts_made();
 // The whole screen (every viewport of the active space) as SVG.
 std::string screen_svg();
 bool write_screen_svg(const std::string& path, std::string& error);

@@ -10,6 +10,7 @@
 #include "host/screen/screen.h"
 #include "host/slides/slide_file.h"
 
+#include <cstdint>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -31,13 +32,13 @@ int cmd_redrawall(CommandInput&) {
     return RTNORM;
 }
 
-// The last slide file written: its path, its bytes and the file as it
-// stood after the write. A module makes the same slide twice in a row; a
-// file that still stands as written and would get the same bytes is left
-// as it is.
+// The last slide file written: its path, which of the screen's slide texts
+// it holds (their count when it was made) and the file as it stood after
+// the write. A module makes the same slide twice in a row; a file that
+// still stands as written and would get the same text is left as it is.
 struct WrittenSlide {
     std::filesystem::path path;
-    std::string text;
+    std::uint64_t text = 0;
     struct stat file {};
 };
 
@@ -52,21 +53,29 @@ bool same_file_state(const struct stat& a, const struct stat& b) {
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-bool holds_slide(const std::filesystem::path& path, const std::string& text) {
+bool holds_slide(const std::filesystem::path& path, std::uint64_t text) {
     const WrittenSlide& written = written_slide();
     struct stat now {};
-    return written.path == path && ::stat(path.c_str(), &now) == 0 && same_file_state(now, written.file) &&
-           written.text == text;
+    return written.path == path && written.text == text && ::stat(path.c_str(), &now) == 0 &&
+           same_file_state(now, written.file);
 }
 
-bool write_slide_text(const std::filesystem::path& path, const std::string& text, std::string& error) {
-    if (holds_slide(path, text)) return true;
+// The screen's current slide text written as the file at path.
+bool write_slide(const std::filesystem::path& path, std::string& error) {
+    const std::string& text = make_slide_text();
+    const std::uint64_t made = slide_texts_made();
+    if (holds_slide(path, made)) return true;
     WrittenSlide& written = written_slide();
     written.path.clear();
-    if (!write_file_atomically(path, text, error)) return false;
+    // A slide is a picture of the screen, made again whenever it is asked
+    // for: it need not wait for the disk (the rename still shows a reader
+    // the old file or the new one, never a part).
+    AtomicWriteOptions options;
+    options.durable = false;
+    if (!write_file_atomically(path, text, error, options)) return false;
     if (::stat(path.c_str(), &written.file) == 0) {
         written.path = path;
-        written.text.assign(text);
+        written.text = made;
     }
     return true;
 }
@@ -86,7 +95,7 @@ int cmd_mslide(CommandInput& in) {
         return RTERROR;
     }
     std::string error;
-    if (!write_slide_text(*real, make_slide_text(), error)) {
+    if (!write_slide(*real, error)) {
         report(error);
         return RTERROR;
     }

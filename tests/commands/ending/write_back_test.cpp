@@ -3,6 +3,8 @@
 // read back by ezdxf, and the update of a change step with its colours.
 #include "commands/ending/write_back.h"
 
+#include "commands/changes/changed_entities.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -320,6 +322,60 @@ TEST_F(WriteBackTest, AnUpdateHandsBackOnlyWhatMoved) {
     before = changes();
     update_drawing_entities(all);
     EXPECT_GT(changes(), before) << "the final write hands back what it writes";
+}
+
+// The update after a change step follows the change list: for any list (in
+// any order, with repeats, with indices outside the table) it writes, hands
+// back and recolours what the walk over every record writes.
+TEST_F(WriteBackTest, TheUpdateAlongTheChangeListDoesWhatTheWalkOverEveryRecordDoes) {
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> listed;  // positions in the loaded records; -1 and 99 stand for themselves
+        bool all = false;
+    };
+    const std::vector<Case> cases = {
+        {"an empty list", {}},
+        {"one moved line", {0}},
+        {"moved and unmoved, backwards and repeated", {5, 2, 0, 2, 4, 0}},
+        {"indices outside the table", {-1, 1, 99, 3}},
+        {"every record", {0, 1, 2, 3, 4, 5}},
+        {"every record by the flag", {}, true},
+    };
+    struct Outcome {
+        std::string drawing;
+        std::vector<std::string> commands;
+    };
+    const auto run = [&](const Case& c, bool along_list) {
+        const auto indices = load({kvtest::line("1A", "0", 0, 0, 10, 0), kvtest::line("1B", "0", 0, 5, 10, 5),
+                                   kvtest::arc("2A", "0", 20, 20, 5, 0, 90), kvtest::line("1C", "0", 30, 0, 40, 0),
+                                   kvtest::circle("3A", "0", 50, 50, 4), kvtest::line("1D", "0", 0, 30, 0, 40)});
+        EXPECT_EQ(indices.size(), 6u);
+        set_value(indices[0], LineValue{{0, 0, 0}, {15, 0, 0}});
+        set_value(indices[5], LineValue{{0, 30, 0}, {0, 12, 0}});
+        set_record(indices[4], arc_from_circle({50, 50, 0}, {0, 0, 1}, 6.0));
+        reset_changed_entities();
+        for (const std::int32_t at : c.listed) {
+            const bool outside = at < 0 || at >= static_cast<std::int32_t>(indices.size());
+            append_changed_entity(outside ? at : indices[static_cast<std::size_t>(at)]);
+        }
+        changed_entity_state().all_entities_changed = c.all ? 1 : 0;
+        host::transcript_clear();
+        if (along_list)
+            update_drawing_entities();
+        else
+            update_drawing_entities(is_changed_entity);
+        reset_changed_entities();
+        return Outcome{saved(), commands()};
+    };
+    for (const Case& c : cases) {
+        const Outcome full = run(c, false);
+        const Outcome listed = run(c, true);
+        EXPECT_EQ(listed.commands, full.commands) << c.what;
+        EXPECT_EQ(listed.drawing, full.drawing) << c.what;
+        if (!c.listed.empty() || c.all) {
+            EXPECT_FALSE(full.commands.empty()) << c.what << ": the case writes nothing";
+        }
+    }
 }
 
 }  // namespace

@@ -81,6 +81,40 @@ TEST(AtomicWrite, RefusesWhatIsNotARegularWritableFile) {
     EXPECT_EQ(entries, 0);
 }
 
+// A write that need not wait for the disk replaces the file as a durable
+// one does: whole (no tail of a longer old file), by a rename (a reader
+// still holding the old file keeps its bytes), with the old file's mode,
+// no temporary left, a read-only file refused.
+TEST(AtomicWrite, AWriteThatNeedNotReachTheDiskStillReplacesTheFileWhole) {
+    for (const bool durable : {true, false}) {
+        SCOPED_TRACE(durable ? "durable" : "not durable");
+        TempDir dir;
+        const fs::path target = dir / "undo1.sld";
+        write_text(target, "an older and much longer slide than the new one\n");
+        ::chmod(target.c_str(), 0640);
+        fs::create_hard_link(target, dir / "held.sld");  // a reader's view of the old file
+        AtomicWriteOptions options;
+        options.durable = durable;
+        std::string error;
+        ASSERT_TRUE(write_file_atomically(target, "slide\n", error, options)) << error;
+        EXPECT_EQ(read_text(target), "slide\n");
+        EXPECT_EQ(read_text(dir / "held.sld"), "an older and much longer slide than the new one\n");
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+        int temporaries = 0;
+        for (const auto& e : fs::directory_iterator(dir.path())) temporaries += e.path().filename().string()[0] == '.';
+        EXPECT_EQ(temporaries, 0);
+
+        const fs::path ro = dir / "ro.sld";
+        write_text(ro, "keep");
+        ::chmod(ro.c_str(), 0444);
+        EXPECT_FALSE(write_file_atomically(ro, "x", error, options));
+        EXPECT_EQ(read_text(ro), "keep");
+        EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+    }
+}
+
 TEST(AtomicWrite, APlantedLinkAtATemporaryNameIsNeverFollowed) {
     TempDir dir;
     const fs::path victim = dir / "victim.txt";

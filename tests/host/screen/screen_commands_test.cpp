@@ -96,6 +96,37 @@ TEST_F(ScreenCommands, TheSameSlideAgainLeavesTheFileAsWritten) {
     EXPECT_EQ(slide_text(), make_slide_text());
 }
 
+// A slide written over a longer file of the same name leaves none of its
+// tail; slides made one after the other as the screen changes are each the
+// screen's slide text, byte for byte.
+TEST_F(ScreenCommands, EachSlideReplacesTheWholeFile) {
+    const fs::path slide_path = root_ / "C" / "KORA" / "undo3.sld";
+    const auto slide_text = [&] {
+        std::ifstream in(slide_path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const auto make = [] { return ads_command(RTSTR, "._MSLIDE", RTSTR, "C:\\KORA\\undo3.sld", RTNONE); };
+    {
+        std::ofstream out(slide_path, std::ios::binary);
+        out << make_slide_text() << std::string(4096, 'x') << "\n";
+    }
+    ASSERT_EQ(make(), RTNORM);
+    EXPECT_EQ(slide_text(), make_slide_text());
+    std::size_t longest = slide_text().size();
+    for (int k = 1; k <= 3; ++k) {
+        const ads_point a{0, 0, 0}, b{10.0 * k, 10, 0};
+        ads_grdraw(a, b, k, 0);
+        ASSERT_EQ(make(), RTNORM);
+        EXPECT_EQ(slide_text(), make_slide_text()) << k;
+        EXPECT_GT(slide_text().size(), longest) << k;
+        longest = slide_text().size();
+    }
+    ASSERT_EQ(ads_command(RTSTR, "_.REDRAWALL", RTNONE), RTNORM);
+    ASSERT_EQ(make(), RTNORM);
+    EXPECT_EQ(slide_text(), make_slide_text());
+    EXPECT_LT(slide_text().size(), longest) << "the shorter slide after a redraw leaves no tail";
+}
+
 TEST_F(ScreenCommands, FailuresAreRefused) {
     // A folder that does not exist, a slide that is not one, a missing slide.
     EXPECT_EQ(ads_command(RTSTR, "._MSLIDE", RTSTR, "C:\\NOWHERE\\x.sld", RTNONE), RTERROR);
