@@ -304,7 +304,9 @@ private:
     std::uint64_t handseed_ = 1;
     std::uint64_t loaded_handseed_ = 0;              // the seed as loading found it
     std::size_t read_objects_ = 0;                   // ids below it were read from the file
-    std::unique_ptr<const dxf::SourceText> source_;  // the ASCII text read
+    // The ASCII text read: values read unchanged view it, so it stays
+    // while the drawing lives.
+    std::unique_ptr<dxf::SourceText> source_;
     std::string version_ = "AC1009";
     dxf::Format format_ = dxf::Format::Ascii;
     bool crlf_ = false;

@@ -69,7 +69,7 @@ void DatabaseLoader::finish(dxf::TagFile& file, dxf::TextBuffer data) {
     db_.read_objects_ = db_.objects_.size();
     run_post_load_repair();
     if (db_.format_ == dxf::Format::Ascii)
-        db_.source_ = std::make_unique<const dxf::SourceText>(
+        db_.source_ = std::make_unique<dxf::SourceText>(
             dxf::SourceText{std::move(data), std::move(file.starts), file.eof_start});
 }
 

@@ -72,11 +72,11 @@ bool reads_as_number(ValueKind kind, std::string_view value) {
 }
 
 // Checks (and where a decimal comma was used, repairs) one numeric value.
-bool check_number(ValueKind kind, std::string& value, int& repaired) {
+bool check_number(ValueKind kind, TagValue& value, int& repaired) {
     if (reads_as_number(kind, value)) return true;
     if (kind == ValueKind::Double) {
         double d;
-        std::string fixed{value};
+        std::string fixed{value.view()};
         bool changed = false;
         for (char& c : fixed)
             if (c == ',') {
@@ -107,6 +107,7 @@ std::string read_ascii(std::string_view data, TagFile& file, TagSink& sink) {
     // Two lines a tag: the lists are made once at their full size.
     const auto expected = static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n')) / 2 + 1;
     sink.expect(expected);
+    const bool keep_views = sink.keeps_text();
     file.starts.reserve(expected);
     expect_filled(file.starts.data(), expected * sizeof(std::size_t));
     std::size_t pos = 0;
@@ -145,11 +146,14 @@ std::string read_ascii(std::string_view data, TagFile& file, TagSink& sink) {
         // Type names, handles and binary chunks are kept without padding.
         std::string_view text = value_line;
         if (c == 0 || kind == ValueKind::Handle || kind == ValueKind::Binary) text = trim(text);
+        if (text.size() > TagValue::kMaxSize)
+            return at_line(line_no) + "value too long for group code " + std::to_string(c);
         if (c == 0 && text == "EOF") {
             file.eof_start = code_start;
             break;
         }
-        std::string value{text};
+        // A value read as it stands views the text when the text is kept.
+        TagValue value = keep_views ? TagValue::viewing(text) : TagValue{text};
         if (is_number_kind(kind)) {
             if (!reads_as_number(kind, text) && !check_number(kind, value, file.repaired_numbers))
                 return at_line(line_no) + "invalid number \"" + value.substr(0, 40) + "\" for group code " +
@@ -244,6 +248,7 @@ std::string read_binary(std::string_view data, TagFile& file, TagSink& sink) {
             default: {
                 std::size_t end = data.find('\0', pos);
                 if (end == std::string_view::npos) return truncated(tag_pos);
+                if (end - pos > TagValue::kMaxSize) return "byte " + std::to_string(tag_pos) + ": value too long";
                 value = std::string{data.substr(pos, end - pos)};
                 pos = end + 1;
             }
@@ -427,7 +432,8 @@ SourceTag source_tag(const SourceText& src, const Tag& t) {
     while (!value.empty() && value.back() == '\r') value.remove_suffix(1);
     std::int64_t code;
     if (!parse_int(bytes.substr(out.begin, code_end - out.begin), code) || code != t.code) return out;
-    out.verbatim = value == t.value;
+    // A value that still views this very text is the text read.
+    out.verbatim = (t.value.data() == value.data() && t.value.size() == value.size()) || value == t.value;
     out.same = out.verbatim || same_number(t.code, value, t.value);
     return out;
 }

@@ -3,6 +3,7 @@
 // are kept as their text so that untouched numbers are written unchanged.
 #pragma once
 
+#include "host/dxf/tag_value.h"
 #include "host/dxf/text_buffer.h"
 
 #include <cstdint>
@@ -23,10 +24,10 @@ struct Tag {
     std::uint32_t source = kNoSource;
     // The value as text: numbers as written in the file (binary input is
     // converted to the shortest exact decimal), binary chunks as hex digits.
-    std::string value;
+    TagValue value;
 
     Tag() = default;
-    Tag(int c, std::string v, std::uint32_t from = kNoSource) : code(c), source(from), value(std::move(v)) {}
+    Tag(int c, TagValue v, std::uint32_t from = kNoSource) : code(c), source(from), value(std::move(v)) {}
 
     // Two tags are the same when code and value are; where a tag was read
     // from does not matter.
@@ -64,6 +65,10 @@ public:
     virtual ~TagSink() = default;
     // About how many tags are coming (called once, before the first).
     virtual void expect(std::size_t tags) { (void)tags; }
+    // Whether the text being read outlives every tag handed over (a
+    // drawing keeps the text it was read from): values read unchanged are
+    // then views into it instead of copies.
+    virtual bool keeps_text() const { return false; }
     // line: the source line (ASCII) or byte offset (binary) of the tag.
     virtual void tag(Tag&& tag, int line) = 0;
 };
