@@ -302,8 +302,8 @@ private:
     mutable std::unordered_map<std::uint64_t, std::size_t> stale_from_;  // per container
     std::size_t& stale_from(Container c) const;
     std::uint64_t handseed_ = 1;
-    std::uint64_t loaded_handseed_ = 0;              // the seed as loading found it
-    std::size_t read_objects_ = 0;                   // ids below it were read from the file
+    std::uint64_t loaded_handseed_ = 0;  // the seed as loading found it
+    std::size_t read_objects_ = 0;       // ids below it were read from the file
     // The ASCII text read: values read unchanged view it, so it stays
     // while the drawing lives.
     std::unique_ptr<dxf::SourceText> source_;
