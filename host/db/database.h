@@ -257,13 +257,16 @@ private:
     void drop_made_table(Container c);
     // The tags a save writes, in order: references to where they are kept,
     // and the few the writer makes (section and table ends, header names).
+    // What a save writes: the kept lists as they stand, and the tags made
+    // for the save alone.
     struct OutputTags {
-        dxf::TagRefs tags;
+        dxf::TagRuns runs;
         std::deque<dxf::Tag> made;
         void add(const dxf::TagList& list) {
-            for (const auto& t : list) tags.push_back(&t);
+            if (!list.empty()) runs.emplace_back(list);
         }
-        void make(dxf::Tag t) { tags.push_back(&made.emplace_back(std::move(t))); }
+        void add(const dxf::Tag& tag) { runs.emplace_back(&tag, 1); }
+        void make(dxf::Tag t) { add(made.emplace_back(std::move(t))); }
     };
     void write_section(OutputTags& out, const Section& s);
     // The names of the blocks and table records by their upper-case form,

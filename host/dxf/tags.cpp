@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace host::dxf {
 
@@ -452,13 +453,10 @@ std::string unwritable_reason(const Tag& t, Format format) {
 }
 
 std::string write_tags(const TagList& tags, Format format, bool crlf, bool one_byte_codes, const SourceText* source) {
-    TagRefs refs;
-    refs.reserve(tags.size());
-    for (const Tag& t : tags) refs.push_back(&t);
-    return write_tags(refs, format, crlf, one_byte_codes, source);
+    return write_tags(TagRuns{std::span<const Tag>{tags}}, format, crlf, one_byte_codes, source);
 }
 
-std::string write_tags(const TagRefs& tags, Format format, bool crlf, bool one_byte_codes, const SourceText* source) {
+std::string write_tags(const TagRuns& tags, Format format, bool crlf, bool one_byte_codes, const SourceText* source) {
     return write_tag_text(tags, format, crlf, one_byte_codes, source).joined();
 }
 
@@ -503,15 +501,16 @@ void TagText::made(std::size_t from) {
         spans_.push_back({false, from, length});
 }
 
-TagText write_tag_text(const TagRefs& tags, Format format, bool crlf, bool one_byte_codes, const SourceText* source) {
+TagText write_tag_text(const TagRuns& runs, Format format, bool crlf, bool one_byte_codes, const SourceText* source) {
     TagText text;
     std::string& out = text.made_;
     if (format == Format::Binary) {
         out.append(kBinarySentinel);
-        for (const Tag* t : tags) {
-            if (!text.unwritable_ && !unwritable_reason(*t, format).empty()) text.unwritable_ = true;
-            write_binary_tag(out, *t, one_byte_codes);
-        }
+        for (const auto& run : runs)
+            for (const Tag& t : run) {
+                if (!text.unwritable_ && !unwritable_reason(t, format).empty()) text.unwritable_ = true;
+                write_binary_tag(out, t, one_byte_codes);
+            }
         write_binary_tag(out, Tag{0, "EOF"}, one_byte_codes);
         text.made(0);
         return text;
@@ -522,8 +521,9 @@ TagText write_tag_text(const TagRefs& tags, Format format, bool crlf, bool one_b
     // Only what the writer makes is gathered here: the text kept from the
     // source is written from where it stands.
     std::size_t estimate = 0;
-    for (const Tag* t : tags)
-        if (t->source == kNoSource || source == nullptr) estimate += t->value.size() + 8;
+    for (const auto& run : runs)
+        for (const Tag& t : run)
+            if (t.source == kNoSource || source == nullptr) estimate += t.value.size() + 8;
     out.reserve(estimate + 16);
     char code[16];
     SourceTag prev;  // the last tag written from the source
@@ -542,15 +542,18 @@ TagText write_tag_text(const TagRefs& tags, Format format, bool crlf, bool one_b
         write();
         text.made(from);
     };
-    for (std::size_t k = 0; k < tags.size(); ++k) {
-        const Tag& t = *tags[k];
+    bool first = true;          // the first tag is being written
+    const Tag* last = nullptr;  // the last one written
+    auto put_tag = [&](const Tag& t) {
+        const bool at_start = std::exchange(first, false);
+        last = &t;
         SourceTag here = source ? source_tag(*source, t) : SourceTag{};
         // A number read as it stands was checked when it was read.
         if (!text.unwritable_ && !(here.verbatim && is_number_kind(value_kind(t.code))) &&
             !unwritable_reason(t, format).empty())
             text.unwritable_ = true;
         if (here.same) {
-            if (k == 0 && t.source == 0) {
+            if (at_start && t.source == 0) {
                 run_from = 0;  // with the leading comments
             } else if (prev_index == kNoSource || t.source != prev_index + 1) {
                 flush();
@@ -563,7 +566,7 @@ TagText write_tag_text(const TagRefs& tags, Format format, bool crlf, bool one_b
             }
             prev = here;
             prev_index = t.source;
-            continue;
+            return;
         }
         flush();
         prev_index = kNoSource;
@@ -574,11 +577,13 @@ TagText write_tag_text(const TagRefs& tags, Format format, bool crlf, bool one_b
             out += t.value;
             out += nl;
         });
-    }
+    };
+    for (const auto& run : runs)
+        for (const Tag& t : run) put_tag(t);
     flush();
     // The end of the file as read (EOF, what follows it) after its last tag.
-    if (source && source->eof_start > 0 && prev_index != kNoSource && !tags.empty() &&
-        tags.back()->source == prev_index && prev_index + 1 == source->starts.size() && prev.end <= source->eof_start) {
+    if (source && source->eof_start > 0 && prev_index != kNoSource && last != nullptr && last->source == prev_index &&
+        prev_index + 1 == source->starts.size() && prev.end <= source->eof_start) {
         text.copy(prev.end, src_bytes.size() - prev.end);
         return text;
     }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +36,8 @@ struct Tag {
 };
 
 using TagList = std::vector<Tag>;
-// Tags to write, by reference into the lists that hold them.
-using TagRefs = std::vector<const Tag*>;
+// Tags to write, as stretches of the lists that hold them, in order.
+using TagRuns = std::vector<std::span<const Tag>>;
 
 enum class Format { Ascii, Binary };
 
@@ -92,7 +93,7 @@ struct SourceText {
 // first tag and what follows the last one (EOF, an end-of-file mark).
 std::string write_tags(const TagList& tags, Format format, bool crlf, bool one_byte_codes,
                        const SourceText* source = nullptr);
-std::string write_tags(const TagRefs& tags, Format format, bool crlf, bool one_byte_codes,
+std::string write_tags(const TagRuns& tags, Format format, bool crlf, bool one_byte_codes,
                        const SourceText* source = nullptr);
 
 // The text of a save as the parts it is made of, in order: stretches of
@@ -109,7 +110,7 @@ public:
     bool unwritable() const { return unwritable_; }
 
 private:
-    friend TagText write_tag_text(const TagRefs&, Format, bool, bool, const SourceText*);
+    friend TagText write_tag_text(const TagRuns&, Format, bool, bool, const SourceText*);
     struct Span {
         bool from_source = false;
         std::size_t offset = 0;
@@ -124,7 +125,7 @@ private:
 };
 
 // What write_tags writes, as parts.
-TagText write_tag_text(const TagRefs& tags, Format format, bool crlf, bool one_byte_codes,
+TagText write_tag_text(const TagRuns& tags, Format format, bool crlf, bool one_byte_codes,
                        const SourceText* source = nullptr);
 
 // Why a tag could not be written so that it reads back as it is (a line
