@@ -342,5 +342,11 @@ void set_current_drawing(std::unique_ptr<Database> db);
 // current drawing is then unchanged).
 bool open_drawing(const std::filesystem::path& path, std::string& error);
 void new_drawing();
+// At the end of the program: the drawing is kept to the end instead of
+// being taken apart group by group, and the system takes its memory back
+// at once. It stays held (a leak check finds it reachable); the current
+// drawing is then an empty one.
+void keep_to_exit(std::unique_ptr<Database> db);
+void keep_current_drawing_to_exit();
 
 }  // namespace host

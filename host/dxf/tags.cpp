@@ -7,6 +7,7 @@
 #include "host/text/names.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -102,11 +103,47 @@ bool is_hex_text(std::string_view hex) {
     });
 }
 
+// How many line ends the text holds, counted eight bytes at a time.
+std::size_t count_line_ends(std::string_view text) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t kLineEnds = 0x0A0A0A0A0A0A0A0Aull;
+    std::size_t n = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        const std::uint64_t x = word ^ kLineEnds;  // a zero byte where a line ends
+        // The high bit of each byte of `nonzero` is set where x's byte is not
+        // zero; no carry crosses a byte.
+        const std::uint64_t nonzero = ((x & kLow7) + kLow7) | x;
+        n += static_cast<std::size_t>(std::popcount(~nonzero & ~kLow7));
+    }
+    for (; i < text.size(); ++i) n += text[i] == '\n' ? 1 : 0;
+    return n;
+}
+
+// A group code line: the usual form (spaces, then up to four digits) is
+// read here; any other goes through the full number parse, which takes the
+// usual form alike.
+bool read_code(std::string_view line, std::int64_t& code) {
+    std::size_t i = 0;
+    while (i < line.size() && line[i] == ' ') ++i;
+    const std::size_t digits_from = i;
+    std::int64_t value = 0;
+    while (i < line.size() && i - digits_from < 4 && line[i] >= '0' && line[i] <= '9')
+        value = value * 10 + (line[i++] - '0');
+    if (i == line.size() && i > digits_from) {
+        code = value;
+        return true;
+    }
+    return parse_int(trim(line), code);
+}
+
 std::string read_ascii(std::string_view data, TagFile& file, TagSink& sink) {
     const std::size_t bom = data.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     data.remove_prefix(bom);
     // Two lines a tag: the lists are made once at their full size.
-    const auto expected = static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n')) / 2 + 1;
+    const auto expected = count_line_ends(data) / 2 + 1;
     sink.expect(expected);
     const bool keep_views = sink.keeps_text();
     file.starts.reserve(expected);
@@ -131,11 +168,11 @@ std::string read_ascii(std::string_view data, TagFile& file, TagSink& sink) {
     std::string_view code_line, value_line;
     std::size_t code_start = pos;
     while ((code_start = pos, next_line(code_line))) {
-        std::string_view code_text = trim(code_line);
-        if (code_text.empty() && pos >= data.size()) break;  // blank last line
         std::int64_t code;
-        if (!parse_int(code_text, code) || !(code == 999 || (code >= 0 && code <= 1071))) {
-            std::string shown{code_text.substr(0, 40)};
+        const bool read = read_code(code_line, code);
+        if (!read && pos >= data.size() && trim(code_line).empty()) break;  // blank last line
+        if (!read || !(code == 999 || (code >= 0 && code <= 1071))) {
+            std::string shown{trim(code_line).substr(0, 40)};
             return at_line(line_no) + "expected a group code, found \"" + shown + "\"";
         }
         int tag_line = line_no;
