@@ -7,7 +7,6 @@
 #include "host/text/names.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -103,6 +102,20 @@ bool is_hex_text(std::string_view hex) {
     });
 }
 
+// Where the line from `from` ends: most lines of a drawing are a few bytes
+// long and are looked at directly, longer ones are searched.
+std::size_t line_end(std::string_view text, std::size_t from) {
+    const std::size_t near = std::min(text.size(), from + 16);
+    for (std::size_t i = from; i < near; ++i)
+        if (text[i] == '\n') return i;
+    return near == text.size() ? std::string_view::npos : text.find('\n', near);
+}
+
+// Whether a text holds a line break of either kind.
+bool has_line_break(std::string_view text) {
+    return text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos;
+}
+
 // How many line ends the text holds, counted eight bytes at a time.
 std::size_t count_line_ends(std::string_view text) {
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
@@ -116,7 +129,10 @@ std::size_t count_line_ends(std::string_view text) {
         // The high bit of each byte of `nonzero` is set where x's byte is not
         // zero; no carry crosses a byte.
         const std::uint64_t nonzero = ((x & kLow7) + kLow7) | x;
-        n += static_cast<std::size_t>(std::popcount(~nonzero & ~kLow7));
+        // One bit a line end, at the bottom of its byte: the bytes summed
+        // into the top byte (eight at most) by one multiplication.
+        const std::uint64_t ends = (~nonzero & ~kLow7) >> 7;
+        n += static_cast<std::size_t>((ends * 0x0101010101010101ull) >> 56);
     }
     for (; i < text.size(); ++i) n += text[i] == '\n' ? 1 : 0;
     return n;
@@ -152,7 +168,7 @@ std::string read_ascii(std::string_view data, TagFile& file, TagSink& sink) {
     int line_no = 0;
     auto next_line = [&](std::string_view& out) -> bool {
         if (pos >= data.size()) return false;
-        std::size_t end = data.find('\n', pos);
+        std::size_t end = line_end(data, pos);
         if (end == std::string_view::npos) end = data.size();
         out = data.substr(pos, end - pos);
         pos = end + 1;
@@ -461,15 +477,15 @@ SourceTag source_tag(const SourceText& src, const Tag& t) {
     if (t.source >= src.starts.size()) return out;
     const std::string_view bytes{src.bytes};
     out.begin = src.starts[t.source];
-    const std::size_t code_end = bytes.find('\n', out.begin);
+    const std::size_t code_end = line_end(bytes, out.begin);
     if (code_end == std::string_view::npos) return out;
-    std::size_t value_end = bytes.find('\n', code_end + 1);
+    std::size_t value_end = line_end(bytes, code_end + 1);
     out.end = value_end == std::string_view::npos ? bytes.size() : value_end + 1;
     if (value_end == std::string_view::npos) value_end = bytes.size();
     std::string_view value = bytes.substr(code_end + 1, value_end - code_end - 1);
     while (!value.empty() && value.back() == '\r') value.remove_suffix(1);
     std::int64_t code;
-    if (!parse_int(bytes.substr(out.begin, code_end - out.begin), code) || code != t.code) return out;
+    if (!read_code(bytes.substr(out.begin, code_end - out.begin), code) || code != t.code) return out;
     // A value that still views this very text is the text read.
     out.verbatim = (t.value.data() == value.data() && t.value.size() == value.size()) || value == t.value;
     out.same = out.verbatim || same_number(t.code, value, t.value);
@@ -484,8 +500,7 @@ std::string unwritable_reason(const Tag& t, Format format) {
         if (!reads_as_number(kind, t.value)) return "holds \"" + t.value.substr(0, 40) + "\", which is not a number";
         return {};
     }
-    if (format == Format::Ascii && kind != ValueKind::Binary && t.value.find_first_of("\r\n") != std::string::npos)
-        return "holds a line break";
+    if (format == Format::Ascii && kind != ValueKind::Binary && has_line_break(t.value)) return "holds a line break";
     return {};
 }
 
