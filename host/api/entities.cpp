@@ -246,7 +246,7 @@ bool values_acceptable(const Database& db, std::string_view type, const dxf::Tag
     const auto* colour = find(tags, 62, xdata_start(tags));
     const auto* old_colour = original ? find(*original, 62, xdata_start(*original)) : nullptr;
     if (colour && !(old_colour && old_colour->value == colour->value)) {
-        const long c = std::strtol(colour->value.c_str(), nullptr, 10);
+        const long c = std::strtol(colour->value.str().c_str(), nullptr, 10);
         if (layer ? (std::labs(c) < 1 || std::labs(c) > 255) : (c < 0 || c > 256)) return false;
     }
     if (!layer) return true;

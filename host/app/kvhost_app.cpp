@@ -467,6 +467,7 @@ int run_kvhost(int argc, char** argv) {
         for (const auto& r : loaded.db->repairs())
             std::cerr << "kvhost: " << options->drawing->string() << ": repaired: " << r << "\n";
         std::cout << "Drawing: " << options->drawing->string() << "\n" << drawing_summary(*loaded.db);
+        keep_to_exit(std::move(loaded.db));
         return 0;
     }
 
@@ -527,6 +528,7 @@ int run_kvhost(int argc, char** argv) {
         }
     }
     unload_all_applications();
+    keep_current_drawing_to_exit();
     std::cout << std::flush;
     return status;
 }

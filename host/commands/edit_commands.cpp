@@ -54,9 +54,10 @@ std::optional<Vec3> owner_normal(const Database& db, ObjectId head, ObjectId sub
 bool has_non_finite_number(const dxf::TagList& tags) {
     for (const auto& tag : tags) {
         if (dxf::value_kind(tag.code) != dxf::ValueKind::Double) continue;
+        const std::string text = tag.value.str();
         char* end = nullptr;
-        const double v = std::strtod(tag.value.c_str(), &end);
-        if (end == tag.value.c_str() || !std::isfinite(v)) return true;
+        const double v = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || !std::isfinite(v)) return true;
     }
     return false;
 }

@@ -86,7 +86,7 @@ Vec3 Similarity::apply(const Vec3& p) const {
 }
 
 bool transform_entity(dxf::TagList& tags, const Similarity& t, const Vec3* ocs_normal) {
-    const std::string type = tags.empty() ? std::string{} : tags.front().value;
+    const std::string type = tags.empty() ? std::string{} : tags.front().value.str();
     const Vec3 n = ocs_normal != nullptr ? *ocs_normal : entity_normal(tags);
     const bool flat = std::fabs(n[0]) < 1e-12 && std::fabs(n[1]) < 1e-12;
     const bool turns = t.rotation != 0.0 || t.scale != 1.0;

@@ -1,6 +1,8 @@
 // The open drawing: the host holds exactly one at a time.
 #include "host/db/database.h"
 
+#include <vector>
+
 namespace host {
 
 namespace {
@@ -37,5 +39,15 @@ bool open_drawing(const std::filesystem::path& path, std::string& error) {
 }
 
 void new_drawing() { set_current_drawing(Database::create_empty()); }
+
+void keep_to_exit(std::unique_ptr<Database> db) {
+    static std::vector<std::unique_ptr<Database>>* kept = new std::vector<std::unique_ptr<Database>>;
+    kept->push_back(std::move(db));
+}
+
+void keep_current_drawing_to_exit() {
+    auto& slot = current_slot();
+    if (slot) keep_to_exit(std::move(slot));
+}
 
 }  // namespace host

@@ -102,13 +102,13 @@ const dxf::TagList& Database::tags(ObjectId id) const {
 
 std::string Database::type(ObjectId id) const {
     const auto& t = tags(id);
-    return t.empty() ? std::string{} : t[0].value;
+    return t.empty() ? std::string{} : t[0].value.str();
 }
 
 std::string Database::handle(ObjectId id) const {
     if (id == 0 || id >= objects_.size()) return {};
     const auto& o = objects_[id];
-    if (o.kind == ObjectKind::Foreign) return o.tags.empty() ? std::string{} : o.tags[0].value;
+    if (o.kind == ObjectKind::Foreign) return o.tags.empty() ? std::string{} : o.tags[0].value.str();
     int code = (o.kind == ObjectKind::TableRecord && !o.tags.empty() && o.tags[0].value == "DIMSTYLE") ? 105 : 5;
     const auto* t = dxf::first_tag(o.tags, code);
     return t ? std::string{trim(t->value)} : std::string{};
@@ -116,7 +116,7 @@ std::string Database::handle(ObjectId id) const {
 
 std::string Database::layer(ObjectId id) const {
     const auto* t = dxf::first_tag(tags(id), 8);
-    return t ? t->value : std::string{"0"};
+    return t ? t->value.str() : std::string{"0"};
 }
 
 bool Database::layer_locked(std::string_view name) const {
@@ -202,7 +202,7 @@ const DbBlock* Database::block_of(ObjectId begin) const {
 
 std::string Database::block_name(const DbBlock& b) const {
     const auto* t = dxf::first_tag(objects_[b.begin].tags, 2);
-    return t ? t->value : std::string{};
+    return t ? t->value.str() : std::string{};
 }
 
 namespace {
@@ -404,7 +404,7 @@ const DbTable* Database::table(std::string_view name) const {
 
 std::string Database::record_name(ObjectId id) const {
     const auto* t = dxf::first_tag(tags(id), 2);
-    return t ? t->value : std::string{};
+    return t ? t->value.str() : std::string{};
 }
 
 ObjectId Database::find_record(std::string_view table_name, std::string_view name) const {
@@ -459,7 +459,7 @@ std::string Database::owner_handle_for(Container c, bool paper) const {
         ObjectId rec = find_record("BLOCK_RECORD", block_name(*b));
         if (rec) return handle(rec);
         const auto* owner = dxf::first_tag(objects_[b->begin].tags, 330);
-        return owner ? owner->value : std::string{"0"};
+        return owner ? owner->value.str() : std::string{"0"};
     }
     ObjectId rec = find_record("BLOCK_RECORD", paper ? "*Paper_Space" : "*Model_Space");
     return rec ? handle(rec) : std::string{"0"};
@@ -625,7 +625,7 @@ ObjectId Database::add_table_record(std::string_view table_name, dxf::TagList ta
     RecordRule rule;
     rule.table = t.name;
     const auto* th = dxf::first_tag(t.head, 5);
-    rule.owner = th ? th->value : std::string{"0"};
+    rule.owner = th ? th->value.str() : std::string{"0"};
     dxf::TagList prepared = prepare_record(std::move(tags), rule);
     Container c{ContainerKind::Table, index};
     ObjectId id = new_object(ObjectKind::TableRecord, std::move(prepared), c);

@@ -257,13 +257,16 @@ private:
     void drop_made_table(Container c);
     // The tags a save writes, in order: references to where they are kept,
     // and the few the writer makes (section and table ends, header names).
+    // What a save writes: the kept lists as they stand, and the tags made
+    // for the save alone.
     struct OutputTags {
-        dxf::TagRefs tags;
+        dxf::TagRuns runs;
         std::deque<dxf::Tag> made;
         void add(const dxf::TagList& list) {
-            for (const auto& t : list) tags.push_back(&t);
+            if (!list.empty()) runs.emplace_back(list);
         }
-        void make(dxf::Tag t) { tags.push_back(&made.emplace_back(std::move(t))); }
+        void add(const dxf::Tag& tag) { runs.emplace_back(&tag, 1); }
+        void make(dxf::Tag t) { add(made.emplace_back(std::move(t))); }
     };
     void write_section(OutputTags& out, const Section& s);
     // The names of the blocks and table records by their upper-case form,
@@ -302,9 +305,11 @@ private:
     mutable std::unordered_map<std::uint64_t, std::size_t> stale_from_;  // per container
     std::size_t& stale_from(Container c) const;
     std::uint64_t handseed_ = 1;
-    std::uint64_t loaded_handseed_ = 0;              // the seed as loading found it
-    std::size_t read_objects_ = 0;                   // ids below it were read from the file
-    std::unique_ptr<const dxf::SourceText> source_;  // the ASCII text read
+    std::uint64_t loaded_handseed_ = 0;  // the seed as loading found it
+    std::size_t read_objects_ = 0;       // ids below it were read from the file
+    // The ASCII text read: values read unchanged view it, so it stays
+    // while the drawing lives.
+    std::unique_ptr<dxf::SourceText> source_;
     std::string version_ = "AC1009";
     dxf::Format format_ = dxf::Format::Ascii;
     bool crlf_ = false;
@@ -337,5 +342,11 @@ void set_current_drawing(std::unique_ptr<Database> db);
 // current drawing is then unchanged).
 bool open_drawing(const std::filesystem::path& path, std::string& error);
 void new_drawing();
+// At the end of the program: the drawing is kept to the end instead of
+// being taken apart group by group, and the system takes its memory back
+// at once. It stays held (a leak check finds it reachable); the current
+// drawing is then an empty one.
+void keep_to_exit(std::unique_ptr<Database> db);
+void keep_current_drawing_to_exit();
 
 }  // namespace host

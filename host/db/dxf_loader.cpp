@@ -69,8 +69,8 @@ void DatabaseLoader::finish(dxf::TagFile& file, dxf::TextBuffer data) {
     db_.read_objects_ = db_.objects_.size();
     run_post_load_repair();
     if (db_.format_ == dxf::Format::Ascii)
-        db_.source_ = std::make_unique<const dxf::SourceText>(
-            dxf::SourceText{std::move(data), std::move(file.starts), file.eof_start});
+        db_.source_ =
+            std::make_unique<dxf::SourceText>(dxf::SourceText{std::move(data), std::move(file.starts), file.eof_start});
 }
 
 Database::Section* DatabaseLoader::section_of(SectionKind kind, const std::string& name) {

@@ -19,6 +19,8 @@ public:
     // Each tag of the file in turn: a group of an object ("0 TYPE" and the
     // groups up to the next "0") is gathered and stored when it is whole.
     void tag(dxf::Tag&& tag, int line) override;
+    // The drawing keeps the text it is read from (finish).
+    bool keeps_text() const override { return true; }
     // After the last tag: the ends left open are closed, the repairs made,
     // and the text the tags were read from kept for lossless writing.
     void finish(dxf::TagFile& file, dxf::TextBuffer data);

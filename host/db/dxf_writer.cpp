@@ -4,7 +4,6 @@
 #include "host/db/database.h"
 
 #include "host/db/record_tags.h"
-#include "host/dxf/memory_hints.h"
 #include "host/dxf/tag_list.h"
 #include "host/files/atomic_write.h"
 
@@ -46,18 +45,23 @@ void Database::write_section(OutputTags& out, const Section& s) {
             break;
         case SectionKind::Tables:
             for (const auto& t : tables_) {
-                out.add(t.head);
                 // Group 70 holds at least as many as the table lists once the
                 // host has added a record; a table as read is written as it was.
                 auto live = [&](ObjectId id) { return objects_[id].live && !objects_[id].erased; };
                 const bool added = std::any_of(t.records.begin(), t.records.end(),
                                                [&](ObjectId id) { return live(id) && id >= read_objects_; });
-                const auto count = static_cast<std::int64_t>(std::count_if(t.records.begin(), t.records.end(), live));
-                std::int64_t stated = 0;
-                for (auto it = out.tags.end() - static_cast<std::ptrdiff_t>(t.head.size());
-                     added && it != out.tags.end(); ++it) {
-                    if ((*it)->code == 70 && dxf::parse_int((*it)->value, stated) && stated < count)
-                        *it = &out.made.emplace_back(70, std::to_string(count));
+                if (added) {
+                    const auto count =
+                        static_cast<std::int64_t>(std::count_if(t.records.begin(), t.records.end(), live));
+                    for (const dxf::Tag& h : t.head) {
+                        std::int64_t stated = 0;
+                        if (h.code == 70 && dxf::parse_int(h.value, stated) && stated < count)
+                            out.make({70, std::to_string(count)});
+                        else
+                            out.add(h);
+                    }
+                } else {
+                    out.add(t.head);
                 }
                 for (ObjectId id : t.records) put(id);
                 if (t.end.empty())
@@ -89,24 +93,26 @@ void Database::write_section(OutputTags& out, const Section& s) {
 
 void Database::output_tags(OutputTags& out) {
     update_handseed();
-    std::size_t count = 0;
-    for (const auto& o : objects_) count += o.tags.size();
-    out.tags.reserve(count + 64);
-    dxf::expect_filled(out.tags.data(), out.tags.capacity() * sizeof(const dxf::Tag*));
+    // A stretch for each object, about two for each header variable, table
+    // and section.
+    out.runs.reserve(objects_.size() + 2 * (header_.size() + tables_.size() + sections_.size()) + 64);
     for (const auto& s : sections_) write_section(out, s);
 }
 
 std::string Database::to_bytes() {
     OutputTags out;
     output_tags(out);
-    return dxf::write_tags(out.tags, format_, crlf_, one_byte_codes_, source_.get());
+    return dxf::write_tags(out.runs, format_, crlf_, one_byte_codes_, source_.get());
 }
 
 namespace {
 
 // The first tag that cannot be written to read back, named with the object
 // that holds it; empty when every tag can.
-std::string first_unwritable(const dxf::TagRefs& refs, dxf::Format format) {
+std::string first_unwritable(const dxf::TagRuns& runs, dxf::Format format) {
+    std::vector<const dxf::Tag*> refs;
+    for (const auto& run : runs)
+        for (const dxf::Tag& t : run) refs.push_back(&t);
     auto out = [&refs](std::size_t i) -> const dxf::Tag& { return *refs[i]; };
     std::size_t head = 0;  // the "0 TYPE" tag of the object being scanned
     for (std::size_t i = 0; i < refs.size(); ++i) {
@@ -138,9 +144,9 @@ bool Database::save(const std::filesystem::path& path, std::string& error, bool 
     OutputTags out;
     output_tags(out);
     // The text kept from the file goes to the new file from where it stands.
-    const dxf::TagText text = dxf::write_tag_text(out.tags, format_, crlf_, one_byte_codes_, source_.get());
+    const dxf::TagText text = dxf::write_tag_text(out.runs, format_, crlf_, one_byte_codes_, source_.get());
     if (text.unwritable()) {
-        error = "cannot save " + path.string() + ": " + first_unwritable(out.tags, format_);
+        error = "cannot save " + path.string() + ": " + first_unwritable(out.runs, format_);
         return false;
     }
     std::string reason;

@@ -170,8 +170,13 @@ std::unique_ptr<Database> Database::create_empty(std::string_view version) {
     }
     add(0, "EOF");
     auto result = load(text);
-    // A new drawing is written in the canonical form, not as this template.
-    result.db->source_.reset();
+    // A new drawing is written in the canonical form, not as this template:
+    // its text stays for the values that view it, but nothing is written
+    // from it.
+    if (result.db->source_) {
+        result.db->source_->starts.clear();
+        result.db->source_->eof_start = 0;
+    }
     return std::move(result.db);
 }
 

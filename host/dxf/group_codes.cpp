@@ -7,7 +7,9 @@ namespace {
 bool in(int c, int lo, int hi) { return c >= lo && c <= hi; }
 }  // namespace
 
-ValueKind value_kind(int c) {
+namespace {
+
+ValueKind kind_of_code(int c) {
     if (c == 5 || c == 105) return ValueKind::Handle;
     if (in(c, 0, 9) || c == 100 || c == 101 || c == 102 || c == 999) return ValueKind::String;
     if (in(c, 10, 59) || in(c, 110, 149) || in(c, 210, 239) || in(c, 460, 469) || in(c, 1010, 1059))
@@ -20,6 +22,21 @@ ValueKind value_kind(int c) {
     if (in(c, 310, 319) || c == 1004) return ValueKind::Binary;
     if (in(c, 320, 369) || in(c, 390, 399) || c == 480 || c == 481 || c == 1005) return ValueKind::Handle;
     return ValueKind::String;
+}
+
+// The kinds of every valid code, looked up once per group read or written.
+struct KindTable {
+    ValueKind kinds[1072];
+    KindTable() {
+        for (int c = 0; c < 1072; ++c) kinds[c] = kind_of_code(c);
+    }
+};
+
+}  // namespace
+
+ValueKind value_kind(int c) {
+    static const KindTable table;
+    return c >= 0 && c < 1072 ? table.kinds[c] : kind_of_code(c);
 }
 
 bool is_point_code(int c) { return in(c, 10, 18) || in(c, 110, 112) || in(c, 210, 213) || in(c, 1010, 1013); }

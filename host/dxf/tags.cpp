@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace host::dxf {
 
@@ -72,11 +73,11 @@ bool reads_as_number(ValueKind kind, std::string_view value) {
 }
 
 // Checks (and where a decimal comma was used, repairs) one numeric value.
-bool check_number(ValueKind kind, std::string& value, int& repaired) {
+bool check_number(ValueKind kind, TagValue& value, int& repaired) {
     if (reads_as_number(kind, value)) return true;
     if (kind == ValueKind::Double) {
         double d;
-        std::string fixed{value};
+        std::string fixed{value.view()};
         bool changed = false;
         for (char& c : fixed)
             if (c == ',') {
@@ -101,19 +102,73 @@ bool is_hex_text(std::string_view hex) {
     });
 }
 
+// Where the line from `from` ends: most lines of a drawing are a few bytes
+// long and are looked at directly, longer ones are searched.
+std::size_t line_end(std::string_view text, std::size_t from) {
+    const std::size_t near = std::min(text.size(), from + 16);
+    for (std::size_t i = from; i < near; ++i)
+        if (text[i] == '\n') return i;
+    return near == text.size() ? std::string_view::npos : text.find('\n', near);
+}
+
+// Whether a text holds a line break of either kind.
+bool has_line_break(std::string_view text) {
+    return text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos;
+}
+
+// How many line ends the text holds, counted eight bytes at a time.
+std::size_t count_line_ends(std::string_view text) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t kLineEnds = 0x0A0A0A0A0A0A0A0Aull;
+    std::size_t n = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        const std::uint64_t x = word ^ kLineEnds;  // a zero byte where a line ends
+        // The high bit of each byte of `nonzero` is set where x's byte is not
+        // zero; no carry crosses a byte.
+        const std::uint64_t nonzero = ((x & kLow7) + kLow7) | x;
+        // One bit a line end, at the bottom of its byte: the bytes summed
+        // into the top byte (eight at most) by one multiplication.
+        const std::uint64_t ends = (~nonzero & ~kLow7) >> 7;
+        n += static_cast<std::size_t>((ends * 0x0101010101010101ull) >> 56);
+    }
+    for (; i < text.size(); ++i) n += text[i] == '\n' ? 1 : 0;
+    return n;
+}
+
+// A group code line: the usual form (spaces, then up to four digits) is
+// read here; any other goes through the full number parse, which takes the
+// usual form alike.
+bool read_code(std::string_view line, std::int64_t& code) {
+    std::size_t i = 0;
+    while (i < line.size() && line[i] == ' ') ++i;
+    const std::size_t digits_from = i;
+    std::int64_t value = 0;
+    while (i < line.size() && i - digits_from < 4 && line[i] >= '0' && line[i] <= '9')
+        value = value * 10 + (line[i++] - '0');
+    if (i == line.size() && i > digits_from) {
+        code = value;
+        return true;
+    }
+    return parse_int(trim(line), code);
+}
+
 std::string read_ascii(std::string_view data, TagFile& file, TagSink& sink) {
     const std::size_t bom = data.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     data.remove_prefix(bom);
     // Two lines a tag: the lists are made once at their full size.
-    const auto expected = static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n')) / 2 + 1;
+    const auto expected = count_line_ends(data) / 2 + 1;
     sink.expect(expected);
+    const bool keep_views = sink.keeps_text();
     file.starts.reserve(expected);
     expect_filled(file.starts.data(), expected * sizeof(std::size_t));
     std::size_t pos = 0;
     int line_no = 0;
     auto next_line = [&](std::string_view& out) -> bool {
         if (pos >= data.size()) return false;
-        std::size_t end = data.find('\n', pos);
+        std::size_t end = line_end(data, pos);
         if (end == std::string_view::npos) end = data.size();
         out = data.substr(pos, end - pos);
         pos = end + 1;
@@ -129,11 +184,11 @@ std::string read_ascii(std::string_view data, TagFile& file, TagSink& sink) {
     std::string_view code_line, value_line;
     std::size_t code_start = pos;
     while ((code_start = pos, next_line(code_line))) {
-        std::string_view code_text = trim(code_line);
-        if (code_text.empty() && pos >= data.size()) break;  // blank last line
         std::int64_t code;
-        if (!parse_int(code_text, code) || !(code == 999 || (code >= 0 && code <= 1071))) {
-            std::string shown{code_text.substr(0, 40)};
+        const bool read = read_code(code_line, code);
+        if (!read && pos >= data.size() && trim(code_line).empty()) break;  // blank last line
+        if (!read || !(code == 999 || (code >= 0 && code <= 1071))) {
+            std::string shown{trim(code_line).substr(0, 40)};
             return at_line(line_no) + "expected a group code, found \"" + shown + "\"";
         }
         int tag_line = line_no;
@@ -145,11 +200,14 @@ std::string read_ascii(std::string_view data, TagFile& file, TagSink& sink) {
         // Type names, handles and binary chunks are kept without padding.
         std::string_view text = value_line;
         if (c == 0 || kind == ValueKind::Handle || kind == ValueKind::Binary) text = trim(text);
+        if (text.size() > TagValue::kMaxSize)
+            return at_line(line_no) + "value too long for group code " + std::to_string(c);
         if (c == 0 && text == "EOF") {
             file.eof_start = code_start;
             break;
         }
-        std::string value{text};
+        // A value read as it stands views the text when the text is kept.
+        TagValue value = keep_views ? TagValue::viewing(text) : TagValue{text};
         if (is_number_kind(kind)) {
             if (!reads_as_number(kind, text) && !check_number(kind, value, file.repaired_numbers))
                 return at_line(line_no) + "invalid number \"" + value.substr(0, 40) + "\" for group code " +
@@ -244,6 +302,7 @@ std::string read_binary(std::string_view data, TagFile& file, TagSink& sink) {
             default: {
                 std::size_t end = data.find('\0', pos);
                 if (end == std::string_view::npos) return truncated(tag_pos);
+                if (end - pos > TagValue::kMaxSize) return "byte " + std::to_string(tag_pos) + ": value too long";
                 value = std::string{data.substr(pos, end - pos)};
                 pos = end + 1;
             }
@@ -418,16 +477,17 @@ SourceTag source_tag(const SourceText& src, const Tag& t) {
     if (t.source >= src.starts.size()) return out;
     const std::string_view bytes{src.bytes};
     out.begin = src.starts[t.source];
-    const std::size_t code_end = bytes.find('\n', out.begin);
+    const std::size_t code_end = line_end(bytes, out.begin);
     if (code_end == std::string_view::npos) return out;
-    std::size_t value_end = bytes.find('\n', code_end + 1);
+    std::size_t value_end = line_end(bytes, code_end + 1);
     out.end = value_end == std::string_view::npos ? bytes.size() : value_end + 1;
     if (value_end == std::string_view::npos) value_end = bytes.size();
     std::string_view value = bytes.substr(code_end + 1, value_end - code_end - 1);
     while (!value.empty() && value.back() == '\r') value.remove_suffix(1);
     std::int64_t code;
-    if (!parse_int(bytes.substr(out.begin, code_end - out.begin), code) || code != t.code) return out;
-    out.verbatim = value == t.value;
+    if (!read_code(bytes.substr(out.begin, code_end - out.begin), code) || code != t.code) return out;
+    // A value that still views this very text is the text read.
+    out.verbatim = (t.value.data() == value.data() && t.value.size() == value.size()) || value == t.value;
     out.same = out.verbatim || same_number(t.code, value, t.value);
     return out;
 }
@@ -440,19 +500,15 @@ std::string unwritable_reason(const Tag& t, Format format) {
         if (!reads_as_number(kind, t.value)) return "holds \"" + t.value.substr(0, 40) + "\", which is not a number";
         return {};
     }
-    if (format == Format::Ascii && kind != ValueKind::Binary && t.value.find_first_of("\r\n") != std::string::npos)
-        return "holds a line break";
+    if (format == Format::Ascii && kind != ValueKind::Binary && has_line_break(t.value)) return "holds a line break";
     return {};
 }
 
 std::string write_tags(const TagList& tags, Format format, bool crlf, bool one_byte_codes, const SourceText* source) {
-    TagRefs refs;
-    refs.reserve(tags.size());
-    for (const Tag& t : tags) refs.push_back(&t);
-    return write_tags(refs, format, crlf, one_byte_codes, source);
+    return write_tags(TagRuns{std::span<const Tag>{tags}}, format, crlf, one_byte_codes, source);
 }
 
-std::string write_tags(const TagRefs& tags, Format format, bool crlf, bool one_byte_codes, const SourceText* source) {
+std::string write_tags(const TagRuns& tags, Format format, bool crlf, bool one_byte_codes, const SourceText* source) {
     return write_tag_text(tags, format, crlf, one_byte_codes, source).joined();
 }
 
@@ -497,15 +553,16 @@ void TagText::made(std::size_t from) {
         spans_.push_back({false, from, length});
 }
 
-TagText write_tag_text(const TagRefs& tags, Format format, bool crlf, bool one_byte_codes, const SourceText* source) {
+TagText write_tag_text(const TagRuns& runs, Format format, bool crlf, bool one_byte_codes, const SourceText* source) {
     TagText text;
     std::string& out = text.made_;
     if (format == Format::Binary) {
         out.append(kBinarySentinel);
-        for (const Tag* t : tags) {
-            if (!text.unwritable_ && !unwritable_reason(*t, format).empty()) text.unwritable_ = true;
-            write_binary_tag(out, *t, one_byte_codes);
-        }
+        for (const auto& run : runs)
+            for (const Tag& t : run) {
+                if (!text.unwritable_ && !unwritable_reason(t, format).empty()) text.unwritable_ = true;
+                write_binary_tag(out, t, one_byte_codes);
+            }
         write_binary_tag(out, Tag{0, "EOF"}, one_byte_codes);
         text.made(0);
         return text;
@@ -516,8 +573,9 @@ TagText write_tag_text(const TagRefs& tags, Format format, bool crlf, bool one_b
     // Only what the writer makes is gathered here: the text kept from the
     // source is written from where it stands.
     std::size_t estimate = 0;
-    for (const Tag* t : tags)
-        if (t->source == kNoSource || source == nullptr) estimate += t->value.size() + 8;
+    for (const auto& run : runs)
+        for (const Tag& t : run)
+            if (t.source == kNoSource || source == nullptr) estimate += t.value.size() + 8;
     out.reserve(estimate + 16);
     char code[16];
     SourceTag prev;  // the last tag written from the source
@@ -536,15 +594,18 @@ TagText write_tag_text(const TagRefs& tags, Format format, bool crlf, bool one_b
         write();
         text.made(from);
     };
-    for (std::size_t k = 0; k < tags.size(); ++k) {
-        const Tag& t = *tags[k];
+    bool first = true;          // the first tag is being written
+    const Tag* last = nullptr;  // the last one written
+    auto put_tag = [&](const Tag& t) {
+        const bool at_start = std::exchange(first, false);
+        last = &t;
         SourceTag here = source ? source_tag(*source, t) : SourceTag{};
         // A number read as it stands was checked when it was read.
         if (!text.unwritable_ && !(here.verbatim && is_number_kind(value_kind(t.code))) &&
             !unwritable_reason(t, format).empty())
             text.unwritable_ = true;
         if (here.same) {
-            if (k == 0 && t.source == 0) {
+            if (at_start && t.source == 0) {
                 run_from = 0;  // with the leading comments
             } else if (prev_index == kNoSource || t.source != prev_index + 1) {
                 flush();
@@ -557,7 +618,7 @@ TagText write_tag_text(const TagRefs& tags, Format format, bool crlf, bool one_b
             }
             prev = here;
             prev_index = t.source;
-            continue;
+            return;
         }
         flush();
         prev_index = kNoSource;
@@ -568,11 +629,13 @@ TagText write_tag_text(const TagRefs& tags, Format format, bool crlf, bool one_b
             out += t.value;
             out += nl;
         });
-    }
+    };
+    for (const auto& run : runs)
+        for (const Tag& t : run) put_tag(t);
     flush();
     // The end of the file as read (EOF, what follows it) after its last tag.
-    if (source && source->eof_start > 0 && prev_index != kNoSource && !tags.empty() &&
-        tags.back()->source == prev_index && prev_index + 1 == source->starts.size() && prev.end <= source->eof_start) {
+    if (source && source->eof_start > 0 && prev_index != kNoSource && last != nullptr && last->source == prev_index &&
+        prev_index + 1 == source->starts.size() && prev.end <= source->eof_start) {
         text.copy(prev.end, src_bytes.size() - prev.end);
         return text;
     }

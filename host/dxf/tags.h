@@ -3,10 +3,12 @@
 // are kept as their text so that untouched numbers are written unchanged.
 #pragma once
 
+#include "host/dxf/tag_value.h"
 #include "host/dxf/text_buffer.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,10 +25,10 @@ struct Tag {
     std::uint32_t source = kNoSource;
     // The value as text: numbers as written in the file (binary input is
     // converted to the shortest exact decimal), binary chunks as hex digits.
-    std::string value;
+    TagValue value;
 
     Tag() = default;
-    Tag(int c, std::string v, std::uint32_t from = kNoSource) : code(c), source(from), value(std::move(v)) {}
+    Tag(int c, TagValue v, std::uint32_t from = kNoSource) : code(c), source(from), value(std::move(v)) {}
 
     // Two tags are the same when code and value are; where a tag was read
     // from does not matter.
@@ -34,8 +36,8 @@ struct Tag {
 };
 
 using TagList = std::vector<Tag>;
-// Tags to write, by reference into the lists that hold them.
-using TagRefs = std::vector<const Tag*>;
+// Tags to write, as stretches of the lists that hold them, in order.
+using TagRuns = std::vector<std::span<const Tag>>;
 
 enum class Format { Ascii, Binary };
 
@@ -64,6 +66,10 @@ public:
     virtual ~TagSink() = default;
     // About how many tags are coming (called once, before the first).
     virtual void expect(std::size_t tags) { (void)tags; }
+    // Whether the text being read outlives every tag handed over (a
+    // drawing keeps the text it was read from): values read unchanged are
+    // then views into it instead of copies.
+    virtual bool keeps_text() const { return false; }
     // line: the source line (ASCII) or byte offset (binary) of the tag.
     virtual void tag(Tag&& tag, int line) = 0;
 };
@@ -87,7 +93,7 @@ struct SourceText {
 // first tag and what follows the last one (EOF, an end-of-file mark).
 std::string write_tags(const TagList& tags, Format format, bool crlf, bool one_byte_codes,
                        const SourceText* source = nullptr);
-std::string write_tags(const TagRefs& tags, Format format, bool crlf, bool one_byte_codes,
+std::string write_tags(const TagRuns& tags, Format format, bool crlf, bool one_byte_codes,
                        const SourceText* source = nullptr);
 
 // The text of a save as the parts it is made of, in order: stretches of
@@ -104,7 +110,7 @@ public:
     bool unwritable() const { return unwritable_; }
 
 private:
-    friend TagText write_tag_text(const TagRefs&, Format, bool, bool, const SourceText*);
+    friend TagText write_tag_text(const TagRuns&, Format, bool, bool, const SourceText*);
     struct Span {
         bool from_source = false;
         std::size_t offset = 0;
@@ -119,7 +125,7 @@ private:
 };
 
 // What write_tags writes, as parts.
-TagText write_tag_text(const TagRefs& tags, Format format, bool crlf, bool one_byte_codes,
+TagText write_tag_text(const TagRuns& tags, Format format, bool crlf, bool one_byte_codes,
                        const SourceText* source = nullptr);
 
 // Why a tag could not be written so that it reads back as it is (a line

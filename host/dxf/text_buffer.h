@@ -20,21 +20,26 @@ struct PageUnmap {
 class TextBuffer {
 public:
     TextBuffer() = default;
-    explicit TextBuffer(std::string text) : text_(std::move(text)) {}
+    explicit TextBuffer(std::string text) : text_(std::make_unique<const std::string>(std::move(text))) {}
 
     // Reads a whole file. A regular file is read in one piece into memory
     // laid out for it (large pages, nothing filled twice); anything else is
     // read as it comes. False with a message when the file cannot be read.
     static bool read_file(const std::filesystem::path& path, TextBuffer& out, std::string& error);
 
-    std::string_view view() const { return pages_ ? std::string_view{pages_.get(), size_} : std::string_view{text_}; }
+    // The text stays where it is when the buffer is moved: values read
+    // from it may view it.
+    std::string_view view() const {
+        if (pages_) return {pages_.get(), size_};
+        return text_ ? std::string_view{*text_} : std::string_view{};
+    }
     operator std::string_view() const { return view(); }  // NOLINT(google-explicit-constructor)
     std::size_t size() const { return view().size(); }
 
 private:
     std::unique_ptr<char, PageUnmap> pages_;
     std::size_t size_ = 0;
-    std::string text_;
+    std::unique_ptr<const std::string> text_;
 };
 
 }  // namespace host::dxf

@@ -150,7 +150,7 @@ namespace {
 // plane when that plane is parallel to world XY (the plan view then shows
 // the curve at its true size); nullopt for other entities and other planes.
 std::optional<double> curve_distance(const dxf::TagList& tags, Pt2 p) {
-    const std::string type = tags.empty() ? std::string{} : tags.front().value;
+    const std::string type = tags.empty() ? std::string{} : tags.front().value.str();
     if (type != "CIRCLE" && type != "ARC") return std::nullopt;
     const double r = dxf::real_or(tags, 40, 0.0);
     const Vec3 n = dxf::extrusion(tags).unit();

@@ -536,6 +536,65 @@ TEST(Database, AnUnchangedDrawingIsWrittenAsItWasRead) {
     EXPECT_NE(db->to_bytes().find("$HANDSEED\n  5\n31\n"), std::string::npos);
 }
 
+// Values read unchanged view the text the drawing keeps, whether the text
+// was handed over or read from a file: a value changed and saved is written
+// as changed, a view of the value as read stays good after the change, and
+// groups copied out of the drawing stay good after it is gone.
+TEST(Database, ValuesReadViewTheKeptTextAndChangesReplaceThem) {
+    const kvtest::TempDir dir;
+    const std::string layer = "A LAYER NAME LONGER THAN A SHORT STRING";
+    const std::string text = "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n2A\n8\n" + layer +
+                             "\n10\n0.0\n20\n0.0\n11\n1.0\n21\n1.0\n0\nENDSEC\n0\nEOF\n";
+    {
+        std::ofstream out(dir / "in.dxf", std::ios::binary);
+        out << text;
+    }
+    for (const bool from_file : {false, true}) {
+        SCOPED_TRACE(from_file ? "read from a file" : "handed over as text");
+        std::unique_ptr<Database> db;
+        if (from_file) {
+            db = Database::open(dir / "in.dxf").db;
+        } else {
+            db = load(std::string{text});  // the caller's text is gone after the load
+        }
+        ASSERT_TRUE(db);
+        const ObjectId line = db->find_by_handle("2A");
+        const dxf::Tag* read = dxf::first_tag(db->tags(line), 8);
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(read->value.is_view());
+        const std::string_view as_read = read->value;
+
+        dxf::TagList tags = db->tags(line);
+        for (auto& t : tags)
+            if (t.code == 8) t.value = "CHANGED";
+        ASSERT_TRUE(db->replace_tags(line, tags));
+        EXPECT_EQ(as_read, layer) << "the text read stays while the drawing is open";
+        EXPECT_EQ(dxf::first_tag(db->tags(line), 8)->value, "CHANGED");
+
+        std::string expected = text;
+        expected.replace(expected.find("8\n" + layer + "\n"), layer.size() + 3, "  8\nCHANGED\n");
+        EXPECT_EQ(db->to_bytes(), expected);
+        std::string error;
+        ASSERT_TRUE(db->save(dir / "out.dxf", error)) << error;
+        std::ifstream in(dir / "out.dxf", std::ios::binary);
+        std::stringstream saved;
+        saved << in.rdbuf();
+        EXPECT_EQ(saved.str(), expected);
+
+        const dxf::TagList copied = db->tags(line);
+        db.reset();
+        EXPECT_EQ(dxf::first_tag(copied, 8)->value, "CHANGED");
+        EXPECT_EQ(dxf::first_tag(copied, 10)->value, "0.0");
+    }
+    // A text short enough to be held in place still outlives the load's
+    // moves of it.
+    auto tiny = load(std::string{"0\nLINE\n8\nB\n"});
+    ASSERT_TRUE(tiny);
+    ASSERT_FALSE(tiny->entities().empty());
+    EXPECT_EQ(tiny->tags(tiny->entities().front()).front().value, "LINE");
+    EXPECT_EQ(dxf::first_tag(tiny->tags(tiny->entities().front()), 8)->value, "B");
+}
+
 // A handle is found by its text without regard to case or padding, and
 // only by the same digits: "0B" and "B" are two handles.
 TEST(Database, HandlesAreFoundByTheirTextWhateverItsCase) {

@@ -37,7 +37,7 @@ std::string bytes_of(const fs::path& file) {
 struct Record {
     dxf::TagList tags;
     std::string handle;
-    std::string type() const { return tags.empty() ? std::string{} : tags.front().value; }
+    std::string type() const { return tags.empty() ? std::string{} : tags.front().value.str(); }
 };
 
 std::vector<Record> records_of(const std::string& bytes) {

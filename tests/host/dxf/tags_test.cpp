@@ -73,6 +73,40 @@ TEST(DxfTags, RefusesBrokenFilesNamingTheLine) {
     }
 }
 
+// A group code line is read in every padded form writers use, and a code
+// out of range or not a whole number is refused, wherever its padding is.
+TEST(DxfTags, GroupCodesReadInEveryPaddedForm) {
+    struct Case {
+        const char* line;
+        int code;  // -1: refused
+    } cases[] = {
+        {"0", 0},      {"  0", 0},  {"   8", 8}, {"1071", 1071}, {" 1071", 1071}, {"00010", 10},
+        {"\t62", 62},  {"62 ", 62}, {"+5", 5},   {" 10\r", 10},  {"999", -1},     {"1072", -1},
+        {"10000", -1}, {"-1", -1},  {"1 0", -1}, {"", -1},       {"  ", -1},      {"8a", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        // A comment (999) is read and dropped: a tag after it shows it was
+        // taken. The value reads as a value of every kind.
+        const std::string text = std::string{c.line} + "\n7\n  0\nEOF\n";
+        auto r = read_tags(std::string{c.line} == "999" ? text.substr(0, text.size() - 8) + "  8\nL\n" : text);
+        if (std::string{c.line} == "999") {
+            ASSERT_TRUE(r.file) << r.error;
+            ASSERT_EQ(r.file->tags.size(), 1u);
+            EXPECT_EQ(r.file->tags[0], (Tag{8, "L"}));
+            continue;
+        }
+        if (c.code < 0) {
+            EXPECT_FALSE(r.file) << "read as " << (r.file && !r.file->tags.empty() ? r.file->tags[0].code : -1);
+            continue;
+        }
+        ASSERT_TRUE(r.file) << r.error;
+        ASSERT_EQ(r.file->tags.size(), 1u);
+        EXPECT_EQ(r.file->tags[0].code, c.code);
+        EXPECT_EQ(r.file->tags[0].value, "7");
+    }
+}
+
 // Numbers are taken in every form a reader of numbers takes, and refused in
 // any other; integers written as exact reals are taken too.
 TEST(DxfTags, NumbersReadInEveryFormTheyAreWritten) {

@@ -1,0 +1,46 @@
+#include "host/dxf/tag_value.h"
+
+#include <cstring>
+#include <ostream>
+#include <stdexcept>
+
+namespace host::dxf {
+
+TagValue& TagValue::operator=(const TagValue& other) {
+    if (this != &other) *this = other.view();
+    return *this;
+}
+
+TagValue& TagValue::operator=(std::string_view text) {
+    // The text may be this value's own (a part of it given back).
+    TagValue replacement{text};
+    return *this = std::move(replacement);
+}
+
+std::string TagValue::join(std::string_view a, std::string_view b) {
+    std::string out;
+    out.reserve(a.size() + b.size());
+    out.append(a);
+    out.append(b);
+    return out;
+}
+
+void TagValue::assign_owned(std::string_view text) {
+    if (text.size() > kMaxSize) throw std::length_error("tag value too long");
+    size_ = static_cast<std::uint32_t>(text.size());
+    if (text.size() <= kInline) {
+        mode_ = Mode::Inline;
+        if (!text.empty()) std::memcpy(inline_, text.data(), text.size());
+        return;
+    }
+    char* own = new char[text.size()];
+    std::memcpy(own, text.data(), text.size());
+    ptr_ = own;
+    mode_ = Mode::Heap;
+}
+
+void TagValue::release_heap() noexcept { delete[] ptr_; }
+
+std::ostream& operator<<(std::ostream& out, const TagValue& v) { return out << v.view(); }
+
+}  // namespace host::dxf
