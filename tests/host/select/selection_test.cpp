@@ -575,7 +575,9 @@ TEST(PickAperture, KeptBoxesFindWhatMeasuringEveryEntityFinds) {
             EXPECT_EQ(picked.empty() ? 0 : picked.front(), expected) << after << " at " << x << "," << y;
             return expected != 0;
         };
-        if (first) EXPECT_TRUE(same((*first)[0], (*first)[1])) << after;
+        if (first) {
+            EXPECT_TRUE(same((*first)[0], (*first)[1])) << after;
+        }
         int found = 0;
         for (double x = -5; x <= 130; x += 4.3) {
             for (double y = -25; y <= 110; y += 4.7) found += same(x, y);
