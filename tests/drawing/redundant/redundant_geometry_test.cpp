@@ -496,6 +496,33 @@ protected:
         }
         return v;
     }
+
+    // Loads the drawing, removes redundant geometry and expects the merges
+    // and the values a walk over every later record gives (at least
+    // `crowded` merges, so that the drawing tests something).
+    void expect_merges_as_a_scan(const std::vector<kvtest::Groups>& entities, std::int32_t crowded) {
+        load(entities);
+        std::vector<Value> expected = values();
+        const std::int32_t merges = scan(expected);
+        ASSERT_GT(merges, crowded) << "the drawing should be crowded";
+        remove_redundant_geometry();
+        EXPECT_EQ(removal_counters().merged_count, merges);
+        const std::vector<Value> got = values();
+        for (std::int32_t i = 1; i <= entity_count(); ++i) {
+            ASSERT_EQ(got[i].kind, expected[i].kind) << "record " << i;
+            if (got[i].kind == EntityKind::LINE) {
+                EXPECT_TRUE(near(got[i].line.point, expected[i].line.point) &&
+                            near(got[i].line.direction, expected[i].line.direction))
+                    << "record " << i;
+            }
+            if (got[i].kind == EntityKind::ARC || got[i].kind == EntityKind::CIRCLE) {
+                EXPECT_TRUE(near(got[i].arc.centre, expected[i].arc.centre) &&
+                            near(got[i].arc.start, expected[i].arc.start) && near(got[i].arc.end, expected[i].arc.end))
+                    << "record " << i;
+                EXPECT_EQ(got[i].arc.radius1, expected[i].arc.radius1) << "record " << i;
+            }
+        }
+    }
 };
 
 TEST_F(MergeLikeAScanTest, CrowdedLayoutsMergeAsAWalkOverEveryLaterRecord) {
@@ -525,28 +552,7 @@ TEST_F(MergeLikeAScanTest, CrowdedLayoutsMergeAsAWalkOverEveryLaterRecord) {
         entities.push_back(line(x, y, x + (way == 1 ? 0 : 1 + below(3)), y + (way == 0 ? 0 : 1 + below(3))));
     }
     for (std::size_t k = entities.size(); k > 1; --k) std::swap(entities[k - 1], entities[random() % k]);
-
-    load(entities);
-    std::vector<Value> expected = values();
-    const std::int32_t merges = scan(expected);
-    ASSERT_GT(merges, 100) << "the drawing should be crowded";
-    remove_redundant_geometry();
-    EXPECT_EQ(removal_counters().merged_count, merges);
-    const std::vector<Value> got = values();
-    for (std::int32_t i = 1; i <= entity_count(); ++i) {
-        ASSERT_EQ(got[i].kind, expected[i].kind) << "record " << i;
-        if (got[i].kind == EntityKind::LINE) {
-            EXPECT_TRUE(near(got[i].line.point, expected[i].line.point) &&
-                        near(got[i].line.direction, expected[i].line.direction))
-                << "record " << i;
-        }
-        if (got[i].kind == EntityKind::ARC || got[i].kind == EntityKind::CIRCLE) {
-            EXPECT_TRUE(near(got[i].arc.centre, expected[i].arc.centre) &&
-                        near(got[i].arc.start, expected[i].arc.start) && near(got[i].arc.end, expected[i].arc.end))
-                << "record " << i;
-            EXPECT_EQ(got[i].arc.radius1, expected[i].arc.radius1) << "record " << i;
-        }
-    }
+    expect_merges_as_a_scan(entities, 100);
 }
 
 }  // namespace
@@ -589,22 +595,7 @@ TEST_F(MergeLikeAScanTest, LinesThroughOnePointMergeAsAWalkOverEveryLaterRecord)
         entities.push_back(ray(a, 20 + length + gap, 20 + 2 * length + gap, looks[0]));
     }
     for (std::size_t k = entities.size(); k > 1; --k) std::swap(entities[k - 1], entities[random() % k]);
-
-    load(entities);
-    std::vector<Value> expected = values();
-    const std::int32_t merges = scan(expected);
-    ASSERT_GT(merges, 150) << "the drawing should be crowded";
-    remove_redundant_geometry();
-    EXPECT_EQ(removal_counters().merged_count, merges);
-    const std::vector<Value> got = values();
-    for (std::int32_t i = 1; i <= entity_count(); ++i) {
-        ASSERT_EQ(got[i].kind, expected[i].kind) << "record " << i;
-        if (got[i].kind == EntityKind::LINE) {
-            EXPECT_TRUE(near(got[i].line.point, expected[i].line.point) &&
-                        near(got[i].line.direction, expected[i].line.direction))
-                << "record " << i;
-        }
-    }
+    expect_merges_as_a_scan(entities, 150);
 }
 
 }  // namespace
