@@ -1237,9 +1237,4 @@ std::optional<PictureStamp> picture_stamp(const Database& db, ObjectId id) {
     return PictureStamp{db.changed_at(id), db.settings_changed_at(), *blocks_at};
 }
 
-bool draw_entity_keepable(const Database& db, ObjectId id, WorldPicture& out) {
-    draw_entity(db, id, out);
-    return picture_stamp(db, id).has_value();
-}
-
 }  // namespace host

@@ -131,9 +131,6 @@ struct PictureStamp {
 // picture depends on other entities in ways the stamps do not follow
 // (complex entities with their sub-entities, blocks nested too deep).
 std::optional<PictureStamp> picture_stamp(const Database& db, ObjectId id);
-// draw_entity, telling whether the picture may be kept while the entity's
-// picture_stamp holds.
-bool draw_entity_keepable(const Database& db, ObjectId id, WorldPicture& out);
 
 // Chords per full circle when curves are shown as vectors.
 inline constexpr int kCircleSegments = 72;

@@ -266,10 +266,10 @@ double entity_distance_within(const Database& db, ObjectId id, Pt2 p, double lim
         }
     }
     WorldPicture picture;
-    const bool keepable = draw_entity_keepable(db, id, picture);
+    draw_entity(db, id, picture);
     const Outline outline = outline_of(picture);
     const dxf::TagList& tags = db.tags(id);
-    if (stamp && keepable) kept.boxes.insert_or_assign(id, shown_box(tags, outline, *stamp));
+    if (stamp) kept.boxes.insert_or_assign(id, shown_box(tags, outline, *stamp));
     return picture_distance(tags, picture, outline, p);
 }
 
