@@ -205,8 +205,13 @@ bool file_is_read_only(const fs::path& target_in) {
 
 bool write_file_atomically(const fs::path& target, std::string_view data, std::string& error,
                            const AtomicWriteOptions& options) {
+    return write_file_atomically(target, std::span<const std::string_view>{&data, 1}, error, options);
+}
+
+bool write_file_atomically(const fs::path& target, std::span<const std::string_view> parts, std::string& error,
+                           const AtomicWriteOptions& options) {
     std::string reason;
-    if (replace_file_atomically(target, data, reason, options)) return true;
+    if (replace_file_atomically(target, parts, reason, options)) return true;
     error = "Cannot write \"" + target.string() + "\": " + reason;
     return false;
 }

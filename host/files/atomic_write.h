@@ -45,6 +45,8 @@ bool file_is_read_only(const std::filesystem::path& target);
 // message shown to the user: Cannot write "path": reason.
 bool write_file_atomically(const std::filesystem::path& target, std::string_view data, std::string& error,
                            const AtomicWriteOptions& options = {});
+bool write_file_atomically(const std::filesystem::path& target, std::span<const std::string_view> parts,
+                           std::string& error, const AtomicWriteOptions& options = {});
 
 // The body of host_write_file once the path is mapped to real (held: the
 // host holds the file): the checks, the write and the reason copied out.

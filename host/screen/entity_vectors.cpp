@@ -9,6 +9,7 @@
 #include "host/dxf/tag_list.h"
 #include "host/geom/angles.h"
 #include "host/screen/hatch_boundary.h"
+#include "host/screen/kept_by_id.h"
 #include "host/screen/spline_curve.h"
 #include "host/screen/text_layout.h"
 
@@ -1018,7 +1019,7 @@ struct EntityPiece {
 struct KeptPieces {
     const Database* db = nullptr;
     std::uint32_t serial = 0;
-    std::unordered_map<ObjectId, EntityPiece> spaces[2];
+    KeptById<EntityPiece> spaces[2];
     // The sizes of the last picture of each space: the next one is made
     // with room for as much, not grown step by step.
     std::size_t last_vectors[2] = {0, 0};
@@ -1159,12 +1160,11 @@ void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn
         // settings as they were, was drawn for an entity shown in this
         // space, of a type that is kept: only its look and its blocks are
         // asked again.
-        auto found = pieces.find(id);
-        if (found != pieces.end() && found->second.changed_at == db.changed_at(id) &&
-            found->second.settings_at == settings_at) {
+        const EntityPiece* found = pieces.find(id);
+        if (found != nullptr && found->changed_at == db.changed_at(id) && found->settings_at == settings_at) {
             Context ctx;
             if (!looked_at(look, id, ctx)) continue;
-            const EntityPiece& piece = found->second;
+            const EntityPiece& piece = *found;
             const auto blocks_at = kept_blocks_changed_at(db, id, piece);
             if (blocks_at && *blocks_at == piece.blocks_at && piece.highlight == ctx.highlight &&
                 take_kept(id, piece)) {
@@ -1182,9 +1182,8 @@ void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn
             continue;
         }
         found = pieces.find(id);
-        if (found != pieces.end() && found->second.changed_at == db.changed_at(id) &&
-            found->second.settings_at == settings_at && found->second.blocks_at == *blocks_at &&
-            found->second.highlight == ctx.highlight && take_kept(id, found->second)) {
+        if (found != nullptr && found->changed_at == db.changed_at(id) && found->settings_at == settings_at &&
+            found->blocks_at == *blocks_at && found->highlight == ctx.highlight && take_kept(id, *found)) {
             continue;
         }
         EntityPiece piece{++last_part_version, db.changed_at(id), settings_at, *blocks_at, ctx.highlight, 0, {}};
@@ -1201,8 +1200,8 @@ void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn
             // entity's last whole part stays for a picture with room for it.
             take(PicturePart{id, 0, &kept.scratch.emplace_back(std::move(piece.picture))});
         } else {
-            auto placed = pieces.insert_or_assign(id, std::move(piece)).first;
-            take(PicturePart{id, placed->second.version, &placed->second.picture});
+            EntityPiece& placed = pieces[id] = std::move(piece);
+            take(PicturePart{id, placed.version, &placed.picture});
         }
     }
 }

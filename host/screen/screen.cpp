@@ -9,6 +9,7 @@
 #include "host/files/atomic_write.h"
 #include "host/screen/colours.h"
 #include "host/screen/drawing_views.h"
+#include "host/screen/kept_by_id.h"
 #include "host/screen/svg_document.h"
 #include "host/sysvars/drawing_sync.h"
 #include "host/sysvars/sysvar_table.h"
@@ -111,9 +112,19 @@ struct KeptSlideLines {
     ViewportConfig view;
     double width = 0;
     double height = 0;
-    std::unordered_map<ObjectId, SlideLines> parts;
-    std::size_t last_size = 0;             // of the last text made
+    KeptById<SlideLines> parts;
     std::vector<const SlideLines*> order;  // of the text being made (room reused)
+};
+
+// A slide's file text as the parts written one after the other: views into
+// the lines kept entity by entity and into the texts held here, so a slide
+// of a large drawing is written without being copied into one text first.
+struct SlideParts {
+    std::string head;              // the format's line and the size
+    std::string temporary;         // the temporary vectors' lines
+    std::string whole;             // a slide made whole (the sheet with its viewports)
+    std::deque<SlideLines> alone;  // lines of pictures that are not kept
+    std::vector<std::string_view> parts;
 };
 
 struct ScreenState {
@@ -137,9 +148,11 @@ struct ScreenState {
     std::optional<SlideSource> slide_source;
     slides::Slide slide;
     // The slide's file text, made when first asked for, and what it was
-    // made from.
-    std::string slide_text;
+    // made from; joined into one text only when asked for as one.
+    SlideParts slide_parts;
     std::optional<SlideSource> text_source;
+    std::string slide_text;
+    std::uint64_t joined_text = 0;  // the count of the text slide_text holds
     KeptSlideLines slide_lines;
 };
 
@@ -309,6 +322,16 @@ const std::unordered_map<ObjectId, EntityLook>& looks() {
         ++s.shown_changes;
     }
     return s.looks;
+}
+
+// Undrawn entities show again (highlights stay); looks left plain go.
+void show_undrawn_entities() {
+    looks();
+    auto& look_map = state().looks;
+    for (auto it = look_map.begin(); it != look_map.end();) {
+        it->second.hidden = false;
+        it = it->second.highlight ? std::next(it) : look_map.erase(it);
+    }
 }
 
 // Sutherland-Hodgman against [0,w] x [0,h], so slides never carry
@@ -700,8 +723,7 @@ bool entity_undrawn(ObjectId id) {
 void redraw_all() {
     auto& s = state();
     s.temporary.clear();
-    looks();
-    for (auto& [id, look] : s.looks) look.hidden = false;
+    show_undrawn_entities();
     ++s.shown_changes;
 }
 
@@ -814,21 +836,20 @@ SlideLines slide_lines_of(const ViewTransform& vt, const WorldPicture& part, dou
 // without end, the temporary vectors, and the filled areas. Each entity's
 // lines are kept and made again only when its part of the picture was
 // drawn again, or when the drawing or the view is another.
-// The text is written into `text`, whose room is reused.
-void kept_slide_text(const ViewportConfig& vp, double w, double h, std::string& text) {
+void kept_slide_parts(const ViewportConfig& vp, double w, double h, SlideParts& out) {
     ScreenState& s = state();
     KeptSlideLines& kept = s.slide_lines;
     const Database& db = current_drawing();
     if (kept.db != &db || kept.serial != db.serial() || !same_view(kept.view, vp) || kept.width != w ||
         kept.height != h) {
-        kept = KeptSlideLines{&db, db.serial(), vp, w, h, {}, kept.last_size, {}};
+        kept = KeptSlideLines{&db, db.serial(), vp, w, h, {}, {}};
     }
     if (kept.parts.size() > 2 * db.entities().size() + 1024) kept.parts.clear();  // lines of entities long gone
     const ViewTransform vt(vp.centre, vp.height, vp.direction, w, h);
     const auto& look_map = looks();
     std::vector<const SlideLines*>& order = kept.order;
     order.clear();
-    std::deque<SlideLines> drawn_alone;
+    out.alone.clear();
     draw_drawing_parts(
         db, false,
         [&](ObjectId id) {
@@ -837,7 +858,7 @@ void kept_slide_text(const ViewportConfig& vp, double w, double h, std::string& 
         },
         [&](const PicturePart& part) {
             if (part.version == 0) {
-                order.push_back(&drawn_alone.emplace_back(slide_lines_of(vt, *part.picture, w, h)));
+                order.push_back(&out.alone.emplace_back(slide_lines_of(vt, *part.picture, w, h)));
                 return;
             }
             SlideLines& lines = kept.parts[part.id];
@@ -847,37 +868,45 @@ void kept_slide_text(const ViewportConfig& vp, double w, double h, std::string& 
             }
             order.push_back(&lines);
         });
-    text.clear();
-    text.reserve(kept.last_size);
-    text += slides::kSlideFormatName;
-    text += ' ';
-    put_number(text, slides::kSlideFormatVersion);
-    text += "\nsize ";
-    put_number(text, std::max(1, rounded(w)));
-    text += ' ';
-    put_number(text, std::max(1, rounded(h)));
-    text += '\n';
-    for (const SlideLines* lines : order) text += lines->vectors;
-    for (const SlideLines* lines : order) text += lines->rays;
+    out.head.clear();
+    out.head += slides::kSlideFormatName;
+    out.head += ' ';
+    put_number(out.head, slides::kSlideFormatVersion);
+    out.head += "\nsize ";
+    put_number(out.head, std::max(1, rounded(w)));
+    out.head += ' ';
+    put_number(out.head, std::max(1, rounded(h)));
+    out.head += '\n';
+    out.temporary.clear();
     if (auto it = s.temporary.find(vp.id); it != s.temporary.end()) {
         std::vector<ScreenSegment> temporary;
         for (const WorldVector& v : it->second) add_segment(vt, v, temporary);
-        put_vector_lines(text, temporary);
+        put_vector_lines(out.temporary, temporary);
     }
-    for (const SlideLines* lines : order) text += lines->fills;
-    text += "end\n";
-    kept.last_size = text.size();
+    std::vector<std::string_view>& parts = out.parts;
+    parts.clear();
+    parts.reserve(order.size() + 3);
+    parts.emplace_back(out.head);
+    auto add = [&parts](const std::string& text) {
+        if (!text.empty()) parts.emplace_back(text);
+    };
+    for (const SlideLines* lines : order) add(lines->vectors);
+    for (const SlideLines* lines : order) add(lines->rays);
+    add(out.temporary);
+    for (const SlideLines* lines : order) add(lines->fills);
+    parts.emplace_back("end\n");
 }
 
-void make_slide_text_into(std::string& text) {
+void make_slide_parts_into(SlideParts& out) {
     const ViewportConfig vp = current_viewport();
     const bool paper = paper_active();
     if (paper && vp.id == 1) {
-        text = slides::format_slide(paint_slide());  // the sheet and its viewports
+        out.whole = slides::format_slide(paint_slide());  // the sheet and its viewports
+        out.parts.assign(1, out.whole);
         return;
     }
     const auto [w, h] = viewport_pixels(state(), vp, paper);
-    kept_slide_text(vp, w, h, text);
+    kept_slide_parts(vp, w, h, out);
 }
 
 }  // namespace
@@ -891,14 +920,29 @@ const slides::Slide& make_slide() {
     return s.slide;
 }
 
-const std::string& make_slide_text() {
+std::span<const std::string_view> make_slide_parts() {
     SlideSource source = current_slide_source();
     ScreenState& s = state();
-    if (s.text_source && same_source(*s.text_source, source)) return s.slide_text;
-    s.text_source.reset();
-    make_slide_text_into(s.slide_text);
-    ++texts_made;
-    s.text_source = std::move(source);
+    if (!s.text_source || !same_source(*s.text_source, source)) {
+        s.text_source.reset();
+        make_slide_parts_into(s.slide_parts);
+        ++texts_made;
+        s.text_source = std::move(source);
+    }
+    return s.slide_parts.parts;
+}
+
+const std::string& make_slide_text() {
+    const std::span<const std::string_view> parts = make_slide_parts();
+    ScreenState& s = state();
+    if (s.joined_text != texts_made) {
+        std::size_t size = 0;
+        for (std::string_view p : parts) size += p.size();
+        s.slide_text.clear();
+        s.slide_text.reserve(size);
+        for (std::string_view p : parts) s.slide_text += p;
+        s.joined_text = texts_made;
+    }
     return s.slide_text;
 }
 
@@ -1002,8 +1046,7 @@ static int redraw_body(const ads_name ent, int mode) {
         // The current viewport is drawn again from the drawing.
         const short cv = current_viewport().id;
         state().temporary.erase(cv);
-        looks();
-        for (auto& [id, look] : state().looks) look.hidden = false;
+        show_undrawn_entities();
         ++state().shown_changes;
         return RTNORM;
     }
@@ -1024,6 +1067,9 @@ static int redraw_body(const ads_name ent, int mode) {
         default: break;
     }
     if (look.hidden != before.hidden || look.highlight != before.highlight) ++state().shown_changes;
+    // A plain look is no look: the map holds only entities shown otherwise,
+    // so a drawing once highlighted whole does not slow every later lookup.
+    if (!look.hidden && !look.highlight) look_map.erase(id);
     return RTNORM;
 }
 int ads_redraw(const ads_name ent, int mode) { return host::at_api_edge(redraw_body, ent, mode); }

@@ -14,7 +14,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -58,6 +60,9 @@ void redraw_all();
 const slides::Slide& make_slide();
 // That slide as its file holds it.
 const std::string& make_slide_text();
+// The same text as parts written one after the other (views into what the
+// screen keeps: they hold until the next slide text is made).
+std::span<const std::string_view> make_slide_parts();
 // How many slide texts make_slide_text has made: while the count stands,
 // it answers the same text.
 std::uint64_t slide_texts_made();

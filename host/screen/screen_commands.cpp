@@ -62,7 +62,7 @@ bool holds_slide(const std::filesystem::path& path, std::uint64_t text) {
 
 // The screen's current slide text written as the file at path.
 bool write_slide(const std::filesystem::path& path, std::string& error) {
-    const std::string& text = make_slide_text();
+    const std::span<const std::string_view> parts = make_slide_parts();
     const std::uint64_t made = slide_texts_made();
     if (holds_slide(path, made)) return true;
     WrittenSlide& written = written_slide();
@@ -72,7 +72,7 @@ bool write_slide(const std::filesystem::path& path, std::string& error) {
     // the old file or the new one, never a part).
     AtomicWriteOptions options;
     options.durable = false;
-    if (!write_file_atomically(path, text, error, options)) return false;
+    if (!write_file_atomically(path, parts, error, options)) return false;
     if (::stat(path.c_str(), &written.file) == 0) {
         written.path = path;
         written.text = made;
