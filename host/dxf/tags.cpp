@@ -163,7 +163,7 @@ std::string read_ascii(std::string_view data, TagFile& file, TagSink& sink) {
     sink.expect(expected);
     const bool keep_views = sink.keeps_text();
     file.starts.reserve(expected);
-    expect_filled(file.starts.data(), expected * sizeof(std::size_t));
+    expect_filled(file.starts.data(), expected * sizeof(std::uint32_t));
     std::size_t pos = 0;
     int line_no = 0;
     auto next_line = [&](std::string_view& out) -> bool {
@@ -216,7 +216,7 @@ std::string read_ascii(std::string_view data, TagFile& file, TagSink& sink) {
             return at_line(line_no) + "invalid binary data for group code " + std::to_string(c);
         }
         const auto index = static_cast<std::uint32_t>(std::min<std::size_t>(file.starts.size(), kNoSource));
-        file.starts.push_back(code_start + bom);
+        file.starts.push_back(static_cast<std::uint32_t>(code_start + bom));  // the text's size was checked
         sink.tag(Tag{c, std::move(value), index}, tag_line);
     }
     if (file.eof_start) file.eof_start += bom;
@@ -418,6 +418,7 @@ bool from_hex(std::string_view hex, std::string& bytes) {
 }
 
 std::string read_tags(std::string_view data, TagFile& file, TagSink& sink) {
+    if (data.size() > kMaxDrawingSize) return std::string{kDrawingTooLarge};
     if (data.substr(0, kBinarySentinel.size()) == kBinarySentinel) return read_binary(data, file, sink);
     return read_ascii(data, file, sink);
 }
