@@ -70,7 +70,7 @@ void DatabaseLoader::finish(dxf::TagFile& file, dxf::TextBuffer data) {
     run_post_load_repair();
     if (db_.format_ == dxf::Format::Ascii)
         db_.source_ =
-            std::make_unique<dxf::SourceText>(dxf::SourceText{std::move(data), std::move(file.starts), file.eof_start});
+            std::make_unique<dxf::SourceText>(dxf::SourceText{std::move(data), file.first_start, file.eof_start});
 }
 
 Database::Section* DatabaseLoader::section_of(SectionKind kind, const std::string& name) {

@@ -174,8 +174,7 @@ std::unique_ptr<Database> Database::create_empty(std::string_view version) {
     // its text stays for the values that view it, but nothing is written
     // from it.
     if (result.db->source_) {
-        result.db->source_->starts.clear();
-        result.db->source_->eof_start = 0;
+        result.db->source_->written = false;
     }
     return std::move(result.db);
 }

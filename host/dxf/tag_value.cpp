@@ -27,19 +27,18 @@ std::string TagValue::join(std::string_view a, std::string_view b) {
 
 void TagValue::assign_owned(std::string_view text) {
     if (text.size() > kMaxSize) throw std::length_error("tag value too long");
-    size_ = static_cast<std::uint32_t>(text.size());
     if (text.size() <= kInline) {
         mode_ = Mode::Inline;
-        if (!text.empty()) std::memcpy(inline_, text.data(), text.size());
+        small_size_ = static_cast<std::uint8_t>(text.size());
+        if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
         return;
     }
     char* own = new char[text.size()];
     std::memcpy(own, text.data(), text.size());
-    ptr_ = own;
-    mode_ = Mode::Heap;
+    set_far(own, text.size(), Mode::Heap);
 }
 
-void TagValue::release_heap() noexcept { delete[] ptr_; }
+void TagValue::release_heap() noexcept { delete[] far_data(); }
 
 std::ostream& operator<<(std::ostream& out, const TagValue& v) { return out << v.view(); }
 

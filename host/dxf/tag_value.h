@@ -51,28 +51,29 @@ public:
     static TagValue viewing(std::string_view kept) noexcept {
         TagValue v;
         if (kept.size() > kMaxSize) return v;
-        v.ptr_ = kept.data();
-        v.size_ = static_cast<std::uint32_t>(kept.size());
-        v.mode_ = Mode::View;
+        v.set_far(kept.data(), kept.size(), Mode::View);
         return v;
     }
     // Whether the value views kept text rather than owning its own.
     bool is_view() const noexcept { return mode_ == Mode::View; }
 
-    const char* data() const noexcept { return mode_ == Mode::Inline ? inline_ : ptr_; }
-    std::size_t size() const noexcept { return size_; }
-    std::size_t length() const noexcept { return size_; }
-    bool empty() const noexcept { return size_ == 0; }
-    std::string_view view() const noexcept { return {data(), size_}; }
+    const char* data() const noexcept { return mode_ == Mode::Inline ? bytes_ : far_data(); }
+    std::size_t size() const noexcept { return mode_ == Mode::Inline ? small_size_ : far_size(); }
+    std::size_t length() const noexcept { return size(); }
+    bool empty() const noexcept { return size() == 0; }
+    std::string_view view() const noexcept {
+        if (mode_ == Mode::Inline) return {bytes_, small_size_};
+        return {far_data(), far_size()};
+    }
     std::string str() const { return std::string{view()}; }
     operator std::string_view() const noexcept { return view(); }  // NOLINT(google-explicit-constructor)
     operator std::string() const { return str(); }                 // NOLINT(google-explicit-constructor)
 
     const char* begin() const noexcept { return data(); }
-    const char* end() const noexcept { return data() + size_; }
+    const char* end() const noexcept { return data() + size(); }
     char operator[](std::size_t i) const noexcept { return data()[i]; }
     char front() const noexcept { return data()[0]; }
-    char back() const noexcept { return data()[size_ - 1]; }
+    char back() const noexcept { return data()[size() - 1]; }
 
     std::string substr(std::size_t pos = 0, std::size_t n = npos) const { return std::string{view().substr(pos, n)}; }
     std::size_t find(std::string_view s, std::size_t pos = 0) const noexcept { return view().find(s, pos); }
@@ -109,31 +110,51 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const TagValue& v);
 
 private:
-    enum class Mode : std::uint32_t { Inline, View, Heap };
-    static constexpr std::size_t kInline = 24;
+    enum class Mode : std::uint8_t { Inline, View, Heap };
+    // A value takes 24 bytes, so that a tag takes 32: short texts lie in
+    // place; a view or a text of its own keeps its pointer in the first
+    // eight bytes and its length in the next four.
+    static constexpr std::size_t kInline = 22;
 
     static std::string join(std::string_view a, std::string_view b);
     void assign_owned(std::string_view text);
     void release_heap() noexcept;
+    const char* far_data() const noexcept {
+        const char* p;
+        std::memcpy(&p, bytes_, sizeof p);
+        return p;
+    }
+    std::uint32_t far_size() const noexcept {
+        std::uint32_t n;
+        std::memcpy(&n, bytes_ + sizeof(const char*), sizeof n);
+        return n;
+    }
+    // The caller has checked the length against kMaxSize.
+    void set_far(const char* p, std::size_t n, Mode mode) noexcept {
+        const auto length = static_cast<std::uint32_t>(n);
+        std::memcpy(bytes_, &p, sizeof p);
+        std::memcpy(bytes_ + sizeof p, &length, sizeof length);
+        small_size_ = 0;
+        mode_ = mode;
+    }
     void take(TagValue& other) noexcept {
-        std::memcpy(inline_, other.inline_, kInline);  // the pointer or the short text alike
-        size_ = other.size_;
+        std::memcpy(bytes_, other.bytes_, kInline);  // the pointer or the short text alike
+        small_size_ = other.small_size_;
         mode_ = other.mode_;
-        other.size_ = 0;
+        other.small_size_ = 0;
         other.mode_ = Mode::Inline;
     }
     void release() noexcept {
         if (mode_ == Mode::Heap) release_heap();
-        size_ = 0;
+        small_size_ = 0;
         mode_ = Mode::Inline;
     }
 
-    union {
-        const char* ptr_;  // View: the kept text; Heap: memory of its own
-        char inline_[kInline] = {};
-    };
-    std::uint32_t size_ = 0;
+    alignas(8) char bytes_[kInline] = {};  // Inline: the text; View, Heap: pointer and length
+    std::uint8_t small_size_ = 0;          // Inline: the length
     Mode mode_ = Mode::Inline;
 };
+
+static_assert(sizeof(TagValue) == 24, "a tag's value takes 24 bytes");
 
 }  // namespace host::dxf

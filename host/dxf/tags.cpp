@@ -162,8 +162,6 @@ std::string read_ascii(std::string_view data, TagFile& file, TagSink& sink) {
     const auto expected = count_line_ends(data) / 2 + 1;
     sink.expect(expected);
     const bool keep_views = sink.keeps_text();
-    file.starts.reserve(expected);
-    expect_filled(file.starts.data(), expected * sizeof(std::size_t));
     std::size_t pos = 0;
     int line_no = 0;
     auto next_line = [&](std::string_view& out) -> bool {
@@ -183,6 +181,7 @@ std::string read_ascii(std::string_view data, TagFile& file, TagSink& sink) {
     };
     std::string_view code_line, value_line;
     std::size_t code_start = pos;
+    bool any_tag = false;
     while ((code_start = pos, next_line(code_line))) {
         std::int64_t code;
         const bool read = read_code(code_line, code);
@@ -215,9 +214,11 @@ std::string read_ascii(std::string_view data, TagFile& file, TagSink& sink) {
         } else if (kind == ValueKind::Binary && !is_hex_text(text)) {
             return at_line(line_no) + "invalid binary data for group code " + std::to_string(c);
         }
-        const auto index = static_cast<std::uint32_t>(std::min<std::size_t>(file.starts.size(), kNoSource));
-        file.starts.push_back(code_start + bom);
-        sink.tag(Tag{c, std::move(value), index}, tag_line);
+        // The text's size was checked: every offset is below kNoSource.
+        const auto at = static_cast<std::uint32_t>(code_start + bom);
+        if (!any_tag) file.first_start = at;
+        any_tag = true;
+        sink.tag(Tag{c, std::move(value), at}, tag_line);
     }
     if (file.eof_start) file.eof_start += bom;
     return {};
@@ -418,6 +419,7 @@ bool from_hex(std::string_view hex, std::string& bytes) {
 }
 
 std::string read_tags(std::string_view data, TagFile& file, TagSink& sink) {
+    if (data.size() > kMaxDrawingSize) return std::string{kDrawingTooLarge};
     if (data.substr(0, kBinarySentinel.size()) == kBinarySentinel) return read_binary(data, file, sink);
     return read_ascii(data, file, sink);
 }
@@ -472,11 +474,29 @@ bool same_number(int code, std::string_view read, std::string_view now) {
     return parse_double(read, a) && parse_double(now, b) && a == b;
 }
 
+// Whether the text from `from` to `to` holds nothing but whole comments
+// (999 groups): the tags on either side of it were read one after the
+// other.
+bool only_comments(std::string_view bytes, std::size_t from, std::size_t to) {
+    while (from < to) {
+        const std::size_t code_end = line_end(bytes, from);
+        if (code_end == std::string_view::npos || code_end >= to) return false;
+        std::string_view line = bytes.substr(from, code_end - from);
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::int64_t code;
+        if (!read_code(line, code) || code != 999) return false;
+        const std::size_t value_end = line_end(bytes, code_end + 1);
+        if (value_end == std::string_view::npos || value_end >= to) return false;
+        from = value_end + 1;
+    }
+    return from == to;
+}
+
 SourceTag source_tag(const SourceText& src, const Tag& t) {
     SourceTag out;
-    if (t.source >= src.starts.size()) return out;
     const std::string_view bytes{src.bytes};
-    out.begin = src.starts[t.source];
+    if (t.source == kNoSource || t.source >= bytes.size()) return out;
+    out.begin = t.source;
     const std::size_t code_end = line_end(bytes, out.begin);
     if (code_end == std::string_view::npos) return out;
     std::size_t value_end = line_end(bytes, code_end + 1);
@@ -568,6 +588,7 @@ TagText write_tag_text(const TagRuns& runs, Format format, bool crlf, bool one_b
         return text;
     }
     const char* nl = crlf ? "\r\n" : "\n";
+    if (source != nullptr && !source->written) source = nullptr;
     const std::string_view src_bytes = source ? std::string_view{source->bytes} : std::string_view{};
     text.source_ = source ? &source->bytes : nullptr;
     // Only what the writer makes is gathered here: the text kept from the
@@ -605,9 +626,10 @@ TagText write_tag_text(const TagRuns& runs, Format format, bool crlf, bool one_b
             !unwritable_reason(t, format).empty())
             text.unwritable_ = true;
         if (here.same) {
-            if (at_start && t.source == 0) {
+            if (at_start && here.begin == source->first_start) {
                 run_from = 0;  // with the leading comments
-            } else if (prev_index == kNoSource || t.source != prev_index + 1) {
+            } else if (prev_index == kNoSource || here.begin < prev.end ||
+                       (here.begin != prev.end && !only_comments(src_bytes, prev.end, here.begin))) {
                 flush();
                 run_from = here.begin;
             }  // else the comments between and the tag join the stretch
@@ -635,7 +657,7 @@ TagText write_tag_text(const TagRuns& runs, Format format, bool crlf, bool one_b
     flush();
     // The end of the file as read (EOF, what follows it) after its last tag.
     if (source && source->eof_start > 0 && prev_index != kNoSource && last != nullptr && last->source == prev_index &&
-        prev_index + 1 == source->starts.size() && prev.end <= source->eof_start) {
+        prev.end <= source->eof_start && only_comments(src_bytes, prev.end, source->eof_start)) {
         text.copy(prev.end, src_bytes.size() - prev.end);
         return text;
     }

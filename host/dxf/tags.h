@@ -19,9 +19,10 @@ inline constexpr std::uint32_t kNoSource = 0xFFFFFFFFu;
 
 struct Tag {
     int code = 0;
-    // Index of the tag in the ASCII text it was read from (kNoSource for
-    // tags made by the host): a tag written back unchanged is written as it
-    // was read, with its padding and the comments around it.
+    // Where the tag's code line starts in the ASCII text it was read from
+    // (kNoSource for tags made by the host): a tag written back unchanged
+    // is written as it was read, with its padding and the comments around
+    // it.
     std::uint32_t source = kNoSource;
     // The value as text: numbers as written in the file (binary input is
     // converted to the shortest exact decimal), binary chunks as hex digits.
@@ -34,6 +35,7 @@ struct Tag {
     // from does not matter.
     friend bool operator==(const Tag& a, const Tag& b) { return a.code == b.code && a.value == b.value; }
 };
+static_assert(sizeof(Tag) == 32, "a tag takes 32 bytes");
 
 using TagList = std::vector<Tag>;
 // Tags to write, as stretches of the lists that hold them, in order.
@@ -43,13 +45,13 @@ enum class Format { Ascii, Binary };
 
 struct TagFile {
     Format format = Format::Ascii;
-    bool crlf = false;                // ASCII line ends to write back
-    bool one_byte_codes = false;      // binary files of R12 and older
-    TagList tags;                     // without the final EOF and without comments
-    std::vector<int> lines;           // source line (ASCII) or byte offset (binary) per tag
-    std::vector<std::size_t> starts;  // ASCII: byte offset of each tag's code line
-    std::size_t eof_start = 0;        // ASCII: offset of the "0 EOF" code line (0: none read)
-    int repaired_numbers = 0;         // decimal commas read as points
+    bool crlf = false;            // ASCII line ends to write back
+    bool one_byte_codes = false;  // binary files of R12 and older
+    TagList tags;                 // without the final EOF and without comments
+    std::vector<int> lines;       // source line (ASCII) or byte offset (binary) per tag
+    std::size_t first_start = 0;  // ASCII: offset of the first tag's code line
+    std::size_t eof_start = 0;    // ASCII: offset of the "0 EOF" code line (0: none read)
+    int repaired_numbers = 0;     // decimal commas read as points
 };
 
 struct ReadResult {
@@ -57,7 +59,8 @@ struct ReadResult {
     std::string error;  // set when file is empty: what is wrong and where
 };
 
-// Reads tags up to "0 EOF" (anything after it is ignored). Never throws.
+// Reads tags up to "0 EOF" (anything after it is ignored); a text larger
+// than kMaxDrawingSize is refused. Never throws.
 ReadResult read_tags(std::string_view data);
 
 // Takes the tags of a file one at a time, in the order they are read.
@@ -80,11 +83,13 @@ public:
 // where (the sink has then seen the tags before the fault).
 std::string read_tags(std::string_view data, TagFile& file, TagSink& sink);
 
-// The ASCII text a file was read from, with where its tags begin.
+// The ASCII text a file was read from, with where its first tag and its
+// end begin.
 struct SourceText {
     TextBuffer bytes;
-    std::vector<std::size_t> starts;  // TagFile::starts
-    std::size_t eof_start = 0;        // TagFile::eof_start
+    std::size_t first_start = 0;  // TagFile::first_start
+    std::size_t eof_start = 0;    // TagFile::eof_start
+    bool written = true;          // false: kept for the values viewing it, nothing written from it
 };
 
 // Writes the tags followed by "0 EOF". With the source text, every tag

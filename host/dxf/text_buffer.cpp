@@ -54,8 +54,13 @@ bool TextBuffer::read_file(const std::filesystem::path& path, TextBuffer& out, s
     }
     struct stat st {};
     std::string text;
+    auto too_large = [&] {
+        error = path.string() + ": " + std::string{kDrawingTooLarge};
+        return false;
+    };
     if (::fstat(file.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
         const auto size = static_cast<std::size_t>(st.st_size);
+        if (size > kMaxDrawingSize) return too_large();
         // Memory of its own, starting on a large page, so that the file's
         // text lies in as few pages as it can.
         const std::size_t length = (size + kLargePage - 1) / kLargePage * kLargePage;
@@ -99,6 +104,7 @@ bool TextBuffer::read_file(const std::filesystem::path& path, TextBuffer& out, s
             return false;
         }
         text.append(chunk, static_cast<std::size_t>(n));
+        if (text.size() > kMaxDrawingSize) return too_large();
         if (static_cast<std::size_t>(n) < sizeof chunk) break;
     }
     out = TextBuffer{std::move(text)};

@@ -11,6 +11,13 @@
 
 namespace host::dxf {
 
+// The largest drawing read, in bytes: where a tag stands in the text is
+// kept in 32 bits. A larger file is refused, never read with wrapped
+// positions.
+inline constexpr std::size_t kMaxDrawingSize = 0xFFFFFFFFu;
+// What a drawing larger than kMaxDrawingSize is refused with.
+inline constexpr std::string_view kDrawingTooLarge = "the drawing is larger than 4 GB, the largest drawing read";
+
 // Gives back memory mapped for a text.
 struct PageUnmap {
     std::size_t length = 0;
@@ -24,7 +31,8 @@ public:
 
     // Reads a whole file. A regular file is read in one piece into memory
     // laid out for it (large pages, nothing filled twice); anything else is
-    // read as it comes. False with a message when the file cannot be read.
+    // read as it comes. False with a message when the file cannot be read
+    // or is larger than kMaxDrawingSize (refused before it is read).
     static bool read_file(const std::filesystem::path& path, TextBuffer& out, std::string& error);
 
     // The text stays where it is when the buffer is moved: values read

@@ -30,7 +30,9 @@ TagValue make(const Case& c, const std::unique_ptr<std::string>& kept) {
 const Case kCases[] = {
     {Held::Short, ""},
     {Held::Short, "LINE"},
-    {Held::Short, "exactly twenty-four char"},
+    {Held::Short, "twenty-two characters!"},
+    {Held::Long, "twenty-three characters"},
+    {Held::Long, "exactly twenty-four char"},
     {Held::Long, "exactly twenty-five chars"},
     {Held::Long, "a text value much longer than any short string room"},
     {Held::View, "AcDbEntity"},

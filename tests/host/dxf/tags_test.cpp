@@ -220,3 +220,50 @@ TEST(DxfTags, NewDoublesNeverShowANegativeZero) {
         EXPECT_EQ(back, c.value);
     }
 }
+
+// Tags written from the text they were read from: neighbours in the file
+// are written with the comments between them; a tag left out, moved or
+// changed breaks the stretch, and the comments beside the break go with it;
+// the file's end is written as read only after its last tag.
+TEST(DxfTags, CommentsAreKeptBetweenTagsWrittenAsNeighbours) {
+    const std::string text =
+        "999\nhead\n0\nSECTION\n999\nc1\n2\nENTITIES\n0\nLINE\n999\nc2\n8\nL\n0\nENDSEC\n999\nc3\n0\nEOF\ntail\n";
+    auto read = read_tags(text);
+    ASSERT_TRUE(read.file) << read.error;
+    const TagList& tags = read.file->tags;  // SECTION, ENTITIES, LINE, 8 L, ENDSEC
+    ASSERT_EQ(tags.size(), 5u);
+    const SourceText source{TextBuffer{text}, read.file->first_start, read.file->eof_start};
+    Tag changed = tags[3];
+    changed.value = "M";
+    struct Case {
+        const char* what;
+        TagList written;
+        std::string expected;
+    } cases[] = {
+        {"all of them", tags, text},
+        {"one left out",
+         {tags[0], tags[1], tags[2], tags[4]},
+         "999\nhead\n0\nSECTION\n999\nc1\n2\nENTITIES\n0\nLINE\n0\nENDSEC\n999\nc3\n0\nEOF\ntail\n"},
+        {"the last left out",
+         {tags[0], tags[1], tags[2], tags[3]},
+         "999\nhead\n0\nSECTION\n999\nc1\n2\nENTITIES\n0\nLINE\n999\nc2\n8\nL\n  0\nEOF\n"},
+        {"two swapped",
+         {tags[0], tags[1], tags[3], tags[2], tags[4]},
+         "999\nhead\n0\nSECTION\n999\nc1\n2\nENTITIES\n8\nL\n0\nLINE\n0\nENDSEC\n999\nc3\n0\nEOF\ntail\n"},
+        {"one changed",
+         {tags[0], tags[1], tags[2], changed, tags[4]},
+         "999\nhead\n0\nSECTION\n999\nc1\n2\nENTITIES\n0\nLINE\n  8\nM\n0\nENDSEC\n999\nc3\n0\nEOF\ntail\n"},
+        {"the first left out",
+         {tags[1], tags[2], tags[3], tags[4]},
+         "2\nENTITIES\n0\nLINE\n999\nc2\n8\nL\n0\nENDSEC\n999\nc3\n0\nEOF\ntail\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(write_tags(c.written, Format::Ascii, false, false, &source), c.expected);
+    }
+    // A text kept only for the values viewing it writes nothing from it.
+    SourceText unwritten{TextBuffer{text}, read.file->first_start, read.file->eof_start};
+    unwritten.written = false;
+    EXPECT_EQ(write_tags(TagList{tags[0], tags[1]}, Format::Ascii, false, false, &unwritten),
+              "  0\nSECTION\n  2\nENTITIES\n  0\nEOF\n");
+}

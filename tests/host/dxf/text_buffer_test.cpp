@@ -1,12 +1,18 @@
 // Reading a drawing's whole file into the text it keeps: every byte, at
 // sizes around the large pages the memory is laid out in, from a pipe as
-// from a file, and a clear refusal for a file that is not there.
+// from a file, and a clear refusal for a file that is not there or larger
+// than the positions of its tags reach.
 #include "host/dxf/text_buffer.h"
+
+#include "host/dxf/tags.h"
 
 #include "tests/support/temp_dir.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -72,4 +78,35 @@ TEST(TextBuffer, RefusesAMissingFileByName) {
     EXPECT_FALSE(TextBuffer::read_file(dir / "none.dxf", text, error));
     EXPECT_NE(error.find("cannot open"), std::string::npos);
     EXPECT_NE(error.find("none.dxf"), std::string::npos);
+}
+
+// A file one byte past the largest drawing (made sparse, so it takes no
+// room) is refused before it is read, by its name, and so is such a text
+// handed to the tag reader: positions in 32 bits would wrap.
+TEST(TextBuffer, RefusesADrawingLargerThanTagPositionsReach) {
+    const kvtest::TempDir dir;
+    const auto path = dir / "huge.dxf";
+    write_file(path, "  0\nSECTION\n");
+    std::error_code ec;
+    std::filesystem::resize_file(path, host::dxf::kMaxDrawingSize + 1, ec);
+    ASSERT_FALSE(ec) << ec.message();
+
+    TextBuffer text;
+    std::string error;
+    EXPECT_FALSE(TextBuffer::read_file(path, text, error));
+    EXPECT_NE(error.find("larger than 4 GB"), std::string::npos) << error;
+    EXPECT_NE(error.find("huge.dxf"), std::string::npos) << error;
+    EXPECT_EQ(text.size(), 0u);
+
+    // The same bytes as a text in memory (mapped, never touched).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::size_t size = host::dxf::kMaxDrawingSize + 1;
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    ASSERT_NE(map, MAP_FAILED);
+    const auto read = host::dxf::read_tags(std::string_view{static_cast<const char*>(map), size});
+    ::munmap(map, size);
+    EXPECT_FALSE(read.file.has_value());
+    EXPECT_NE(read.error.find("larger than 4 GB"), std::string::npos) << read.error;
 }
