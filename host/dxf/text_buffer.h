@@ -16,7 +16,7 @@ namespace host::dxf {
 // positions.
 inline constexpr std::size_t kMaxDrawingSize = 0xFFFFFFFFu;
 // What a drawing larger than kMaxDrawingSize is refused with.
-inline constexpr std::string_view kDrawingTooLarge = "the drawing is larger than 4 GB, the largest drawing read";
+inline constexpr std::string_view kDrawingTooLarge = "the drawing is larger than 4 GB, more than can be read";
 
 // Gives back memory mapped for a text.
 struct PageUnmap {
