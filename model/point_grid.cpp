@@ -49,11 +49,11 @@ void PointGrid::put(std::int32_t slot, Vec3 p) {
         outside_.push_back(slot);
         return;
     }
-    const auto [it, fresh] = heads_.try_emplace(key, slot);
+    const auto [head, fresh] = heads_.try_emplace(key, slot);
     if (!fresh) {
-        e.next = it->second;
-        entries_[static_cast<std::size_t>(it->second)].previous = slot;
-        it->second = slot;
+        e.next = *head;
+        entries_[static_cast<std::size_t>(*head)].previous = slot;
+        *head = slot;
     }
 }
 
@@ -64,11 +64,11 @@ void PointGrid::remove(std::int32_t slot) {
         if (e.next >= 0) entries_[static_cast<std::size_t>(e.next)].previous = e.previous;
         if (e.previous >= 0) {
             entries_[static_cast<std::size_t>(e.previous)].next = e.next;
-        } else if (const auto it = heads_.find(e.key); it != heads_.end()) {
+        } else if (std::int32_t* head = heads_.find(e.key)) {
             if (e.next >= 0)
-                it->second = e.next;
+                *head = e.next;
             else
-                heads_.erase(it);
+                heads_.erase(e.key);
         }
     } else if (e.place == Place::Outside) {
         const auto it = std::find(outside_.begin(), outside_.end(), slot);

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/geometry/cell_key.h"
+#include "foundation/geometry/flat_cell_map.h"
 #include "foundation/geometry/vectors.h"
 
 namespace kv {
@@ -40,14 +40,13 @@ public:
         if (!key_of({p.x - reach.x, p.y - reach.y, p.z - reach.z}, &lo) ||
             !key_of({p.x + reach.x, p.y + reach.y, p.z + reach.z}, &hi)) {
             // The box leaves the range of the cells: every slot is a candidate.
-            for (const auto& [key, head] : heads_) visit_cell(head, visit);
+            heads_.for_each([&](const Key&, std::int32_t head) { visit_cell(head, visit); });
             return true;
         }
         for (std::int64_t x = lo.x; x <= hi.x; ++x)
             for (std::int64_t y = lo.y; y <= hi.y; ++y)
                 for (std::int64_t z = lo.z; z <= hi.z; ++z) {
-                    const auto it = heads_.find(Key{x, y, z});
-                    if (it != heads_.end()) visit_cell(it->second, visit);
+                    if (const std::int32_t* head = heads_.find(Key{x, y, z})) visit_cell(*head, visit);
                 }
         return true;
     }
@@ -78,7 +77,7 @@ private:
 
     bool built_ = false;
     double cell_ = 0.0;
-    std::unordered_map<Key, std::int32_t, KeyHash> heads_;  // the first slot of each cell
+    FlatCellMap<Key, std::int32_t, KeyHash> heads_;  // the first slot of each cell
     std::vector<std::int32_t> outside_;
     std::vector<Entry> entries_;  // by slot
 };

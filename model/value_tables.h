@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/curve_record.h"
 #include "foundation/geometry/cylinders.h"
+#include "foundation/geometry/flat_cell_map.h"
 #include "foundation/runtime/indexed_table.h"
 #include "model/curves/curve_members.h"
 #include "model/cylinder_index.h"
@@ -106,10 +108,8 @@ public:
         if (key.model < 1 || key.serial < 1) return -1;
         // Every record is indexed when it is added, so the scan runs only
         // for a key without a record.
-        const auto it = index_.find(identity(key));
-        if (it != index_.end() && table_.valid_slot(it->second) && same(table_[it->second].key, key)) {
-            return it->second;
-        }
+        const std::int32_t* indexed = index_.find(identity(key));
+        if (indexed != nullptr && table_.valid_slot(*indexed) && same(table_[*indexed].key, key)) return *indexed;
         for (std::int32_t s = 1; s <= reached(); ++s) {
             if (same(table_[s].key, key)) return s;
         }
@@ -241,8 +241,8 @@ private:
     }
     void clear(std::int32_t slot) {
         Record& r = table_[slot];
-        const auto it = index_.find(identity(r.key));
-        if (it != index_.end() && it->second == slot) index_.erase(it);
+        const std::int32_t* indexed = index_.find(identity(r.key));
+        if (indexed != nullptr && *indexed == slot) index_.erase(identity(r.key));
         Copy::release(&r.current);
         Copy::release(&r.saved);
         table_.clear_slot(slot);
@@ -251,7 +251,7 @@ private:
 
     IndexedTable<Record> table_;
     // The slot of each key by (model, serial), kept with the table.
-    std::unordered_map<std::uint64_t, std::int32_t> index_;
+    FlatCellMap<std::uint64_t, std::int32_t, std::hash<std::uint64_t>> index_;
     Positions positions_;
     std::int32_t saved_flag_ = 0;
 };

@@ -280,6 +280,9 @@ MergeGrids file_records() {
     MergeGrids grids;
     grids.lines.cell = cell_edge(std::max(mean, 4.0 * reach()));
     grids.lines.turn = direction_turn();
+    // A line covers a cell or a few: room for a cell a line files them
+    // without growing the cell table step by step.
+    grids.lines.by_place.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         EntityRecord& r = *entity_record(i);
         LineValue l;

@@ -53,7 +53,11 @@ void BoxGrid::insert(std::int32_t index, Vec3 lo, Vec3 hi) {
     }
     for (std::int64_t x = r.lo.x; x <= r.hi.x; ++x)
         for (std::int64_t y = r.lo.y; y <= r.hi.y; ++y)
-            for (std::int64_t z = r.lo.z; z <= r.hi.z; ++z) cells_[{x, y, z}].push_back(index);
+            for (std::int64_t z = r.lo.z; z <= r.hi.z; ++z) {
+                const auto [list, fresh] = cells_.try_emplace({x, y, z}, static_cast<std::int32_t>(lists_.size()));
+                if (fresh) lists_.emplace_back();
+                lists_[static_cast<std::size_t>(*list)].push_back(index);
+            }
 }
 
 std::vector<std::int32_t> BoxGrid::near(std::int32_t after, Vec3 lo, Vec3 hi) const {
@@ -66,13 +70,13 @@ std::vector<std::int32_t> BoxGrid::near(std::int32_t after, Vec3 lo, Vec3 hi) co
     const Range r = range_of(lo, hi);
     if (r.cells > kMostCells) {
         // A box this large meets whatever is filed anywhere.
-        for (const auto& entry : cells_) take(entry.second);
+        for (const std::vector<std::int32_t>& list : lists_) take(list);
     } else {
         for (std::int64_t x = r.lo.x; x <= r.hi.x; ++x)
             for (std::int64_t y = r.lo.y; y <= r.hi.y; ++y)
                 for (std::int64_t z = r.lo.z; z <= r.hi.z; ++z) {
-                    const auto cell = cells_.find({x, y, z});
-                    if (cell != cells_.end()) take(cell->second);
+                    if (const std::int32_t* list = cells_.find({x, y, z}))
+                        take(lists_[static_cast<std::size_t>(*list)]);
                 }
     }
     std::sort(found.begin(), found.end());

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/geometry/cell_key.h"
+#include "foundation/geometry/flat_cell_map.h"
 #include "foundation/geometry/vectors.h"
 
 namespace kv {
@@ -39,7 +39,8 @@ private:
     Range range_of(Vec3 lo, Vec3 hi) const;
 
     double cell_;
-    std::unordered_map<Key, std::vector<std::int32_t>, KeyHash> cells_;
+    FlatCellMap<Key, std::int32_t, KeyHash> cells_;  // each cell's number in lists_
+    std::vector<std::vector<std::int32_t>> lists_;
     std::vector<std::int32_t> apart_;
 };
 

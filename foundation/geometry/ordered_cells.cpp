@@ -42,11 +42,15 @@ void file_in_order(std::vector<std::int32_t>& list, std::int32_t index) {
     if (at == list.end() || *at != index) list.insert(at, index);
 }
 
-void OrderedCells::file(const CellKey4& key, std::int32_t index) { file_in_order(cells_[key], index); }
+void OrderedCells::file(const CellKey4& key, std::int32_t index) {
+    const auto [list, fresh] = cells_.try_emplace(key, static_cast<std::int32_t>(lists_.size()));
+    if (fresh) lists_.emplace_back();
+    file_in_order(lists_[static_cast<std::size_t>(*list)], index);
+}
 
 const OrderedCells::List* OrderedCells::find(const CellKey4& key) const {
-    const auto cell = cells_.find(key);
-    return cell == cells_.end() ? nullptr : &cell->second;
+    const std::int32_t* list = cells_.find(key);
+    return list == nullptr ? nullptr : &lists_[static_cast<std::size_t>(*list)];
 }
 
 std::size_t count_after(const std::vector<const std::vector<std::int32_t>*>& lists, std::int32_t after) {

@@ -9,10 +9,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <deque>
 #include <vector>
 
 #include "foundation/geometry/cell_key.h"
+#include "foundation/geometry/flat_cell_map.h"
 
 namespace kv {
 
@@ -61,9 +62,14 @@ public:
     void file(const CellKey4& key, std::int32_t index);
     // The cell's indices, ascending, or null when none was filed.
     const List* find(const CellKey4& key) const;
+    // Room for about n cells.
+    void reserve(std::size_t n) { cells_.reserve(n); }
 
 private:
-    std::unordered_map<CellKey4, List, CellKey4Hash> cells_;
+    // Each cell's number in the list store; a deque keeps each list where
+    // it is while others are added.
+    FlatCellMap<CellKey4, std::int32_t, CellKey4Hash> cells_;
+    std::deque<List> lists_;
 };
 
 // Files the index into an ascending list, once.
