@@ -95,11 +95,18 @@ bool check_number(ValueKind kind, TagValue& value, int& repaired) {
 }
 
 // Whether the text is the hex digits of a binary chunk (two a byte).
+// Binary chunks are long (a drawing's thumbnail, proxy data): every byte is
+// looked at without a branch, so the compiler can take many at a time.
 bool is_hex_text(std::string_view hex) {
     if (hex.size() % 2 != 0) return false;
-    return std::all_of(hex.begin(), hex.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    });
+    unsigned char all_hex = 1;
+    for (char c : hex) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool digit = static_cast<unsigned char>(u - '0') < 10;
+        const bool letter = static_cast<unsigned char>((u | 0x20) - 'a') < 6;
+        all_hex &= static_cast<unsigned char>(digit | letter);
+    }
+    return all_hex != 0;
 }
 
 // Where the line from `from` ends: most lines of a drawing are a few bytes

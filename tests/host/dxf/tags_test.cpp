@@ -64,6 +64,15 @@ TEST(DxfTags, RefusesBrokenFilesNamingTheLine) {
         {"  0\nSECTION\n2000\nx\n", "line 3: expected a group code"},
         {"  0\nSECTION\n310\nABC\n", "line 4: invalid binary data"},
         {"  0\nSECTION\n310\nABCG\n", "line 4: invalid binary data"},
+        // Each neighbour of the digits and letters in the character table.
+        {"  0\nSECTION\n310\n0a9F/0\n", "line 4: invalid binary data"},
+        {"  0\nSECTION\n310\n0a9F:0\n", "line 4: invalid binary data"},
+        {"  0\nSECTION\n310\n0a9F@0\n", "line 4: invalid binary data"},
+        {"  0\nSECTION\n310\n0a9F`0\n", "line 4: invalid binary data"},
+        {"  0\nSECTION\n310\n0a9Fg0\n", "line 4: invalid binary data"},
+        {"  0\nSECTION\n310\n0a9F\xc1"
+         "0\n",
+         "line 4: invalid binary data"},
         {" 40\nnan\n", "line 2: invalid number"},
     };
     for (const auto& c : cases) {
@@ -71,6 +80,10 @@ TEST(DxfTags, RefusesBrokenFilesNamingTheLine) {
         EXPECT_FALSE(r.file) << c.text;
         EXPECT_NE(r.error.find(c.message), std::string::npos) << c.text << " -> " << r.error;
     }
+    // The ends of the ranges themselves are digits.
+    const auto edges = read_tags("  0\nSECTION\n310\n09afAF\n");
+    ASSERT_TRUE(edges.file) << edges.error;
+    EXPECT_EQ(edges.file->tags[1].value, "09afAF");
 }
 
 // A group code line is read in every padded form writers use, and a code
