@@ -576,10 +576,7 @@ TEST(Database, ValuesReadViewTheKeptTextAndChangesReplaceThem) {
         EXPECT_EQ(db->to_bytes(), expected);
         std::string error;
         ASSERT_TRUE(db->save(dir / "out.dxf", error)) << error;
-        std::ifstream in(dir / "out.dxf", std::ios::binary);
-        std::stringstream saved;
-        saved << in.rdbuf();
-        EXPECT_EQ(saved.str(), expected);
+        EXPECT_EQ(kvtest::read_text(dir / "out.dxf"), expected);
 
         const dxf::TagList copied = db->tags(line);
         db.reset();

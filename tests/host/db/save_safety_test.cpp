@@ -25,6 +25,14 @@ const char* kDrawing =
     "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  5\n20\n  8\n0\n 10\n0.0\n 20\n0.0\n 40\n1.0\n  1\nhi\n"
     "  0\nENDSEC\n  0\nEOF\n";
 
+// The files of a folder whose names start with a dot, as a write's
+// temporaries do.
+int temporaries_in(const fs::path& dir) {
+    int count = 0;
+    for (const auto& e : fs::directory_iterator(dir)) count += e.path().filename().string()[0] == '.';
+    return count;
+}
+
 }  // namespace
 
 TEST(AtomicWrite, KeepsModeAndWritesThroughLinks) {
@@ -76,9 +84,7 @@ TEST(AtomicWrite, RefusesWhatIsNotARegularWritableFile) {
     EXPECT_EQ(st.st_mode & 0777, 0444u);
 
     // Nothing but the files made here is left in the folder.
-    int entries = 0;
-    for (const auto& e : fs::directory_iterator(dir.path())) entries += e.path().filename().string()[0] == '.';
-    EXPECT_EQ(entries, 0);
+    EXPECT_EQ(temporaries_in(dir.path()), 0);
 }
 
 // A write that need not wait for the disk replaces the file as a durable
@@ -102,9 +108,7 @@ TEST(AtomicWrite, AWriteThatNeedNotReachTheDiskStillReplacesTheFileWhole) {
         struct stat st {};
         ASSERT_EQ(::stat(target.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0640u);
-        int temporaries = 0;
-        for (const auto& e : fs::directory_iterator(dir.path())) temporaries += e.path().filename().string()[0] == '.';
-        EXPECT_EQ(temporaries, 0);
+        EXPECT_EQ(temporaries_in(dir.path()), 0);
 
         const fs::path ro = dir / "ro.sld";
         write_text(ro, "keep");

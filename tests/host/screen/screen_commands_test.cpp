@@ -71,10 +71,7 @@ TEST_F(ScreenCommands, MslideWritesTheDrawingAndTemporaryVectors) {
 // and so is a changed screen.
 TEST_F(ScreenCommands, TheSameSlideAgainLeavesTheFileAsWritten) {
     const fs::path slide_path = root_ / "C" / "KORA" / "undo1.sld";
-    const auto slide_text = [&] {
-        std::ifstream in(slide_path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
+    const auto slide_text = [&] { return kvtest::read_text(slide_path); };
     const auto make = [] { return ads_command(RTSTR, "._MSLIDE", RTSTR, "C:\\KORA\\undo1.sld", RTNONE); };
     ASSERT_EQ(make(), RTNORM);
     const std::string first = slide_text();
@@ -101,10 +98,7 @@ TEST_F(ScreenCommands, TheSameSlideAgainLeavesTheFileAsWritten) {
 // screen's slide text, byte for byte.
 TEST_F(ScreenCommands, EachSlideReplacesTheWholeFile) {
     const fs::path slide_path = root_ / "C" / "KORA" / "undo3.sld";
-    const auto slide_text = [&] {
-        std::ifstream in(slide_path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
+    const auto slide_text = [&] { return kvtest::read_text(slide_path); };
     const auto make = [] { return ads_command(RTSTR, "._MSLIDE", RTSTR, "C:\\KORA\\undo3.sld", RTNONE); };
     {
         std::ofstream out(slide_path, std::ios::binary);
