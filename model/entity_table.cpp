@@ -139,7 +139,7 @@ std::int32_t add_entity(const EntityName& name) {
     if (index < 0) return 0;
     init_entity_record(index);
     entities()[index].entity_name = name;
-    if (name.words[0] != 0 || name.words[1] != 0) entity_table_state().by_name.emplace(name_key(name), index);
+    if (name.words[0] != 0 || name.words[1] != 0) entity_table_state().by_name.try_emplace(name_key(name), index);
     return index;
 }
 
@@ -163,8 +163,9 @@ std::int32_t add_silhouette_entity(ObjectRef object, ObjectRef surface_1, Object
 void init_entity_record(std::int32_t index) {
     if (!entities().exists() || index < 0 || index > entities().capacity()) return;
     auto& by_name = entity_table_state().by_name;
-    const auto indexed = by_name.find(name_key(entities()[index].entity_name));
-    if (indexed != by_name.end() && indexed->second == index) by_name.erase(indexed);
+    const std::uint64_t key = name_key(entities()[index].entity_name);
+    const std::int32_t* indexed = by_name.find(key);
+    if (indexed != nullptr && *indexed == index) by_name.erase(key);
     entities()[index] = EntityRecord{};
 }
 
@@ -172,11 +173,11 @@ std::int32_t find_entity(const EntityName& name) {
     EntityTableState& s = entity_table_state();
     ++s.find_calls;
     const bool null_name = name.words[0] == 0 && name.words[1] == 0;
-    const auto indexed = s.by_name.find(name_key(name));
-    if (indexed == s.by_name.end() && !null_name) return 0;
-    if (indexed != s.by_name.end()) {
+    const std::int32_t* indexed = s.by_name.find(name_key(name));
+    if (indexed == nullptr && !null_name) return 0;
+    if (indexed != nullptr) {
         ++s.find_compares;
-        const std::int32_t at = indexed->second;
+        const std::int32_t at = *indexed;
         if (at >= 1 && at <= entities().used() && same_name(entities()[at].entity_name, name)) return at;
     }
     for (std::int32_t i = 1; i <= entities().used(); ++i) {

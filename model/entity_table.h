@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "foundation/geometry/arcs.h"
+#include "foundation/geometry/flat_cell_map.h"
 #include "foundation/runtime/indexed_table.h"
 #include "model/object_ref.h"
 
@@ -202,7 +203,10 @@ struct EntityTableState {
     // The record of each entity name, so that a load of many entities does
     // not scan the table for every one. A record's name is set only by
     // add_entity and cleared by its initialisation, which keep this index.
-    std::unordered_map<std::uint64_t, std::int32_t> by_name;
+    struct NameHash {
+        std::size_t operator()(std::uint64_t key) const noexcept { return static_cast<std::size_t>(key); }
+    };
+    FlatCellMap<std::uint64_t, std::int32_t, NameHash> by_name;
 };
 EntityTableState& entity_table_state();
 

@@ -67,13 +67,12 @@ void add_ascending(std::vector<std::int32_t>* slots, std::int32_t slot) {
 void index_slot(std::int32_t slot) {
     const NameRecord& n = table()[slot].name;
     if (n.serial < 1) return;
-    const std::uint64_t key = identity_key(n.model, n.serial);
-    auto [it, fresh] = object_registry().slot_index.try_emplace(key, slot);
-    if (fresh || it->second == slot) return;
-    if (slot_holds(it->second, n.model, n.serial))
-        add_ascending(&object_registry().duplicate_slots[key], slot);
+    auto [indexed, fresh] = object_registry().slot_index.try_emplace(n.model, n.serial, slot);
+    if (fresh || *indexed == slot) return;
+    if (slot_holds(*indexed, n.model, n.serial))
+        add_ascending(&object_registry().duplicate_slots[identity_key(n.model, n.serial)], slot);
     else
-        it->second = slot;
+        *indexed = slot;
 }
 
 // The lowest slot holding an identity whose indexed slot no longer holds
@@ -95,7 +94,12 @@ std::int32_t lowest_holder(std::uint64_t key, std::int32_t indexed, std::int32_t
 // Notes that the member list of a slot was given a parent.
 void note_dependent(std::int32_t slot, const ObjectRef& member) {
     if (member.serial == 0) return;
-    object_registry().dependent_slots[identity_key(member.model, member.serial)].add(slot);
+    auto& registry = object_registry();
+    const auto next = static_cast<std::int32_t>(registry.dependent_lists.size());
+    const auto [list, fresh] = registry.dependent_slots.try_emplace(member.model, member.serial, next);
+    const std::int32_t at = *list;
+    if (fresh) registry.dependent_lists.emplace_back();
+    registry.dependent_lists[static_cast<std::size_t>(at)].add(slot);
 }
 
 RegistryEntry* entry_of(const ObjectRef& ref) {
@@ -287,6 +291,7 @@ void free_registry() {
     object_registry().slot_index.clear();
     object_registry().duplicate_slots.clear();
     object_registry().dependent_slots.clear();
+    object_registry().dependent_lists.clear();
     note_loss(0);
 }
 
@@ -314,12 +319,12 @@ std::int32_t find_object_slot(std::int32_t model, std::int32_t serial, std::int3
     }
     if (model < 1) return -1;
     auto& index = object_registry().slot_index;
-    const auto it = index.find(identity_key(model, serial));
+    const std::int32_t* indexed = index.find(model, serial);
     // Every slot given an identity is indexed, so an identity never
     // indexed is held by no slot.
-    if (it == index.end()) return -1;
-    if (slot_holds(it->second, model, serial)) return it->second;
-    const std::int32_t s = lowest_holder(it->first, it->second, model, serial);
+    if (indexed == nullptr) return -1;
+    if (slot_holds(*indexed, model, serial)) return *indexed;
+    const std::int32_t s = lowest_holder(identity_key(model, serial), *indexed, model, serial);
     if (s > 0) index_slot(s);
     return s;
 }
@@ -673,12 +678,14 @@ int next_dependent(ObjectRef ref, ModelType filter, ObjectRef* out, std::int32_t
     auto& t = table();
     if (ref.serial == 0) *cursor = t.capacity();
     if (t.exists()) {
-        const auto listed = object_registry().dependent_slots.find(identity_key(ref.model, ref.serial));
-        if (listed != object_registry().dependent_slots.end()) {
+        const auto& registry = object_registry();
+        const std::int32_t* listed = registry.dependent_slots.find(ref.model, ref.serial);
+        if (listed != nullptr) {
             const std::int32_t from = (*cursor > 0 ? *cursor : 0) + 1;
             // A listed slot past the table ends the walk without an answer.
             bool beyond = false;
-            const bool found = listed->second.visit_from(from, [&](std::int32_t s) {
+            const AscendingSlots& slots = registry.dependent_lists[static_cast<std::size_t>(*listed)];
+            const bool found = slots.visit_from(from, [&](std::int32_t s) {
                 if (s > t.capacity()) {
                     beyond = true;
                     return true;
@@ -726,15 +733,8 @@ void AscendingSlots::merge_side() {
     side_.clear();
 }
 
-namespace {
-
-std::uint64_t parent_key(std::int32_t model, std::int32_t serial) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(model)) << 32) | static_cast<std::uint32_t>(serial);
-}
-
-}  // namespace
-
 void DependentIndex::build(ModelType filter) {
+    list_of_.clear();
     dependents_.clear();
     auto& t = table();
     if (!t.exists()) return;
@@ -749,7 +749,11 @@ void DependentIndex::build(ModelType filter) {
             for (std::int32_t j = 1; j < i && !earlier; ++j)
                 earlier = e.members[j].serial == m.serial && e.members[j].model == m.model;
             if (earlier) continue;
-            dependents_[parent_key(m.model, m.serial)].push_back(
+            const auto next = static_cast<std::int32_t>(dependents_.size());
+            const auto [list, fresh] = list_of_.try_emplace(m.model, m.serial, next);
+            const std::int32_t at = *list;
+            if (fresh) dependents_.emplace_back();
+            dependents_[static_cast<std::size_t>(at)].push_back(
                 ObjectRef{e.name.model, e.name.serial, i, s, e.name.store_slot});
         }
     }
@@ -758,8 +762,8 @@ void DependentIndex::build(ModelType filter) {
 const std::vector<ObjectRef>& DependentIndex::of(ObjectRef parent) const {
     static const std::vector<ObjectRef> none;
     if (parent.serial == 0) return none;
-    const auto it = dependents_.find(parent_key(parent.model, parent.serial));
-    return it == dependents_.end() ? none : it->second;
+    const std::int32_t* list = list_of_.find(parent.model, parent.serial);
+    return list == nullptr ? none : dependents_[static_cast<std::size_t>(*list)];
 }
 
 void append_ref(ObjectRef ref, ObjectRef** array, std::int32_t* count) {

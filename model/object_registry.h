@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/runtime/indexed_table.h"
+#include "model/identity_map.h"
 #include "model/object_ref.h"
 
 namespace kv {
@@ -85,7 +86,7 @@ struct ObjectRegistry {
     // The slot of each registered (model, serial), so that a reference whose
     // hint missed is found without a scan; an entry is checked against its
     // slot before it is believed.
-    std::unordered_map<std::uint64_t, std::int32_t> slot_index;
+    IdentityMap slot_index;
     // The other slots that were given an identity while slot_index named a
     // slot still holding it (duplicates are rare): with slot_index, every
     // slot that ever held each identity, so a lookup never scans the table.
@@ -94,7 +95,9 @@ struct ObjectRegistry {
     // was given it, ascending: next_dependent visits these instead of the
     // whole table. A slot whose list has dropped the parent since stays in
     // the list; the walk checks every slot's members before answering.
-    std::unordered_map<std::uint64_t, AscendingSlots> dependent_slots;
+    // The parent's list is dependent_lists[dependent_slots of the parent].
+    IdentityMap dependent_slots;
+    std::vector<AscendingSlots> dependent_lists;
 };
 ObjectRegistry& object_registry();
 
@@ -235,7 +238,8 @@ public:
     const std::vector<ObjectRef>& of(ObjectRef parent) const;
 
 private:
-    std::unordered_map<std::uint64_t, std::vector<ObjectRef>> dependents_;
+    IdentityMap list_of_;  // parent -> its list in dependents_
+    std::vector<std::vector<ObjectRef>> dependents_;
 };
 
 // Counted ObjectRef arrays: elements 1..count, element 0 allocated and empty.
