@@ -5,14 +5,16 @@
 // serial counters), planes whose construction changed (by the registry's
 // note of them) and forgets removed ones; it assumes the stored normals of
 // the planes it holds stay where they were, so a step uses it only while it
-// moves no plane.
+// moves no plane. The planes are held in a tree over their unit normals that
+// keeps, per class, the lowest slot below each node: a visit takes the
+// planes about the direction lowest slot first and passes none far from it,
+// however many normals lie close together.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,26 +51,45 @@ public:
     bool visit_parallel(Vec3 direction, double tol, unsigned classes, const std::function<bool(ObjectRef)>& visit);
 
 private:
-    using Cell = std::array<std::int64_t, 3>;
-    struct CellHash {
-        std::size_t operator()(const Cell& c) const;
+    // One plane as filed: its unit normal (none for a normal of no length),
+    // its class (-1 once it left every class or its slot changed hands).
+    struct Entry {
+        ObjectRef plane;
+        Vec3 unit{};
+        bool has_unit = false;
+        int cls = -1;
     };
-    using Lists = std::array<std::vector<ObjectRef>, kClasses>;  // by class, ascending slots
+    // A node of the tree over the normals of the planes filed at build:
+    // its entries [begin, end), the box of their normals and, per class,
+    // the lowest slot among its entries of that class.
+    struct Node {
+        std::int32_t begin = 0, end = 0;
+        std::int32_t left = -1, right = -1, parent = -1;
+        Vec3 lo{}, hi{};
+        std::array<std::int32_t, kClasses> first{};
+    };
+    using Extras = std::array<std::vector<std::int32_t>, kClasses>;  // entry numbers by class, ascending slots
 
+    std::int32_t build_node(std::int32_t begin, std::int32_t end, std::int32_t parent);
+    void total_node(std::int32_t node);
+    void set_class(std::int32_t entry, int cls);
     void file(ObjectRef plane);
     void catch_up();
-    void classify_again();
-    Cell cell_of(Vec3 unit) const;
+    bool near(const Entry& e, Vec3 unit, double reach) const;
+    bool box_near(const Node& n, Vec3 unit, double reach) const;
     std::vector<std::pair<std::int32_t, std::int32_t>> serial_counters() const;
 
     bool built_ = false;
     double tol_ = 0.0;
-    double cell_ = 1.0;
     Classify classify_;
     ClassesVersion version_;
     std::uint64_t classes_at_ = 0;
-    Lists always_;  // normals of no length
-    std::unordered_map<Cell, Lists, CellHash> cells_;
+    std::vector<Entry> entries_;                                   // the tree's entries first, then later planes
+    std::int32_t tree_entries_ = 0;                                // entries_[0, tree_entries_) are in the tree
+    std::vector<Node> nodes_;                                      // nodes_[0] is the root
+    std::vector<std::int32_t> leaf_of_;                            // by tree entry
+    std::vector<std::int32_t> by_slot_;                            // slot -> entry number, -1 when none
+    Extras extras_;                                                // planes filed after build, and normals of no length
     std::vector<std::pair<std::int32_t, std::int32_t>> counters_;  // (model, next serial) at the last look
     std::vector<ObjectRef> changed_;                               // planes whose construction changed
 };

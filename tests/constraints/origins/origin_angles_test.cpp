@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "commands/command_layer_state.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/geometry/vectors.h"
+#include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/options_timing.h"
 #include "model/entity_table.h"
 #include "model/evaluation.h"
@@ -85,7 +87,7 @@ protected:
     struct LoadedModel {
         std::vector<std::vector<std::int32_t>> objects;  // serial, type, construction, member serials
         std::vector<double> values;
-        std::int32_t oblique = 0, nearest = 0;
+        std::int32_t oblique = 0, nearest = 0, gates = 0;
     };
     // The drawing loaded with the origin planes searched by the walk.
     LoadedModel load_with(const std::string& drawing, PlaneWalk walk) {
@@ -103,6 +105,7 @@ protected:
             }
             m.oblique = get_counter(40);
             m.nearest = get_counter(41);
+            m.gates = loop_gate_count();
         });
         origin_plane_walk() = PlaneWalk::Indexed;
         return m;
@@ -357,6 +360,7 @@ TEST_F(OriginAngles, TheIndexedPlaneSearchLoadsWhatTheFullScanLoads) {
     EXPECT_EQ(indexed.values, full.values);
     EXPECT_EQ(indexed.oblique, full.oblique);
     EXPECT_EQ(indexed.nearest, full.nearest);
+    EXPECT_EQ(indexed.gates, full.gates);
 }
 
 // Long lines through one point, their angles spread over a half turn so
@@ -389,6 +393,66 @@ TEST_F(OriginAngles, LinesThroughOnePointLoadAsTheFullScanLoads) {
     EXPECT_EQ(indexed.values, full.values);
     EXPECT_EQ(indexed.oblique, full.oblique);
     EXPECT_EQ(indexed.nearest, full.nearest);
+    EXPECT_EQ(indexed.gates, full.gates);
+}
+
+// Layouts where many planes are parallel within the angle tolerance or
+// share a point: lines through the drawing's origin (every line plane passes
+// through the part origin, so each is an origin plane), quarter arcs about
+// the origin, and lines of random slopes and places, some drawn twice. The
+// search that reaches planes through the tree of normals loads the same
+// objects, values, counters and loop-gate passes as the scan of every plane.
+TEST_F(OriginAngles, CrowdedDirectionsLoadAsTheFullScanLoads) {
+    struct Case {
+        const char* name;
+        std::vector<kvtest::Groups> entities;
+    };
+    std::vector<Case> cases;
+    {
+        Case star{"lines through the origin", {}};
+        constexpr int kLines = 300;
+        for (int i = 0; i < kLines; ++i) {
+            const double a = std::numbers::pi * i / kLines;
+            const double c = 20.0 * std::cos(a), s = 20.0 * std::sin(a);
+            star.entities.push_back(line("", "0", -c, -s, c, s));
+        }
+        cases.push_back(star);
+    }
+    {
+        Case rings{"quarter arcs about the origin", {}};
+        for (int i = 0; i < 80; ++i) rings.entities.push_back(kvtest::arc("", "0", 0, 0, 1.0 + 0.5 * i, 0, 90));
+        rings.entities.push_back(line("", "0", 0, 0, 60, 0));
+        rings.entities.push_back(line("", "0", 0, 0, 0, 60));
+        cases.push_back(rings);
+    }
+    {
+        Case random{"random slopes and places", {}};
+        std::mt19937 gen(7);
+        std::uniform_real_distribution<double> at(0.0, 200.0), turn(0.0, std::numbers::pi);
+        std::uniform_int_distribution<int> slope_class(0, 5);
+        for (int i = 0; i < 250; ++i) {
+            // A few slopes recur so that families and near-parallel planes mix.
+            const double a = slope_class(gen) == 0 ? std::numbers::pi / 6 + 0.002 * (i % 7) : turn(gen);
+            const double x = at(gen), y = at(gen);
+            const double ex = x + 15.0 * std::cos(a), ey = y + 15.0 * std::sin(a);
+            random.entities.push_back(line("", "0", x, y, ex, ey));
+            if (i % 25 == 3) random.entities.push_back(line("", "0", x, y, ex, ey));
+            if (i % 10 == 4) random.entities.push_back(line("", "0", ex, ey, ex, ey + 10.0));
+        }
+        cases.push_back(random);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string drawing = kvtest::part_drawing(c.entities);
+        const LoadedModel full = load_with(drawing, PlaneWalk::Full);
+        const LoadedModel indexed = load_with(drawing, PlaneWalk::Indexed);
+        ASSERT_FALSE(full.objects.empty());
+        EXPECT_EQ(indexed.objects, full.objects);
+        EXPECT_EQ(indexed.values, full.values);
+        EXPECT_EQ(indexed.oblique, full.oblique);
+        EXPECT_EQ(indexed.nearest, full.nearest);
+        EXPECT_EQ(indexed.gates, full.gates);
+    }
 }
 
 }  // namespace
