@@ -2,6 +2,9 @@
 // the arc's cylinder.
 #include "drawing/complete/arc_ends_on_cylinders.h"
 
+#include <vector>
+
+#include "drawing/complete/cylinder_arc_index.h"
 #include "foundation/runtime/break_gates.h"
 #include "model/members.h"
 #include "model/object_registry.h"
@@ -34,8 +37,8 @@ std::int32_t constrain_arcs_on_cylinders() {
     if (check_loop_break(kCylinderGate) != 0) return 1;
     // The arcs of every cylinder in one pass: the steps below change
     // dimensions and points, never which arcs stand on a cylinder.
-    DependentIndex arcs;
-    arcs.build(ModelType::ARC);
+    CylinderArcIndex arcs;
+    arcs.build();
     std::int32_t cursor = 0;
     ObjectRef cylinder;
     while (next_object_of_type(ModelType::CYLINDER, &cursor, &cylinder) != 0) {
@@ -53,7 +56,7 @@ std::int32_t constrain_cylinder_arcs(ObjectRef cylinder) {
     return constrain_arcs_of(cylinder, arcs);
 }
 
-std::int32_t constrain_arcs_of(ObjectRef cylinder, const std::vector<ObjectRef>& arcs) {
+std::int32_t constrain_arcs_of(ObjectRef cylinder, std::span<const ObjectRef> arcs) {
     if (check_loop_break(kArcGate) != 0) return 1;
     for (const ObjectRef& arc : arcs) {
         ObjectRef start, end;

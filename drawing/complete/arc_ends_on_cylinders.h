@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "model/object_ref.h"
 
@@ -17,7 +17,7 @@ std::int32_t constrain_arcs_on_cylinders();
 // The arcs of one cylinder; 1 when the user broke off, else 0.
 std::int32_t constrain_cylinder_arcs(ObjectRef cylinder);
 // The same for the cylinder's arcs as given (in registry order).
-std::int32_t constrain_arcs_of(ObjectRef cylinder, const std::vector<ObjectRef>& arcs);
+std::int32_t constrain_arcs_of(ObjectRef cylinder, std::span<const ObjectRef> arcs);
 
 // One arc end point.
 void constrain_arc_end_to_cylinder(ObjectRef point, ObjectRef cylinder);
