@@ -13,6 +13,8 @@ namespace {
 
 // Points per leaf of the tree.
 constexpr std::uint32_t kLeafPoints = 8;
+// A line whose segment passes near more points than this is a long one.
+constexpr std::size_t kShortPoints = 32;
 
 bool finite(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -101,16 +103,19 @@ LineEnds::LineEnds(const std::vector<std::pair<std::int32_t, LineValue>>& lines,
     if (!std::isfinite(reach_)) return;
     order_.resize(points_.size());
     for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
-    if (!points_.empty()) build(0, static_cast<std::uint32_t>(points_.size()));
+    leaf_of_.assign(points_.size(), -1);
+    if (!points_.empty()) build(0, static_cast<std::uint32_t>(points_.size()), -1);
+    long_ = SegmentLevels(4.0 * reach_, reach_);
     usable_ = true;
     for (const auto& [index, l] : lines)
         if (ends_.count(index) != 0) file_segment(index, l);
 }
 
-std::int32_t LineEnds::build(std::uint32_t from, std::uint32_t to) {
+std::int32_t LineEnds::build(std::uint32_t from, std::uint32_t to, std::int32_t parent) {
     Node node;
     node.from = from;
     node.to = to;
+    node.parent = parent;
     node.lo = node.hi = points_[order_[from]];
     for (std::uint32_t i = from; i < to; ++i) {
         const Vec3 p = points_[order_[i]];
@@ -119,31 +124,47 @@ std::int32_t LineEnds::build(std::uint32_t from, std::uint32_t to) {
     }
     const auto at = static_cast<std::int32_t>(nodes_.size());
     nodes_.push_back(node);
-    if (to - from <= kLeafPoints) return at;
+    if (to - from <= kLeafPoints) {
+        std::int32_t latest = 0;
+        for (std::uint32_t i = from; i < to; ++i) {
+            leaf_of_[order_[i]] = at;
+            const std::vector<std::int32_t>& owners = owners_[order_[i]];
+            if (!owners.empty()) latest = std::max(latest, owners.back());
+        }
+        nodes_[static_cast<std::size_t>(at)].latest = latest;
+        return at;
+    }
     const Vec3 extent = vec_sub(node.hi, node.lo);
     const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : extent.y >= extent.z ? 1 : 2;
     const std::uint32_t middle = from + (to - from) / 2;
     std::nth_element(
         order_.begin() + from, order_.begin() + middle, order_.begin() + to,
         [&](std::uint32_t a, std::uint32_t b) { return coordinate(points_[a], axis) < coordinate(points_[b], axis); });
-    const std::int32_t left = build(from, middle);
-    const std::int32_t right = build(middle, to);
-    nodes_[static_cast<std::size_t>(at)].left = left;
-    nodes_[static_cast<std::size_t>(at)].right = right;
+    const std::int32_t left = build(from, middle, at);
+    const std::int32_t right = build(middle, to, at);
+    Node& built = nodes_[static_cast<std::size_t>(at)];
+    built.left = left;
+    built.right = right;
+    built.latest =
+        std::max(nodes_[static_cast<std::size_t>(left)].latest, nodes_[static_cast<std::size_t>(right)].latest);
     return at;
 }
 
-void LineEnds::near(Vec3 a, Vec3 d, std::vector<std::int32_t>& out) const {
+void LineEnds::near(Vec3 a, Vec3 d, std::int32_t after, std::size_t most, std::vector<std::int32_t>& out) const {
     if (nodes_.empty()) return;
     std::vector<std::int32_t> stack{0};
     while (!stack.empty()) {
         const Node& node = nodes_[static_cast<std::size_t>(stack.back())];
         stack.pop_back();
-        if (!segment_meets_box(a, d, node.lo, node.hi, reach_)) continue;
+        if (node.latest <= after || !segment_meets_box(a, d, node.lo, node.hi, reach_)) continue;
         if (node.left < 0) {
-            for (std::uint32_t i = node.from; i < node.to; ++i)
-                if (segment_distance(points_[order_[i]], a, d) <= reach_)
-                    out.push_back(static_cast<std::int32_t>(order_[i]));
+            for (std::uint32_t i = node.from; i < node.to; ++i) {
+                const std::vector<std::int32_t>& owners = owners_[order_[i]];
+                if (owners.empty() || owners.back() <= after) continue;
+                if (segment_distance(points_[order_[i]], a, d) > reach_) continue;
+                out.push_back(static_cast<std::int32_t>(order_[i]));
+                if (out.size() > most) return;
+            }
             continue;
         }
         stack.push_back(node.right);
@@ -153,19 +174,41 @@ void LineEnds::near(Vec3 a, Vec3 d, std::vector<std::int32_t>& out) const {
 
 void LineEnds::file_segment(std::int32_t index, const LineValue& l) {
     std::vector<std::int32_t> points;
-    near(l.point, l.direction, points);
+    near(l.point, l.direction, 0, kShortPoints, points);
+    if (points.size() > kShortPoints) {
+        long_.file(index, l.point, l.direction);
+        return;
+    }
+    long_.remove(index);
     for (const std::int32_t p : points) file_in_order(near_lines_[static_cast<std::size_t>(p)], index);
 }
 
-bool LineEnds::lists(std::int32_t index, const LineValue& l, Lists& out) const {
+void LineEnds::own(std::int32_t p, std::int32_t index) {
+    file_in_order(owners_[static_cast<std::size_t>(p)], index);
+    for (std::int32_t at = leaf_of_[static_cast<std::size_t>(p)]; at >= 0;) {
+        Node& node = nodes_[static_cast<std::size_t>(at)];
+        if (node.latest >= index) break;
+        node.latest = index;
+        at = node.parent;
+    }
+}
+
+bool LineEnds::lists(std::int32_t index, const LineValue& l, Lists& out) {
     if (!usable_) return false;
     const auto ends = ends_.find(index);
     if (ends == ends_.end()) return false;
     out.push_back(&apart_);
     std::vector<std::int32_t> points;
-    near(l.point, l.direction, points);
+    near(l.point, l.direction, index, std::numeric_limits<std::size_t>::max(), points);
     for (const std::int32_t p : points) out.push_back(&owners_[static_cast<std::size_t>(p)]);
-    for (const std::int32_t p : ends->second) out.push_back(&near_lines_[static_cast<std::size_t>(p)]);
+    found_.clear();
+    for (const std::int32_t p : ends->second) {
+        out.push_back(&near_lines_[static_cast<std::size_t>(p)]);
+        if (!long_.empty()) long_.near(points_[static_cast<std::size_t>(p)], index, found_);
+    }
+    std::sort(found_.begin(), found_.end());
+    found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
+    out.push_back(&found_);
     return true;
 }
 
@@ -191,13 +234,15 @@ void LineEnds::merged(std::int32_t from, std::int32_t into, const LineValue& val
         }
         if (!(best <= slack_)) ends[e] = -1;
     }
+    long_.remove(from);
     if (ends[0] < 0 || ends[1] < 0) {
         ends_.erase(into);
+        long_.remove(into);
         file_in_order(apart_, into);
         return;
     }
     ends_[into] = ends;
-    for (const std::int32_t p : ends) file_in_order(owners_[static_cast<std::size_t>(p)], into);
+    for (const std::int32_t p : ends) own(p, into);
     file_segment(into, value);
 }
 
