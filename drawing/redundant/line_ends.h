@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,6 +59,9 @@ private:
     // `after`; once more than `most` are found the search stops.
     void near(Vec3 a, Vec3 d, std::int32_t after, std::size_t most, std::vector<std::int32_t>& out) const;
     void file_segment(std::int32_t index, const LineValue& l);
+    // The end points of record `index`, null when they are not known.
+    const Ends* ends_of(std::int32_t index) const;
+    void set_ends(std::int32_t index, Ends ends);
     // Record `index` now ends at point p.
     void own(std::int32_t p, std::int32_t index);
 
@@ -69,13 +71,18 @@ private:
     std::vector<Vec3> points_;
     std::vector<std::vector<std::int32_t>> owners_;      // lines that end at the point
     std::vector<std::vector<std::int32_t>> near_lines_;  // lines whose segment passes near it
-    std::unordered_map<std::int32_t, Ends> ends_;        // a line's end points
+    std::vector<Ends> ends_;                             // a line's end points by record, -1 unknown
     std::vector<std::int32_t> apart_;                    // lines met by every search
     std::vector<std::uint32_t> order_;
     std::vector<Node> nodes_;
-    std::vector<std::int32_t> leaf_of_;  // a point's leaf in the tree
-    SegmentLevels long_{1.0, 0.0};       // lines passing near many points
-    std::vector<std::int32_t> found_;    // the long lines a search met
+    std::vector<std::int32_t> leaf_of_;       // a point's leaf in the tree
+    std::vector<std::uint32_t> position_of_;  // a point's place in order_
+    // By place in order_, side by side for the leaves' walk: the latest
+    // line ending at the point, and the point.
+    std::vector<std::int32_t> latest_at_;
+    std::vector<Vec3> point_at_;
+    SegmentLevels long_{1.0, 0.0};     // lines passing near many points
+    std::vector<std::int32_t> found_;  // the long lines a search met
 };
 
 }  // namespace kv
