@@ -252,6 +252,28 @@ struct CurveIndex {
     }
 };
 
+// The loop gates of a walk over every later record, passed as that walk
+// passes them, one call per record up to the one a search hands out, however
+// few records the search hands out: counts, sites and polls for a user break
+// come out as they would, and a break stops the search where it would have
+// stopped the walk.
+class LaterRecordGates {
+public:
+    LaterRecordGates(SiteId site, std::int32_t after) : site_(site), last_(after) {}
+    // The calls up to and including record k's; true when the walk stops.
+    bool reach(std::int32_t k) {
+        const std::int64_t count = static_cast<std::int64_t>(k) - last_;
+        last_ = k;
+        return count > 0 && pass_loop_gates(site_, count) != 0;
+    }
+    // The calls of the records after the last handed out.
+    void finish() { reach(entity_count()); }
+
+private:
+    SiteId site_;
+    std::int32_t last_;
+};
+
 struct MergeGrids {
     LineIndex lines;
     CurveIndex curves;
@@ -302,13 +324,15 @@ void line_pass(std::int32_t i, LineIndex& grid) {
     if (!get_line(&object, &l1)) return;
     bool stopped = false;
     LineValue merged;
+    LaterRecordGates gates(kLineSite, i);
     const std::int32_t j = grid.first(i, l1, [&](std::int32_t k) {
-        if (check_loop_break(kLineSite)) return stopped = true;
+        if (gates.reach(k)) return stopped = true;
         EntityRecord& rk = *entity_record(k);
         if (rk.kind != EntityKind::LINE || !drawn_alike(ri, rk) || !mergeable(rk.object)) return false;
         LineValue l2;
         return get_line(&rk.object, &l2) && merge_collinear_lines(l1, l2, &merged) != 0;
     });
+    if (j == 0) gates.finish();
     if (j == 0 || stopped) return;
     remove_record(i, vec_length(l1.direction));
     ++g_counters.merged_count;
@@ -347,8 +371,9 @@ void curve_pass(std::int32_t i, SiteId site, CurveUnion unite, CurveIndex& grid)
     if (!get_arc(&object, &mine)) return;
     bool stopped = false;
     ArcRecord merged;
+    LaterRecordGates gates(site, i);
     const std::int32_t j = grid.first(i, mine, [&](std::int32_t k) {
-        if (check_loop_break(site)) return stopped = true;
+        if (gates.reach(k)) return stopped = true;
         EntityRecord& rk = *entity_record(k);
         if ((rk.kind != EntityKind::ARC && rk.kind != EntityKind::CIRCLE) || !drawn_alike(ri, rk) ||
             object_type(rk.object) != ModelType::ARC || !mergeable(rk.object))
@@ -356,6 +381,7 @@ void curve_pass(std::int32_t i, SiteId site, CurveUnion unite, CurveIndex& grid)
         ArcRecord other;
         return get_arc(&rk.object, &other) && unite(mine, rk.kind, other, &merged);
     });
+    if (j == 0) gates.finish();
     if (j == 0 || stopped) return;
     remove_record(i, merged.radius1);
     ++g_counters.merged_count;

@@ -13,11 +13,14 @@
 
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/layers.h"
+#include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/options_timing.h"
+#include "host/files/path_map.h"
 #include "model/entity_table.h"
 #include "model/object_registry.h"
 #include "model/value_tables.h"
 #include "tests/support/drawing/reader_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv::test {
 namespace {
@@ -427,18 +430,56 @@ namespace {
 // drawn over one another, overlapping along one line, through one point,
 // arcs about one centre, circles drawn twice, in two looks), in a shuffled
 // order, against a walk over every later record: each record merges into
-// the first later record it unites with, in table order.
+// the first later record it unites with, in table order, and the loop gates
+// pass as that walk passes them, one per later record looked at, also when
+// a user break stops the step part way.
 class MergeLikeAScanTest : public RedundantGeometryTest {
 protected:
+    // The call sites of the step's loops: a line's, an arc's and a circle's
+    // walk over later records, and the walk over the records.
+    static constexpr SiteId kLineSite = 5103, kArcSite = 5104, kCircleSite = 5105, kRecordSite = 5106;
+
     struct Value {
         EntityKind kind = EntityKind::EMPTY;
         LineValue line;
         ArcRecord arc;
     };
-    // The values of the records and the merges a walk over every later
-    // record gives, on a copy of the table's values.
-    static std::int32_t scan(std::vector<Value>& v) {
-        std::int32_t merges = 0;
+    // What a run left: the merges, the loop gates and the last site.
+    struct Run {
+        std::int32_t merges = 0, gates = 0, site = 0;
+    };
+
+    void TearDown() override {
+        stop_counting();
+        RedundantGeometryTest::TearDown();
+    }
+
+    // Gates counted from zero; the host holds a break from the first poll
+    // at or after gate `break_from` on (never when 0), and the gate of that
+    // poll is kept.
+    void count_gates(std::int32_t break_from) {
+        stopped_at_ = 0;
+        set_break_query({[this, break_from] {
+                             if (break_from == 0 || loop_gate_count() < break_from) return 0;
+                             if (stopped_at_ == 0) stopped_at_ = loop_gate_count();
+                             return 1;
+                         },
+                         [] { return 0; }});
+        reset_break_gates();
+        reset_user_break();
+        set_breaks_allowed(1);
+    }
+    static void stop_counting() {
+        set_breaks_allowed(0);
+        set_break_query({});
+        reset_break_gates();
+        reset_user_break();
+    }
+
+    // The values of the records, the merges and the gates a walk over every
+    // later record gives, on a copy of the table's values.
+    static Run scan(std::vector<Value>& v) {
+        Run run;
         const auto n = static_cast<std::int32_t>(v.size()) - 1;
         const auto alike = [](std::int32_t a, std::int32_t b) {
             const EntityRecord& ra = record(a);
@@ -449,20 +490,24 @@ protected:
             return record(i).object.serial != 0 && get_object_bit9(record(i).object) == 1;
         };
         for (std::int32_t i = 1; i <= n; ++i) {
-            if (v[i].kind == EntityKind::LINE && entity_linetype_class(i) != 2 && mergeable(i)) {
+            if (check_loop_break(kRecordSite)) break;
+            if (v[i].kind == EntityKind::LINE) {
+                if (entity_linetype_class(i) == 2 || !mergeable(i)) continue;
                 for (std::int32_t j = i + 1; j <= n; ++j) {
+                    if (check_loop_break(kLineSite)) break;
                     LineValue merged;
                     if (v[j].kind != EntityKind::LINE || !alike(i, j) || !mergeable(j) ||
                         !merge_collinear_lines(v[i].line, v[j].line, &merged))
                         continue;
                     v[i].kind = EntityKind::DELETE;
                     v[j].line = merged;
-                    ++merges;
+                    ++run.merges;
                     break;
                 }
-            } else if ((v[i].kind == EntityKind::ARC || v[i].kind == EntityKind::CIRCLE) && mergeable(i)) {
+            } else if (v[i].kind == EntityKind::ARC || v[i].kind == EntityKind::CIRCLE) {
                 const bool as_circle = v[i].kind == EntityKind::CIRCLE || arc_is_full_circle(v[i].arc);
-                for (std::int32_t j = i + 1; j <= n; ++j) {
+                for (std::int32_t j = i + 1; mergeable(i) && j <= n; ++j) {
+                    if (check_loop_break(as_circle ? kCircleSite : kArcSite)) break;
                     if ((v[j].kind != EntityKind::ARC && v[j].kind != EntityKind::CIRCLE) || !alike(i, j) ||
                         !mergeable(j))
                         continue;
@@ -476,13 +521,18 @@ protected:
                     v[i].kind = EntityKind::DELETE;
                     v[j].arc = merged;
                     if (v[j].kind == EntityKind::ARC && arc_is_full_circle(merged)) v[j].kind = EntityKind::CIRCLE;
-                    ++merges;
+                    ++run.merges;
                     break;
                 }
                 if (v[i].kind == EntityKind::ARC && as_circle) v[i].kind = EntityKind::CIRCLE;
             }
         }
-        return merges;
+        // The pass over objects of no size (the drawings here hold none).
+        for (std::int32_t i = 1; i <= n; ++i)
+            if (check_loop_break(kRecordSite)) break;
+        run.gates = loop_gate_count();
+        run.site = last_loop_site();
+        return run;
     }
 
     static std::vector<Value> values() {
@@ -497,32 +547,83 @@ protected:
         return v;
     }
 
-    // Loads the drawing, removes redundant geometry and expects the merges
-    // and the values a walk over every later record gives (at least
-    // `crowded` merges, so that the drawing tests something).
-    void expect_merges_as_a_scan(const std::vector<kvtest::Groups>& entities, std::int32_t crowded) {
-        load(entities);
-        std::vector<Value> expected = values();
-        const std::int32_t merges = scan(expected);
-        ASSERT_GT(merges, crowded) << "the drawing should be crowded";
-        remove_redundant_geometry();
-        EXPECT_EQ(removal_counters().merged_count, merges);
-        const std::vector<Value> got = values();
-        for (std::int32_t i = 1; i <= entity_count(); ++i) {
-            ASSERT_EQ(got[i].kind, expected[i].kind) << "record " << i;
+    // The records as the step left them against those the walk gives.
+    static void expect_values(const std::vector<Value>& got, const std::vector<Value>& expected,
+                              const std::string& what) {
+        ASSERT_EQ(got.size(), expected.size()) << what;
+        for (std::size_t i = 1; i < got.size(); ++i) {
+            ASSERT_EQ(got[i].kind, expected[i].kind) << what << " record " << i;
             if (got[i].kind == EntityKind::LINE) {
                 EXPECT_TRUE(near(got[i].line.point, expected[i].line.point) &&
                             near(got[i].line.direction, expected[i].line.direction))
-                    << "record " << i;
+                    << what << " record " << i;
             }
             if (got[i].kind == EntityKind::ARC || got[i].kind == EntityKind::CIRCLE) {
                 EXPECT_TRUE(near(got[i].arc.centre, expected[i].arc.centre) &&
                             near(got[i].arc.start, expected[i].arc.start) && near(got[i].arc.end, expected[i].arc.end))
-                    << "record " << i;
-                EXPECT_EQ(got[i].arc.radius1, expected[i].arc.radius1) << "record " << i;
+                    << what << " record " << i;
+                EXPECT_EQ(got[i].arc.radius1, expected[i].arc.radius1) << what << " record " << i;
             }
         }
     }
+
+    // Loads the drawing, removes redundant geometry and expects the merges,
+    // the values and the gates a walk over every later record gives (at
+    // least `crowded` merges, so that the drawing tests something); then
+    // the same with a user break at a few polls along the way.
+    void expect_merges_as_a_scan(const std::vector<kvtest::Groups>& entities, std::int32_t crowded) {
+        load(entities);
+        std::vector<Value> expected = values();
+        count_gates(0);
+        const Run walk = scan(expected);
+        ASSERT_GT(walk.merges, crowded) << "the drawing should be crowded";
+        count_gates(0);
+        remove_redundant_geometry();
+        EXPECT_EQ(removal_counters().merged_count, walk.merges);
+        EXPECT_EQ(loop_gate_count(), walk.gates);
+        EXPECT_EQ(last_loop_site(), walk.site);
+        expect_values(values(), expected, "whole");
+        stop_counting();
+        // A break held from the first poll, from a few gates along the walk
+        // and from near its end: the step stops at the poll of some gate, and
+        // leaves what the walk over every later record leaves when the break
+        // stops it at that gate.
+        kvtest::TempDir root;  // a break shows its progress line through the host's files
+        host::set_root(root.path());
+        for (const std::int32_t from : {1, walk.gates / 3, walk.gates / 2, walk.gates - 2 * kPollInterval}) {
+            if (from < 1) continue;
+            const std::string what = "break from gate " + std::to_string(from);
+            reset();
+            RedundantGeometryTest::SetUp();
+            host::set_root(root.path());
+            load(entities);
+            count_gates(from);
+            remove_redundant_geometry();
+            const std::int32_t merges = removal_counters().merged_count;
+            const std::int32_t gates = loop_gate_count(), site = last_loop_site();
+            const std::int32_t at = stopped_at_;
+            const std::vector<Value> got = values();
+            stop_counting();
+            ASSERT_GT(at, 0) << what << ": the step should have stopped";
+            reset();
+            RedundantGeometryTest::SetUp();
+            host::set_root(root.path());
+            load(entities);
+            expected = values();
+            count_gates(at);
+            const Run stopped = scan(expected);
+            ASSERT_EQ(stopped_at_, at) << what;
+            ASSERT_LT(stopped.gates, walk.gates) << what;
+            EXPECT_EQ(merges, stopped.merges) << what;
+            EXPECT_EQ(gates, stopped.gates) << what;
+            EXPECT_EQ(site, stopped.site) << what;
+            expect_values(got, expected, what);
+            stop_counting();
+        }
+    }
+
+private:
+    std::int32_t stopped_at_ = 0;
 };
 
 TEST_F(MergeLikeAScanTest, CrowdedLayoutsMergeAsAWalkOverEveryLaterRecord) {
@@ -596,6 +697,109 @@ TEST_F(MergeLikeAScanTest, LinesThroughOnePointMergeAsAWalkOverEveryLaterRecord)
     }
     for (std::size_t k = entities.size(); k > 1; --k) std::swap(entities[k - 1], entities[random() % k]);
     expect_merges_as_a_scan(entities, 150);
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// Rows of lines each overlapping the next ones along one line, where every
+// line merges into a later one and the survivor's union grows to the whole
+// row: one row drawn in two looks, a row of lines each turned from the last
+// within the angle tolerance (some meeting end to end, some overlapping),
+// and rows side by side, closer than the reach of a search but too far
+// apart to merge, with their lines interleaved in the table; and a short
+// line lying on a later long line far from its ends. Each walks as
+// a walk over every later record, on a few seeds.
+TEST_F(MergeLikeAScanTest, LongRowsOfOverlappingLinesMergeAsAWalkOverEveryLaterRecord) {
+    const Look looks[] = {{}, {"A"}};
+    struct Layout {
+        const char* what;
+        std::vector<kvtest::Groups> (*draw)(std::mt19937& random, const Look* looks);
+        std::int32_t crowded;
+    };
+    const Layout layouts[] = {
+        {"one row in two looks",
+         [](std::mt19937& random, const Look* looks) {
+             std::vector<kvtest::Groups> entities;
+             for (int k = 0; k < 350; ++k) {
+                 const double x = 0.5 * k;
+                 for (int look = 0; look < 2; ++look)
+                     entities.push_back(random() % 2 == 0 ? line(x, 0, x + 10, 0, looks[look])
+                                                          : line(x + 10, 0, x, 0, looks[look]));
+                 if (random() % 2 == 0) std::swap(entities[entities.size() - 1], entities[entities.size() - 2]);
+             }
+             return entities;
+         },
+         600},
+        {"a row turning within the angle tolerance",
+         [](std::mt19937& random, const Look* looks) {
+             std::vector<kvtest::Groups> entities;
+             double x = 0, y = 0, angle = 0;
+             for (int k = 0; k < 500; ++k) {
+                 // Straight on, or turned by up to about half the tolerance.
+                 const int turn = static_cast<int>(random() % 5);
+                 angle += turn < 2 ? 0.0 : 0.004 * (turn - 3);
+                 const double length = 0.5 + 0.5 * static_cast<double>(random() % 4);
+                 const double x1 = x + length * std::cos(angle), y1 = y + length * std::sin(angle);
+                 entities.push_back(line(x, y, x1, y1, looks[random() % 8 == 0 ? 1 : 0]));
+                 // Now and then a line over the last few, or one beyond the row.
+                 if (random() % 3 == 0)
+                     entities.push_back(line(x - 2 * std::cos(angle), y - 2 * std::sin(angle), x1, y1));
+                 if (random() % 7 == 0) entities.push_back(line(x, y + 3, x1, y1 + 3));
+                 x = x1;
+                 y = y1;
+             }
+             return entities;
+         },
+         300},
+        {"rows side by side",
+         [](std::mt19937& random, const Look* looks) {
+             // Rows 0.002 apart, within a search's reach of each other, and
+             // one row far off; a few lines in the other look.
+             const double rows[] = {0, 0.002, 0.004, 1};
+             std::vector<kvtest::Groups> entities;
+             for (int k = 0; k < 200; ++k)
+                 for (const double y : rows) {
+                     const double x = 0.5 * k + (random() % 4 == 0 ? 0.25 : 0.0);
+                     const Look& look = looks[random() % 16 == 0 ? 1 : 0];
+                     entities.push_back(random() % 2 == 0 ? line(x, y, x + 10, y, look) : line(x + 10, y, x, y, look));
+                 }
+             return entities;
+         },
+         600},
+        {"short lines on a later long line",
+         [](std::mt19937& random, const Look* looks) {
+             // A line, then a short one beyond its end, then a long one that
+             // overlaps the first and holds the short one far from its ends:
+             // the first merges into the long one, and so does the short one,
+             // met only through the long one passing its ends. Lines of the
+             // other look along the long one make it pass many ends, and
+             // lines over the short one, out of reach, crowd its cells.
+             std::vector<kvtest::Groups> entities;
+             for (int g = 0; g < 4; ++g) {
+                 const double x = 100.0 * g + 0.1 * static_cast<double>(random() % 10);
+                 entities.push_back(line(x, 0, x + 5, 0));
+                 entities.push_back(random() % 2 == 0 ? line(x + 10, 0, x + 10.1, 0) : line(x + 10.1, 0, x + 10, 0));
+                 entities.push_back(line(x + 4, 0, x + 50, 0));
+                 for (int k = 0; k < 40; ++k) entities.push_back(line(x + 4 + k, 0, x + 4.5 + k, 0, looks[1]));
+                 for (int k = 0; k < 70; ++k) entities.push_back(line(x + 9.5, 0.5, x + 10.6, 0.5, looks[1]));
+             }
+             return entities;
+         },
+         200},
+    };
+    for (const Layout& layout : layouts) {
+        for (const unsigned seed : {3u, 17u, 52u}) {
+            SCOPED_TRACE(std::string(layout.what) + ", seed " + std::to_string(seed));
+            reset();
+            RedundantGeometryTest::SetUp();
+            std::mt19937 random(seed);
+            expect_merges_as_a_scan(layout.draw(random, looks), layout.crowded);
+        }
+    }
 }
 
 }  // namespace
