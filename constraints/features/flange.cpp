@@ -645,11 +645,13 @@ std::int32_t recognize_flange(CandidateWalk walk) {
     gather_feature_candidates(false, cylinders, planes, &lines);
     std::int32_t flanges = 0;
     FlangeSearch search(cylinders.count(), cylinders.data(), walk);
+    // The planes are indexed when the first triple is found: the search
+    // changes nothing before it, and a drawing without one needs no index.
     std::optional<PlaneDistanceIndex> index;
-    if (walk == CandidateWalk::Indexed) index.emplace(planes.count(), planes.data());
     for (std::int32_t i = 1; i <= cylinders.count(); ++i) {
         std::int32_t la = 0, lb = 0, hc = 0;
         if (search.next(i, &la, &lb, &hc) == 0) break;
+        if (walk == CandidateWalk::Indexed && !index) index.emplace(planes.count(), planes.data());
         const ObjectRef a = cylinders[la], b = cylinders[lb], c = cylinders[hc];
         std::int32_t fa = 0, fb = 0, sa = 0, sb = 0;
         const std::vector<std::int32_t> positions =
