@@ -185,14 +185,17 @@ std::int32_t constrain_tangent_planes_to_arcs(const CurveList& curves, std::int3
     ArcTangentSearch index;
     ArcTangentSearch* search = nullptr;
     std::optional<DimensionsByPoint> dimensions;
-    if (walk == ArcTangentWalk::Indexed) {
-        index.build();
-        search = &index;
-        dimensions.emplace();
-    }
     for (std::int32_t k = 1; k <= curves.count(); ++k) {
         const ObjectRef curve = curves.at(k);
         if (object_type(curve) == ModelType::ARC) {
+            // The indexes are made at the first arc: nothing before it
+            // changes the table or the registry, and a list without arcs
+            // needs none.
+            if (walk == ArcTangentWalk::Indexed && search == nullptr) {
+                index.build();
+                search = &index;
+                dimensions.emplace();
+            }
             std::int32_t singles = 0;
             pairs += find_arc_tangent_planes(curve, &singles, search);
             *single_count += singles;

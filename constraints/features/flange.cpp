@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "constraints/attach/point_attachment.h"
@@ -14,7 +15,6 @@
 #include "constraints/relations/centre_plane.h"
 #include "constraints/relations/gated_positions.h"
 #include "constraints/relations/plane_distance_index.h"
-#include "constraints/relations/unique_refs.h"
 #include "constraints/tangency/plane_tangent.h"
 #include "dimensions/records/equal_links.h"
 #include "drawing/complete/geometry_completion.h"
@@ -26,6 +26,7 @@
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/geometry/vectors.h"
 #include "foundation/runtime/break_gates.h"
+#include "foundation/runtime/memory.h"
 #include "model/entity_table.h"
 #include "model/members.h"
 #include "model/object_types.h"
@@ -33,6 +34,7 @@
 #include "model/objects/construction_helpers.h"
 #include "model/objects/cylinder_objects.h"
 #include "model/objects/plane_chains.h"
+#include "model/services/drawing_services.h"
 #include "model/value_tables.h"
 
 namespace kv {
@@ -539,9 +541,59 @@ std::int32_t FlangeSearch::next(std::int32_t start, std::int32_t* lug_a, std::in
 
 }  // namespace
 
+namespace {
+
+// References gathered for a counted list, each serial once, and handed to
+// the list in one allocation when the gathering ends: a list grown by one
+// entry at a time is reallocated per entry, which for long lists costs far
+// more than the gathering.
+class GatheredRefs {
+public:
+    explicit GatheredRefs(CountedRefs& list) : list_(list) {
+        for (std::int32_t k = 1; k <= list_.count(); ++k) seen_.insert(list_[k].serial);
+    }
+    GatheredRefs(const GatheredRefs&) = delete;
+    GatheredRefs& operator=(const GatheredRefs&) = delete;
+    ~GatheredRefs() { flush(); }
+
+    void append(ObjectRef ref) {
+        if (seen_.insert(ref.serial).second) added_.push_back(ref);
+    }
+    // The surface once, unless it is the UCS XY plane of the load.
+    void append_unless_ucs(ObjectRef surface) {
+        if (surface.serial == drawing_services().ucs_xy_plane().serial) return;
+        append(surface);
+    }
+
+private:
+    // The entries appended as the list's own append would append them, at
+    // the same allocation sites.
+    void flush() {
+        if (added_.empty()) return;
+        ObjectRef** array = list_.refs();
+        const std::int32_t before = list_.count();
+        const std::int32_t n = before + static_cast<std::int32_t>(added_.size());
+        const std::size_t bytes = (static_cast<std::size_t>(n) + 1) * sizeof(ObjectRef);
+        auto* block =
+            static_cast<ObjectRef*>(*array != nullptr ? mem_realloc(4020, *array, bytes) : mem_alloc(2039, bytes));
+        if (block == nullptr) return;
+        if (*array == nullptr) block[0] = ObjectRef{};
+        std::copy(added_.begin(), added_.end(), block + before + 1);
+        *array = block;
+        *list_.counter() = n;
+        added_.clear();
+    }
+
+    CountedRefs& list_;
+    std::unordered_set<std::int32_t> seen_;
+    std::vector<ObjectRef> added_;
+};
+
+}  // namespace
+
 void gather_feature_candidates(bool unmarked_only, CountedRefs& cylinders, CountedRefs& planes, CountedRefs* lines) {
-    UniqueRefs unique_cylinders(cylinders), unique_planes(planes);
-    std::optional<UniqueRefs> unique_lines;
+    GatheredRefs unique_cylinders(cylinders), unique_planes(planes);
+    std::optional<GatheredRefs> unique_lines;
     if (lines != nullptr) unique_lines.emplace(*lines);
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
@@ -645,11 +697,13 @@ std::int32_t recognize_flange(CandidateWalk walk) {
     gather_feature_candidates(false, cylinders, planes, &lines);
     std::int32_t flanges = 0;
     FlangeSearch search(cylinders.count(), cylinders.data(), walk);
+    // The planes are indexed when the first triple is found: the search
+    // changes nothing before it, and a drawing without one needs no index.
     std::optional<PlaneDistanceIndex> index;
-    if (walk == CandidateWalk::Indexed) index.emplace(planes.count(), planes.data());
     for (std::int32_t i = 1; i <= cylinders.count(); ++i) {
         std::int32_t la = 0, lb = 0, hc = 0;
         if (search.next(i, &la, &lb, &hc) == 0) break;
+        if (walk == CandidateWalk::Indexed && !index) index.emplace(planes.count(), planes.data());
         const ObjectRef a = cylinders[la], b = cylinders[lb], c = cylinders[hc];
         std::int32_t fa = 0, fb = 0, sa = 0, sb = 0;
         const std::vector<std::int32_t> positions =

@@ -117,7 +117,7 @@ std::int64_t CurveBoxes::cell_key(std::int64_t cx, std::int64_t cy) const {
     return (cx + 2) * (std::int64_t{1} << 33) + (cy + 2);
 }
 
-void CurveBoxes::build(double margin, std::span<const Vec3> known) {
+void CurveBoxes::build(double margin, std::span<const Vec3> known, LongLineMatch match) {
     built_count_ = entity_count();
     boxes_.assign(static_cast<std::size_t>(built_count_) + 1, Box{});
     boxed_.assign(static_cast<std::size_t>(built_count_) + 1, false);
@@ -168,7 +168,7 @@ void CurveBoxes::build(double margin, std::span<const Vec3> known) {
             for (std::int64_t cy = y0; cy <= y1; ++cy) cells_.emplace_back(cell_key(cx, cy), i);
     }
     std::sort(cells_.begin(), cells_.end());
-    if (!long_curves_.empty()) match_long_curves(known, margin);
+    if (!long_curves_.empty()) match_long_curves(known, margin, match);
 }
 
 namespace {
@@ -296,7 +296,153 @@ void match_ring(const Ring& ring, double margin, const EndPointGrid& grid, Take&
 
 }  // namespace
 
-void CurveBoxes::match_long_curves(std::span<const Vec3> known, double margin) {
+namespace {
+
+// A long line cut into pieces about a grid cell long; a known point belongs
+// to the line when it lies within `grow` of a piece, inside the piece's box
+// grown by as much.
+class SteppedLine {
+public:
+    SteppedLine(const LineValue& segment, double t0, double t1, double cell, double margin)
+        : ax_(segment.point.x),
+          ay_(segment.point.y),
+          dx_(segment.direction.x),
+          dy_(segment.direction.y),
+          t0_(t0),
+          t1_(t1) {
+        const double length = (t1 - t0) * std::hypot(dx_, dy_);
+        pieces_ = std::max(1.0, std::ceil(length / cell));
+        count_ = static_cast<std::int64_t>(pieces_);
+        // The margin, and a little more for the rounding of the cut.
+        grow_ = margin + 1e-9 * (1.0 + std::fabs(ax_) + std::fabs(ay_) + std::fabs(dx_) + std::fabs(dy_));
+    }
+
+    std::int64_t count() const { return count_; }
+    double grow() const { return grow_; }
+
+    struct Piece {
+        double ux = 0.0, uy = 0.0, vx = 0.0, vy = 0.0;
+        Bounds box;
+    };
+    Piece piece(std::int64_t k) const {
+        const double s0 = t0_ + (t1_ - t0_) * static_cast<double>(k) / pieces_;
+        const double s1 = k + 1 == count_ ? t1_ : t0_ + (t1_ - t0_) * static_cast<double>(k + 1) / pieces_;
+        Piece p{ax_ + dx_ * s0, ay_ + dy_ * s0, ax_ + dx_ * s1, ay_ + dy_ * s1, {}};
+        Bounds b;
+        b.add(p.ux, p.uy);
+        b.add(p.vx, p.vy);
+        p.box = Bounds{b.lo_x - grow_, b.lo_y - grow_, b.hi_x + grow_, b.hi_y + grow_};
+        return p;
+    }
+    bool piece_holds(const Piece& piece, const Vec3& q) const {
+        const Bounds& b = piece.box;
+        return q.x >= b.lo_x && q.x <= b.hi_x && q.y >= b.lo_y && q.y <= b.hi_y &&
+               piece_distance(q, piece.ux, piece.uy, piece.vx, piece.vy) <= grow_;
+    }
+
+    // Whether some piece holds the point. Only the pieces about the point's
+    // foot on the line can: a point within `grow` of a piece has its foot
+    // within `grow` of the piece's span along the line.
+    bool holds(const Vec3& q) const {
+        std::int64_t first = 0, last = count_ - 1;
+        const double length2 = dx_ * dx_ + dy_ * dy_;
+        const double span = t1_ - t0_;
+        if (count_ > 4 && length2 > 0.0 && span > 0.0) {
+            const double foot = ((q.x - ax_) * dx_ + (q.y - ay_) * dy_) / length2;
+            const double at = (foot - t0_) / span * pieces_;
+            const double slack = grow_ / (std::sqrt(length2) * span) * pieces_;
+            if (std::isfinite(at) && std::isfinite(slack)) {
+                const double lo = std::floor(at - slack) - 2.0, hi = std::floor(at + slack) + 2.0;
+                if (hi < 0.0 || lo > static_cast<double>(count_ - 1)) return false;
+                first = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::max(lo, 0.0)));
+                last = std::min<std::int64_t>(count_ - 1,
+                                              static_cast<std::int64_t>(std::min(hi, static_cast<double>(count_))));
+            }
+        }
+        for (std::int64_t k = first; k <= last; ++k)
+            if (piece_holds(piece(k), q)) return true;
+        return false;
+    }
+
+    // The whole cut part of the line.
+    Piece whole() const { return Piece{ax_ + dx_ * t0_, ay_ + dy_ * t0_, ax_ + dx_ * t1_, ay_ + dy_ * t1_, {}}; }
+
+private:
+    double ax_, ay_, dx_, dy_, t0_, t1_;
+    double pieces_ = 1.0, grow_ = 0.0;
+    std::int64_t count_ = 1;
+};
+
+// The known points in a tree of boxes (halved along the longer side at the
+// median), so that a line finds the points near it by the boxes it passes
+// close by, however many empty cells it crosses.
+class PointTree {
+public:
+    explicit PointTree(const std::vector<Vec3>& points) : points_(points), order_(points.size()) {
+        for (std::size_t k = 0; k < order_.size(); ++k) order_[k] = k;
+        if (!order_.empty()) split(0, order_.size());
+    }
+
+    // Every point whose box, grown by `reach`, the segment from u to v
+    // meets (every point within `reach` of it among them), in no set order.
+    template <typename Visit>
+    void near_segment(double ux, double uy, double vx, double vy, double reach, Visit&& visit) const {
+        if (nodes_.empty()) return;
+        std::vector<std::int32_t> stack{0};
+        while (!stack.empty()) {
+            const Node& node = nodes_[static_cast<std::size_t>(stack.back())];
+            stack.pop_back();
+            const Bounds& b = node.box;
+            const Bounds grown{b.lo_x - reach, b.lo_y - reach, b.hi_x + reach, b.hi_y + reach};
+            double t0 = 0.0, t1 = 1.0;
+            if (!clip_to_box(ux, uy, vx - ux, vy - uy, grown, t0, t1)) continue;
+            if (node.left >= 0) {
+                stack.push_back(node.left);
+                stack.push_back(node.right);
+                continue;
+            }
+            for (std::size_t at = node.begin; at < node.end; ++at) visit(order_[at]);
+        }
+    }
+
+private:
+    static constexpr std::size_t kLeafSize = 8;
+    struct Node {
+        Bounds box;
+        std::size_t begin = 0, end = 0;
+        std::int32_t left = -1, right = -1;
+    };
+
+    std::int32_t split(std::size_t begin, std::size_t end) {
+        const auto at = static_cast<std::int32_t>(nodes_.size());
+        nodes_.emplace_back();
+        Node node;
+        node.begin = begin;
+        node.end = end;
+        for (std::size_t k = begin; k < end; ++k) node.box.add(points_[order_[k]]);
+        const bool along_x = node.box.hi_x - node.box.lo_x >= node.box.hi_y - node.box.lo_y;
+        if (end - begin > kLeafSize) {
+            const std::size_t mid = begin + (end - begin) / 2;
+            const auto first = order_.begin();
+            std::nth_element(first + static_cast<std::ptrdiff_t>(begin), first + static_cast<std::ptrdiff_t>(mid),
+                             first + static_cast<std::ptrdiff_t>(end), [&](std::size_t a, std::size_t b) {
+                                 return along_x ? points_[a].x < points_[b].x : points_[a].y < points_[b].y;
+                             });
+            node.left = split(begin, mid);
+            node.right = split(mid, end);
+        }
+        nodes_[static_cast<std::size_t>(at)] = node;
+        return at;
+    }
+
+    const std::vector<Vec3>& points_;
+    std::vector<std::size_t> order_;
+    std::vector<Node> nodes_;
+};
+
+}  // namespace
+
+void CurveBoxes::match_long_curves(std::span<const Vec3> known, double margin, LongLineMatch match) {
     for (const Vec3& p : known)
         if (finite(p.x) && finite(p.y)) known_.push_back(p);
     std::sort(known_.begin(), known_.end(), xyz_less);
@@ -308,6 +454,8 @@ void CurveBoxes::match_long_curves(std::span<const Vec3> known, double margin) {
     Bounds bounds;
     for (const Vec3& p : known_) bounds.add(p);
     const EndPointGrid grid(known_, bounds, margin);
+    std::optional<PointTree> tree;
+    if (match == LongLineMatch::by_tree) tree.emplace(known_);
     // A segment point within the margin of a known point lies inside the
     // known points' bounds grown by the margin: only that part is cut.
     const Bounds reach{bounds.lo_x - margin, bounds.lo_y - margin, bounds.hi_x + margin, bounds.hi_y + margin};
@@ -315,6 +463,7 @@ void CurveBoxes::match_long_curves(std::span<const Vec3> known, double margin) {
         std::vector<std::int32_t>& curves = known_lines_[at];
         if (curves.empty() || curves.back() != i) curves.push_back(i);
     };
+    std::vector<std::size_t> found;
     for (const std::int32_t i : long_curves_) {
         if (const std::optional<Ring> ring = arc_ring(*entity_record(i), margin)) {
             match_ring(*ring, margin, grid, [&](std::size_t at) { take(at, i); });
@@ -323,26 +472,31 @@ void CurveBoxes::match_long_curves(std::span<const Vec3> known, double margin) {
         ObjectRef key = entity_record(i)->object;
         LineValue segment{};
         get_line(&key, &segment);
-        const double ax = segment.point.x, ay = segment.point.y;
-        const double dx = segment.direction.x, dy = segment.direction.y;
         double t0 = 0.0, t1 = 1.0;
-        if (!clip_to_box(ax, ay, dx, dy, reach, t0, t1)) continue;
-        const double length = (t1 - t0) * std::hypot(dx, dy);
-        const double pieces = std::max(1.0, std::ceil(length / grid.cell_size()));
-        const auto count = static_cast<std::int64_t>(pieces);
-        // The margin, and a little more for the rounding of the cut.
-        const double grow = margin + 1e-9 * (1.0 + std::fabs(ax) + std::fabs(ay) + std::fabs(dx) + std::fabs(dy));
-        for (std::int64_t k = 0; k < count; ++k) {
-            const double s0 = t0 + (t1 - t0) * static_cast<double>(k) / pieces;
-            const double s1 = k + 1 == count ? t1 : t0 + (t1 - t0) * static_cast<double>(k + 1) / pieces;
-            const double ux = ax + dx * s0, uy = ay + dy * s0;
-            const double vx = ax + dx * s1, vy = ay + dy * s1;
-            Bounds piece;
-            piece.add(ux, uy);
-            piece.add(vx, vy);
-            piece = Bounds{piece.lo_x - grow, piece.lo_y - grow, piece.hi_x + grow, piece.hi_y + grow};
-            grid.inside(piece, [&](std::size_t at) {
-                if (piece_distance(known_[at], ux, uy, vx, vy) <= grow) take(at, i);
+        if (!clip_to_box(segment.point.x, segment.point.y, segment.direction.x, segment.direction.y, reach, t0, t1))
+            continue;
+        const SteppedLine line(segment, t0, t1, grid.cell_size(), margin);
+        if (tree) {
+            // Every point a piece holds lies within `grow` of the whole cut
+            // part, give or take the rounding of the cut: the tree is asked
+            // with room to spare and each point found is tried on the pieces
+            // about it, in the points' order as the steps take them.
+            const SteppedLine::Piece whole = line.whole();
+            const double scale = 1.0 + std::fabs(segment.point.x) + std::fabs(segment.point.y) +
+                                 std::fabs(segment.direction.x) + std::fabs(segment.direction.y);
+            const double room = line.grow() * (1.0 + 1e-6) + 1e-6 * scale;
+            found.clear();
+            tree->near_segment(whole.ux, whole.uy, whole.vx, whole.vy, room,
+                               [&](std::size_t at) { found.push_back(at); });
+            std::sort(found.begin(), found.end());
+            for (const std::size_t at : found)
+                if (line.holds(known_[at])) take(at, i);
+            continue;
+        }
+        for (std::int64_t k = 0; k < line.count(); ++k) {
+            const SteppedLine::Piece piece = line.piece(k);
+            grid.inside(piece.box, [&](std::size_t at) {
+                if (piece_distance(known_[at], piece.ux, piece.uy, piece.vx, piece.vy) <= line.grow()) take(at, i);
             });
         }
     }

@@ -13,12 +13,18 @@
 
 namespace kv {
 
+// How the lines too long for the grid find the known points near them: the
+// points are gathered from a tree of point boxes, only those the segment
+// passes close by, or the whole segment is stepped through the point grid a
+// cell at a time. Both take the same points for the same lines.
+enum class LongLineMatch { by_tree, by_steps };
+
 class CurveBoxes {
 public:
     // The boxes of the LINE, X_LINE, RAY_LINE, ARC and CIRCLE records now in
     // the entity table, each grown by `margin` on every side; the curves too
     // long for the grid are matched to the `known` points once.
-    void build(double margin, std::span<const Vec3> known = {});
+    void build(double margin, std::span<const Vec3> known = {}, LongLineMatch match = LongLineMatch::by_tree);
 
     // The table indices (ascending) of the curves whose grown box holds one
     // of the points, together with every index the boxes cannot answer for:
@@ -36,7 +42,7 @@ private:
     };
     std::int64_t cell_key(std::int64_t cx, std::int64_t cy) const;
     std::int64_t cell_of(double v, double origin) const;
-    void match_long_curves(std::span<const Vec3> known, double margin);
+    void match_long_curves(std::span<const Vec3> known, double margin, LongLineMatch match);
     const std::vector<std::int32_t>* long_curves_near(const Vec3& p) const;
 
     std::int32_t built_count_ = 0;

@@ -9,6 +9,7 @@
 #include "constraints/features/flange.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "constraints/driver/dimension_constraints.h"
 #include "dimensions/records/equal_links.h"
 #include "foundation/host_layer/layers.h"
+#include "model/services/drawing_services.h"
 #include "tests/support/constraints/feature_drawings.h"
 #include "tests/support/constraints/walk_outcome.h"
 #include "tests/support/drawing/completion_fixture.h"
@@ -104,6 +106,67 @@ TEST_F(FlangeTest, TriplesNeedEqualLugsAndALargerHubHalfwayOnOneLine) {
         EXPECT_EQ(a, c.lug_a);
         EXPECT_EQ(b, c.lug_b);
         EXPECT_EQ(h, c.hub);
+    }
+}
+
+// The candidates come in table order, each once: a circle and an arc on one
+// cylinder give it once, lines sharing a plane give it once, and a list that
+// already holds entries keeps them first and takes none of them again.
+TEST_F(FlangeTest, CandidatesAreGatheredInTableOrderEachOnce) {
+    const Flange f = flange_at(100);
+    std::vector<kvtest::Groups> entities = outline(f);
+    entities.push_back(circle(f.hub));
+    entities.push_back(kvtest::arc("A", "0", f.hub.x, f.hub.y, f.hub.r, 0, 90));
+    entities.push_back(kvtest::line("C", "0", 60, 95, 140, 95));
+    entities.push_back(kvtest::line("D", "0", 20, 95, 50, 95));
+    for (int i = 0; i < 40; ++i) entities.push_back(circle(Circle{300.0 + 30 * i, 300, 4.0 + i % 3}));
+    load(kvtest::entities_drawing(entities));
+
+    // The walk over the table as the gathering makes it, entry by entry.
+    const auto expected = [](bool with_lines, std::vector<std::int32_t> cylinders, std::vector<std::int32_t> planes) {
+        std::vector<std::int32_t> lines;
+        const auto once = [](std::vector<std::int32_t>& list, std::int32_t serial) {
+            if (std::find(list.begin(), list.end(), serial) == list.end()) list.push_back(serial);
+        };
+        for (std::int32_t i = 1; i <= entity_count(); ++i) {
+            const EntityRecord& r = *entity_record(i);
+            ObjectRef s1, s2;
+            const bool arc = r.kind == EntityKind::ARC || r.kind == EntityKind::CIRCLE;
+            if (arc && get_defining_surfaces(r.object, &s1, &s2) == 1) {
+                if (arc_cylinder(r.object).serial >= 1) once(cylinders, arc_cylinder(r.object).serial);
+            } else if (r.kind == EntityKind::LINE && get_end_members(r.object, &s1, &s2) != 0 &&
+                       entity_linetype_class(i) == 1) {
+                for (const ObjectRef s : {s1, s2})
+                    if (s.serial != drawing_services().ucs_xy_plane().serial) once(planes, s.serial);
+                if (with_lines) once(lines, r.object.serial);
+            }
+        }
+        return std::array<std::vector<std::int32_t>, 3>{cylinders, planes, lines};
+    };
+    const auto serials = [](const CountedRefs& list) {
+        std::vector<std::int32_t> out;
+        for (std::int32_t k = 1; k <= list.count(); ++k) out.push_back(list[k].serial);
+        return out;
+    };
+    for (const bool prefilled : {false, true}) {
+        SCOPED_TRACE(prefilled ? "lists holding entries" : "empty lists");
+        CountedRefs cylinders, planes, line_list;
+        std::vector<std::int32_t> held_cylinders, held_planes;
+        if (prefilled) {
+            const ObjectRef hub = cylinder_at(f.hub);
+            cylinders.append(hub);
+            held_cylinders.push_back(hub.serial);
+            const ObjectRef side = side_of(lines().front());
+            planes.append(side);
+            held_planes.push_back(side.serial);
+        }
+        gather_feature_candidates(false, cylinders, planes, &line_list);
+        const auto want = expected(true, held_cylinders, held_planes);
+        EXPECT_EQ(serials(cylinders), want[0]);
+        EXPECT_EQ(serials(planes), want[1]);
+        EXPECT_EQ(serials(line_list), want[2]);
+        EXPECT_GE(cylinders.count(), 41);
+        EXPECT_EQ(cylinders[0].serial, 0) << "the lists count from 1";
     }
 }
 

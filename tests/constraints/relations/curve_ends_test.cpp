@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -234,6 +235,68 @@ TEST_F(CurveEnds, LongCurvesComeForTheEndsTheyPass) {
     // steeper than one in four and the larger arcs).
     const std::array<Vec3, 1> between{make_vec(500 + 150, 500 + 150, 0)};
     EXPECT_GE(boxes.near(between, entity_count()).size(), 30U);
+}
+
+// The long lines find the same known points through the tree of points as
+// by stepping through the point grid: lines through one point at many
+// angles, long lines at random slants crossing them, and known points on
+// the lines, beside them just inside and just outside the margin, and off
+// their ends.
+TEST_F(CurveEnds, LongLinesFindTheSameEndsByTreeAsByStepping) {
+    std::vector<kvtest::Groups> entities = star_with_branches();
+    std::uint64_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    std::vector<std::array<double, 4>> lines;
+    for (int i = 0; i < 300; ++i) {
+        const double a = 3.14159265358979323846 * i / 300.0;
+        lines.push_back(
+            {500 - 150 * std::cos(a), 500 - 150 * std::sin(a), 500 + 150 * std::cos(a), 500 + 150 * std::sin(a)});
+    }
+    for (int i = 0; i < 60; ++i)
+        lines.push_back({200 + 600 * next(), 200 + 600 * next(), 200 + 600 * next(), 200 + 600 * next()});
+    for (const auto& l : lines) entities.push_back(line("R", "0", l[0], l[1], l[2], l[3]));
+    load(kvtest::entities_drawing(entities));
+
+    const double margin = 0.1;
+    std::vector<Vec3> known;
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        const EntityRecord* r = entity_record(i);
+        if (r == nullptr || object_type(r->object) != ModelType::LINE) continue;
+        const LineValue l = stored_line(r->object);
+        known.push_back(l.point);
+        known.push_back(end_of(l));
+    }
+    // Beside each line: across it at a fraction of the margin, along it past
+    // its ends.
+    const double offsets[] = {0.0, 0.5, 0.999999, 1.000001, 1.00001, 1.000015, 1.00002, 1.5, -0.999999, -1.00002};
+    for (const auto& l : lines) {
+        const double dx = l[2] - l[0], dy = l[3] - l[1], length = std::hypot(dx, dy);
+        const double nx = -dy / length, ny = dx / length;
+        for (const double t : {next(), next(), -0.5 * margin / length, 1.0 + 0.5 * margin / length}) {
+            for (const double off : offsets) {
+                known.push_back(make_vec(l[0] + dx * t + nx * off * margin, l[1] + dy * t + ny * off * margin, 0));
+            }
+        }
+    }
+    CurveBoxes by_tree, by_steps;
+    by_tree.build(margin, known, LongLineMatch::by_tree);
+    by_steps.build(margin, known, LongLineMatch::by_steps);
+    std::size_t long_answers = 0;
+    for (const Vec3& p : known) {
+        const std::array<Vec3, 1> at{p};
+        const std::vector<std::int32_t> tree = by_tree.near(at, entity_count());
+        EXPECT_EQ(tree, by_steps.near(at, entity_count())) << p.x << "," << p.y;
+        long_answers += tree.size();
+    }
+    EXPECT_GT(long_answers, known.size()) << "most points lie on a curve";
+    // Two points at once, and one the build was not told of.
+    const std::array<Vec3, 2> pair{known[3], known[known.size() / 2]};
+    EXPECT_EQ(by_tree.near(pair, entity_count()), by_steps.near(pair, entity_count()));
+    const std::array<Vec3, 1> unknown{make_vec(512.25, 498.5, 0)};
+    EXPECT_EQ(by_tree.near(unknown, entity_count()), by_steps.near(unknown, entity_count()));
 }
 
 // Over the list, the walk by place makes what the walk over every entity
