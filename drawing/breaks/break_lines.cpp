@@ -15,7 +15,6 @@
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/runtime/break_gates.h"
 #include "model/entity_table.h"
-#include "model/object_registry.h"
 #include "model/objects/arc_objects.h"
 #include "model/value_tables.h"
 
@@ -28,21 +27,20 @@ constexpr SiteId kFirstArcGate = 5206;
 constexpr SiteId kSecondArcGate = 5207;
 constexpr SiteId kThirdArcGate = 5208;
 
-// The ARC objects of the loaded ARC entities, owned by one call.
+// The ARC objects of the loaded ARC entities in record order, at positions
+// 1..count, in one vector with room for every record: a block grown by one
+// reference per arc would be moved (or remapped) at every arc, which at tens
+// of thousands of arcs costs more than the search.
 class ArcList {
 public:
-    ArcList() = default;
-    ArcList(const ArcList&) = delete;
-    ArcList& operator=(const ArcList&) = delete;
-    ~ArcList() { free_ref_array(&refs_); }
-
-    void append(ObjectRef ref) { append_ref(ref, &refs_, &count_); }
-    std::int32_t count() const { return count_; }
-    ObjectRef operator[](std::int32_t position) const { return refs_[position]; }
+    // Room for `records` arcs up front (memory not written is not touched).
+    explicit ArcList(std::int32_t records = 0) { refs_.reserve(static_cast<std::size_t>(std::max(records, 0))); }
+    void append(ObjectRef ref) { refs_.push_back(ref); }
+    std::int32_t count() const { return static_cast<std::int32_t>(refs_.size()); }
+    ObjectRef operator[](std::int32_t position) const { return refs_[static_cast<std::size_t>(position - 1)]; }
 
 private:
-    ObjectRef* refs_ = nullptr;
-    std::int32_t count_ = 0;
+    std::vector<ObjectRef> refs_;
 };
 
 struct EndPoints {
@@ -90,16 +88,18 @@ bool is_break_line(ObjectRef a, ObjectRef b, ObjectRef c) {
 
 // The arcs that end at each end point, by the point's serial: the only
 // arcs that can share an end point with a given one. End points do not
-// change during the step (an arc redefined by its ends keeps them).
+// change during the step (an arc redefined by its ends keeps them), so each
+// arc's ends are read once, in list order, and kept in a compact array.
 class ArcsByEnd {
 public:
     // One sorted list of (end point serial, position) pairs rather than a
-    // list per end point: two allocations for the whole step.
-    explicit ArcsByEnd(const ArcList& arcs) {
+    // list per end point: a few allocations for the whole step.
+    explicit ArcsByEnd(const ArcList& arcs) : ends_(static_cast<std::size_t>(std::max(arcs.count(), 0)) + 1) {
         at_.reserve(2 * static_cast<std::size_t>(std::max(arcs.count(), 0)));
         for (std::int32_t position = 1; position <= arcs.count(); ++position) {
             const auto ends = both_ends(arcs[position]);
             if (!ends) continue;
+            ends_[static_cast<std::size_t>(position)] = {ends->start.serial, ends->end.serial};
             at_.emplace_back(ends->start.serial, position);
             if (ends->end.serial != ends->start.serial) at_.emplace_back(ends->end.serial, position);
         }
@@ -107,22 +107,24 @@ public:
     }
 
     // The positions after `after` whose arcs end where the arc at `after`
-    // does, in position order (a superset of those the pair test accepts).
-    std::vector<std::int32_t> sharing_after(const ArcList& arcs, std::int32_t after) const {
-        std::vector<std::int32_t> out;
-        const auto ends = both_ends(arcs[after]);
-        if (!ends) return out;
-        for (const ObjectRef p : {ends->start, ends->end}) {
-            auto it = std::upper_bound(at_.begin(), at_.end(), std::make_pair(p.serial, after));
-            for (; it != at_.end() && it->first == p.serial; ++it) out.push_back(it->second);
+    // does, in position order (a superset of those the pair test accepts),
+    // into `out`, which is emptied first.
+    void sharing_after(std::int32_t after, std::vector<std::int32_t>& out) const {
+        out.clear();
+        const std::array<std::int32_t, 2>& ends = ends_[static_cast<std::size_t>(after)];
+        if (ends[0] == 0) return;
+        for (const std::int32_t serial : ends) {
+            auto it = std::upper_bound(at_.begin(), at_.end(), std::make_pair(serial, after));
+            for (; it != at_.end() && it->first == serial; ++it) out.push_back(it->second);
         }
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
-        return out;
     }
 
 private:
     std::vector<std::pair<std::int32_t, std::int32_t>> at_;
+    // The start and end serials by position; {0, 0} for an arc without both.
+    std::vector<std::array<std::int32_t, 2>> ends_;
 };
 
 // The first triple for arc i in index order; true when one was redefined.
@@ -148,10 +150,12 @@ bool redefine_first_triple(const ArcList& arcs, std::int32_t i) {
 // As redefine_first_triple, but only the arcs that share an end with arc i
 // are tested; the positions between them pass their gates in one go, so the
 // gate counts and polls are those of the full walk.
-bool redefine_first_indexed_triple(const ArcList& arcs, const ArcsByEnd& ends, std::int32_t i) {
+// `sharing` is the caller's buffer, kept from arc to arc.
+bool redefine_first_indexed_triple(const ArcList& arcs, const ArcsByEnd& ends, std::int32_t i,
+                                   std::vector<std::int32_t>& sharing) {
     const ObjectRef a = arcs[i];
     const std::int32_t n = arcs.count();
-    const std::vector<std::int32_t> sharing = ends.sharing_after(arcs, i);
+    ends.sharing_after(i, sharing);
     std::int32_t next_j = i + 1;  // the first position whose second gate is not passed yet
     for (std::size_t sj = 0; sj < sharing.size(); ++sj) {
         const std::int32_t j = sharing[sj];
@@ -218,9 +222,9 @@ void define_arcs_by_end_points(ObjectRef a, ObjectRef b, ObjectRef c) {
 std::int32_t constrain_arcs_to_break_lines() { return constrain_arcs_to_break_lines_by(ArcWalk::Indexed); }
 
 std::int32_t constrain_arcs_to_break_lines_by(ArcWalk walk) {
-    ArcList arcs;
+    const std::int32_t records = entity_count();
+    ArcList arcs(records);
     if (check_loop_break(kRecordGate) == 0) {
-        const std::int32_t records = entity_count();
         for (std::int32_t index = 1; index <= records; ++index) {
             const EntityRecord* r = entity_record(index);
             if (r != nullptr && r->kind == EntityKind::ARC) arcs.append(r->object);
@@ -233,8 +237,10 @@ std::int32_t constrain_arcs_to_break_lines_by(ArcWalk walk) {
     const bool indexed = walk == ArcWalk::Indexed;
     const ArcList none;
     const ArcsByEnd ends(indexed ? arcs : none);
+    std::vector<std::int32_t> sharing;
     for (std::int32_t i = 1; i < arcs.count(); ++i) {
-        const bool made = indexed ? redefine_first_indexed_triple(arcs, ends, i) : redefine_first_triple(arcs, i);
+        const bool made =
+            indexed ? redefine_first_indexed_triple(arcs, ends, i, sharing) : redefine_first_triple(arcs, i);
         if (made) ++count;
         if (check_loop_break(kFirstArcGate) != 0) break;
     }

@@ -3,9 +3,12 @@
 // one of the conditions are left alone.
 #include "drawing/breaks/break_lines.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/runtime/break_gates.h"
@@ -174,6 +177,84 @@ TEST_F(BreakLines, TheIndexedWalkFindsWhatTheFullWalkFinds) {
             EXPECT_EQ(full.triples, 6 + 6 * 2) << "one triple per figure with a tail on the line, two with two";
         } else {
             EXPECT_LT(full.triples, 18) << "the break ends the walk early";
+        }
+        EXPECT_EQ(indexed.triples, full.triples);
+        EXPECT_EQ(indexed.gates, full.gates);
+        EXPECT_EQ(indexed.site, full.site);
+        EXPECT_EQ(indexed.constructions, full.constructions);
+    }
+}
+
+// Columns of points ten apart, each gap spanned by a random choice of arcs
+// (bulging right or left, some doubled), with look-alikes that share one end
+// off the line, circles about the points (no end points) and arcs whose ends
+// fall on one point, the records shuffled: figures where one arc ends up in
+// several triples, and arcs the step redefines before they are tried as the
+// first of a triple. Both walks find the same triples, make the same arcs
+// two-point arcs and pass their gates as often, a break part way included.
+TEST_F(BreakLines, ManyArcsOnSharedPointsGiveTheFullWalksTriples) {
+    const double r = kLensRadius;
+    std::uint32_t state = 12345;
+    const auto next = [&state](std::uint32_t below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+    };
+    std::vector<kvtest::Groups> entities;
+    for (int column = 0; column < 6; ++column) {
+        const double x = 40.0 * column;
+        for (int gap = 0; gap < 8; ++gap) {
+            const double y = 10.0 * gap;
+            const std::uint32_t arcs = next(4);
+            for (std::uint32_t k = 0; k < arcs; ++k) {
+                if (next(2) == 0)
+                    entities.push_back(arc("", "0", x - 5, y + 5, r, -45, 45));
+                else
+                    entities.push_back(arc("", "0", x + 5, y + 5, r, 135, 225));
+            }
+            switch (next(5)) {
+                case 0: entities.push_back(arc("", "0", x + 5, y, 5, 0, 180)); break;  // across the line at (x, y)
+                case 1: entities.push_back(kvtest::circle("", "0", x, y, 3)); break;
+                case 2: entities.push_back(arc("", "0", x, y + 2, 2, 270, 270.000001)); break;  // ends on one point
+                default: break;
+            }
+        }
+    }
+    for (std::size_t i = entities.size(); i > 1; --i)
+        std::swap(entities[i - 1], entities[next(static_cast<std::uint32_t>(i))]);
+
+    struct Outcome {
+        std::int32_t triples = 0, gates = 0, site = 0;
+        std::vector<std::int32_t> constructions;
+    };
+    kvtest::TempDir root("break_lines_many_root");
+    host::set_root(root.path());
+    const auto run = [&](ArcWalk walk, std::int32_t break_at_poll) {
+        Outcome o;
+        load_case_with(entities, [&] {
+            reset_break_gates();
+            reset_user_break();
+            set_breaks_allowed(1);
+            std::int32_t polls = 0;
+            set_break_query({[&polls, break_at_poll] { return ++polls == break_at_poll ? 1 : 0; }, [] { return 0; }});
+            o.triples = constrain_arcs_to_break_lines_by(walk);
+            o.gates = loop_gate_count();
+            o.site = last_loop_site();
+            set_break_query({});
+            reset_user_break();
+            set_breaks_allowed(0);
+        });
+        for (const std::int32_t i : indices_)
+            if (record(i).kind == EntityKind::ARC) o.constructions.push_back(object_construction(record(i).object));
+        return o;
+    };
+    for (const std::int32_t break_at_poll : {0, 2, 7}) {
+        SCOPED_TRACE(break_at_poll);
+        const Outcome full = run(ArcWalk::Full, break_at_poll);
+        const Outcome indexed = run(ArcWalk::Indexed, break_at_poll);
+        if (break_at_poll == 0) {
+            EXPECT_GT(full.triples, 10) << "the drawing holds many break lines";
+            EXPECT_GT(std::count(full.constructions.begin(), full.constructions.end(), ARC_SIX_PARENTS), 10)
+                << "and many arcs that are none";
         }
         EXPECT_EQ(indexed.triples, full.triples);
         EXPECT_EQ(indexed.gates, full.gates);
