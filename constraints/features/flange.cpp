@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "constraints/attach/point_attachment.h"
@@ -15,6 +14,7 @@
 #include "constraints/relations/centre_plane.h"
 #include "constraints/relations/gated_positions.h"
 #include "constraints/relations/plane_distance_index.h"
+#include "constraints/relations/unique_refs.h"
 #include "constraints/tangency/plane_tangent.h"
 #include "dimensions/records/equal_links.h"
 #include "drawing/complete/geometry_completion.h"
@@ -541,60 +541,10 @@ std::int32_t FlangeSearch::next(std::int32_t start, std::int32_t* lug_a, std::in
 
 }  // namespace
 
-namespace {
-
-// References gathered for a counted list, each serial once, and handed to
-// the list in one allocation when the gathering ends: a list grown by one
-// entry at a time is reallocated per entry, which for long lists costs far
-// more than the gathering.
-class GatheredRefs {
-public:
-    explicit GatheredRefs(CountedRefs& list) : list_(list) {
-        for (std::int32_t k = 1; k <= list_.count(); ++k) seen_.insert(list_[k].serial);
-    }
-    GatheredRefs(const GatheredRefs&) = delete;
-    GatheredRefs& operator=(const GatheredRefs&) = delete;
-    ~GatheredRefs() { flush(); }
-
-    void append(ObjectRef ref) {
-        if (seen_.insert(ref.serial).second) added_.push_back(ref);
-    }
-    // The surface once, unless it is the UCS XY plane of the load.
-    void append_unless_ucs(ObjectRef surface) {
-        if (surface.serial == drawing_services().ucs_xy_plane().serial) return;
-        append(surface);
-    }
-
-private:
-    // The entries appended as the list's own append would append them, at
-    // the same allocation sites.
-    void flush() {
-        if (added_.empty()) return;
-        ObjectRef** array = list_.refs();
-        const std::int32_t before = list_.count();
-        const std::int32_t n = before + static_cast<std::int32_t>(added_.size());
-        const std::size_t bytes = (static_cast<std::size_t>(n) + 1) * sizeof(ObjectRef);
-        auto* block =
-            static_cast<ObjectRef*>(*array != nullptr ? mem_realloc(4020, *array, bytes) : mem_alloc(2039, bytes));
-        if (block == nullptr) return;
-        if (*array == nullptr) block[0] = ObjectRef{};
-        std::copy(added_.begin(), added_.end(), block + before + 1);
-        *array = block;
-        *list_.counter() = n;
-        added_.clear();
-    }
-
-    CountedRefs& list_;
-    std::unordered_set<std::int32_t> seen_;
-    std::vector<ObjectRef> added_;
-};
-
-}  // namespace
-
 void gather_feature_candidates(bool unmarked_only, CountedRefs& cylinders, CountedRefs& planes, CountedRefs* lines) {
-    GatheredRefs unique_cylinders(cylinders), unique_planes(planes);
-    std::optional<GatheredRefs> unique_lines;
-    if (lines != nullptr) unique_lines.emplace(*lines);
+    UniqueRefs unique_cylinders(cylinders, UniqueRefs::Hand::AtEnd), unique_planes(planes, UniqueRefs::Hand::AtEnd);
+    std::optional<UniqueRefs> unique_lines;
+    if (lines != nullptr) unique_lines.emplace(*lines, UniqueRefs::Hand::AtEnd);
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
         ObjectRef s1, s2;

@@ -1,9 +1,14 @@
 // Appends to a counted list that keep each reference once, knowing the
-// serials already listed instead of searching the list per append.
+// serials already listed instead of searching the list per append. The
+// entries reach the list one by one as they are appended, or, for a long
+// gathering, all together in one allocation when the gathering ends: a list
+// grown by one entry at a time is reallocated per entry, which for long
+// lists costs far more than the gathering.
 #pragma once
 
 #include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 #include "constraints/curves/counted_refs.h"
 #include "model/object_ref.h"
@@ -13,13 +18,22 @@ namespace kv {
 
 class UniqueRefs {
 public:
-    explicit UniqueRefs(CountedRefs& list) : list_(list) {
+    enum class Hand { EachAppend, AtEnd };
+
+    explicit UniqueRefs(CountedRefs& list, Hand hand = Hand::EachAppend) : list_(list), hand_(hand) {
         for (std::int32_t k = 1; k <= list_.count(); ++k) seen_.insert(list_[k].serial);
     }
+    UniqueRefs(const UniqueRefs&) = delete;
+    UniqueRefs& operator=(const UniqueRefs&) = delete;
+    ~UniqueRefs() { flush(); }
 
     // As CountedRefs::append_unique.
     void append(ObjectRef ref) {
-        if (seen_.insert(ref.serial).second) list_.append(ref);
+        if (!seen_.insert(ref.serial).second) return;
+        if (hand_ == Hand::EachAppend)
+            list_.append(ref);
+        else
+            added_.push_back(ref);
     }
 
     // As append_plane_unless_ucs: the surface once, unless it is the UCS XY
@@ -29,9 +43,15 @@ public:
         append(surface);
     }
 
+    // Hands the entries gathered so far to the list, at the allocation sites
+    // of the list's own append; nothing when memory is refused.
+    void flush();
+
 private:
     CountedRefs& list_;
+    Hand hand_;
     std::unordered_set<std::int32_t> seen_;
+    std::vector<ObjectRef> added_;
 };
 
 }  // namespace kv

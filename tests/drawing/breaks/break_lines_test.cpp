@@ -58,6 +58,39 @@ protected:
         arcs_read_.clear();
         load(kvtest::entities_drawing(entities), step);
     }
+
+    // What a walk of the step leaves: its triples, how often it passed its
+    // gates and where it passed the last, and each arc's construction. The
+    // user breaks at the given poll of the break query (0: never).
+    struct Outcome {
+        std::int32_t triples = 0, gates = 0, site = 0;
+        std::vector<std::int32_t> constructions;
+    };
+    Outcome walk(const std::vector<kvtest::Groups>& entities, ArcWalk how, std::int32_t break_at_poll) {
+        Outcome o;
+        load_case_with(entities, [&] {
+            reset_break_gates();
+            reset_user_break();
+            set_breaks_allowed(1);
+            std::int32_t polls = 0;
+            set_break_query({[&polls, break_at_poll] { return ++polls == break_at_poll ? 1 : 0; }, [] { return 0; }});
+            o.triples = constrain_arcs_to_break_lines_by(how);
+            o.gates = loop_gate_count();
+            o.site = last_loop_site();
+            set_break_query({});
+            reset_user_break();
+            set_breaks_allowed(0);
+        });
+        for (const std::int32_t i : indices_)
+            if (record(i).kind == EntityKind::ARC) o.constructions.push_back(object_construction(record(i).object));
+        return o;
+    }
+    static void expect_same(const Outcome& indexed, const Outcome& full) {
+        EXPECT_EQ(indexed.triples, full.triples);
+        EXPECT_EQ(indexed.gates, full.gates);
+        EXPECT_EQ(indexed.site, full.site);
+        EXPECT_EQ(indexed.constructions, full.constructions);
+    }
 };
 
 TEST_F(BreakLines, OnlyALensWithACollinearThirdArcIsABreakLine) {
@@ -143,45 +176,18 @@ TEST_F(BreakLines, TheIndexedWalkFindsWhatTheFullWalkFinds) {
     // the list.
     std::vector<kvtest::Groups> entities = tails;
     entities.insert(entities.end(), lenses.begin(), lenses.end());
-
-    struct Outcome {
-        std::int32_t triples = 0, gates = 0, site = 0;
-        std::vector<std::int32_t> constructions;
-    };
     kvtest::TempDir root("break_lines_root");
     host::set_root(root.path());
-    const auto run = [&](ArcWalk walk, std::int32_t break_at_poll) {
-        Outcome o;
-        load_case_with(entities, [&] {
-            reset_break_gates();
-            reset_user_break();
-            set_breaks_allowed(1);
-            std::int32_t polls = 0;
-            set_break_query({[&polls, break_at_poll] { return ++polls == break_at_poll ? 1 : 0; }, [] { return 0; }});
-            o.triples = constrain_arcs_to_break_lines_by(walk);
-            o.gates = loop_gate_count();
-            o.site = last_loop_site();
-            set_break_query({});
-            reset_user_break();
-            set_breaks_allowed(0);
-        });
-        for (const std::int32_t i : indices_)
-            if (record(i).kind == EntityKind::ARC) o.constructions.push_back(object_construction(record(i).object));
-        return o;
-    };
     for (const std::int32_t break_at_poll : {0, 3, 9}) {
         SCOPED_TRACE(break_at_poll);
-        const Outcome full = run(ArcWalk::Full, break_at_poll);
-        const Outcome indexed = run(ArcWalk::Indexed, break_at_poll);
+        const Outcome full = walk(entities, ArcWalk::Full, break_at_poll);
+        const Outcome indexed = walk(entities, ArcWalk::Indexed, break_at_poll);
         if (break_at_poll == 0) {
             EXPECT_EQ(full.triples, 6 + 6 * 2) << "one triple per figure with a tail on the line, two with two";
         } else {
             EXPECT_LT(full.triples, 18) << "the break ends the walk early";
         }
-        EXPECT_EQ(indexed.triples, full.triples);
-        EXPECT_EQ(indexed.gates, full.gates);
-        EXPECT_EQ(indexed.site, full.site);
-        EXPECT_EQ(indexed.constructions, full.constructions);
+        expect_same(indexed, full);
     }
 }
 
@@ -221,45 +227,18 @@ TEST_F(BreakLines, ManyArcsOnSharedPointsGiveTheFullWalksTriples) {
     }
     for (std::size_t i = entities.size(); i > 1; --i)
         std::swap(entities[i - 1], entities[next(static_cast<std::uint32_t>(i))]);
-
-    struct Outcome {
-        std::int32_t triples = 0, gates = 0, site = 0;
-        std::vector<std::int32_t> constructions;
-    };
     kvtest::TempDir root("break_lines_many_root");
     host::set_root(root.path());
-    const auto run = [&](ArcWalk walk, std::int32_t break_at_poll) {
-        Outcome o;
-        load_case_with(entities, [&] {
-            reset_break_gates();
-            reset_user_break();
-            set_breaks_allowed(1);
-            std::int32_t polls = 0;
-            set_break_query({[&polls, break_at_poll] { return ++polls == break_at_poll ? 1 : 0; }, [] { return 0; }});
-            o.triples = constrain_arcs_to_break_lines_by(walk);
-            o.gates = loop_gate_count();
-            o.site = last_loop_site();
-            set_break_query({});
-            reset_user_break();
-            set_breaks_allowed(0);
-        });
-        for (const std::int32_t i : indices_)
-            if (record(i).kind == EntityKind::ARC) o.constructions.push_back(object_construction(record(i).object));
-        return o;
-    };
     for (const std::int32_t break_at_poll : {0, 2, 7}) {
         SCOPED_TRACE(break_at_poll);
-        const Outcome full = run(ArcWalk::Full, break_at_poll);
-        const Outcome indexed = run(ArcWalk::Indexed, break_at_poll);
+        const Outcome full = walk(entities, ArcWalk::Full, break_at_poll);
+        const Outcome indexed = walk(entities, ArcWalk::Indexed, break_at_poll);
         if (break_at_poll == 0) {
             EXPECT_GT(full.triples, 10) << "the drawing holds many break lines";
             EXPECT_GT(std::count(full.constructions.begin(), full.constructions.end(), ARC_SIX_PARENTS), 10)
                 << "and many arcs that are none";
         }
-        EXPECT_EQ(indexed.triples, full.triples);
-        EXPECT_EQ(indexed.gates, full.gates);
-        EXPECT_EQ(indexed.site, full.site);
-        EXPECT_EQ(indexed.constructions, full.constructions);
+        expect_same(indexed, full);
     }
 }
 
