@@ -43,13 +43,6 @@ bool segment_meets_box(Vec3 a, Vec3 d, Vec3 lo, Vec3 hi, double g) {
     return true;
 }
 
-double segment_distance(Vec3 p, Vec3 a, Vec3 d) {
-    const double dd = vec_dot(d, d);
-    double t = dd > 0.0 ? vec_dot(vec_sub(p, a), d) / dd : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return vec_length(vec_sub(p, vec_add(a, vec_scale(d, t))));
-}
-
 struct PositionKey {
     std::uint64_t x, y, z;
     bool operator==(const PositionKey&) const = default;

@@ -12,13 +12,6 @@ namespace {
 // No cell edge is larger than this many doublings of the first.
 constexpr int kMostLevels = 2100;
 
-double segment_distance(Vec3 p, Vec3 a, Vec3 d) {
-    const double dd = vec_dot(d, d);
-    double t = dd > 0.0 ? vec_dot(vec_sub(p, a), d) / dd : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return vec_length(vec_sub(p, vec_add(a, vec_scale(d, t))));
-}
-
 void drop(std::vector<std::int32_t>& list, std::int32_t index) {
     const auto at = std::find(list.begin(), list.end(), index);
     if (at == list.end()) return;
@@ -27,6 +20,13 @@ void drop(std::vector<std::int32_t>& list, std::int32_t index) {
 }
 
 }  // namespace
+
+double segment_distance(Vec3 p, Vec3 a, Vec3 d) {
+    const double dd = vec_dot(d, d);
+    double t = dd > 0.0 ? vec_dot(vec_sub(p, a), d) / dd : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return vec_length(vec_sub(p, vec_add(a, vec_scale(d, t))));
+}
 
 SegmentLevels::SegmentLevels(double edge, double reach)
     : edge_(std::isfinite(edge) && edge > 0.0 ? edge : 1.0), reach_(reach) {}

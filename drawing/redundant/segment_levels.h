@@ -14,6 +14,9 @@
 
 namespace kv {
 
+// The distance from p to the segment a..a+d.
+double segment_distance(Vec3 p, Vec3 a, Vec3 d);
+
 class SegmentLevels {
 public:
     // Cells of `edge` on the first level; boxes grown by `reach`.
