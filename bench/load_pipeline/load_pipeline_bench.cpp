@@ -27,8 +27,11 @@
 // which leaves the host's selection sets and the kind sort out of the time;
 // that reading keeps the record of an entity a pass refuses, so each line
 // leaves three records.
-// Usage: bench_load_pipeline [--direct] [--dimensioned] [--layout NAME] [n ...]
-//        (default 1000 10000 100000)
+// With --repeat K every size is loaded K times and each step keeps its
+// fastest time (by default only the small sizes are repeated), so that a
+// comparison of sizes is not skewed by a slow moment of the machine.
+// Usage: bench_load_pipeline [--direct] [--dimensioned] [--layout NAME]
+//                            [--repeat K] [n ...]   (default 1000 10000 100000)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -361,8 +364,11 @@ int main(int argc, char** argv) {
     bool direct = false;
     const Layout* layout = &kLayouts[0];
     std::vector<int> sizes;
+    int repeat = 0;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--direct") == 0) {
+        if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
+            repeat = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--direct") == 0) {
             direct = true;
         } else if (std::strcmp(argv[i], "--dimensioned") == 0) {
             layout = &kLayouts[1];
@@ -385,11 +391,12 @@ int main(int argc, char** argv) {
     const bool dimensioned = layout->per_feature;
     std::printf("layout %s\n", layout->name);
 
-    // Small sizes are loaded a few times and each step keeps its fastest
-    // time, which takes out most of the noise of a cold start.
+    // Small sizes are loaded a few times (every size with --repeat) and each
+    // step keeps its fastest time, which takes out most of the noise of a
+    // cold start.
     std::vector<Run> runs;
     for (const int n : sizes) {
-        const int repeats = n <= 1000 ? 5 : (n <= 10000 ? 3 : 1);
+        const int repeats = repeat > 0 ? repeat : (n <= 1000 ? 5 : (n <= 10000 ? 3 : 1));
         Run best = load_once(n, direct, *layout);
         for (int k = 1; k < repeats; ++k) {
             const Run again = load_once(n, direct, *layout);
