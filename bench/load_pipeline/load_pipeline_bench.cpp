@@ -27,9 +27,11 @@
 // which leaves the host's selection sets and the kind sort out of the time;
 // that reading keeps the record of an entity a pass refuses, so each line
 // leaves three records.
-// With --repeat K every size is loaded K times and each step keeps its
-// fastest time (by default only the small sizes are repeated), so that a
-// comparison of sizes is not skewed by a slow moment of the machine.
+// Every size is loaded the same number of times (--repeat K, two by
+// default) and each step keeps its fastest time. The first load of a
+// process also pays for the first touch of its memory, which a later load
+// reuses: timing the small sizes warm and the large ones cold would make
+// the growth look steeper than it is. --repeat 1 times each size cold.
 // Usage: bench_load_pipeline [--direct] [--dimensioned] [--layout NAME]
 //                            [--repeat K] [n ...]   (default 1000 10000 100000)
 #include <algorithm>
@@ -364,7 +366,7 @@ int main(int argc, char** argv) {
     bool direct = false;
     const Layout* layout = &kLayouts[0];
     std::vector<int> sizes;
-    int repeat = 0;
+    int repeat = 2;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
             repeat = std::max(1, std::atoi(argv[++i]));
@@ -391,14 +393,11 @@ int main(int argc, char** argv) {
     const bool dimensioned = layout->per_feature;
     std::printf("layout %s\n", layout->name);
 
-    // Small sizes are loaded a few times (every size with --repeat) and each
-    // step keeps its fastest time, which takes out most of the noise of a
-    // cold start.
+    // Each size is loaded `repeat` times and each step keeps its fastest time.
     std::vector<Run> runs;
     for (const int n : sizes) {
-        const int repeats = repeat > 0 ? repeat : (n <= 1000 ? 5 : (n <= 10000 ? 3 : 1));
         Run best = load_once(n, direct, *layout);
-        for (int k = 1; k < repeats; ++k) {
+        for (int k = 1; k < repeat; ++k) {
             const Run again = load_once(n, direct, *layout);
             best.ms = std::min(best.ms, again.ms);
             for (std::size_t s = 0; s < best.steps.size() && s < again.steps.size(); ++s)
