@@ -16,6 +16,11 @@
 
 namespace kv {
 
+// Appends the entries to the list in one allocation, at the allocation sites
+// of the list's own append; false (and nothing appended) when memory is
+// refused.
+bool append_all(CountedRefs& list, const std::vector<ObjectRef>& entries);
+
 class UniqueRefs {
 public:
     enum class Hand { EachAppend, AtEnd };
