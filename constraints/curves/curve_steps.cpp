@@ -2,13 +2,14 @@
 
 #include <cmath>
 #include <optional>
-#include <unordered_set>
+#include <vector>
 
 #include "constraints/contact/curve_contact.h"
 #include "constraints/curves/arc_tangent_search.h"
 #include "constraints/relations/centre_plane.h"
 #include "constraints/relations/non_tangent.h"
 #include "constraints/relations/plane_offsets.h"
+#include "constraints/relations/unique_refs.h"
 #include "constraints/tangency/arc_tangent_plane.h"
 #include "constraints/tangency/plane_tangent.h"
 #include "drawing/complete/geometry_completion.h"
@@ -205,67 +206,49 @@ std::int32_t constrain_tangent_planes_to_arcs(const CurveList& curves, std::int3
     return pairs;
 }
 
-namespace {
-
-// A list that takes each serial once: the serials it holds kept aside, so
-// that a long list is not searched per entry.
-class OnceList {
-public:
-    explicit OnceList(CountedRefs& list) : list_(list) {}
-    void add(ObjectRef ref) {
-        if (held_.contains(ref.serial)) return;
-        const std::int32_t before = list_.count();
-        list_.append(ref);
-        if (list_.count() != before) held_.insert(ref.serial);
-    }
-    // Any plane but the UCS XY plane.
-    void add_plane(ObjectRef surface) {
-        if (surface.serial != drawing_services().ucs_xy_plane().serial) add(surface);
-    }
-
-private:
-    CountedRefs& list_;
-    std::unordered_set<std::int32_t> held_;
-};
-
-}  // namespace
-
 void gather_centre_plane_lists(CentrePlaneLists& lists) {
     lists = CentrePlaneLists{};
-    OnceList centre_planes(lists.centre_planes);
-    OnceList outline_lines(lists.outline_lines);
-    OnceList outline_planes(lists.outline_planes);
-    for (std::int32_t i = 1; i <= entity_count(); ++i) {
-        const EntityRecord& r = *entity_record(i);
-        ObjectRef e1, e2;
-        if (is_linear_dimension(r)) {
-            lists.dimensions.push_back(i);
-        } else if (is_arc_kind(r.kind) && has_defining_surfaces(r.object)) {
-            lists.arcs.push_back(i);
-        } else if (is_line_kind(r.kind) && get_end_members(r.object, &e1, &e2) == 1) {
-            if (entity_linetype_class(i) == kCentreLinetype) {
-                lists.centre_lines.append(r.object);
-                centre_planes.add_plane(e1);
-                centre_planes.add_plane(e2);
-            } else {
-                outline_lines.add(r.object);
-                outline_planes.add_plane(e1);
-                outline_planes.add_plane(e2);
+    // The lists grow with the drawing: their entries are handed over in one
+    // allocation each when the walk ends (or breaks off), not one at a time.
+    std::vector<ObjectRef> centre_lines;
+    {
+        using Hand = UniqueRefs::Hand;
+        UniqueRefs centre_planes(lists.centre_planes, Hand::AtEnd);
+        UniqueRefs outline_lines(lists.outline_lines, Hand::AtEnd);
+        UniqueRefs outline_planes(lists.outline_planes, Hand::AtEnd);
+        for (std::int32_t i = 1; i <= entity_count(); ++i) {
+            const EntityRecord& r = *entity_record(i);
+            ObjectRef e1, e2;
+            if (is_linear_dimension(r)) {
+                lists.dimensions.push_back(i);
+            } else if (is_arc_kind(r.kind) && has_defining_surfaces(r.object)) {
+                lists.arcs.push_back(i);
+            } else if (is_line_kind(r.kind) && get_end_members(r.object, &e1, &e2) == 1) {
+                if (entity_linetype_class(i) == kCentreLinetype) {
+                    centre_lines.push_back(r.object);
+                    centre_planes.append_unless_ucs(e1);
+                    centre_planes.append_unless_ucs(e2);
+                } else {
+                    outline_lines.append(r.object);
+                    outline_planes.append_unless_ucs(e1);
+                    outline_planes.append_unless_ucs(e2);
+                }
+            } else if (r.kind == EntityKind::CENTRE_MARK) {
+                ObjectRef centre;
+                if (object_type(r.object) == ModelType::POINT) centre = r.object;
+                if (object_type(r.object) == ModelType::CYLINDER) centre = cylinder_centre_point(r.object);
+                if (object_type(centre) == ModelType::POINT) {
+                    add_planes_to_point(centre);
+                    ObjectRef s[3];
+                    point_surfaces(centre, &s[0], &s[1], &s[2]);
+                    for (const ObjectRef surface : s)
+                        if (object_type(surface) == ModelType::PLANE) centre_planes.append_unless_ucs(surface);
+                }
             }
-        } else if (r.kind == EntityKind::CENTRE_MARK) {
-            ObjectRef centre;
-            if (object_type(r.object) == ModelType::POINT) centre = r.object;
-            if (object_type(r.object) == ModelType::CYLINDER) centre = cylinder_centre_point(r.object);
-            if (object_type(centre) == ModelType::POINT) {
-                add_planes_to_point(centre);
-                ObjectRef s[3];
-                point_surfaces(centre, &s[0], &s[1], &s[2]);
-                for (const ObjectRef surface : s)
-                    if (object_type(surface) == ModelType::PLANE) centre_planes.add_plane(surface);
-            }
+            if (stop(kGatherGate)) break;
         }
-        if (stop(kGatherGate)) break;
     }
+    append_all(lists.centre_lines, centre_lines);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -29,7 +30,9 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Entries by list position with a value each: how many of the positions in
 // a span hold a value in a band, from sorted runs of the values over a
-// segment tree of the positions.
+// segment tree of the positions. The runs lie one after another in one
+// array (node k's from start_[k] to start_[k + 1]), so that a counter costs
+// a few allocations however many entries it holds.
 class BandCounter {
 public:
     BandCounter() = default;
@@ -39,13 +42,18 @@ public:
         leaves_ = entries.size();
         positions_.reserve(leaves_);
         for (const auto& [position, value] : entries) positions_.push_back(position);
-        runs_.resize(2 * leaves_);
-        for (std::size_t k = 0; k < leaves_; ++k) runs_[leaves_ + k] = {entries[k].second};
+        // Node k (1 <= k < 2 * leaves) holds the values of its two children,
+        // a leaf (k >= leaves) the value of entry k - leaves. The children of
+        // a node come after it, so the sizes are summed from the last node.
+        std::vector<std::size_t> size(2 * leaves_, 1);
+        for (std::size_t k = leaves_ - 1; k >= 1 && leaves_ > 1; --k) size[k] = size[2 * k] + size[2 * k + 1];
+        start_.assign(2 * leaves_ + 1, 0);
+        for (std::size_t k = 1; k < 2 * leaves_; ++k) start_[k + 1] = start_[k] + size[k];
+        values_.resize(start_[2 * leaves_]);
+        for (std::size_t k = 0; k < leaves_; ++k) values_[start_[leaves_ + k]] = entries[k].second;
         for (std::size_t k = leaves_ - 1; k >= 1 && leaves_ > 1; --k) {
-            const auto& a = runs_[2 * k];
-            const auto& b = runs_[2 * k + 1];
-            runs_[k].resize(a.size() + b.size());
-            std::merge(a.begin(), a.end(), b.begin(), b.end(), runs_[k].begin());
+            const auto a = run(2 * k), b = run(2 * k + 1);
+            std::merge(a.first, a.second, b.first, b.second, values_.begin() + static_cast<std::ptrdiff_t>(start_[k]));
         }
     }
 
@@ -58,20 +66,28 @@ public:
         if (l >= r) return 0;
         if (lo == -kInfinity && hi == kInfinity) return static_cast<std::int64_t>(r - l);
         std::int64_t n = 0;
-        const auto in_band = [&](const std::vector<double>& run) {
-            return std::upper_bound(run.begin(), run.end(), hi) - std::lower_bound(run.begin(), run.end(), lo);
+        const auto in_band = [&](std::size_t k) {
+            const auto [begin, end] = run(k);
+            return std::upper_bound(begin, end, hi) - std::lower_bound(begin, end, lo);
         };
         for (l += leaves_, r += leaves_; l < r; l >>= 1, r >>= 1) {
-            if ((l & 1) != 0) n += in_band(runs_[l++]);
-            if ((r & 1) != 0) n += in_band(runs_[--r]);
+            if ((l & 1) != 0) n += in_band(l++);
+            if ((r & 1) != 0) n += in_band(--r);
         }
         return n;
     }
 
 private:
+    using Run = std::pair<std::vector<double>::const_iterator, std::vector<double>::const_iterator>;
+    Run run(std::size_t k) const {
+        return {values_.begin() + static_cast<std::ptrdiff_t>(start_[k]),
+                values_.begin() + static_cast<std::ptrdiff_t>(start_[k + 1])};
+    }
+
     std::size_t leaves_ = 0;
     std::vector<std::int32_t> positions_;
-    std::vector<std::vector<double>> runs_;
+    std::vector<std::size_t> start_;
+    std::vector<double> values_;
 };
 
 using Fine = CentreCell;
@@ -95,10 +111,12 @@ struct PulleyPairs::State {
     std::vector<std::int32_t> cluster_of;
     std::vector<double> sorted_radii;
     BandCounter all;
+    // Clusters of up to this many members are counted member by member.
+    static constexpr std::size_t kFewMembers = 16;
     struct Cluster {
         Fine cell{};
         std::vector<std::pair<std::int32_t, double>> members;  // position, radius; by position
-        BandCounter counter;
+        BandCounter counter;                                   // only past kFewMembers
     };
     std::vector<Cluster> clusters;
     std::unordered_map<Cell, std::vector<std::int32_t>, CellHash> grid;  // clusters by centre
@@ -173,7 +191,8 @@ bool PulleyPairs::State::build(std::int32_t n, const ObjectRef* cylinders, std::
     }
     parallel = directions_parallel(axis, axis, geometry_tolerances().angle_sine) == 1;
     all = BandCounter(entries);
-    for (Cluster& c : clusters) c.counter = BandCounter(c.members);
+    for (Cluster& c : clusters)
+        if (c.members.size() > kFewMembers) c.counter = BandCounter(c.members);
     sorted_radii = radius;
     sorted_radii.erase(sorted_radii.begin());
     std::sort(sorted_radii.begin(), sorted_radii.end());
@@ -258,6 +277,13 @@ std::int64_t PulleyPairs::pairing(std::int32_t i, std::int32_t first, std::int32
     const auto apart = [&](const BandCounter& c) {
         return c.count(first, last, -kInfinity, kInfinity) - c.count(first, last, lo, hi);
     };
+    const auto apart_in = [&](const State::Cluster& c) -> std::int64_t {
+        if (c.members.size() > State::kFewMembers) return apart(c.counter);
+        std::int64_t k = 0;
+        for (const auto& [position, r] : c.members)
+            if (position >= first && position <= last && !(lo <= r && r <= hi)) ++k;
+        return k;
+    };
     std::int64_t n = apart(s.all);
     // The cylinders about a centre within the tolerance of this one's: all
     // of a cluster next to this one's, one by one in the clusters further
@@ -275,7 +301,7 @@ std::int64_t PulleyPairs::pairing(std::int32_t i, std::int32_t first, std::int32
             for (const std::int32_t c : found->second) {
                 const State::Cluster& cluster = s.clusters[c];
                 if (cluster.cell.next_to(own)) {
-                    n -= apart(cluster.counter);
+                    n -= apart_in(cluster);
                     continue;
                 }
                 const auto& m = cluster.members;

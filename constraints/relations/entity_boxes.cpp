@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "model/entity_table.h"
 
@@ -63,25 +62,39 @@ void EntityBoxes::build(const BoxOf& box_of, double margin) {
     origin_y_ = lo_y;
     columns_ = static_cast<std::int64_t>(std::floor(w / cell_)) + 1;
     rows_ = static_cast<std::int64_t>(std::floor(h / cell_)) + 1;
-    std::vector<std::pair<std::int64_t, std::int32_t>> keyed;
+    // The cells of each box are counted, then filled: the records go in
+    // ascending table order, so each cell lists its records ascending.
+    struct Span {
+        std::int64_t x0, x1, y0, y1;
+    };
+    const auto span_of = [&](const XYBox& b) {
+        return Span{cell_of(b.lo_x, origin_x_, columns_), cell_of(b.hi_x, origin_x_, columns_),
+                    cell_of(b.lo_y, origin_y_, rows_), cell_of(b.hi_y, origin_y_, rows_)};
+    };
+    cell_start_.assign(static_cast<std::size_t>(columns_ * rows_) + 1, 0);
+    std::vector<std::int32_t> gridded;
+    gridded.reserve(boxed.size());
     for (const std::int32_t i : boxed) {
-        const XYBox& b = boxes_[static_cast<std::size_t>(i)];
-        const std::int64_t x0 = cell_of(b.lo_x, origin_x_, columns_), x1 = cell_of(b.hi_x, origin_x_, columns_);
-        const std::int64_t y0 = cell_of(b.lo_y, origin_y_, rows_), y1 = cell_of(b.hi_y, origin_y_, rows_);
-        if ((x1 - x0 + 1) * (y1 - y0 + 1) > kWidestBox) {
+        const Span c = span_of(boxes_[static_cast<std::size_t>(i)]);
+        if ((c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1) > kWidestBox) {
             wide_.push_back(i);
             continue;
         }
-        for (std::int64_t cy = y0; cy <= y1; ++cy)
-            for (std::int64_t cx = x0; cx <= x1; ++cx) keyed.emplace_back(cy * columns_ + cx, i);
+        gridded.push_back(i);
+        for (std::int64_t cy = c.y0; cy <= c.y1; ++cy)
+            for (std::int64_t cx = c.x0; cx <= c.x1; ++cx)
+                ++cell_start_[static_cast<std::size_t>(cy * columns_ + cx) + 1];
     }
-    std::sort(keyed.begin(), keyed.end());
     std::sort(wide_.begin(), wide_.end());
-    cell_start_.assign(static_cast<std::size_t>(columns_ * rows_) + 1, 0);
-    for (const auto& entry : keyed) ++cell_start_[static_cast<std::size_t>(entry.first) + 1];
     for (std::size_t k = 1; k < cell_start_.size(); ++k) cell_start_[k] += cell_start_[k - 1];
-    cell_items_.reserve(keyed.size());
-    for (const auto& entry : keyed) cell_items_.push_back(entry.second);
+    cell_items_.resize(static_cast<std::size_t>(cell_start_.back()));
+    std::vector<std::int32_t> next(cell_start_.begin(), cell_start_.end() - 1);
+    for (const std::int32_t i : gridded) {
+        const Span c = span_of(boxes_[static_cast<std::size_t>(i)]);
+        for (std::int64_t cy = c.y0; cy <= c.y1; ++cy)
+            for (std::int64_t cx = c.x0; cx <= c.x1; ++cx)
+                cell_items_[static_cast<std::size_t>(next[static_cast<std::size_t>(cy * columns_ + cx)]++)] = i;
+    }
 }
 
 std::vector<std::int32_t> EntityBoxes::meeting(const XYBox& box, std::int32_t last_index) const {

@@ -7,21 +7,27 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_set>
+#include <functional>
 #include <vector>
 
 #include "constraints/curves/counted_refs.h"
+#include "foundation/geometry/flat_cell_map.h"
 #include "model/object_ref.h"
 #include "model/services/drawing_services.h"
 
 namespace kv {
+
+// Appends the entries to the list in one allocation, at the allocation sites
+// of the list's own append; false (and nothing appended) when memory is
+// refused.
+bool append_all(CountedRefs& list, const std::vector<ObjectRef>& entries);
 
 class UniqueRefs {
 public:
     enum class Hand { EachAppend, AtEnd };
 
     explicit UniqueRefs(CountedRefs& list, Hand hand = Hand::EachAppend) : list_(list), hand_(hand) {
-        for (std::int32_t k = 1; k <= list_.count(); ++k) seen_.insert(list_[k].serial);
+        for (std::int32_t k = 1; k <= list_.count(); ++k) seen_.try_emplace(list_[k].serial, true);
     }
     UniqueRefs(const UniqueRefs&) = delete;
     UniqueRefs& operator=(const UniqueRefs&) = delete;
@@ -29,7 +35,7 @@ public:
 
     // As CountedRefs::append_unique.
     void append(ObjectRef ref) {
-        if (!seen_.insert(ref.serial).second) return;
+        if (!seen_.try_emplace(ref.serial, true).second) return;
         if (hand_ == Hand::EachAppend)
             list_.append(ref);
         else
@@ -50,7 +56,9 @@ public:
 private:
     CountedRefs& list_;
     Hand hand_;
-    std::unordered_set<std::int32_t> seen_;
+    // The serials listed, in a flat table: one node per serial cost more
+    // than the appends of a long gathering.
+    FlatCellMap<std::int32_t, bool, std::hash<std::int32_t>> seen_;
     std::vector<ObjectRef> added_;
 };
 

@@ -5,7 +5,9 @@
 // plane, and the end pattern of an arc's points.
 #include "constraints/curves/curve_steps.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +56,13 @@ protected:
         set_entity_point(index, 3, origin_1);
         set_entity_point(index, 4, origin_2);
         return index;
+    }
+
+    // The entries of a counted list with the unused position 0 before them.
+    static std::vector<ObjectRef> list_refs(const CountedRefs& list) {
+        std::vector<ObjectRef> out{ObjectRef{}};
+        for (std::int32_t k = 1; k <= list.count(); ++k) out.push_back(list[k]);
+        return out;
     }
 
     static std::vector<std::int32_t> serials(const std::vector<ObjectRef>& refs) {
@@ -171,6 +180,53 @@ TEST_F(CurveSteps, TheCentrePlanesStepSortsLinesIntoCentreLinesAndOutline) {
         EXPECT_NE(p.serial, loaded_xy_plane().serial);
         EXPECT_NE(p.serial, lists.centre_planes[k - 1].serial);
         EXPECT_NEAR(plane_distance(p, make_vec(140, 110, 0)), 0.0, 1e-9) << "through the centre";
+    }
+}
+
+// The lists gathered by a walk that a break stops part way are the first
+// entries of those of the whole walk, in the same order: what was gathered
+// before the break is kept. Lines in four rows share the plane of their row,
+// which each plane list holds once; every third line is a centre line.
+TEST_F(CurveSteps, ABreakKeepsTheListsGatheredBeforeIt) {
+    kvtest::TempDir root("curve_steps_root");
+    host::set_root(root.path());
+    std::vector<kvtest::Groups> entities;
+    for (int i = 0; i < 240; ++i) {
+        const double x = 30.0 * i, y = 20.0 * (i % 4);
+        entities.push_back(line("", "0", x, y, x + 10, y));
+    }
+    load_with_centre_lines(kvtest::entities_drawing(entities));
+    for (std::int32_t i = 1; i <= entity_count(); i += 3)
+        if (entity_record(i)->kind == EntityKind::LINE) register_entity_linetype(i, "CENTER");
+    const auto lists_of = [](CentrePlaneLists& lists) {
+        return std::vector<std::vector<std::int32_t>>{
+            serials(list_refs(lists.centre_lines)), serials(list_refs(lists.centre_planes)),
+            serials(list_refs(lists.outline_lines)), serials(list_refs(lists.outline_planes))};
+    };
+    const auto gather = [&](std::int32_t break_at_poll) {
+        CentrePlaneLists lists;
+        kvtest::run_breaking_at(break_at_poll, [&] {
+            gather_centre_plane_lists(lists);
+            return 0;
+        });
+        return lists_of(lists);
+    };
+    const auto whole = gather(0);
+    for (const auto& list : whole) {
+        ASSERT_FALSE(list.empty());
+        EXPECT_EQ(std::set<std::int32_t>(list.begin(), list.end()).size(), list.size()) << "each serial once";
+    }
+    for (const std::int32_t poll : {1, 2}) {
+        SCOPED_TRACE(poll);
+        const auto broken = gather(poll);
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < whole.size(); ++k) {
+            ASSERT_LE(broken[k].size(), whole[k].size());
+            EXPECT_TRUE(std::equal(broken[k].begin(), broken[k].end(), whole[k].begin()));
+            kept += broken[k].size();
+        }
+        EXPECT_GT(kept, 0U) << "the entries before the break stay";
+        EXPECT_LT(broken[2].size(), whole[2].size()) << "the break stops the walk";
     }
 }
 

@@ -249,8 +249,8 @@ TEST_F(PulleyTest, AFlangesCirclesAreNoPulleys) {
 // Two belt drives among look-alikes: a crossed belt (two shared planes, no
 // drive), circles of many radii standing on one line (one shared plane
 // each), circles about one centre (exactly, but for rounding, and nearly),
-// equal circles in a row, a pair of radii
-// equal within the tolerance, one circle marked by another recogniser, and
+// a crowd of circles about one centre, equal circles in a row, a pair of
+// radii equal within the tolerance, one circle marked by another recogniser, and
 // a drive listed after all of them. The walk over the pairs
 // that share two tangent planes builds what the walk over every pair
 // builds, passes as many gates and leaves the same model.
@@ -264,6 +264,8 @@ TEST_F(PulleyTest, TheWalkOverCandidatePairsBuildsWhatTheWalkOverEveryPairBuilds
     // the length tolerance (1e-4) up to a little more than it.
     for (int k = 0; k < 6; ++k) entities.push_back(circle({600 + 1e-9 * k, 650 - 2e-9 * k, 2.0 + k}));
     for (int k = 0; k < 6; ++k) entities.push_back(circle({650 + 0.25e-4 * k, 650 - 0.2e-4 * k, 2.0 + k}));
+    // A crowd about one centre, more than a cluster counts member by member.
+    for (int k = 0; k < 20; ++k) entities.push_back(circle({800 + 1e-9 * (k % 3), 650, 2.0 + 0.5 * k}));
     for (const auto& g : drive({400, 100, 8}, {470, 100, 15}, {.crossed = true})) entities.push_back(g);
     for (int k = 0; k < 8; ++k) entities.push_back(circle({700.0 + 20 * k, 300, 6}));
     entities.push_back(segment(make_vec(690, 294, 0), make_vec(860, 294, 0)));
