@@ -102,6 +102,38 @@ void note_dependent(std::int32_t slot, const ObjectRef& member) {
     registry.dependent_lists[static_cast<std::size_t>(at)].add(slot);
 }
 
+// One byte a slot for the type of the object registered there (0 for a slot
+// without one), so that a walk over the objects of a type reads a byte a
+// slot instead of a whole entry: at a hundred thousand entities the entries
+// fill far more memory than the caches hold. The only writers of a slot's
+// model and type keep it: registration, a new name record, the clearing of
+// a slot and the release of the table. Slots past its end have no object.
+constexpr std::int32_t kTypeCodeBase = 150;
+constexpr std::uint8_t kOtherTypeCode = 255;  // a type outside the codes: the walk reads the entry
+
+std::vector<std::uint8_t>& type_column() {
+    static std::vector<std::uint8_t> column;
+    return column;
+}
+
+std::uint8_t type_code(const NameRecord& n) {
+    if (n.model <= 0) return 0;
+    const std::int32_t code = static_cast<std::int32_t>(n.type) - kTypeCodeBase;
+    return (code >= 1 && code < kOtherTypeCode) ? static_cast<std::uint8_t>(code) : kOtherTypeCode;
+}
+
+void note_type(std::int32_t slot) {
+    if (slot < 0) return;
+    std::vector<std::uint8_t>& column = type_column();
+    const std::uint8_t code = table().valid_slot(slot) ? type_code(table()[slot].name) : 0;
+    const auto at = static_cast<std::size_t>(slot);
+    if (at >= column.size()) {
+        if (code == 0) return;
+        column.resize(at + 1, 0);
+    }
+    column[at] = code;
+}
+
 RegistryEntry* entry_of(const ObjectRef& ref) {
     const std::int32_t slot = find_object_slot(ref);
     return slot < 0 ? nullptr : &table()[slot];
@@ -269,6 +301,7 @@ void clear_registry_slot(std::int32_t slot) {
     // The entry owns its member list: an emptied slot lets it go.
     if (table().valid_slot(slot) && table()[slot].members != nullptr) release_members(&table()[slot], 6024);
     table().clear_slot(slot);
+    note_type(slot);
 }
 
 std::uint64_t line_member_edits() { return g_line_member_edits; }
@@ -288,6 +321,7 @@ void free_registry() {
         }
     }
     table().release();
+    type_column().clear();
     object_registry().slot_index.clear();
     object_registry().duplicate_slots.clear();
     object_registry().dependent_slots.clear();
@@ -356,6 +390,7 @@ int register_name_record(ObjectRef* ref, const NameRecord& record) {
     if (slot < 0) return 0;
     table()[slot].name = record;
     table()[slot].name.store_slot = 0;
+    note_type(slot);
     note_loss(record.value_valid);
     index_slot(slot);
     return 1;
@@ -376,6 +411,7 @@ int set_name_record(ObjectRef* ref, const NameRecord& record) {
     note_construction_changed(table()[slot].name);
     note_construction_changed(record);
     table()[slot].name = record;
+    note_type(slot);
     note_loss(record.value_valid);
     index_slot(slot);
     return 1;
@@ -661,8 +697,14 @@ int next_object_of_type(ModelType filter, std::int32_t* cursor, ObjectRef* out) 
     if (!t.exists()) return 0;
     if (*cursor < 0) *cursor = 0;
     // Slots no access reached hold the empty entry (no model): the walk
-    // ends at the last slot reached.
-    for (std::int32_t s = *cursor + 1; s <= t.filled(); ++s) {
+    // ends at the last slot reached, or at the last slot given an object.
+    const std::vector<std::uint8_t>& column = type_column();
+    const std::int32_t last = std::min(t.filled(), static_cast<std::int32_t>(column.size()) - 1);
+    for (std::int32_t s = *cursor + 1; s <= last; ++s) {
+        const std::uint8_t code = column[static_cast<std::size_t>(s)];
+        if (code == 0) continue;
+        if (code != kOtherTypeCode && !matches_filter(static_cast<ModelType>(code + kTypeCodeBase), filter, true))
+            continue;
         const NameRecord& n = t[s].name;
         if (n.model > 0 && matches_filter(n.type, filter, true)) {
             *out = ObjectRef{n.model, n.serial, 0, s, n.store_slot};

@@ -202,6 +202,66 @@ TEST_F(RegistryTest, ReservedPositionsAreNullAndDirectRemovalCompacts) {
     EXPECT_EQ(find_member(obj, c), 2);
 }
 
+// The walk over the objects of a type answers what a read of every entry
+// answers, in slot order, while objects are registered, given other types
+// (one outside the usual codes among them), unregistered so that their
+// slots are handed out again, and after the registry is released.
+TEST_F(RegistryTest, WalksByTypeFindWhatEveryEntryHolds) {
+    const ModelType types[] = {ModelType::POINT,  ModelType::LINE,      ModelType::PLANE,
+                               ModelType::ARC,    ModelType::CYLINDER,  ModelType::CURVES,
+                               ModelType::SPLINE, ModelType::DIMENSION, static_cast<ModelType>(9000)};
+    const ModelType filters[] = {ModelType::ANY_TYPE, ModelType::CURVE_GROUP, ModelType::SURFACE_GROUP,
+                                 ModelType::POINT,    ModelType::LINE,        ModelType::CYLINDER,
+                                 ModelType::CURVES,   ModelType::DIMENSION,   static_cast<ModelType>(9000)};
+    const auto matches = [](ModelType type, ModelType filter) {
+        if (filter == ModelType::ANY_TYPE) return true;
+        if (filter == ModelType::CURVE_GROUP)
+            return type == ModelType::LINE || type == ModelType::ARC || type == ModelType::SPLINE ||
+                   type == ModelType::CURVES;
+        if (filter == ModelType::SURFACE_GROUP) return type == ModelType::PLANE || type == ModelType::CYLINDER;
+        return type == filter;
+    };
+    const auto expect_walks_agree = [&](const char* when) {
+        for (const ModelType filter : filters) {
+            std::vector<std::int32_t> walked, read;
+            std::int32_t cursor = 0;
+            ObjectRef out;
+            while (next_object_of_type(filter, &cursor, &out) == 1) walked.push_back(out.registry_hint);
+            for (std::int32_t s = 1; s <= registry_capacity(); ++s) {
+                const RegistryEntry* e = registry_entry(s);
+                if (e != nullptr && e->name.model > 0 && matches(e->name.type, filter)) read.push_back(s);
+            }
+            EXPECT_EQ(walked, read) << when << ", filter " << static_cast<int>(filter);
+        }
+    };
+    std::mt19937 random(29);
+    std::vector<ObjectRef> live;
+    std::int32_t serial = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (int step = 0; step < 400; ++step) {
+            const auto pick = random() % 10;
+            if (pick < 6 || live.empty()) {
+                ObjectRef r{1 + static_cast<std::int32_t>(random() % 2), ++serial, 0, 0, 0};
+                if (register_object(&r, make_name_record(r, types[random() % std::size(types)])) == 1)
+                    live.push_back(r);
+            } else if (pick < 8) {
+                ObjectRef& r = live[random() % live.size()];
+                ASSERT_EQ(set_name_record(&r, make_name_record(r, types[random() % std::size(types)])), 1);
+            } else {
+                const std::size_t at = random() % live.size();
+                ASSERT_EQ(unregister_object(&live[at]), 1);
+                live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+        }
+        expect_walks_agree("after a round of changes");
+        if (round == 1) {
+            reset_object_registry();
+            live.clear();
+            expect_walks_agree("after the release");
+        }
+    }
+}
+
 TEST_F(RegistryTest, FailedCompactionLeavesNoMembers) {
     init_load_model();
     const ObjectRef obj = make_object(ModelType::POINT, 1);
