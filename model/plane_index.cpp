@@ -36,6 +36,14 @@ constexpr double kSnapSlack = 2.0 * kDotSnap;
 constexpr double kNormalSlack = kNormalStep + 1e-14;
 // The relative rounding of the window's own arithmetic.
 constexpr double kRoundingSlack = 1e-14;
+// A node of a cell's tree holds this many classes before it is split; the
+// deepest level splits no further.
+constexpr std::size_t kNodeClasses = 8;
+constexpr std::int32_t kDeepestLevel = 24;
+// A member whose band reaches further than this many buckets from its plane
+// is tested on its own.
+constexpr double kWideBuckets = 4.0;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 double sum_abs(Vec3 v) { return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z); }
@@ -100,15 +108,21 @@ void PlaneIndex::drop() {
     classes_.clear();
     free_classes_.clear();
     class_of_key_.clear();
-    cells_.clear();
+    roots_.clear();
+    nodes_.clear();
     outside_.clear();
     entries_.clear();
 }
 
-PlaneIndex::Key PlaneIndex::cell_of(Vec3 normal) const {
-    return Key{static_cast<std::int64_t>(std::floor(normal.x / angle_cell_)),
-               static_cast<std::int64_t>(std::floor(normal.y / angle_cell_)),
-               static_cast<std::int64_t>(std::floor(normal.z / angle_cell_))};
+PlaneIndex::Key PlaneIndex::cell_of(Vec3 normal) const { return cell_of(normal, 0); }
+
+// The cell of a normal at a level of the trees: the direction cells halved
+// `level` times (exactly, so a cell's children are the cells 2k and 2k+1).
+PlaneIndex::Key PlaneIndex::cell_of(Vec3 normal, std::int32_t level) const {
+    const double width = std::ldexp(angle_cell_, -level);
+    return Key{static_cast<std::int64_t>(std::floor(normal.x / width)),
+               static_cast<std::int64_t>(std::floor(normal.y / width)),
+               static_cast<std::int64_t>(std::floor(normal.z / width))};
 }
 
 bool PlaneIndex::place_of(const PlaneValue& plane, Placement* out) const {
@@ -136,8 +150,7 @@ bool PlaneIndex::place_of(const PlaneValue& plane, Placement* out) const {
 }
 
 std::int32_t PlaneIndex::class_for(const Placement& p) {
-    const auto found = class_of_key_.find(p.key);
-    if (found != class_of_key_.end()) return found->second;
+    if (const std::int32_t* found = class_of_key_.find(p.key)) return *found;
     std::int32_t id = 0;
     if (!free_classes_.empty()) {
         id = free_classes_.back();
@@ -154,39 +167,138 @@ std::int32_t PlaneIndex::class_for(const Placement& p) {
     c.reach = 0.0;
     c.min_offset = 0.0;
     c.max_offset = 0.0;
-    class_of_key_.emplace(p.key, id);
-    cells_[c.cell].push_back(id);
+    c.band_low = kInfinity;
+    c.band_high = -kInfinity;
+    c.narrow_min = 0.0;
+    c.narrow_max = 0.0;
+    c.wide.clear();
+    class_of_key_.try_emplace(p.key, id);
+    const auto [root, fresh] = roots_.try_emplace(c.cell, static_cast<std::int32_t>(nodes_.size()));
+    if (fresh) make_node(c.cell, 0, -1);
+    // Down to the node that holds classes.
+    std::int32_t node = *root;
+    while (nodes_[static_cast<std::size_t>(node)].split) {
+        const Node& n = nodes_[static_cast<std::size_t>(node)];
+        const Key at = cell_of(c.normal, n.level + 1);
+        const std::size_t child = static_cast<std::size_t>(
+            ((at.x - 2 * n.cell.x) & 1) | (((at.y - 2 * n.cell.y) & 1) << 1) | (((at.z - 2 * n.cell.z) & 1) << 2));
+        if (n.children[child] < 0) {
+            const std::int32_t made = make_node(at, n.level + 1, node);
+            nodes_[static_cast<std::size_t>(node)].children[child] = made;
+        }
+        node = nodes_[static_cast<std::size_t>(node)].children[child];
+    }
+    file_class(node, id);
     return id;
+}
+
+std::int32_t PlaneIndex::make_node(Key cell, std::int32_t level, std::int32_t parent) {
+    Node n;
+    n.cell = cell;
+    n.level = level;
+    n.parent = parent;
+    n.box_low = Vec3{kInfinity, kInfinity, kInfinity};
+    n.box_high = Vec3{-kInfinity, -kInfinity, -kInfinity};
+    n.band_low = kInfinity;
+    n.band_high = -kInfinity;
+    nodes_.push_back(std::move(n));
+    return static_cast<std::int32_t>(nodes_.size() - 1);
+}
+
+// Files a class in a node that holds classes, splitting it when it holds
+// too many.
+void PlaneIndex::file_class(std::int32_t node, std::int32_t id) {
+    Class& c = classes_[static_cast<std::size_t>(id)];
+    c.node = node;
+    Node& n = nodes_[static_cast<std::size_t>(node)];
+    n.classes.push_back(id);
+    if (n.classes.size() > kNodeClasses && n.level < kDeepestLevel) split(node);
+}
+
+// Hands a node's classes to its children, each bounded by what it is given.
+void PlaneIndex::split(std::int32_t node) {
+    std::vector<std::int32_t> ids;
+    ids.swap(nodes_[static_cast<std::size_t>(node)].classes);
+    nodes_[static_cast<std::size_t>(node)].split = true;
+    for (const std::int32_t id : ids) {
+        const Class& c = classes_[static_cast<std::size_t>(id)];
+        const Node& n = nodes_[static_cast<std::size_t>(node)];
+        const Key at = cell_of(c.normal, n.level + 1);
+        const std::size_t child = static_cast<std::size_t>(
+            ((at.x - 2 * n.cell.x) & 1) | (((at.y - 2 * n.cell.y) & 1) << 1) | (((at.z - 2 * n.cell.z) & 1) << 2));
+        if (n.children[child] < 0) {
+            const std::int32_t made = make_node(at, n.level + 1, node);
+            nodes_[static_cast<std::size_t>(node)].children[child] = made;
+        }
+        const std::int32_t to = nodes_[static_cast<std::size_t>(node)].children[child];
+        classes_[static_cast<std::size_t>(id)].node = to;
+        nodes_[static_cast<std::size_t>(to)].classes.push_back(id);
+        if (!c.members.empty()) raise(to, c, *c.members.begin());
+    }
+    // A child given every class splits in turn.
+    const std::array<std::int32_t, 8> children = nodes_[static_cast<std::size_t>(node)].children;
+    for (const std::int32_t child : children) {
+        if (child < 0) continue;
+        const Node& n = nodes_[static_cast<std::size_t>(child)];
+        if (n.classes.size() > kNodeClasses && n.level < kDeepestLevel) split(child);
+    }
+}
+
+void PlaneIndex::raise(std::int32_t node, const Class& c, std::int32_t slot) {
+    for (; node >= 0; node = nodes_[static_cast<std::size_t>(node)].parent) {
+        Node& n = nodes_[static_cast<std::size_t>(node)];
+        n.lowest_slot = std::min(n.lowest_slot, slot);
+        n.box_low = Vec3{std::min(n.box_low.x, c.box_low.x), std::min(n.box_low.y, c.box_low.y),
+                         std::min(n.box_low.z, c.box_low.z)};
+        n.box_high = Vec3{std::max(n.box_high.x, c.box_high.x), std::max(n.box_high.y, c.box_high.y),
+                          std::max(n.box_high.z, c.box_high.z)};
+        n.reach = std::max(n.reach, c.reach);
+        n.band_size = std::max({n.band_size, std::fabs(c.min_offset), std::fabs(c.max_offset)});
+        n.band_low = std::min(n.band_low, c.band_low);
+        n.band_high = std::max(n.band_high, c.band_high);
+    }
 }
 
 void PlaneIndex::release_class(std::int32_t id) {
     Class& c = classes_[static_cast<std::size_t>(id)];
     class_of_key_.erase(c.key);
-    const auto cell = cells_.find(c.cell);
-    if (cell != cells_.end()) {
-        auto& ids = cell->second;
+    if (c.node >= 0) {
+        auto& ids = nodes_[static_cast<std::size_t>(c.node)].classes;
         const auto it = std::find(ids.begin(), ids.end(), id);
         if (it != ids.end()) {
             *it = ids.back();
             ids.pop_back();
         }
-        if (ids.empty()) cells_.erase(cell);
+        c.node = -1;
     }
     c.members.clear();
     c.buckets.clear();
+    c.wide.clear();
     free_classes_.push_back(id);
 }
 
 // Grows the class's and the bucket's bands by the slot's band.
 void PlaneIndex::widen(std::int32_t slot) {
-    const Entry& e = entries_[static_cast<std::size_t>(slot)];
+    Entry& e = entries_[static_cast<std::size_t>(slot)];
     if (e.place != Place::Class) return;
     Class& c = classes_[static_cast<std::size_t>(e.owner)];
     c.min_offset = std::min(c.min_offset, e.min_offset);
     c.max_offset = std::max(c.max_offset, e.max_offset);
+    const double wide = kWideBuckets * offset_cell_;
+    if (-e.min_offset > wide || e.max_offset > wide) {
+        if (!e.wide) insert_ordered(c.wide, slot);
+        e.wide = true;
+    } else {
+        c.narrow_min = std::min(c.narrow_min, e.min_offset);
+        c.narrow_max = std::max(c.narrow_max, e.max_offset);
+    }
     Bucket& b = c.buckets[e.bucket];
     b.low = std::min(b.low, e.offset + e.min_offset);
     b.high = std::max(b.high, e.offset + e.max_offset);
+    // Both ends widen both bounds, so that every end's size is bounded too.
+    c.band_low = std::min({c.band_low, b.low, b.high});
+    c.band_high = std::max({c.band_high, b.low, b.high});
+    raise(c.node, c, slot);
 }
 
 void PlaneIndex::put(std::int32_t slot, const PlaneValue& plane) {
@@ -244,6 +356,7 @@ void PlaneIndex::remove(std::int32_t slot) {
     if (e.place == Place::Class) {
         Class& c = classes_[static_cast<std::size_t>(e.owner)];
         c.members.erase(slot);
+        if (e.wide) erase_ordered(c.wide, slot);
         const auto b = c.buckets.find(e.bucket);
         if (b != c.buckets.end()) {
             erase_ordered(b->second.slots, slot);
@@ -256,25 +369,70 @@ void PlaneIndex::remove(std::int32_t slot) {
     e = Entry{};
 }
 
-template <class Visit>
-void PlaneIndex::classes_near(Vec3 direction, double angle_sine, Visit visit) const {
+namespace {
+
+// Whether a box of unit normals may hold one within the sine of the
+// direction in either sense.
+bool box_near(Vec3 direction, double sine, Vec3 low, Vec3 high) {
+    const auto near = [&](double d, double lo, double hi) { return d - sine <= hi && d + sine >= lo; };
+    const auto near_all = [&](Vec3 d) {
+        return near(d.x, low.x, high.x) && near(d.y, low.y, high.y) && near(d.z, low.z, high.z);
+    };
+    return near_all(direction) || near_all(vec_scale(direction, -1.0));
+}
+
+}  // namespace
+
+template <class MayHold, class Visit>
+void PlaneIndex::visit_node(std::int32_t id, const std::int32_t& best, const MayHold& may_hold,
+                            const Visit& visit) const {
+    const Node& n = nodes_[static_cast<std::size_t>(id)];
+    if (n.lowest_slot >= best || !may_hold(n)) return;
+    if (!n.split) {
+        for (const std::int32_t c : n.classes) visit(classes_[static_cast<std::size_t>(c)]);
+        return;
+    }
+    // The children by their lowest slot (an insertion sort of at most eight).
+    std::array<std::int32_t, 8> order{};
+    std::size_t count = 0;
+    for (const std::int32_t child : n.children) {
+        if (child < 0) continue;
+        const std::int32_t lowest = nodes_[static_cast<std::size_t>(child)].lowest_slot;
+        std::size_t at = count++;
+        for (; at > 0 && nodes_[static_cast<std::size_t>(order[at - 1])].lowest_slot > lowest; --at)
+            order[at] = order[at - 1];
+        order[at] = child;
+    }
+    for (std::size_t k = 0; k < count; ++k) visit_node(order[k], best, may_hold, visit);
+}
+
+template <class MayHold, class Visit>
+void PlaneIndex::classes_near(Vec3 direction, double angle_sine, const std::int32_t& best, MayHold may_hold,
+                              Visit visit) const {
     const double sine = angle_sine + kAngleMargin;
     const double reach = sine + kUnitSlack;
-    const Key lo = cell_of(Vec3{direction.x - reach, direction.y - reach, direction.z - reach});
-    const Key hi = cell_of(Vec3{direction.x + reach, direction.y + reach, direction.z + reach});
-    const auto near = [&](double d, double low, double high) { return d - sine <= high && d + sine >= low; };
-    for (std::int64_t x = lo.x; x <= hi.x; ++x)
-        for (std::int64_t y = lo.y; y <= hi.y; ++y)
-            for (std::int64_t z = lo.z; z <= hi.z; ++z) {
-                const auto cell = cells_.find(Key{x, y, z});
-                if (cell == cells_.end()) continue;
-                for (const std::int32_t id : cell->second) {
-                    const Class& c = classes_[static_cast<std::size_t>(id)];
-                    if (near(direction.x, c.box_low.x, c.box_high.x) && near(direction.y, c.box_low.y, c.box_high.y) &&
-                        near(direction.z, c.box_low.z, c.box_high.z))
-                        visit(c);
-                }
-            }
+    std::vector<std::int32_t> roots;
+    for (const Vec3 d : {direction, vec_scale(direction, -1.0)}) {
+        const Key lo = cell_of(Vec3{d.x - reach, d.y - reach, d.z - reach});
+        const Key hi = cell_of(Vec3{d.x + reach, d.y + reach, d.z + reach});
+        for (std::int64_t x = lo.x; x <= hi.x; ++x)
+            for (std::int64_t y = lo.y; y <= hi.y; ++y)
+                for (std::int64_t z = lo.z; z <= hi.z; ++z)
+                    if (const std::int32_t* root = roots_.find(Key{x, y, z})) roots.push_back(*root);
+    }
+    std::sort(roots.begin(), roots.end());
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    std::sort(roots.begin(), roots.end(), [this](std::int32_t a, std::int32_t b) {
+        return nodes_[static_cast<std::size_t>(a)].lowest_slot < nodes_[static_cast<std::size_t>(b)].lowest_slot;
+    });
+    const auto near_node = [&](const Node& n) {
+        return box_near(direction, sine, n.box_low, n.box_high) && may_hold(n);
+    };
+    const auto near_class = [&](const Class& c) {
+        if (!c.members.empty() && *c.members.begin() >= best) return;
+        if (box_near(direction, sine, c.box_low, c.box_high)) visit(c);
+    };
+    for (const std::int32_t root : roots) visit_node(root, best, near_node, near_class);
 }
 
 void PlaneIndex::first_in_outside(SlotTest accept, std::int32_t* best) const { first_of(outside_, accept, best); }
@@ -305,8 +463,20 @@ bool PlaneIndex::first_through(const PlaneValue& q, double tol, double angle_sin
         const double err = kSnapSlack + (q_reach + c.reach) * kNormalSlack;
         const double slack =
             err + kRoundingSlack * (std::fabs(at) + std::fabs(c.min_offset) + std::fabs(c.max_offset) + std::fabs(tol));
-        const double low = at - (c.max_offset + tol) - slack;
-        const double high = at - (c.min_offset - tol) + slack;
+        for (const std::int32_t slot : c.wide) {
+            if (slot >= best) break;
+            const Entry& e = entries_[static_cast<std::size_t>(slot)];
+            const double lo = e.offset + e.min_offset, hi = e.offset + e.max_offset;
+            const double reach = tol + slack + kRoundingSlack * (std::fabs(lo) + std::fabs(hi));
+            if (at < lo - reach || at > hi + reach) continue;
+            if (accept(slot)) {
+                best = slot;
+                break;
+            }
+        }
+        // The other members' bands lie within the narrow ones.
+        const double low = at - (c.narrow_max + tol) - slack;
+        const double high = at - (c.narrow_min - tol) + slack;
         const bool bounded = std::isfinite(low) && std::isfinite(high);
         if (bounded && low > high) return;
         auto it = bounded ? c.buckets.lower_bound(bucket_at(low, offset_cell_, true)) : c.buckets.begin();
@@ -318,8 +488,25 @@ bool PlaneIndex::first_through(const PlaneValue& q, double tol, double angle_sin
             first_of(b.slots, accept, &best);
         }
     };
-    classes_near(u, angle_sine, search_class);
-    classes_near(vec_scale(u, -1.0), angle_sine, search_class);
+    // A node may hold such a member only when the distance along some
+    // normal of its box (the class normals lie within kUnitSlack of their
+    // members) comes within the widest slack of its bands.
+    const auto may_hold = [&](const Node& n) {
+        double lo = 0.0, hi = 0.0;
+        for (const auto& [p, l, h] : {std::array<double, 3>{q.point.x, n.box_low.x, n.box_high.x},
+                                      std::array<double, 3>{q.point.y, n.box_low.y, n.box_high.y},
+                                      std::array<double, 3>{q.point.z, n.box_low.z, n.box_high.z}}) {
+            const double a = p * (l - kUnitSlack), b = p * (h + kUnitSlack);
+            lo += std::min(a, b);
+            hi += std::max(a, b);
+        }
+        const double size = 2.0 * q_reach + 2.0 * n.band_size + std::fabs(tol) +
+                            2.0 * std::max(std::fabs(n.band_low), std::fabs(n.band_high));
+        const double reach = tol + kSnapSlack + (q_reach + n.reach) * kNormalSlack + 4.0 * kRoundingSlack * size +
+                             8.0 * kRoundingSlack * q_reach;
+        return !(hi < n.band_low - reach || lo > n.band_high + reach);
+    };
+    classes_near(u, angle_sine, best, may_hold, search_class);
     *found = best == std::numeric_limits<std::int32_t>::max() ? 0 : best;
     return true;
 }
@@ -331,8 +518,8 @@ bool PlaneIndex::first_parallel(Vec3 direction, double angle_sine, SlotTest acce
     std::int32_t best = std::numeric_limits<std::int32_t>::max();
     first_in_outside(accept, &best);
     const auto search_class = [&](const Class& c) { first_of(c.members, accept, &best); };
-    classes_near(u, angle_sine, search_class);
-    classes_near(vec_scale(u, -1.0), angle_sine, search_class);
+    classes_near(
+        u, angle_sine, best, [](const Node&) { return true; }, search_class);
     *found = best == std::numeric_limits<std::int32_t>::max() ? 0 : best;
     return true;
 }

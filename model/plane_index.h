@@ -6,24 +6,32 @@
 // fine step) form a class. A class stands in a coarse grid of directions
 // (cells twice as wide as the angle tolerance) under its representative
 // normal, and keeps its planes in buckets by their offset along that normal;
-// inside a bucket the slots stay in order. A search visits the classes
-// around its direction (in either sense), and in each the buckets that a
-// plane passing the exact test can lie in: the offsets differ from the exact
-// distances by at most the normals' spread times the size of the points,
-// which the class bounds. The caller's exact test decides; the first slot
-// it accepts in a bucket ends that bucket, so many coincident planes cost
-// one test. Planes the classes cannot bound (values not finite, normals far
-// from unit length) stay on a list that every search visits.
+// inside a bucket the slots stay in order. Each cell of the grid is a tree
+// that halves the cell level by level wherever it holds many classes; every
+// node bounds what lies below it (the box of the normals, the offsets, the
+// lowest slot). A search visits the classes around its direction (in either
+// sense), going down only into the nodes that may hold a plane passing the
+// exact test below the best slot found so far, lowest slot first; in each
+// class it visits the buckets that a plane passing the exact test can lie
+// in: the offsets differ from the exact distances by at most the normals'
+// spread times the size of the points, which the class bounds. The caller's
+// exact test decides; the first slot it accepts in a bucket ends that
+// bucket, so many coincident planes cost one test, and many planes within
+// the angle tolerance that all pass through one line cost a few. Planes the
+// classes cannot bound (values not finite, normals far from unit length)
+// stay on a list that every search visits.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/cell_key.h"
+#include "foundation/geometry/flat_cell_map.h"
 
 namespace kv {
 
@@ -92,8 +100,39 @@ private:
         double reach = 0.0;
         double min_offset = 0.0;
         double max_offset = 0.0;
+        // The lowest and highest ends of its buckets' bands.
+        double band_low = 0.0;
+        double band_high = 0.0;
+        // The widest bands of the members whose bands stay within a few
+        // buckets; the members with wider bands are tested one by one
+        // (`wide`, in order), so that one wide band does not make every
+        // search walk the buckets it spans.
+        double narrow_min = 0.0;
+        double narrow_max = 0.0;
+        std::vector<std::int32_t> wide;
+        std::int32_t node = -1;  // the tree node that holds it
         std::set<std::int32_t> members;
         std::map<std::int64_t, Bucket> buckets;
+    };
+    // A node of a cell's tree. Its bounds cover every class below it: the
+    // box of their unit normals, the largest reach and band, the lowest and
+    // highest band ends, the lowest slot. They only widen while the index
+    // lives (a class leaving takes nothing back), so they may claim more
+    // than the node holds, never less. A node holds its classes itself
+    // until it has too many, then hands them to its children.
+    struct Node {
+        Key cell{};
+        std::int32_t level = 0;
+        std::int32_t parent = -1;
+        std::int32_t lowest_slot = std::numeric_limits<std::int32_t>::max();
+        Vec3 box_low{}, box_high{};
+        double reach = 0.0;
+        double band_size = 0.0;
+        double band_low = 0.0;
+        double band_high = 0.0;
+        bool split = false;
+        std::array<std::int32_t, 8> children{-1, -1, -1, -1, -1, -1, -1, -1};
+        std::vector<std::int32_t> classes;  // until split
     };
     enum class Place : std::uint8_t { None, Class, Outside };
     struct Entry {
@@ -103,6 +142,7 @@ private:
         double offset = 0.0;  // along the class normal
         double min_offset = 0.0;
         double max_offset = 0.0;
+        bool wide = false;  // on its class's list of wide bands
     };
     // Where a plane belongs: its class key and normal, its unit normal, its
     // offset and bucket; false for the outside list.
@@ -117,13 +157,23 @@ private:
 
     bool place_of(const PlaneValue& plane, Placement* out) const;
     Key cell_of(Vec3 normal) const;
+    Key cell_of(Vec3 normal, std::int32_t level) const;
     std::int32_t class_for(const Placement& p);
     void release_class(std::int32_t id);
     void widen(std::int32_t slot);
-    // Calls visit(class id) for every class whose normals may lie within the
-    // angle sine of the direction in the given sense.
-    template <class Visit>
-    void classes_near(Vec3 direction, double angle_sine, Visit visit) const;
+    std::int32_t make_node(Key cell, std::int32_t level, std::int32_t parent);
+    void file_class(std::int32_t node, std::int32_t id);
+    void split(std::int32_t node);
+    // Widens the node and those above it by the class (and one slot of it).
+    void raise(std::int32_t node, const Class& c, std::int32_t slot);
+    // Calls visit(class) for every class whose normals may lie within the
+    // angle sine of the direction in either sense, going down only into the
+    // nodes that may_hold() allows and whose lowest slot is below best,
+    // lowest slot first.
+    template <class MayHold, class Visit>
+    void classes_near(Vec3 direction, double angle_sine, const std::int32_t& best, MayHold may_hold, Visit visit) const;
+    template <class MayHold, class Visit>
+    void visit_node(std::int32_t node, const std::int32_t& best, const MayHold& may_hold, const Visit& visit) const;
     void first_in_outside(SlotTest accept, std::int32_t* best) const;
 
     bool built_ = false;
@@ -132,8 +182,9 @@ private:
     double angle_cell_ = 0.0;
     std::vector<Class> classes_;
     std::vector<std::int32_t> free_classes_;
-    std::unordered_map<Key, std::int32_t, KeyHash> class_of_key_;
-    std::unordered_map<Key, std::vector<std::int32_t>, KeyHash> cells_;
+    FlatCellMap<Key, std::int32_t, KeyHash> class_of_key_;
+    FlatCellMap<Key, std::int32_t, KeyHash> roots_;  // the tree of each cell
+    std::vector<Node> nodes_;
     std::set<std::int32_t> outside_;
     std::vector<Entry> entries_;  // by slot
 };

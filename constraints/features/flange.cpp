@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "constraints/attach/point_attachment.h"
@@ -21,6 +20,7 @@
 #include "drawing/ends/curve_end_points.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/cylinders.h"
+#include "foundation/geometry/flat_cell_map.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/line_plane_helpers.h"
 #include "foundation/geometry/plane_geometry.h"
@@ -163,6 +163,49 @@ void build_flange(ObjectRef a, ObjectRef b, ObjectRef c, const ObjectRef (&tange
     }
 }
 
+// Numbers filed by cell of the XY plane, built once and then only read: the
+// numbers lie in one array, grouped by cell in the order they were added,
+// and a flat map gives each cell its run, so that a lookup costs no chain
+// of separately allocated nodes.
+class CellRuns {
+public:
+    void add(PlaneCell cell, std::int32_t value) { added_.push_back({cell, value}); }
+
+    void finish() {
+        std::stable_sort(added_.begin(), added_.end(), [](const Added& a, const Added& b) {
+            return a.cell.x != b.cell.x ? a.cell.x < b.cell.x : a.cell.y < b.cell.y;
+        });
+        values_.reserve(added_.size());
+        for (std::size_t k = 0; k < added_.size(); ++k) {
+            if (k == 0 || !(added_[k].cell == added_[k - 1].cell))
+                runs_.try_emplace(added_[k].cell, Run{static_cast<std::int32_t>(k), static_cast<std::int32_t>(k)});
+            runs_.find(added_[k].cell)->end += 1;
+            values_.push_back(added_[k].value);
+        }
+        std::vector<Added>().swap(added_);
+    }
+
+    // Calls visit(value) for every value of the cell, in the order added.
+    template <typename Visit>
+    void each(PlaneCell cell, const Visit& visit) const {
+        const Run* run = runs_.find(cell);
+        if (run == nullptr) return;
+        for (std::int32_t k = run->begin; k < run->end; ++k) visit(values_[static_cast<std::size_t>(k)]);
+    }
+
+private:
+    struct Added {
+        PlaneCell cell;
+        std::int32_t value;
+    };
+    struct Run {
+        std::int32_t begin = 0, end = 0;
+    };
+    std::vector<Added> added_;
+    std::vector<std::int32_t> values_;
+    FlatCellMap<PlaneCell, Run, PlaneCellHash> runs_;
+};
+
 // The lug-hub-lug search over one list of cylinders. Of three centres that
 // form a flange one lies halfway between the other two, so for a pair of
 // entries the third can only stand near their midpoint or near the
@@ -224,7 +267,7 @@ private:
     std::vector<Vec3> points_;             // centre by position
     std::vector<double> radii_;            // radius by position
     std::vector<bool> on_grid_;            // by position
-    std::unordered_map<Cell, std::vector<std::int32_t>, CellHash> grid_;
+    CellRuns grid_;
     std::vector<std::int32_t> off_grid_;  // cylinders too far out or not finite
     std::vector<Row> rows_;
     // With every triple listed: the triples by their first position, in
@@ -233,7 +276,7 @@ private:
     bool listed_ = false;
     std::vector<Cluster> clusters_;
     std::vector<std::int32_t> cluster_of_;  // by position
-    std::unordered_map<Cell, std::vector<std::int32_t>, CellHash> cluster_grid_;
+    CellRuns cluster_grid_;
     std::vector<std::vector<Triple>> triples_;
     std::vector<std::size_t> passed_;
     std::vector<std::int32_t> triple_rows_;
@@ -264,11 +307,12 @@ FlangeSearch::FlangeSearch(std::int32_t count, const ObjectRef* list, CandidateW
         radii_[p] = record.radius1;
         if (gridded(centre)) {
             on_grid_[p] = true;
-            grid_[Cell{cell_index(centre.x), cell_index(centre.y)}].push_back(p);
+            grid_.add(Cell{cell_index(centre.x), cell_index(centre.y)}, p);
         } else {
             off_grid_.push_back(p);
         }
     }
+    grid_.finish();
     listed_ = list_every_triple();
 }
 
@@ -293,19 +337,21 @@ bool FlangeSearch::list_every_triple() {
     const auto fine_index = [&](double v) {
         return static_cast<std::int64_t>(std::clamp(std::floor(v / fine), -limit, limit));
     };
-    std::unordered_map<Fine, std::int32_t, FineHash> by_cell;
+    FlatCellMap<Fine, std::int32_t, FineHash> by_cell;
     for (const std::int32_t p : cylinders_) {
         const Vec3 c = points_[p];
         if (!std::isfinite(c.z) || std::fabs(c.z) > range_) return false;
         const Fine key{fine_index(c.x), fine_index(c.y), fine_index(c.z)};
         const auto [slot, made] = by_cell.try_emplace(key, static_cast<std::int32_t>(clusters_.size()));
+        const std::int32_t cluster = *slot;
         if (made) {
             clusters_.push_back(Cluster{key, {}});
-            cluster_grid_[Cell{cell_index(c.x), cell_index(c.y)}].push_back(slot->second);
+            cluster_grid_.add(Cell{cell_index(c.x), cell_index(c.y)}, cluster);
         }
-        cluster_of_[p] = slot->second;
-        clusters_[slot->second].members.emplace_back(radii_[p], p);
+        cluster_of_[p] = cluster;
+        clusters_[cluster].members.emplace_back(radii_[p], p);
     }
+    cluster_grid_.finish();
     for (Cluster& c : clusters_) std::sort(c.members.begin(), c.members.end());
     std::vector<std::int32_t> by_smallest(clusters_.size());
     for (std::size_t c = 0; c < clusters_.size(); ++c) by_smallest[c] = static_cast<std::int32_t>(c);
@@ -359,13 +405,15 @@ bool FlangeSearch::note_mirrors(std::int32_t hub, std::int32_t lug, std::int64_t
     const std::int64_t y0 = cell_index(mirror.y - reach), y1 = cell_index(mirror.y + reach);
     for (std::int64_t x = x0; x <= x1; ++x) {
         for (std::int64_t y = y0; y <= y1; ++y) {
-            const auto found = cluster_grid_.find(Cell{x, y});
-            if (found == cluster_grid_.end()) continue;
-            for (const std::int32_t c : found->second) {
+            bool over = false;
+            cluster_grid_.each(Cell{x, y}, [&](std::int32_t c) {
                 const auto& members = clusters_[c].members;
                 auto m = std::lower_bound(members.begin(), members.end(), std::make_pair(rl - 2.0 * tol_, 0));
-                for (; m != members.end() && m->first <= rl + 2.0 * tol_; ++m) {
-                    if (++work > budget) return false;
+                for (; !over && m != members.end() && m->first <= rl + 2.0 * tol_; ++m) {
+                    if (++work > budget) {
+                        over = true;
+                        break;
+                    }
                     const std::int32_t other = m->second;
                     if (other == hub || other == lug) continue;
                     std::int32_t e[3] = {hub, lug, other};
@@ -373,7 +421,8 @@ bool FlangeSearch::note_mirrors(std::int32_t hub, std::int32_t lug, std::int64_t
                     Triple t{e[1], e[2]};
                     if (flange_triple(list_, e[0], e[1], e[2], &t.lug_a, &t.lug_b, &t.hub)) triples_[e[0]].push_back(t);
                 }
-            }
+            });
+            if (over) return false;
         }
     }
     return true;
@@ -448,9 +497,7 @@ void FlangeSearch::visit_near(Vec3 p, const Visit& visit) const {
     const std::int64_t y0 = cell_index(p.y - reach_), y1 = cell_index(p.y + reach_);
     for (std::int64_t x = x0; x <= x1; ++x) {
         for (std::int64_t y = y0; y <= y1; ++y) {
-            const auto found = grid_.find(Cell{x, y});
-            if (found == grid_.end()) continue;
-            for (const std::int32_t q : found->second) visit(q);
+            grid_.each(Cell{x, y}, visit);
         }
     }
 }

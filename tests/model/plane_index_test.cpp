@@ -170,6 +170,15 @@ protected:
         return PlaneValue{point, n};
     }
 
+    // A plane of a fan: through one of a few lines parallel to the z axis,
+    // its normal within a few angle tolerances of the fan's, so that many
+    // planes crowd one direction cell and all hold the line.
+    PlaneValue fan_value(int fan) {
+        const double sine = active_tolerances().angle_sine;
+        return PlaneValue{fan_centre(fan), unit_at(0.3 * fan + uniform(-3 * sine, 3 * sine), 0.0)};
+    }
+    static Vec3 fan_centre(int fan) { return Vec3{40.0 * fan, 3.0, 0.0}; }
+
     int matched = 0;
 
     void check(const char* after) {
@@ -251,12 +260,65 @@ TEST_F(PlaneSearchTest, IndexedSearchesAnswerWhatAScanAnswers) {
     EXPECT_GT(matched, 300) << "the searches should often find a plane";
 }
 
+TEST_F(PlaneSearchTest, IndexedSearchesInCrowdedFansAnswerWhatAScanAnswers) {
+    // Fans of planes through a few lines, some with bands many offset
+    // buckets wide, searched from the lines they share (where every plane
+    // of the fan within the angle tolerance holds the point) and near them.
+    const auto check_on_lines = [&](const char* after) {
+        for (int i = 0; i < 200; ++i) {
+            const int fan = static_cast<int>(pick(4));
+            const Vec3 point = vec_add(fan_centre(fan), Vec3{0, 0, uniform(-50, 50)});
+            const double offs[] = {0.0, 0.0, 5e-4, 2e-3, 0.04, 0.3};
+            const double tol = i % 3 == 0 ? 1e-5 : 1e-3;
+            const Vec3 n = unit_at(0.3 * fan + uniform(-4, 4) * active_tolerances().angle_sine, 0.0);
+            const PlaneValue q{vec_add(point, vec_scale(n, offs[pick(std::size(offs))])),
+                               i % 2 == 0 ? n : vec_scale(n, -1.0)};
+            const std::int32_t expected = scan_through(q, tol);
+            if (expected != 0) ++matched;
+            ASSERT_EQ(find_plane_through_line(q, tol).serial, expected) << after << " at " << i;
+            Vec3 normal{};
+            ASSERT_EQ(find_plane_parallel(q.direction, &normal), scan_parallel(q.direction) == 0 ? 0 : 1) << after;
+        }
+    };
+    check_on_lines("no planes yet");
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 400; ++i) {
+            ObjectRef ref = make_object(ModelType::PLANE);
+            const PlaneValue v = fan_value(static_cast<int>(pick(4)));
+            ASSERT_EQ(add_plane(&ref, &v), 1);
+            planes.push_back(ref);
+            if (i % 9 == 0) widen_plane_range(ref, vec_add(v.point, vec_scale(v.direction, uniform(-0.5, 0.5))));
+        }
+        check_on_lines("adding");
+        check("adding");
+        save_all_planes(1);
+        for (int i = 0; i < 150; ++i) {
+            ObjectRef ref = planes[pick(planes.size())];
+            const PlaneValue v = fan_value(static_cast<int>(pick(4)));
+            set_plane(&ref, &v);
+        }
+        check_on_lines("moving");
+        for (int i = 0; i < 100; ++i) {
+            ObjectRef ref = planes[pick(planes.size())];
+            delete_plane_value(&ref);
+        }
+        check_on_lines("deleting");
+        restore_all_planes();
+        check_on_lines("rolling back");
+    }
+    EXPECT_GT(matched, 300) << "the searches should often find a plane";
+}
+
 // Planes handed to the index alone, searched with the tests of the table's
 // searches: the answer is the brute force one, and a search tests only a
 // few planes however many coincide, lie parallel or share a line.
 struct Layout {
     const char* name;
     int most_tests;  // per search
+    // Searches from points on the line the planes share, where every plane
+    // within the angle tolerance holds the point, instead of points away
+    // from it in the plane searched for.
+    bool on_shared_line = false;
 };
 
 void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.name; }
@@ -279,8 +341,18 @@ std::vector<PlaneValue> layout_planes(const std::string& name, int n) {
             out.push_back({{10 + 7 * k, 20, 0}, {0, 1, 0}});
         } else if (name == "parallel") {
             out.push_back({{0, 0.5 * k, 0}, {0, 1, 0}});
-        } else if (name == "through one line") {
+        } else if (name == "through one line" || name == "through one line, searched on it") {
             out.push_back({{0, 0, 0}, unit_at(kPi * k / n, 0.0)});
+        } else if (name == "through one line, out of order") {
+            // Table order unrelated to the angle, so that the lowest slot
+            // within the tolerance lies anywhere in it.
+            out.push_back({{0, 0, 0}, unit_at(kPi * static_cast<double>((i * 1237) % n) / n, 0.0)});
+        } else if (name == "fans, wide bands") {
+            // Bunches of planes through a few lines, normals spread over a
+            // few angle tolerances; every fifth plane with a band wider
+            // than many offset buckets.
+            const Vec3 centre{std::floor(k / 500) * 40, 3, 0};
+            out.push_back({centre, unit_at(0.3 * std::floor(k / 500) + any(random) * 0.02, 0.0)});
         } else {
             out.push_back({{any(random) * 100, any(random) * 100, any(random)}, unit_at(any(random), any(random) / 2)});
         }
@@ -293,9 +365,15 @@ TEST_P(PlaneIndexLayoutTest, SearchesTestOnlyNearbyPlanes) {
     const double sine = geometry_tolerances().angle_sine;
     const double tol = 1e-3;
     const std::vector<PlaneValue> values = layout_planes(layout.name, 3000);
+    const bool banded = std::string(layout.name) == "fans, wide bands";
+    const auto band = [&](std::int32_t s) { return banded && s % 5 == 0 ? 0.05 * (s % 7 + 1) : 0.0; };
     PlaneIndex index;
     index.rebuild(1e-3, sine);
-    for (std::size_t s = 0; s < values.size(); ++s) index.put(static_cast<std::int32_t>(s + 1), values[s]);
+    for (std::size_t s = 0; s < values.size(); ++s) {
+        const auto slot = static_cast<std::int32_t>(s + 1);
+        index.put(slot, values[s]);
+        if (band(slot) > 0.0) index.set_range(slot, -band(slot), 0.5 * band(slot));
+    }
 
     std::mt19937 random(11);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -304,10 +382,12 @@ TEST_P(PlaneIndexLayoutTest, SearchesTestOnlyNearbyPlanes) {
         const PlaneValue& p = values[random() % values.size()];
         const Vec3 along = vec_cross(p.direction, Vec3{0, 0, 1});
         const double off = (unit(random) - 0.5) * 4 * tol;
-        const PlaneValue q{vec_add(vec_add(p.point, vec_scale(along, unit(random) * 50)), vec_scale(p.direction, off)),
+        const Vec3 away = layout.on_shared_line ? Vec3{0, 0, 1} : along;
+        const PlaneValue q{vec_add(vec_add(p.point, vec_scale(away, unit(random) * 50)), vec_scale(p.direction, off)),
                            i % 2 == 0 ? p.direction : vec_scale(p.direction, -1.0)};
         const auto through = [&](std::int32_t s) {
-            return plane_parallel_in_range(q, values[static_cast<std::size_t>(s - 1)], -tol, tol) == 1;
+            return plane_parallel_in_range(q, values[static_cast<std::size_t>(s - 1)], -band(s) - tol,
+                                           0.5 * band(s) + tol) == 1;
         };
         std::int32_t expected = 0;
         for (std::int32_t s = 1; s <= static_cast<std::int32_t>(values.size()) && expected == 0; ++s)
@@ -338,10 +418,15 @@ TEST_P(PlaneIndexLayoutTest, SearchesTestOnlyNearbyPlanes) {
 }
 
 // Through one line, 3000 normals over half a turn put about 70 planes
-// within the angle tolerance of any search; those are the planes tested.
+// within the angle tolerance of any search: a search from a point away from
+// the line tests only those near its own plane, and one from a point on the
+// line, where they all pass, tests the first few, whatever the table order.
 INSTANTIATE_TEST_SUITE_P(Layouts, PlaneIndexLayoutTest,
                          ::testing::Values(Layout{"identical", 2}, Layout{"one plane, points along it", 2},
-                                           Layout{"parallel", 4}, Layout{"through one line", 80}, Layout{"random", 20}),
+                                           Layout{"parallel", 4}, Layout{"through one line", 6},
+                                           Layout{"through one line, searched on it", 6, true},
+                                           Layout{"through one line, out of order", 6, true},
+                                           Layout{"fans, wide bands", 40}, Layout{"random", 20}),
                          [](const auto& info) {
                              std::string name = info.param.name;
                              for (char& c : name)

@@ -385,5 +385,36 @@ TEST_F(FlangeTest, TheIndexedSearchFindsWhatTheWalkOverEveryTripleFinds) {
     kvtest::expect_same_outcome(indexed, every);
 }
 
+// A grid of circles whose radii differ only by rounding noise, so that
+// about half of them count as larger than their neighbours: too many
+// lug-hub pairs to list them all, and the search row by row takes over.
+// It finds what the walk over every triple finds, with the same gates
+// passed and the same model left.
+TEST_F(FlangeTest, TheRowSearchAmongNoisyRadiiFindsWhatTheWalkOverEveryTripleFinds) {
+    std::vector<kvtest::Groups> entities;
+    std::uint32_t seed = 11;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / 16777216.0;
+    };
+    for (int row = 0; row < 14; ++row) {
+        for (int column = 0; column < 15; ++column)
+            entities.push_back(circle({300.0 + 20.0 * column, 20.0 + 20.0 * row, 3.0 + 1e-12 * (next() - 0.5)}));
+    }
+    for (const auto& g : flange_drawing(flange_at(100))) entities.push_back(g);
+    const std::string drawing = kvtest::entities_drawing(entities);
+
+    kvtest::WalkOutcome outcome[2];
+    for (const CandidateWalk walk : {CandidateWalk::Every, CandidateWalk::Indexed}) {
+        fresh();
+        load(drawing);
+        outcome[walk == CandidateWalk::Indexed] = kvtest::run_counted([&] { return recognize_flange(walk); });
+    }
+    const kvtest::WalkOutcome& every = outcome[0];
+    const kvtest::WalkOutcome& indexed = outcome[1];
+    EXPECT_EQ(every.result, 1) << "the flange at y = 100";
+    kvtest::expect_same_outcome(indexed, every);
+}
+
 }  // namespace
 }  // namespace kv::test
