@@ -34,7 +34,15 @@ void PointGrid::rebuild(double cell) {
 
 void PointGrid::put(std::int32_t slot, Vec3 p) {
     if (!built_ || slot < 0) return;
-    if (static_cast<std::size_t>(slot) >= entries_.size()) entries_.resize(static_cast<std::size_t>(slot) + 1);
+    if (static_cast<std::size_t>(slot) >= entries_.size()) {
+        // A grid put from the highest slot down, as a build over a table
+        // is, takes the room for the entries and the cells of every slot at
+        // once: each growth of a large grid fills fresh memory, and the
+        // first touch of a page is most of what a build costs.
+        const std::size_t wanted = static_cast<std::size_t>(slot) + 1;
+        if (wanted > entries_.capacity()) heads_.reserve(wanted);
+        entries_.resize(wanted);
+    }
     Key key{};
     const Place place = key_of(p, &key) ? Place::Cell : Place::Outside;
     {
