@@ -34,7 +34,21 @@ void PointGrid::rebuild(double cell) {
 
 void PointGrid::put(std::int32_t slot, Vec3 p) {
     if (!built_ || slot < 0) return;
-    if (static_cast<std::size_t>(slot) >= entries_.size()) entries_.resize(static_cast<std::size_t>(slot) + 1);
+    if (static_cast<std::size_t>(slot) >= entries_.size()) {
+        // A grid put from the highest slot down, as a build over a table
+        // is, takes the room for the cells of every slot at once, and room
+        // for as many entries again for the points the table gains later
+        // (room not yet used is never touched). Each growth of a large
+        // grid copies into fresh memory, and the first touch of a page is
+        // most of what a build costs. A grid kept in step with a growing
+        // table grows as its map and its entries do.
+        const std::size_t wanted = static_cast<std::size_t>(slot) + 1;
+        if (wanted > 2 * entries_.size()) {
+            heads_.reserve(wanted);
+            entries_.reserve(2 * wanted);
+        }
+        entries_.resize(wanted);
+    }
     Key key{};
     const Place place = key_of(p, &key) ? Place::Cell : Place::Outside;
     {

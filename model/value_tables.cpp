@@ -113,9 +113,10 @@ ObjectRef first_point_near(PointGrid& grid, Vec3 p, double tol, Position positio
         // Built on the first lookup, and again when a lookup is wider than
         // a cell; from then on the table keeps it in step. Cells four times
         // the tolerance wide let a lookup visit one or two cells along each
-        // axis instead of three.
+        // axis instead of three. The slots go in from the highest down, so
+        // that the grid takes its room for all of them at once.
         grid.rebuild(std::isfinite(4.0 * tol) ? 4.0 * tol : tol);
-        for (std::int32_t s = 1; s <= table.reached(); ++s) {
+        for (std::int32_t s = table.reached(); s >= 1; --s) {
             const auto* r = table.at(s);
             if (r != nullptr && r->key.serial > 0) grid.put(s, position(*r));
         }

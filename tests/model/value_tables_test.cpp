@@ -347,6 +347,81 @@ TEST_F(ValueTableTest, PointGridLookupAnswersTheFirstMatchOfAScan) {
     EXPECT_GT(matched, 100) << "the lookups should mostly find something";
 }
 
+// The same comparison on the layouts that crowd a grid: every point at one
+// position, points on one line a tolerance apart, and a lattice with
+// several points a cell. The grid is built over a table already filled
+// (its slots go in from the highest down), grows past its room as points
+// are added after the build, and takes points into slots freed below.
+TEST_F(ValueTableTest, PointGridLookupAnswersTheScanOnCrowdedLayouts) {
+    struct Layout {
+        const char* name;
+        Vec3 (*at)(int i, std::mt19937& random);
+    };
+    const Layout layouts[] = {
+        {"identical",
+         [](int, std::mt19937&) {
+             return Vec3{2.5, -1.0, 0.0};
+         }},
+        {"collinear",
+         [](int i, std::mt19937&) {
+             return Vec3{0.1 * (i % 50), 0.0, 0.0};
+         }},
+        {"lattice",
+         [](int, std::mt19937& random) {
+             std::uniform_int_distribution<int> lattice(-2, 2);
+             std::uniform_real_distribution<double> jitter(-0.05, 0.05);
+             return Vec3{lattice(random) + jitter(random), lattice(random) + jitter(random), 0.0};
+         }},
+    };
+    const auto scan = [](Vec3 p, double tol, bool saved) {
+        PointTable& t = value_tables().points;
+        for (std::int32_t s = 1; s <= t.capacity(); ++s) {
+            const auto* r = t.at(s);
+            if (r != nullptr && r->key.serial > 0 && points_equal_tol(saved ? r->saved : r->current, p, tol) == 1)
+                return r->key.serial;
+        }
+        return 0;
+    };
+    int matched = 0;
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        free_point_table();
+        std::mt19937 random(20261216);
+        std::vector<ObjectRef> points;
+        const auto add = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                ObjectRef ref = make_object(ModelType::POINT);
+                const Vec3 v = layout.at(static_cast<int>(points.size()), random);
+                ASSERT_EQ(add_point(&ref, &v), 1);
+                points.push_back(ref);
+            }
+        };
+        const auto check = [&](const char* after) {
+            for (int q = 0; q < 30; ++q) {
+                const Vec3 p = layout.at(q * 7, random);
+                for (const double tol : {1e-9, 0.04, 0.3}) {
+                    const std::int32_t expected = scan(p, tol, false);
+                    if (expected != 0) ++matched;
+                    ASSERT_EQ(find_point_near_current(p, tol).serial, expected) << after << " within " << tol;
+                    ASSERT_EQ(find_point_near_saved(p, tol).serial, scan(p, tol, true)) << after << " within " << tol;
+                }
+            }
+        };
+        add(150);
+        check("a build over a filled table");
+        add(400);
+        check("growing after the build");
+        for (int i = 0; i < 40; ++i) {
+            ObjectRef ref = points[static_cast<std::size_t>(i * 3)];
+            delete_point_value(&ref);
+        }
+        check("deleting");
+        add(700);
+        check("filling the freed slots and growing");
+    }
+    EXPECT_GT(matched, 800) << "the lookups should mostly find something";
+}
+
 TEST_F(ValueTableTest, PlanesStandForTheBandOfTheirOffsets) {
     active_tolerances() = ActiveTolerances{1e-5, 1e-3, 0.0175};
     // A reference plane matches exactly but is never answered.
