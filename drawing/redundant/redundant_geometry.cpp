@@ -230,9 +230,18 @@ struct CurveIndex {
     OrderedCells cells;
     std::vector<std::int32_t> apart, all;
 
+    // The cells are laid half a cell off the origin. Drawings put centres
+    // and radii on round values (a centre at the origin, radii in steps of
+    // a tenth), which are whole multiples of the cell: on the edges of
+    // cells laid from the origin, where a search within the reach meets the
+    // cells on both sides in each of the four coordinates (sixteen cells),
+    // but in the middle of cells laid this way, where it meets one.
     bool span_of(const ArcRecord& a, double half, CellSpan& span) const {
-        const double low[] = {a.centre.x - half, a.centre.y - half, a.centre.z - half, a.radius1 - half};
-        const double high[] = {a.centre.x + half, a.centre.y + half, a.centre.z + half, a.radius1 + half};
+        const double off = 0.5 * cell;
+        const Vec3 c = a.centre;
+        const double r = a.radius1;
+        const double low[] = {c.x + off - half, c.y + off - half, c.z + off - half, r + off - half};
+        const double high[] = {c.x + off + half, c.y + off + half, c.z + off + half, r + off + half};
         return cell_span(low, high, 4, cell, kMostCells, span);
     }
     void file(std::int32_t index, const ArcRecord& a) {
@@ -291,12 +300,15 @@ double direction_turn() {
 MergeGrids file_records() {
     double total = 0.0;
     std::int32_t count = 0;
+    std::size_t curves = 0;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        EntityRecord& r = *entity_record(i);
         LineValue l;
-        if (entity_record(i)->kind == EntityKind::LINE && get_line(&entity_record(i)->object, &l)) {
+        if (r.kind == EntityKind::LINE && get_line(&r.object, &l)) {
             total += vec_length(l.direction);
             ++count;
         }
+        if (r.kind == EntityKind::ARC || r.kind == EntityKind::CIRCLE) ++curves;
     }
     const double mean = count > 0 ? total / count : 0.0;
     MergeGrids grids;
@@ -305,6 +317,9 @@ MergeGrids file_records() {
     // A line covers a cell or a few: room for a cell a line files them
     // without growing the cell table step by step.
     grids.lines.by_place.reserve(static_cast<std::size_t>(count));
+    // An arc or circle takes a cell of its own unless it is drawn over
+    // another: room for a cell a curve, filled without growing the table.
+    grids.curves.cells.reserve(curves);
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         EntityRecord& r = *entity_record(i);
         LineValue l;

@@ -656,6 +656,37 @@ TEST_F(MergeLikeAScanTest, CrowdedLayoutsMergeAsAWalkOverEveryLaterRecord) {
     expect_merges_as_a_scan(entities, 100);
 }
 
+// Arcs and circles about one round centre with one round radius, each
+// coordinate of the centre and the radius moved by a few quarters of the
+// length tolerance either way: pairs within the tolerance and pairs just
+// beyond it lie on both sides of cell edges in every coordinate, whether
+// cells are laid from the origin or off it. Each merges as a walk over
+// every later record merges it, on a few seeds.
+TEST_F(MergeLikeAScanTest, CurvesAboutCellEdgesMergeAsAWalkOverEveryLaterRecord) {
+    const double up = geometry_tolerances().up_length;
+    const Look looks[] = {{}, {"A"}};
+    for (const unsigned seed : {5u, 23u, 64u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        reset();
+        RedundantGeometryTest::SetUp();
+        std::mt19937 random(seed);
+        const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        const auto moved = [&](double round) { return round + 0.25 * up * (below(41) - 20); };
+        std::vector<kvtest::Groups> entities;
+        for (int k = 0; k < 240; ++k) {
+            const double x = moved(100), y = moved(0), r = moved(2);
+            const Look& look = looks[below(8) == 0 ? 1 : 0];
+            if (below(3) == 0) {
+                entities.push_back(circle(x, y, r, look));
+            } else {
+                const double start = 30.0 * below(12);
+                entities.push_back(arc(x, y, r, start, start + 60.0 + 30.0 * below(8), look));
+            }
+        }
+        expect_merges_as_a_scan(entities, 40);
+    }
+}
+
 }  // namespace
 }  // namespace kv::test
 
