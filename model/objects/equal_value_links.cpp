@@ -342,16 +342,62 @@ int equate_undefined_angles() {
     return linked;
 }
 
-ObjectRef find_measured_value(ObjectRef a, ObjectRef b) {
+namespace {
+
+bool measures_between(ObjectRef item, ObjectRef a, ObjectRef b) {
+    if (object_construction(item) != VALUE_MEASURED) return false;
+    const ObjectRef p1 = get_member(1, item);
+    const ObjectRef p2 = get_member(2, item);
+    return (same_serial(p1, a) && same_serial(p2, b)) || (same_serial(p1, b) && same_serial(p2, a));
+}
+
+// The first measured item between a and b by a walk over every item.
+ObjectRef first_measured_of_all(ObjectRef a, ObjectRef b) {
     std::int32_t cursor = 0;
     ObjectRef item;
-    while (next_object_of_type(ModelType::DIMENSION, &cursor, &item) == 1) {
-        if (object_construction(item) != VALUE_MEASURED) continue;
-        const ObjectRef p1 = get_member(1, item);
-        const ObjectRef p2 = get_member(2, item);
-        if ((same_serial(p1, a) && same_serial(p2, b)) || (same_serial(p1, b) && same_serial(p2, a))) return item;
-    }
+    while (next_object_of_type(ModelType::DIMENSION, &cursor, &item) == 1)
+        if (measures_between(item, a, b)) return item;
     return ObjectRef{};
+}
+
+// The models whose objects an item may name: every model of the table, and
+// those of a and b.
+std::vector<std::int32_t> models_to_search(ObjectRef a, ObjectRef b) {
+    std::vector<std::int32_t> found{a.model, b.model};
+    IndexedTable<ModelRecord>& table = model_table_state().table;
+    for (std::int32_t slot = 1; table.exists() && slot <= table.used(); ++slot)
+        if (table[slot].model > 0) found.push_back(table[slot].model);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+}  // namespace
+
+// Members are compared by serial alone, so an item of any model may answer.
+// Every answer names an object of serial a.serial among its first two
+// members, and so is a dependent of that object: the walks over the
+// dependents of (model, a.serial) for each model see every item the walk
+// over all items would accept, and the lowest slot among their first
+// answers is the first of all. The reference is the one the walk over all
+// items hands out.
+ObjectRef find_measured_value(ObjectRef a, ObjectRef b) {
+    if (a.serial == 0 || b.serial == 0) return first_measured_of_all(a, b);
+    ObjectRef best{};
+    std::int32_t best_slot = -1;
+    for (const std::int32_t model : models_to_search(a, b)) {
+        const ObjectRef parent{model, a.serial, 0, 0, 0};
+        std::int32_t cursor = 0;
+        ObjectRef item;
+        while (next_dependent(parent, ModelType::DIMENSION, &item, &cursor) == 1) {
+            if (best_slot >= 0 && cursor >= best_slot) break;
+            if (!measures_between(item, a, b)) continue;
+            best = ObjectRef{item.model, item.serial, 0, cursor, item.store_hint};
+            best_slot = cursor;
+            break;
+        }
+    }
+    return best;
 }
 
 int is_right_angle(double angle) {

@@ -1,6 +1,7 @@
 // Equal-value links: ratios that follow the master, the walks along chains
 // of links and their limits, automatic linking of equal free items, and the
 // searches over value items.
+#include <random>
 #include <vector>
 
 #include "foundation/settings/settings.h"
@@ -202,6 +203,56 @@ TEST_F(EqualValueLinks, SearchesFindMeasuredItemsAndSurfaces) {
     define(cylinder, -2127, {point_at(O), radius, c});
     EXPECT_TRUE(same(cylinder, object_surface(radius)));
     EXPECT_EQ(0, object_surface(m).serial);
+}
+
+// The search answers what a walk over every item answers: the first item in
+// registry order that measures between the two, with members compared by
+// serial alone. Two models whose serials overlap, items of other
+// constructions and with the pair in either order, deleted items whose slots
+// are handed out again.
+TEST_F(EqualValueLinks, MeasuredItemsAreFoundAsAWalkOverEveryItemFindsThem) {
+    set_current_model(2);
+    ASSERT_EQ(create_model("other", 150).model, 2);
+    set_current_model(1);
+    const auto walk_over_every_item = [](ObjectRef a, ObjectRef b) {
+        std::int32_t cursor = 0;
+        ObjectRef x;
+        while (next_object_of_type(ModelType::DIMENSION, &cursor, &x) == 1) {
+            if (object_construction(x) != VALUE_MEASURED) continue;
+            const std::int32_t p1 = get_member(1, x).serial, p2 = get_member(2, x).serial;
+            if ((p1 == a.serial && p2 == b.serial) || (p1 == b.serial && p2 == a.serial)) return x;
+        }
+        return ObjectRef{};
+    };
+    std::mt19937 random(41);
+    std::vector<ObjectRef> planes;
+    for (int i = 0; i < 24; ++i) planes.push_back(make_object(ModelType::PLANE, 1 + i % 2));
+    std::vector<ObjectRef> items;
+    const auto any_plane = [&] { return planes[random() % planes.size()]; };
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 60; ++i) {
+            const ObjectRef x = make_object(ModelType::DIMENSION, 1 + static_cast<std::int32_t>(random() % 2));
+            const std::int32_t code = random() % 4 == 0 ? -2008 : VALUE_MEASURED;
+            ASSERT_EQ(1, define(x, code, {any_plane(), any_plane()}));
+            items.push_back(x);
+        }
+        for (int i = 0; i < 15; ++i) {
+            const std::size_t at = random() % items.size();
+            ObjectRef gone = items[at];
+            ASSERT_EQ(1, unregister_object(&gone));
+            items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        for (const ObjectRef a : planes) {
+            for (const ObjectRef b : planes) {
+                const ObjectRef expected = walk_over_every_item(a, b);
+                const ObjectRef found = find_measured_value(a, b);
+                EXPECT_EQ(found.model, expected.model)
+                    << a.model << ":" << a.serial << " " << b.model << ":" << b.serial;
+                EXPECT_EQ(found.serial, expected.serial);
+                EXPECT_EQ(found.aux, expected.aux);
+            }
+        }
+    }
 }
 
 // A plane's dimension is moved to another base plane unless the drawn
