@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -30,32 +31,27 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Entries by list position with a value each: how many of the positions in
-// a span hold a value in a band, from sorted runs of the values over a
-// segment tree of the positions. The runs lie one after another in one
-// array (node k's from start_[k] to start_[k + 1]), so that a counter costs
-// a few allocations however many entries it holds.
+// a span hold a value in a band. The entries sorted by value, then by
+// position, answer a band holding few distinct values by a search of the
+// positions of each; a band holding many is answered from sorted runs of
+// the values over a segment tree of the positions, built on first need.
+// The runs lie one after another in one array (node k's from start_[k] to
+// start_[k + 1]), so that a counter costs a few allocations however many
+// entries it holds.
 class BandCounter {
 public:
     BandCounter() = default;
 
     // The entries in ascending position order.
-    explicit BandCounter(const std::vector<std::pair<std::int32_t, double>>& entries) {
-        leaves_ = entries.size();
-        positions_.reserve(leaves_);
+    explicit BandCounter(const std::vector<std::pair<std::int32_t, double>>& entries) : entries_(entries) {
+        positions_.reserve(entries.size());
         for (const auto& [position, value] : entries) positions_.push_back(position);
-        // Node k (1 <= k < 2 * leaves) holds the values of its two children,
-        // a leaf (k >= leaves) the value of entry k - leaves. The children of
-        // a node come after it, so the sizes are summed from the last node.
-        std::vector<std::size_t> size(2 * leaves_, 1);
-        for (std::size_t k = leaves_ - 1; k >= 1 && leaves_ > 1; --k) size[k] = size[2 * k] + size[2 * k + 1];
-        start_.assign(2 * leaves_ + 1, 0);
-        for (std::size_t k = 1; k < 2 * leaves_; ++k) start_[k + 1] = start_[k] + size[k];
-        values_.resize(start_[2 * leaves_]);
-        for (std::size_t k = 0; k < leaves_; ++k) values_[start_[leaves_ + k]] = entries[k].second;
-        for (std::size_t k = leaves_ - 1; k >= 1 && leaves_ > 1; --k) {
-            const auto a = run(2 * k), b = run(2 * k + 1);
-            std::merge(a.first, a.second, b.first, b.second, values_.begin() + static_cast<std::ptrdiff_t>(start_[k]));
-        }
+        by_value_.reserve(entries.size());
+        for (const auto& [position, value] : entries) by_value_.emplace_back(value, position);
+        std::sort(by_value_.begin(), by_value_.end());
+        for (std::size_t k = 0; k < by_value_.size(); ++k)
+            if (k == 0 || by_value_[k].first != by_value_[k - 1].first) value_runs_.push_back(k);
+        value_runs_.push_back(by_value_.size());
     }
 
     // Entries at positions first..last with a value in [lo, hi].
@@ -66,6 +62,9 @@ public:
             static_cast<std::size_t>(std::upper_bound(positions_.begin(), positions_.end(), last) - positions_.begin());
         if (l >= r) return 0;
         if (lo == -kInfinity && hi == kInfinity) return static_cast<std::int64_t>(r - l);
+        const std::optional<std::int64_t> few = count_few_values(first, last, lo, hi);
+        if (few) return *few;
+        build_tree();
         std::int64_t n = 0;
         const auto in_band = [&](std::size_t k) {
             const auto [begin, end] = run(k);
@@ -79,16 +78,65 @@ public:
     }
 
 private:
+    // Bands of up to this many distinct values are counted value by value.
+    static constexpr std::size_t kFewValues = 16;
+
+    std::optional<std::int64_t> count_few_values(std::int32_t first, std::int32_t last, double lo, double hi) const {
+        const auto value_less = [](const std::pair<double, std::int32_t>& e, double v) { return e.first < v; };
+        const auto less_value = [](double v, const std::pair<double, std::int32_t>& e) { return v < e.first; };
+        const auto begin = std::lower_bound(by_value_.begin(), by_value_.end(), lo, value_less);
+        const auto end = std::upper_bound(begin, by_value_.end(), hi, less_value);
+        const auto a = static_cast<std::size_t>(begin - by_value_.begin());
+        const auto b = static_cast<std::size_t>(end - by_value_.begin());
+        if (a >= b) return 0;
+        // The runs of equal values that make up [a, b).
+        const auto run_first = std::lower_bound(value_runs_.begin(), value_runs_.end(), a);
+        const auto run_end = std::lower_bound(run_first, value_runs_.end(), b);
+        if (static_cast<std::size_t>(run_end - run_first) > kFewValues) return std::nullopt;
+        std::int64_t n = 0;
+        for (auto k = run_first; k != run_end; ++k) {
+            const auto from = by_value_.begin() + static_cast<std::ptrdiff_t>(*k);
+            const auto to = by_value_.begin() + static_cast<std::ptrdiff_t>(*(k + 1));
+            const double v = from->first;
+            n += std::upper_bound(from, to, std::make_pair(v, last)) -
+                 std::lower_bound(from, to, std::make_pair(v, first));
+        }
+        return n;
+    }
+
+    void build_tree() const {
+        if (built_) return;
+        built_ = true;
+        leaves_ = entries_.size();
+        // Node k (1 <= k < 2 * leaves) holds the values of its two children,
+        // a leaf (k >= leaves) the value of entry k - leaves. The children of
+        // a node come after it, so the sizes are summed from the last node.
+        std::vector<std::size_t> size(2 * leaves_, 1);
+        for (std::size_t k = leaves_ - 1; k >= 1 && leaves_ > 1; --k) size[k] = size[2 * k] + size[2 * k + 1];
+        start_.assign(2 * leaves_ + 1, 0);
+        for (std::size_t k = 1; k < 2 * leaves_; ++k) start_[k + 1] = start_[k] + size[k];
+        values_.resize(start_[2 * leaves_]);
+        for (std::size_t k = 0; k < leaves_; ++k) values_[start_[leaves_ + k]] = entries_[k].second;
+        for (std::size_t k = leaves_ - 1; k >= 1 && leaves_ > 1; --k) {
+            const auto a = run(2 * k), b = run(2 * k + 1);
+            std::merge(a.first, a.second, b.first, b.second, values_.begin() + static_cast<std::ptrdiff_t>(start_[k]));
+        }
+    }
+
     using Run = std::pair<std::vector<double>::const_iterator, std::vector<double>::const_iterator>;
     Run run(std::size_t k) const {
         return {values_.begin() + static_cast<std::ptrdiff_t>(start_[k]),
                 values_.begin() + static_cast<std::ptrdiff_t>(start_[k + 1])};
     }
 
-    std::size_t leaves_ = 0;
+    std::vector<std::pair<std::int32_t, double>> entries_;
     std::vector<std::int32_t> positions_;
-    std::vector<std::size_t> start_;
-    std::vector<double> values_;
+    std::vector<std::pair<double, std::int32_t>> by_value_;  // sorted
+    std::vector<std::size_t> value_runs_;                    // where each value starts in by_value_, then its size
+    mutable bool built_ = false;
+    mutable std::size_t leaves_ = 0;
+    mutable std::vector<std::size_t> start_;
+    mutable std::vector<double> values_;
 };
 
 using Fine = CentreCell;
