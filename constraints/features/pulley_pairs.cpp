@@ -1,13 +1,13 @@
 #include "constraints/features/pulley_pairs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <limits>
-#include <optional>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -31,112 +31,112 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Entries by list position with a value each: how many of the positions in
-// a span hold a value in a band. The entries sorted by value, then by
-// position, answer a band holding few distinct values by a search of the
-// positions of each; a band holding many is answered from sorted runs of
-// the values over a segment tree of the positions, built on first need.
-// The runs lie one after another in one array (node k's from start_[k] to
-// start_[k + 1]), so that a counter costs a few allocations however many
-// entries it holds.
+// a span hold a value in a band. The values are replaced by their ranks
+// among the distinct values, and the ranks kept in a wavelet matrix: one
+// bit row per bit of the rank, each row the ranks stably ordered by the
+// higher bits, so that a count of ranks below a bound in a span follows one
+// span per row. It holds a few bits per entry and row, whatever the values.
 class BandCounter {
 public:
     BandCounter() = default;
 
     // The entries in ascending position order.
-    explicit BandCounter(const std::vector<std::pair<std::int32_t, double>>& entries) : entries_(entries) {
+    explicit BandCounter(const std::vector<std::pair<std::int32_t, double>>& entries) {
         positions_.reserve(entries.size());
-        for (const auto& [position, value] : entries) positions_.push_back(position);
-        by_value_.reserve(entries.size());
-        for (const auto& [position, value] : entries) by_value_.emplace_back(value, position);
-        std::sort(by_value_.begin(), by_value_.end());
-        for (std::size_t k = 0; k < by_value_.size(); ++k)
-            if (k == 0 || by_value_[k].first != by_value_[k - 1].first) value_runs_.push_back(k);
-        value_runs_.push_back(by_value_.size());
+        for (const auto& [position, value] : entries) {
+            positions_.push_back(position);
+            distinct_.push_back(value);
+        }
+        std::sort(distinct_.begin(), distinct_.end());
+        distinct_.erase(std::unique(distinct_.begin(), distinct_.end()), distinct_.end());
+        std::vector<std::uint32_t> ranks;
+        ranks.reserve(entries.size());
+        for (const auto& [position, value] : entries)
+            ranks.push_back(static_cast<std::uint32_t>(std::lower_bound(distinct_.begin(), distinct_.end(), value) -
+                                                       distinct_.begin()));
+        while ((std::size_t{1} << levels_) < distinct_.size()) ++levels_;
+        build_rows(ranks);
     }
 
     // Entries at positions first..last with a value in [lo, hi].
     std::int64_t count(std::int32_t first, std::int32_t last, double lo, double hi) const {
-        auto l = static_cast<std::size_t>(std::lower_bound(positions_.begin(), positions_.end(), first) -
-                                          positions_.begin());
-        auto r =
+        const auto l = static_cast<std::size_t>(std::lower_bound(positions_.begin(), positions_.end(), first) -
+                                                positions_.begin());
+        const auto r =
             static_cast<std::size_t>(std::upper_bound(positions_.begin(), positions_.end(), last) - positions_.begin());
         if (l >= r) return 0;
         if (lo == -kInfinity && hi == kInfinity) return static_cast<std::int64_t>(r - l);
-        const std::optional<std::int64_t> few = count_few_values(first, last, lo, hi);
-        if (few) return *few;
-        build_tree();
-        std::int64_t n = 0;
-        const auto in_band = [&](std::size_t k) {
-            const auto [begin, end] = run(k);
-            return std::upper_bound(begin, end, hi) - std::lower_bound(begin, end, lo);
-        };
-        for (l += leaves_, r += leaves_; l < r; l >>= 1, r >>= 1) {
-            if ((l & 1) != 0) n += in_band(l++);
-            if ((r & 1) != 0) n += in_band(--r);
-        }
-        return n;
+        const auto from =
+            static_cast<std::size_t>(std::lower_bound(distinct_.begin(), distinct_.end(), lo) - distinct_.begin());
+        const auto to =
+            static_cast<std::size_t>(std::upper_bound(distinct_.begin(), distinct_.end(), hi) - distinct_.begin());
+        if (from >= to) return 0;
+        return below(l, r, to) - below(l, r, from);
     }
 
 private:
-    // Bands of up to this many distinct values are counted value by value.
-    static constexpr std::size_t kFewValues = 16;
+    struct Row {
+        std::vector<std::uint64_t> bits;
+        std::vector<std::uint32_t> ones_before;  // set bits in the words before each word
+        std::size_t zeros = 0;
 
-    std::optional<std::int64_t> count_few_values(std::int32_t first, std::int32_t last, double lo, double hi) const {
-        const auto value_less = [](const std::pair<double, std::int32_t>& e, double v) { return e.first < v; };
-        const auto less_value = [](double v, const std::pair<double, std::int32_t>& e) { return v < e.first; };
-        const auto begin = std::lower_bound(by_value_.begin(), by_value_.end(), lo, value_less);
-        const auto end = std::upper_bound(begin, by_value_.end(), hi, less_value);
-        const auto a = static_cast<std::size_t>(begin - by_value_.begin());
-        const auto b = static_cast<std::size_t>(end - by_value_.begin());
-        if (a >= b) return 0;
-        // The runs of equal values that make up [a, b).
-        const auto run_first = std::lower_bound(value_runs_.begin(), value_runs_.end(), a);
-        const auto run_end = std::lower_bound(run_first, value_runs_.end(), b);
-        if (static_cast<std::size_t>(run_end - run_first) > kFewValues) return std::nullopt;
+        std::size_t zeros_before(std::size_t i) const {
+            const std::size_t word = i / 64, bit = i % 64;
+            std::size_t ones = ones_before[word];
+            if (bit != 0) ones += static_cast<std::size_t>(std::popcount(bits[word] & ((std::uint64_t{1} << bit) - 1)));
+            return i - ones;
+        }
+    };
+
+    void build_rows(std::vector<std::uint32_t>& ranks) {
+        const std::size_t n = ranks.size();
+        std::vector<std::uint32_t> next(n);
+        rows_.resize(levels_);
+        for (std::size_t level = 0; level < levels_; ++level) {
+            const std::size_t shift = levels_ - 1 - level;
+            Row& row = rows_[level];
+            row.bits.assign(n / 64 + 1, 0);
+            row.ones_before.assign(n / 64 + 1, 0);
+            for (std::size_t i = 0; i < n; ++i)
+                if (((ranks[i] >> shift) & 1U) != 0) row.bits[i / 64] |= std::uint64_t{1} << (i % 64);
+            for (std::size_t w = 1; w < row.bits.size(); ++w)
+                row.ones_before[w] =
+                    row.ones_before[w - 1] + static_cast<std::uint32_t>(std::popcount(row.bits[w - 1]));
+            // The entries with the bit clear go first, each group in its order.
+            std::size_t zeros = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                if (((ranks[i] >> shift) & 1U) == 0) next[zeros++] = ranks[i];
+            row.zeros = zeros;
+            std::size_t ones = zeros;
+            for (std::size_t i = 0; i < n; ++i)
+                if (((ranks[i] >> shift) & 1U) != 0) next[ones++] = ranks[i];
+            ranks.swap(next);
+        }
+    }
+
+    // Entries among the l-th to the (r - 1)-th with a rank below the bound.
+    std::int64_t below(std::size_t l, std::size_t r, std::size_t bound) const {
+        if (bound >= (std::size_t{1} << levels_)) return static_cast<std::int64_t>(r - l);
         std::int64_t n = 0;
-        for (auto k = run_first; k != run_end; ++k) {
-            const auto from = by_value_.begin() + static_cast<std::ptrdiff_t>(*k);
-            const auto to = by_value_.begin() + static_cast<std::ptrdiff_t>(*(k + 1));
-            const double v = from->first;
-            n += std::upper_bound(from, to, std::make_pair(v, last)) -
-                 std::lower_bound(from, to, std::make_pair(v, first));
+        for (std::size_t level = 0; level < levels_ && l < r; ++level) {
+            const Row& row = rows_[level];
+            const std::size_t l0 = row.zeros_before(l), r0 = row.zeros_before(r);
+            if (((bound >> (levels_ - 1 - level)) & 1U) != 0) {
+                n += static_cast<std::int64_t>(r0 - l0);
+                l = row.zeros + (l - l0);
+                r = row.zeros + (r - r0);
+            } else {
+                l = l0;
+                r = r0;
+            }
         }
         return n;
     }
 
-    void build_tree() const {
-        if (built_) return;
-        built_ = true;
-        leaves_ = entries_.size();
-        // Node k (1 <= k < 2 * leaves) holds the values of its two children,
-        // a leaf (k >= leaves) the value of entry k - leaves. The children of
-        // a node come after it, so the sizes are summed from the last node.
-        std::vector<std::size_t> size(2 * leaves_, 1);
-        for (std::size_t k = leaves_ - 1; k >= 1 && leaves_ > 1; --k) size[k] = size[2 * k] + size[2 * k + 1];
-        start_.assign(2 * leaves_ + 1, 0);
-        for (std::size_t k = 1; k < 2 * leaves_; ++k) start_[k + 1] = start_[k] + size[k];
-        values_.resize(start_[2 * leaves_]);
-        for (std::size_t k = 0; k < leaves_; ++k) values_[start_[leaves_ + k]] = entries_[k].second;
-        for (std::size_t k = leaves_ - 1; k >= 1 && leaves_ > 1; --k) {
-            const auto a = run(2 * k), b = run(2 * k + 1);
-            std::merge(a.first, a.second, b.first, b.second, values_.begin() + static_cast<std::ptrdiff_t>(start_[k]));
-        }
-    }
-
-    using Run = std::pair<std::vector<double>::const_iterator, std::vector<double>::const_iterator>;
-    Run run(std::size_t k) const {
-        return {values_.begin() + static_cast<std::ptrdiff_t>(start_[k]),
-                values_.begin() + static_cast<std::ptrdiff_t>(start_[k + 1])};
-    }
-
-    std::vector<std::pair<std::int32_t, double>> entries_;
     std::vector<std::int32_t> positions_;
-    std::vector<std::pair<double, std::int32_t>> by_value_;  // sorted
-    std::vector<std::size_t> value_runs_;                    // where each value starts in by_value_, then its size
-    mutable bool built_ = false;
-    mutable std::size_t leaves_ = 0;
-    mutable std::vector<std::size_t> start_;
-    mutable std::vector<double> values_;
+    std::vector<double> distinct_;  // the values, sorted, each once
+    std::size_t levels_ = 0;        // bits of a rank
+    std::vector<Row> rows_;
 };
 
 using Fine = CentreCell;
