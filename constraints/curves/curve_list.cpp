@@ -1,5 +1,7 @@
 #include "constraints/curves/curve_list.h"
 
+#include <vector>
+
 #include "drawing/complete/geometry_completion.h"
 #include "foundation/runtime/break_gates.h"
 #include "model/entity_table.h"
@@ -22,23 +24,24 @@ bool has_surfaces(ObjectRef object) {
 
 void collect_curves(CurveList& list) {
     list = CurveList{};
-    std::int32_t first_line_record = 0;
-    std::int32_t last_line_record = 0;
+    // The lines are taken from the one walk of the table and tested after
+    // the arcs, so that no record is read twice. The scratch list keeps its
+    // memory from one load to the next.
+    static std::vector<ObjectRef> lines;
+    lines.clear();
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
         if (is_arc(r.kind) && has_surfaces(r.object)) {
             list.curves.push_back(r.object);
             if (list.first_arc == 0) list.first_arc = list.count();
         } else if (is_line(r.kind)) {
-            if (first_line_record == 0) first_line_record = i;
-            last_line_record = i;
+            lines.push_back(r.object);
         }
         if (check_loop_break(kCollectGate) != 0) return;
     }
-    for (std::int32_t i = first_line_record; first_line_record > 0 && i <= last_line_record; ++i) {
-        const EntityRecord& r = *entity_record(i);
-        if (!is_line(r.kind) || !has_surfaces(r.object)) continue;
-        list.curves.push_back(r.object);
+    for (const ObjectRef line : lines) {
+        if (!has_surfaces(line)) continue;
+        list.curves.push_back(line);
         if (list.first_line == 0) list.first_line = list.count();
     }
     if (list.count() == 0) return;

@@ -1,13 +1,15 @@
 #include "constraints/features/pulley_pairs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <limits>
-#include <unordered_map>
+#include <span>
+#include <tuple>
 #include <utility>
 
 #include "constraints/relations/centre_cells.h"
@@ -29,65 +31,112 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Entries by list position with a value each: how many of the positions in
-// a span hold a value in a band, from sorted runs of the values over a
-// segment tree of the positions. The runs lie one after another in one
-// array (node k's from start_[k] to start_[k + 1]), so that a counter costs
-// a few allocations however many entries it holds.
+// a span hold a value in a band. The values are replaced by their ranks
+// among the distinct values, and the ranks kept in a wavelet matrix: one
+// bit row per bit of the rank, each row the ranks stably ordered by the
+// higher bits, so that a count of ranks below a bound in a span follows one
+// span per row. It holds a few bits per entry and row, whatever the values.
 class BandCounter {
 public:
     BandCounter() = default;
 
     // The entries in ascending position order.
     explicit BandCounter(const std::vector<std::pair<std::int32_t, double>>& entries) {
-        leaves_ = entries.size();
-        positions_.reserve(leaves_);
-        for (const auto& [position, value] : entries) positions_.push_back(position);
-        // Node k (1 <= k < 2 * leaves) holds the values of its two children,
-        // a leaf (k >= leaves) the value of entry k - leaves. The children of
-        // a node come after it, so the sizes are summed from the last node.
-        std::vector<std::size_t> size(2 * leaves_, 1);
-        for (std::size_t k = leaves_ - 1; k >= 1 && leaves_ > 1; --k) size[k] = size[2 * k] + size[2 * k + 1];
-        start_.assign(2 * leaves_ + 1, 0);
-        for (std::size_t k = 1; k < 2 * leaves_; ++k) start_[k + 1] = start_[k] + size[k];
-        values_.resize(start_[2 * leaves_]);
-        for (std::size_t k = 0; k < leaves_; ++k) values_[start_[leaves_ + k]] = entries[k].second;
-        for (std::size_t k = leaves_ - 1; k >= 1 && leaves_ > 1; --k) {
-            const auto a = run(2 * k), b = run(2 * k + 1);
-            std::merge(a.first, a.second, b.first, b.second, values_.begin() + static_cast<std::ptrdiff_t>(start_[k]));
+        positions_.reserve(entries.size());
+        for (const auto& [position, value] : entries) {
+            positions_.push_back(position);
+            distinct_.push_back(value);
         }
+        std::sort(distinct_.begin(), distinct_.end());
+        distinct_.erase(std::unique(distinct_.begin(), distinct_.end()), distinct_.end());
+        std::vector<std::uint32_t> ranks;
+        ranks.reserve(entries.size());
+        for (const auto& [position, value] : entries)
+            ranks.push_back(static_cast<std::uint32_t>(std::lower_bound(distinct_.begin(), distinct_.end(), value) -
+                                                       distinct_.begin()));
+        while ((std::size_t{1} << levels_) < distinct_.size()) ++levels_;
+        build_rows(ranks);
     }
 
     // Entries at positions first..last with a value in [lo, hi].
     std::int64_t count(std::int32_t first, std::int32_t last, double lo, double hi) const {
-        auto l = static_cast<std::size_t>(std::lower_bound(positions_.begin(), positions_.end(), first) -
-                                          positions_.begin());
-        auto r =
+        const auto l = static_cast<std::size_t>(std::lower_bound(positions_.begin(), positions_.end(), first) -
+                                                positions_.begin());
+        const auto r =
             static_cast<std::size_t>(std::upper_bound(positions_.begin(), positions_.end(), last) - positions_.begin());
         if (l >= r) return 0;
         if (lo == -kInfinity && hi == kInfinity) return static_cast<std::int64_t>(r - l);
+        const auto from =
+            static_cast<std::size_t>(std::lower_bound(distinct_.begin(), distinct_.end(), lo) - distinct_.begin());
+        const auto to =
+            static_cast<std::size_t>(std::upper_bound(distinct_.begin(), distinct_.end(), hi) - distinct_.begin());
+        if (from >= to) return 0;
+        return below(l, r, to) - below(l, r, from);
+    }
+
+private:
+    struct Row {
+        std::vector<std::uint64_t> bits;
+        std::vector<std::uint32_t> ones_before;  // set bits in the words before each word
+        std::size_t zeros = 0;
+
+        std::size_t zeros_before(std::size_t i) const {
+            const std::size_t word = i / 64, bit = i % 64;
+            std::size_t ones = ones_before[word];
+            if (bit != 0) ones += static_cast<std::size_t>(std::popcount(bits[word] & ((std::uint64_t{1} << bit) - 1)));
+            return i - ones;
+        }
+    };
+
+    void build_rows(std::vector<std::uint32_t>& ranks) {
+        const std::size_t n = ranks.size();
+        std::vector<std::uint32_t> next(n);
+        rows_.resize(levels_);
+        for (std::size_t level = 0; level < levels_; ++level) {
+            const std::size_t shift = levels_ - 1 - level;
+            Row& row = rows_[level];
+            row.bits.assign(n / 64 + 1, 0);
+            row.ones_before.assign(n / 64 + 1, 0);
+            for (std::size_t i = 0; i < n; ++i)
+                if (((ranks[i] >> shift) & 1U) != 0) row.bits[i / 64] |= std::uint64_t{1} << (i % 64);
+            for (std::size_t w = 1; w < row.bits.size(); ++w)
+                row.ones_before[w] =
+                    row.ones_before[w - 1] + static_cast<std::uint32_t>(std::popcount(row.bits[w - 1]));
+            // The entries with the bit clear go first, each group in its order.
+            std::size_t zeros = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                if (((ranks[i] >> shift) & 1U) == 0) next[zeros++] = ranks[i];
+            row.zeros = zeros;
+            std::size_t ones = zeros;
+            for (std::size_t i = 0; i < n; ++i)
+                if (((ranks[i] >> shift) & 1U) != 0) next[ones++] = ranks[i];
+            ranks.swap(next);
+        }
+    }
+
+    // Entries among the l-th to the (r - 1)-th with a rank below the bound.
+    std::int64_t below(std::size_t l, std::size_t r, std::size_t bound) const {
+        if (bound >= (std::size_t{1} << levels_)) return static_cast<std::int64_t>(r - l);
         std::int64_t n = 0;
-        const auto in_band = [&](std::size_t k) {
-            const auto [begin, end] = run(k);
-            return std::upper_bound(begin, end, hi) - std::lower_bound(begin, end, lo);
-        };
-        for (l += leaves_, r += leaves_; l < r; l >>= 1, r >>= 1) {
-            if ((l & 1) != 0) n += in_band(l++);
-            if ((r & 1) != 0) n += in_band(--r);
+        for (std::size_t level = 0; level < levels_ && l < r; ++level) {
+            const Row& row = rows_[level];
+            const std::size_t l0 = row.zeros_before(l), r0 = row.zeros_before(r);
+            if (((bound >> (levels_ - 1 - level)) & 1U) != 0) {
+                n += static_cast<std::int64_t>(r0 - l0);
+                l = row.zeros + (l - l0);
+                r = row.zeros + (r - r0);
+            } else {
+                l = l0;
+                r = r0;
+            }
         }
         return n;
     }
 
-private:
-    using Run = std::pair<std::vector<double>::const_iterator, std::vector<double>::const_iterator>;
-    Run run(std::size_t k) const {
-        return {values_.begin() + static_cast<std::ptrdiff_t>(start_[k]),
-                values_.begin() + static_cast<std::ptrdiff_t>(start_[k + 1])};
-    }
-
-    std::size_t leaves_ = 0;
     std::vector<std::int32_t> positions_;
-    std::vector<std::size_t> start_;
-    std::vector<double> values_;
+    std::vector<double> distinct_;  // the values, sorted, each once
+    std::size_t levels_ = 0;        // bits of a rank
+    std::vector<Row> rows_;
 };
 
 using Fine = CentreCell;
@@ -99,6 +148,21 @@ using CellHash = PlaneCellHash;
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
+
+// Lists by position kept one after another in one array: list k runs from
+// start[k] to start[k + 1]. A list per cylinder or plane then costs no
+// allocation of its own.
+struct FlatLists {
+    std::vector<std::size_t> start{0};
+    std::vector<std::int32_t> items;
+
+    std::span<const std::int32_t> at(std::size_t k) const {
+        return {items.data() + start[k], items.data() + start[k + 1]};
+    }
+    std::span<std::int32_t> at(std::size_t k) { return {items.data() + start[k], items.data() + start[k + 1]}; }
+    // Ends the list being filled: the items pushed after it go to the next.
+    void close() { start.push_back(items.size()); }
+};
 
 struct PulleyPairs::State {
     bool ready = false;
@@ -115,15 +179,20 @@ struct PulleyPairs::State {
     static constexpr std::size_t kFewMembers = 16;
     struct Cluster {
         Fine cell{};
-        std::vector<std::pair<std::int32_t, double>> members;  // position, radius; by position
-        BandCounter counter;                                   // only past kFewMembers
+        std::size_t begin = 0, end = 0;  // its members in `members`
+        std::int32_t counter = -1;       // into `counters`, only past kFewMembers
     };
     std::vector<Cluster> clusters;
-    std::unordered_map<Cell, std::vector<std::int32_t>, CellHash> grid;  // clusters by centre
-    std::vector<std::vector<std::int32_t>> tangents;                     // plane positions by cylinder
-    std::vector<std::vector<std::int32_t>> partners;
+    std::vector<std::pair<std::int32_t, double>> members;  // position, radius; by cluster, then by position
+    std::vector<BandCounter> counters;
+    struct GridEntry {
+        Cell cell;
+        std::int32_t cluster;
+    };
+    std::vector<GridEntry> grid;  // clusters by the cell of their first centre, sorted by cell
+    FlatLists tangents;           // plane positions by cylinder
+    FlatLists partners;
     std::vector<std::int32_t> taken_out;
-    const std::vector<std::int32_t> none;
 
     std::int64_t cell_index(double v) const { return static_cast<std::int64_t>(std::floor(v / cell)); }
     Fine fine_cell(Vec3 p) const {
@@ -131,6 +200,21 @@ struct PulleyPairs::State {
         return Fine{static_cast<std::int64_t>(std::floor(p.x / fine)),
                     static_cast<std::int64_t>(std::floor(p.y / fine)),
                     static_cast<std::int64_t>(std::floor(p.z / fine))};
+    }
+
+    std::span<const std::pair<std::int32_t, double>> members_of(const Cluster& c) const {
+        return {members.data() + c.begin, members.data() + c.end};
+    }
+
+    // The clusters filed under the cell.
+    std::span<const GridEntry> filed_at(Cell c) const {
+        const auto before = [](const GridEntry& e, const Cell& k) {
+            return std::tie(e.cell.x, e.cell.y) < std::tie(k.x, k.y);
+        };
+        const auto first = std::lower_bound(grid.begin(), grid.end(), c, before);
+        auto last = first;
+        while (last != grid.end() && last->cell == c) ++last;
+        return {first, last};
     }
 
     // The radii within the tolerance of r as a band of values: the radii
@@ -150,6 +234,7 @@ struct PulleyPairs::State {
     }
 
     bool build(std::int32_t n, const ObjectRef* cylinders, std::int32_t plane_count, const ObjectRef* planes);
+    void form_clusters(const std::vector<Fine>& fine);
     bool find_candidates(std::int32_t plane_count);
 };
 
@@ -165,8 +250,9 @@ bool PulleyPairs::State::build(std::int32_t n, const ObjectRef* cylinders, std::
     centre.assign(size, Vec3{});
     cluster_of.assign(size, -1);
     Vec3 axis{};
-    std::unordered_map<Fine, std::int32_t, FineHash> by_cell;
+    std::vector<Fine> fine(size);
     std::vector<std::pair<std::int32_t, double>> entries;
+    entries.reserve(static_cast<std::size_t>(n));
     for (std::int32_t p = 1; p <= n; ++p) {
         if (object_type(cylinders[p]) != ModelType::CYLINDER) return false;
         const CylinderRecord c = stored_cylinder(cylinders[p]);
@@ -180,69 +266,116 @@ bool PulleyPairs::State::build(std::int32_t n, const ObjectRef* cylinders, std::
         radius[p] = c.radius1;
         centre[p] = at;
         entries.emplace_back(p, c.radius1);
-        const Fine key = fine_cell(at);
-        const auto [slot, made] = by_cell.try_emplace(key, static_cast<std::int32_t>(clusters.size()));
-        if (made) {
-            clusters.push_back(Cluster{key, {}, {}});
-            grid[Cell{cell_index(at.x), cell_index(at.y)}].push_back(slot->second);
-        }
-        cluster_of[p] = slot->second;
-        clusters[slot->second].members.emplace_back(p, c.radius1);
+        fine[static_cast<std::size_t>(p)] = fine_cell(at);
     }
+    form_clusters(fine);
     parallel = directions_parallel(axis, axis, geometry_tolerances().angle_sine) == 1;
     all = BandCounter(entries);
-    for (Cluster& c : clusters)
-        if (c.members.size() > kFewMembers) c.counter = BandCounter(c.members);
+    for (Cluster& c : clusters) {
+        if (c.end - c.begin <= kFewMembers) continue;
+        c.counter = static_cast<std::int32_t>(counters.size());
+        const auto m = members_of(c);
+        counters.emplace_back(std::vector<std::pair<std::int32_t, double>>(m.begin(), m.end()));
+    }
     sorted_radii = radius;
     sorted_radii.erase(sorted_radii.begin());
     std::sort(sorted_radii.begin(), sorted_radii.end());
 
     // The planes tangent to each cylinder, as find_pulley_tangent_planes
     // tests them.
-    tangents.assign(size, {});
+    tangents.start.reserve(size + 1);
+    tangents.close();  // position 0 holds none
     const PlaneDistanceIndex index(plane_count, planes);
     for (std::int32_t p = 1; p <= n; ++p) {
         const CylinderRecord saved = saved_cylinder(cylinders[p]);
         for (const std::int32_t q : index.within(saved.axis.point, saved.radius1 - tol, saved.radius1 + tol)) {
             if (object_type(planes[q]) == ModelType::PLANE &&
                 plane_tangent_to_cylinder(111, cylinders[p], planes[q]) == 1)
-                tangents[p].push_back(q);
+                tangents.items.push_back(q);
         }
+        tangents.close();
     }
     return find_candidates(plane_count);
+}
+
+// The cylinders whose centres fall in one fine cell form a cluster, its
+// members by position, filed under the coarse cell of its first centre.
+void PulleyPairs::State::form_clusters(const std::vector<Fine>& fine) {
+    std::vector<std::int32_t> order(static_cast<std::size_t>(count));
+    for (std::int32_t p = 1; p <= count; ++p) order[static_cast<std::size_t>(p - 1)] = p;
+    const auto key = [&](std::int32_t p) {
+        const Fine& f = fine[static_cast<std::size_t>(p)];
+        return std::tie(f.x, f.y, f.z);
+    };
+    std::sort(order.begin(), order.end(),
+              [&](std::int32_t a, std::int32_t b) { return key(a) != key(b) ? key(a) < key(b) : a < b; });
+    members.reserve(order.size());
+    grid.reserve(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::int32_t p = order[k];
+        if (k == 0 || key(order[k - 1]) != key(p)) {
+            const Vec3 at = centre[static_cast<std::size_t>(p)];
+            grid.push_back({Cell{cell_index(at.x), cell_index(at.y)}, static_cast<std::int32_t>(clusters.size())});
+            clusters.push_back(Cluster{fine[static_cast<std::size_t>(p)], members.size(), members.size(), -1});
+        }
+        cluster_of[static_cast<std::size_t>(p)] = static_cast<std::int32_t>(clusters.size()) - 1;
+        members.emplace_back(p, radius[static_cast<std::size_t>(p)]);
+        clusters.back().end = members.size();
+    }
+    std::sort(grid.begin(), grid.end(), [](const GridEntry& a, const GridEntry& b) {
+        return std::tie(a.cell.x, a.cell.y, a.cluster) < std::tie(b.cell.x, b.cell.y, b.cluster);
+    });
 }
 
 // The pairs of radii apart that share two tangent planes; false when there
 // are too many pairs on one plane to list.
 bool PulleyPairs::State::find_candidates(std::int32_t plane_count) {
-    std::vector<std::vector<std::int32_t>> on_plane(static_cast<std::size_t>(plane_count) + 1);
+    const auto planes = static_cast<std::size_t>(plane_count) + 1;
+    FlatLists on_plane;
+    std::vector<std::size_t> filled(planes, 0);
+    for (const std::int32_t q : tangents.items) ++filled[static_cast<std::size_t>(q)];
+    on_plane.start.assign(planes + 1, 0);
+    for (std::size_t q = 0; q < planes; ++q) on_plane.start[q + 1] = on_plane.start[q] + filled[q];
+    on_plane.items.resize(tangents.items.size());
+    std::copy(on_plane.start.begin(), on_plane.start.end() - 1, filled.begin());
     for (std::int32_t p = 1; p <= count; ++p)
-        for (const std::int32_t q : tangents[p]) on_plane[q].push_back(p);
+        for (const std::int32_t q : tangents.at(static_cast<std::size_t>(p)))
+            on_plane.items[filled[static_cast<std::size_t>(q)]++] = p;
     const std::int64_t budget = 64 * static_cast<std::int64_t>(count) + 4096;
-    std::int64_t listed = 0;
-    std::unordered_map<std::int64_t, std::int32_t> shared;
-    for (std::vector<std::int32_t>& members : on_plane) {
-        std::sort(members.begin(), members.end(), [&](std::int32_t a, std::int32_t b) {
+    const auto stride = static_cast<std::int64_t>(count) + 1;
+    std::vector<std::int64_t> listed;  // a pair once for each plane it shares
+    for (std::size_t q = 0; q < planes; ++q) {
+        const std::span<std::int32_t> on = on_plane.at(q);
+        std::sort(on.begin(), on.end(), [&](std::int32_t a, std::int32_t b) {
             return radius[a] != radius[b] ? radius[a] < radius[b] : a < b;
         });
-        for (auto a = members.begin(); a != members.end(); ++a) {
+        for (auto a = on.begin(); a != on.end(); ++a) {
             const double r = radius[*a];
-            const auto far = std::partition_point(a + 1, members.end(),
-                                                  [&](std::int32_t b) { return std::fabs(radius[b] - r) <= tol; });
-            for (auto b = far; b != members.end(); ++b) {
-                if (++listed > budget) return false;
+            const auto far =
+                std::partition_point(a + 1, on.end(), [&](std::int32_t b) { return std::fabs(radius[b] - r) <= tol; });
+            for (auto b = far; b != on.end(); ++b) {
+                if (static_cast<std::int64_t>(listed.size()) >= budget) return false;
                 const std::int64_t lo = std::min(*a, *b), hi = std::max(*a, *b);
-                ++shared[lo * (static_cast<std::int64_t>(count) + 1) + hi];
+                listed.push_back(lo * stride + hi);
             }
         }
     }
-    partners.assign(static_cast<std::size_t>(count) + 1, {});
-    for (const auto& [key, planes_shared] : shared) {
-        if (planes_shared < 2) continue;
-        const auto stride = static_cast<std::int64_t>(count) + 1;
-        partners[static_cast<std::size_t>(key / stride)].push_back(static_cast<std::int32_t>(key % stride));
+    std::sort(listed.begin(), listed.end());
+    // Lists are closed up to the smaller position of each pair sharing two
+    // planes or more; the larger ones come in ascending order.
+    const auto lists = static_cast<std::size_t>(count) + 1;
+    partners.start.reserve(lists + 1);
+    for (std::size_t k = 0; k < listed.size();) {
+        std::size_t next = k + 1;
+        while (next < listed.size() && listed[next] == listed[k]) ++next;
+        if (next - k >= 2) {
+            const auto lo = static_cast<std::size_t>(listed[k] / stride);
+            while (partners.start.size() - 1 < lo) partners.close();
+            partners.items.push_back(static_cast<std::int32_t>(listed[k] % stride));
+        }
+        k = next;
     }
-    for (auto& p : partners) std::sort(p.begin(), p.end());
+    while (partners.start.size() - 1 < lists) partners.close();
     return true;
 }
 
@@ -256,15 +389,15 @@ PulleyPairs::~PulleyPairs() = default;
 
 bool PulleyPairs::ready() const { return state_->ready; }
 
-const std::vector<std::int32_t>& PulleyPairs::partners(std::int32_t position) const {
-    if (position < 1 || position > state_->count) return state_->none;
-    return state_->partners[position];
+std::span<const std::int32_t> PulleyPairs::partners(std::int32_t position) const {
+    if (position < 1 || position > state_->count) return {};
+    return state_->partners.at(static_cast<std::size_t>(position));
 }
 
 std::vector<std::int32_t> PulleyPairs::shared_planes(std::int32_t a, std::int32_t b) const {
     std::vector<std::int32_t> out;
-    const auto& ta = state_->tangents[a];
-    const auto& tb = state_->tangents[b];
+    const auto ta = state_->tangents.at(static_cast<std::size_t>(a));
+    const auto tb = state_->tangents.at(static_cast<std::size_t>(b));
     std::set_intersection(ta.begin(), ta.end(), tb.begin(), tb.end(), std::back_inserter(out));
     return out;
 }
@@ -278,9 +411,9 @@ std::int64_t PulleyPairs::pairing(std::int32_t i, std::int32_t first, std::int32
         return c.count(first, last, -kInfinity, kInfinity) - c.count(first, last, lo, hi);
     };
     const auto apart_in = [&](const State::Cluster& c) -> std::int64_t {
-        if (c.members.size() > State::kFewMembers) return apart(c.counter);
+        if (c.counter >= 0) return apart(s.counters[static_cast<std::size_t>(c.counter)]);
         std::int64_t k = 0;
-        for (const auto& [position, r] : c.members)
+        for (const auto& [position, r] : s.members_of(c))
             if (position >= first && position <= last && !(lo <= r && r <= hi)) ++k;
         return k;
     };
@@ -296,15 +429,13 @@ std::int64_t PulleyPairs::pairing(std::int32_t i, std::int32_t first, std::int32
     const std::int64_t y0 = s.cell_index(ci.y - reach), y1 = s.cell_index(ci.y + reach);
     for (std::int64_t x = x0; x <= x1; ++x) {
         for (std::int64_t y = y0; y <= y1; ++y) {
-            const auto found = s.grid.find(Cell{x, y});
-            if (found == s.grid.end()) continue;
-            for (const std::int32_t c : found->second) {
-                const State::Cluster& cluster = s.clusters[c];
+            for (const State::GridEntry& filed : s.filed_at(Cell{x, y})) {
+                const State::Cluster& cluster = s.clusters[static_cast<std::size_t>(filed.cluster)];
                 if (cluster.cell.next_to(own)) {
                     n -= apart_in(cluster);
                     continue;
                 }
-                const auto& m = cluster.members;
+                const auto m = s.members_of(cluster);
                 auto at = std::lower_bound(m.begin(), m.end(), std::make_pair(first, -kInfinity));
                 for (; at != m.end() && at->first <= last; ++at) {
                     const std::int32_t j = at->first;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "model/object_ref.h"
@@ -35,7 +36,7 @@ public:
 
     // The later positions that form a candidate pair with the position,
     // ascending.
-    const std::vector<std::int32_t>& partners(std::int32_t position) const;
+    std::span<const std::int32_t> partners(std::int32_t position) const;
 
     // The plane positions tangent to both cylinders of a candidate pair,
     // ascending.

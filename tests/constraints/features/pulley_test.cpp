@@ -250,10 +250,12 @@ TEST_F(PulleyTest, AFlangesCirclesAreNoPulleys) {
 // drive), circles of many radii standing on one line (one shared plane
 // each), circles about one centre (exactly, but for rounding, and nearly),
 // a crowd of circles about one centre, equal circles in a row, a pair of
-// radii equal within the tolerance, one circle marked by another recogniser, and
-// a drive listed after all of them. The walk over the pairs
-// that share two tangent planes builds what the walk over every pair
-// builds, passes as many gates and leaves the same model.
+// radii equal within the tolerance, one circle marked by another
+// recogniser, a drive listed after all of them, a fan of circles
+// between two lines (every pair of them shares both, no drive), and a row
+// of circles of radii all within the tolerance of one another. The walk
+// over the pairs that share two tangent planes builds what the walk over
+// every pair builds, passes as many gates and leaves the same model.
 TEST_F(PulleyTest, TheWalkOverCandidatePairsBuildsWhatTheWalkOverEveryPairBuilds) {
     std::vector<kvtest::Groups> entities;
     for (int k = 0; k < 10; ++k) entities.push_back(circle({20.0 + 30.0 * k, -3.0 - k, 3.0 + k}));
@@ -272,6 +274,15 @@ TEST_F(PulleyTest, TheWalkOverCandidatePairsBuildsWhatTheWalkOverEveryPairBuilds
     entities.push_back(circle({700, 400, 6}));
     entities.push_back(circle({720, 400, 6 + 5e-5}));
     for (const auto& g : drive({100, 700, 12}, {180, 700, 5})) entities.push_back(g);
+    // Three circles of a fan between two lines: each pair shares both lines
+    // (a circle with several partners) but no radial line carries a belt.
+    const double sine = 0.2, cosine = std::sqrt(1.0 - sine * sine);
+    entities.push_back(segment(make_vec(900, 900, 0), make_vec(900 + 200 * cosine, 900 + 200 * sine, 0)));
+    entities.push_back(segment(make_vec(900, 900, 0), make_vec(900 + 200 * cosine, 900 - 200 * sine, 0)));
+    for (const double d : {50.0, 80.0, 120.0}) entities.push_back(circle({900 + d, 900, d * sine}));
+    // A row of circles whose radii differ by less than the tolerance, more
+    // distinct radii within it than are counted one radius at a time.
+    for (int k = 0; k < 20; ++k) entities.push_back(circle({100.0 + 15 * k, 950, 6 + 1e-6 * k}));
     const std::string drawing = kvtest::entities_drawing(entities);
 
     kvtest::WalkOutcome outcome[2];
