@@ -375,15 +375,13 @@ bool circle_union(const ArcRecord& mine, EntityKind, const ArcRecord& other, Arc
     return true;
 }
 
-// Record i's arc or circle merged into the first later ARC or CIRCLE record
-// of the same layer, linetype and colour that it unites with. An ellipse is
-// never such a record, so it never takes a circle's place.
-void curve_pass(std::int32_t i, SiteId site, CurveUnion unite, CurveIndex& grid) {
+// Record i's arc or circle `mine` (its value, read once by the caller)
+// merged into the first later ARC or CIRCLE record of the same layer,
+// linetype and colour that it unites with. An ellipse is never such a
+// record, so it never takes a circle's place.
+void curve_pass(std::int32_t i, const ArcRecord& mine, SiteId site, CurveUnion unite, CurveIndex& grid) {
     const EntityRecord& ri = *entity_record(i);
     if (!mergeable(ri.object)) return;
-    ObjectRef object = ri.object;
-    ArcRecord mine;
-    if (!get_arc(&object, &mine)) return;
     bool stopped = false;
     ArcRecord merged;
     LaterRecordGates gates(site, i);
@@ -419,19 +417,27 @@ void merge_pass() {
     MergeGrids grids = file_records();
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         if (check_loop_break(kRecordSite)) break;
+        // A curve's value is read once here and handed on: in a large
+        // drawing each read of a value is a walk to memory far from the
+        // last one.
         switch (entity_record(i)->kind) {
             case EntityKind::ARC: {
                 ArcRecord a;
                 if (!get_arc(&entity_record(i)->object, &a)) break;
                 if (!arc_is_full_circle(a)) {
-                    curve_pass(i, kArcSite, arc_union, grids.curves);
+                    curve_pass(i, a, kArcSite, arc_union, grids.curves);
                     break;
                 }
-                curve_pass(i, kCircleSite, circle_union, grids.curves);
+                curve_pass(i, a, kCircleSite, circle_union, grids.curves);
                 if (entity_record(i)->kind == EntityKind::ARC) close_full_arc(i);
                 break;
             }
-            case EntityKind::CIRCLE: curve_pass(i, kCircleSite, circle_union, grids.curves); break;
+            case EntityKind::CIRCLE: {
+                ObjectRef object = entity_record(i)->object;
+                ArcRecord a;
+                if (get_arc(&object, &a)) curve_pass(i, a, kCircleSite, circle_union, grids.curves);
+                break;
+            }
             case EntityKind::LINE: line_pass(i, grids.lines); break;
             default: break;
         }
