@@ -177,19 +177,21 @@ std::int32_t PlaneIndex::class_for(const Placement& p) {
     if (fresh) make_node(c.cell, 0, -1);
     // Down to the node that holds classes.
     std::int32_t node = *root;
-    while (nodes_[static_cast<std::size_t>(node)].split) {
-        const Node& n = nodes_[static_cast<std::size_t>(node)];
-        const Key at = cell_of(c.normal, n.level + 1);
-        const std::size_t child = static_cast<std::size_t>(
-            ((at.x - 2 * n.cell.x) & 1) | (((at.y - 2 * n.cell.y) & 1) << 1) | (((at.z - 2 * n.cell.z) & 1) << 2));
-        if (n.children[child] < 0) {
-            const std::int32_t made = make_node(at, n.level + 1, node);
-            nodes_[static_cast<std::size_t>(node)].children[child] = made;
-        }
-        node = nodes_[static_cast<std::size_t>(node)].children[child];
-    }
+    while (nodes_[static_cast<std::size_t>(node)].split) node = child_for(node, c.normal);
     file_class(node, id);
     return id;
+}
+
+std::int32_t PlaneIndex::child_for(std::int32_t node, const Vec3& normal) {
+    const Node& n = nodes_[static_cast<std::size_t>(node)];
+    const Key at = cell_of(normal, n.level + 1);
+    const std::size_t child = static_cast<std::size_t>(
+        ((at.x - 2 * n.cell.x) & 1) | (((at.y - 2 * n.cell.y) & 1) << 1) | (((at.z - 2 * n.cell.z) & 1) << 2));
+    if (n.children[child] < 0) {
+        const std::int32_t made = make_node(at, n.level + 1, node);
+        nodes_[static_cast<std::size_t>(node)].children[child] = made;
+    }
+    return nodes_[static_cast<std::size_t>(node)].children[child];
 }
 
 std::int32_t PlaneIndex::make_node(Key cell, std::int32_t level, std::int32_t parent) {
@@ -222,15 +224,7 @@ void PlaneIndex::split(std::int32_t node) {
     nodes_[static_cast<std::size_t>(node)].split = true;
     for (const std::int32_t id : ids) {
         const Class& c = classes_[static_cast<std::size_t>(id)];
-        const Node& n = nodes_[static_cast<std::size_t>(node)];
-        const Key at = cell_of(c.normal, n.level + 1);
-        const std::size_t child = static_cast<std::size_t>(
-            ((at.x - 2 * n.cell.x) & 1) | (((at.y - 2 * n.cell.y) & 1) << 1) | (((at.z - 2 * n.cell.z) & 1) << 2));
-        if (n.children[child] < 0) {
-            const std::int32_t made = make_node(at, n.level + 1, node);
-            nodes_[static_cast<std::size_t>(node)].children[child] = made;
-        }
-        const std::int32_t to = nodes_[static_cast<std::size_t>(node)].children[child];
+        const std::int32_t to = child_for(node, c.normal);
         classes_[static_cast<std::size_t>(id)].node = to;
         nodes_[static_cast<std::size_t>(to)].classes.push_back(id);
         if (!c.members.empty()) raise(to, c, *c.members.begin());

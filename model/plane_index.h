@@ -162,6 +162,9 @@ private:
     void release_class(std::int32_t id);
     void widen(std::int32_t slot);
     std::int32_t make_node(Key cell, std::int32_t level, std::int32_t parent);
+    // The child of a split node whose cell holds the normal, made when
+    // there is none yet.
+    std::int32_t child_for(std::int32_t node, const Vec3& normal);
     void file_class(std::int32_t node, std::int32_t id);
     void split(std::int32_t node);
     // Widens the node and those above it by the class (and one slot of it).

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "constraints/driver/dimension_constraints.h"
@@ -70,6 +71,18 @@ protected:
         for (const std::int32_t i : indices_)
             if (record(i).kind == EntityKind::LINE) out.push_back(record(i).object);
         return out;
+    }
+
+    // The drawing loaded afresh and its flanges recognised by the walk over
+    // every triple, then by the indexed walk.
+    std::pair<kvtest::WalkOutcome, kvtest::WalkOutcome> both_walks(const std::string& drawing) {
+        kvtest::WalkOutcome outcome[2];
+        for (const CandidateWalk walk : {CandidateWalk::Every, CandidateWalk::Indexed}) {
+            fresh();
+            load(drawing);
+            outcome[walk == CandidateWalk::Indexed] = kvtest::run_counted([&] { return recognize_flange(walk); });
+        }
+        return {outcome[0], outcome[1]};
     }
 };
 
@@ -372,14 +385,7 @@ TEST_F(FlangeTest, TheIndexedSearchFindsWhatTheWalkOverEveryTripleFinds) {
     for (const auto& g : flange_drawing(flange_at(500, 12))) entities.push_back(g);
     const std::string drawing = kvtest::entities_drawing(entities);
 
-    kvtest::WalkOutcome outcome[2];
-    for (const CandidateWalk walk : {CandidateWalk::Every, CandidateWalk::Indexed}) {
-        fresh();
-        load(drawing);
-        outcome[walk == CandidateWalk::Indexed] = kvtest::run_counted([&] { return recognize_flange(walk); });
-    }
-    const kvtest::WalkOutcome& every = outcome[0];
-    const kvtest::WalkOutcome& indexed = outcome[1];
+    const auto [every, indexed] = both_walks(drawing);
     EXPECT_EQ(every.result, 3) << "the flanges at y = 100, 200 and 500";
     EXPECT_GT(every.gates, 100000) << "a gate per triple";
     kvtest::expect_same_outcome(indexed, every);
@@ -404,14 +410,7 @@ TEST_F(FlangeTest, TheRowSearchAmongNoisyRadiiFindsWhatTheWalkOverEveryTripleFin
     for (const auto& g : flange_drawing(flange_at(100))) entities.push_back(g);
     const std::string drawing = kvtest::entities_drawing(entities);
 
-    kvtest::WalkOutcome outcome[2];
-    for (const CandidateWalk walk : {CandidateWalk::Every, CandidateWalk::Indexed}) {
-        fresh();
-        load(drawing);
-        outcome[walk == CandidateWalk::Indexed] = kvtest::run_counted([&] { return recognize_flange(walk); });
-    }
-    const kvtest::WalkOutcome& every = outcome[0];
-    const kvtest::WalkOutcome& indexed = outcome[1];
+    const auto [every, indexed] = both_walks(drawing);
     EXPECT_EQ(every.result, 1) << "the flange at y = 100";
     kvtest::expect_same_outcome(indexed, every);
 }
