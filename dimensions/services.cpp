@@ -29,7 +29,7 @@ namespace {
 // The centre (code 7) of a radius or diameter dimension.
 bool radial_dimension_centre(std::int32_t index, Vec3* out) {
     const EntityRecord* r = entity_record(index);
-    if (r == nullptr || r->kind != EntityKind::DIMENSION || r->point_block == nullptr) return false;
+    if (r == nullptr || entity_kind(index) != EntityKind::DIMENSION || r->point_block == nullptr) return false;
     *out = get_dimension_point(index, 7);
     return true;
 }

@@ -130,6 +130,22 @@ std::int32_t entity_capacity() { return entities().exists() ? entities().capacit
 
 EntityRecord* entity_record(std::int32_t index) { return entity_index_ok(0, index) ? &entities()[index] : nullptr; }
 
+EntityKind entity_kind(std::int32_t index) {
+    const auto& kinds = entity_table_state().kinds;
+    if (index < 1 || index > entities().used() || static_cast<std::size_t>(index) >= kinds.size())
+        return EntityKind::EMPTY;
+    return kinds[static_cast<std::size_t>(index)];
+}
+
+void set_entity_kind(std::int32_t index, EntityKind kind) {
+    if (!entity_index_ok(0, index)) return;
+    auto& kinds = entity_table_state().kinds;
+    const auto at = static_cast<std::size_t>(index);
+    if (at >= kinds.size()) kinds.resize(at + 1, EntityKind::EMPTY);
+    kinds[at] = kind;
+    entities()[index].kind.value_ = kind;
+}
+
 int entity_index_ok(std::int32_t /*site*/, std::int32_t index) {
     return (entities().exists() && index >= 1 && index <= entities().used()) ? 1 : 0;
 }
@@ -148,8 +164,8 @@ std::int32_t add_silhouette_entity(ObjectRef object, ObjectRef surface_1, Object
     const std::int32_t index = entities().append(1011, 3009);
     if (index > 0) {
         init_entity_record(index);
+        set_entity_kind(index, EntityKind::SILHOUETTE);
         EntityRecord& r = entities()[index];
-        r.kind = EntityKind::SILHOUETTE;
         r.object = object;
         r.surface_1 = surface_1;
         r.surface_2 = surface_2;
@@ -167,6 +183,8 @@ void init_entity_record(std::int32_t index) {
     const std::int32_t* indexed = by_name.find(key);
     if (indexed != nullptr && *indexed == index) by_name.erase(key);
     entities()[index] = EntityRecord{};
+    auto& kinds = entity_table_state().kinds;
+    if (static_cast<std::size_t>(index) < kinds.size()) kinds[static_cast<std::size_t>(index)] = EntityKind::EMPTY;
 }
 
 std::int32_t find_entity(const EntityName& name) {
@@ -220,8 +238,8 @@ void set_dimension_direction(std::int32_t site, std::int32_t index, std::int32_t
 
 void mark_entity_deleted(std::int32_t /*reason*/, std::int32_t index, double size) {
     if (!entity_index_ok(9914, index)) return;
+    set_entity_kind(index, EntityKind::DELETE);
     EntityRecord& r = entities()[index];
-    r.kind = EntityKind::DELETE;
     r.changed = 1;
     r.size = size;
 }
@@ -376,7 +394,7 @@ void highlight_object(ObjectRef object, int on) {
     if (object.serial >= 1) {
         for (std::int32_t i = 1; i <= n; ++i) {
             EntityRecord& r = t[i];
-            if (r.kind == EntityKind::DIMENSION) {
+            if (entity_kind(i) == EntityKind::DIMENSION) {
                 if (has_serial(r.object, object) && r.dimension.highlight != on) {
                     r.dimension.highlight = on;
                 } else if (r.dimension.extension_line_index_1 >= 0 && has_serial(r.surface_1, object)) {
@@ -384,7 +402,7 @@ void highlight_object(ObjectRef object, int on) {
                 } else if (r.dimension.extension_line_index_2 >= 0 && has_serial(r.surface_2, object)) {
                     r.side_2_highlight = on;
                 }
-            } else if (is_surface_kind(r.kind)) {
+            } else if (is_surface_kind(entity_kind(i))) {
                 if (has_serial(r.surface_1, object))
                     r.side_1_highlight = on;
                 else if (has_serial(r.surface_2, object))
@@ -407,7 +425,7 @@ void highlight_object(ObjectRef object, int on) {
     };
     for (std::int32_t i = 1; i <= n; ++i) {
         EntityRecord& r = t[i];
-        if (!is_related_kind(r.kind)) continue;
+        if (!is_related_kind(entity_kind(i))) continue;
         if (related(r.surface_1)) r.side_1_highlight = on;
         if (related(r.surface_2)) r.side_2_highlight = on;
     }
@@ -425,6 +443,7 @@ void reset_entity_table() {
         for (std::int32_t i = 1; i <= entities().used(); ++i) free_entity_record(i);
     }
     entities().release();
+    entity_table_state().kinds.clear();
     entity_table_state().by_name.clear();
     release_names(entity_table_state().layers, 5024);
     release_names(entity_table_state().linetypes, 5025);
@@ -470,11 +489,12 @@ std::string entity_kind_name(EntityKind kind) {
 void list_entity(std::int32_t index) {
     if (!entity_index_ok(9901, index)) return;
     EntityRecord& r = entities()[index];
-    (void)entity_kind_name(r.kind);
+    (void)entity_kind_name(entity_kind(index));
     list_object(r.object);
-    if (r.kind == EntityKind::ARC || r.kind == EntityKind::CIRCLE || r.kind == EntityKind::ELLIPSE) {
+    if (entity_kind(index) == EntityKind::ARC || entity_kind(index) == EntityKind::CIRCLE ||
+        entity_kind(index) == EntityKind::ELLIPSE) {
         r.object.store_hint = find_arc_slot(r.object);
-    } else if (r.kind == EntityKind::LINE) {
+    } else if (entity_kind(index) == EntityKind::LINE) {
         r.object.store_hint = find_line_slot(r.object);
     }
 }
@@ -487,7 +507,7 @@ void list_entities() {
 void list_dimension_tags() {
     for (std::int32_t i = 1; i <= entities().used(); ++i) {
         const EntityRecord& r = entities()[i];
-        if (r.kind == EntityKind::DIMENSION) (void)get_dimension_value_tag(r.object);
+        if (entity_kind(i) == EntityKind::DIMENSION) (void)get_dimension_value_tag(r.object);
     }
 }
 

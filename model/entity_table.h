@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/flat_cell_map.h"
@@ -150,10 +151,27 @@ struct TextFields {
     std::int32_t frame = 0;
 };
 
+void set_entity_kind(std::int32_t index, EntityKind kind);
+
+// A record's kind, read as an EntityKind. The table keeps every record's
+// kind in a column of its own as well, so that a walk over the table for
+// records of a kind reads a few bytes per record where it would read a
+// whole record; the kind is therefore written only by set_entity_kind, and
+// a record's kind and its entry in the column never differ.
+class EntityKindField {
+public:
+    constexpr EntityKindField() = default;
+    constexpr operator EntityKind() const { return value_; }
+
+private:
+    friend void set_entity_kind(std::int32_t index, EntityKind kind);
+    EntityKind value_ = EntityKind::EMPTY;
+};
+
 // The fields every kind has at the top; what a kind owns in its group below.
 struct EntityRecord {
     EntityName entity_name{};
-    EntityKind kind = EntityKind::EMPTY;
+    EntityKindField kind;
     std::int32_t changed = 0;
     char name[kNameLength] = "";
     std::uint32_t flags = 0;
@@ -207,6 +225,10 @@ struct EntityTableState {
         std::size_t operator()(std::uint64_t key) const noexcept { return static_cast<std::size_t>(key); }
     };
     FlatCellMap<std::uint64_t, std::int32_t, NameHash> by_name;
+    // The kind of every record by index (slot 0 unused), kept by
+    // set_entity_kind and by the writes of whole records here. Slots past
+    // its end hold no record yet.
+    std::vector<EntityKind> kinds;
 };
 EntityTableState& entity_table_state();
 
@@ -215,6 +237,9 @@ std::int32_t entity_count();
 std::int32_t entity_capacity();
 // The record of a valid index, or null.
 EntityRecord* entity_record(std::int32_t index);
+// The kind of a valid index's record, read from the table's column of
+// kinds (EMPTY for any other index): the way to find the records of a kind.
+EntityKind entity_kind(std::int32_t index);
 
 int entity_index_ok(std::int32_t site, std::int32_t index);
 

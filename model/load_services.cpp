@@ -48,10 +48,12 @@ void mark_entities_on_surface(ObjectRef surface) {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         if (poll_model_break(1402) != 0) break;
         EntityRecord* r = entity_record(i);
-        if (r->kind != EntityKind::ARC && r->kind != EntityKind::CIRCLE && r->kind != EntityKind::LINE) continue;
+        if (entity_kind(i) != EntityKind::ARC && entity_kind(i) != EntityKind::CIRCLE &&
+            entity_kind(i) != EntityKind::LINE)
+            continue;
         if ((r->flags & ENTITY_NOT_TO_DIMENSION) != 0) continue;
         // A line's side planes are its record's surfaces, not its points'.
-        const bool side = r->kind == EntityKind::LINE &&
+        const bool side = entity_kind(i) == EntityKind::LINE &&
                           (r->surface_1.serial == surface.serial || r->surface_2.serial == surface.serial);
         if (side || has_point_on(r->object, surface)) set_entity_not_to_dim(1402, i, 1);
     }

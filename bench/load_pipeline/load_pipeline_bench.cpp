@@ -218,7 +218,7 @@ std::int32_t read_kind(kv::EntityKind kind) {
         ads_name name{entity.words[0], entity.words[1]};
         resbuf* list = ads_entget(name);
         const std::int32_t index = kv::add_entity(entity);
-        kv::entity_record(index)->kind = kind;
+        kv::set_entity_kind(index, kind);
         if (kind == kv::EntityKind::LINE) {
             kv::load_line(list, index);
         } else if (kind == kv::EntityKind::DIMENSION) {

@@ -105,7 +105,7 @@ Times run(int n, bool staircase) {
     start = Clock::now();
     const std::int32_t index =
         kv::add_entity(kv::EntityName{{static_cast<std::int32_t>(name[0]), static_cast<std::int32_t>(name[1])}});
-    kv::entity_record(index)->kind = kv::EntityKind::LWPOLYLINE;
+    kv::set_entity_kind(index, kv::EntityKind::LWPOLYLINE);
     kv::load_polyline(name, list->rbnext, index);
     if (staircase) kv::add_points_to_curves();
     t.load = seconds_since(start);

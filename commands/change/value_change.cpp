@@ -137,14 +137,14 @@ void colour_changed_entities() {
         bool taken = false;
         ads_name name;
         to_name(r->entity_name, name);
-        if (r->kind == EntityKind::INSERT) {
+        if (entity_kind(index) == EntityKind::INSERT) {
             if (item_edited == 0) continue;
             set_entity_color_or_layer(3, index, colour);
             taken = ADS_tools_ssadd(name, set, &added) == 1;
-        } else if (r->kind == EntityKind::DIMENSION) {
+        } else if (entity_kind(index) == EntityKind::DIMENSION) {
             if (item_edited == 0) continue;
             taken = ADS_tools_ssadd(name, set, &added) == 1;
-        } else if (r->kind == EntityKind::CENTRE_MARK) {
+        } else if (entity_kind(index) == EntityKind::CENTRE_MARK) {
             if (item_edited == 0) continue;
             for (std::int32_t k = 0; k < r->vertices.vertex_count && r->vertices.vertex_names != nullptr; ++k) {
                 ads_name line;
@@ -265,7 +265,7 @@ void mark_dependents_pass(std::int32_t pass) {
         const ObjectRef item = r.object;
         if (edited(item) == 1 && locked(item) == 1) {
             ++state.locked_count;
-        } else if (r.kind == EntityKind::DIMENSION && locked(item) == 1) {
+        } else if (entity_kind(i) == EntityKind::DIMENSION && locked(item) == 1) {
             const DimensionGroup group = group_of(r.dimension.dimension_type);
             if (group == DimensionGroup::Linear || group == DimensionGroup::Ordinate) {
                 if (edited(r.dimension.point_1) == 1 || edited(r.dimension.point_2) == 1) {
@@ -275,13 +275,13 @@ void mark_dependents_pass(std::int32_t pass) {
             } else if (group == DimensionGroup::Angular) {
                 set_object_edited(item, 1);
             }
-        } else if (r.kind == EntityKind::DIMENSION && edited(item) == 0 && dimension_follows(r)) {
+        } else if (entity_kind(i) == EntityKind::DIMENSION && edited(item) == 0 && dimension_follows(r)) {
             set_object_edited(item, 1);
         }
     }
     for (std::int32_t i = 1; i <= n; ++i) {
         EntityRecord& r = *entity_record(i);
-        if (r.kind == EntityKind::CENTRE_MARK && edited(r.object) == 0 &&
+        if (entity_kind(i) == EntityKind::CENTRE_MARK && edited(r.object) == 0 &&
             (edited(r.surface_1) == 1 || edited(r.surface_2) == 1))
             set_object_edited(r.object, 1);
     }
@@ -325,7 +325,7 @@ void mark_dependents(ObjectRef item, ObjectRef counterpart) {
     const std::int32_t n = entity_count();
     for (std::int32_t i = 1; i <= n; ++i) {
         const EntityRecord& r = *entity_record(i);
-        if (r.kind == EntityKind::DIMENSION && r.changed == 1 && edited(r.object) == 0) mark_dependents_pass(2);
+        if (entity_kind(i) == EntityKind::DIMENSION && r.changed == 1 && edited(r.object) == 0) mark_dependents_pass(2);
     }
     value_change_state().locked_count = locked_from_marking;
 }

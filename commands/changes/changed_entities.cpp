@@ -126,7 +126,7 @@ void draw_changed_entity(std::int32_t index, std::int32_t mode) {
         set_draw_colour(active_colour(kRubberBandColour));
     }
     const double length = value_change_state().construction_line_length;
-    switch (r->kind) {
+    switch (entity_kind(index)) {
         case EntityKind::ARC: {
             const ArcRecord arc = eval_circle(item);
             if (arc_is_full_circle(arc) == 0) draw_arc(arc);
@@ -145,7 +145,7 @@ void draw_changed_entity(std::int32_t index, std::int32_t mode) {
             const LineValue line = eval_line(item);
             const Vec3 unit = vec_normalize(line.direction);
             const Vec3 start =
-                r->kind == EntityKind::X_LINE ? vec_sub(line.point, vec_scale(unit, length)) : line.point;
+                entity_kind(index) == EntityKind::X_LINE ? vec_sub(line.point, vec_scale(unit, length)) : line.point;
             move_to(start);
             draw_to(vec_add(line.point, vec_scale(unit, length)));
             break;

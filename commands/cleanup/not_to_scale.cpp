@@ -181,7 +181,7 @@ void clean_set_dimensions_not_to_dim() {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
         if (r == nullptr || not_to_dim(*r)) continue;
-        switch (r->kind) {
+        switch (entity_kind(i)) {
             case EntityKind::ARC:
             case EntityKind::CIRCLE:
             case EntityKind::ELLIPSE:
@@ -245,7 +245,7 @@ std::int32_t clean_up_values() {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         EntityRecord* r = entity_record(i);
         if (r == nullptr) continue;
-        if (r->kind == EntityKind::DELETE) {
+        if (entity_kind(i) == EntityKind::DELETE) {
             r->changed = 1;
             ++cleaned;
             continue;

@@ -68,7 +68,7 @@ int write_keeping_dimension_points(std::int32_t index) {
 // state colour when it was not rewritten.
 void update_record(std::int32_t index, StateColourSets& sets) {
     EntityRecord& r = *entity_record(index);
-    const EntityKind kind = object_was_change_marked(r.object) == 1 ? EntityKind::DELETE : r.kind;
+    const EntityKind kind = object_was_change_marked(r.object) == 1 ? EntityKind::DELETE : entity_kind(index);
     const auto* name = r.entity_name.words;
     switch (kind) {
         case EntityKind::DIMENSION:
@@ -121,7 +121,7 @@ void update_record(std::int32_t index, StateColourSets& sets) {
 
 int write_entity(std::int32_t index) {
     if (entity_index_ok(kIndexSite, index) == 0) return 0;
-    return entity_kind_row(entity_record(index)->kind).writer(index);
+    return entity_kind_row(entity_kind(index)).writer(index);
 }
 
 int write_back_changes(std::int32_t mode) { return write_back_changes(mode, entity_kinds()); }
@@ -134,7 +134,7 @@ int write_back_changes(std::int32_t mode, std::span<const EntityKindRow> kinds) 
         const std::int32_t count = entity_count();
         for (std::int32_t i = 1; i <= count; ++i) {
             const EntityRecord& r = *entity_record(i);
-            if (r.kind == EntityKind::DELETE && r.object.serial == 0) {
+            if (entity_kind(i) == EntityKind::DELETE && r.object.serial == 0) {
                 if (name_set(r.entity_name)) erase_deleted(r.entity_name);
             } else if (r.changed == 1 && write_object(r.object) == 1) {
                 ++written;

@@ -99,13 +99,13 @@ int load_entity(EntityKind kind, ads_name entity) {
             reread = ADS_tools_entget(kInsertListSite, release_number() == 12 ? 0 : 1, entity);
             if (type_item(reread) != nullptr) items = type_item(reread);
         }
-        entity_record(index)->kind = entity_kind;
+        set_entity_kind(index, entity_kind);
         entity_kind_row(entity_kind).reader(entity, items, index);
-        if (entity_record(index)->kind == EntityKind::EMPTY) drop_entity_record(index);
+        if (kv::entity_kind(index) == EntityKind::EMPTY) drop_entity_record(index);
     }
     if (const EntityRecord* record = entity_record(index)) {
         for (const EntityKind flagged : kHandleRefsFlagged) {
-            if (record->kind == flagged && get_object_bit10(record->object) == 1) {
+            if (kv::entity_kind(index) == flagged && get_object_bit10(record->object) == 1) {
                 strip_handle_refs(0, entity);
                 break;
             }

@@ -52,7 +52,7 @@ void draw_centre_marks_of(ObjectRef arc) {
     if (centre.serial <= 0) return;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
-        if (r == nullptr || r->kind != EntityKind::CENTRE_MARK) continue;
+        if (r == nullptr || entity_kind(i) != EntityKind::CENTRE_MARK) continue;
         if (centre_of(r->object).serial != centre.serial) continue;
         set_draw_colour(highlight_colour());
         draw_centre_mark(i);
@@ -138,8 +138,9 @@ void draw_overlay() {
         if (r == nullptr) continue;
         if (r->changed == 1 || any_highlight(*r) || object_warning(r->object) >= 1) {
             draw_entity_overlay(i);
-        } else if (level == kTextFrameLevel && (r->kind == EntityKind::DIMENSION || r->kind == EntityKind::INSERT ||
-                                                r->kind == EntityKind::MTEXT || r->kind == EntityKind::TOLERANCE)) {
+        } else if (level == kTextFrameLevel &&
+                   (entity_kind(i) == EntityKind::DIMENSION || entity_kind(i) == EntityKind::INSERT ||
+                    entity_kind(i) == EntityKind::MTEXT || entity_kind(i) == EntityKind::TOLERANCE)) {
             draw_text_frame(i);
         }
     }
@@ -173,7 +174,7 @@ void draw_entity_overlay(std::int32_t index) {
     const EntityRecord& r = *entity_record(index);
     const bool highlighted = any_highlight(r);
     const bool unmarked = object_was_change_marked(r.object) == 0;
-    switch (r.kind) {
+    switch (entity_kind(index)) {
         case EntityKind::DIMENSION:
             if (r.dimension.highlight == 1) redraw_entity(r, 3);
             break;
@@ -218,7 +219,7 @@ void draw_dimension_outlines() {
     set_draw_colour(geometry_colour());
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
-        if (r != nullptr && r->kind == EntityKind::DIMENSION) draw_dimension_outline(i);
+        if (r != nullptr && entity_kind(i) == EntityKind::DIMENSION) draw_dimension_outline(i);
     }
 }
 
@@ -227,7 +228,7 @@ void clear_highlights(std::int32_t kind) {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         EntityRecord* r = entity_record(i);
         if (r == nullptr) continue;
-        const bool of_kind = kind == 0 || static_cast<std::int32_t>(r->kind) == kind;
+        const bool of_kind = kind == 0 || static_cast<std::int32_t>(entity_kind(i)) == kind;
         if (of_kind && any_highlight(*r)) {
             r->dimension.highlight = 0;
             r->side_1_highlight = 0;

@@ -231,7 +231,7 @@ void find_pick_candidates(const EntityName& entity) {
     if (index >= 1) {
         resolve_pick(index, view_setup().pick_plane);
         const EntityRecord* record = entity_record(index);
-        if (record != nullptr) set_current_objects_by_kind(record->kind, record->object);
+        if (record != nullptr) set_current_objects_by_kind(entity_kind(index), record->object);
     }
     list.chosen_candidate = -1;
 }
@@ -241,7 +241,7 @@ void resolve_pick(std::int32_t index, const PlaneValue& pick_plane) {
     EntityRecord& record = *entity_record(index);
     const Vec3 p = pick_plane.point;
     const ObjectRef main = record.object;
-    switch (record.kind) {
+    switch (entity_kind(index)) {
         case EntityKind::DIMENSION: resolve_dimension(record, p); break;
         case EntityKind::ARC:
         case EntityKind::CIRCLE:

@@ -472,19 +472,19 @@ void mark_changed_entities() {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         EntityRecord* r = entity_record(i);
         if (r == nullptr) continue;
-        if (r->kind == EntityKind::POLYCURVE) {
+        if (entity_kind(i) == EntityKind::POLYCURVE) {
             r->changed = member_touched(r->object) ? 1 : 0;
             continue;
         }
         if (r->changed == 1) continue;
         r->changed = is_object_edited(r->object);
-        if (r->changed == 1 &&
-            (r->kind == EntityKind::ARC || r->kind == EntityKind::CIRCLE || r->kind == EntityKind::ELLIPSE)) {
+        if (r->changed == 1 && (entity_kind(i) == EntityKind::ARC || entity_kind(i) == EntityKind::CIRCLE ||
+                                entity_kind(i) == EntityKind::ELLIPSE)) {
             const ObjectRef radius = cylinder_radius_value(arc_cylinder(r->object));
             EntityRecord* radius_record = entity_record(object_entity_index(radius));
             if (radius.serial > 0 && radius_record != nullptr) radius_record->changed = 1;
         }
-        if (r->kind == EntityKind::DIMENSION && r->changed == 0 && dimension_touched(*r)) r->changed = 1;
+        if (entity_kind(i) == EntityKind::DIMENSION && r->changed == 0 && dimension_touched(*r)) r->changed = 1;
     }
 }
 

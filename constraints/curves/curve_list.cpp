@@ -31,10 +31,10 @@ void collect_curves(CurveList& list) {
     lines.clear();
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
-        if (is_arc(r.kind) && has_surfaces(r.object)) {
+        if (is_arc(entity_kind(i)) && has_surfaces(r.object)) {
             list.curves.push_back(r.object);
             if (list.first_arc == 0) list.first_arc = list.count();
-        } else if (is_line(r.kind)) {
+        } else if (is_line(entity_kind(i))) {
             lines.push_back(r.object);
         }
         if (check_loop_break(kCollectGate) != 0) return;

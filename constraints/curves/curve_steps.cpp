@@ -155,7 +155,7 @@ bool add_record_touching_arc(ArcTangentCandidates& c, ObjectRef arc, std::int32_
     if (is_linear_dimension(r)) {
         if (extension_tangent_at_origin(arc, r, 1)) add_arc_tangent_candidate(c, r.surface_1, 1);
         if (extension_tangent_at_origin(arc, r, 2)) add_arc_tangent_candidate(c, r.surface_2, 1);
-    } else if (is_line_kind(r.kind)) {
+    } else if (is_line_kind(entity_kind(index))) {
         ObjectRef plane;
         if (line_touches_arc(kLineTouchMode, arc, r.object, &plane) == 1) add_arc_tangent_candidate(c, plane, 0);
     }
@@ -221,9 +221,9 @@ void gather_centre_plane_lists(CentrePlaneLists& lists) {
             ObjectRef e1, e2;
             if (is_linear_dimension(r)) {
                 lists.dimensions.push_back(i);
-            } else if (is_arc_kind(r.kind) && has_defining_surfaces(r.object)) {
+            } else if (is_arc_kind(entity_kind(i)) && has_defining_surfaces(r.object)) {
                 lists.arcs.push_back(i);
-            } else if (is_line_kind(r.kind) && get_end_members(r.object, &e1, &e2) == 1) {
+            } else if (is_line_kind(entity_kind(i)) && get_end_members(r.object, &e1, &e2) == 1) {
                 if (entity_linetype_class(i) == kCentreLinetype) {
                     centre_lines.push_back(r.object);
                     centre_planes.append_unless_ucs(e1);
@@ -233,7 +233,7 @@ void gather_centre_plane_lists(CentrePlaneLists& lists) {
                     outline_planes.append_unless_ucs(e1);
                     outline_planes.append_unless_ucs(e2);
                 }
-            } else if (r.kind == EntityKind::CENTRE_MARK) {
+            } else if (entity_kind(i) == EntityKind::CENTRE_MARK) {
                 ObjectRef centre;
                 if (object_type(r.object) == ModelType::POINT) centre = r.object;
                 if (object_type(r.object) == ModelType::CYLINDER) centre = cylinder_centre_point(r.object);

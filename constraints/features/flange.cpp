@@ -595,12 +595,13 @@ void gather_feature_candidates(bool unmarked_only, CountedRefs& cylinders, Count
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
         ObjectRef s1, s2;
-        if (is_arc(r.kind) && get_defining_surfaces(r.object, &s1, &s2) == 1) {
+        if (is_arc(entity_kind(i)) && get_defining_surfaces(r.object, &s1, &s2) == 1) {
             const ObjectRef cylinder = arc_cylinder(r.object);
             std::int32_t mark = 0;
             if (cylinder.serial >= 1 && !(unmarked_only && get_feature_mark(cylinder, &mark) != 0))
                 unique_cylinders.append(cylinder);
-        } else if (is_line(r.kind) && get_end_members(r.object, &s1, &s2) != 0 && entity_linetype_class(i) == 1) {
+        } else if (is_line(entity_kind(i)) && get_end_members(r.object, &s1, &s2) != 0 &&
+                   entity_linetype_class(i) == 1) {
             unique_planes.append_unless_ucs(s1);
             unique_planes.append_unless_ucs(s2);
             if (unique_lines) unique_lines->append(r.object);

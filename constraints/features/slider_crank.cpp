@@ -47,7 +47,8 @@ bool crank_driven_by_drawn_dimension(const EntityRecord& crank) {
 ObjectRef find_centre_line_plane(ObjectRef a, ObjectRef b) {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
-        if (r == nullptr || r->kind != EntityKind::LINE || entity_linetype_class(i) != kCentreLineClass) continue;
+        if (r == nullptr || entity_kind(i) != EntityKind::LINE || entity_linetype_class(i) != kCentreLineClass)
+            continue;
         if (point_was_on_curve(r->object, a) != 1 || point_was_on_curve(r->object, b) != 1) continue;
         ObjectRef own, other;
         if (get_end_members(r->object, &own, &other) == 1) return own;

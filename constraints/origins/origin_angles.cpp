@@ -200,7 +200,7 @@ DimensionsAtPoint count_dimensions_at_point(ObjectRef point) {
     if (point.serial == 0) return out;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
-        if (r->kind != EntityKind::DIMENSION) continue;
+        if (entity_kind(i) != EntityKind::DIMENSION) continue;
         const std::int32_t type = r->dimension.dimension_type;
         if (type != 0 && type != 1 && type != 128 && type != 129) continue;
         if (r->dimension.point_1.serial != point.serial) continue;
@@ -409,7 +409,7 @@ std::int32_t constrain_oblique_line_angles(PlaneWalk walk) {
     LineRows rows(1);
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
-        if (r->kind != EntityKind::LINE) continue;
+        if (entity_kind(i) != EntityKind::LINE) continue;
         const ObjectRef line = r->object;
         const bool free =
             walk == PlaneWalk::Indexed ? free_oblique_line(line, turned) : test_line_code(kFree, line) == 1;

@@ -75,7 +75,7 @@ std::int32_t constrain_origin_angle_dimensions() {
     }
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
-        if (r->kind != EntityKind::LINE) continue;
+        if (entity_kind(i) != EntityKind::LINE) continue;
         const ObjectRef line = r->object;
         ObjectRef m1, m2, e1, e2, q1, q2;
         if (line_defining_members(line, &m1, &m2) != 1 || get_end_members(line, &e1, &e2) != 1 ||

@@ -68,7 +68,7 @@ int rebuild_on_first_tangent_circle(std::int32_t index) {
     for (std::int32_t j = 1; j <= entity_count(); ++j) {
         if (check_loop_break(kCircleGate) != 0) return 0;
         const EntityRecord* c = entity_record(j);
-        if (c == nullptr || c->kind != EntityKind::CIRCLE) continue;
+        if (c == nullptr || entity_kind(j) != EntityKind::CIRCLE) continue;
         const ObjectRef cylinder = arc_cylinder(c->object);
         if (plane_tangent_to_cylinder(kRelativeTangency, cylinder, second) != 1) continue;
         const Vec3 touch = project_point_to_plane(stored_cylinder(cylinder).axis.point, leg.point, leg.direction);

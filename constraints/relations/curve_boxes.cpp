@@ -130,7 +130,7 @@ void CurveBoxes::build(double margin, std::span<const Vec3> known, LongLineMatch
     std::int64_t boxed = 0;
     for (std::int32_t i = 1; i <= built_count_; ++i) {
         const EntityRecord* r = entity_record(i);
-        if (r == nullptr || !(is_line_kind(r->kind) || is_arc_kind(r->kind))) continue;
+        if (r == nullptr || !(is_line_kind(entity_kind(i)) || is_arc_kind(entity_kind(i)))) continue;
         const Bounds b = curve_bounds(*r);
         if (!b.ok()) {
             always_.push_back(i);
@@ -157,7 +157,7 @@ void CurveBoxes::build(double margin, std::span<const Vec3> known, LongLineMatch
         const std::int64_t x0 = cell_of(b.lo_x, origin_x_), x1 = cell_of(b.hi_x, origin_x_);
         const std::int64_t y0 = cell_of(b.lo_y, origin_y_), y1 = cell_of(b.hi_y, origin_y_);
         if ((x1 - x0 + 1) * (y1 - y0 + 1) > kWidestBox) {
-            if (is_line_kind(entity_record(i)->kind) || arc_ring(*entity_record(i), 0.0).has_value()) {
+            if (is_line_kind(entity_kind(i)) || arc_ring(*entity_record(i), 0.0).has_value()) {
                 long_curves_.push_back(i);
             } else {
                 always_.push_back(i);

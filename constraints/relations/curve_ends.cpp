@@ -235,8 +235,8 @@ std::int32_t constrain_curve_end_among(ObjectRef curve, const CurveBoxes* boxes)
         const EntityRecord* r = entity_record(i);
         bool attached = false;
         if (r != nullptr && !same(r->object, curve)) {
-            if (is_arc_record(r->kind)) attached = ends_on_arc(curve, r->object, ends, s1, s2) || attached;
-            if (is_line_record(r->kind)) attached = ends_on_line(curve, r->object, ends, s1, s2) || attached;
+            if (is_arc_record(entity_kind(i))) attached = ends_on_arc(curve, r->object, ends, s1, s2) || attached;
+            if (is_line_record(entity_kind(i))) attached = ends_on_line(curve, r->object, ends, s1, s2) || attached;
         }
         asked = attached || asked;
         if (attached) walk.after_attachment();

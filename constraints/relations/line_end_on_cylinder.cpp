@@ -251,7 +251,7 @@ std::int32_t constrain_line_end_on_cylinder(CornerSearch search) {
     if (check_loop_break(kLineGate) != 0) return 0;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
-        if (r != nullptr && r->kind == EntityKind::LINE) count += tie_to_first_corner(r->object, corners, index);
+        if (r != nullptr && entity_kind(i) == EntityKind::LINE) count += tie_to_first_corner(r->object, corners, index);
         if (check_loop_break(kLineGate) != 0) break;
     }
     return count;

@@ -207,8 +207,9 @@ BoxAnswer cutting_box(std::int32_t index, XYBox* box) {
         const bool second = add_point_object(box, r.dimension.point_2);
         return first || second ? BoxAnswer::Boxed : BoxAnswer::Skip;
     }
-    if (r.kind == EntityKind::X_LINE || r.kind == EntityKind::RAY_LINE) return BoxAnswer::Always;
-    if (r.kind != EntityKind::LINE || object_type(r.object) != ModelType::LINE) return BoxAnswer::Skip;
+    if (entity_kind(index) == EntityKind::X_LINE || entity_kind(index) == EntityKind::RAY_LINE)
+        return BoxAnswer::Always;
+    if (entity_kind(index) != EntityKind::LINE || object_type(r.object) != ModelType::LINE) return BoxAnswer::Skip;
     const LineValue line = stored_line(r.object);
     add_to(box, line.point);
     add_to(box, vec_add(line.point, line.direction));
@@ -265,7 +266,8 @@ void collect_cutting_planes(ObjectRef arc, std::vector<ObjectRef>* list, const E
         if (is_linear_dimension(r)) {
             collect_dimension_side(arc, i, 1, list);
             collect_dimension_side(arc, i, 2, list);
-        } else if (r.kind == EntityKind::LINE || r.kind == EntityKind::X_LINE || r.kind == EntityKind::RAY_LINE) {
+        } else if (entity_kind(i) == EntityKind::LINE || entity_kind(i) == EntityKind::X_LINE ||
+                   entity_kind(i) == EntityKind::RAY_LINE) {
             collect_line_planes(arc, r.object, list);
         }
     };

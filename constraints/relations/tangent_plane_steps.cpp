@@ -190,9 +190,9 @@ std::int32_t constrain_tangent_planes_touching(std::int32_t mode, CandidateWalk 
         for (std::int32_t i = 1; i <= entity_count(); ++i) {
             const EntityRecord& r = *entity_record(i);
             ObjectRef e1, e2;
-            if (is_arc_kind(r.kind) && has_defining_surfaces(r.object)) {
+            if (is_arc_kind(entity_kind(i)) && has_defining_surfaces(r.object)) {
                 arc_records.push_back(i);
-            } else if (is_line_kind(r.kind) && get_end_members(r.object, &e1, &e2) == 1 &&
+            } else if (is_line_kind(entity_kind(i)) && get_end_members(r.object, &e1, &e2) == 1 &&
                        entity_linetype_class(i) == kOutlineLinetype) {
                 unique.append_unless_ucs(e1);
                 unique.append_unless_ucs(e2);
@@ -232,7 +232,7 @@ std::int32_t constrain_tangent_planes_to_cylinders(std::int32_t mode) {
     if (!stop(kCentreGate)) {
         for (std::int32_t i = 1; i <= entity_count(); ++i) {
             const EntityRecord& r = *entity_record(i);
-            if (is_arc_kind(r.kind) && has_defining_surfaces(r.object)) {
+            if (is_arc_kind(entity_kind(i)) && has_defining_surfaces(r.object)) {
                 const ObjectRef centre = arc_centre_point(r.object);
                 if (object_type(centre) == ModelType::POINT && listed.insert(centre.serial).second)
                     centres.push_back(centre);

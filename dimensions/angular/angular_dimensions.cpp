@@ -363,7 +363,8 @@ int leg_plane_taken(ObjectRef b, Vec3 vertex) {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         if (check_loop_break(kTakenBreakSite) != 0) break;
         const EntityRecord* r = entity_record(i);
-        if (r == nullptr || r->kind != EntityKind::DIMENSION || !angular_type(r->dimension.dimension_type)) continue;
+        if (r == nullptr || entity_kind(i) != EntityKind::DIMENSION || !angular_type(r->dimension.dimension_type))
+            continue;
         const ObjectRef other = r->surface_2;
         if (other.serial <= 0 || other.serial == b.serial) continue;
         if (surfaces_aligned(other, b) == 1) return 1;

@@ -104,7 +104,7 @@ DisplaySizes display_sizes(std::int32_t index) {
 
 TextHeights display_text_heights(std::int32_t index) {
     if (settings_state().active.switches.use_autocad_variables != 0 && entity_index_ok(kHeightSite, index) == 1 &&
-        entity_record(index)->kind == EntityKind::DIMENSION && dimension_variables(index) != nullptr) {
+        entity_kind(index) == EntityKind::DIMENSION && dimension_variables(index) != nullptr) {
         const double h = dimension_dimtxt_scaled(index);
         return {h, h};
     }

@@ -55,7 +55,8 @@ void draw_dimension_outline(std::int32_t index) {
     if (entity_index_ok(kOutlineSite, index) == 0) return;
     const EntityRecord& r = *entity_record(index);
     const DimensionVariables* v = dimension_variables(index);
-    if (r.kind != EntityKind::DIMENSION || v == nullptr || r.text.text_box_count < 1 || r.text.text_boxes == nullptr)
+    if (entity_kind(index) != EntityKind::DIMENSION || v == nullptr || r.text.text_box_count < 1 ||
+        r.text.text_boxes == nullptr)
         return;
     const bool not_to_dimension = (r.flags & ENTITY_NOT_TO_DIMENSION) != 0;
     const bool excluded = v->excluded == 1;
@@ -87,7 +88,7 @@ void draw_dimension_outline(std::int32_t index) {
 
 void draw_centre_mark(std::int32_t index) {
     if (entity_index_ok(kCentreMarkSite, index) == 0) return;
-    if (entity_record(index)->kind != EntityKind::CENTRE_MARK) return;
+    if (entity_kind(index) != EntityKind::CENTRE_MARK) return;
     std::array<Axis, kCentreMarkSegments> segments{};
     const std::int32_t n = centre_mark_services().segments(index, kCentreMarkSegments, segments.data());
     for (std::int32_t i = 0; i < n && i < kCentreMarkSegments; ++i) {

@@ -174,7 +174,7 @@ std::int32_t add_bottom_planes_to_dimensions() {
     if (stop != 0) return stop;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
-        if (r.kind == EntityKind::DIMENSION) {
+        if (entity_kind(i) == EntityKind::DIMENSION) {
             if (linear_type(r.dimension.dimension_type)) add_linear_bottom_planes(i);
             if (ordinate_type(r.dimension.dimension_type)) add_ordinate_bottom_plane(i);
         }

@@ -218,7 +218,7 @@ std::int32_t load_linear_dimensions() {
     if (stop != 0) return stop;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
-        if (r != nullptr && r->kind == EntityKind::DIMENSION && linear_type(r->dimension.dimension_type))
+        if (r != nullptr && entity_kind(i) == EntityKind::DIMENSION && linear_type(r->dimension.dimension_type))
             load_linear_dimension(i);
         stop = check_loop_break(kLoadSite);
         if (stop != 0) break;

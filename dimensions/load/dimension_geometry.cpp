@@ -115,7 +115,7 @@ std::int32_t constrain_dimension_geometry() {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
         const std::int32_t type = r.dimension.dimension_type;
-        if (r.kind == EntityKind::DIMENSION) {
+        if (entity_kind(i) == EntityKind::DIMENSION) {
             if (linear_type(type))
                 constrain_linear_dimension_points(i);
             else if (angular_type(type))
@@ -132,8 +132,8 @@ std::int32_t constrain_centre_marks() {
     if (check_loop_break(kCentreMarkGate) != 0) return 1;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         EntityRecord& r = *entity_record(i);
-        if (r.kind == EntityKind::CENTRE_MARK && r.vertices.vertex_count >= 2 && is_type(r.object, ModelType::POINT) &&
-            member_count(r.object) == 0)
+        if (entity_kind(i) == EntityKind::CENTRE_MARK && r.vertices.vertex_count >= 2 &&
+            is_type(r.object, ModelType::POINT) && member_count(r.object) == 0)
             constrain_centre_mark(r);
         if (check_loop_break(kCentreMarkGate) != 0) return 1;
     }
@@ -143,7 +143,7 @@ std::int32_t constrain_centre_marks() {
 void constrain_angular_dimension(std::int32_t index) {
     if (entity_index_ok(kAngularIndexSite, index) == 0) return;
     EntityRecord& r = *entity_record(index);
-    if (r.kind != EntityKind::DIMENSION || !angular_type(r.dimension.dimension_type)) return;
+    if (entity_kind(index) != EntityKind::DIMENSION || !angular_type(r.dimension.dimension_type)) return;
     Vec3 vertex{};
     if (!dimension_vertex(index, &vertex)) return;
     std::array<Vec3, 4> at{};

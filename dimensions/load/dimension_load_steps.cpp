@@ -492,7 +492,7 @@ void set_dimensions_not_to_dim() {
         const EntityRecord& r = *entity_record(i);
         if ((r.flags & ENTITY_NOT_TO_DIMENSION) != 0) continue;
         ObjectRef item{};
-        switch (r.kind) {
+        switch (entity_kind(i)) {
             case EntityKind::DIMENSION: {
                 const DimensionVariables* v = dimension_variables(i);
                 if (v != nullptr && v->excluded == 0) item = r.object;

@@ -106,7 +106,8 @@ std::int32_t load_ordinate_dimensions() {
     if (stop != 0) return stop;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
-        if (r.kind == EntityKind::DIMENSION && ordinate_type(r.dimension.dimension_type)) load_ordinate_dimension(i);
+        if (entity_kind(i) == EntityKind::DIMENSION && ordinate_type(r.dimension.dimension_type))
+            load_ordinate_dimension(i);
         stop = check_loop_break(kLoadGate);
         if (stop != 0) break;
     }

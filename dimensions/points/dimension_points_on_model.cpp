@@ -35,7 +35,7 @@ bool ordinate_type(std::int32_t t) { return t == 6 || t == 70 || t == 134 || t =
 bool is_dimension_of(std::int32_t index, bool (*type_test)(std::int32_t)) {
     if (entity_index_ok(kIndexSite, index) == 0) return false;
     const EntityRecord& r = *entity_record(index);
-    return r.kind == EntityKind::DIMENSION && type_test(r.dimension.dimension_type);
+    return entity_kind(index) == EntityKind::DIMENSION && type_test(r.dimension.dimension_type);
 }
 
 // How far a POINT may lie from the origin the dimension gives: the

@@ -177,7 +177,8 @@ Fit fit_radial_dimension(std::int32_t site, std::int32_t index, ValueKind kind) 
     if (entity_index_ok(site, index) == 0) return Fit::Nothing;
     EntityRecord& r = *entity_record(index);
     // A record the reader deleted (one of no size) is not fitted.
-    if (r.kind != EntityKind::DIMENSION || r.point_block == nullptr || r.object.serial != 0) return Fit::Nothing;
+    if (entity_kind(index) != EntityKind::DIMENSION || r.point_block == nullptr || r.object.serial != 0)
+        return Fit::Nothing;
     Vec3 centre = get_dimension_point(index, kCentreCode);
     const double radius =
         round_to_decimals(units_state().decimal_precision, point_distance(r.point_block[5], centre), 0);

@@ -401,7 +401,7 @@ TextLineBox multiline_text_box(Vec3 centre, Vec3 x, Vec3 up, double height, std:
 int read_dimension_block(std::int32_t index) {
     if (!entity_index_ok(kReadSite, index)) return 0;
     const EntityRecord& r = *entity_record(index);
-    if (r.kind != EntityKind::DIMENSION) return 0;
+    if (entity_kind(index) != EntityKind::DIMENSION) return 0;
     const std::string name(r.name);
     resbuf* table = ADS_tools_tblsearch(kBlockTableListSite, "BLOCK", name.c_str(), 0);
     ads_name first = {0, 0};

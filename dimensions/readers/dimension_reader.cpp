@@ -220,8 +220,8 @@ Refusal plane_test(TypeFamily family, const DimensionGroups& g) {
     return Refusal::None;
 }
 
-void refuse(EntityRecord& r, Refusal why) {
-    r.kind = EntityKind::EMPTY;
+void refuse(std::int32_t index, Refusal why) {
+    set_entity_kind(index, EntityKind::EMPTY);
     switch (why) {
         case Refusal::OffPlane: ++g_counts.off_plane; break;
         case Refusal::Unsupported: ++g_counts.unsupported; break;
@@ -294,7 +294,7 @@ void load_dimension_entity(const ads_name entity, const resbuf* list, std::int32
     const bool usable = walk_entity_groups(kBreakSite, index, list, common,
                                            [&](const resbuf& item) { return take_group(entity, index, item, g); });
     if (!usable) {
-        refuse(r, Refusal::Damaged);
+        refuse(index, Refusal::Damaged);
         return;
     }
     if (!g.style_seen) {
@@ -309,13 +309,13 @@ void load_dimension_entity(const ads_name entity, const resbuf* list, std::int32
 
     const TypeFamily family = family_of(r.dimension.dimension_type);
     if (const Refusal why = plane_test(family, g); why != Refusal::None) {
-        refuse(r, why);
+        refuse(index, why);
         return;
     }
     read_dimension_block(index);
     read_by_type(index, family, g);
     r.locked_layer = common.locked;
-    if (r.kind == EntityKind::DIMENSION) ++g_counts.read;
+    if (entity_kind(index) == EntityKind::DIMENSION) ++g_counts.read;
 }
 
 void check_angular_dimension(std::int32_t index, Vec3 /*normal*/) {

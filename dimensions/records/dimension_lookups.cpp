@@ -29,7 +29,7 @@ constexpr std::int32_t kTextBoxSideSite = 3115;
 
 const EntityRecord* dimension_record(std::int32_t index) {
     const EntityRecord* r = entity_record(index);
-    return r != nullptr && r->kind == EntityKind::DIMENSION ? r : nullptr;
+    return r != nullptr && entity_kind(index) == EntityKind::DIMENSION ? r : nullptr;
 }
 
 const TextLineBox* first_text_box(const EntityRecord& r) {

@@ -425,7 +425,7 @@ void derive_r12_dimension_variables(std::int32_t index) {
 void compute_dimension_parameters(std::int32_t index) {
     if (entity_index_ok(kComputeSite, index) == 0) return;
     const EntityRecord* r = entity_record(index);
-    if (r->kind != EntityKind::DIMENSION || dimension_variables(index) == nullptr) return;
+    if (entity_kind(index) != EntityKind::DIMENSION || dimension_variables(index) == nullptr) return;
     if (release_number() > 12 && r->dimension.block_release != 12) return;
     derive_r12_dimension_variables(index);
 }

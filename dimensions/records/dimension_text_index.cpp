@@ -55,7 +55,7 @@ double largest_coordinate(const Box& b) {
 
 bool is_dimension(std::int32_t i) {
     const EntityRecord* r = entity_record(i);
-    return r != nullptr && r->kind == EntityKind::DIMENSION;
+    return r != nullptr && entity_kind(i) == EntityKind::DIMENSION;
 }
 
 // Twice the average side of the boxes box_of(i, &box) gives for the

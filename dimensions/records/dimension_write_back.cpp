@@ -20,7 +20,7 @@ int write_back_changed_dimensions() {
     const std::int32_t count = entity_count();
     for (std::int32_t i = 1; i <= count; ++i) {
         const EntityRecord& r = *entity_record(i);
-        if (r.kind != EntityKind::DIMENSION || r.changed != 1 || is_object_edited(r.object) != 1) continue;
+        if (entity_kind(i) != EntityKind::DIMENSION || r.changed != 1 || is_object_edited(r.object) != 1) continue;
         // Only a dimension the host took counts as written.
         if (write_back_dimension(i) == 1) ++written;
     }

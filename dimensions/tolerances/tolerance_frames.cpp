@@ -326,7 +326,7 @@ void load_tolerance_entity(const ads_name, const resbuf* list, std::int32_t inde
         }
     }
     if (point_in_ucs_plane(insertion) == 0) {
-        entity_record(index)->kind = EntityKind::EMPTY;
+        set_entity_kind(index, EntityKind::EMPTY);
         return;
     }
     const DimensionVariables* variables = dimension_variables(index);

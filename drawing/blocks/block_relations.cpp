@@ -574,7 +574,7 @@ void classify_block_relations(std::int32_t insert) {
         if (check_loop_break(kRecordGate) != 0) break;
         const EntityRecord* record = entity_record(i);
         if (record == nullptr) continue;
-        switch (record->kind) {
+        switch (entity_kind(i)) {
             case EntityKind::DIMENSION: classify_dimension_relation(i, insert); break;
             case EntityKind::ARC:
             case EntityKind::LINE: classify_curve_relation(i, insert); break;
@@ -626,7 +626,7 @@ std::int32_t constrain_inserts() {
     // from the recorded base point.
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* record = entity_record(i);
-        if (record == nullptr || record->kind != EntityKind::INSERT) continue;
+        if (record == nullptr || entity_kind(i) != EntityKind::INSERT) continue;
         if ((record->flags & ENTITY_NOT_TO_DIMENSION) == 0) continue;
         const ObjectRef anchor = first_parent(record->object);
         if (!is_point(anchor)) continue;

@@ -227,7 +227,7 @@ std::int32_t constrain_arcs_to_break_lines_by(ArcWalk walk) {
     if (check_loop_break(kRecordGate) == 0) {
         for (std::int32_t index = 1; index <= records; ++index) {
             const EntityRecord* r = entity_record(index);
-            if (r != nullptr && r->kind == EntityKind::ARC) arcs.append(r->object);
+            if (r != nullptr && entity_kind(index) == EntityKind::ARC) arcs.append(r->object);
             if (check_loop_break(kRecordGate) != 0) break;
         }
     }

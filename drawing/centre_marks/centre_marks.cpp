@@ -28,9 +28,7 @@ double line_length(const EntityRecord& r, std::int32_t k) {
     return point_distance(r.vertices.vertex_points[k], r.vertices.vertex_points_2[k]);
 }
 
-bool is_mark(std::int32_t index) {
-    return entity_index_ok(0, index) && entity_record(index)->kind == EntityKind::CENTRE_MARK;
-}
+bool is_mark(std::int32_t index) { return entity_index_ok(0, index) && entity_kind(index) == EntityKind::CENTRE_MARK; }
 
 void to_ads_name(const EntityName& name, ads_name out) {
     out[0] = name.words[0];
@@ -94,7 +92,7 @@ void associate_center_marks() {
     if (check_loop_break(kMarkLoopSite)) return;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         EntityRecord& r = *entity_record(i);
-        if (r.kind == EntityKind::CENTRE_MARK && r.vertices.vertex_count >= 3) {
+        if (entity_kind(i) == EntityKind::CENTRE_MARK && r.vertices.vertex_count >= 3) {
             const ObjectRef cylinder = nearest_cylinder(r.object, centre_mark_size(i));
             r.object = cylinder;
             if (cylinder.serial == 0) r.changed = 1;
@@ -106,7 +104,7 @@ void associate_center_marks() {
 void write_center_marks() {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
-        if (r.kind != EntityKind::CENTRE_MARK || r.changed != 1) continue;
+        if (entity_kind(i) != EntityKind::CENTRE_MARK || r.changed != 1) continue;
         if (cylinder_vanished(r.object))
             erase_mark_lines(r);
         else

@@ -84,7 +84,7 @@ std::int32_t entity_color(std::int32_t index) {
     const EntityRecord& r = *entity_record(index);
     if (get_object_bit0(r.object) == 1) return kNoColour;
     if (object_was_change_marked(r.object) == 1) return neutral_colour();
-    switch (r.kind) {
+    switch (entity_kind(index)) {
         case EntityKind::DIMENSION: return is_object_defined(r.object) == 1 ? neutral_colour() : geometry_colour();
         case EntityKind::ARC:
         case EntityKind::CIRCLE:
@@ -142,7 +142,7 @@ void recolor_all_entities() {
     for (std::int32_t i = 1; i <= count; ++i) {
         EntityRecord& r = *entity_record(i);
         if (get_object_bit0(r.object) == 1) continue;
-        const EntityKind kind = object_was_change_marked(r.object) == 1 ? EntityKind::DELETE : r.kind;
+        const EntityKind kind = object_was_change_marked(r.object) == 1 ? EntityKind::DELETE : entity_kind(i);
         switch (kind) {
             case EntityKind::DIMENSION:
                 g_services.restore_dimension_style(i);
@@ -194,7 +194,8 @@ void dimension_arrow_blocks(std::int32_t direction, const char** first, const ch
 void set_dimension_colors(int mode, std::int32_t index, std::int32_t colour) {
     if (colour < 1 || colour > 256 || entity_index_ok(kIndexSite, index) == 0) return;
     const EntityRecord& r = *entity_record(index);
-    if (r.kind != EntityKind::DIMENSION || !name_set(r.entity_name.words) || get_object_bit0(r.object) == 1) return;
+    if (entity_kind(index) != EntityKind::DIMENSION || !name_set(r.entity_name.words) || get_object_bit0(r.object) == 1)
+        return;
     ADS_tools_setvar_int("DIMCLRD", colour);
     ADS_tools_setvar_int("DIMCLRE", colour);
     ADS_tools_setvar_int("DIMCLRT", colour);

@@ -179,8 +179,8 @@ std::int32_t update_arcs() {
     std::int32_t count = 0;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
-        if (r != nullptr &&
-            (r->kind == EntityKind::ARC || r->kind == EntityKind::CIRCLE || r->kind == EntityKind::ELLIPSE)) {
+        if (r != nullptr && (entity_kind(i) == EntityKind::ARC || entity_kind(i) == EntityKind::CIRCLE ||
+                             entity_kind(i) == EntityKind::ELLIPSE)) {
             ++count;
             // An arc already defined by its two ends at a break line keeps them.
             if (object_construction(r->object) != ARC_TWO_POINTS) add_surfaces_to_arc(r->object);

@@ -351,7 +351,7 @@ std::int32_t add_surfaces_to_lines() {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         if (check_loop_break(kCentreMarkGate) != 0) break;
         const EntityRecord* r = entity_record(i);
-        if (r != nullptr && r->kind == EntityKind::CENTRE_MARK) add_centre_mark_planes(i);
+        if (r != nullptr && entity_kind(i) == EntityKind::CENTRE_MARK) add_centre_mark_planes(i);
     }
     std::int32_t count = add_planes_by_linetype(true, kCentreLinetypeGate);
     if (check_loop_break(kOtherLinetypeGate) == 0) count += add_planes_by_linetype(false, kOtherLinetypeGate);

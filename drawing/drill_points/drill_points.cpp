@@ -644,9 +644,10 @@ std::int32_t find_drill_points() {
             const EntityRecord* r = entity_record(index);
             if (r != nullptr) {
                 const std::int32_t linetype = entity_linetype_class(index);
-                if (r->kind == EntityKind::LINE && linetype == 1) ordinary.append(r->object);
-                const bool centre_kind =
-                    r->kind == EntityKind::LINE || r->kind == EntityKind::X_LINE || r->kind == EntityKind::RAY_LINE;
+                if (entity_kind(index) == EntityKind::LINE && linetype == 1) ordinary.append(r->object);
+                const bool centre_kind = entity_kind(index) == EntityKind::LINE ||
+                                         entity_kind(index) == EntityKind::X_LINE ||
+                                         entity_kind(index) == EntityKind::RAY_LINE;
                 if (centre_kind && linetype == 2) centre.append(r->object);
             }
             if (check_loop_break(kRecordGate) != 0) break;

@@ -324,12 +324,12 @@ void constrain_dimension_centers(std::int32_t centre_count, const ObjectRef* cen
         if (check_loop_break(kCollectGate) != 0) return;
         const EntityRecord* r = entity_record(i);
         if (r == nullptr) continue;
-        if ((r->kind == EntityKind::DIMENSION && is_radial_dimension(*r) &&
+        if ((entity_kind(i) == EntityKind::DIMENSION && is_radial_dimension(*r) &&
              r->vertices.vertex_count >= kFewestMarkLines) ||
-            r->kind == EntityKind::CENTRE_MARK)
+            entity_kind(i) == EntityKind::CENTRE_MARK)
             marks.push_back(i);
         ObjectRef a, b;
-        if ((r->kind == EntityKind::ARC || r->kind == EntityKind::CIRCLE) &&
+        if ((entity_kind(i) == EntityKind::ARC || entity_kind(i) == EntityKind::CIRCLE) &&
             get_defining_surfaces(r->object, &a, &b) != 0)
             arcs.push_back(r->object);
     }

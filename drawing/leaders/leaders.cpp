@@ -153,7 +153,8 @@ void load_leader(const ads_name, const resbuf* list, std::int32_t index) {
         }
     }
     EntityRecord& r = *entity_record(index);
-    if (r.vertices.vertex_count < 1 || point_in_ucs_plane(r.vertices.vertex_points[0]) == 0) r.kind = EntityKind::EMPTY;
+    if (r.vertices.vertex_count < 1 || point_in_ucs_plane(r.vertices.vertex_points[0]) == 0)
+        set_entity_kind(index, EntityKind::EMPTY);
 }
 
 namespace {
@@ -318,7 +319,7 @@ ObjectRef curve_under_leader_point(ObjectRef point) {
     if (object_type(point) != ModelType::POINT || get_saved_point(&key, &p) == 0) return ObjectRef{};
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
-        switch (r.kind) {
+        switch (entity_kind(i)) {
             case EntityKind::ARC:
             case EntityKind::CIRCLE:
             case EntityKind::LINE:

@@ -223,7 +223,7 @@ void load_mtext(const ads_name, const resbuf* list, std::int32_t index) {
     }
     EntityRecord& r = *entity_record(index);
     if (point_in_ucs_plane(p) == 0) {
-        r.kind = EntityKind::EMPTY;
+        set_entity_kind(index, EntityKind::EMPTY);
         return;
     }
     double w = longest * height;
@@ -315,7 +315,7 @@ std::int32_t find_overlapping_text(std::int32_t index) {
 ObjectRef curve_under_text_corner(Vec3 point) {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
-        switch (r.kind) {
+        switch (entity_kind(i)) {
             case EntityKind::ARC:
             case EntityKind::CIRCLE:
             case EntityKind::LINE:

@@ -106,7 +106,7 @@ bool leader_end(std::int32_t index, Vec3* end) {
     const EntityRecord& r = *entity_record(index);
     const std::int32_t n = r.vertices.vertex_count;
     Vec3 p{};
-    return r.kind == EntityKind::LEADER && n >= 1 && leader_segment(index, n - 1, &p, end) == 1;
+    return entity_kind(index) == EntityKind::LEADER && n >= 1 && leader_segment(index, n - 1, &p, end) == 1;
 }
 
 bool is_curve_kind(EntityKind kind) {
@@ -219,8 +219,8 @@ SavedCurves::SavedCurves(Splines splines) : grid_(1.0) {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
         Box b;
-        if (!is_curve_kind(r.kind) || (splines == Splines::left_out && object_type(r.object) == ModelType::SPLINE) ||
-            !saved_curve_box(r, &b))
+        if (!is_curve_kind(entity_kind(i)) ||
+            (splines == Splines::left_out && object_type(r.object) == ModelType::SPLINE) || !saved_curve_box(r, &b))
             continue;
         boxes.emplace_back(i, b);
         cell.add(b);
@@ -234,7 +234,7 @@ ObjectRef SavedCurves::curve_under_text_corner(Vec3 point) const {
     const std::vector<std::int32_t> near = grid_.near(0, query.lo, query.hi);
     const std::int32_t found = walk_candidates(near, kCurveLoopSite, [point](std::int32_t i) {
         const EntityRecord& r = *entity_record(i);
-        if (!is_curve_kind(r.kind)) return false;
+        if (!is_curve_kind(entity_kind(i))) return false;
         const ModelType type = object_type(r.object);
         return (type == ModelType::LINE || type == ModelType::ARC) && point_on_saved_curve(r.object, point) == 1;
     });
@@ -249,7 +249,7 @@ ObjectRef SavedCurves::curve_under_leader_point(ObjectRef point) const {
     const std::vector<std::int32_t> near = grid_.near(0, query.lo, query.hi);
     const std::int32_t found = walk_candidates(near, kCurveLoopSite, [p](std::int32_t i) {
         const EntityRecord& r = *entity_record(i);
-        return is_curve_kind(r.kind) && point_on_saved_curve(r.object, p) == 1;
+        return is_curve_kind(entity_kind(i)) && point_on_saved_curve(r.object, p) == 1;
     });
     return found > 0 ? entity_record(found)->object : ObjectRef{};
 }

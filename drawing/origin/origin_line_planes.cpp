@@ -44,7 +44,7 @@ std::int32_t constrain_origin_lines() {
     for (std::int32_t i = 1; i <= records; ++i) {
         if (check_loop_break(kOriginLineGate) != 0) break;
         const EntityRecord* record = entity_record(i);
-        if (record == nullptr || record->kind != EntityKind::LINE) continue;
+        if (record == nullptr || entity_kind(i) != EntityKind::LINE) continue;
         if (entity_linetype_class(i) == kCentreLineClass) continue;
         if (redefine_through_end_points(record->object)) ++count;
     }

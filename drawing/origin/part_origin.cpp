@@ -137,8 +137,8 @@ int load_part_origin() {
     if (found != 0) {
         const std::int32_t index = add_entity(EntityName{{entity[0], entity[1]}});
         if (entity_index_ok(kOriginRecordSite, index) != 0) {
+            set_entity_kind(index, EntityKind::PART_ORIGIN);
             EntityRecord* r = entity_record(index);
-            r->kind = EntityKind::PART_ORIGIN;
             r->object = origin;
             set_object_entity_index(origin, index);
             ObjectRef key = origin;

@@ -100,7 +100,7 @@ void find_changed_geometry() {
     // A centre mark follows the arc or circle on the cylinder it marks.
     for (std::int32_t i = 1; i <= n; ++i) {
         EntityRecord& r = *entity_record(i);
-        if (r.kind == EntityKind::CENTRE_MARK && object_was_change_marked(r.object) == 1) r.changed = 1;
+        if (entity_kind(i) == EntityKind::CENTRE_MARK && object_was_change_marked(r.object) == 1) r.changed = 1;
     }
 }
 

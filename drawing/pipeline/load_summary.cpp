@@ -56,11 +56,12 @@ std::int32_t count_loaded_kinds() {
     const std::int32_t n = entity_count();
     for (std::int32_t i = 1; i <= n; ++i) {
         const EntityRecord& r = *entity_record(i);
-        if (r.kind == EntityKind::DELETE) {
+        const EntityKind kind = entity_kind(i);
+        if (kind == EntityKind::DELETE) {
             // An entity too small to keep is deleted with size 0; one that
             // duplicates other geometry keeps its non-zero size.
             ++(r.size != 0.0 ? redundant : too_small);
-        } else if (code_of(r.kind) > 0 && r.kind != EntityKind::PART_ORIGIN) {
+        } else if (code_of(kind) > 0 && kind != EntityKind::PART_ORIGIN) {
             ++supported;
         }
     }

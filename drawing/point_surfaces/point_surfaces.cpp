@@ -138,7 +138,8 @@ public:
     CentreMarkObjects() {
         for (std::int32_t i = 1; i <= entity_count(); ++i) {
             const EntityRecord* r = entity_record(i);
-            if (r->kind == EntityKind::CENTRE_MARK && r->object.serial != 0) objects_.insert(object_key(r->object));
+            if (entity_kind(i) == EntityKind::CENTRE_MARK && r->object.serial != 0)
+                objects_.insert(object_key(r->object));
         }
         outer_ = centre_mark_objects;
         centre_mark_objects = &objects_;
@@ -156,7 +157,7 @@ bool centre_of_centre_mark(ObjectRef point) {
     if (centre_mark_objects != nullptr) return point.serial != 0 && centre_mark_objects->count(object_key(point)) != 0;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
-        if (r->kind == EntityKind::CENTRE_MARK && same(r->object, point)) return true;
+        if (entity_kind(i) == EntityKind::CENTRE_MARK && same(r->object, point)) return true;
     }
     return false;
 }
@@ -228,7 +229,7 @@ public:
         surfaces_.entities = entity_count();
         for (std::int32_t i = 1; i <= surfaces_.entities; ++i) {
             const EntityRecord* r = entity_record(i);
-            if (r->kind == EntityKind::DIMENSION && r->surface_1.serial != 0)
+            if (entity_kind(i) == EntityKind::DIMENSION && r->surface_1.serial != 0)
                 surfaces_.serials.insert(r->surface_1.serial);
         }
         outer_ = dimension_surfaces;
@@ -476,7 +477,7 @@ std::int32_t is_referenced_by_dimension(ObjectRef object) {
         return dimension_surfaces->serials.count(object.serial) != 0 ? 1 : 0;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
-        if (r->kind == EntityKind::DIMENSION && r->surface_1.serial == object.serial) return 1;
+        if (entity_kind(i) == EntityKind::DIMENSION && r->surface_1.serial == object.serial) return 1;
     }
     return 0;
 }

@@ -107,7 +107,7 @@ bool in_ucs_plane(const ArcRecord& record) {
 void settle_record(std::int32_t index, ArcRecord record, bool sized, const CommonGroups& common, Vec3 centre_read,
                    const Vec3* ends) {
     if (sized && !in_ucs_plane(record)) {
-        entity_record(index)->kind = EntityKind::EMPTY;
+        set_entity_kind(index, EntityKind::EMPTY);
         return;
     }
     if (!sized) {
@@ -130,7 +130,7 @@ void settle_record(std::int32_t index, ArcRecord record, bool sized, const Commo
 
 void load_arc(const ads_name entity, const resbuf* list, std::int32_t index) {
     if (!entity_index_ok(kArcSite, index)) return;
-    const EntityKind kind = entity_record(index)->kind;
+    const EntityKind kind = entity_kind(index);
     if (kind == EntityKind::ARC || kind == EntityKind::CIRCLE)
         load_arc_or_circle(entity, list, index);
     else if (kind == EntityKind::ELLIPSE)
@@ -139,8 +139,7 @@ void load_arc(const ads_name entity, const resbuf* list, std::int32_t index) {
 
 void load_arc_or_circle(const ads_name entity, const resbuf* list, std::int32_t index) {
     if (!entity_index_ok(kArcSite, index)) return;
-    EntityRecord& entry = *entity_record(index);
-    const bool circle = entry.kind == EntityKind::CIRCLE;
+    const bool circle = entity_kind(index) == EntityKind::CIRCLE;
     ArcGroups groups;
     CommonGroups common;
     const bool usable = walk_entity_groups(kArcSite, index, list, common,
@@ -150,7 +149,7 @@ void load_arc_or_circle(const ads_name entity, const resbuf* list, std::int32_t 
     // The centre of an arc or circle is kept in the entity's own system.
     if (usable && groups.centre) centre = entity_point_to_world(entity, *groups.centre);
     if (!usable || !centre || !groups.size || !angles) {
-        entry.kind = EntityKind::EMPTY;
+        set_entity_kind(index, EntityKind::EMPTY);
         return;
     }
     const double start = circle ? 0.0 : *groups.start;
@@ -169,7 +168,7 @@ void load_ellipse(const ads_name /*entity*/, const resbuf* list, std::int32_t in
     const bool usable = walk_entity_groups(kArcSite, index, list, common,
                                            [&](const resbuf& item) { return take_group(item, true, groups); });
     if (!usable || !groups.centre || !groups.axis || !groups.size) {
-        entity_record(index)->kind = EntityKind::EMPTY;
+        set_entity_kind(index, EntityKind::EMPTY);
         return;
     }
     const double up = geometry_tolerances().up_length;

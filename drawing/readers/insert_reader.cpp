@@ -499,7 +499,7 @@ void load_insert(const ads_name entity, const resbuf* list, std::int32_t index) 
             case 1000:
                 // A hatch pattern drawn as a block is no part geometry.
                 if (const char* text = group_text(*item); text != nullptr && std::strcmp(text, "HATCH") == 0) {
-                    entity_record(index)->kind = EntityKind::EMPTY;
+                    set_entity_kind(index, EntityKind::EMPTY);
                     return;
                 }
                 break;

@@ -50,7 +50,7 @@ bool passes_mode(Vec3 start, Vec3 direction) {
     return false;
 }
 
-void drop(EntityRecord& record) { record.kind = EntityKind::EMPTY; }
+void drop(std::int32_t index) { set_entity_kind(index, EntityKind::EMPTY); }
 
 double lo_tol() { return geometry_tolerances().lo_length; }
 
@@ -87,7 +87,7 @@ void clear_centre_index() { g_centres = CentreIndex{}; }
 // The centre of the record's arc or circle, when it is one.
 bool record_centre(std::int32_t i, Vec3* centre) {
     const EntityRecord& r = *entity_record(i);
-    if (r.kind != EntityKind::ARC && r.kind != EntityKind::CIRCLE) return false;
+    if (entity_kind(i) != EntityKind::ARC && entity_kind(i) != EntityKind::CIRCLE) return false;
     ObjectRef object = r.object;
     ArcRecord arc;
     if (object.serial == 0 || !get_arc(&object, &arc)) return false;
@@ -138,7 +138,7 @@ ObjectRef arc_centred_at(Vec3 centre, std::int32_t index) {
 // dropped by the load, so it never stands between.
 std::int32_t previous_record(std::int32_t index) {
     for (std::int32_t i = index - 1; i >= 1; --i)
-        if (entity_record(i)->kind != EntityKind::EMPTY) return i;
+        if (entity_kind(i) != EntityKind::EMPTY) return i;
     return 0;
 }
 
@@ -149,7 +149,7 @@ bool continues_previous_mark(std::int32_t index, Vec3 start, Vec3 end, Vec3 dire
     const std::int32_t before = previous_record(index);
     if (before < 1) return false;
     const EntityRecord& mark = *entity_record(before);
-    if (mark.kind != EntityKind::CENTRE_MARK || mark.vertices.vertex_count < 1) return false;
+    if (entity_kind(before) != EntityKind::CENTRE_MARK || mark.vertices.vertex_count < 1) return false;
     const Vec3 near = mark.vertices.vertex_points[0];
     const Vec3 far = mark.vertices.vertex_points_2[0];
     const double d0 = point_distance(near, far);
@@ -187,10 +187,10 @@ void take_into_mark(std::int32_t index, Vec3 start, Vec3 end, Vec3 centre) {
         append_entity_vertex(g_state.open_mark, start_nearer ? start : end, start_nearer ? end : start,
                              record.entity_name);
         close_mark();
-        drop(record);
+        drop(index);
         return;
     }
-    record.kind = EntityKind::CENTRE_MARK;
+    set_entity_kind(index, EntityKind::CENTRE_MARK);
     ObjectRef point = find_point_near_marking(centre);
     if (point.serial == 0) point = create_point(current_model(), centre);
     attach_model_object(index, point);
@@ -215,8 +215,7 @@ void load_line(const resbuf* list, std::int32_t index) {
         clear_centre_index();
     }
     if (!entity_index_ok(kReadSite, index)) return;
-    EntityRecord& record = *entity_record(index);
-    const bool infinite = record.kind == EntityKind::X_LINE || record.kind == EntityKind::RAY_LINE;
+    const bool infinite = entity_kind(index) == EntityKind::X_LINE || entity_kind(index) == EntityKind::RAY_LINE;
 
     std::optional<Vec3> start;
     std::optional<Vec3> second;  // the end of a LINE, the direction of the others
@@ -227,14 +226,14 @@ void load_line(const resbuf* list, std::int32_t index) {
         (item.restype == 10 ? start : second) = point;
         return point.has_value();
     });
-    if (!usable || !start || !second) return drop(record);
+    if (!usable || !start || !second) return drop(index);
 
     const Vec3 direction = infinite ? *second : vec_sub(*second, *start);
     const Vec3 end = infinite ? vec_add(*start, direction) : *second;
-    if (!passes_mode(*start, direction)) return drop(record);
+    if (!passes_mode(*start, direction)) return drop(index);
     const int start_in = point_in_ucs_plane(*start);
     const int end_in = point_in_ucs_plane(end);
-    if (!start_in || !end_in) return drop(record);
+    if (!start_in || !end_in) return drop(index);
 
     Vec3 centre;
     if (!infinite && in_centre_mark(index, *start, end, direction, &centre))

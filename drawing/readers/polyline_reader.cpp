@@ -286,13 +286,13 @@ ObjectRef segment_object(Vec3 a, Vec3 b, double bulge, Vec3 shift, Vec3 normal, 
         // segment is taken as the straight line it is.
         if (made != 0 && entity_index_ok(site, made) == 1) {
             const EntityRecord& arc = *entity_record(made);
-            if (arc.kind != EntityKind::DELETE && arc.object.serial != 0) return arc.object;
+            if (entity_kind(made) != EntityKind::DELETE && arc.object.serial != 0) return arc.object;
         }
     }
     const std::int32_t made = make_line_entity(a, vec_sub(b, a));
     if (made != 0 && entity_index_ok(site, made) == 1) {
         const EntityRecord& line = *entity_record(made);
-        if (line.kind != EntityKind::DELETE && line.object.serial != 0) return line.object;
+        if (entity_kind(made) != EntityKind::DELETE && line.object.serial != 0) return line.object;
     }
     return ObjectRef{};
 }
@@ -328,7 +328,7 @@ ObjectRef make_segments(std::int32_t index, bool closed, const PolylineData& dat
     record.polyline_vertex_count = n;
     record.first_curve_vertex = 2;
     set_value_valid(list, 0);
-    record.kind = EntityKind::POLYCURVE;
+    set_entity_kind(index, EntityKind::POLYCURVE);
     return list;
 }
 
@@ -348,18 +348,18 @@ void load_polyline(const ads_name entity, const resbuf* list, std::int32_t index
     if (entity_index_ok(kIndexSite, index) != 1) return;
     EntityRecord& record = *entity_record(index);
     PolylineData data;
-    if (record.kind == EntityKind::LWPOLYLINE)
+    if (entity_kind(index) == EntityKind::LWPOLYLINE)
         collect_lwpolyline(entity, list, index, data);
     else
         collect_polyline(entity, list, index, data);
     if (data.off_plane > 0 && data.in_plane == 0) {
         count_off_plane_object();
-        record.kind = EntityKind::EMPTY;
+        set_entity_kind(index, EntityKind::EMPTY);
         return;
     }
     if (data.points.empty()) return;
     if (point_in_ucs_plane(data.points.back()) == 0) {
-        record.kind = EntityKind::EMPTY;
+        set_entity_kind(index, EntityKind::EMPTY);
         return;
     }
     const bool closed = data.closed();

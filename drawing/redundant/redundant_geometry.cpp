@@ -70,8 +70,8 @@ void take_arc(std::int32_t index, const ArcRecord& value) {
     set_arc(&r.object, &value);
     set_saved_arc(&r.object, &value);
     r.changed = 1;
-    if (r.kind == EntityKind::ARC && arc_is_full_circle(value)) {
-        r.kind = EntityKind::CIRCLE;
+    if (entity_kind(index) == EntityKind::ARC && arc_is_full_circle(value)) {
+        set_entity_kind(index, EntityKind::CIRCLE);
         r.became_circle = 1;
     }
 }
@@ -187,8 +187,7 @@ struct LineIndex {
         std::vector<std::pair<std::int32_t, LineValue>> lines;
         for (std::int32_t i = 1; i <= entity_count(); ++i) {
             LineValue l;
-            if (entity_record(i)->kind == EntityKind::LINE && get_line(&entity_record(i)->object, &l))
-                lines.emplace_back(i, l);
+            if (entity_kind(i) == EntityKind::LINE && get_line(&entity_record(i)->object, &l)) lines.emplace_back(i, l);
         }
         ends.emplace(lines, line_reach());
     }
@@ -304,11 +303,11 @@ MergeGrids file_records() {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         EntityRecord& r = *entity_record(i);
         LineValue l;
-        if (r.kind == EntityKind::LINE && get_line(&r.object, &l)) {
+        if (entity_kind(i) == EntityKind::LINE && get_line(&r.object, &l)) {
             total += vec_length(l.direction);
             ++count;
         }
-        if (r.kind == EntityKind::ARC || r.kind == EntityKind::CIRCLE) ++curves;
+        if (entity_kind(i) == EntityKind::ARC || entity_kind(i) == EntityKind::CIRCLE) ++curves;
     }
     const double mean = count > 0 ? total / count : 0.0;
     MergeGrids grids;
@@ -324,8 +323,8 @@ MergeGrids file_records() {
         EntityRecord& r = *entity_record(i);
         LineValue l;
         ArcRecord a;
-        if (r.kind == EntityKind::LINE && get_line(&r.object, &l)) grids.lines.file(i, l);
-        if ((r.kind == EntityKind::ARC || r.kind == EntityKind::CIRCLE) && get_arc(&r.object, &a))
+        if (entity_kind(i) == EntityKind::LINE && get_line(&r.object, &l)) grids.lines.file(i, l);
+        if ((entity_kind(i) == EntityKind::ARC || entity_kind(i) == EntityKind::CIRCLE) && get_arc(&r.object, &a))
             grids.curves.file(i, a);
     }
     return grids;
@@ -343,7 +342,7 @@ void line_pass(std::int32_t i, LineIndex& grid) {
     const std::int32_t j = grid.first(i, l1, [&](std::int32_t k) {
         if (gates.reach(k)) return stopped = true;
         EntityRecord& rk = *entity_record(k);
-        if (rk.kind != EntityKind::LINE || !drawn_alike(ri, rk) || !mergeable(rk.object)) return false;
+        if (entity_kind(k) != EntityKind::LINE || !drawn_alike(ri, rk) || !mergeable(rk.object)) return false;
         LineValue l2;
         return get_line(&rk.object, &l2) && merge_collinear_lines(l1, l2, &merged) != 0;
     });
@@ -388,11 +387,11 @@ void curve_pass(std::int32_t i, const ArcRecord& mine, SiteId site, CurveUnion u
     const std::int32_t j = grid.first(i, mine, [&](std::int32_t k) {
         if (gates.reach(k)) return stopped = true;
         EntityRecord& rk = *entity_record(k);
-        if ((rk.kind != EntityKind::ARC && rk.kind != EntityKind::CIRCLE) || !drawn_alike(ri, rk) ||
+        if ((entity_kind(k) != EntityKind::ARC && entity_kind(k) != EntityKind::CIRCLE) || !drawn_alike(ri, rk) ||
             object_type(rk.object) != ModelType::ARC || !mergeable(rk.object))
             return false;
         ArcRecord other;
-        return get_arc(&rk.object, &other) && unite(mine, rk.kind, other, &merged);
+        return get_arc(&rk.object, &other) && unite(mine, entity_kind(k), other, &merged);
     });
     if (j == 0) gates.finish();
     if (j == 0 || stopped) return;
@@ -405,8 +404,8 @@ void curve_pass(std::int32_t i, const ArcRecord& mine, SiteId site, CurveUnion u
 // An ARC whose ends meet is a circle drawn as an arc: unless a later circle
 // or arc takes its place, the record becomes a circle, written back as one.
 void close_full_arc(std::int32_t i) {
+    set_entity_kind(i, EntityKind::CIRCLE);
     EntityRecord& r = *entity_record(i);
-    r.kind = EntityKind::CIRCLE;
     r.became_circle = 1;
     r.changed = 1;
 }
@@ -420,7 +419,7 @@ void merge_pass() {
         // A curve's value is read once here and handed on: in a large
         // drawing each read of a value is a walk to memory far from the
         // last one.
-        switch (entity_record(i)->kind) {
+        switch (entity_kind(i)) {
             case EntityKind::ARC: {
                 ArcRecord a;
                 if (!get_arc(&entity_record(i)->object, &a)) break;
@@ -429,7 +428,7 @@ void merge_pass() {
                     break;
                 }
                 curve_pass(i, a, kCircleSite, circle_union, grids.curves);
-                if (entity_record(i)->kind == EntityKind::ARC) close_full_arc(i);
+                if (entity_kind(i) == EntityKind::ARC) close_full_arc(i);
                 break;
             }
             case EntityKind::CIRCLE: {
@@ -472,7 +471,7 @@ void small_pass() {
         if (check_loop_break(kRecordSite)) break;
         const EntityRecord& r = *entity_record(i);
         bool small = false;
-        switch (r.kind) {
+        switch (entity_kind(i)) {
             case EntityKind::DIMENSION: small = small_dimension(r); break;
             case EntityKind::ARC:
             case EntityKind::CIRCLE:

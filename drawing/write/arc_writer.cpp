@@ -88,7 +88,7 @@ Vec3 clean_normal(Vec3 n) {
 
 EntityKind record_kind(ObjectRef object) {
     const std::int32_t index = object_entity_index(object);
-    return entity_index_ok(kIndexSite, index) == 1 ? entity_record(index)->kind : EntityKind::EMPTY;
+    return entity_index_ok(kIndexSite, index) == 1 ? entity_kind(index) : EntityKind::EMPTY;
 }
 
 }  // namespace
@@ -233,7 +233,7 @@ std::int32_t make_arc_entity(const ArcRecord& record) {
     if (entity_index_ok(kMadeIndexSite, index) == 0) return index;
     EntityList list(kArcMadeReadSite, 0, entity);
     if (list) {
-        entity_record(index)->kind = EntityKind::ARC;
+        set_entity_kind(index, EntityKind::ARC);
         load_arc(entity, list.head(), index);
     }
     return index;

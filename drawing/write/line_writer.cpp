@@ -98,7 +98,7 @@ std::int32_t make_line_entity(Vec3 point, Vec3 direction) {
         if (entity_index_ok(kIndexSite, index) == 1) {
             EntityList list(kMadeReadSite, 0, entity);
             if (list) {
-                entity_record(index)->kind = EntityKind::LINE;
+                set_entity_kind(index, EntityKind::LINE);
                 load_line(list.head(), index);
             }
         }

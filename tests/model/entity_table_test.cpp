@@ -91,6 +91,45 @@ TEST_F(EntityTableTest, FindFollowsRecordsDroppedAndTablesReset) {
     EXPECT_EQ(find_entity(name(4)), 1);
 }
 
+// The column of kinds answers what each record holds through every way a
+// record is made, retyped, refused, reused and released; an index outside
+// the table reads as empty.
+TEST_F(EntityTableTest, TheKindColumnReadsWhatEveryRecordHolds) {
+    auto expect_column_matches = [](const char* stage) {
+        for (std::int32_t i = -1; i <= entity_count() + 2; ++i) {
+            const EntityRecord* r = entity_record(i);
+            const EntityKind held = r != nullptr ? EntityKind(r->kind) : EntityKind::EMPTY;
+            ASSERT_EQ(entity_kind(i), held) << stage << ", record " << i;
+        }
+    };
+    expect_column_matches("no table");
+    const EntityKind kinds[] = {EntityKind::LINE, EntityKind::ARC, EntityKind::DIMENSION, EntityKind::CIRCLE,
+                                static_cast<EntityKind>(42)};
+    for (int i = 1; i <= 2500; ++i) {
+        const std::int32_t index = add_entity(name(i));
+        if (i % 7 != 0) set_entity_kind(index, kinds[i % 5]);
+    }
+    expect_column_matches("filled past two growths");
+    mark_entity_deleted(1, 10, 0.0);
+    set_entity_kind(11, EntityKind::CIRCLE);
+    init_entity_record(12);
+    drop_entity_record(13);
+    drop_entity_record(2500);
+    expect_column_matches("retyped, cleared and refused");
+    const std::int32_t reused = add_entity(name(9000));
+    ASSERT_EQ(reused, 2500);
+    EXPECT_EQ(entity_kind(reused), EntityKind::EMPTY) << "a reused slot starts empty";
+    const ObjectRef line = make_object(ModelType::LINE);
+    const std::int32_t silhouette = add_silhouette_entity(line, ObjectRef{}, ObjectRef{});
+    EXPECT_EQ(entity_kind(silhouette), EntityKind::SILHOUETTE);
+    expect_column_matches("reused and silhouette");
+    reset_entity_table();
+    expect_column_matches("reset");
+    ASSERT_EQ(add_entity(name(1)), 1);
+    EXPECT_EQ(entity_kind(1), EntityKind::EMPTY) << "nothing of the released table shows through";
+    expect_column_matches("refilled");
+}
+
 TEST_F(EntityTableTest, FailedGrowthFailsTheAddAndKeepsTheRecords) {
     for (int i = 1; i <= 1000; ++i) add_entity(name(i));
     set_entity_name(1000, "last");
@@ -214,10 +253,10 @@ TEST_F(EntityTableTest, HighlightMarksSidesAndMakesTheDimensionCurrent) {
     const ObjectRef other = make_object(ModelType::DIMENSION);
     const std::int32_t dim = add_entity(name(1));
     const std::int32_t line = add_entity(name(2));
-    entity_record(dim)->kind = EntityKind::DIMENSION;
+    set_entity_kind(dim, EntityKind::DIMENSION);
     entity_record(dim)->object = item;
     set_object_entity_index(item, dim);
-    entity_record(line)->kind = EntityKind::LINE;
+    set_entity_kind(line, EntityKind::LINE);
     entity_record(line)->surface_2 = item;
     entity_record(line)->surface_1 = other;
     command_services().highlight_related_on = related_on;
@@ -250,7 +289,7 @@ TEST_F(EntityTableTest, ListingsFetchDimensionTagsAndChangeNothing) {
     const EntityKind kinds[] = {EntityKind::DIMENSION, EntityKind::DIMENSION, EntityKind::DIMENSION, EntityKind::MTEXT};
     for (int i = 0; i < 4; ++i) {
         const std::int32_t e = add_entity(name(i + 1));
-        entity_record(e)->kind = kinds[i];
+        set_entity_kind(e, kinds[i]);
         entity_record(e)->object = objects[i];
     }
     list_entities();
@@ -319,11 +358,11 @@ TEST_F(EntityTableTest, AChangedSurfaceMarksTheEntitiesWhosePointsItDefines) {
     define(on_p, -2098, {b, a});
     define(off_p, -2098, {b, c});
     const std::int32_t e1 = add_entity(name(1)), e2 = add_entity(name(2)), e3 = add_entity(name(3));
-    entity_record(e1)->kind = EntityKind::LINE;
+    set_entity_kind(e1, EntityKind::LINE);
     entity_record(e1)->object = on_p;
-    entity_record(e2)->kind = EntityKind::LINE;
+    set_entity_kind(e2, EntityKind::LINE);
     entity_record(e2)->object = off_p;
-    entity_record(e3)->kind = EntityKind::DIMENSION;
+    set_entity_kind(e3, EntityKind::DIMENSION);
     entity_record(e3)->object = on_p;
     mark_object_changed(102, p);
     EXPECT_EQ(is_change_marked(p), 1);

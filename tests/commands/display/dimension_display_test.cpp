@@ -501,10 +501,10 @@ TEST_F(DimensionDisplay, CentreMarksShowTheirSegments) {
         draw_centre_mark(index);
         EXPECT_TRUE(strokes().empty());
 
-        r.kind = EntityKind::CENTRE_MARK;
+        set_entity_kind(index, EntityKind::CENTRE_MARK);
         show_part();
         draw_centre_mark(index);
-        r.kind = EntityKind::LINE;
+        set_entity_kind(index, EntityKind::LINE);
         centre_mark_services() = kept;
         EXPECT_EQ(asked, 6);
         const std::vector<Segment> drawn = strokes();

@@ -47,7 +47,7 @@ protected:
         // style of each dimension record: one dimension counts it.
         const std::int32_t dimension = add_entity(EntityName{});
         ASSERT_GT(dimension, 0);
-        entity_record(dimension)->kind = EntityKind::DIMENSION;
+        set_entity_kind(dimension, EntityKind::DIMENSION);
         colour_feedback_services().restore_dimension_style = [](std::int32_t) { ++g_recolours; };
         drawing_services().ucs_xy_plane = [] { return g_xy_plane; };
     }

@@ -70,7 +70,7 @@ inline std::int32_t read_entities_of_kind(EntityKind kind) {
     if (kind == EntityKind::DIMENSION) {
         for (std::int32_t i = 0; i < log.dimensions; ++i) {
             const std::int32_t index = add_entity(EntityName{{9000 + i, 1}});
-            entity_record(index)->kind = EntityKind::DIMENSION;
+            set_entity_kind(index, EntityKind::DIMENSION);
             ++accepted;
         }
     } else if (log.selected.count(kind) != 0) {
@@ -83,7 +83,7 @@ inline std::int32_t read_entities_of_kind(EntityKind kind) {
                 if (rb->restype == 0) type = kind_of_type(rb->resval.rstring);
             if (type == kind) {
                 const std::int32_t index = add_entity(EntityName{{name[0], name[1]}});
-                entity_record(index)->kind = kind;
+                set_entity_kind(index, kind);
                 if (kind == EntityKind::LINE || kind == EntityKind::X_LINE || kind == EntityKind::RAY_LINE) {
                     load_line(list, index);
                 } else {

@@ -234,7 +234,7 @@ TEST_F(StateColoursTest, ADimensionIsUpdatedWithItsOwnArrowSize) {
     const std::vector<std::int32_t> indices = read_all(read_by_kind);
     ASSERT_EQ(indices.size(), 1u);
     EntityRecord& r = record(indices[0]);
-    r.kind = EntityKind::DIMENSION;
+    set_entity_kind(indices[0], EntityKind::DIMENSION);
     r.dimension.direction = 0;
     ASSERT_TRUE(create_dimension_variables(indices[0]));
     set_dimvar_real(1, indices[0], 41, 0.4);

@@ -41,7 +41,7 @@ protected:
                  point_at(make_vec(50 + off2, 10, 0))};
         const std::int32_t i = add_entity(EntityName{});
         EntityRecord* r = entity_record(i);
-        r->kind = EntityKind::DIMENSION;
+        set_entity_kind(i, EntityKind::DIMENSION);
         r->dimension.dimension_type = type;
         r->surface_1 = d.surface_1;
         r->surface_2 = d.surface_2;

@@ -62,7 +62,7 @@ protected:
         static std::int32_t next_name = 1;
         const std::int32_t index = add_entity(EntityName{{next_name++, 91}});
         EntityRecord& r = *entity_record(index);
-        r.kind = EntityKind::DIMENSION;
+        set_entity_kind(index, EntityKind::DIMENSION);
         r.dimension.dimension_type = 0;
         r.surface_1 = s1;
         r.surface_2 = s2;

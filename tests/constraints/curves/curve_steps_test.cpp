@@ -48,7 +48,7 @@ protected:
         static std::int32_t next_name = 1;
         const std::int32_t index = add_entity(EntityName{{next_name++, 77}});
         EntityRecord& r = *entity_record(index);
-        r.kind = EntityKind::DIMENSION;
+        set_entity_kind(index, EntityKind::DIMENSION);
         r.dimension.dimension_type = type;
         r.surface_1 = s1;
         r.surface_2 = s2;
@@ -160,7 +160,7 @@ TEST_F(CurveSteps, TheCentrePlanesStepSortsLinesIntoCentreLinesAndOutline) {
     const std::int32_t dimension = add_linear_dimension(side_of(outline), plane_at(make_vec(0, 120, 0), Y),
                                                         make_vec(120, 100, 0), make_vec(140, 120, 0));
     const std::int32_t mark = add_entity(EntityName{{900, 78}});
-    entity_record(mark)->kind = EntityKind::CENTRE_MARK;
+    set_entity_kind(mark, EntityKind::CENTRE_MARK);
     entity_record(mark)->object = arc_cylinder(circle);
     CentrePlaneLists lists;
     gather_centre_plane_lists(lists);

@@ -74,7 +74,7 @@ protected:
             const resbuf* type = find_group(list, 0);
             if (type != nullptr && std::strcmp(type->resval.rstring, "DIMENSION") == 0) {
                 const std::int32_t index = add_entity(EntityName{{name[0], name[1]}});
-                entity_record(index)->kind = EntityKind::DIMENSION;
+                set_entity_kind(index, EntityKind::DIMENSION);
                 load_dimension_entity(name, type, index);
                 build_angular_dimension(index);
             }

@@ -236,7 +236,7 @@ TEST_F(NonTangent, ADimensionWhoseExtensionLineIsTangentIsNoCandidate) {
         const ObjectRef e2 = plane_at(make_vec(100, c.y2, 0), Y);
         const std::int32_t index = add_entity(EntityName{{4711, 1}});
         EntityRecord& r = *entity_record(index);
-        r.kind = EntityKind::DIMENSION;
+        set_entity_kind(index, EntityKind::DIMENSION);
         r.dimension.dimension_type = 0;
         r.surface_1 = e1;
         r.surface_2 = e2;
@@ -302,7 +302,7 @@ TEST_F(NonTangent, ThePlaceWalkPairsWhatTheFullWalkPairs) {
                                      std::pair{make_vec(395, 400, 0), make_vec(405, 400, 0)}}) {
             const std::int32_t index = add_entity(EntityName{{name++, 77}});
             EntityRecord& r = *entity_record(index);
-            r.kind = EntityKind::DIMENSION;
+            set_entity_kind(index, EntityKind::DIMENSION);
             r.dimension.dimension_type = 0;
             r.surface_1 = plane_at(p1, X);
             r.surface_2 = plane_at(p2, X);

@@ -309,7 +309,7 @@ TEST_F(AngularDimensionTest, LegPlanesTakenByOriginLinesAndOtherAngles) {
     // Another angular dimension whose second leg is perpendicular to B.
     const std::int32_t other = add_entity(EntityName{{77, 1}});
     EntityRecord& o = record(other);
-    o.kind = EntityKind::DIMENSION;
+    set_entity_kind(other, EntityKind::DIMENSION);
     o.dimension.dimension_type = 2;
     o.surface_2 = find_or_create_leg_plane(make_axis(Vec3{40, 40, 0}, leg));
     EXPECT_EQ(leg_plane_taken(b, kVertexAt), 1);

@@ -27,7 +27,7 @@ protected:
         static int next_name = 1;
         const std::int32_t index = add_entity(EntityName{{next_name++, 7}});
         EntityRecord* r = entity_record(index);
-        r->kind = kind;
+        set_entity_kind(index, kind);
         r->dimension.dimension_type = type;
         r->surface_1 = s1;
         r->surface_2 = s2;

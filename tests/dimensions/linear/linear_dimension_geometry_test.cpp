@@ -167,7 +167,7 @@ TEST_F(LinearGeometry, ADirectionNearAnExistingNormalTakesItExactly) {
     create_plane(1, make_axis(make_vec(200, 0, 0), tilted));
     const std::int32_t index = add_entity(EntityName{{7, 7}});
     EntityRecord& r = record(index);
-    r.kind = EntityKind::DIMENSION;
+    set_entity_kind(index, EntityKind::DIMENSION);
     r.dimension.dimension_type = 0;
     r.dimension.line_rotation = 30.0;
     const Vec3 g14 = make_vec(50 * c, 50 * s, 0);

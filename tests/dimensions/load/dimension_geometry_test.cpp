@@ -32,7 +32,7 @@ protected:
     static std::int32_t add_record(EntityKind kind, std::int32_t type) {
         static int next_name = 1;
         const std::int32_t index = add_entity(EntityName{{next_name++, 33}});
-        entity_record(index)->kind = kind;
+        set_entity_kind(index, kind);
         entity_record(index)->dimension.dimension_type = type;
         entity_record(index)->dimension.normal = Z;
         return index;

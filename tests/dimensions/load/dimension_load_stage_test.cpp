@@ -52,7 +52,7 @@ protected:
         static int next_name = 1;
         const std::int32_t index = add_entity(EntityName{{next_name++, 31}});
         EntityRecord* r = entity_record(index);
-        r->kind = EntityKind::DIMENSION;
+        set_entity_kind(index, EntityKind::DIMENSION);
         r->dimension.dimension_type = type;
         r->dimension.normal = Z;
         for (const auto& [slot, p] : points) set_entity_point(index, slot, p);
@@ -151,7 +151,7 @@ std::int32_t angular(Vec3 g15, Vec3 g10, Vec3 g13, Vec3 g14) {
     static int next_name = 500;
     const std::int32_t index = add_entity(EntityName{{next_name++, 32}});
     EntityRecord* r = entity_record(index);
-    r->kind = EntityKind::DIMENSION;
+    set_entity_kind(index, EntityKind::DIMENSION);
     r->dimension.dimension_type = 2;
     r->dimension.normal = Z;
     set_entity_point(index, 5, g15);

@@ -26,7 +26,7 @@ protected:
         static int next_name = 1;
         const std::int32_t index = add_entity(EntityName{{next_name++, 3}});
         EntityRecord* r = entity_record(index);
-        r->kind = EntityKind::DIMENSION;
+        set_entity_kind(index, EntityKind::DIMENSION);
         r->dimension.dimension_type = type;
         for (std::int32_t n = 0; n < 7; ++n) set_entity_point(index, n, points[static_cast<std::size_t>(n)]);
         return index;

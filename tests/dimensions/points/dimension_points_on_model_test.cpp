@@ -43,7 +43,7 @@ protected:
     // a to b.
     static std::int32_t centre_mark(ObjectRef object, Vec3 a, Vec3 b) {
         const std::int32_t index = add_entity(EntityName{{900 + entity_count(), 3}});
-        rec(index).kind = EntityKind::CENTRE_MARK;
+        set_entity_kind(index, EntityKind::CENTRE_MARK);
         rec(index).object = object;
         append_entity_vertex(index, a, b, EntityName{});
         return index;
@@ -91,7 +91,7 @@ TEST_F(DimensionPointsTest, OtherRecordsAreLeftAlone) {
     model_point(O);
     const std::int32_t angular = add_dimension(2, {{13, O}, {14, {50, 0, 0}}});
     const std::int32_t line = linear_dimension();
-    rec(line).kind = EntityKind::LINE;
+    set_entity_kind(line, EntityKind::LINE);
     for (const std::int32_t i : {angular, line, 99}) constrain_linear_dimension_points(i);
     EXPECT_EQ(0, rec(angular).dimension.point_1.serial);
     EXPECT_EQ(0, rec(line).dimension.point_1.serial);

@@ -25,7 +25,7 @@ protected:
     static std::int32_t radius_record(const std::vector<Line>& lines) {
         static int next_name = 1;
         const std::int32_t index = add_entity(EntityName{{next_name++, 7}});
-        entity_record(index)->kind = EntityKind::DIMENSION;
+        set_entity_kind(index, EntityKind::DIMENSION);
         entity_record(index)->dimension.dimension_type = 4;
         for (const Line& l : lines) append_entity_vertex(index, l.from, l.to, EntityName{});
         return index;

@@ -148,7 +148,7 @@ protected:
         static int next_name = 1;
         const std::int32_t index = add_entity(EntityName{{next_name++, 11}});
         EntityRecord& r = record(index);
-        r.kind = EntityKind::DIMENSION;
+        set_entity_kind(index, EntityKind::DIMENSION);
         r.dimension.dimension_type = type;
         set_entity_point(index, 0, g10);
         set_entity_point(index, 1, g11);
@@ -352,7 +352,7 @@ TEST_F(RadialDimensionsTest, ARecordIsFittedOnlyOnceAndOnlyWithItsPoints) {
     EXPECT_EQ(saved.dimension_kind, ValueKind::RADIAL);
 
     const std::int32_t bare = add_entity(EntityName{{901, 11}});
-    record(bare).kind = EntityKind::DIMENSION;
+    set_entity_kind(bare, EntityKind::DIMENSION);
     record(bare).dimension.dimension_type = 4;
     load_radius_dimension(bare);
     load_diameter_dimension(bare);
@@ -436,7 +436,7 @@ TEST_F(RadialDimensionsTest, DiameterPointsTakeTheItemsDiameterAndKeepTheTextOff
 TEST_F(RadialDimensionsTest, PointsOfARecordWithoutItsPointsOrOfABadIndexAreNotComputed) {
     open_entities({});
     const std::int32_t bare = add_entity(EntityName{{902, 11}});
-    record(bare).kind = EntityKind::DIMENSION;
+    set_entity_kind(bare, EntityKind::DIMENSION);
     record(bare).dimension.dimension_type = 4;
     Vec3 a, b, c, d, e;
     EXPECT_EQ(radius_dimension_points(bare, &a, &b, &c, &d), 0);

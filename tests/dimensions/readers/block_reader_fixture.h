@@ -139,7 +139,7 @@ protected:
         List list(ads_entget(name));
         const std::int32_t index = add_entity(EntityName{{name[0], name[1]}});
         EntityRecord& r = *entity_record(index);
-        r.kind = EntityKind::DIMENSION;
+        set_entity_kind(index, EntityKind::DIMENSION);
         set_entity_name(index, text_of(list.get(), 2).c_str());
         const resbuf* type = find_group(list.get(), 70);
         r.dimension.dimension_type = type != nullptr ? (type->resval.rint & ~32) : 0;

@@ -221,7 +221,7 @@ TEST_F(HandBlockTest, MissingEmptyOrUnreadableBlocksLeaveNoGeometry) {
         SCOPED_TRACE(k.what);
         const std::int32_t index = add_entity(EntityName{{900 + static_cast<std::int32_t>(&k - cases), 1}});
         set_entity_name(index, k.block);
-        record(index).kind = k.kind;
+        set_entity_kind(index, k.kind);
         EXPECT_EQ(read_dimension_block(index), 0);
         EXPECT_EQ(record(index).vertices.vertex_count, 0);
         EXPECT_EQ(record(index).point_lists.point_count_1, 0);

@@ -48,7 +48,7 @@ protected:
                 continue;
             }
             const std::int32_t index = add_entity(EntityName{{name[0], name[1]}});
-            entity_record(index)->kind = EntityKind::DIMENSION;
+            set_entity_kind(index, EntityKind::DIMENSION);
             if (edit) edit(list);
             load_dimension_entity(name, find_group(list, 0), index);
             ads_relrb(list);

@@ -31,7 +31,7 @@ protected:
     static std::int32_t add_record(EntityKind kind) {
         static int next_name = 1;
         const std::int32_t index = add_entity(EntityName{{next_name++, 5}});
-        entity_record(index)->kind = kind;
+        set_entity_kind(index, kind);
         if (kind == EntityKind::DIMENSION) entity_record(index)->dimension.dimension_type = 0;
         return index;
     }

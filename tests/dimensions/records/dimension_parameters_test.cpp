@@ -49,7 +49,7 @@ protected:
         static int next_name = 1;
         const std::int32_t index = add_entity(EntityName{{next_name++, 11}});
         EntityRecord& r = *entity_record(index);
-        r.kind = EntityKind::DIMENSION;
+        set_entity_kind(index, EntityKind::DIMENSION);
         r.dimension.dimension_type = type;
         for (const Segment& s : b.lines) append_entity_vertex(index, s.from, s.to, EntityName{});
         r.dimension.extension_line_index_1 = b.first;

@@ -59,7 +59,7 @@ protected:
     static std::int32_t record(EntityKind kind) {
         static int next_name = 1;
         const std::int32_t index = add_entity(EntityName{{next_name++, 11}});
-        entity_record(index)->kind = kind;
+        set_entity_kind(index, kind);
         return index;
     }
     // A record with a box of w by h whose lower left corner is at (x, y).

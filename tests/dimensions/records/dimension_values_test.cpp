@@ -57,7 +57,7 @@ TEST_F(DimensionValues, BadIndexAndMissingVariablesAreHarmless) {
     EXPECT_EQ(get_dimension_value_part(0, 1), 0.0);
 
     const std::int32_t bare = add_entity(EntityName{});
-    entity_record(bare)->kind = EntityKind::DIMENSION;
+    set_entity_kind(bare, EntityKind::DIMENSION);
     store_dimension_value_part(bare, 1, 0.5);
     store_dimension_value_part(bare, 0, 7.0);
     set_limits_mode(bare);

@@ -127,7 +127,7 @@ protected:
         if (handle != nullptr && *handle != '\0') ads_handent(handle, name.words);
         const std::int32_t index = add_entity(name);
         EntityRecord* r = entity_record(index);
-        r->kind = kind;
+        set_entity_kind(index, kind);
         r->dimension.dimension_type = type;
         r->dimension.block_release = text_format;
         EXPECT_EQ(dimvars_action(1, index), 1);

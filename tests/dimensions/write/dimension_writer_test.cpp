@@ -89,7 +89,7 @@ protected:
         EXPECT_EQ(ads_handent(handle, name), RTNORM);
         const std::int32_t index = add_entity(EntityName{{name[0], name[1]}});
         EntityRecord& r = *entity_record(index);
-        r.kind = EntityKind::DIMENSION;
+        set_entity_kind(index, EntityKind::DIMENSION);
         r.dimension.dimension_type = type;
         r.dimension.normal = Z;
         r.surface_1 = s1;
@@ -276,7 +276,7 @@ TEST_F(DimensionWriterTest, RowsTakeOnlyLiveDimensionsWithAValueItem) {
     const std::int32_t first = add_record("B1", 0, x0, x20, linear_item(20));
     const std::int32_t second = add_record("B2", 0, x20, x50, linear_item(30));
     const std::int32_t bare = add_record("B3", 0, x20, x50, ObjectRef{});
-    record(deleted).kind = EntityKind::DELETE;
+    set_entity_kind(deleted, EntityKind::DELETE);
     for (const std::int32_t i : {deleted, first, second, bare}) {
         ASSERT_TRUE(create_dimension_variables(i));
         dimension_variables(i)->DIMASZ = 2.5;
@@ -320,7 +320,7 @@ TEST_F(DimensionWriterTest, RowsFoundThroughTheIndexAreTheRowsOfTheWalk) {
         ASSERT_TRUE(create_dimension_variables(index));
         dimension_variables(index)->DIMASZ = k % 7 == 3 ? 3.0 : 2.5;
         dimension_variables(index)->DIMSCALE = 1.0;
-        if (k % 11 == 5) record(index).kind = EntityKind::DELETE;
+        if (k % 11 == 5) set_entity_kind(index, EntityKind::DELETE);
         records.push_back(index);
     }
     auto rows = [&records](RowSearch search) {

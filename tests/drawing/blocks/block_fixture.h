@@ -39,7 +39,7 @@ protected:
         curves_add_line(block_, LineValue{make_vec(20, 0, 0), make_vec(0, 10, 0)});
         insert_ = add_entity(EntityName{});
         EntityRecord* r = entity_record(insert_);
-        r->kind = EntityKind::INSERT;
+        set_entity_kind(insert_, EntityKind::INSERT);
         r->object = block_;
         set_object_entity_index(block_, insert_);
         set_entity_point(insert_, 0, make_vec(10, 0, 0));

@@ -59,7 +59,7 @@ protected:
     std::int32_t add_linear_dimension(double xa, double xb, double ya, double yb) {
         const std::int32_t index = add_entity(EntityName{});
         EntityRecord* r = entity_record(index);
-        r->kind = EntityKind::DIMENSION;
+        set_entity_kind(index, EntityKind::DIMENSION);
         r->dimension.dimension_type = 0;
         r->surface_1 = x_plane(xa);
         r->surface_2 = x_plane(xb);

@@ -29,7 +29,7 @@ protected:
     std::int32_t add_dimension(std::int32_t type, ObjectRef a, ObjectRef b, Vec3 pa = {}, Vec3 pb = {}) {
         const std::int32_t index = add_entity(EntityName{});
         EntityRecord* r = entity_record(index);
-        r->kind = EntityKind::DIMENSION;
+        set_entity_kind(index, EntityKind::DIMENSION);
         r->dimension.dimension_type = type;
         r->surface_1 = a;
         r->surface_2 = b;

@@ -58,7 +58,7 @@ TEST_F(ColourFeedbackTest, EachKindHasTheColourOfItsState) {
     for (const Case& c : cases) {
         const std::int32_t index = c.kind == EntityKind::LINE ? line : circle;
         const EntityRecord saved_record = record(index);
-        record(index).kind = c.kind;
+        set_entity_kind(index, c.kind);
         c.prepare(index);
         EXPECT_EQ(entity_color(index), c.colour) << c.what;
         set_object_bit0(saved_record.object, 0);
@@ -108,7 +108,7 @@ TEST_F(ColourFeedbackTest, AfterALoadEveryEntityShowsItsState) {
     ASSERT_EQ(indices.size(), 5u);
     change_marking_state().changed_count = 1;
     set_change_marked(record(indices[1]).object, 1);
-    record(indices[3]).kind = EntityKind::POLYCURVE;
+    set_entity_kind(indices[3], EntityKind::POLYCURVE);
     host::transcript_clear();
     recolor_all_entities();
     EXPECT_EQ(change_commands(commands()), 3) << "neutral, geometry and centre line";
@@ -165,7 +165,7 @@ TEST_F(ColourFeedbackTest, TheColourLayerGoesIntoTheListOnReleases12And13) {
 TEST_F(ColourFeedbackTest, ADimensionIsUpdatedWithItsColoursAndArrowheads) {
     const auto indices = load({kvtest::line("1A", "0", 0, 0, 10, 0)});
     EntityRecord& r = record(indices[0]);
-    r.kind = EntityKind::DIMENSION;
+    set_entity_kind(indices[0], EntityKind::DIMENSION);
     r.dimension.direction = 2;
     colour_feedback_services().dimension_arrow_size = [](std::int32_t) { return 0.25; };
     host::transcript_clear();
@@ -211,7 +211,7 @@ TEST_F(ColourFeedbackTest, AnInsertTakesTheContentsOfItsAnonymousBlockAlong) {
         ads_name name;
         ASSERT_EQ(ads_handent("40", name), RTNORM);
         const std::int32_t index = add_entity(EntityName{{name[0], name[1]}});
-        record(index).kind = EntityKind::INSERT;
+        set_entity_kind(index, EntityKind::INSERT);
         record(index).object = create_point(1, Vec3{5, 5, 0});
         set_from_block(record(index).object, c.from_block ? 1 : 0);
         set_release_number(c.release);

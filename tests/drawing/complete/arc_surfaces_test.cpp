@@ -83,7 +83,7 @@ TEST_F(ArcSurfaces, ACentreMarkStandsOnThePlanesAcrossItsLines) {
     load(kvtest::entities_drawing({line("L1", "0", 0, 0, 10, 0)}), [] {
         const std::int32_t index = add_entity(EntityName{{77, 1}});
         EntityRecord* r = entity_record(index);
-        r->kind = EntityKind::CENTRE_MARK;
+        set_entity_kind(index, EntityKind::CENTRE_MARK);
         r->object = find_or_make_point(make_vec(20, 5, 0));
         append_entity_vertex(index, make_vec(18, 5, 0), make_vec(22, 5, 0), EntityName{});
         append_entity_vertex(index, make_vec(20, 3, 0), make_vec(20, 7, 0), EntityName{});

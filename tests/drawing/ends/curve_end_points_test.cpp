@@ -31,7 +31,7 @@ protected:
     static std::int32_t loaded(EntityKind kind, ObjectRef object) {
         static std::int32_t next_name = 1;
         const std::int32_t index = add_entity(EntityName{{next_name++, 7}});
-        entity_record(index)->kind = kind;
+        set_entity_kind(index, kind);
         entity_record(index)->object = object;
         return index;
     }

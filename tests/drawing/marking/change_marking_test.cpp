@@ -94,7 +94,7 @@ TEST_F(ChangeMarking, AMarkedPlaneFlagsTheLinesAndArcsBuiltOnIt) {
     const ObjectRef floor = plane_at(O, Z);
     auto record = [](EntityKind kind, ObjectRef object) {
         const std::int32_t index = add_entity(EntityName{{entity_count() + 1, 9}});
-        entity_record(index)->kind = kind;
+        set_entity_kind(index, kind);
         entity_record(index)->object = object;
         return index;
     };

@@ -43,7 +43,7 @@ TEST(MtextLines, EveryBackslashStartsALineAndHidesItsCode) {
 TEST(MtextWriter, ARecordWithoutABoxIsNotWritten) {
     const std::int32_t index = add_entity(EntityName{{7, 9}});
     ASSERT_GE(index, 1);
-    entity_record(index)->kind = EntityKind::MTEXT;
+    set_entity_kind(index, EntityKind::MTEXT);
     entity_record(index)->changed = 1;
     Vec3 points[5] = {};
     EXPECT_EQ(mtext_frame_points(index, points), 0);

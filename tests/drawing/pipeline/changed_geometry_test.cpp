@@ -26,7 +26,7 @@ constexpr double kStill = 1e-6;
 std::int32_t record_of(EntityKind kind, ObjectRef object) {
     static std::int32_t next_name = 1;
     const std::int32_t index = add_entity(EntityName{{next_name++, 3}});
-    entity_record(index)->kind = kind;
+    set_entity_kind(index, kind);
     entity_record(index)->object = object;
     return index;
 }

@@ -79,7 +79,7 @@ TEST_F(LoadSummaryTest, DeletedRecordsAreCountedAsTooSmallOrRedundant) {
         std::int32_t name = 1;
         for (const Record& r : c.records) {
             const std::int32_t index = add_entity(EntityName{{name++, 5}});
-            entity_record(index)->kind = r.kind;
+            set_entity_kind(index, r.kind);
             entity_record(index)->size = r.size;
         }
         EXPECT_EQ(count_loaded_kinds(), c.supported);

@@ -67,7 +67,7 @@ TEST_F(PointSurfacesTest, FreePointMeetsThreeAxisPlanes) {
     set_object_construction(on_line, POINT_ON_LINE);
     const ObjectRef centre = create_point(1, Vec3{9, 1, 0});
     const std::int32_t mark = add_entity(EntityName{{41, 1}});
-    entity_record(mark)->kind = EntityKind::CENTRE_MARK;
+    set_entity_kind(mark, EntityKind::CENTRE_MARK);
     entity_record(mark)->object = centre;
 
     EXPECT_EQ(add_planes_to_points(), 0);
@@ -253,7 +253,7 @@ TEST_F(PointSurfacesTest, SurfaceDependsOnListedMembers) {
 TEST_F(PointSurfacesTest, ReferencedByDimensionFirstSurfaceOnly) {
     const ObjectRef a = plane_at(O, X), b = plane_at(O, Y);
     const std::int32_t i = add_entity(EntityName{{51, 2}});
-    entity_record(i)->kind = EntityKind::DIMENSION;
+    set_entity_kind(i, EntityKind::DIMENSION);
     entity_record(i)->surface_1 = a;
     entity_record(i)->surface_2 = b;
     EXPECT_EQ(is_referenced_by_dimension(a), 1);

@@ -140,7 +140,7 @@ protected:
             const bool is_insert = type != nullptr && std::string(type->resval.rstring) == "INSERT";
             if (is_insert) {
                 const std::int32_t index = add_entity(EntityName{{name[0], name[1]}});
-                entity_record(index)->kind = EntityKind::INSERT;
+                set_entity_kind(index, EntityKind::INSERT);
                 set_block_contents_bylayer(type, index);
                 resbuf* again = ads_entget(name);
                 load_insert(name, find_group(again, 0), index);

@@ -53,7 +53,7 @@ protected:
         ads_name name;
         EXPECT_EQ(ads_handent("2A", name), RTNORM);
         index_ = add_entity(EntityName{{name[0], name[1]}});
-        entity_record(index_)->kind = EntityKind::INSERT;
+        set_entity_kind(index_, EntityKind::INSERT);
         resbuf* list = ads_entget(name);
         load_insert(name, find_group(list, 0), index_);
         ads_relrb(list);

@@ -102,7 +102,7 @@ protected:
             const ads_name entity{n[0], n[1]};
             resbuf* list = ads_entget(entity);
             const std::int32_t index = add_entity(EntityName{{n[0], n[1]}});
-            entity_record(index)->kind = EntityKind{kind_of_entity(entity)};
+            set_entity_kind(index, EntityKind{kind_of_entity(entity)});
             load_polyline(entity, list->rbnext, index);
             ads_relrb(list);
             indices.push_back(entity_record(index)->kind == EntityKind::EMPTY ? 0 : index);

@@ -26,7 +26,7 @@ protected:
     std::int32_t add_dimension(std::int32_t type, std::initializer_list<std::pair<int, Vec3>> points) {
         const std::int32_t index = add_entity(EntityName{{next_name_++, 9}});
         EntityRecord& r = *entity_record(index);
-        r.kind = EntityKind::DIMENSION;
+        set_entity_kind(index, EntityKind::DIMENSION);
         r.dimension.dimension_type = type;
         r.dimension.normal = Z;
         r.dimension_plane = drawing_plane;

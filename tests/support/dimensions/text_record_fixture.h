@@ -38,7 +38,7 @@ protected:
     static std::int32_t add_dimension(std::int32_t type = 0, std::int32_t release = 12) {
         const std::int32_t index = add_entity(EntityName{});
         EntityRecord* r = entity_record(index);
-        r->kind = EntityKind::DIMENSION;
+        set_entity_kind(index, EntityKind::DIMENSION);
         r->dimension.dimension_type = type;
         r->dimension.block_release = release;
         EXPECT_TRUE(create_dimension_variables(index));

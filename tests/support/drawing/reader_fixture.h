@@ -128,7 +128,7 @@ protected:
                 continue;
             }
             const std::int32_t index = add_entity(EntityName{{name[0], name[1]}});
-            entity_record(index)->kind = kind;
+            set_entity_kind(index, kind);
             if (edit) edit(list);
             reader(name, list, index);
             ads_relrb(list);
