@@ -297,9 +297,7 @@ void attach_junction_to_normal_plane(ObjectRef point, ObjectRef line_a, ObjectRe
 
 namespace {
 
-bool is_curve_record(const EntityRecord* r) {
-    return r != nullptr && (is_arc_record(r->kind) || is_line_record(r->kind));
-}
+bool is_curve_record(std::int32_t i) { return is_arc_record(entity_kind(i)) || is_line_record(entity_kind(i)); }
 
 // What the walks of put_point_on_other_curve find for one point, asked once
 // of every curve record: the records whose curve has the point as a member
@@ -314,7 +312,7 @@ EndFindings find_end_on_curves(ObjectRef point) {
     if (point.serial < 1) return f;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
-        if (!is_curve_record(r)) continue;
+        if (!is_curve_record(i)) continue;
         if (find_member(r->object, point) > 0) f.members.push_back(i);
         if (point_was_on_curve(r->object, point) == 1) f.lay_on.push_back(i);
     }
@@ -370,7 +368,7 @@ std::int32_t attach_spline_ends_by(ObjectRef curve, ObjectRef end1, ObjectRef en
     bool settled1 = false, settled2 = false;
     for (std::int32_t i = 1; i <= entity_count() && !(settled1 && settled2); ++i) {
         const EntityRecord* r = entity_record(i);
-        if (is_curve_record(r) && !same(r->object, curve)) {
+        if (is_curve_record(i) && !same(r->object, curve)) {
             if (!settled1) settled1 = put(r->object, end1, findings1) == 1;
             if (one_point) settled2 = settled1;
             if (!settled2) settled2 = put(r->object, end2, one_point ? findings1 : findings2) == 1;
@@ -387,7 +385,7 @@ std::int32_t put_point_on_other_curve(ObjectRef excluded, ObjectRef point) {
     ObjectRef lay_on;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
-        if (is_curve_record(r) && !same(r->object, excluded)) {
+        if (is_curve_record(i) && !same(r->object, excluded)) {
             if (find_member(r->object, point) > 0) return 1;
             if (lay_on.serial == 0 && point_was_on_curve(r->object, point) == 1) lay_on = r->object;
         }

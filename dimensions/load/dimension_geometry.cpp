@@ -113,9 +113,8 @@ std::int32_t constrain_dimension_geometry() {
     if (constrain_centre_marks() != 0) return 1;
     if (check_loop_break(kDimensionGate) != 0) return 1;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
-        const EntityRecord& r = *entity_record(i);
-        const std::int32_t type = r.dimension.dimension_type;
         if (entity_kind(i) == EntityKind::DIMENSION) {
+            const std::int32_t type = entity_record(i)->dimension.dimension_type;
             if (linear_type(type))
                 constrain_linear_dimension_points(i);
             else if (angular_type(type))

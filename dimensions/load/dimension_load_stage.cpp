@@ -49,8 +49,8 @@ bool radius_type(std::int32_t t) { return t == 4 || t == 132; }
 
 bool is_plane(ObjectRef ref) { return object_type(ref) == ModelType::PLANE; }
 
-bool is_dimension(const EntityRecord& r) { return r.kind == EntityKind::DIMENSION; }
-bool is_angular(const EntityRecord& r) { return is_dimension(r) && angular_type(r.dimension.dimension_type); }
+bool is_dimension(std::int32_t i) { return entity_kind(i) == EntityKind::DIMENSION; }
+bool is_angular(std::int32_t i) { return is_dimension(i) && angular_type(entity_record(i)->dimension.dimension_type); }
 
 // Runs the action for every record in table order, with the loop gate
 // before the first and after each; 1 when the user broke.
@@ -76,8 +76,8 @@ std::int32_t sub_stage() {
 }
 
 std::int32_t compute_all_dimension_parameters() {
-    return for_each_record(kParametersGate, [](std::int32_t i, const EntityRecord& r) {
-        if (is_dimension(r)) compute_dimension_parameters(i);
+    return for_each_record(kParametersGate, [](std::int32_t i, const EntityRecord&) {
+        if (is_dimension(i)) compute_dimension_parameters(i);
     });
 }
 
@@ -124,8 +124,8 @@ void find_ordinate_extension_line(EntityRecord& r) {
 }
 
 void find_extension_lines(std::int32_t index, EntityRecord& r) {
+    if (!is_dimension(index)) return;
     const std::int32_t type = r.dimension.dimension_type;
-    if (!is_dimension(r)) return;
     if (ordinate_type(type)) {
         find_ordinate_extension_line(r);
         return;
@@ -193,7 +193,7 @@ std::int32_t add_bottom_planes_step() { return add_bottom_planes_to_dimensions()
 
 std::int32_t load_radial_dimensions() {
     return for_each_record(kRadialGate, [](std::int32_t i, const EntityRecord& r) {
-        if (!is_dimension(r)) return;
+        if (!is_dimension(i)) return;
         if (diameter_type(r.dimension.dimension_type))
             load_diameter_dimension(i);
         else if (radius_type(r.dimension.dimension_type))
@@ -210,8 +210,8 @@ void load_angular_dimensions() { load_angular_dimensions_with(build_angular_dime
 void load_angular_dimensions_with(AngularBuilder build) {
     std::int32_t angular = 0;
     std::int32_t waiting = 0;
-    const std::int32_t broke = for_each_record(kAlignedPassGate, [&](std::int32_t i, const EntityRecord& r) {
-        if (!is_angular(r)) return;
+    const std::int32_t broke = for_each_record(kAlignedPassGate, [&](std::int32_t i, const EntityRecord&) {
+        if (!is_angular(i)) return;
         ++angular;
         if (angular_legs_axis_aligned(i) == 1)
             build(i);
@@ -227,8 +227,8 @@ void load_angular_dimensions_with(AngularBuilder build) {
         waiting = 0;
         std::int32_t built = 0;
         std::int32_t remembered = 0;
-        const std::int32_t pass_broke = for_each_record(kLegPlanePassGate, [&](std::int32_t i, const EntityRecord& r) {
-            if (!is_angular(r) || has_value(i)) return;
+        const std::int32_t pass_broke = for_each_record(kLegPlanePassGate, [&](std::int32_t i, const EntityRecord&) {
+            if (!is_angular(i) || has_value(i)) return;
             if (find_angular_leg_plane(i) == 1) build(i);
             if (has_value(i)) {
                 ++built;
@@ -257,7 +257,7 @@ std::int32_t angular_legs_axis_aligned(std::int32_t index) {
 
 std::int32_t find_angular_leg_plane(std::int32_t index) {
     EntityRecord* r = entity_record(index);
-    if (r == nullptr || !is_angular(*r)) return 0;
+    if (r == nullptr || !is_angular(index)) return 0;
     if (is_plane(r->surface_1)) return 1;
     const ObjectRef first = leg_plane(index, 1);
     if (first.serial != 0) {

@@ -76,7 +76,7 @@ bool linear_type(std::int32_t t) { return t == 0 || t == 1 || t == 128 || t == 1
 bool angular_type(std::int32_t t) { return t == 2 || t == 5 || t == 130 || t == 133; }
 bool radial_type(std::int32_t t) { return t == 3 || t == 4 || t == 131 || t == 132; }
 
-bool is_dimension(const EntityRecord& r) { return r.kind == EntityKind::DIMENSION; }
+bool is_dimension(std::int32_t i) { return entity_kind(i) == EntityKind::DIMENSION; }
 
 ValueRecord current_record(ObjectRef item) {
     ValueRecord v{};
@@ -173,7 +173,7 @@ private:
 // whose item is a value item not yet defined.
 bool pass_item(std::int32_t i, bool (*types)(std::int32_t), ObjectRef* item) {
     const EntityRecord& r = *entity_record(i);
-    if (!is_dimension(r) || !types(r.dimension.dimension_type)) return false;
+    if (!is_dimension(i) || !types(r.dimension.dimension_type)) return false;
     *item = r.object;
     return object_type(*item) == ModelType::DIMENSION && is_object_defined(*item) == 0;
 }
@@ -402,7 +402,7 @@ std::int32_t clone_all_dimensions_with(LinkSearch search) {
         for (std::int32_t i = 1; i <= entity_count(); ++i) {
             if (check_loop_break(kCloneItemsGate) != 0) return count;
             const EntityRecord& r = *entity_record(i);
-            if (!is_dimension(r) || is_cloneable_value(r.object) != 1) continue;
+            if (!is_dimension(i) || is_cloneable_value(r.object) != 1) continue;
             const std::int32_t t = r.dimension.dimension_type;
             if (!linear_type(t) && !radial_type(t)) continue;
             if (search == LinkSearch::AllPairs) {
@@ -437,7 +437,7 @@ void reset_planes() {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         if (check_loop_break(kPlanesGate) != 0) return;
         EntityRecord& r = *entity_record(i);
-        if (!is_dimension(r) || current_kind(r.object) != ValueKind::LINEAR) continue;
+        if (!is_dimension(i) || current_kind(r.object) != ValueKind::LINEAR) continue;
         const ObjectRef p = command_services().dimension_counterpart(r.object);
         if (object_type(p) != ModelType::PLANE) continue;
         const bool turn = r.surface_2.serial != p.serial;
@@ -518,7 +518,7 @@ void finish_dimension_load() {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         if (check_loop_break(kPlanesGate) != 0) return;
         const EntityRecord& r = *entity_record(i);
-        if (!is_dimension(r) || current_kind(r.object) != ValueKind::ANGULAR) continue;
+        if (!is_dimension(i) || current_kind(r.object) != ValueKind::ANGULAR) continue;
         const Vec3 n = eval_plane(r.dimension_plane).direction;
         const Vec3 a1 = eval_plane(r.surface_1).direction;
         const Vec3 a2 = eval_plane(r.surface_2).direction;

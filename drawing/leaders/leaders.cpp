@@ -38,11 +38,11 @@ constexpr std::int32_t kListSite = 92;
 constexpr std::int32_t kModifySite = -71;
 constexpr std::int32_t kStyleNameSite = 301;
 
-bool is_leader(const EntityRecord& r) { return r.kind == EntityKind::LEADER; }
+bool is_leader(std::int32_t i) { return entity_kind(i) == EntityKind::LEADER; }
 
 bool any_leader() {
     for (std::int32_t i = 1; i <= entity_count(); ++i)
-        if (is_leader(*entity_record(i))) return true;
+        if (is_leader(i)) return true;
     return false;
 }
 
@@ -183,7 +183,7 @@ bool tie_leaders_to_dimensions(bool filed, std::int32_t* count) {
     const DimensionPointFiles files(annotation_services(), filed);
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
-        if (is_leader(r)) {
+        if (is_leader(i)) {
             ++*count;
             if (r.vertices.vertex_count >= 1) {
                 std::int32_t code = -1;
@@ -213,7 +213,7 @@ std::int32_t constrain_leaders_by(NoteWalk walk) {
         filed ? std::optional<SavedCurves>(std::in_place, SavedCurves::Splines::filed) : std::nullopt;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
-        if (is_leader(r) && r.vertices.vertex_count >= 1 && r.object.serial == 0) {
+        if (is_leader(i) && r.vertices.vertex_count >= 1 && r.object.serial == 0) {
             const Vec3 arrow = r.vertices.vertex_points[0];
             ObjectRef point = find_point_near_marking(arrow);
             if (point.serial == 0) {
@@ -260,7 +260,7 @@ std::int32_t write_changed_leaders() {
     std::int32_t written = 0;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
-        if (is_leader(r) && r.changed == 1) written += write_leader_record(i);
+        if (is_leader(i) && r.changed == 1) written += write_leader_record(i);
     }
     return written;
 }
@@ -273,8 +273,7 @@ std::int32_t leader_near_point(Vec3 point) {
     if (check_loop_break(kSearchLoopSite) != 0) return -1;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         Vec3 end{};
-        if (is_leader(*entity_record(i)) && leader_end(i, &end) && point_distance(point, end) <= capture_distance(i))
-            return i;
+        if (is_leader(i) && leader_end(i, &end) && point_distance(point, end) <= capture_distance(i)) return i;
         if (check_loop_break(kSearchLoopSite) != 0) return -1;
     }
     return -1;
@@ -284,7 +283,7 @@ std::int32_t leader_at_text(std::int32_t text_index) {
     if (check_loop_break(kSearchLoopSite) != 0) return -1;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         Vec3 end{};
-        if (is_leader(*entity_record(i)) && leader_end(i, &end) && point_in_text_frame(text_index, end) == 1) return i;
+        if (is_leader(i) && leader_end(i, &end) && point_in_text_frame(text_index, end) == 1) return i;
         if (check_loop_break(kSearchLoopSite) != 0) return -1;
     }
     return -1;

@@ -41,12 +41,12 @@ constexpr std::int32_t kModifySite = -101;
 constexpr double kDefaultHeight = 0.1;
 constexpr double kLineSpacing = 0.7;
 
-bool is_mtext(const EntityRecord& r) { return r.kind == EntityKind::MTEXT; }
-bool is_note(const EntityRecord& r) { return r.kind == EntityKind::MTEXT || r.kind == EntityKind::TOLERANCE; }
+bool is_mtext(std::int32_t i) { return entity_kind(i) == EntityKind::MTEXT; }
+bool is_note(std::int32_t i) { return entity_kind(i) == EntityKind::MTEXT || entity_kind(i) == EntityKind::TOLERANCE; }
 
-bool any_record(bool (*of_kind)(const EntityRecord&)) {
+bool any_record(bool (*of_kind)(std::int32_t)) {
     for (std::int32_t i = 1; i <= entity_count(); ++i)
-        if (of_kind(*entity_record(i))) return true;
+        if (of_kind(i)) return true;
     return false;
 }
 
@@ -94,7 +94,7 @@ void take_owner_of(std::int32_t index, std::int32_t from) {
 bool attach_to_dimensions(AnnotationServices& services, bool filed) {
     const DimensionTextFiles dimension_files(services, filed);
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
-        if (is_note(*entity_record(i)) && entity_record(i)->object.serial == 0) {
+        if (is_note(i) && entity_record(i)->object.serial == 0) {
             std::int32_t code = -1;
             const std::int32_t d = services.dimension_for_text(i, &code);
             if (entity_index_ok(kDimensionIndexSite, d) == 1)
@@ -258,8 +258,8 @@ std::int32_t constrain_mtext_by(NoteWalk walk) {
     {
         const std::optional<LeaderEnds> leaders = filed ? std::optional<LeaderEnds>(std::in_place) : std::nullopt;
         for (std::int32_t i = 1; i <= entity_count(); ++i) {
-            if (is_note(*entity_record(i))) {
-                if (is_mtext(*entity_record(i))) ++count;
+            if (is_note(i)) {
+                if (is_mtext(i)) ++count;
                 const std::int32_t leader = leaders ? leaders->leader_at_text(i) : leader_at_text(i);
                 if (entity_index_ok(kOwnerIndexSite, leader) == 1) take_owner_of(i, leader);
             }
@@ -276,7 +276,7 @@ std::int32_t constrain_mtext_by(NoteWalk walk) {
             attached = false;
             if (check_loop_break(kSweepSite) != 0) return count;
             for (std::int32_t i = 1; i <= entity_count(); ++i) {
-                if (is_note(*entity_record(i)) && entity_record(i)->object.serial == 0) {
+                if (is_note(i) && entity_record(i)->object.serial == 0) {
                     const std::int32_t other = notes ? notes->find_overlapping_text(i) : find_overlapping_text(i);
                     if (entity_index_ok(kOwnerIndexSite, other) == 1) {
                         take_owner_of(i, other);
@@ -295,7 +295,7 @@ std::int32_t constrain_mtext_by(NoteWalk walk) {
     };
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
-        if (is_note(r) && r.object.serial == 0 && r.text.frame != 0) attach_to_edge(i, curve_under);
+        if (is_note(i) && r.object.serial == 0 && r.text.frame != 0) attach_to_edge(i, curve_under);
         if (check_loop_break(kTieLoopSite) != 0) return count;
     }
     return count;
@@ -306,7 +306,7 @@ std::int32_t find_overlapping_text(std::int32_t index) {
     if (check_loop_break(kSearchLoopSite) != 0) return -1;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
-        if (i != index && is_note(r) && r.object.serial >= 1 && text_frames_overlap(index, i) == 1) return i;
+        if (i != index && is_note(i) && r.object.serial >= 1 && text_frames_overlap(index, i) == 1) return i;
         if (check_loop_break(kSearchLoopSite) != 0) return -1;
     }
     return -1;
@@ -353,7 +353,7 @@ void draw_annotation_frame(const Vec3 points[5]) {
 int mtext_frame_points(std::int32_t index, Vec3 points[5]) {
     if (entity_index_ok(kFrameIndexSite, index) == 0) return 0;
     const EntityRecord& r = *entity_record(index);
-    if (!is_mtext(r)) return 0;
+    if (!is_mtext(index)) return 0;
     return annotation_frame_points(r, annotation_displacement(index), points);
 }
 
@@ -367,7 +367,7 @@ std::int32_t write_changed_mtexts() {
     std::int32_t written = 0;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
-        if (is_mtext(r) && r.changed == 1) written += write_mtext_record(i);
+        if (is_mtext(i) && r.changed == 1) written += write_mtext_record(i);
     }
     return written;
 }

@@ -57,7 +57,7 @@ bool frame_box(std::int32_t index, Box* box) {
     return true;
 }
 
-bool is_note(const EntityRecord& r) { return r.kind == EntityKind::MTEXT || r.kind == EntityKind::TOLERANCE; }
+bool is_note(std::int32_t i) { return entity_kind(i) == EntityKind::MTEXT || entity_kind(i) == EntityKind::TOLERANCE; }
 
 // Twice the average side of the boxes, 1 without boxes: most boxes then
 // cover a cell or four.
@@ -80,7 +80,7 @@ double note_frame_cell() {
     CellEdge cell;
     Box b;
     for (std::int32_t i = 1; i <= entity_count(); ++i)
-        if (is_note(*entity_record(i)) && frame_box(i, &b)) cell.add(b);
+        if (is_note(i) && frame_box(i, &b)) cell.add(b);
     return cell.edge();
 }
 
@@ -194,7 +194,7 @@ std::int32_t LeaderEnds::leader_at_text(std::int32_t text_index) const {
 NoteFrames::NoteFrames() : grid_(note_frame_cell()) {
     Box b;
     for (std::int32_t i = 1; i <= entity_count(); ++i)
-        if (is_note(*entity_record(i)) && frame_box(i, &b)) grid_.insert(i, b.lo, b.hi);
+        if (is_note(i) && frame_box(i, &b)) grid_.insert(i, b.lo, b.hi);
 }
 
 std::int32_t NoteFrames::find_overlapping_text(std::int32_t index) const {
@@ -208,7 +208,7 @@ std::int32_t NoteFrames::find_overlapping_text(std::int32_t index) const {
     }
     const std::int32_t found = walk_candidates(near, kSearchLoopSite, [index](std::int32_t i) {
         const EntityRecord& r = *entity_record(i);
-        return i != index && is_note(r) && r.object.serial >= 1 && text_frames_overlap(index, i) == 1;
+        return i != index && is_note(i) && r.object.serial >= 1 && text_frames_overlap(index, i) == 1;
     });
     return found > 0 ? found : -1;
 }
