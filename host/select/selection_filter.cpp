@@ -4,6 +4,7 @@
 
 #include "ads_types.h"
 #include "host/api/group_lists.h"
+#include "host/api/resbuf_kinds.h"
 #include "host/db/entity_kinds.h"
 #include "host/dxf/group_codes.h"
 
@@ -142,6 +143,7 @@ bool point_group(const dxf::TagList& e, int code, double out[3]) {
 bool item_matches(const resbuf* item, const dxf::TagList& e) {
     const int code = item->restype == RTDXF0 ? 0 : item->restype;
     if (code >= 10 && code <= 18) {
+        if (rb_kind(item->restype) != RbKind::Point) return false;
         double p[3];
         if (!point_group(e, code, p)) return false;
         for (int k = 0; k < 3; ++k) {
@@ -151,10 +153,17 @@ bool item_matches(const resbuf* item, const dxf::TagList& e) {
     }
     auto v = group_value(e, code);
     if (!v) return false;
+    // The item's value is read from the member its result type carries: an
+    // entity list handed back as a filter holds entity names where the
+    // drawing keeps handles (the owner, 330), which match no handle text.
+    const RbKind stored = rb_kind(item->restype);
     switch (dxf::value_kind(code)) {
         case dxf::ValueKind::String:
-        case dxf::ValueKind::Handle: return item->resval.rstring != nullptr && wildcard_match(*v, item->resval.rstring);
+        case dxf::ValueKind::Handle:
+            return stored == RbKind::String && item->resval.rstring != nullptr &&
+                   wildcard_match(*v, item->resval.rstring);
         case dxf::ValueKind::Double: {
+            if (stored != RbKind::Real) return false;
             double d = 0.0;
             if (!dxf::parse_double(*v, d)) return false;
             // Angles the drawing keeps in degrees are radians in entity
@@ -165,11 +174,11 @@ bool item_matches(const resbuf* item, const dxf::TagList& e) {
         case dxf::ValueKind::Int16:
         case dxf::ValueKind::Bool: {
             std::int64_t n = 0;
-            return dxf::parse_int(*v, n) && n == item->resval.rint;
+            return stored == RbKind::Short && dxf::parse_int(*v, n) && n == item->resval.rint;
         }
         case dxf::ValueKind::Int32: {
             std::int64_t n = 0;
-            return dxf::parse_int(*v, n) && n == item->resval.rlong;
+            return stored == RbKind::Long && dxf::parse_int(*v, n) && n == item->resval.rlong;
         }
         default: return false;
     }

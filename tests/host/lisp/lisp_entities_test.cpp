@@ -88,6 +88,30 @@ TEST_F(LispEntities, SelectionSets) {
     expect_cases(cases);
 }
 
+// An entity list handed back as a filter: the owner (330) is an entity name
+// in the list where the drawing keeps a handle, so it matches no entity
+// (it is never read as text).
+TEST_F(LispEntities, AnEntityListHandedBackAsAFilterMatchesNothing) {
+    kvtest::load_current(kvtest::r12_drawing({{{0, "LINE"},
+                                               {5, "30"},
+                                               {330, "21"},
+                                               {8, "0"},
+                                               {10, "0.0"},
+                                               {20, "0.0"},
+                                               {30, "0.0"},
+                                               {11, "1.0"},
+                                               {21, "1.0"},
+                                               {31, "0.0"}},
+                                              kvtest::circle("21", "WALLS", 5, 5, 1)}));
+    const LispCase cases[] = {
+        {"(type (cdr (assoc 330 (entget (handent \"30\")))))", "ENAME"},
+        {"(ssget \"X\" (list (cons 330 (handent \"21\"))))", "nil"},
+        {"(ssget \"X\" (entget (handent \"30\")))", "nil"},
+        {"(sslength (ssget \"X\" '((8 . \"0\"))))", "1"},
+    };
+    expect_cases(cases);
+}
+
 // The drawing keeps an arc's angles in degrees; (entget) gives radians and
 // (entmod) and (entmake) take radians, and the saved file has degrees again.
 TEST_F(LispEntities, ArcAnglesAreRadiansInListsAndDegreesInTheFile) {
