@@ -5,6 +5,7 @@
 // second end.
 #include "dimensions/radial/radial_dimensions.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "dimensions/records/centre_mark_size.h"
 #include "dimensions/records/dimension_lookups.h"
 #include "dimensions/records/dimension_values.h"
+#include "dimensions/write/angular_points.h"
+#include "drawing/write/write_state.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/cylinders.h"
 #include "foundation/geometry/geometry_tolerances.h"
@@ -278,7 +281,27 @@ void load_radius_dimension(std::int32_t index) {
     set_saved_dimension_value(&item, &v);
 }
 
+namespace {
+
+// While leaders, multiline texts and tolerance frames are written, a radius
+// or diameter dimension stands where the drawing has it: its groups 10, 15
+// and 11. Outputs are left as they were when the drawing cannot be read.
+void points_as_drawn(std::int32_t index, Vec3* g10, Vec3* g15, Vec3* g11) {
+    std::array<Vec3, 7> g{*g10, *g11, Vec3{}, Vec3{}, Vec3{}, *g15, Vec3{}};
+    if (read_dimension_points(index, &g) != 1) return;
+    *g10 = g[0];
+    *g11 = g[1];
+    *g15 = g[5];
+}
+
+}  // namespace
+
 int radius_dimension_points(std::int32_t index, Vec3* centre, Vec3* arc_point, Vec3* text, Vec3* line_end) {
+    if (keep_dimension_points() == 1) {
+        points_as_drawn(index, centre, arc_point, text);
+        *line_end = *arc_point;
+        return 1;
+    }
     if (entity_index_ok(kRadiusPointsSite, index) == 0) return 0;
     const EntityRecord& r = *entity_record(index);
     if (r.point_block == nullptr) return 0;
@@ -311,6 +334,12 @@ int diameter_dimension_points(std::int32_t index, Vec3* first_end, Vec3* centre,
     if (entity_index_ok(kDiameterPointsSite, index) == 0) return 0;
     const EntityRecord& r = *entity_record(index);
     if (r.point_block == nullptr) return 0;
+    if (keep_dimension_points() == 1) {
+        points_as_drawn(index, first_end, second_end, text);
+        *centre = midpoint(*first_end, *second_end);
+        *line_end = *second_end;
+        return 1;
+    }
     const Vec3 a = r.point_block[0];
     const Vec3 b = r.point_block[5];
     const Vec3 offset = vec_sub(r.point_block[1], b);

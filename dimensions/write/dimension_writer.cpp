@@ -92,15 +92,6 @@ bool erased_as_empty(const EntityRecord& r, const ValueRecord& v) {
     return true;
 }
 
-// The points from the drawing as they stand (while leaders, multiline texts
-// and tolerance frames are written).
-bool points_from_drawing(std::int32_t index, std::array<Vec3, 7>* g) {
-    std::array<Vec3, 7> read = *g;
-    if (read_dimension_points(index, &read) != 1) return false;
-    *g = read;
-    return true;
-}
-
 // The type's builder puts the new points into g (slot n for group 10 + n);
 // the type may change (a two-line angular dimension drawn by three points).
 void build_points(std::int32_t index, std::int32_t three_points, std::int32_t* type, std::array<Vec3, 7>* g) {
@@ -123,10 +114,6 @@ void build_points(std::int32_t index, std::int32_t three_points, std::int32_t* t
             p[4] = p14;
         }
     } else if (radius_type(t) || diameter_type(t)) {
-        if (keep_dimension_points() == 1) {
-            points_from_drawing(index, g);
-            return;
-        }
         Vec3 a{}, centre{}, b{}, text{}, line_end{};
         const int built = radius_type(t) ? radius_dimension_points(index, &a, &b, &text, &line_end)
                                          : diameter_dimension_points(index, &a, &centre, &b, &text, &line_end);
@@ -209,17 +196,33 @@ resbuf* find_own_group(resbuf* list, int code) {
     return nullptr;
 }
 
-// Appends an item of the group before the extended data; null when none
-// could be made.
-resbuf* append_own_group(resbuf* list, int code, short type) {
+// Inserts a new item of the group after `after` (the group the drawing
+// keeps before it); null when none could be made.
+resbuf* insert_group_after(resbuf* after, int code, short type) {
+    if (after == nullptr) return nullptr;
     resbuf* item = ads_newrb(type);
-    if (item == nullptr || list == nullptr) return nullptr;
+    if (item == nullptr) return nullptr;
     item->restype = static_cast<short>(code);
-    resbuf* last = list;
-    while (last->rbnext != nullptr && last->rbnext->restype != -3) last = last->rbnext;
-    item->rbnext = last->rbnext;
-    last->rbnext = item;
+    item->rbnext = after->rbnext;
+    after->rbnext = item;
     return item;
+}
+
+// Where a missing extrusion goes: at the end of the common dimension
+// groups (before the subclass of the dimension's type), or at the end of an
+// unmarked list of release 12.
+resbuf* extrusion_place(resbuf* list) {
+    resbuf* last = list;
+    bool common = false;
+    for (resbuf* rb = list; rb != nullptr && rb->restype != -3; rb = rb->rbnext) {
+        if (rb->restype == 100) {
+            if (common) return last;
+            const char* marker = rb->resval.rstring;
+            common = marker != nullptr && std::strcmp(marker, "AcDbDimension") == 0;
+        }
+        last = rb;
+    }
+    return last;
 }
 
 // What the list gets besides the points.
@@ -230,22 +233,37 @@ struct Written {
     Vec3 normal{};
 };
 
+// Whether a dimension of the type has a point in the group: a group the
+// type does not use is left as the entity holds it.
+bool holds_point(std::int32_t type, int code) {
+    switch (code) {
+        case 10:
+        case 11:
+        case 12: return true;
+        case 13:
+        case 14: return !radius_type(type) && !diameter_type(type);
+        case 15: return !linear_type(type) && !ordinate_type(type);
+        case 16: return angular_type(type);
+        default: return false;
+    }
+}
+
 // Edits the list; true when a group was added or its value changed.
 bool edit_list(std::int32_t index, resbuf* list, const std::array<Vec3, 7>& g, const Written& w) {
-    // The 50, 12 and 16 groups are written whatever the entity had: a
-    // dimension made rotated carries its rotation, and every point is put
-    // in the system of the extrusion written.
+    // Only groups the dimension's own kind holds are written, each once and
+    // in its place: a rotated dimension's rotation after its second origin
+    // (a dimension made rotated from an aligned one gains it there), and a
+    // turned dimension's extrusion with the common groups. Radial, angular
+    // and ordinate dimensions have no rotation, and a point group the entity
+    // lacks is not added: another reader would take it for something else.
     bool changed = false;
-    const auto ensure_group = [&](int code, short type) {
-        if (find_own_group(list, code) != nullptr) return;
-        append_own_group(list, code, type);
-        changed = true;
-    };
-    ensure_group(50, RTREAL);
-    ensure_group(12, RT3DPOINT);
-    ensure_group(16, RT3DPOINT);
+    if (linear_type(w.type) && find_own_group(list, 50) == nullptr) {
+        if (insert_group_after(find_own_group(list, 14), 50, RTREAL) != nullptr) changed = true;
+    }
     const bool unit_z = w.normal.x == 0.0 && w.normal.y == 0.0 && w.normal.z == 1.0;
-    if (w.has_normal && !unit_z) ensure_group(210, RT3DPOINT);
+    if (w.has_normal && !unit_z && find_own_group(list, 210) == nullptr) {
+        if (insert_group_after(extrusion_place(list), 210, RT3DPOINT) != nullptr) changed = true;
+    }
 
     resbuf system{};
     if (w.has_normal) {
@@ -260,6 +278,7 @@ bool edit_list(std::int32_t index, resbuf* list, const std::array<Vec3, 7>& g, c
     }
     for (resbuf* rb = list; rb != nullptr && rb->restype != -3; rb = rb->rbnext) {
         const auto slot = [&] { return g[static_cast<std::size_t>(rb->restype - 10)]; };
+        if (rb->restype >= 10 && rb->restype <= 16 && !holds_point(w.type, rb->restype)) continue;
         switch (rb->restype) {
             case 1: changed = write_text(index, *rb) || changed; break;
             case 8: changed = set_group_layer(0, index, *rb) || changed; break;

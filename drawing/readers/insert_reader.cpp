@@ -509,13 +509,17 @@ void load_insert(const ads_name entity, const resbuf* list, std::int32_t index) 
     EntityRecord& record = *entity_record(index);
     // An insert has no measured size: the record keeps its rotation there.
     record.size = t.rotation;
-    // The insertion point in the world, where the block's base point lands.
-    Vec3 insertion = own_to_world(own_frame(t.normal), t.insertion);
+    // The insertion point in the world as the drawing holds it; the record
+    // keeps it. The block is placed where its base point lands: there, or,
+    // for an insert read again whose chain already hangs on a point, at that
+    // point's current position.
+    const Vec3 insertion = own_to_world(own_frame(t.normal), t.insertion);
+    Vec3 placed_at = insertion;
     ObjectRef chain = record.object;
     if (entity_index_ok(kObjectSite, index) == 1 && chain.serial > 0) {
         ObjectRef anchor = first_parent(chain);
         Vec3 at{};
-        if (get_point(&anchor, &at) == 1) insertion = at;
+        if (get_point(&anchor, &at) == 1) placed_at = at;
     } else {
         chain = create_curves(current_model());
         set_object_bit0(chain, locked);
@@ -530,7 +534,9 @@ void load_insert(const ads_name entity, const resbuf* list, std::int32_t index) 
     if (!block_start(kInsertTableSite, block.c_str(), base, first)) return;
     t.base = base;
     Walk walk{chain, vec_normalize(t.normal)};
-    walk_block(walk, placement_of(t), first, 0);
+    Placement place = placement_of(t);
+    place.origin = vec_add(place.origin, vec_sub(placed_at, insertion));
+    walk_block(walk, place, first, 0);
     if (walk.held_polyline) set_from_block(chain, 1);
 }
 

@@ -166,6 +166,11 @@ void Database::unregister_handle(ObjectId id) { by_handle_.erase(handle_text(id)
 
 std::string Database::next_handle() { return hex_handle(handseed_++); }
 
+void Database::take_back_handle_seed(std::uint64_t seed) {
+    if (seed >= handseed_) return;
+    handseed_ = std::max(seed, by_handle_.highest_number() + 1);
+}
+
 ObjectId Database::from_name(const std::int32_t name[2]) const {
     if (name[0] != static_cast<std::int32_t>(serial_) || name[1] <= 0) return 0;
     auto id = static_cast<ObjectId>(name[1]);

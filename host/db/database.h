@@ -185,6 +185,12 @@ public:
     void restore(const ObjectSnapshot& s);
     void restore(const BlockSnapshot& s);
     void restore(const HeaderSnapshot& s);
+    // The next handle a new object gets, and putting it back to what it was
+    // before changes that were taken back: the handles those changes used
+    // are free again, so a drawing brought back to what it was saves as it
+    // was. It never goes below a handle still in use.
+    std::uint64_t handle_seed() const { return handseed_; }
+    void take_back_handle_seed(std::uint64_t seed);
 
     // What loading repaired: typed codes with counts, and one line of text
     // per entry for the user.

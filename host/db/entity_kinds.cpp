@@ -25,6 +25,8 @@ dxf::TagList point(int code, const char* x, const char* y, const char* z) {
 }
 
 bool linear_dimension(const dxf::TagList& tags) { return (dxf::int_or(tags, 70) & 7) == 0; }
+// Only an angle between two lines has an arc point (group 16).
+bool two_line_angle(const dxf::TagList& tags) { return (dxf::int_or(tags, 70) & 7) == 2; }
 
 std::vector<SubclassPart> polyline_subclasses(int f) {
     if (f & 64) return {{"AcDbPolyFaceMesh", {}}};
@@ -122,7 +124,7 @@ std::vector<EntityKind> make_table() {
           {1, "AcDbDimension", {{1, ""}}},
           {70, "AcDbDimension", {{70, "0"}}},
           {12, "AcDbDimension", point(12, "0.0", "0.0", "0.0")},
-          {16, "AcDbDimension", point(16, "0.0", "0.0", "0.0")},
+          {16, "AcDb2LineAngularDimension", point(16, "0.0", "0.0", "0.0"), two_line_angle},
           {50, "AcDbRotatedDimension", {{50, "0.0"}}, linear_dimension}}},
         plain("VIEWPORT", {{"AcDbViewport", {}}}),
         plain("TOLERANCE", {}),

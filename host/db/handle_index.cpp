@@ -51,4 +51,11 @@ void HandleIndex::erase(std::string_view handle, ObjectId id) {
     if (it != texts_.end() && it->second == id) texts_.erase(it);
 }
 
+std::uint64_t HandleIndex::highest_number() const {
+    std::uint64_t top = 0;
+    for (const auto& [number, id] : numbers_)
+        if (number > top) top = number;
+    return top;
+}
+
 }  // namespace host

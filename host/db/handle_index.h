@@ -25,6 +25,9 @@ public:
     void erase(std::string_view handle, ObjectId id);
     void reserve(std::size_t handles) { numbers_.reserve(handles); }
     std::size_t size() const { return numbers_.size() + texts_.size(); }
+    // The highest handle in its usual form that names an object; 0 when
+    // none does.
+    std::uint64_t highest_number() const;
 
 private:
     std::unordered_map<std::uint64_t, ObjectId> numbers_;

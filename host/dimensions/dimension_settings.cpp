@@ -138,35 +138,79 @@ bool restore_style_of_dimension(const Database& db, ObjectId dim) {
     return true;
 }
 
+namespace {
+
+// The group that carries a variable's value in an override list.
+dxf::Tag override_value_tag(const Database& db, const DimVar& v, const VarValue& now) {
+    if (v.code == 340) return {1005, db.handle(db.find_record("STYLE", now.s))};
+    if (now.type == VarType::Short) return {1070, value_text(now)};
+    if (now.type == VarType::Real) return {1040, value_text(now)};
+    return {1000, now.s};
+}
+
+// Whether a style record states a variable itself (a style that leaves a
+// group out is drawn with the header's value there).
+bool style_states(const Database& db, ObjectId style, int code) {
+    return style != 0 && dxf::first_value(db.tags(style), code).has_value();
+}
+
+}  // namespace
+
 bool record_current_dimension_variables(Database& db, ObjectId dim) {
     dxf::TagList tags = db.tags(dim);
     const std::string current_style = sysvar_string("DIMSTYLE");
     const ObjectId style = db.find_record("DIMSTYLE", current_style);
     const StyleValues none;
     const StyleValues& base = style != 0 ? kept_style_values(db, style) : none;
-    dxf::TagList list;
-    for (const DimVar& v : dimension_variable_codes()) {
-        if (v.code == 340 && db.r12()) continue;  // R12 styles have no text style
-        if (v.code >= 270 && v.code < 300 && db.r12()) continue;
-        auto now = sysvar_get(v.name);
-        if (!now) continue;
+    const auto base_value = [&](const DimVar& v) {
         auto it = std::find_if(base.begin(), base.end(), [&](const auto& p) { return p.first == &v; });
-        std::optional<VarValue> was = it != base.end() ? std::optional<VarValue>(it->second) : sysvar_default(v.name);
-        if (was && *was == *now) continue;
+        return it != base.end() ? std::optional<VarValue>(it->second) : sysvar_default(v.name);
+    };
+    const auto written = [&](const DimVar& v) {
+        if (v.code == 340 && db.r12()) return false;  // R12 styles have no text style
+        if (v.code >= 270 && v.code < 300 && db.r12()) return false;
         // A text style the drawing does not have cannot be named by handle:
         // the dimension keeps its style's.
-        const ObjectId text_style = v.code == 340 ? db.find_record("STYLE", now->s) : 0;
-        if (v.code == 340 && text_style == 0) continue;
-        list.push_back({1070, std::to_string(v.code)});
         if (v.code == 340) {
-            list.push_back({1005, db.handle(text_style)});
-        } else if (now->type == VarType::Short) {
-            list.push_back({1070, value_text(*now)});
-        } else if (now->type == VarType::Real) {
-            list.push_back({1040, value_text(*now)});
-        } else {
-            list.push_back({1000, now->s});
+            auto now = sysvar_get(v.name);
+            return now && db.find_record("STYLE", now->s) != 0;
         }
+        return true;
+    };
+    // Every override the dimension had stays, in its place and as written,
+    // unless its variable now holds another value: the author's overrides
+    // (and those of variables this host does not keep, such as the angle's
+    // places) are what the dimension is drawn with. An override whose new
+    // value is what its style states itself is no longer one.
+    dxf::TagList list;
+    std::vector<int> listed;
+    for (const auto& [code, group] : dimension_style_override_groups(tags)) {
+        listed.push_back(code);
+        const DimVar* v = dimension_variable_coded(code);
+        std::optional<VarValue> now = v != nullptr ? sysvar_get(v->name) : std::nullopt;
+        if (v != nullptr && now) {
+            const std::optional<VarValue> was = dimension_variable_value(db, *v, group.value);
+            if (!(was && *was == *now)) {
+                if (!written(*v)) continue;
+                const std::optional<VarValue> in_style = base_value(*v);
+                if (in_style && *in_style == *now && style_states(db, style, v->code)) continue;
+                list.push_back({1070, std::to_string(code)});
+                list.push_back(override_value_tag(db, *v, *now));
+                continue;
+            }
+        }
+        list.push_back({1070, std::to_string(code)});
+        list.push_back(group);
+    }
+    // Variables that differ from the style become overrides of their own.
+    for (const DimVar& v : dimension_variable_codes()) {
+        if (std::find(listed.begin(), listed.end(), v.code) != listed.end() || !written(v)) continue;
+        auto now = sysvar_get(v.name);
+        if (!now) continue;
+        const std::optional<VarValue> was = base_value(v);
+        if (was && *was == *now) continue;
+        list.push_back({1070, std::to_string(v.code)});
+        list.push_back(override_value_tag(db, v, *now));
     }
     // Replace the DSTYLE list of the ACAD data, keeping anything else it holds.
     auto [first, last] = acad_xdata(tags);

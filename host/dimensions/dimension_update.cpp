@@ -11,10 +11,27 @@
 
 namespace host {
 
+namespace {
+
+// What the picture is drawn from. A dimension drawn as the drawing is read
+// has its text where the drawing's group 11 says (its author's program put
+// it there): the picture is drawn as for text the user placed. A group 11
+// at the origin is taken for one a program left unset.
+dxf::TagList as_drawn(const dxf::TagList& tags, const RegenerateOptions& options) {
+    if (!options.keep_text_point || !dxf::has_tag(tags, 11)) return tags;
+    const Vec3 text = dxf::point_or(tags, 11);
+    if (!text.finite() || text == Vec3{0.0, 0.0, 0.0}) return tags;
+    dxf::TagList drawn = tags;
+    dxf::set_first_value(drawn, 70, std::to_string(dxf::int_or(tags, 70) | 128));
+    return drawn;
+}
+
+}  // namespace
+
 bool regenerate_dimension(Database& db, ObjectId dim, RegenerateOptions options) {
     if (!db.valid(dim) || db.type(dim) != "DIMENSION") return false;
     dxf::TagList tags = db.tags(dim);
-    const DimensionPicture picture = render_dimension(tags, dimension_variables(db, tags), db.r12());
+    const DimensionPicture picture = render_dimension(as_drawn(tags, options), dimension_variables(db, tags), db.r12());
 
     std::string name = dxf::first_value(tags, 2).value_or("");
     const DbBlock* block = name.empty() || options.new_block ? nullptr : db.find_block(name);

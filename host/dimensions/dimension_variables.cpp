@@ -43,8 +43,8 @@ const DimensionVariableCode* dimension_variable_coded(int code) {
     return nullptr;
 }
 
-std::vector<std::pair<int, std::string>> dimension_style_overrides(const dxf::TagList& tags) {
-    std::vector<std::pair<int, std::string>> out;
+std::vector<std::pair<int, dxf::Tag>> dimension_style_override_groups(const dxf::TagList& tags) {
+    std::vector<std::pair<int, dxf::Tag>> out;
     bool acad = false;
     for (std::size_t i = 0; i < tags.size(); ++i) {
         if (tags[i].code == 1001) acad = same_name(tags[i].value, "ACAD");
@@ -53,10 +53,16 @@ std::vector<std::pair<int, std::string>> dimension_style_overrides(const dxf::Ta
         for (std::size_t k = i + 2; k + 1 < tags.size() && tags[k].code == 1070; k += 2) {
             std::int64_t code = 0;
             if (!dxf::parse_int(tags[k].value, code)) break;
-            out.emplace_back(static_cast<int>(code), tags[k + 1].value);
+            out.emplace_back(static_cast<int>(code), tags[k + 1]);
         }
         break;
     }
+    return out;
+}
+
+std::vector<std::pair<int, std::string>> dimension_style_overrides(const dxf::TagList& tags) {
+    std::vector<std::pair<int, std::string>> out;
+    for (auto& [code, group] : dimension_style_override_groups(tags)) out.emplace_back(code, std::move(group.value));
     return out;
 }
 

@@ -31,6 +31,8 @@ const DimensionVariableCode* dimension_variable_coded(int code);
 // The (code, value text) pairs of the DSTYLE list in a dimension's "ACAD"
 // extended data.
 std::vector<std::pair<int, std::string>> dimension_style_overrides(const dxf::TagList& tags);
+// The same with the group that carries each value (1000, 1005, 1040 or 1070).
+std::vector<std::pair<int, dxf::Tag>> dimension_style_override_groups(const dxf::TagList& tags);
 
 struct DimensionVariables {
     double scale = 1.0;  // DIMSCALE; 0 (paper-space scaling) is taken as 1

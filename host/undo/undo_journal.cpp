@@ -18,6 +18,7 @@ UndoJournal::Step UndoJournal::new_step(std::string name) const {
     Step s;
     s.name = std::move(name);
     if (restorer_.modified) s.before = restorer_.modified();
+    if (restorer_.handle_seed) s.seed_before = restorer_.handle_seed();
     return s;
 }
 
@@ -97,16 +98,22 @@ void UndoJournal::restore_modified(const ModifiedState& before) const {
     if (restorer_.restore_modified) restorer_.restore_modified(before);
 }
 
+void UndoJournal::take_back_handle_seed(const Step& step) const {
+    if (restorer_.take_back_handle_seed) restorer_.take_back_handle_seed(step.seed_before);
+}
+
 void UndoJournal::take_back(Step& step) {
     restore(step.records);
     restore_modified(step.before);
+    take_back_handle_seed(step);
 }
 
 void UndoJournal::commit(Step step, bool made) {
     if (!step.mark && made && nets_to_nothing(step)) {
         // Nothing to take back: the drawing is as it was before the step,
-        // and so is its modified flag.
+        // and so are its modified flag and its next handle.
         restore_modified(step.before);
+        take_back_handle_seed(step);
         return;
     }
     switch (control_) {
@@ -322,7 +329,8 @@ UndoJournal& undo_journal() {
     static UndoJournal* journal = [] {
         auto* j = new UndoJournal();  // lives for the process; the session's hooks refer to it
         j->set_restorer({restore_object, restore_block, restore_header, object_is, block_is, header_is, modified_state,
-                         restore_modified_state});
+                         restore_modified_state, [] { return current_drawing().handle_seed(); },
+                         [](std::uint64_t seed) { current_drawing().take_back_handle_seed(seed); }});
         return j;
     }();
     return *journal;

@@ -42,6 +42,10 @@ struct UndoRestorer {
     std::function<ModifiedState()> modified;
     // Puts the flag back when the drawing was not saved since `before`.
     std::function<void(const ModifiedState& before)> restore_modified;
+    // The drawing's next handle, and putting it back when a step is taken
+    // back or came to nothing.
+    std::function<std::uint64_t()> handle_seed;
+    std::function<void(std::uint64_t seed)> take_back_handle_seed;
 };
 
 struct SysvarSnapshot {
@@ -59,7 +63,8 @@ public:
         std::string name;
         bool mark = false;
         std::vector<Record> records;
-        ModifiedState before;  // the drawing's modified flag when the step began
+        ModifiedState before;           // the drawing's modified flag when the step began
+        std::uint64_t seed_before = 0;  // the drawing's next handle then
     };
 
     void set_restorer(UndoRestorer restorer) { restorer_ = std::move(restorer); }
@@ -111,6 +116,7 @@ private:
     bool nets_to_nothing(const Step& step) const;
     bool still_as(const Record& r) const;
     void restore_modified(const ModifiedState& before) const;
+    void take_back_handle_seed(const Step& step) const;
     void take_back(Step& step);
     void restore(std::vector<Record>& records);
     void restore_record(const Record& r);

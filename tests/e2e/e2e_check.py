@@ -183,6 +183,44 @@ def expect_polyline(doc, handle, vertices, closed, tol=TOL):
         expect(f"polyline {handle} vertex {k}", h[:3], tuple(w), tol)
 
 
+def raw_groups(path, handle):
+    """The (code, text) groups of the entity with that handle, as the file
+    holds them, from its group 0 to the next."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        lines = [line.strip() for line in f.read().splitlines()]
+    groups = [(int(lines[i]), lines[i + 1]) for i in range(0, len(lines) - 1, 2)]
+    for i, (code, text) in enumerate(groups):
+        if code == 5 and text.upper() == handle.upper() and i > 0 and groups[i - 1][0] == 0:
+            end = next((k for k in range(i + 1, len(groups)) if groups[k][0] == 0), len(groups))
+            return groups[i - 1:end]
+    return []
+
+
+def style_overrides(groups):
+    """The DSTYLE override list of a dimension's "ACAD" extended data, as
+    (code, value) pairs."""
+    out, inside = [], False
+    for code, text in groups:
+        if code == 1000 and text == "DSTYLE":
+            inside = True
+        elif inside and code == 1002 and text == "}":
+            break
+        elif inside and code != 1002:
+            out.append((code, text))
+    return out
+
+
+def expect_radial_dimension_written(saved, opened, handle, measurement):
+    """A radius or diameter dimension measures `measurement`, holds the same
+    groups as the opened one (each once, in the same order; the measurement
+    group 42 may be added) and the same style overrides."""
+    expect_dimension(saved, handle, measurement)
+    before, after = raw_groups(sys.argv[2], handle), raw_groups(sys.argv[1], handle)
+    codes = lambda groups: [c for c, _ in groups if c < 1000 and c != 42]
+    expect_equal(f"dimension {handle} group codes", codes(after), codes(before))
+    expect_equal(f"dimension {handle} style overrides", style_overrides(after), style_overrides(before))
+
+
 def fail(text):
     _failures.append(text)
 

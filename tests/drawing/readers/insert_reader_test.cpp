@@ -14,6 +14,7 @@
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/curve_record.h"
 #include "model/objects/curves_objects.h"
+#include "model/objects/point_objects.h"
 #include "tests/support/drawing/write_fixture.h"
 
 namespace kv::test {
@@ -237,6 +238,34 @@ TEST_F(InsertReaderTest, BasePointLandsOnTheInsertionPoint) {
     EXPECT_NEAR(r.point_block[1].y, 50, 1e-12);
     EXPECT_NEAR(r.size, 90, 1e-9);
     EXPECT_EQ(r.colour, 256);
+}
+
+// An insert read again after its chain was hung on a point: the record
+// keeps the insertion point the drawing holds (the write-back moves the
+// insert by the difference), and the block's contents are placed where the
+// point stands now.
+TEST_F(InsertReaderTest, InsertReadAgainIsPlacedAtItsAnchor) {
+    open_with_blocks({insert("B", 100, 50, 1, 1, 0)}, {block("B", 0, 0, {kvtest::line("", "0", 0, 0, 10, 0)})});
+    const auto indices = read_inserts();
+    ASSERT_EQ(indices.size(), 1u);
+    const std::int32_t index = indices[0];
+    const ObjectRef chain = record(index).object;
+    ASSERT_EQ(define_curves_anchor(chain, create_point(current_model(), Vec3{130, 70, 0})), 1);
+
+    ads_name name{record(index).entity_name.words[0], record(index).entity_name.words[1]};
+    resbuf* list = ads_entget(name);
+    ASSERT_NE(list, nullptr);
+    load_insert(name, find_group(list, 0), index);
+    ads_relrb(list);
+
+    const EntityRecord& r = record(index);
+    EXPECT_EQ(r.object.serial, chain.serial);
+    EXPECT_NEAR(r.point_block[0].x, 100, 1e-12);
+    EXPECT_NEAR(r.point_block[0].y, 50, 1e-12);
+    EXPECT_NEAR(r.point_block[1].x, 100, 1e-12);
+    const auto members = describe_chain(chain);
+    EXPECT_NE(std::find(members.begin(), members.end(), "LINE 130.000000 70.000000 140.000000 70.000000"),
+              members.end());
 }
 
 // A block that inserts itself ends at the nesting bound instead of never.

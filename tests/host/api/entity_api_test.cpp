@@ -27,7 +27,7 @@ TEST_F(ApiTest, EntgetPutsNameAndTypeFirstAndFillsTheHostDefaults) {
         {1, {210}},             // CIRCLE
         {2, {41, 42, 43, 50}},  // INSERT
         {3, {210}},             // ARC
-        {5, {1, 12, 16, 210}},  // DIMENSION (aligned: no 50)
+        {5, {1, 12, 210}},      // DIMENSION (aligned: no 50, and no arc point 16, which only an angle has)
     };
     for (const auto& c : cases) {
         ads_name e;
@@ -38,6 +38,7 @@ TEST_F(ApiTest, EntgetPutsNameAndTypeFirstAndFillsTheHostDefaults) {
         EXPECT_TRUE(ads_name_equal(l->resval.rlname, e));
         EXPECT_EQ(l->rbnext->restype, 0);
         for (int code : c.filled) EXPECT_NE(assoc(l.get(), code), nullptr) << c.index << " " << code;
+        if (c.index == 5) EXPECT_EQ(assoc(l.get(), 16), nullptr);
     }
     ads_name circle;
     name_of(1, circle);
