@@ -5,7 +5,6 @@
 
 #include "foundation/colours/colours.h"
 #include "foundation/graphics/graphics_services.h"
-#include "foundation/graphics/stroke_font.h"
 #include "foundation/graphics/temporary_graphics.h"
 #include "foundation/host_layer/ucs_frame.h"
 #include "model/evaluation.h"
