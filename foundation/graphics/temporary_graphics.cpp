@@ -1,6 +1,8 @@
 // Temporary graphics: pen, colour, sizes, viewports, markers and redraws.
 #include "foundation/graphics/temporary_graphics.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -260,6 +262,19 @@ void draw_step_label(int i, int n, Vec3 p, Vec3 v) {
     draw_text_uncentred(at, label);
 }
 
+void draw_axis(Vec3 p, Vec3 n, std::string_view label) {
+    double cell = 0.0, height = 0.0;
+    text_height(cell, height);
+    const double length = std::max(1.0, 3.0 * height);
+    const Vec3 end = vec_add(p, vec_scale(n, length));
+    move_to(p);
+    draw_to(end);
+    const double across = std::hypot(vec_dot(n, g_state.view_x), vec_dot(n, g_state.view_y));
+    const Vec3 at = across < 0.1 ? vec_sub(p, vec_scale(vec_add(g_state.view_x, g_state.view_y), 0.5 * length))
+                                 : vec_add(end, vec_scale(n, 0.1 * length));
+    draw_text(at, label);
+}
+
 void redraw_overlay() {
     graphics_services().draw_origins();
     graphics_services().draw_part_axes();
@@ -267,15 +282,9 @@ void redraw_overlay() {
 }
 
 void draw_world_axes() {
-    const Vec3 o{}, wx{1.0, 0.0, 0.0}, wy{0.0, 1.0, 0.0}, wz{0.0, 0.0, 1.0};
-    draw_text(wx, "WX");
-    draw_text(wy, "WY");
-    draw_text(wz, "WZ");
-    move_to(wx);
-    draw_to(o);
-    draw_to(wy);
-    move_to(wz);
-    draw_to(o);
+    draw_axis(Vec3{}, Vec3{1.0, 0.0, 0.0}, "WX");
+    draw_axis(Vec3{}, Vec3{0.0, 1.0, 0.0}, "WY");
+    draw_axis(Vec3{}, Vec3{0.0, 0.0, 1.0}, "WZ");
 }
 
 void reset_temp_graphics() {

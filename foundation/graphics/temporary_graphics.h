@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "ads_types.h"
 #include "foundation/geometry/arcs.h"
@@ -67,6 +68,12 @@ void draw_polygon(int kind, int n, const Vec3* points);
 void draw_arrow_marks(const ArcRecord& arc);
 // Step i of n of a change: its vector and cross, and "i+1/n" beside it.
 void draw_step_label(int i, int n, Vec3 p, Vec3 v);
+
+// An axis from p along the unit direction n, with its letter: one drawing
+// unit long, or three text heights where the view makes that more, so that
+// the letters stand apart at any zoom; the letter of an axis seen end on
+// goes below left of p instead of onto it.
+void draw_axis(Vec3 p, Vec3 n, std::string_view label);
 
 void redraw_overlay();
 void draw_world_axes();

@@ -406,6 +406,9 @@ const char* kvhost_usage() {
            "then reads commands from the terminal unless --batch. At \"Command:\" type a\n"
            "command, a LISP expression such as (arxload \"module.so\"), or the name of a\n"
            "C: function. Own commands: OPEN, SAVE, SAVEAS, QUIT, LIST, SVGOUT.\n"
+           "A module's commands (KVDIM, ...) exist once it is loaded: (arxload \"koravix\")\n"
+           "loads it from where an installation put it, and under a root laid out by\n"
+           "tools/module_root.sh or by the installer typing KVDIM loads it on demand.\n"
            "File names (OPEN, SAVEAS, MSLIDE, SVGOUT, SLIDESVG, load, findfile, arxload,\n"
            "xload): C:\\DIR\\NAME or c:/dir/name (a drive letter or backslashes, any case)\n"
            "lies under the root, where drive C: always exists; /a/path is taken as it is;\n"
@@ -419,7 +422,8 @@ const char* kvhost_usage() {
            "A space or a line end ends an answer; an empty line is Enter; the answer\n"
            "\"ESC\" (or the ESC key) cancels a prompt. With --batch, a failed script\n"
            "line makes the exit status non-zero.\n"
-           "-o is checked at start-up and written at the end. Without -o, QUIT and the\n"
+           "-o is checked at start-up and written at the end (after a failed script, with\n"
+           "a line saying what it holds). Without -o, QUIT and the\n"
            "end of the input ask before dropping unsaved changes; a script drops them only\n"
            "with QUIT Y, and otherwise ends with a non-zero status. SAVE over a read-only\n"
            "file asks first (answer Y to replace it).\n";
@@ -519,7 +523,18 @@ int run_kvhost(int argc, char** argv) {
             status = 1;
         }
     }
-    if (finish_session(*options) != 0) status = 1;
+    const bool script_failed = status != 0;
+    if (finish_session(*options) != 0) {
+        status = 1;
+    } else if (script_failed && options->output) {
+        // The exit status alone is easy to miss: the file the run wrote is
+        // not what the script was written to make.
+        const Database& db = current_drawing();
+        std::cerr << "kvhost: the script failed, so " << options->output->string()
+                  << (db.changes() == 0 && !db.modified()
+                          ? " holds the drawing unchanged\n"
+                          : " holds the drawing as the script left it, with the changes of the lines that worked\n");
+    }
     if (options->svg) {
         std::string svg_error;
         if (!write_screen_svg(options->svg->string(), svg_error)) {

@@ -302,13 +302,13 @@ bool write_image_svg(const Dialog& d, const std::string& key, const std::string&
     return true;
 }
 
-// One console line while a dialog runs.
+// One console line while a dialog runs. An empty line is Enter, which
+// presses the default button as "accept" does.
 void handle_line(Dialog& d, const std::string& raw) {
     const std::string line{host::trim(raw)};
-    if (line.empty()) return;
     if (line == "show") {
         show_dialog(d);
-    } else if (line == "accept") {
+    } else if (line.empty() || line == "accept") {
         const int index = default_tile(d);
         if (index < 0) {
             finish(d, DLGOK);
@@ -362,7 +362,7 @@ void handle_line(Dialog& d, const std::string& raw) {
             fire(d, index, 1, 0, 0);
         }
     } else {
-        say("Dialog answers: show, key=value, press key, accept, cancel, svg key file.");
+        say("Dialog answers: show, key=value, press key, accept (or Enter), cancel, svg key file.");
     }
 }
 

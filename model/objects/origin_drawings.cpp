@@ -5,7 +5,6 @@
 
 #include "foundation/colours/colours.h"
 #include "foundation/graphics/graphics_services.h"
-#include "foundation/graphics/stroke_font.h"
 #include "foundation/graphics/temporary_graphics.h"
 #include "foundation/host_layer/ucs_frame.h"
 #include "model/evaluation.h"
@@ -66,11 +65,7 @@ void draw_part_axes() {
     get_point(&key, &p);
     const std::array<std::pair<Vec3, const char*>, 3> axes{
         {{frame.yz_plane.direction, "X"}, {frame.xz_plane.direction, "Y"}, {frame.xy_plane.direction, "Z"}}};
-    for (const auto& [n, label] : axes) {
-        const Vec3 end = vec_add(p, n);
-        stroke(p, end);
-        draw_text(vec_add(end, vec_scale(n, 0.1)), label);
-    }
+    for (const auto& [n, label] : axes) draw_axis(p, n, label);
 }
 
 void draw_plane_normal(Vec3 p, ObjectRef object) {

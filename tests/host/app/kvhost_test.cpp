@@ -343,11 +343,46 @@ TEST_F(Kvhost, ValuesADrawingCannotHoldAreRefusedWhereTheyEnter) {
     }
 }
 
+// A batch script with a failed line still ends with -o written, and says
+// what the file holds: a status of 1 alone is easy to take for a result.
+TEST_F(Kvhost, AFailedScriptSaysWhatTheSavedDrawingHolds) {
+    struct Case {
+        const char* script;
+        int status;
+        const char* said;  // nullptr: no word about the script
+        const char* entities;
+    };
+    const Case cases[] = {
+        {"KVNOSUCH\n", 1, "holds the drawing unchanged", "Entities: 1 "},
+        {"ERASE\nALL\n\nKVNOSUCH\n", 1, "as the script left it, with the changes of the lines that worked",
+         "Entities: 0"},
+        {"ERASE\nALL\n\n", 0, nullptr, "Entities: 0"},
+    };
+    fs::path in = runner_.write("part.dxf", kLineDxf);
+    fs::path out = dir_ / "work" / "out.dxf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        fs::remove(out);
+        kvtest::KvhostRun r = kvhost({"--batch", "--script", script(c.script), "-o", out.string(), in.string()});
+        EXPECT_EQ(r.status, c.status) << r.output;
+        const std::size_t said = r.output.find("the script failed, so " + out.string());
+        if (c.said == nullptr) {
+            EXPECT_EQ(said, std::string::npos) << r.output;
+        } else {
+            ASSERT_NE(said, std::string::npos) << r.output;
+            EXPECT_NE(r.output.find(c.said, said), std::string::npos) << r.output;
+        }
+        kvtest::KvhostRun list = kvhost({"--list", out.string()});
+        EXPECT_NE(list.output.find(c.entities), std::string::npos) << list.output;
+    }
+}
+
 TEST_F(Kvhost, HelpSaysThePathRuleAndWhereThingsLive) {
     kvtest::KvhostRun r = kvhost({"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* part : {"drive C: always exists", "relative to the drawing's folder", "registry.dat",
-                             "C:\\ACAD\\SUPPORT", "no sandbox", "--link-timeout", "QUIT Y", "read-only"}) {
+                             "C:\\ACAD\\SUPPORT", "no sandbox", "--link-timeout", "QUIT Y", "read-only",
+                             "(arxload \"koravix\")", "tools/module_root.sh", "after a failed script"}) {
         EXPECT_NE(r.output.find(part), std::string::npos) << part;
     }
 }

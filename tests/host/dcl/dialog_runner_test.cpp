@@ -210,6 +210,37 @@ TEST_F(DialogRunner, CancelLeavesEvenWhenItsActionTakesNoStepAndAcceptMayBeRefus
     EXPECT_EQ(seen.events, (std::vector<std::string>{"accept= reason 1", "cancel= reason 1"}));
 }
 
+// Enter (an empty line) presses the dialog's default button: OK where no
+// other button is the default, else the one marked default, never a
+// disabled one.
+TEST_F(DialogRunner, EnterPressesTheDefaultButton) {
+    int status = -5;
+    ads_start_dialog(open("sample_settings"), &status);
+    ASSERT_EQ(status, DLGCANCEL) << "no lines: the end of the input cancels";
+
+    answer({""});
+    ads_start_dialog(open("sample_settings"), &status);
+    EXPECT_EQ(status, DLGOK);
+
+    // A disabled OK is not pressed: the dialog stays and takes the next lines.
+    ads_hdlg h = open("sample_settings");
+    ads_mode_tile(h, "accept", 1);
+    ads_action_tile(h, "length", record);
+    answer({"", "?", "length=4", "cancel"});
+    ads_start_dialog(h, &status);
+    EXPECT_EQ(status, DLGCANCEL);
+    EXPECT_EQ(seen.events, (std::vector<std::string>{"length=4 reason 1"}));
+
+    // The button marked default, as often as Enter is given.
+    seen.events.clear();
+    h = open("sample_pages");
+    ads_action_tile(h, "next", record);
+    answer({"", "", "cancel"});
+    ads_start_dialog(h, &status);
+    EXPECT_EQ(status, DLGCANCEL);
+    EXPECT_EQ(seen.events, (std::vector<std::string>{"next= reason 1", "next= reason 1"}));
+}
+
 TEST_F(DialogRunner, EndOfInputCancelsAndTermDialogEndsAll) {
     ads_hdlg h = open("sample_settings");
     int status = -5;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "foundation/graphics/stroke_font.h"
 #include "foundation/graphics/temporary_graphics.h"
 #include "host/screen/screen.h"
 #include "host_drawing_fixture.h"
@@ -82,6 +83,32 @@ TEST_F(OriginDrawings, TheSecondOriginShowsTheUcsAxesAndPlanesTheirNormal) {
     const auto normal = strokes();
     ASSERT_EQ(normal.size(), 1u);
     EXPECT_NEAR(normal[0].to.y, 1.5, 1e-9);
+}
+
+// Zoomed out so far that a text is many drawing units high, the axes grow
+// with the text: each letter stands clear of the origin, where all three lay,
+// and Z, seen end on in a plan view, goes beside the origin, not onto it.
+TEST_F(OriginDrawings, AxisLettersStandApartAtAnyZoom) {
+    set_marker_scale(20.0);
+    double cell = 0.0, height = 0.0;
+    text_height(cell, height);
+    ASSERT_GT(height, 1.0) << "a text taller than the one-unit axes";
+    const Vec3 corner{2, 3, 0};
+    set_second_origin(point_at(corner), plane_at(O, X), plane_at(O, Y), plane_at(O, Z));
+    draw_part_axes();
+    const auto all = strokes();
+    ASSERT_FALSE(all.empty());
+    EXPECT_NEAR(all[0].to.x - corner.x, 3.0 * height, 1e-9) << "the X axis three text heights long";
+    // Every stroke of a letter lies more than half a text height from the
+    // origin; the axes themselves start there.
+    for (const auto& s : all) {
+        const bool axis = std::hypot(s.from.x - corner.x, s.from.y - corner.y) < 1e-9;
+        if (axis) continue;
+        for (const auto& end : {s.from, s.to}) {
+            EXPECT_GT(std::hypot(end.x - corner.x, end.y - corner.y), 0.5 * height)
+                << "a letter's stroke at " << end.x << "," << end.y;
+        }
+    }
 }
 
 }  // namespace
