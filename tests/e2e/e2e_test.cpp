@@ -22,9 +22,10 @@
 //                   by one record (0 group to the next 0 group) holding all
 //                   its groups, numbers within 1e-9; a block that starts with
 //                   the line "none" must match no record at all
-//   saved_as_read   present: the saved drawing must be the opened one byte
-//                   for byte, but for the value of $HANDSEED (handles are
-//                   never reused, so the seed may have moved)
+//   saved_as_read   present: the saved drawing must be byte for byte what a
+//                   plain open and save of the drawing writes ($HANDSEED
+//                   included: changes all taken back give their handles
+//                   back)
 //   no_output       present: the run is made without -o, so it must end
 //                   without unsaved changes (or with the status file's number)
 //   check.py        run as `python3 check.py SAVED OPENED` once kvhost has
@@ -209,26 +210,26 @@ bool python_has_ezdxf() {
     return ::testing::AssertionFailure() << check << " failed:\n" << kvtest::read_text(log);
 }
 
-// The two texts line by line, the value of $HANDSEED left out.
-::testing::AssertionResult same_but_handle_seed(const std::string& read, const std::string& saved) {
-    auto without_seed = [](const std::string& text) {
-        std::vector<std::string> lines;
+// The two texts line by line.
+::testing::AssertionResult same_text(const std::string& plain, const std::string& saved) {
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
         std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        for (std::size_t i = 0; i + 2 < lines.size(); ++i)
-            if (trimmed(lines[i]) == "$HANDSEED") lines[i + 2].clear();
-        return lines;
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
     };
-    const auto a = without_seed(read);
-    const auto b = without_seed(saved);
+    const auto a = lines(plain);
+    const auto b = lines(saved);
     for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
         if (a[i] != b[i]) {
-            return ::testing::AssertionFailure()
-                   << "line " << i + 1 << " was read as \"" << a[i] << "\" and saved as \"" << b[i] << "\"";
+            return ::testing::AssertionFailure() << "line " << i + 1 << " is \"" << a[i]
+                                                 << "\" after a plain open and save and \"" << b[i] << "\" here";
         }
     }
     if (a.size() != b.size())
-        return ::testing::AssertionFailure() << a.size() << " lines read, " << b.size() << " saved";
+        return ::testing::AssertionFailure()
+               << a.size() << " lines after a plain open and save, " << b.size() << " here";
+    if (plain != saved) return ::testing::AssertionFailure() << "the line ends differ";
     return ::testing::AssertionSuccess();
 }
 
@@ -307,7 +308,11 @@ TEST_P(E2e, Case) {
     }
     if (as_read) {
         ASSERT_TRUE(fs::exists(saved)) << run.output;
-        EXPECT_TRUE(same_but_handle_seed(kvtest::read_text(opened), kvtest::read_text(saved)));
+        const fs::path plain = runner.work() / "plain.dxf";
+        const auto open_and_save = runner.run(
+            {"--batch", "--script", runner.write("nothing.scr", "").string(), "-o", plain.string(), opened.string()});
+        ASSERT_EQ(open_and_save.status, 0) << open_and_save.output;
+        EXPECT_TRUE(same_text(kvtest::read_text(plain), kvtest::read_text(saved)));
     }
     if (fs::exists(check)) {
         ASSERT_TRUE(fs::exists(saved)) << run.output;
