@@ -225,7 +225,19 @@ Vec3 extension_line_direction(std::int32_t index) {
     if (entity_index_ok(kDirectionSite, index) == 0) return Vec3{};
     const EntityRecord& r = *entity_record(index);
     if (r.point_block == nullptr) return Vec3{};
-    Vec3 e = vec_normalize(vec_sub(r.point_block[0], r.point_block[4]));
+    Vec3 e = vec_sub(r.point_block[0], r.point_block[4]);
+    // Group 10 lies somewhere on the dimension line: on the second extension
+    // line as most programs write it, under the first one as some do. The
+    // extension runs across the measured surfaces, towards the line.
+    ObjectRef drawing_plane = r.dimension_plane;
+    ObjectRef measured = r.surface_2;
+    PlaneValue pd{}, pm{};
+    if (get_saved_plane(&drawing_plane, &pd) == 1 && get_saved_plane(&measured, &pm) == 1) {
+        const Vec3 across = vec_normalize(vec_cross(pd.direction, pm.direction));
+        const double towards_line = vec_dot(e, across);
+        if (vec_length(across) > 0.0 && towards_line != 0.0) e = vec_scale(across, towards_line);
+    }
+    e = vec_normalize(e);
     if (vec_length(e) == 0.0) {
         ObjectRef drawing_plane = r.dimension_plane;
         ObjectRef surface = r.surface_1;

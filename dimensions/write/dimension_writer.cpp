@@ -125,6 +125,14 @@ void build_points(std::int32_t index, std::int32_t three_points, std::int32_t* t
     } else if (angular_type(t)) {
         AngularPoints q;
         if (rebuild_angular_dimension_points(index, &q) != 1) return;
+        // The load may have exchanged the legs to measure the angle from its
+        // first surface; the drawing keeps its own order of the two lines
+        // (another reader measures the angle from the first to the second,
+        // and would find the explement).
+        if (entity_record(index)->dimension.legs_swapped == 1 && three_points != 1 && keep_dimension_points() != 1) {
+            std::swap(q.p0, q.p3);
+            std::swap(q.p5, q.p4);
+        }
         if (three_points == 1 && (t == 2 || t == 130)) {
             *type = t == 2 ? 5 : 133;
             p[0] = q.arc_point;
