@@ -92,6 +92,38 @@ bool erased_as_empty(const EntityRecord& r, const ValueRecord& v) {
     return true;
 }
 
+// The acute angle in degrees between the lines along two directions.
+double line_angle(Vec3 a, Vec3 b) {
+    const double g = vector_angle(a, b);
+    return std::fmin(g, 180.0 - g);
+}
+
+// An angle between two lines keeps the drawing's order of its lines: the
+// first line in groups 13 and 14, the second from 15 to 10, each running
+// the way it ran. The load may have exchanged the legs to measure the angle
+// from its first surface; another reader measures from the first line to
+// the second, and would find the explement. Each new leg goes to the line
+// of the drawing whose direction it keeps (one leg turns by the change).
+void keep_line_order(std::int32_t index, std::array<Vec3, 7>* g) {
+    std::array<Vec3, 7> drawn{};
+    if (read_dimension_points(index, &drawn) != 1) return;
+    std::array<Vec3, 7>& p = *g;
+    const Vec3 first = vec_sub(drawn[4], drawn[3]);
+    const Vec3 second = vec_sub(drawn[0], drawn[5]);
+    if (vec_length(first) == 0.0 || vec_length(second) == 0.0) return;
+    const auto leg_1 = [&] { return vec_sub(p[4], p[3]); };
+    const auto leg_2 = [&] { return vec_sub(p[0], p[5]); };
+    if (vec_length(leg_1()) == 0.0 || vec_length(leg_2()) == 0.0) return;
+    const double kept = line_angle(leg_1(), first) + line_angle(leg_2(), second);
+    const double crossed = line_angle(leg_2(), first) + line_angle(leg_1(), second);
+    if (crossed < kept) {
+        std::swap(p[3], p[5]);
+        std::swap(p[4], p[0]);
+    }
+    if (vec_dot(leg_1(), first) < 0.0) std::swap(p[3], p[4]);
+    if (vec_dot(leg_2(), second) < 0.0) std::swap(p[5], p[0]);
+}
+
 // The type's builder puts the new points into g (slot n for group 10 + n);
 // the type may change (a two-line angular dimension drawn by three points).
 void build_points(std::int32_t index, std::int32_t three_points, std::int32_t* type, std::array<Vec3, 7>* g) {
@@ -125,14 +157,6 @@ void build_points(std::int32_t index, std::int32_t three_points, std::int32_t* t
     } else if (angular_type(t)) {
         AngularPoints q;
         if (rebuild_angular_dimension_points(index, &q) != 1) return;
-        // The load may have exchanged the legs to measure the angle from its
-        // first surface; the drawing keeps its own order of the two lines
-        // (another reader measures the angle from the first to the second,
-        // and would find the explement).
-        if (entity_record(index)->dimension.legs_swapped == 1 && three_points != 1 && keep_dimension_points() != 1) {
-            std::swap(q.p0, q.p3);
-            std::swap(q.p5, q.p4);
-        }
         if (three_points == 1 && (t == 2 || t == 130)) {
             *type = t == 2 ? 5 : 133;
             p[0] = q.arc_point;
@@ -148,6 +172,7 @@ void build_points(std::int32_t index, std::int32_t three_points, std::int32_t* t
             p[4] = q.p5;
             p[5] = q.p3;
             p[6] = q.arc_point;
+            keep_line_order(index, g);
         } else {
             p[0] = q.arc_point;
             p[1] = q.text_point;
