@@ -64,9 +64,15 @@ TEST(EntityKinds, EveryDefaultSitsUnderAMarkerOfItsKind) {
         ASSERT_FALSE(k->defaults.empty()) << type;
         for (const auto& d : k->defaults) {
             if (d.subclass == nullptr) continue;  // VERTEX bulge: placed by code order alone
-            // A linear dimension (flags 0) writes every DIMENSION marker a default names.
-            const std::string markers = markers_of({{0, type}, {70, "0"}});
-            EXPECT_NE(markers.find(d.subclass), std::string::npos) << type << " " << d.code;
+            // A default that applies to some dimensions only (the rotation
+            // of a linear one, the arc point of an angle between two lines)
+            // sits under a marker of each dimension it applies to.
+            for (const char* flags : {"0", "2"}) {
+                const host::dxf::TagList tags{{0, type}, {70, flags}};
+                if (d.applies && !d.applies(tags)) continue;
+                const std::string markers = markers_of(tags);
+                EXPECT_NE(markers.find(d.subclass), std::string::npos) << type << " " << d.code << " " << flags;
+            }
         }
     }
     EXPECT_FALSE(host::find_entity_kind("BLOCK")->entmake);
