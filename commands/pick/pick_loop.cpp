@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "ads.h"
 #include "commands/change/change_history.h"
@@ -34,6 +35,7 @@
 #include "foundation/runtime/host_release.h"
 #include "foundation/runtime/memory.h"
 #include "foundation/settings/settings.h"
+#include "model/entity_table.h"
 #include "model/evaluation.h"
 #include "model/load_services.h"
 #include "model/members.h"
@@ -234,6 +236,20 @@ void take_pick(const ads_name entity, Vec3 point) {
     redraw_overlay_all();
 }
 
+// What a pick that leaves nothing to change says: the point hit no object,
+// the object offers nothing to change, or the dimension picked follows
+// from others.
+void say_nothing_picked(const ads_name entity, bool hit) {
+    const char* text = "No object found there.";
+    if (hit) {
+        const std::int32_t index = find_entity(EntityName{{entity[0], entity[1]}});
+        text = index >= 1 && entity_kind(index) == EntityKind::DIMENSION
+                   ? "That dimension follows from other dimensions; it cannot be changed."
+                   : "Nothing to change there.";
+    }
+    print_text(std::string(text) + "\n");
+}
+
 void forget_shown_candidate() {
     if (chosen_candidate() == nullptr) return;
     drop_pick_candidates();
@@ -417,12 +433,17 @@ int dimension_edit_loop(const std::string& base_prompt) {
     state.current_arc = ObjectRef{};
     state.current_dimension = ObjectRef{};
     int status = RTNONE;
+    // The last pick found nothing to change: the Enter that follows it does
+    // not end the loop, so that the value typed after it (in a script, the
+    // next line) is not taken for a command.
+    bool found_nothing = false;
     while (true) {
         const std::string prompt = loop_prompt(base_prompt);
         ads_initget(128, keyword_menus().pick_loop.c_str());
         ads_name entity = {0, 0};
         ads_point point = {0.0, 0.0, 0.0};
         status = ads_entsel(prompt.c_str(), entity, point);
+        const bool after_nothing = std::exchange(found_nothing, false);
         if (status == RTKWORD) {
             std::array<char, 512> word{};
             if (ads_getinput(word.data()) == RTNORM) run_keyword(word.data());
@@ -432,6 +453,10 @@ int dimension_edit_loop(const std::string& base_prompt) {
         print_text("\r");
         if (status == RTNORM) {
             take_pick(entity, trans_point(Vec3{point[0], point[1], point[2]}, 1, 0));
+            if (list.candidate_count == 0) {
+                say_nothing_picked(entity, true);
+                found_nothing = true;
+            }
         } else if (status == RTCAN || status == RTREJ) {
             state.cancelled = 1;
             list.chosen_candidate = -1;
@@ -440,8 +465,10 @@ int dimension_edit_loop(const std::string& base_prompt) {
             const int code = ADS_tools_getvar_int("ERRNO");
             if (code == kErrnoNothingPicked) {
                 forget_shown_candidate();
+                say_nothing_picked(entity, false);
+                found_nothing = true;
             } else if (code == kErrnoEmptyLine) {
-                if (chosen_candidate() != nullptr || state.enter_leaves == 1) break;
+                if (chosen_candidate() != nullptr || (state.enter_leaves == 1 && !after_nothing)) break;
             }
         }
     }
