@@ -155,26 +155,38 @@ bool value_of(ObjectRef item, double* value) {
     return true;
 }
 
+// The value a dimension shows: its item's, or, when the item follows from
+// other values, what the dimension measured as read (the item may measure
+// another angle between the same two lines).
+bool shown_value(const EntityRecord& record, double* value) {
+    const ObjectRef item = record.object;
+    if (is_object_defined(item) == 1 && record.size != 0.0) {
+        *value = record.size;
+        return true;
+    }
+    return value_of(item, value);
+}
+
 // Does the candidate change the value the picked dimension shows? Its own
-// item does, and so does an item holding the same value (an equal size the
-// dimension follows). Any other value, such as the position of a plane the
-// dimension measures from, is not what the user pointed at.
-bool shows_value_of(const PickCandidate& candidate, ObjectRef item) {
-    if (same_serial(candidate.counterpart, item)) return true;
+// free item does, and so does an item holding the same value (an equal size
+// the dimension follows). Any other value, such as the position of a plane
+// the dimension measures from, is not what the user pointed at.
+bool shows_value_of(const PickCandidate& candidate, const EntityRecord& record) {
+    if (same_serial(candidate.counterpart, record.object) && is_object_defined(record.object) != 1) return true;
     double own = 0.0, offered = 0.0;
-    if (!value_of(item, &own) || !value_of(candidate.counterpart, &offered)) return false;
+    if (!shown_value(record, &own) || !value_of(candidate.counterpart, &offered)) return false;
     const double scale = std::max({1.0, std::fabs(own), std::fabs(offered)});
     return std::fabs(std::fabs(own) - std::fabs(offered)) <= 1e-9 * scale;
 }
 
 // Drops the candidates from index `first` on that do not show the value of
-// the dimension item.
-void keep_candidates_showing(std::int32_t first, ObjectRef item) {
+// the picked dimension.
+void keep_candidates_showing(std::int32_t first, const EntityRecord& record) {
     CandidateList& list = candidate_list();
     std::int32_t kept = first;
     for (std::int32_t i = first; i < list.candidate_count; ++i) {
         const PickCandidate& candidate = list.candidates[static_cast<std::size_t>(i)];
-        if (shows_value_of(candidate, item)) list.candidates[static_cast<std::size_t>(kept++)] = candidate;
+        if (shows_value_of(candidate, record)) list.candidates[static_cast<std::size_t>(kept++)] = candidate;
     }
     list.candidate_count = kept;
 }
@@ -196,7 +208,7 @@ void resolve_dimension(const EntityRecord& record, Vec3 p) {
         offer_pick_object(p, main);
         offer_pick_object(p, dimension_counterpart(record.surface_1));
     }
-    keep_candidates_showing(first, main);
+    keep_candidates_showing(first, record);
 }
 
 // In a part drawn in one plane, a plane lying in the drawing's plane (its

@@ -2,6 +2,7 @@
 #include "commands/pick/pick_loop.h"
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -250,6 +251,15 @@ void say_nothing_picked(const ads_name entity, bool hit) {
     print_text(std::string(text) + "\n");
 }
 
+// Where the pick loop stands after a pick that found nothing to change.
+enum class AfterNothing { None, Picked, EnterTaken, ValueTaken };
+
+bool is_number(const char* word) {
+    char* end = nullptr;
+    std::strtod(word, &end);
+    return end != word && *end == '\0';
+}
+
 void forget_shown_candidate() {
     if (chosen_candidate() == nullptr) return;
     drop_pick_candidates();
@@ -433,20 +443,28 @@ int dimension_edit_loop(const std::string& base_prompt) {
     state.current_arc = ObjectRef{};
     state.current_dimension = ObjectRef{};
     int status = RTNONE;
-    // The last pick found nothing to change: the Enter that follows it does
-    // not end the loop, so that the value typed after it (in a script, the
-    // next line) is not taken for a command.
-    bool found_nothing = false;
+    // After a pick that found nothing to change, the answers meant for the
+    // dimension it did not find (Enter to take it, a value, Enter after the
+    // value) are not taken as answers of the loop, so that a script's next
+    // lines are not run as commands once KVDIM has ended.
+    AfterNothing after = AfterNothing::None;
     while (true) {
         const std::string prompt = loop_prompt(base_prompt);
         ads_initget(128, keyword_menus().pick_loop.c_str());
         ads_name entity = {0, 0};
         ads_point point = {0.0, 0.0, 0.0};
         status = ads_entsel(prompt.c_str(), entity, point);
-        const bool after_nothing = std::exchange(found_nothing, false);
+        const AfterNothing before = std::exchange(after, AfterNothing::None);
         if (status == RTKWORD) {
             std::array<char, 512> word{};
-            if (ads_getinput(word.data()) == RTNORM) run_keyword(word.data());
+            if (ads_getinput(word.data()) == RTNORM) {
+                if ((before == AfterNothing::Picked || before == AfterNothing::EnterTaken) && is_number(word.data())) {
+                    print_text("No dimension is picked for that value.\n");
+                    after = AfterNothing::ValueTaken;
+                } else {
+                    run_keyword(word.data());
+                }
+            }
             continue;
         }
         refresh_viewport_ids();
@@ -455,7 +473,7 @@ int dimension_edit_loop(const std::string& base_prompt) {
             take_pick(entity, trans_point(Vec3{point[0], point[1], point[2]}, 1, 0));
             if (list.candidate_count == 0) {
                 say_nothing_picked(entity, true);
-                found_nothing = true;
+                after = AfterNothing::Picked;
             }
         } else if (status == RTCAN || status == RTREJ) {
             state.cancelled = 1;
@@ -466,9 +484,14 @@ int dimension_edit_loop(const std::string& base_prompt) {
             if (code == kErrnoNothingPicked) {
                 forget_shown_candidate();
                 say_nothing_picked(entity, false);
-                found_nothing = true;
+                after = AfterNothing::Picked;
             } else if (code == kErrnoEmptyLine) {
-                if (chosen_candidate() != nullptr || (state.enter_leaves == 1 && !after_nothing)) break;
+                if (before == AfterNothing::Picked) {
+                    after = AfterNothing::EnterTaken;
+                } else if (before != AfterNothing::ValueTaken &&
+                           (chosen_candidate() != nullptr || state.enter_leaves == 1)) {
+                    break;
+                }
             }
         }
     }
