@@ -1,9 +1,8 @@
 // The candidate list of the pick loop and the picked list: candidates in
 // depth order from the viewer (equal depths in order of arrival), each
 // object once, at most 24 offers (25 when an elliptical cylinder brings its
-// second radius), surfaces driven by derived values left out, the part's
-// elevation left out; and the
-// picked list with its typed walk.
+// second radius), surfaces driven by derived values and the part's
+// elevation left out; and the picked list with its typed walk.
 #include <gtest/gtest.h>
 
 #include <vector>
