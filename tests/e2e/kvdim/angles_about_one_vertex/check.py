@@ -10,6 +10,9 @@
 # supplement, measured on the same two lines) follows and says so instead of
 # offering the 55. The 55 made 60 turns the edge to 60 degrees; its top end
 # slides along the top edge 39, so the 125 on the other side becomes 120.
+# An arc about (0,-80) sweeping 0 to 40 degrees, its sweep dimensioned by
+# three points with no line along the legs: made 45, the arc sweeps 0 to 45
+# about the same centre at the same radius.
 import math
 
 from e2e_check import *
@@ -33,5 +36,8 @@ top = xy(entity(saved, "38").dxf.end)
 expect("line 38 ends on the top edge", top[1], 40 * math.sin(math.radians(55)))
 for handle, text in (("34", "30%%d"), ("35", "50%%d"), ("36", "80%%d"), ("3B", "60%%d"), ("3C", "120%%d")):
     expect_equal(f"dimension {handle} text", block_texts(saved, entity(saved, handle)), [text])
+arc = entity(saved, "3D")
+expect("arc 3D", (*xy(arc.dxf.center), arc.dxf.radius, arc.dxf.start_angle, arc.dxf.end_angle), (0, -80, 30, 0, 45), 1e-9)
+expect_equal("dimension 3E text", block_texts(saved, entity(saved, "3E")), ["45%%d"])
 expect_relations_kept(saved, opened)
 done()
