@@ -12,7 +12,9 @@
 #include "dimensions/records/equal_links.h"
 #include "drawing/complete/geometry_completion.h"
 #include "drawing/ends/curve_end_points.h"
+#include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"
+#include "foundation/geometry/vectors.h"
 #include "foundation/graphics/temporary_graphics.h"
 #include "foundation/runtime/run_flags.h"
 #include "model/members.h"
@@ -25,6 +27,9 @@
 #include "model/objects/spline_objects.h"
 #include "model/value_records.h"
 #include "model/value_tables.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace kv {
 namespace {
@@ -143,9 +148,53 @@ void set_current_objects_by_kind(EntityKind kind, ObjectRef main) {
     }
 }
 
+bool value_of(ObjectRef item, double* value) {
+    ValueRecord record;
+    if (!live(item) || get_dimension_value(&item, &record) != 1) return false;
+    *value = record.value;
+    return true;
+}
+
+// The value a dimension shows: its item's, or, when the item follows from
+// other values, what the dimension measured as read (the item may measure
+// another angle between the same two lines).
+bool shown_value(const EntityRecord& record, double* value) {
+    const ObjectRef item = record.object;
+    if (is_object_defined(item) == 1 && record.size != 0.0) {
+        *value = record.size;
+        return true;
+    }
+    return value_of(item, value);
+}
+
+// Does the candidate change the value the picked dimension shows? Its own
+// free item does, and so does an item holding the same value (an equal size
+// the dimension follows). Any other value, such as the position of a plane
+// the dimension measures from, is not what the user pointed at.
+bool shows_value_of(const PickCandidate& candidate, const EntityRecord& record) {
+    if (same_serial(candidate.counterpart, record.object) && is_object_defined(record.object) != 1) return true;
+    double own = 0.0, offered = 0.0;
+    if (!shown_value(record, &own) || !value_of(candidate.counterpart, &offered)) return false;
+    const double scale = std::max({1.0, std::fabs(own), std::fabs(offered)});
+    return std::fabs(std::fabs(own) - std::fabs(offered)) <= 1e-9 * scale;
+}
+
+// Drops the candidates from index `first` on that do not show the value of
+// the picked dimension.
+void keep_candidates_showing(std::int32_t first, const EntityRecord& record) {
+    CandidateList& list = candidate_list();
+    std::int32_t kept = first;
+    for (std::int32_t i = first; i < list.candidate_count; ++i) {
+        const PickCandidate& candidate = list.candidates[static_cast<std::size_t>(i)];
+        if (shows_value_of(candidate, record)) list.candidates[static_cast<std::size_t>(kept++)] = candidate;
+    }
+    list.candidate_count = kept;
+}
+
 void resolve_dimension(const EntityRecord& record, Vec3 p) {
     const std::int32_t type = record.dimension.dimension_type;
     const ObjectRef main = record.object;
+    const std::int32_t first = candidate_list().candidate_count;
     if (is_linear_type(type) || is_angular_type(type)) {
         set_pick_data(main);
         offer_pick_object(p, record.surface_2);
@@ -159,6 +208,20 @@ void resolve_dimension(const EntityRecord& record, Vec3 p) {
         offer_pick_object(p, main);
         offer_pick_object(p, dimension_counterpart(record.surface_1));
     }
+    keep_candidates_showing(first, record);
+}
+
+// In a part drawn in one plane, a plane lying in the drawing's plane (its
+// normal along the view) is the drawing's elevation; a value no dimension
+// shows places it, and changing that value would lift the part out of its
+// plane.
+bool is_hidden_elevation(ObjectRef object) {
+    if (object_type(object) != ModelType::PLANE) return false;
+    PlaneValue plane;
+    if (get_plane(&object, &plane) != 1) return false;
+    if (directions_parallel(plane.direction, view_setup().view_z, geometry_tolerances().angle_sine) != 1) return false;
+    const ObjectRef counterpart = dimension_counterpart(object);
+    return !live(counterpart) || object_entity_index(counterpart) < 1;
 }
 
 void resolve_polyline(ObjectRef main, Vec3 p) {
@@ -366,6 +429,7 @@ int add_pick_candidate(Vec3 pick_point, ObjectRef object) {
     ObjectRef second;
     if (pick_state().highlight_related == 1 && is_surface(object_type(object)))
         object = related_object(object, &second);
+    if (is_hidden_elevation(object)) return 0;
     const ObjectRef counterpart = dimension_counterpart(object);
     if (live(counterpart) && is_object_defined(counterpart) == 1) return 0;
     for (std::int32_t i = 0; i < list.candidate_count; ++i) {

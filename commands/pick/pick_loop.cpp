@@ -2,7 +2,9 @@
 #include "commands/pick/pick_loop.h"
 
 #include <array>
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "ads.h"
 #include "commands/change/change_history.h"
@@ -34,6 +36,7 @@
 #include "foundation/runtime/host_release.h"
 #include "foundation/runtime/memory.h"
 #include "foundation/settings/settings.h"
+#include "model/entity_table.h"
 #include "model/evaluation.h"
 #include "model/load_services.h"
 #include "model/members.h"
@@ -234,6 +237,29 @@ void take_pick(const ads_name entity, Vec3 point) {
     redraw_overlay_all();
 }
 
+// What a pick that leaves nothing to change says: the point hit no object,
+// the object offers nothing to change, or the dimension picked follows
+// from others.
+void say_nothing_picked(const ads_name entity, bool hit) {
+    const char* text = "No object found there.";
+    if (hit) {
+        const std::int32_t index = find_entity(EntityName{{entity[0], entity[1]}});
+        text = index >= 1 && entity_kind(index) == EntityKind::DIMENSION
+                   ? "That dimension follows from other dimensions; it cannot be changed."
+                   : "Nothing to change there.";
+    }
+    print_text(std::string(text) + "\n");
+}
+
+// Where the pick loop stands after a pick that found nothing to change.
+enum class AfterNothing { None, Picked, EnterTaken, ValueTaken };
+
+bool is_number(const char* word) {
+    char* end = nullptr;
+    std::strtod(word, &end);
+    return end != word && *end == '\0';
+}
+
 void forget_shown_candidate() {
     if (chosen_candidate() == nullptr) return;
     drop_pick_candidates();
@@ -417,21 +443,38 @@ int dimension_edit_loop(const std::string& base_prompt) {
     state.current_arc = ObjectRef{};
     state.current_dimension = ObjectRef{};
     int status = RTNONE;
+    // After a pick that found nothing to change, the answers meant for the
+    // dimension it did not find (Enter to take it, a value, Enter after the
+    // value) are not taken as answers of the loop, so that a script's next
+    // lines are not run as commands once KVDIM has ended.
+    AfterNothing after = AfterNothing::None;
     while (true) {
         const std::string prompt = loop_prompt(base_prompt);
         ads_initget(128, keyword_menus().pick_loop.c_str());
         ads_name entity = {0, 0};
         ads_point point = {0.0, 0.0, 0.0};
         status = ads_entsel(prompt.c_str(), entity, point);
+        const AfterNothing before = std::exchange(after, AfterNothing::None);
         if (status == RTKWORD) {
             std::array<char, 512> word{};
-            if (ads_getinput(word.data()) == RTNORM) run_keyword(word.data());
+            if (ads_getinput(word.data()) == RTNORM) {
+                if ((before == AfterNothing::Picked || before == AfterNothing::EnterTaken) && is_number(word.data())) {
+                    print_text("No dimension is picked for that value.\n");
+                    after = AfterNothing::ValueTaken;
+                } else {
+                    run_keyword(word.data());
+                }
+            }
             continue;
         }
         refresh_viewport_ids();
         print_text("\r");
         if (status == RTNORM) {
             take_pick(entity, trans_point(Vec3{point[0], point[1], point[2]}, 1, 0));
+            if (list.candidate_count == 0) {
+                say_nothing_picked(entity, true);
+                after = AfterNothing::Picked;
+            }
         } else if (status == RTCAN || status == RTREJ) {
             state.cancelled = 1;
             list.chosen_candidate = -1;
@@ -440,8 +483,15 @@ int dimension_edit_loop(const std::string& base_prompt) {
             const int code = ADS_tools_getvar_int("ERRNO");
             if (code == kErrnoNothingPicked) {
                 forget_shown_candidate();
+                say_nothing_picked(entity, false);
+                after = AfterNothing::Picked;
             } else if (code == kErrnoEmptyLine) {
-                if (chosen_candidate() != nullptr || state.enter_leaves == 1) break;
+                if (before == AfterNothing::Picked) {
+                    after = AfterNothing::EnterTaken;
+                } else if (before != AfterNothing::ValueTaken &&
+                           (chosen_candidate() != nullptr || state.enter_leaves == 1)) {
+                    break;
+                }
             }
         }
     }

@@ -15,6 +15,7 @@
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/runtime/break_gates.h"
+#include "model/members.h"
 #include "model/object_registry.h"
 #include "model/objects/cylinder_objects.h"
 #include "model/objects/point_objects.h"
@@ -107,6 +108,25 @@ std::optional<EntityLink> line_end_near(Vec3 p, double tol, SiteId record_gate, 
     return std::nullopt;
 }
 
+bool carries(ObjectRef point, ObjectRef surface) {
+    const std::int32_t members = member_count(point);
+    for (std::int32_t n = 1; n <= members; ++n) {
+        if (get_member(n, point).serial == surface.serial) return true;
+    }
+    return false;
+}
+
+// A leg point found at the end of an arc whose sweep the dimension measures:
+// no line is drawn along the leg, so nothing places the arc's end on the leg
+// plane, and turning the leg by a new angle would leave the arc as it was.
+// An end that its surfaces do not place yet is tied to the leg, so that the
+// arc's sweep follows the angle; a point already placed (a line's end, the
+// meeting of three surfaces) is left as it is.
+void tie_free_end_to_leg(ObjectRef point, ObjectRef leg, std::int32_t site) {
+    if (!is_type(leg, ModelType::PLANE) || member_count(point) >= 3 || carries(point, leg)) return;
+    attach(site, 0, point, leg);
+}
+
 }  // namespace
 
 std::int32_t constrain_dimension_geometry() {
@@ -151,7 +171,11 @@ void constrain_angular_dimension(std::int32_t index) {
         ObjectRef& field = r.dimension.*kLegPoints[k].field;
         if (field.serial == 0) {
             const ObjectRef found = find_point_near_marking(at[k]);
-            if (is_type(found, ModelType::POINT)) field = found;
+            if (is_type(found, ModelType::POINT)) {
+                field = found;
+                tie_free_end_to_leg(found, kLegPoints[k].leg == 1 ? r.surface_1 : r.surface_2,
+                                    kLegPoints[k].plane_site);
+            }
         }
     }
     // A dimension without an extrusion lies in the XY plane.

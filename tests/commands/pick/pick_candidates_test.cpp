@@ -1,8 +1,8 @@
 // The candidate list of the pick loop and the picked list: candidates in
 // depth order from the viewer (equal depths in order of arrival), each
 // object once, at most 24 offers (25 when an elliptical cylinder brings its
-// second radius), surfaces driven by derived values left out; and the
-// picked list with its typed walk.
+// second radius), surfaces driven by derived values and the part's
+// elevation left out; and the picked list with its typed walk.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -116,6 +116,31 @@ TEST_F(PickCandidates, ASurfaceDrivenByADerivedValueIsNoCandidate) {
     drop_pick_candidates();
     EXPECT_EQ(offer_pick_object(O, base), 0);
     EXPECT_EQ(candidate_list().candidate_count, 0);
+}
+
+// A plane lying in the drawing's plane (its normal along the view) is the
+// part's elevation: placed by a value no dimension shows, it is never
+// offered (changing it would lift the part out of its plane); shown by a
+// dimension (a thickness), it is. A plane across the view placed by such a
+// value stays a candidate.
+TEST_F(PickCandidates, AnElevationNoDimensionShowsIsNoCandidate) {
+    struct Case {
+        const char* what;
+        Vec3 normal;
+        bool shown;
+        std::int32_t added;
+    };
+    for (const Case& c : {Case{"elevation, hidden value", Z, false, 0}, Case{"elevation, dimensioned", Z, true, 1},
+                          Case{"across the view, hidden value", X, false, 1}}) {
+        SCOPED_TRACE(c.what);
+        drop_pick_candidates();
+        const ObjectRef base = test::plane_at(O, c.normal);
+        const ObjectRef value = test::value_item(5.0);
+        if (c.shown) set_object_entity_index(value, 1);
+        const ObjectRef placed = test::plane_at(O, c.normal);
+        ASSERT_EQ(test::define(placed, PLANE_OFFSET, {base, value}), 1);
+        EXPECT_EQ(add_pick_candidate(O, placed), c.added);
+    }
 }
 
 TEST_F(PickCandidates, PickedListWalksItsLiveEntriesByType) {

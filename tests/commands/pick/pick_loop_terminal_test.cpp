@@ -67,17 +67,19 @@ TEST_F(PickLoopAtTerminal, TheStatusIsRewrittenInPlaceAndEscEndsThePickLoop) {
     start_kvdim();
 
     type("60,15\r");
-    const std::string first = until("1 of 4 objects selected. ");
-    EXPECT_NE(first.find("\rSelect object to modify:  1 of 4 objects selected. "), std::string::npos) << first;
+    const std::string first = until("1 of 3 objects selected. ");
+    EXPECT_NE(first.find("\rSelect object to modify:  1 of 3 objects selected. "), std::string::npos) << first;
     type("60,15\r");
-    const std::string second = until("2 of 4 objects selected. ");
-    EXPECT_NE(second.find("\rSelect object to modify:  2 of 4 objects selected. "), std::string::npos) << second;
+    const std::string second = until("2 of 3 objects selected. ");
+    EXPECT_NE(second.find("\rSelect object to modify:  2 of 3 objects selected. "), std::string::npos) << second;
 
-    // A pick on empty space: the status goes and its line is blanked.
+    // A pick on empty space: the status goes, its line is blanked, and the
+    // pick says it found nothing.
     type("100,100\r");
     const std::string blanked = until("Select object to modify: ");
     const std::string blanks = "\r" + std::string(50, ' ') + "\r";
     EXPECT_NE(blanked.find(blanks), std::string::npos) << blanked;
+    EXPECT_NE(blanked.find("No object found there."), std::string::npos) << blanked;
 
     type("\x1b");  // the ESC key alone, no Enter
     const std::string ended = until("Command: ");

@@ -95,17 +95,34 @@ TEST_F(DimensionGeometryTest, AngularLegPointsRunOnCirclesAboutTheVertex) {
         << "the circle of radius 50 is shared";
 }
 
-// Points already in the model are taken as they are: no new objects.
+// Points already in the model are taken as they are: no new objects. One
+// that its surfaces do not place yet (the end of an arc whose sweep the
+// dimension measures, with no line drawn along the leg) is tied to its leg
+// plane, so that a new angle turns it; one already placed by three surfaces
+// (a line's end) is left as it is.
 TEST_F(DimensionGeometryTest, ExistingLegPointsMakeNoNewObjects) {
     const std::int32_t index = angular(X, Y, 30.0, 50.0);
     const ObjectRef existing[4] = {create_point(1, vec_scale(X, 30)), create_point(1, vec_scale(X, 50)),
                                    create_point(1, vec_scale(Y, 30)), create_point(1, vec_scale(Y, 50))};
+    ASSERT_EQ(define(existing[3], POINT_SURFACES,
+                     {plane_at(vec_scale(Y, 50), X), plane_at(vec_scale(Y, 50), Y), plane_at(O, Z)}),
+              1);
     const std::int32_t before = registry_used();
     constrain_angular_dimension(index);
     EXPECT_EQ(registry_used(), before);
-    EXPECT_TRUE(attachments().empty());
-    EXPECT_EQ(entity_record(index)->dimension.point_1.serial, existing[0].serial);
-    EXPECT_EQ(entity_record(index)->dimension.point_4.serial, existing[3].serial);
+    const EntityRecord& r = *entity_record(index);
+    EXPECT_EQ(r.dimension.point_1.serial, existing[0].serial);
+    EXPECT_EQ(r.dimension.point_4.serial, existing[3].serial);
+    const ObjectRef legs[3] = {r.surface_1, r.surface_1, r.surface_2};
+    const std::int32_t sites[3] = {603, 605, 607};
+    ASSERT_EQ(attachments().size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        const Attachment& a = attachments()[k];
+        EXPECT_EQ(a.point.serial, existing[k].serial) << k;
+        EXPECT_EQ(a.surface.serial, legs[k].serial) << k;
+        EXPECT_EQ(a.site, sites[k]) << k;
+        EXPECT_EQ(a.check, 0) << k;
+    }
     constrain_angular_dimension(index + 1000);
     EXPECT_EQ(registry_used(), before) << "a bad index changes nothing";
 }

@@ -4,7 +4,9 @@
 # own direction to the new circle and its text moves out with them by the
 # radius change, the user's text stays. The dimensions measured from the
 # circle's centre, and the corner arcs and holes drawn with a reversed
-# extrusion, stay where they were.
+# extrusion, stay where they were. The dimension is picked first at its
+# arrow on the circle (the host draws it outside the circle, with its text
+# far off), which offers the same diameter, left with Esc.
 import math
 
 from e2e_check import *
