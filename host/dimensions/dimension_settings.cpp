@@ -162,9 +162,16 @@ bool record_current_dimension_variables(Database& db, ObjectId dim) {
     const ObjectId style = db.find_record("DIMSTYLE", current_style);
     const StyleValues none;
     const StyleValues& base = style != 0 ? kept_style_values(db, style) : none;
-    const auto base_value = [&](const DimVar& v) {
+    // What the dimension shows without an override: its style's value, else
+    // the variable's default, else (for a variable with neither) what the
+    // drawing's header holds.
+    const auto base_value = [&](const DimVar& v) -> std::optional<VarValue> {
         auto it = std::find_if(base.begin(), base.end(), [&](const auto& p) { return p.first == &v; });
-        return it != base.end() ? std::optional<VarValue>(it->second) : sysvar_default(v.name);
+        if (it != base.end()) return it->second;
+        if (auto fallback = sysvar_default(v.name)) return fallback;
+        const dxf::TagList* header = db.header_var(std::string("$") + v.name);
+        if (header == nullptr || header->empty()) return std::nullopt;
+        return dimension_variable_value(db, v, header->front().value);
     };
     const auto written = [&](const DimVar& v) {
         if (v.code == 340 && db.r12()) return false;  // R12 styles have no text style
