@@ -604,18 +604,24 @@ std::int32_t FlangeSearch::next(std::int32_t start, std::int32_t* lug_a, std::in
             continue;
         }
         const Triple* found = first_triple(i);
-        for (std::int32_t j = i + 1; j <= n - 1; ++j) {
-            if (found != nullptr && j == found->j) {
-                if (pass_loop_gates(kTripleInnerGate, found->k - j - 1) != 0) return 0;
-                *lug_a = found->lug_a;
-                *lug_b = found->lug_b;
-                *hub = found->hub;
-                return 1;
-            }
-            if (pass_loop_gates(kTripleInnerGate, n - j) != 0) return 0;
+        if (found == nullptr) {
+            // The row's gates at once, as the walk over its triples passes them.
+            if (pass_rows(i, i + 1) != 0) return 0;
+            continue;
+        }
+        // Every j before the triple's passes n-j+1 gates, its middle one
+        // last, then the inner gates up to k.
+        const auto sum_to = [](std::int64_t x) { return x * (x + 1) / 2; };
+        const std::int64_t before = sum_to(n - i) - sum_to(n - found->j + 1);
+        if (before > 0) {
+            if (pass_loop_gates(kTripleInnerGate, before - 1) != 0) return 0;
             if (check_loop_break(kTripleMiddleGate) != 0) return 0;
         }
-        if (check_loop_break(kTripleOuterGate) != 0) return 0;
+        if (pass_loop_gates(kTripleInnerGate, found->k - found->j - 1) != 0) return 0;
+        *lug_a = found->lug_a;
+        *lug_b = found->lug_b;
+        *hub = found->hub;
+        return 1;
     }
     return 0;
 }
