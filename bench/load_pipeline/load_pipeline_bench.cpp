@@ -12,6 +12,8 @@
 //               by a diameter dimension (seven entities a feature); a second
 //               table gives each step's cost per feature (--dimensioned is
 //               the same)
+//   distinct    the features of plates, each plate's width and each hole's
+//               diameter its own (no two holes share a size)
 //   callouts    the features of plates, each hole with a leader from its
 //               edge to a note beside the plate (nine entities a feature)
 //   collinear   lines on one axis, each overlapping the next
@@ -180,7 +182,7 @@ constexpr Layout kLayouts[] = {
     {"tiles", tiles_drawing, false},           {"plates", features_drawing, true},
     {"callouts", callouts_drawing, true},      {"collinear", collinear_drawing, false},
     {"identical", identical_drawing, false},   {"star", star_drawing, false},
-    {"concentric", concentric_drawing, false},
+    {"concentric", concentric_drawing, false}, {"distinct", kvbench::distinct_features_drawing, true},
 };
 
 // The bench's selection: the drawing's entity names by kind, gathered once.

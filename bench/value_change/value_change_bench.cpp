@@ -35,8 +35,15 @@
 // sizes differ from feature to feature (bench/support), where a width moves
 // its plate and a diameter its hole, the change a user usually makes; both
 // tables are printed. --distinct-only runs that part alone.
+// The whole session a user waits through is printed too, beside the same
+// open and save: the open for KVDIM (the drawing opened, KVDIM typed, the
+// part selected and loaded, its colours shown, up to the first prompt to
+// pick a dimension), and with --end the end of the command and a save of the
+// drawing; with the peak memory of the process. --entities takes each n
+// as a count of entities (n / 7 features), so that --entities 1000 10000
+// 100000 times the sizes a user's drawings have.
 // Usage: bench_value_change [--rounds K] [--budget S] [--end] [--show-prompts]
-//        [--distinct | --distinct-only] [n ...]
+//        [--distinct | --distinct-only] [--entities] [n ...]
 //        (default 1000 10000 features, 5 rounds)
 #include <algorithm>
 #include <chrono>
@@ -51,6 +58,7 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,12 +180,14 @@ std::vector<Answer> kvdim_answers(const std::vector<Target>& targets, int rounds
 }
 
 void finish_without_end(ScriptedUser& user);
+void note_open(ScriptedUser& user, const Asked& asked);
 
 std::optional<std::string> answer_prompt(ScriptedUser& user, std::string_view prompt) {
     Asked a;
     a.at = Clock::now();
     a.prompt = std::string(prompt);
     a.change_list = kv::changed_entity_state().entities.size();
+    note_open(user, a);
     if (user.next < user.answers.size() && user.answers[user.next].starts_change) {
         if (!user.first_pick) user.first_pick = a.at;
         const double spent = std::chrono::duration<double>(a.at - *user.first_pick).count();
@@ -252,13 +262,34 @@ struct SessionResult {
     int features = 0;
     std::size_t entities = 0;
     double baseline_ms = 0;
+    Clock::time_point opened_from;  // before the drawing was opened
+    double open_ms = -1;            // -> the first prompt to pick a dimension
+    double save_ms = -1;            // the drawing saved after the command ended
+    fs::path saved;                 // where it is saved
     std::vector<Target> targets;
     std::vector<Phases> phases;
     std::size_t changes = 0;
     double end_ms = -1;  // Enter at the last pick prompt -> the command's end
 };
 
+// The first prompt to pick a dimension ends the open for KVDIM.
+void note_open(ScriptedUser& user, const Asked& asked) {
+    SessionResult* run = user.result;
+    if (run != nullptr && run->open_ms < 0 && asked.prompt.find("object to modify") != std::string::npos)
+        run->open_ms = ms_between(run->opened_from, asked.at);
+}
+
+// The peak resident memory of this process so far, in megabytes.
+double peak_mb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 void print_results(const SessionResult& run) {
+    if (run.open_ms >= 0)
+        std::printf("%8d %8zu %8.1f ms  open for KVDIM %.1f ms (%.2f x open+save), peak memory %.0f MB\n", run.features,
+                    run.entities, run.baseline_ms, run.open_ms, run.open_ms / run.baseline_ms, peak_mb());
     for (std::size_t t = 0; t < run.targets.size(); ++t) {
         const Phases& p = run.phases[t];
         if (p.change.empty() && p.refused == 0) {
@@ -275,6 +306,9 @@ void print_results(const SessionResult& run) {
     if (run.end_ms >= 0)
         std::printf("%8d %8zu  Enter keeps the %zu changes: the command ends in %.1f ms\n", run.features, run.entities,
                     run.changes, run.end_ms);
+    if (run.save_ms >= 0)
+        std::printf("%8d %8zu  the drawing saved in %.1f ms; open, changes, end and save: peak memory %.0f MB\n",
+                    run.features, run.entities, run.save_ms, peak_mb());
     std::fflush(stdout);
 }
 
@@ -303,6 +337,7 @@ void run_kvdim(const fs::path& scratch, const fs::path& drawing, ScriptedUser& u
         std::exit(1);
     }
     std::string error;
+    user.result->opened_from = Clock::now();
     if (!host::open_session_drawing(drawing, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::exit(1);
@@ -317,6 +352,12 @@ void run_kvdim(const fs::path& scratch, const fs::path& drawing, ScriptedUser& u
                      user.answers.size());
     collect(user);
     if (!user.asked.empty()) user.result->end_ms = ms_between(user.asked.back().at, ended);
+    const Clock::time_point save_from = Clock::now();
+    if (!host::current_drawing().save(user.result->saved, error)) {
+        std::fprintf(stderr, "save: %s\n", error.c_str());
+        std::exit(1);
+    }
+    user.result->save_ms = ms_between(save_from, Clock::now());
 }
 
 // One size in a child process of its own (which may end before the command
@@ -344,6 +385,7 @@ bool run_size(int n, bool distinct, int rounds, double budget_s, bool end_comman
     run.entities = static_cast<std::size_t>(n) * kvbench::kFeatureEntities;
     run.baseline_ms = load_and_save_ms(drawing, scratch.path() / "saved.dxf", n);
     run.targets = targets_at(0.0, 0.0);
+    run.saved = scratch.path() / "session.dxf";
 
     ScriptedUser user;
     user.answers = kvdim_answers(run.targets, rounds);
@@ -368,6 +410,7 @@ int main(int argc, char** argv) {
     bool show = false;
     bool equal_part = true;
     bool distinct_part = false;
+    bool entities = false;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
@@ -380,6 +423,8 @@ int main(int argc, char** argv) {
             show = true;
         } else if (std::strcmp(argv[i], "--distinct") == 0) {
             distinct_part = true;
+        } else if (std::strcmp(argv[i], "--entities") == 0) {
+            entities = true;
         } else if (std::strcmp(argv[i], "--distinct-only") == 0) {
             distinct_part = true;
             equal_part = false;
@@ -388,6 +433,8 @@ int main(int argc, char** argv) {
         }
     }
     if (sizes.empty()) sizes = {1000, 10000};
+    if (entities)
+        for (int& n : sizes) n = std::max(1, n / kvbench::kFeatureEntities);
 
     int failed = 0;
     for (const bool distinct : {false, true}) {

@@ -252,6 +252,7 @@ private:
     int pass_rows(std::int32_t from, std::int32_t to) const;
     const Triple* first_triple(std::int32_t i);
     std::optional<Triple> search_row(std::int32_t i) const;
+    std::vector<std::int32_t> pair_candidates(std::int32_t i) const;
     bool radii_may_fit(std::int32_t i, std::int32_t j, std::int32_t k) const;
     template <typename Visit>
     void visit_near(Vec3 p, const Visit& visit) const;
@@ -267,6 +268,10 @@ private:
     std::vector<Vec3> points_;             // centre by position
     std::vector<double> radii_;            // radius by position
     std::vector<bool> on_grid_;            // by position
+    // The cylinders of a number for radius by radius, and of them those
+    // with another cylinder's radius within the tolerance of theirs.
+    std::vector<std::pair<double, std::int32_t>> by_radius_;
+    std::vector<std::pair<double, std::int32_t>> paired_by_radius_;
     CellRuns grid_;
     std::vector<std::int32_t> off_grid_;  // cylinders too far out or not finite
     std::vector<Row> rows_;
@@ -313,6 +318,16 @@ FlangeSearch::FlangeSearch(std::int32_t count, const ObjectRef* list, CandidateW
         }
     }
     grid_.finish();
+    for (const std::int32_t p : cylinders_)
+        if (!std::isnan(radii_[p])) by_radius_.emplace_back(radii_[p], p);
+    std::sort(by_radius_.begin(), by_radius_.end());
+    // The nearest radius to one is next to it in that order.
+    for (std::size_t at = 0; at < by_radius_.size(); ++at) {
+        const double r = by_radius_[at].first;
+        const bool below = at > 0 && std::fabs(r - by_radius_[at - 1].first) <= tol_;
+        const bool above = at + 1 < by_radius_.size() && std::fabs(r - by_radius_[at + 1].first) <= tol_;
+        if (below || above) paired_by_radius_.push_back(by_radius_[at]);
+    }
     listed_ = list_every_triple();
 }
 
@@ -517,21 +532,40 @@ std::optional<FlangeSearch::Triple> FlangeSearch::search_row(std::int32_t i) con
     };
     const auto after_i = std::upper_bound(cylinders_.begin(), cylinders_.end(), i);
     const Vec3 pi = points_[i];
-    for (auto q = after_i; q != cylinders_.end(); ++q) {
-        // Any pair finds the third entry of its triple, so a better triple
-        // would have come up at its own second entry.
-        if (best && *q > best->j) break;
-        if (!on_grid_[i] || !on_grid_[*q]) {
-            for (auto r = after_i; r != cylinders_.end(); ++r) consider(*q, *r);
+    for (const std::int32_t q : pair_candidates(i)) {
+        if (!on_grid_[i] || !on_grid_[q]) {
+            for (auto r = after_i; r != cylinders_.end(); ++r) consider(q, *r);
             continue;
         }
-        const Vec3 pq = points_[*q];
-        const auto visit = [&](std::int32_t r) { consider(*q, r); };
+        const Vec3 pq = points_[q];
+        const auto visit = [&](std::int32_t r) { consider(q, r); };
         visit_near(midpoint(pi, pq), visit);
         visit_near(Vec3{2.0 * pq.x - pi.x, 2.0 * pq.y - pi.y, 0.0}, visit);
         visit_near(Vec3{2.0 * pi.x - pq.x, 2.0 * pi.y - pq.y, 0.0}, visit);
     }
     return best;
+}
+
+// The cylinders after i that, with i, can be two entries of a triple whose
+// radii may fit, the third found near them. Two radii of every fitting
+// triple agree: with i's, a cylinder of i's radius is one of the two; with
+// each other, smaller than i's, the first of those two. A triple of any
+// kind so has an entry among these besides i, and any pair of a triple
+// finds its third entry. In list order.
+std::vector<std::int32_t> FlangeSearch::pair_candidates(std::int32_t i) const {
+    std::vector<std::int32_t> out;
+    const double ri = radii_[i];
+    if (std::isnan(ri)) return out;
+    // The tolerance is taken twice over for the bounds: the test is made
+    // on the difference itself.
+    auto q = std::lower_bound(by_radius_.begin(), by_radius_.end(), std::make_pair(ri - 2.0 * tol_, 0));
+    for (; q != by_radius_.end() && q->first <= ri + 2.0 * tol_; ++q)
+        if (q->second > i && std::fabs(q->first - ri) <= tol_) out.push_back(q->second);
+    for (auto p = paired_by_radius_.begin(); p != paired_by_radius_.end() && p->first < ri; ++p)
+        if (p->second > i) out.push_back(p->second);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 // False when no case of flange_case can hold for the radii alone.
@@ -570,18 +604,24 @@ std::int32_t FlangeSearch::next(std::int32_t start, std::int32_t* lug_a, std::in
             continue;
         }
         const Triple* found = first_triple(i);
-        for (std::int32_t j = i + 1; j <= n - 1; ++j) {
-            if (found != nullptr && j == found->j) {
-                if (pass_loop_gates(kTripleInnerGate, found->k - j - 1) != 0) return 0;
-                *lug_a = found->lug_a;
-                *lug_b = found->lug_b;
-                *hub = found->hub;
-                return 1;
-            }
-            if (pass_loop_gates(kTripleInnerGate, n - j) != 0) return 0;
+        if (found == nullptr) {
+            // The row's gates at once, as the walk over its triples passes them.
+            if (pass_rows(i, i + 1) != 0) return 0;
+            continue;
+        }
+        // Every j before the triple's passes n-j+1 gates, its middle one
+        // last, then the inner gates up to k.
+        const auto sum_to = [](std::int64_t x) { return x * (x + 1) / 2; };
+        const std::int64_t before = sum_to(n - i) - sum_to(n - found->j + 1);
+        if (before > 0) {
+            if (pass_loop_gates(kTripleInnerGate, before - 1) != 0) return 0;
             if (check_loop_break(kTripleMiddleGate) != 0) return 0;
         }
-        if (check_loop_break(kTripleOuterGate) != 0) return 0;
+        if (pass_loop_gates(kTripleInnerGate, found->k - found->j - 1) != 0) return 0;
+        *lug_a = found->lug_a;
+        *lug_b = found->lug_b;
+        *hub = found->hub;
+        return 1;
     }
     return 0;
 }

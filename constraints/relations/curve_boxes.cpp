@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/axes.h"
@@ -265,6 +268,12 @@ private:
     std::vector<std::size_t> order_;  // point indices by cell
 };
 
+// How many pieces match_ring walks a ring in.
+double ring_pieces(const Ring& ring, double cell) {
+    const double middle = std::max(0.0, 0.5 * (ring.inner + ring.outer));
+    return std::clamp(std::ceil(2.0 * 3.14159265358979323846 * middle / cell), 8.0, 1.0e7);
+}
+
 // The known points the ring holds: the ring is walked in pieces about a
 // cell long, each piece's box grown to hold its part of the ring, and the
 // points near the arc's stored points are looked at too.
@@ -273,7 +282,7 @@ void match_ring(const Ring& ring, double margin, const EndPointGrid& grid, Take&
     const double middle = std::max(0.0, 0.5 * (ring.inner + ring.outer));
     const double half = 0.5 * (ring.outer - std::max(0.0, ring.inner));
     const double turn = 2.0 * 3.14159265358979323846;
-    const double pieces = std::clamp(std::ceil(turn * middle / grid.cell_size()), 8.0, 1.0e7);
+    const double pieces = ring_pieces(ring, grid.cell_size());
     const double step = turn / pieces;
     // How far a piece of the circle bulges from its chord.
     const double bulge = middle * (1.0 - std::cos(0.5 * step));
@@ -293,6 +302,50 @@ void match_ring(const Ring& ring, double margin, const EndPointGrid& grid, Take&
     }
     for (const Vec3& q : ring.points) visit(Bounds{q.x - margin, q.y - margin, q.x + margin, q.y + margin});
 }
+
+// The known points by their distance from one centre, for the rings about
+// it: a ring takes the points whose distance lies within it, and those
+// near its stored points, which are what match_ring takes. It is made for
+// a centre once walking its rings has cost as much as making it, so that
+// many rings about one centre (concentric arcs) cost a search each, and a
+// centre of few rings costs no more than the walk.
+class CentreDistances {
+public:
+    template <typename Take>
+    bool match(const Ring& ring, double margin, const EndPointGrid& grid, const std::vector<Vec3>& points,
+               Take&& take) {
+        // A ring reaching inside its centre is walked only as far as its
+        // pieces reach: it is left to the walk.
+        if (!(ring.inner >= 0.0)) return false;
+        Centre& centre = centres_[{ring.cx, ring.cy}];
+        if (centre.by_distance.empty() && centre.walked < static_cast<double>(points.size())) {
+            centre.walked += ring_pieces(ring, grid.cell_size());
+            return false;
+        }
+        if (centre.by_distance.empty()) {
+            centre.by_distance.reserve(points.size());
+            for (std::size_t at = 0; at < points.size(); ++at)
+                centre.by_distance.emplace_back(std::hypot(points[at].x - ring.cx, points[at].y - ring.cy), at);
+            std::sort(centre.by_distance.begin(), centre.by_distance.end());
+        }
+        const auto& list = centre.by_distance;
+        auto p = std::lower_bound(list.begin(), list.end(), std::make_pair(ring.inner, std::size_t{0}));
+        for (; p != list.end() && p->first <= ring.outer; ++p) take(p->second);
+        for (const Vec3& q : ring.points) {
+            grid.inside(Bounds{q.x - margin, q.y - margin, q.x + margin, q.y + margin}, [&](std::size_t at) {
+                if (ring.holds(grid.point(at), margin)) take(at);
+            });
+        }
+        return true;
+    }
+
+private:
+    struct Centre {
+        double walked = 0.0;  // pieces walked of its rings so far
+        std::vector<std::pair<double, std::size_t>> by_distance;
+    };
+    std::map<std::pair<double, double>, Centre> centres_;
+};
 
 }  // namespace
 
@@ -464,9 +517,12 @@ void CurveBoxes::match_long_curves(std::span<const Vec3> known, double margin, L
         if (curves.empty() || curves.back() != i) curves.push_back(i);
     };
     std::vector<std::size_t> found;
+    CentreDistances centres;
     for (const std::int32_t i : long_curves_) {
         if (const std::optional<Ring> ring = arc_ring(*entity_record(i), margin)) {
-            match_ring(*ring, margin, grid, [&](std::size_t at) { take(at, i); });
+            const auto take_i = [&](std::size_t at) { take(at, i); };
+            if (match == LongLineMatch::by_tree && centres.match(*ring, margin, grid, known_, take_i)) continue;
+            match_ring(*ring, margin, grid, take_i);
             continue;
         }
         ObjectRef key = entity_record(i)->object;

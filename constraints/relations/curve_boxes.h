@@ -16,7 +16,9 @@ namespace kv {
 // How the lines too long for the grid find the known points near them: the
 // points are gathered from a tree of point boxes, only those the segment
 // passes close by, or the whole segment is stepped through the point grid a
-// cell at a time. Both take the same points for the same lines.
+// cell at a time. Both take the same points for the same lines. Arcs are
+// stepped round the grid; by_tree also takes the points of many arcs about
+// one centre by their distance from it.
 enum class LongLineMatch { by_tree, by_steps };
 
 class CurveBoxes {

@@ -29,10 +29,26 @@ Database::~Database() = default;
 // ---------------------------------------------------------------------------
 // Header variables
 
+std::size_t Database::header_position(std::string_view name) const {
+    const auto at = [&](std::size_t i) { return i < header_.size() && same_name(header_[i].name, name); };
+    if (header_index_current_) {
+        const auto it = header_index_.find(upper(name));
+        if (it == header_index_.end()) return header_.size();
+        if (at(it->second)) return it->second;
+        // A change to the list that did not say so: index it again.
+    }
+    header_index_.clear();
+    header_index_.reserve(header_.size());
+    for (std::size_t i = 0; i < header_.size(); ++i)
+        if (!header_[i].name.empty()) header_index_.try_emplace(upper(header_[i].name), i);
+    header_index_current_ = true;
+    const auto it = header_index_.find(upper(name));
+    return it == header_index_.end() ? header_.size() : it->second;
+}
+
 const dxf::TagList* Database::header_var(std::string_view name) const {
-    for (const auto& v : header_)
-        if (!v.name.empty() && same_name(v.name, name)) return &v.values;
-    return nullptr;
+    const std::size_t i = header_position(name);
+    return i < header_.size() ? &header_[i].values : nullptr;
 }
 
 std::vector<std::string> Database::header_names() const {
@@ -68,12 +84,12 @@ void Database::set_header_var(std::string_view name, dxf::TagList values) {
     modified_ = true;
     ++changes_;
     settings_changed();
-    for (auto& v : header_)
-        if (!v.name.empty() && same_name(v.name, name)) {
-            v.values = std::move(values);
-            return;
-        }
+    if (const std::size_t i = header_position(name); i < header_.size()) {
+        header_[i].values = std::move(values);
+        return;
+    }
     header_.push_back({std::string{name}, std::move(values)});
+    header_moved();
     if (std::none_of(sections_.begin(), sections_.end(),
                      [](const Section& s) { return s.kind == SectionKind::Header; }))
         sections_.insert(sections_.begin(),
@@ -89,6 +105,7 @@ bool Database::remove_header_var(std::string_view name) {
     ++changes_;
     settings_changed();
     header_.erase(header_.begin() + static_cast<std::ptrdiff_t>(snap.position));
+    header_moved();
     return true;
 }
 

@@ -212,6 +212,13 @@ public:
     // entity and the blocks it shows, still holds while these stand.
     std::uint64_t changed_at(ObjectId id) const { return id < objects_.size() ? objects_[id].changed_at : 0; }
     std::uint64_t settings_changed_at() const { return settings_changed_at_; }
+    // The objects whose changed_at moved, oldest first and with repeats: a
+    // reader notes change_mark() and later asks what changed since, so that
+    // what it derived from a few entities is worked out again for those
+    // alone. False when the log no longer reaches back to the mark (it is
+    // emptied once it outgrows the drawing): the reader starts afresh.
+    std::uint64_t change_mark() const { return change_log_start_ + change_log_.size(); }
+    bool changed_since(std::uint64_t mark, std::vector<ObjectId>& out) const;
 
     Database();
     ~Database();
@@ -256,6 +263,8 @@ private:
     // change of the drawing's settings.
     void stamp_container(Container c, ObjectKind kind);
     void settings_changed() { settings_changed_at_ = changes_; }
+    // Sets an object's changed_at to the present count and logs it.
+    void stamp(ObjectId id);
     void notify_new(ObjectId id, ObjectKind kind, Container c, std::size_t position);
     DbTable& ensure_table(std::string_view name);
     // Undoing the first record of a table made for it takes the table (and
@@ -302,6 +311,13 @@ private:
     std::deque<DbObject> objects_;
     std::vector<Section> sections_;
     std::vector<HeaderVar> header_;
+    // The place in header_ of the first variable of each folded name, made
+    // again on the next look-up once header_ gained, lost or moved an entry.
+    mutable std::unordered_map<std::string, std::size_t> header_index_;
+    mutable bool header_index_current_ = false;
+    void header_moved() { header_index_current_ = false; }
+    // Where the variable of the name is in header_; header_.size() if absent.
+    std::size_t header_position(std::string_view name) const;
     std::vector<DbTable> tables_;
     std::vector<DbBlock> blocks_;
     std::vector<ObjectId> entities_;
@@ -330,6 +346,8 @@ private:
     std::uint64_t saves_ = 0;
     std::uint64_t changes_ = 0;
     std::uint64_t settings_changed_at_ = 0;
+    std::vector<ObjectId> change_log_;
+    std::uint64_t change_log_start_ = 0;  // entries dropped before change_log_'s first
     bool tables_section_made_ = false;
     std::uint64_t names_epoch_ = 1;
     mutable NameIndex name_index_;

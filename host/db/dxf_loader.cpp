@@ -207,8 +207,12 @@ void DatabaseLoader::load_loose() {
 void DatabaseLoader::header_tag(dxf::Tag&& t) {
     if (t.code == 9) {
         db_.header_.push_back({std::move(t.value), {}, t.source});
+        db_.header_moved();
     } else {
-        if (db_.header_.empty()) db_.header_.push_back({"", {}});
+        if (db_.header_.empty()) {
+            db_.header_.push_back({"", {}});
+            db_.header_moved();
+        }
         db_.header_.back().values.push_back(std::move(t));
     }
 }

@@ -18,16 +18,17 @@ void Database::update_handseed() {
         std::any_of(sections_.begin(), sections_.end(), [](const Section& s) { return s.kind == SectionKind::Header; });
     if (!has_header) return;
     std::string seed = hex_handle(handseed_);
-    for (auto& v : header_)
-        if (same_name(v.name, "$HANDSEED")) {
-            // Written under the handle code, whatever code the file used.
-            if (v.values.empty())
-                v.values.push_back({5, seed});
-            else
-                v.values.front() = dxf::Tag{5, seed};
-            return;
-        }
+    if (const std::size_t i = header_position("$HANDSEED"); i < header_.size()) {
+        // Written under the handle code, whatever code the file used.
+        auto& values = header_[i].values;
+        if (values.empty())
+            values.push_back({5, seed});
+        else
+            values.front() = dxf::Tag{5, seed};
+        return;
+    }
     header_.push_back({"$HANDSEED", {{5, seed}}});
+    header_moved();
 }
 
 void Database::write_section(OutputTags& out, const Section& s) {

@@ -10,16 +10,14 @@ namespace host {
 HeaderSnapshot Database::header_snapshot(std::string_view name) const {
     HeaderSnapshot s;
     s.name = std::string{name};
-    for (std::size_t i = 0; i < header_.size(); ++i)
-        if (!header_[i].name.empty() && same_name(header_[i].name, name)) {
-            s.name = header_[i].name;
-            s.present = true;
-            s.position = i;
-            s.values = header_[i].values;
-            s.name_source = header_[i].source;
-            return s;
-        }
-    s.position = header_.size();
+    const std::size_t i = header_position(name);
+    s.position = i;
+    if (i < header_.size()) {
+        s.name = header_[i].name;
+        s.present = true;
+        s.values = header_[i].values;
+        s.name_source = header_[i].source;
+    }
     return s;
 }
 
@@ -31,6 +29,7 @@ void Database::restore(const HeaderSnapshot& s) {
     settings_changed();
     auto cur = header_snapshot(s.name);
     if (cur.present) header_.erase(header_.begin() + static_cast<std::ptrdiff_t>(cur.position));
+    header_moved();
     if (s.present) {
         std::size_t pos = std::min(s.position, header_.size());
         header_.insert(header_.begin() + static_cast<std::ptrdiff_t>(pos), HeaderVar{s.name, s.values, s.name_source});
@@ -60,13 +59,31 @@ void Database::notify(ObjectId id) {
     if (observer_) observer_->take_object_snapshot(snapshot(id));
     modified_ = true;
     ++changes_;
-    objects_[id].changed_at = changes_;
+    stamp(id);
     stamp_container(objects_[id].container, kind);
+}
+
+void Database::stamp(ObjectId id) {
+    objects_[id].changed_at = changes_;
+    // A log much longer than the drawing is dropped: its readers look at
+    // the whole drawing again, which costs them no more than the log would.
+    if (change_log_.size() > 2 * objects_.size() + 4096) {
+        change_log_start_ += change_log_.size();
+        change_log_.clear();
+    }
+    change_log_.push_back(id);
+}
+
+bool Database::changed_since(std::uint64_t mark, std::vector<ObjectId>& out) const {
+    out.clear();
+    if (mark < change_log_start_ || mark > change_mark()) return false;
+    out.assign(change_log_.begin() + static_cast<std::ptrdiff_t>(mark - change_log_start_), change_log_.end());
+    return true;
 }
 
 void Database::stamp_container(Container c, ObjectKind kind) {
     if (kind != ObjectKind::Entity) settings_changed();
-    if (c.kind == ContainerKind::Block && c.index < objects_.size()) objects_[c.index].changed_at = changes_;
+    if (c.kind == ContainerKind::Block && c.index < objects_.size()) stamp(c.index);
 }
 
 void Database::notify_new(ObjectId id, ObjectKind kind, Container c, std::size_t position) {
@@ -81,7 +98,7 @@ void Database::notify_new(ObjectId id, ObjectKind kind, Container c, std::size_t
     }
     modified_ = true;
     ++changes_;
-    if (id < objects_.size()) objects_[id].changed_at = changes_;
+    if (id < objects_.size()) stamp(id);
     stamp_container(c, kind);
 }
 
@@ -163,7 +180,7 @@ void Database::restore(const BlockSnapshot& s) {
     modified_ = true;
     ++changes_;
     settings_changed();
-    objects_[s.begin].changed_at = changes_;
+    stamp(s.begin);
     for (std::size_t i = 0; i < blocks_.size(); ++i)
         if (blocks_[i].begin == s.begin) {
             for (ObjectId id : blocks_[i].contents) {

@@ -139,7 +139,11 @@ bool DimensionVariables::set(int code, const std::string& text) {
     }
 }
 
-DimensionVariables dimension_variables(const Database& db, const dxf::TagList& dim) {
+namespace {
+
+// The variables of the header and of the named style, before any override
+// of one dimension.
+DimensionVariables header_and_style_variables(const Database& db, const std::string& style) {
     DimensionVariables v;
     for (const DimensionVariableCode& b : kCodes) {
         if (const dxf::TagList* values = db.header_var(std::string("$") + b.name); values && !values->empty())
@@ -152,12 +156,41 @@ DimensionVariables dimension_variables(const Database& db, const dxf::TagList& d
         if (const dxf::TagList* values = db.header_var(name); values && !values->empty())
             v.set(code, values->front().value);
     }
-    const std::string style = dxf::first_value(dim, 3).value_or("STANDARD");
     if (const ObjectId record = db.find_record("DIMSTYLE", style); record != 0) {
         for (const dxf::Tag& t : db.tags(record)) {
             if (t.code != 2 && t.code != 70 && t.code != 0 && t.code < 1000) v.set(t.code, t.value);
         }
     }
+    return v;
+}
+
+// header_and_style_variables as last worked out, again only for another
+// style or drawing, or once the header or a table record changed: a
+// command that redraws many dimensions of one style reads them once.
+const DimensionVariables& kept_header_and_style_variables(const Database& db, const std::string& style) {
+    struct Kept {
+        const Database* db = nullptr;
+        std::uint32_t serial = 0;
+        std::uint64_t settings_at = 0;
+        std::string style;
+        DimensionVariables values;
+    };
+    static Kept kept;
+    if (kept.db != &db || kept.serial != db.serial() || kept.settings_at != db.settings_changed_at() ||
+        kept.style != style) {
+        kept.values = header_and_style_variables(db, style);
+        kept.db = &db;
+        kept.serial = db.serial();
+        kept.settings_at = db.settings_changed_at();
+        kept.style = style;
+    }
+    return kept.values;
+}
+
+}  // namespace
+
+DimensionVariables dimension_variables(const Database& db, const dxf::TagList& dim) {
+    DimensionVariables v = kept_header_and_style_variables(db, dxf::first_value(dim, 3).value_or("STANDARD"));
     for (const auto& [code, text] : dimension_style_overrides(dim)) v.set(code, text);
     return v;
 }

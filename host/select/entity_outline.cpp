@@ -16,6 +16,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace host {
 
@@ -251,6 +254,217 @@ double entity_distance(const Database& db, ObjectId id, Pt2 p) {
     WorldPicture picture;
     draw_entity(db, id, picture);
     return picture_distance(db.tags(id), picture, outline_of(picture), p);
+}
+
+namespace {
+
+// The kept box of an entity whose picture stands on `stamp`, drawn again
+// when the stamp moved.
+const ShownBox& current_shown_box(const Database& db, ObjectId id, const PictureStamp& stamp) {
+    ShownBoxes& kept = shown_boxes(db);
+    const auto found = kept.boxes.find(id);
+    if (found != kept.boxes.end() && found->second.stamp == stamp) return found->second;
+    WorldPicture picture;
+    draw_entity(db, id, picture);
+    return kept.boxes.insert_or_assign(id, shown_box(db.tags(id), outline_of(picture), stamp)).first->second;
+}
+
+bool shows_blocks(const dxf::TagList& tags) {
+    return !tags.empty() && (tags[0].value == "DIMENSION" || tags[0].value == "INSERT");
+}
+
+// The entities of the drawing's list by the grid cells their shown boxes
+// cover, so that a pick measures only the entities near the point. The
+// index follows the drawing through its log of changes: a changed entity
+// is placed again; after a change to a block, the entities showing blocks
+// whose stamps moved. A change to the settings, or a log that no longer
+// reaches back, places everything again. An entity whose picture has no
+// stamp, or whose box covers too many cells, is measured at every pick.
+class PickGrid {
+public:
+    void bring_up_to_date(const Database& db) {
+        if (db_ != &db || serial_ != db.serial() || settings_at_ != db.settings_changed_at() ||
+            db.entities().size() > 4 * built_for_ + 1024 || !db.changed_since(mark_, changed_)) {
+            rebuild(db);
+            return;
+        }
+        bool blocks_changed = false;
+        for (ObjectId id : changed_) {
+            const DbObject* o = db.object(id);
+            if (o != nullptr && o->kind == ObjectKind::BlockBegin) blocks_changed = true;
+            if (o != nullptr && o->container.kind == ContainerKind::Block) blocks_changed = true;
+            if (o == nullptr || o->container.kind == ContainerKind::Entities) place(db, id);
+        }
+        if (blocks_changed) {
+            for (const auto& [id, placed] : placed_) {
+                if (!placed.shows_blocks) continue;
+                const std::optional<PictureStamp> stamp = picture_stamp(db, id);
+                if (!stamp || !placed.stamp || !(*stamp == *placed.stamp)) moved_.push_back(id);
+            }
+            for (ObjectId id : moved_) place(db, id);
+            moved_.clear();
+        }
+        mark_ = db.change_mark();
+    }
+
+    // The entities whose box comes within `radius` of p and those measured
+    // at every pick, each once, in the order of the drawing's list.
+    std::vector<ObjectId> near(const Database& db, Pt2 p, double radius) const {
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(radius))
+            return {db.entities().begin(), db.entities().end()};
+        std::vector<ObjectId> out(always_.begin(), always_.end());
+        const CellRange r = cells_of({p[0] - radius, p[1] - radius, p[0] + radius, p[1] + radius});
+        if (r.count() > cells_.size()) {
+            // A pick wider than the drawing: the cells it meets, each once.
+            for (const auto& [at, ids] : cells_) {
+                const auto x = static_cast<std::int32_t>(at >> 32), y = static_cast<std::int32_t>(at & 0xffffffffu);
+                if (x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1) out.insert(out.end(), ids.begin(), ids.end());
+            }
+        } else {
+            for (std::int64_t x = r.x0; x <= r.x1; ++x) {
+                for (std::int64_t y = r.y0; y <= r.y1; ++y) {
+                    const auto cell = cells_.find(key(x, y));
+                    if (cell != cells_.end()) out.insert(out.end(), cell->second.begin(), cell->second.end());
+                }
+            }
+        }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        std::vector<std::pair<std::size_t, ObjectId>> ordered;
+        ordered.reserve(out.size());
+        for (ObjectId id : out) {
+            if (db.valid(id) && db.object(id)->container.kind == ContainerKind::Entities)
+                ordered.emplace_back(db.position_of(id), id);
+        }
+        std::sort(ordered.begin(), ordered.end());
+        out.clear();
+        for (const auto& entry : ordered) out.push_back(entry.second);
+        return out;
+    }
+
+private:
+    struct CellRange {
+        std::int64_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        std::uint64_t count() const {
+            return x1 < x0 || y1 < y0
+                       ? 0
+                       : static_cast<std::uint64_t>(x1 - x0 + 1) * static_cast<std::uint64_t>(y1 - y0 + 1);
+        }
+    };
+    struct Placed {
+        std::optional<PictureStamp> stamp;
+        CellRange cells;  // empty when in no cell
+        bool always = false;
+        bool shows_blocks = false;
+    };
+    // A box over more cells than this is measured at every pick instead.
+    static constexpr std::uint64_t kMaxCells = 256;
+    // Cells beyond this many from the origin are taken for the last one,
+    // so that a cell's key holds its place exactly.
+    static constexpr double kMaxCell = 1073741824.0;
+
+    static std::uint64_t key(std::int64_t x, std::int64_t y) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 | static_cast<std::uint32_t>(y);
+    }
+    std::int64_t cell_index(double v) const {
+        return static_cast<std::int64_t>(std::floor(std::clamp(v / cell_, -kMaxCell, kMaxCell)));
+    }
+    CellRange cells_of(const Box& b) const {
+        return {cell_index(b.x0), cell_index(b.y0), cell_index(b.x1), cell_index(b.y1)};
+    }
+
+    void rebuild(const Database& db) {
+        db_ = &db;
+        serial_ = db.serial();
+        settings_at_ = db.settings_changed_at();
+        built_for_ = db.entities().size();
+        cells_.clear();
+        placed_.clear();
+        always_.clear();
+        // The cell is a few times the side of the average box, so that a
+        // pick looks into few cells and a box covers few.
+        double sides = 0.0;
+        std::size_t counted = 0;
+        for (ObjectId id : db.entities()) {
+            const std::optional<PictureStamp> stamp = picture_stamp(db, id);
+            if (!stamp) continue;
+            const ShownBox& shown = current_shown_box(db, id, *stamp);
+            const double side = std::max(shown.box.x1 - shown.box.x0, shown.box.y1 - shown.box.y0);
+            if (shown.shown && std::isfinite(side)) {
+                sides += side;
+                ++counted;
+            }
+        }
+        const double average = counted == 0 ? 0.0 : sides / static_cast<double>(counted);
+        cell_ = average > 1e-9 && std::isfinite(average) ? 4.0 * average : 1.0;
+        for (ObjectId id : db.entities()) place(db, id);
+        mark_ = db.change_mark();
+    }
+
+    void unplace(ObjectId id) {
+        const auto found = placed_.find(id);
+        if (found == placed_.end()) return;
+        const Placed& was = found->second;
+        if (was.always) always_.erase(id);
+        for (std::int64_t x = was.cells.x0; x <= was.cells.x1; ++x) {
+            for (std::int64_t y = was.cells.y0; y <= was.cells.y1; ++y) {
+                auto cell = cells_.find(key(x, y));
+                if (cell == cells_.end()) continue;
+                std::erase(cell->second, id);
+                if (cell->second.empty()) cells_.erase(cell);
+            }
+        }
+        placed_.erase(found);
+    }
+
+    void place(const Database& db, ObjectId id) {
+        unplace(id);
+        if (!db.valid(id)) return;
+        Placed placed;
+        placed.shows_blocks = shows_blocks(db.tags(id));
+        placed.stamp = picture_stamp(db, id);
+        if (!placed.stamp) {
+            placed.always = true;
+        } else {
+            const ShownBox& shown = current_shown_box(db, id, *placed.stamp);
+            if (shown.shown) {
+                const Box& b = shown.box;
+                const bool finite =
+                    std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1);
+                const CellRange range = finite ? cells_of(b) : CellRange{};
+                if (!finite || range.count() > kMaxCells) {
+                    placed.always = true;
+                } else {
+                    placed.cells = range;
+                    for (std::int64_t x = range.x0; x <= range.x1; ++x)
+                        for (std::int64_t y = range.y0; y <= range.y1; ++y) cells_[key(x, y)].push_back(id);
+                }
+            }
+        }
+        if (placed.always) always_.insert(id);
+        placed_.emplace(id, placed);
+    }
+
+    const Database* db_ = nullptr;
+    std::uint32_t serial_ = 0;
+    std::uint64_t settings_at_ = 0;
+    std::uint64_t mark_ = 0;
+    std::size_t built_for_ = 0;
+    double cell_ = 1.0;
+    std::unordered_map<std::uint64_t, std::vector<ObjectId>> cells_;
+    std::unordered_map<ObjectId, Placed> placed_;
+    std::unordered_set<ObjectId> always_;
+    std::vector<ObjectId> changed_;
+    std::vector<ObjectId> moved_;
+};
+
+}  // namespace
+
+std::vector<ObjectId> entities_near(const Database& db, Pt2 p, double radius) {
+    // The host picks on one thread.
+    static PickGrid grid;
+    grid.bring_up_to_date(db);
+    return grid.near(db, p, radius);
 }
 
 double entity_distance_within(const Database& db, ObjectId id, Pt2 p, double limit) {

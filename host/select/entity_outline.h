@@ -39,5 +39,10 @@ double entity_distance(const Database& db, ObjectId id, Pt2 p);
 // were, so that a pick draws only the entities whose box comes within the
 // limit of the point.
 double entity_distance_within(const Database& db, ObjectId id, Pt2 p, double limit);
+// The entities of the drawing's list that entity_distance_within may find
+// within `radius` of p, in the list's order: those whose shown box comes
+// that near, and those whose box is not kept (drawn at every look). The
+// boxes are kept in a grid the drawing's changes keep up to date.
+std::vector<ObjectId> entities_near(const Database& db, Pt2 p, double radius);
 
 }  // namespace host

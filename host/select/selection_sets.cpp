@@ -249,7 +249,8 @@ EntityList select_pick(const Database& db, Pt2 p) {
     const double aperture = pick_aperture();
     ObjectId best = 0;
     double best_d = aperture;
-    for (ObjectId id : db.entities()) {
+    // Only the entities whose boxes come within the aperture can be hit.
+    for (ObjectId id : entities_near(db, p, aperture)) {
         if (!selectable(db, id) || !in_current_space(db, id)) continue;
         const double d = entity_distance_within(db, id, p, best_d);
         if (d <= best_d) {  // a later entity wins a tie: it is drawn on top

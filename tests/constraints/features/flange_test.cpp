@@ -415,5 +415,32 @@ TEST_F(FlangeTest, TheRowSearchAmongNoisyRadiiFindsWhatTheWalkOverEveryTripleFin
     kvtest::expect_same_outcome(indexed, every);
 }
 
+// Circles of all different sizes, one of them far out so that the search
+// goes row by row: the rows try only the circles whose radius can pair
+// with another, and still find what the walk over every triple finds,
+// flanges with lugs of the hub's size, smaller, and lugs that differ by
+// less than the tolerance among them.
+TEST_F(FlangeTest, TheRowSearchAmongCirclesOfDifferentSizesFindsWhatTheWalkOverEveryTripleFinds) {
+    const double lo = 1e-6;
+    std::vector<kvtest::Groups> entities;
+    for (int row = 0; row < 6; ++row) {
+        for (int column = 0; column < 8; ++column)
+            entities.push_back(circle({300.0 + 20.0 * column, 20.0 + 20.0 * row, 2.0 + 0.01 * (8 * row + column)}));
+    }
+    entities.push_back(circle({2e7, 0, 3.3}));  // beyond the grid of centres
+    for (const auto& g : flange_drawing(flange_at(100))) entities.push_back(g);
+    const Flange noisy{{60, 200, 5}, {140, 200, 5 + 0.5 * lo}, {100, 200, 10}};
+    for (const auto& g : flange_drawing(noisy)) entities.push_back(g);
+    // Three in a row where the middle is smaller than the two ends.
+    entities.push_back(circle({300, 400, 6}));
+    entities.push_back(circle({340, 400, 2.5}));
+    entities.push_back(circle({380, 400, 6}));
+    const std::string drawing = kvtest::entities_drawing(entities);
+
+    const auto [every, indexed] = both_walks(drawing);
+    EXPECT_GE(every.result, 2) << "the flanges at y = 100 and 200";
+    kvtest::expect_same_outcome(indexed, every);
+}
+
 }  // namespace
 }  // namespace kv::test

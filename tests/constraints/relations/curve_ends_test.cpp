@@ -299,6 +299,53 @@ TEST_F(CurveEnds, LongLinesFindTheSameEndsByTreeAsByStepping) {
     EXPECT_EQ(by_tree.near(unknown, entity_count()), by_steps.near(unknown, entity_count()));
 }
 
+// Many long arcs about one centre, and a few about centres of their own,
+// find the same known points by their distance from the centre as by
+// stepping round the point grid: points on the arcs at random angles, across
+// them just inside and just outside the margin, at their ends and at the
+// centre.
+TEST_F(CurveEnds, LongArcsFindTheSameEndsByDistanceAsByStepping) {
+    struct ArcAt {
+        double x, y, r, from, to;
+    };
+    std::vector<ArcAt> arcs;
+    for (int k = 0; k < 120; ++k) arcs.push_back({500, 500, 20 + 2.5 * k, 7.0 * k, 7.0 * k + 200});
+    for (int k = 0; k < 6; ++k) arcs.push_back({300 + 40.0 * k, 450, 60.0 + k, 0, 300});
+    std::vector<kvtest::Groups> entities;
+    for (const ArcAt& a : arcs) entities.push_back(arc("C", a.x, a.y, a.r, a.from, a.to));
+    load(kvtest::entities_drawing(entities));
+
+    std::uint64_t seed = 777;
+    const auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    const double margin = 0.1;
+    const double degree = 3.14159265358979323846 / 180.0;
+    std::vector<Vec3> known{make_vec(500, 500, 0)};
+    const double offsets[] = {0.0, 0.5, 0.999999, 1.000001, 1.5, -0.999999, -1.000001};
+    for (const ArcAt& a : arcs) {
+        for (const double t : {a.from * degree, a.to * degree, 2 * 3.14159265358979323846 * next(),
+                               2 * 3.14159265358979323846 * next()}) {
+            for (const double off : offsets) {
+                const double r = a.r + off * margin;
+                known.push_back(make_vec(a.x + r * std::cos(t), a.y + r * std::sin(t), 0));
+            }
+        }
+    }
+    CurveBoxes by_tree, by_steps;
+    by_tree.build(margin, known, LongLineMatch::by_tree);
+    by_steps.build(margin, known, LongLineMatch::by_steps);
+    std::size_t answers = 0;
+    for (const Vec3& p : known) {
+        const std::array<Vec3, 1> at{p};
+        const std::vector<std::int32_t> tree = by_tree.near(at, entity_count());
+        EXPECT_EQ(tree, by_steps.near(at, entity_count())) << p.x << "," << p.y;
+        answers += tree.size();
+    }
+    EXPECT_GT(answers, known.size()) << "most points lie on an arc";
+}
+
 // Over the list, the walk by place makes what the walk over every entity
 // makes, passing its loop gates as often.
 TEST_F(CurveEnds, TheWalkByPlaceMakesWhatTheFullWalkMakes) {

@@ -701,3 +701,74 @@ TEST(Database, BlocksAndRecordsAreFoundByTheirNamesAsTheyChange) {
     EXPECT_EQ(db->find_block("*D7"), nullptr);
     EXPECT_EQ(db->unique_anonymous_name("*D"), "*D1");
 }
+
+TEST(Database, HeaderVariablesAreFoundByTheirNamesAsTheyChange) {
+    // Two of one name: the first is the one read, until it goes.
+    auto db = load(
+        "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n$DimScale\n 40\n2.0\n"
+        "  9\n$DIMSCALE\n 40\n3.0\n  9\n$dimasz\n 40\n0.18\n  0\nENDSEC\n  0\nEOF\n");
+    ASSERT_TRUE(db);
+    const auto value = [&](const char* name) -> std::string {
+        const dxf::TagList* v = db->header_var(name);
+        return v == nullptr ? "<none>" : v->empty() ? "<empty>" : v->front().value;
+    };
+    EXPECT_EQ(value("$DIMSCALE"), "2.0");
+    EXPECT_EQ(value("$dimscale"), "2.0");
+    EXPECT_EQ(value("$DIMASZ"), "0.18");
+    EXPECT_EQ(value("$NOSUCH"), "<none>");
+    EXPECT_EQ(value("DIMASZ"), "<none>");  // the name holds its '$'
+
+    db->set_header_var("$dimscale", {{40, "4.0"}});
+    EXPECT_EQ(value("$DIMSCALE"), "4.0");
+    ASSERT_TRUE(db->remove_header_var("$DIMSCALE"));
+    EXPECT_EQ(value("$DIMSCALE"), "3.0");
+
+    const std::vector<std::string> names = db->header_names();
+    Recorder rec;
+    db->set_observer(&rec);
+    db->set_header_var("$Extra", {{70, "1"}});
+    EXPECT_EQ(value("$EXTRA"), "1");
+    ASSERT_TRUE(db->remove_header_var("$ACADVER"));
+    EXPECT_EQ(value("$ACADVER"), "<none>");
+    EXPECT_EQ(value("$DIMASZ"), "0.18");
+    EXPECT_EQ(value("$EXTRA"), "1");
+    EXPECT_EQ(db->header_snapshot("$dimasz").position, 1u);
+
+    rec.undo_all(*db);
+    EXPECT_EQ(db->header_names(), names);
+    EXPECT_EQ(value("$DIMSCALE"), "3.0");
+    EXPECT_EQ(value("$ACADVER"), "AC1009");
+    EXPECT_EQ(value("$EXTRA"), "<none>");
+    EXPECT_EQ(db->header_snapshot("$DIMASZ").position, 2u);
+}
+
+TEST(Database, TheChangeLogNamesWhatChangedSinceAMark) {
+    auto db = Database::create_empty("AC1015");
+    const ObjectId line =
+        db->add_entity({{0, "LINE"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {11, "1.0"}, {21, "1.0"}, {31, "0.0"}});
+    const ObjectId circle = db->add_entity({{0, "CIRCLE"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {40, "1.0"}});
+    const ObjectId block =
+        db->add_block({{0, "BLOCK"}, {8, "0"}, {2, "NUT"}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}});
+    ASSERT_NE(block, 0u);
+    const std::uint64_t mark = db->change_mark();
+    std::vector<ObjectId> changed;
+    ASSERT_TRUE(db->changed_since(mark, changed));
+    EXPECT_TRUE(changed.empty());
+
+    dxf::TagList tags = db->tags(line);
+    tags.push_back({62, "1"});
+    ASSERT_TRUE(db->replace_tags(line, tags));
+    const ObjectId point =
+        db->add_entity({{0, "POINT"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}}, Container{ContainerKind::Block, block});
+    ASSERT_TRUE(db->changed_since(mark, changed));
+    EXPECT_EQ(std::set<ObjectId>(changed.begin(), changed.end()), (std::set<ObjectId>{line, point, block}));
+
+    // A mark the log no longer reaches back to, or one it never gave.
+    EXPECT_FALSE(db->changed_since(db->change_mark() + 1, changed));
+    for (int k = 0; k < 5000; ++k) ASSERT_TRUE(db->set_erased(circle, k % 2 == 0));
+    EXPECT_FALSE(db->changed_since(mark, changed));
+    const std::uint64_t later = db->change_mark();
+    ASSERT_TRUE(db->set_erased(circle, true));
+    ASSERT_TRUE(db->changed_since(later, changed));
+    EXPECT_EQ(changed, std::vector<ObjectId>{circle});
+}

@@ -3,6 +3,7 @@
 #include "tests/host/commands/drawing_fixture.h"
 
 #include "host/console/line_input.h"
+#include "host/dimensions/dimension_update.h"
 #include "host/select/selection_filter.h"
 #include "host/select/selection_sets.h"
 
@@ -616,6 +617,17 @@ TEST(PickAperture, KeptBoxesFindWhatMeasuringEveryEntityFinds) {
     expect_same_picks("a dimension's block edited", host::Pt2{30, 80});
     ASSERT_TRUE(db().set_erased(by_handle("42"), true));
     expect_same_picks("a text erased");
+    host::dxf::TagList new_line;
+    for (const auto& [code, value] : line(next(), "0", 100, 100, 104, 96)) new_line.push_back({code, value});
+    const host::ObjectId added = db().add_entity(std::move(new_line));
+    ASSERT_NE(added, 0u);
+    expect_same_picks("a line added", host::Pt2{102, 98});
+    ASSERT_TRUE(db().remove_object(added));
+    expect_same_picks("the line removed again");
+    // A dimension's block made anew elsewhere, as redrawing a dimension does.
+    const host::ObjectId dim = by_handle("41");
+    ASSERT_TRUE(host::regenerate_dimension(db(), dim, {.new_block = true}));
+    expect_same_picks("a dimension drawn again");
 }
 
 TEST(SelectionLine, Grammar) {
