@@ -112,9 +112,9 @@ TEST(TerminalLine, EscFollowedAtOnceByEnterOrEscCancelsAndKeepsTheKey) {
         std::vector<Read> reads;
     };
     const Case cases[] = {
-        {"75\x1b\r", {{TerminalRead::Cancel, "75"}, {TerminalRead::Line, ""}}},
+        {"75\x1b\rQUIT\r", {{TerminalRead::Cancel, "75"}, {TerminalRead::Line, ""}, {TerminalRead::Line, "QUIT"}}},
         {"\x1b\nQUIT\r", {{TerminalRead::Cancel, ""}, {TerminalRead::Line, ""}, {TerminalRead::Line, "QUIT"}}},
-        {"\x1b\x1b", {{TerminalRead::Cancel, ""}, {TerminalRead::Cancel, ""}}},
+        {"\x1b\x1b\r", {{TerminalRead::Cancel, ""}, {TerminalRead::Cancel, ""}, {TerminalRead::Line, ""}}},
     };
     for (const Case& c : cases) {
         Pty pty;
