@@ -338,6 +338,29 @@ TEST_F(ValueChangeTest, UndoWritesTheLinesOfTheStateItStepsBackTo) {
     });
 }
 
+// A linear dimension whose only tie to the part is the plane it lies in
+// follows a change that moves that plane: its value item is marked too.
+TEST_F(ValueChangeTest, ALinearDimensionFollowsThePlaneItLiesIn) {
+    run(plate(), {}, [] {
+        const auto dims = records_of(EntityKind::DIMENSION);
+        const ObjectRef width = item_of(dims[0]);
+        const ObjectRef moved = dimension_counterpart(width);
+        ASSERT_NE(moved.serial, 0);
+        EntityRecord& height = *entity_record(dims[1]);
+        const EntityRecord as_read = height;
+        height.surface_1 = height.surface_2 = ObjectRef{};
+        height.dimension.point_1 = height.dimension.point_2 = ObjectRef{};
+        height.dimension.point_3 = height.dimension.point_4 = ObjectRef{};
+        height.dimension.linked_entity_1 = height.dimension.linked_entity_2 = EntityLink{};
+        mark_dependents(width, moved);
+        EXPECT_EQ(is_object_edited(height.object), 0) << "nothing ties it to the width";
+        height.dimension_plane = moved;
+        mark_dependents(width, moved);
+        EXPECT_EQ(is_object_edited(height.object), 1) << "the plane it lies in moves";
+        height = as_read;
+    });
+}
+
 // A change that moves a line on a locked layer is refused with message 19;
 // Enter then counts as Esc.
 TEST_F(ValueChangeTest, ALockedLineThatWouldMoveRefusesTheChange) {
