@@ -4,6 +4,7 @@
 // overlay are built.
 #include "commands/services.h"
 
+#include "commands/change/change_history.h"
 #include "commands/change/value_change.h"
 #include "commands/command_layer_state.h"
 #include "commands/dialogs/block_name_dialog.h"
@@ -27,6 +28,7 @@
 #include "drawing/blocks/block_relations.h"
 #include "drawing/marking/change_marking.h"
 #include "drawing/selection/drawing_selection.h"
+#include "drawing/write/write_state.h"
 #include "foundation/graphics/graphics_services.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "foundation/messages/message_services.h"
@@ -91,6 +93,9 @@ void install_commands_services() {
     host_layer.final_write_back_active = final_write_back_active;
     dimension_writer_services().write_back_mode = write_back_mode;
     dimension_writer_services().last_edited_dimension = [] { return value_change_state().last_edited_dimension; };
+    // A step back to an empty history writes the lines with their saved
+    // values.
+    writer_services().restore_saved_pass = [] { return change_history().write_saved_lines == 1 ? 1 : 0; };
     EndOfCommandServices& ending = end_of_command_services();
     ending.kvorder_worker = kvorder_worker;
     ending.make_reference_dimensions = make_reference_dimensions;
@@ -116,6 +121,7 @@ void uninstall_commands_services() {
     command_setup_slots() = CommandSetupSlots{};
     end_of_command_services() = EndOfCommandServices{};
     dimension_writer_services() = DimensionWriterServices{};
+    writer_services() = WriterServices{};
     block_making_services() = BlockMakingServices{};
     block_relation_services().selection_has_inserts = BlockRelationServices{}.selection_has_inserts;
     dimension_display_services() = DimensionDisplayServices{};

@@ -198,14 +198,14 @@ void movie_action(ads_callback_packet* packet) {
     const std::string key = calling_key(packet);
     if (key == "kvCon") {
         constraint_dialog(1);
-    } else if (key == "kvNframes") {
-        const int n = std::atoi(tile_text(dialog, "kvNframes").c_str());
+    } else if (key == "kvNframes" || key == "kvTime") {
+        const std::string text = tile_text(dialog, key.c_str());
+        const std::int32_t n = frames_from_text(text);
         if (n > 0) state.frames_wanted = n;
         show_frame_count_tiles(dialog);
-    } else if (key == "kvTime") {
-        const double n = std::atof(tile_text(dialog, "kvTime").c_str());
-        if (static_cast<int>(n) > 0) state.frames_wanted = static_cast<int>(n);
-        show_frame_count_tiles(dialog);
+        if (n == kMaxMovieFrames && std::strtod(text.c_str(), nullptr) > kMaxMovieFrames)
+            ads_set_tile(dialog, "error",
+                         ("A movie has at most " + std::to_string(kMaxMovieFrames) + " frames.").c_str());
     } else if (key == "kvLeft") {
         state.shown_frame -= 1;
         if (state.shown_frame < 1) state.shown_frame = state.frame_count;
@@ -328,9 +328,24 @@ std::int32_t movie_dialog(std::int32_t mode, double seconds) {
     return dialog_run.accepted;
 }
 
+void delete_left_frames() {
+    std::string path;
+    for (std::int32_t n = 1; movie_frame_path(n, path) == 1; ++n) host_remove(path.c_str());
+}
+
+std::int32_t frames_from_text(const std::string& text) {
+    // Read as a number and cut to a whole one; a count beyond the bound is
+    // taken as the bound.
+    const double n = std::strtod(text.c_str(), nullptr);
+    if (!(n >= 1.0)) return 0;
+    if (n > kMaxMovieFrames) return kMaxMovieFrames;
+    return static_cast<std::int32_t>(n);
+}
+
 void play_value_movie(ObjectRef item, PlaneValue pick) {
     const WorkingValueList& w = working_values();
     if (w.working_position <= 1) return;
+    delete_left_frames();
     MovieState& state = movie_state();
     reset_user_break();
     timing_trace_counts(2);
@@ -385,6 +400,7 @@ void play_value_movie(ObjectRef item, PlaneValue pick) {
 void play_history_movie() {
     ChangeHistory& h = change_history();
     if (h.count <= 0) return;
+    delete_left_frames();
     MovieState& state = movie_state();
     ChangedEntityState& changed = changed_entity_state();
     changed.all_entities_changed = 1;

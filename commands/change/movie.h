@@ -16,6 +16,9 @@
 namespace kv {
 
 inline constexpr std::int32_t kLabelledFrames = 50;
+// The most frames a movie makes and the most states a trace draws.
+inline constexpr std::int32_t kMaxMovieFrames = 1000;
+inline constexpr std::int32_t kMaxTraceSteps = 1000;
 inline constexpr std::size_t kFrameLabelLength = 100;
 
 // The frames of the running movie and the player's position.
@@ -43,6 +46,12 @@ std::int32_t make_movie_frame(std::int32_t n, const std::string& text);
 // The path of frame n's slide; 1 when the slide can be read.
 std::int32_t movie_frame_path(std::int32_t n, std::string& path);
 void delete_movie_frame(std::int32_t n);
+// Deletes the slides movie1, movie2, ... that a movie stopped before it
+// could clean up left behind (up to the first one missing).
+void delete_left_frames();
+// The number of frames asked for in the set-up dialog, as typed: the
+// number kept (at most kMaxMovieFrames), or 0 when the text asks for none.
+std::int32_t frames_from_text(const std::string& text);
 
 // Mode 1 the set-up "kvmovieset", mode 2 the player "kvmovie"; the seconds
 // are the time of the first frame. 1 when the dialog was accepted.

@@ -85,7 +85,10 @@ bool dimension_follows(const EntityRecord& r) {
     const DimensionFields& d = r.dimension;
     switch (group_of(d.dimension_type)) {
         case DimensionGroup::Linear:
-            return any_edited({r.surface_1, r.surface_2, d.point_3, d.point_4, d.point_1, d.point_2}) ||
+            // The plane the dimension lies in counts too: a dimension drawn
+            // in a plane that moved follows it.
+            return any_edited(
+                       {r.surface_1, r.surface_2, d.point_3, d.point_4, d.point_1, d.point_2, r.dimension_plane}) ||
                    linked_edited(8802, d.linked_entity_1) || linked_edited(8803, d.linked_entity_2);
         case DimensionGroup::Angular:
             return any_edited({r.surface_1, r.surface_2, d.point_3, d.point_4, d.point_1, d.point_2,

@@ -137,8 +137,8 @@ int find_value_limit(ObjectRef item, ValueRecord good, ValueRecord* requested) {
     return improved;
 }
 
-int apply_typed_value(ObjectRef item, ObjectRef counterpart, ValueRecord* current, const ValueRecord& saved,
-                      const TypedValue& typed, PlaneValue* pick) {
+Applied apply_typed_value(ObjectRef item, ObjectRef counterpart, ValueRecord* current, const ValueRecord& saved,
+                          const TypedValue& typed, PlaneValue* pick) {
     ValueRecord& v = *current;
     const double f = typed.scale != 0.0 ? typed.scale : 1.0;
     const double value = std::fabs(typed.value);
@@ -152,7 +152,9 @@ int apply_typed_value(ObjectRef item, ObjectRef counterpart, ValueRecord* curren
         v.secondary_value = v.value;
     }
     regenerate_with(item, v);
-    if (warning_count() > 0) find_value_limit(item, current_working_value(), &v);
+    Applied applied = Applied::Taken;
+    if (warning_count() > 0)
+        applied = find_value_limit(item, current_working_value(), &v) == 1 ? Applied::Cut : Applied::Kept;
     if (warning_count() > 0) {
         draw_change_all_viewports(0, item, *pick);
         draw_warning_markers();
@@ -160,7 +162,7 @@ int apply_typed_value(ObjectRef item, ObjectRef counterpart, ValueRecord* curren
         v = current_working_value();
         regenerate_with(item, v);
         draw_change_all_viewports(1, item, *pick);
-        return 0;
+        return Applied::Refused;
     }
     if (typed.letter_switched == 0) push_working_value(v);
     if (object_type(counterpart) == ModelType::PLANE) {
@@ -168,7 +170,7 @@ int apply_typed_value(ObjectRef item, ObjectRef counterpart, ValueRecord* curren
         pick->point = project_point_to_plane(pick->point, plane.point, plane.direction);
     }
     draw_change_all_viewports(typed.from_replacement == 1 ? 0 : 1, item, *pick);
-    return 1;
+    return applied;
 }
 
 }  // namespace kv

@@ -46,12 +46,19 @@ struct TypedValue {
     // 1 when the value came from the geometry-size replacement.
     std::int32_t from_replacement = 0;
 };
+// What the apply step made of a typed value.
+enum class Applied {
+    Refused,  // even the value in force breaks the part; it is put back
+    Taken,    // the value asked for
+    Cut,      // the closest value that keeps the part, between the two
+    Kept,     // every value towards the one asked for breaks the part: the value in force stays
+};
+
 // The apply step of the value prompt on the item's current record V (its
 // precision already raised for the typed value) and its saved record S. The
-// pick point follows the counterpart's plane. 1 when a value (the request or
-// the closest good value) was accepted, 0 when it was refused.
-int apply_typed_value(ObjectRef item, ObjectRef counterpart, ValueRecord* current, const ValueRecord& saved,
-                      const TypedValue& typed, PlaneValue* pick);
+// pick point follows the counterpart's plane; V ends as the value applied.
+Applied apply_typed_value(ObjectRef item, ObjectRef counterpart, ValueRecord* current, const ValueRecord& saved,
+                          const TypedValue& typed, PlaneValue* pick);
 
 // Bisects between the good value and the requested one (at most 50 rounds)
 // and leaves the closest good value in the requested record (else the good

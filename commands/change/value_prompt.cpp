@@ -1,10 +1,12 @@
 #include "commands/change/value_prompt.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "ads.h"
@@ -23,6 +25,7 @@
 #include "foundation/dialogs/dialog_helpers.h"
 #include "foundation/dialogs/guide.h"
 #include "foundation/geometry/geometry_tolerances.h"
+#include "foundation/geometry/vectors.h"
 #include "foundation/graphics/temporary_graphics.h"
 #include "foundation/host_layer/system_variables.h"
 #include "foundation/messages/messages.h"
@@ -109,6 +112,72 @@ void regenerate_with(ObjectRef item, const ValueRecord& v) {
     restore_and_reapply();
     set_dimension_value(&item, &v);
     init_model_objects();
+}
+
+// How many times the part's own size a typed length may reach: beyond it
+// the drawing would hold numbers nobody means (or cannot write at all).
+constexpr double kSizeFactor = 1000.0;
+
+// The diagonal of the box around the part as it was read: its points and
+// its circles and arcs.
+double part_size() {
+    Vec3 lo{0.0, 0.0, 0.0};
+    Vec3 hi{0.0, 0.0, 0.0};
+    bool any = false;
+    auto widen = [&](Vec3 p) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
+        if (!any) {
+            lo = hi = p;
+            any = true;
+            return;
+        }
+        lo = Vec3{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = Vec3{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    };
+    std::int32_t cursor = 0;
+    ObjectRef object;
+    while (next_object_of_type(ModelType::ANY_TYPE, &cursor, &object) == 1) {
+        const ModelType type = object_type(object);
+        if (type == ModelType::POINT) {
+            Vec3 p{};
+            if (get_saved_point(&object, &p) == 1) widen(p);
+        } else if (type == ModelType::ARC) {
+            ArcRecord arc{};
+            if (get_saved_arc(&object, &arc) == 1 && std::isfinite(arc.radius1)) {
+                const double r = std::max(std::fabs(arc.radius1), std::fabs(arc.radius2));
+                widen(vec_add(arc.centre, Vec3{r, r, 0.0}));
+                widen(vec_sub(arc.centre, Vec3{r, r, 0.0}));
+            }
+        }
+    }
+    return any ? vec_length(vec_sub(hi, lo)) : 0.0;
+}
+
+std::string number_text(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+// The values of the other dimensions the change marked, before a value is
+// applied, to tell afterwards which of them followed it.
+std::vector<std::pair<ObjectRef, double>> marked_dimension_values(ObjectRef item) {
+    std::vector<std::pair<ObjectRef, double>> out;
+    for (const std::int32_t index : changed_entity_state().entities) {
+        const EntityRecord* r = entity_record(index);
+        if (r == nullptr || entity_kind(index) != EntityKind::DIMENSION || r->object.serial == item.serial) continue;
+        out.emplace_back(r->object, eval_value(r->object).value);
+    }
+    return out;
+}
+
+// 1 when the change marks geometry besides dimensions.
+bool moves_geometry() {
+    for (const std::int32_t index : changed_entity_state().entities) {
+        const EntityKind kind = entity_kind(index);
+        if (kind != EntityKind::DIMENSION && kind != EntityKind::CENTRE_MARK) return true;
+    }
+    return false;
 }
 
 // The per-prompt state of one change_prompt.
@@ -208,10 +277,20 @@ std::int32_t read_answer(Prompt& p) {
     } else {
         // Lengths, and every other class, are read as a length.
         status = ads_getdist(nullptr, text.c_str(), &answer);
-        if (status == RTNORM && answer == 0.0 && get_object_bit9(p.item) == 0) {
+        // A length of zero, or one too small to tell from zero, is refused:
+        // held at the length tolerance instead, the entities at its ends
+        // would still shrink to nothing and be erased when the command ends.
+        // (Every value item carries the registry's "plain" flag from its
+        // creation, so that flag exempts none.)
+        const double zero = state.value_scale * geometry_tolerances().up_length;
+        if (status == RTNORM && std::isfinite(answer) && std::fabs(answer) <= std::fabs(zero)) {
             print_text("cannot change to zero guisurf\n");
-            answer = state.value_scale * geometry_tolerances().up_length;
+            return PROMPT_UNDECIDED;
         }
+    }
+    if (status == RTNORM && !std::isfinite(answer)) {
+        print_text("Cannot change to " + number_text(answer) + ": not a number the drawing can hold.\n");
+        return PROMPT_UNDECIDED;
     }
     answer /= state.value_scale != 0.0 ? state.value_scale : 1.0;
     if (status == RTKWORD) {
@@ -219,7 +298,10 @@ std::int32_t read_answer(Prompt& p) {
         ads_getinput(word);
         p.keyword = word;
         status = RTNORM;
-        if (raw && p.keyword.size() == 1 && row_of_letter(p.keyword[0]) > 0) {
+        // A letter that names a keyword of the menu (E for rEdo, H for
+        // History) stays that keyword; only the other letters name rows.
+        const bool names_keyword = raw && expand_keyword(p.keyword, menu) != p.keyword;
+        if (raw && !names_keyword && p.keyword.size() == 1 && row_of_letter(p.keyword[0]) > 0) {
             if (select_history_row(row_of_letter(p.keyword[0])) == 1) {
                 const ChangeHistory& h = change_history();
                 p.item = h.rows[at(h.current_row)].item;
@@ -240,10 +322,24 @@ std::int32_t read_answer(Prompt& p) {
         if (raw) p.keyword = expand_keyword(p.keyword, menu);
         preprocess_keyword(p.keyword);
     } else if (status == RTNORM) {
+        if (p.v.display_class != kAngleClass) {
+            const double size = part_size();
+            const double limit = kSizeFactor * std::max({size, std::fabs(p.v.value), 1.0});
+            if (std::fabs(answer) > limit) {
+                print_text("Cannot change to " + number_text(answer * state.value_scale) + ": the part is about " +
+                           number_text(size * state.value_scale) + " across.\n");
+                return PROMPT_UNDECIDED;
+            }
+        }
         p.typed = answer;
         const std::int32_t d = significant_decimals(p.typed * state.value_scale, global_precision());
         p.typed = normalise_typed_value(p.v.dimension_kind, p.typed);
         if (d > p.v.decimals) p.v.decimals = d;
+        if (answer < 0.0) {
+            ValueRecord shown = p.v;
+            shown.value = p.typed;
+            print_text("The sign is dropped: " + value_text_of(shown) + " is taken.\n");
+        }
         p.keyword = "CHANGE";
     }
     return status;
@@ -273,6 +369,33 @@ void step_working(Prompt& p, int direction) {
     p.v = current_working_value();
     regenerate_with(p.item, p.v);
     draw_all(p, 1);
+}
+
+// What a typed value did: taken, cut to the closest value that keeps the
+// part, or refused; and when taken, what followed it.
+void say_what_happened(const Prompt& p, const ValueRecord& asked, Applied applied,
+                       const std::vector<std::pair<ObjectRef, double>>& before) {
+    const std::string asked_text = value_text_of(asked);
+    switch (applied) {
+        case Applied::Refused:
+        case Applied::Kept:
+            print_text(asked_text + " breaks the part: the value stays " + value_text_of(current_working_value()) +
+                       ".\n");
+            return;
+        case Applied::Cut:
+            print_text(asked_text + " breaks the part: " + value_text_of(p.v) +
+                       ", the closest value that keeps it, is taken.\n");
+            break;
+        case Applied::Taken: break;
+    }
+    int followed = 0;
+    for (const auto& [object, value] : before) {
+        const double now = eval_value(object).value;
+        if (std::fabs(now - value) > geometry_tolerances().up_length) ++followed;
+    }
+    if (followed == 1) print_text("1 other dimension follows this change.\n");
+    if (followed > 1) print_text(std::to_string(followed) + " other dimensions follow this change.\n");
+    if (!moves_geometry()) print_text("Only the dimension changes: no geometry is tied to it.\n");
 }
 
 void act_on_keyword(Prompt& p) {
@@ -317,8 +440,10 @@ void act_on_keyword(Prompt& p) {
         } else if (k.rfind("TRACE", 0) == 0 || k.rfind("T", 0) == 0 || k.rfind("trace", 0) == 0 ||
                    k.rfind("t", 0) == 0) {
             if (k.size() > 5) {
-                const int steps = std::atoi(k.c_str() + 5);
+                const std::int32_t steps = trace_steps_from_text(k.substr(5));
                 if (steps > 0) state.trace_steps = steps;
+                if (steps == kMaxTraceSteps && std::strtod(k.c_str() + 5, nullptr) > kMaxTraceSteps)
+                    print_text("\nA trace draws at most " + std::to_string(kMaxTraceSteps) + " steps.\n");
             }
             trace_change(p.item, p.pick);
             return;
@@ -334,13 +459,49 @@ void act_on_keyword(Prompt& p) {
         }
         return;
     }
-    apply_typed_value(p.item, p.counterpart, &p.v, p.s,
-                      TypedValue{p.typed, state.value_scale, p.letter_switched, p.from_replacement}, &p.pick);
+    const bool typed = p.letter_switched == 0 && p.from_replacement == 0;
+    ValueRecord asked = p.v;
+    asked.value = p.typed;
+    const auto before = marked_dimension_values(p.item);
+    const Applied applied =
+        apply_typed_value(p.item, p.counterpart, &p.v, p.s,
+                          TypedValue{p.typed, state.value_scale, p.letter_switched, p.from_replacement}, &p.pick);
     p.letter_switched = 0;
     p.from_replacement = 0;
+    if (typed) say_what_happened(p, asked, applied, before);
+}
+
+bool same_value(const ValueRecord& a, const ValueRecord& b) {
+    return a.value == b.value && a.secondary_value == b.secondary_value;
+}
+
+// The model brought back to the state of the history without the dropped
+// row. Only what depends on the history's own items is evaluated again:
+// everything that depends on the dropped item alone keeps the values it was
+// read with (evaluating it again at the same value may place it a little
+// differently from the drawing), so nothing of it moves.
+void back_to_history_state() {
+    const ChangeHistory& h = change_history();
+    if (h.count > 0) {
+        const ObjectRef last = h.rows[at(h.count)].item;
+        mark_dependents(last, dimension_counterpart(last));
+    } else {
+        mark_dependents(ObjectRef{}, ObjectRef{});
+    }
+    restore_and_reapply();
+    init_model_objects();
 }
 
 }  // namespace
+
+std::int32_t trace_steps_from_text(const std::string& text) {
+    // The number cut to a whole one; a count beyond the bound is taken as
+    // the bound.
+    const double n = std::strtod(text.c_str(), nullptr);
+    if (!(n >= 1.0)) return 0;
+    if (n > kMaxTraceSteps) return kMaxTraceSteps;
+    return static_cast<std::int32_t>(n);
+}
 
 std::int32_t value_prompt_message(ObjectRef item) {
     const ValueRecord v = eval_value(item);
@@ -389,8 +550,10 @@ double normalise_typed_value(ValueKind kind, double value) {
 void preprocess_keyword(std::string& text) {
     if (!text.empty() && text[0] == '_') text.erase(0, 1);
     if (!text.empty() && text[0] == '?') {
+        // The prompt's guide opens only while the user has it on: with the
+        // tutorial turned off, "?" just redraws.
         const int n = value_prompt_state().prompt_message;
-        show_guide_popup(-n, "test");
+        if (message_has_guide(n) == 1) show_guide_popup(-n, "test");
         text = "Redraw";
     }
 }
@@ -495,9 +658,16 @@ std::int32_t change_prompt(PlaneValue pick, ObjectRef item, ObjectRef counterpar
     }
 
     if (p.allowed == 0 && p.result == PROMPT_ACCEPTED) p.result = PROMPT_CANCELLED;
-    if (p.right_angle_block == 0 && p.result == PROMPT_ACCEPTED) set_model_values_valid(current_model(), 1);
     ChangeHistory& h = change_history();
     const bool row_current = h.current_row >= 1 && h.current_row <= h.count;
+    // A prompt that ends on the value its row started with (Enter at once,
+    // a refused value, undone values) changed nothing: it is dropped like
+    // a cancelled one, so that nothing is written for it. Only KVDIM's own
+    // newest row is dropped so.
+    if (p.result == PROMPT_ACCEPTED && pick_state().kvdim_active == 1 && row_current && h.current_row == h.count &&
+        same_value(h.rows[at(h.current_row)].values[1], current_working_value()))
+        p.result = PROMPT_CANCELLED;
+    if (p.right_angle_block == 0 && p.result == PROMPT_ACCEPTED) set_model_values_valid(current_model(), 1);
     if (p.result == PROMPT_ACCEPTED) {
         if (row_current) {
             ChangeRecord& r = h.rows[at(h.current_row)];
@@ -513,9 +683,9 @@ std::int32_t change_prompt(PlaneValue pick, ObjectRef item, ObjectRef counterpar
         const ChangeRecord& r = h.rows[at(h.current_row)];
         for (std::int32_t k = 1; k <= r.value_count; ++k) w.slots[at(k)] = r.values[at(k)];
         w.working_position = w.working_count = r.value_count;
-        regenerate_with(p.item, current_working_value());
         h.count -= 1;
         h.rows_made = h.count;
+        back_to_history_state();
         // The drawing has changed only while rows of earlier changes remain:
         // a cancelled first change leaves it as it was read, and the end of
         // the command must not write it back.

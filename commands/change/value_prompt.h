@@ -44,8 +44,11 @@ std::int32_t item_value_units(ObjectRef item);
 double value_scale_factor(ObjectRef item);
 // |value|; an angle above 360 is brought to (0, 360] with message 17.
 double normalise_typed_value(ValueKind kind, double value);
-// Drops a leading "_"; "?" shows the prompt's guide pop-up and becomes
-// "Redraw".
+// The number of trace steps written after TRACE: the count kept (at most
+// kMaxTraceSteps), or 0 when the text gives none.
+std::int32_t trace_steps_from_text(const std::string& text);
+// Drops a leading "_"; "?" shows the prompt's guide pop-up (while the user
+// has it on) and becomes "Redraw".
 void preprocess_keyword(std::string& text);
 // Outside KVDIM with more than one history row: the rows' letters and
 // values followed by ": ", and 1. Otherwise 0 and an empty text.

@@ -153,7 +153,7 @@ constexpr ServiceSlot kSlots[] = {
     slot<point_surface_services, &PointSurfaceServices::attach_dimension_points_to_planes>("PointSurfaceServices::attach_dimension_points_to_planes", "constraints", kInstalled),
     slot<text_frame_services, &TextFrameServices::dimtxt_scaled>("TextFrameServices::dimtxt_scaled", "dimensions", kInstalled),
     slot<text_frame_services, &TextFrameServices::dimgap_scaled>("TextFrameServices::dimgap_scaled", "dimensions", kInstalled),
-    slot<writer_services, &WriterServices::restore_saved_pass>("WriterServices::restore_saved_pass", "commands", "the undo stepping of the value history"),
+    slot<writer_services, &WriterServices::restore_saved_pass>("WriterServices::restore_saved_pass", "commands", kInstalled),
     // dimensions/write
     slot<dimension_writer_services, &DimensionWriterServices::write_back_mode>("DimensionWriterServices::write_back_mode", "commands", kInstalled),
     slot<dimension_writer_services, &DimensionWriterServices::last_edited_dimension>("DimensionWriterServices::last_edited_dimension", "commands", kInstalled),

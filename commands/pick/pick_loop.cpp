@@ -177,7 +177,8 @@ bool begins_with_movie(const std::string& word) { return word.rfind("MOVIE", 0) 
 void run_keyword(const std::string& word) {
     PickState& state = pick_state();
     if (keyword_matches(word, "?") == 0) {
-        if (state.kvdim_active == 1) {
+        // The guide opens only while the user has it on.
+        if (state.kvdim_active == 1 && message_has_guide(kFirstPrompt) == 1) {
             show_guide_popup(-kFirstPrompt, message_text(kFirstPrompt));
             redraw_overlay_all();
         }

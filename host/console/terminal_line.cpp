@@ -33,8 +33,24 @@ private:
     bool active_ = false;
 };
 
+// A key read after an ESC that belongs to the next answer (ESC and then at
+// once Enter, as pasted input arrives): the next read takes it first.
+struct HeldKey {
+    int fd = -1;
+    unsigned char key = 0;
+};
+HeldKey& held_key() {
+    static HeldKey held;
+    return held;
+}
+
 // One byte; false at the end of the input.
 bool read_byte(int fd, unsigned char& c) {
+    if (HeldKey& held = held_key(); held.fd == fd) {
+        c = held.key;
+        held.fd = -1;
+        return true;
+    }
     for (;;) {
         const ssize_t n = ::read(fd, &c, 1);
         if (n == 1) return true;
@@ -52,16 +68,23 @@ bool byte_follows(int fd) {
     return ::poll(&p, 1, kSequenceGapMs) > 0 && (p.revents & POLLIN) != 0;
 }
 
-// Drops the rest of an escape sequence whose ESC was read: "ESC [ ... final"
+// After an ESC: false when it is the ESC key itself (nothing follows at
+// once, or what follows is Enter or another ESC, which is kept for the next
+// answer). Otherwise drops the rest of the escape sequence: "ESC [ ... final"
 // (final byte 0x40-0x7E) or "ESC O x"; any other key after ESC goes with it.
-void skip_sequence(int fd) {
+bool skip_sequence(int fd) {
     unsigned char c = 0;
-    if (!read_byte(fd, c)) return;
+    if (!byte_follows(fd) || !read_byte(fd, c)) return false;
+    if (c == '\r' || c == '\n' || c == 0x1B) {
+        held_key() = HeldKey{fd, c};
+        return false;
+    }
     if (c == 'O') {
         read_byte(fd, c);
     } else if (c == '[') {
         while (read_byte(fd, c) && !(c >= 0x40 && c <= 0x7E)) {}
     }
+    return true;
 }
 
 void echo(int fd, const char* text, std::size_t n) {
@@ -95,11 +118,10 @@ TerminalRead read_terminal_line(int fd, int echo_fd, std::string& line, bool (*i
                 }
                 break;
             case 0x1B:
-                if (!byte_follows(fd)) {
+                if (!skip_sequence(fd)) {
                     echo(echo_fd, "\n", 1);
                     return TerminalRead::Cancel;
                 }
-                skip_sequence(fd);
                 break;
             case '\t':
                 line += ' ';

@@ -186,3 +186,65 @@ TEST_F(MovieTest, AFrameAboveFiftyIsCaptionedByItsNumber) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// Counts typed for the trace (after TRACE) and for the movie's frames (in
+// its set-up dialog): a whole number kept, a count past the bound taken as
+// the bound, and a text that gives none (or none above 0) gives 0.
+TEST(MovieBounds, CountsAreReadAndBounded) {
+    const struct {
+        const char* text;
+        std::int32_t count;
+    } cases[] = {
+        {"20", 20},
+        {"5.9", 5},
+        {"1000", 1000},
+        {"1001", 1000},
+        {"2147483647", 1000},
+        {"99999999999", 1000},
+        {"1e300", 1000},
+        {"0", 0},
+        {"-5", 0},
+        {"abc", 0},
+        {"", 0},
+        {"nan", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(trace_steps_from_text(c.text), c.count) << c.text;
+        EXPECT_EQ(frames_from_text(c.text), c.count) << c.text;
+    }
+}
+
+// TRACE with a count past the bound traces the bound's number of steps and
+// says so.
+TEST_F(MovieTest, ATraceCountPastTheBoundIsBounded) {
+    run_plate({"70", "TRACE2147483647", ""}, [] {
+        EXPECT_EQ(change_picked(plate().width), 1);
+        EXPECT_EQ(value_prompt_state().trace_steps, kMaxTraceSteps);
+    });
+    EXPECT_NE(kvtest::transcript_text().find("A trace draws at most 1000 steps."), std::string::npos)
+        << kvtest::transcript_text();
+    EXPECT_NE(kvtest::transcript_text().find("Trace 1000: "), std::string::npos);
+}
+
+// Slides that a stopped movie left behind (made, never deleted) are removed
+// when the next movie starts; a frame count past the bound is taken as the
+// bound, and the set-up dialog says so.
+TEST_F(MovieTest, AMovieRemovesLeftSlidesAndBoundsItsFrameCount) {
+    run_plate({"10", "20", "Movie", "kvNframes=2147483647", "show", "cancel", ""}, [] {
+        for (std::int32_t n = 1; n <= 3; ++n) EXPECT_EQ(make_movie_frame(n, "left behind"), 0);
+        make_movie_frame(-1, "");  // forgotten, as by a movie that was stopped
+        EXPECT_FALSE(no_frames_left());
+        EXPECT_EQ(change_picked(plate().width), 1);
+        EXPECT_EQ(movie_state().frames_wanted, kMaxMovieFrames);
+        EXPECT_TRUE(no_frames_left());
+    });
+    EXPECT_EQ(shown_tile("kvNframes"), "1000");
+    EXPECT_NE(kvtest::transcript_text().find("A movie has at most 1000 frames."), std::string::npos)
+        << kvtest::transcript_text();
+}
+
+}  // namespace
+}  // namespace kv

@@ -280,11 +280,11 @@ TEST_F(ValueChangeTest, FreeingAfterUndoingEveryStepLeavesNothingToRedo) {
     });
 }
 
-// Outside KVDIM a row letter answers the prompt even where it abbreviates a
-// keyword: D switches to row 4 (not Dimdec), whose item is then the one
-// accepted.
-TEST_F(ValueChangeTest, ARowLetterIsChosenBeforeAKeyword) {
-    run(plate(), {"70", "", "40", "", "80", "", "45", "", "90", "", "D", ""}, [] {
+// Outside KVDIM a letter that abbreviates a keyword is that keyword (D
+// asks for DIMDEC, not row 4); any other row letter answers the prompt: B
+// switches to row 2, whose item is then the one accepted.
+TEST_F(ValueChangeTest, AKeywordLetterIsTheKeywordAndAnyOtherLetterPicksARow) {
+    run(plate(), {"70", "", "40", "", "80", "", "45", "", "90", "", "D", "", "B", ""}, [] {
         const auto dims = records_of(EntityKind::DIMENSION);
         const ObjectRef width = item_of(dims[0]);
         const ObjectRef height = item_of(dims[1]);
@@ -293,7 +293,72 @@ TEST_F(ValueChangeTest, ARowLetterIsChosenBeforeAKeyword) {
         EXPECT_EQ(change_picked(width), 1);
         EXPECT_EQ(value_change_state().last_edited_dimension.serial, height.serial);
     });
-    EXPECT_EQ(transcript_text().find("New value for DIMDEC"), std::string::npos) << transcript_text();
+    EXPECT_NE(transcript_text().find("New value for DIMDEC"), std::string::npos) << transcript_text();
+}
+
+// The regeneration of an undo step is off by one unit in x (planes normal
+// to x answer one unit farther out), as a model that does not reproduce its
+// drawing exactly would be.
+PlaneValue plane_one_unit_out(ObjectRef ref) {
+    PlaneValue p = g_module_plane(ref);
+    if (std::fabs(p.direction.x) > 0.9) p.point = vec_add(p.point, vec_scale(p.direction, 1.0));
+    return p;
+}
+
+// The x of the start point the drawing holds for a line.
+double drawn_start_x(std::int32_t index) {
+    resbuf* list = ads_entget(entity_record(index)->entity_name.words);
+    double x = NAN;
+    for (const resbuf* rb = list; rb != nullptr; rb = rb->rbnext)
+        if (rb->restype == 10) x = rb->resval.rpoint[0];
+    ads_relrb(list);
+    return x;
+}
+
+// Undo writes the lines of the state it steps back to: undoing the second
+// of two changes writes them as the first change left them (the width at
+// 70), even where the step's regeneration places them elsewhere; undoing
+// the first too writes the values they were read with, not what the
+// regeneration makes of them.
+TEST_F(ValueChangeTest, UndoWritesTheLinesOfTheStateItStepsBackTo) {
+    run(plate(), {"70", "", "40", ""}, [] {
+        const auto lines = records_of(EntityKind::LINE);
+        const auto dims = records_of(EntityKind::DIMENSION);
+        EXPECT_EQ(change_in_kvdim(item_of(dims[0])), 1);
+        EXPECT_EQ(change_in_kvdim(item_of(dims[1])), 1);
+        ASSERT_EQ(step_history(-1), 1);
+        EXPECT_NEAR(drawn_start_x(lines[2]), 70.0, 1e-9) << "the top edge as the width's change left it";
+        g_module_plane = evaluators().plane;
+        evaluators().plane = plane_one_unit_out;
+        ASSERT_EQ(step_history(-1), 1);
+        evaluators().plane = g_module_plane;
+        EXPECT_NEAR(drawn_start_x(lines[1]), 50.0, 1e-9) << "the right edge as read";
+        EXPECT_NEAR(drawn_start_x(lines[2]), 50.0, 1e-9) << "the top edge as read";
+        pick_state().kvdim_active = 0;
+    });
+}
+
+// A linear dimension whose only tie to the part is the plane it lies in
+// follows a change that moves that plane: its value item is marked too.
+TEST_F(ValueChangeTest, ALinearDimensionFollowsThePlaneItLiesIn) {
+    run(plate(), {}, [] {
+        const auto dims = records_of(EntityKind::DIMENSION);
+        const ObjectRef width = item_of(dims[0]);
+        const ObjectRef moved = dimension_counterpart(width);
+        ASSERT_NE(moved.serial, 0);
+        EntityRecord& height = *entity_record(dims[1]);
+        const EntityRecord as_read = height;
+        height.surface_1 = height.surface_2 = ObjectRef{};
+        height.dimension.point_1 = height.dimension.point_2 = ObjectRef{};
+        height.dimension.point_3 = height.dimension.point_4 = ObjectRef{};
+        height.dimension.linked_entity_1 = height.dimension.linked_entity_2 = EntityLink{};
+        mark_dependents(width, moved);
+        EXPECT_EQ(is_object_edited(height.object), 0) << "nothing ties it to the width";
+        height.dimension_plane = moved;
+        mark_dependents(width, moved);
+        EXPECT_EQ(is_object_edited(height.object), 1) << "the plane it lies in moves";
+        height = as_read;
+    });
 }
 
 // A change that moves a line on a locked layer is refused with message 19;

@@ -123,4 +123,31 @@ TEST_F(PickLoopAtTerminal, EscAtTheValuePromptAndAKeywordAlias) {
     quit();
 }
 
+// With the tutorial switched off, "?" at the pick prompt and at the value
+// prompt opens no tutorial dialog. The ESC key and Enter arriving at once
+// (pasted input) at the value prompt: the ESC drops the value and the Enter
+// answers the pick prompt, which ends the command with nothing changed.
+TEST_F(PickLoopAtTerminal, QuestionMarkWithTheTutorialOffAndEscThenEnterAtOnce) {
+    start_kvdim();
+    type("?\r");
+    const std::string at_pick = until("Select object to modify: ");
+    EXPECT_EQ(at_pick.find("Dialog kvtext"), std::string::npos) << at_pick;
+    type("30,-12\r");
+    until("1 of 2 objects selected. ");
+    type("\r");
+    until("Enter length <60>: ");
+    type("?\r");
+    const std::string at_value = until("Enter length <60>: ");
+    EXPECT_EQ(at_value.find("Dialog kvtext"), std::string::npos) << at_value;
+    type("75\r");
+    until("Enter length <75>: ");
+    type("\x1b\r");
+    const std::string ended = until("Command: ");
+    EXPECT_NE(ended.find("Command: "), std::string::npos) << ended;
+    type("(getvar \"DBMOD\")\r");
+    const std::string dbmod = until("Command: ");
+    EXPECT_NE(dbmod.find("\n0"), std::string::npos) << "the dropped width left the drawing as read: " << dbmod;
+    quit();
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,6 +98,33 @@ TEST(TerminalLine, TheEscKeyCancelsWithoutWaitingForEnter) {
     pty.type("10,10\x1b");  // nothing follows the ESC
     std::string line;
     EXPECT_EQ(host::read_terminal_line(pty.terminal, pty.terminal, line), TerminalRead::Cancel);
+}
+
+// ESC and at once Enter (or a second ESC), as pasted input arrives: the ESC
+// cancels this answer and the key after it answers the next one.
+TEST(TerminalLine, EscFollowedAtOnceByEnterOrEscCancelsAndKeepsTheKey) {
+    struct Read {
+        TerminalRead result;
+        const char* line;
+    };
+    struct Case {
+        const char* keys;
+        std::vector<Read> reads;
+    };
+    const Case cases[] = {
+        {"75\x1b\rQUIT\r", {{TerminalRead::Cancel, "75"}, {TerminalRead::Line, ""}, {TerminalRead::Line, "QUIT"}}},
+        {"\x1b\nQUIT\r", {{TerminalRead::Cancel, ""}, {TerminalRead::Line, ""}, {TerminalRead::Line, "QUIT"}}},
+        {"\x1b\x1b\r", {{TerminalRead::Cancel, ""}, {TerminalRead::Cancel, ""}, {TerminalRead::Line, ""}}},
+    };
+    for (const Case& c : cases) {
+        Pty pty;
+        pty.type(c.keys);
+        for (const Read& want : c.reads) {
+            std::string line;
+            EXPECT_EQ(host::read_terminal_line(pty.terminal, pty.terminal, line), want.result) << c.keys;
+            EXPECT_EQ(line, want.line) << c.keys;
+        }
+    }
 }
 
 // kvhost at a terminal: reads what it printed up to `expected`, or until it
