@@ -323,6 +323,7 @@ kvset:dialog {
         : button { key = "setcenter"; label = "KORA_STR12"; }
         : button { key = "setcolors"; label = "KORA_GBL9"; }
     }
+    kv_error;
     kv_footer;
 }
 
@@ -579,6 +580,7 @@ kvinsert:dialog {
         : radio_button { key = "kvOne"; label = "KORA_STR5"; }
     }
     : edit_box { key = "kvName"; label = "KORA_STR6"; edit_width = 32; }
+    kv_error;
     kv_footer;
 }
 

@@ -41,6 +41,8 @@ tests/fuzz      tests/fuzz host
 tests/fuzz/alias_file_fuzz.cpp   tests/fuzz host foundation commands
 # The fuzz target of the module files (kvset.dat and the rest) drives foundation readers.
 tests/fuzz/module_files_fuzz.cpp   foundation
+# The fuzz target of blocks and inserts drives the insert reader of the drawing layer.
+tests/fuzz/insert_reader_fuzz.cpp   tests/fuzz host foundation model drawing
 # Tests that check how a layer answers once the services of a later layer are
 # installed (and the reset that puts them back): each file names its provider.
 tests/foundation/messages/messages_test.cpp   commands/text

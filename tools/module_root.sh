@@ -53,4 +53,4 @@ app='HKEY_LOCAL_MACHINE\\Software\\KORA\\Koravista\\R3.0\\'$component'\\Koravist
 : > "$root/C/ACAD/SUPPORT/acad.exe"
 printf 'C:\\KORAVIX\n' > "$root/C/ACAD/SUPPORT/KORAPATH.DAT"
 cp "$build/lib/koravix.so" "$root/C/KORAVIX/KORAVIX.ARX"
-cp support/koravix.icl support/DCLTEXT.DAT support/*.sld "$root/C/KORAVIX/"
+cp support/koravix.icl support/DCLTEXT.DAT support/koravix.hlp support/*.sld "$root/C/KORAVIX/"

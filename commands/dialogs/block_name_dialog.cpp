@@ -6,6 +6,8 @@
 #include "commands/dialogs/block_name_dialog.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "commands/dialogs/dialog_keys.h"
 #include "drawing/selection/drawing_selection.h"
@@ -20,7 +22,10 @@ namespace {
 
 constexpr std::int32_t kBlockTableSite = 60;
 constexpr int kHelpTopic = 7;
-constexpr int kNameChars = 159;
+// Room to read a typed name whole enough to refuse it for its length.
+constexpr int kTypedChars = 511;
+// The longest block name every drawing release the module writes can hold.
+constexpr std::size_t kLongestName = 31;
 // Far beyond any drawing: the search ends here without a proposal.
 constexpr int kLastNumber = 1000000;
 
@@ -38,6 +43,21 @@ BlockNameState& naming_state() {
 }
 
 bool anonymous_name(std::string_view name) { return !name.empty() && name.front() == '*'; }
+
+// Why a typed name cannot be a new block's name, or empty when it can.
+std::string name_refusal(std::string_view name) {
+    if (name.empty()) return "Type a name for the new block.";
+    if (name.size() > kLongestName) return "A block name has at most 31 characters.";
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f || std::string_view("<>/\\\":;?*|,=`").find(c) != std::string_view::npos) {
+            return "A block name cannot hold quotes, control characters or < > / \\ : ; ? * | , = `.";
+        }
+    }
+    if (block_name_is_free(name) != 1)
+        return "The drawing has a block named " + std::string(name) + "; type another name.";
+    return {};
+}
 
 bool one_insert_mode() { return naming_state().mode != 1 || naming_state().anonymous != 0; }
 
@@ -63,13 +83,17 @@ void naming_action(ads_callback_packet* packet) {
     const std::string key = calling_key(packet);
     if (key == "kvName") {
         if (!one_insert_mode()) return;
-        char typed[kNameChars + 1] = {};
+        char typed[kTypedChars + 1] = {};
         ads_get_tile(dialog, "kvName", typed, sizeof typed);
+        std::string refusal;
         if (anonymous_name(typed)) {
             state.anonymous = 1;
-        } else if (block_name_is_free(typed) == 1) {
-            state.proposal = typed;
+        } else {
+            refusal = name_refusal(typed);
+            if (refusal.empty()) state.proposal = typed;
         }
+        // A refused name is replaced by the proposal in force.
+        ads_set_tile(dialog, "error", refusal.c_str());
         show_mode(dialog);
     } else if (key == "kvAll") {
         state.mode = 1;

@@ -4,6 +4,7 @@
 #include "commands/dialogs/settings_dialog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,6 @@ namespace kv {
 namespace {
 
 constexpr int kHelpTopic = 7;
-constexpr double kLargestAngleTolerance = 45.0;
 constexpr int kToleranceWidth = 14;
 constexpr int kToleranceDecimals = 8;
 constexpr int kToleranceChars = 64;
@@ -69,15 +69,6 @@ void show_settings(ads_hdlg dialog) {
     show_tolerances(dialog);
 }
 
-// A box's text as a plain decimal number; false for a value that is not
-// finite, which is never stored.
-bool box_number(ads_hdlg dialog, const char* key, double& value) {
-    char text[kToleranceChars] = {};
-    ads_get_tile(dialog, key, text, sizeof text);
-    value = std::fabs(std::atof(text));
-    return std::isfinite(value);
-}
-
 void toggle_action(ads_callback_packet* packet) {
     const std::string key = calling_key(packet);
     SettingSwitches& switches = settings_state().working.switches;
@@ -86,24 +77,43 @@ void toggle_action(ads_callback_packet* packet) {
     }
 }
 
+// Why a tolerance box's text is refused, or null when `value` (its number)
+// is taken; the same ranges and messages as the setting prompts and the
+// settings file.
+std::string tolerance_refusal(const char* text, bool angle, double& value) {
+    ads_real distance = 0.0;
+    char* stop = nullptr;
+    value = std::strtod(text, &stop);
+    if (ads_distof(text, -1, &distance) != RTNORM || stop == text) return "Requires numeric value.";
+    if (std::isfinite(value) && value < 0.0) return "Requires positive values only.";
+    // 0 is taken as the prompts take it: the length tolerance is raised to
+    // the lower one, the angle in force is kept.
+    if (value == 0.0) return {};
+    const char* why = real_setting_refusal(angle ? RealSetting::Angle : RealSetting::UpperLength, value);
+    if (why == nullptr) return {};
+    std::string message = why;
+    message[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(message[0])));
+    return message + ".";
+}
+
 void tolerance_action(ads_callback_packet* packet) {
     ads_hdlg dialog = dialog_state().session.handle;
     if (dialog == nullptr) return;
-    ads_real distance = 0.0;
+    const std::string key = calling_key(packet);
+    const bool angle = key == "angletol";
     const char* text = packet != nullptr && packet->value != nullptr ? packet->value : "";
-    if (ads_distof(text, -1, &distance) == RTNORM) {
+    double value = 0.0;
+    const std::string refusal = tolerance_refusal(text, angle, value);
+    ads_set_tile(dialog, "error", refusal.c_str());
+    if (refusal.empty()) {
         WorkingSettings& working = settings_state().working;
-        double length = 0.0;
-        if (box_number(dialog, "lengthtol", length)) {
-            working.up_length_tol = std::max(length, geometry_tolerances().lo_length);
-        }
-        double angle = 0.0;
-        // An angle of 0 keeps the one in force, as the KVANG prompt does:
-        // the file cannot hold it and the inference needs an angle.
-        if (box_number(dialog, "angletol", angle) && angle > 0.0) {
-            working.angle_tol = std::min(angle, kLargestAngleTolerance);
+        if (!angle) {
+            working.up_length_tol = std::max(value, geometry_tolerances().lo_length);
+        } else if (value > 0.0) {
+            working.angle_tol = value;
         }
     }
+    // A refused text is replaced by the value in force.
     show_tolerances(dialog);
 }
 

@@ -33,6 +33,7 @@
 #include "drawing/pipeline/changed_geometry.h"
 #include "drawing/point_surfaces/point_surfaces.h"
 #include "drawing/readers/arc_reader.h"
+#include "drawing/readers/insert_reader.h"
 #include "drawing/readers/polyline_reader.h"
 #include "drawing/redundant/redundant_geometry.h"
 #include "foundation/geometry/geometry_tolerances.h"
@@ -250,6 +251,7 @@ std::int32_t load_drawing(std::int32_t mode, LoadTables tables) {
     reset_user_break();
     clear_line_segments();
     reset_dimension_read_counts();
+    reset_insert_reader_state();
 
     const std::int32_t built = take_selection(mode) == 1 ? run_load(load, tables) : 0;
 

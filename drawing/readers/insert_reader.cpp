@@ -4,6 +4,8 @@
 // puts them.
 #include "drawing/readers/insert_reader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -18,6 +20,7 @@
 #include "foundation/host_layer/database_access.h"
 #include "foundation/host_layer/entity_helpers.h"
 #include "foundation/host_layer/layers.h"
+#include "foundation/runtime/console_output.h"
 #include "host/include/ads_entities.h"
 #include "model/entity_table.h"
 #include "model/object_registry.h"
@@ -117,12 +120,54 @@ Placement placement_of(const InsertTransform& t) {
     return p;
 }
 
+// What one load has already said about the inserts it could not read whole.
+struct InsertReaderState {
+    bool cycle_reported = false;
+    bool budget_reported = false;
+};
+InsertReaderState g_reader;
+
+// Block names compare without regard to case, as the host's table does.
+std::string block_key(std::string_view name) {
+    std::string key(name);
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
 // What the walk of one insert carries down into its nested blocks.
 struct Walk {
     ObjectRef chain;
     Vec3 reference_normal;  // the outermost insert's normal in the world
     bool held_polyline = false;
+    // The blocks being walked, outermost first: a block met again on its own
+    // path is not entered.
+    std::vector<std::string> path;
+    // Entities read so far for this insert; the walk stops at the budget.
+    std::size_t entities_read = 0;
+    bool over_budget = false;
 };
+
+void report_cycle(const std::string& block) {
+    if (g_reader.cycle_reported) return;
+    g_reader.cycle_reported = true;
+    print_text("\nBlock \"" + block.substr(0, 64) + "\" inserts itself; that insert is not read.\n");
+}
+
+// True while the walk may read one entity more.
+bool take_entity(Walk& walk) {
+    if (walk.over_budget) return false;
+    if (walk.entities_read < kMaxInsertEntities) {
+        ++walk.entities_read;
+        return true;
+    }
+    walk.over_budget = true;
+    if (!g_reader.budget_reported) {
+        g_reader.budget_reported = true;
+        print_text("\nAn insert holds more than " + std::to_string(kMaxInsertEntities) +
+                   " entities with its nested blocks; the rest is not read.\n");
+    }
+    return false;
+}
 
 // ---- arcs and lines -------------------------------------------------------
 
@@ -384,13 +429,20 @@ void add_nested_insert(Walk& walk, const Placement& place, const resbuf* list, i
     const resbuf* name_item = find_item(list, 2);
     const char* name = name_item != nullptr ? group_text(*name_item) : nullptr;
     if (name == nullptr) return;
+    std::string key = block_key(name);
+    if (std::find(walk.path.begin(), walk.path.end(), key) != walk.path.end()) {
+        report_cycle(name);
+        return;
+    }
     InsertTransform t = nested_transform(list);
     Vec3 base;
     ads_name first{0, 0};
     if (!block_start(kNestedTableSite, name, base, first)) return;
     t.base = base;
     const bool held = walk.held_polyline;
+    walk.path.push_back(std::move(key));
     walk_block(walk, compose(place, placement_of(t)), first, depth + 1);
+    walk.path.pop_back();
     // Only the polylines of the inserted block itself mark it.
     walk.held_polyline = held;
 }
@@ -401,6 +453,7 @@ void walk_block(Walk& walk, const Placement& place, ads_name cursor, int depth) 
     const std::int32_t read_site = outer ? kBlockReadSite : kNestedReadSite;
     const std::int32_t vertex_site = outer ? kVertexReadSite : kNestedVertexReadSite;
     do {
+        if (!take_entity(walk)) return;
         OwnedList entity(read_site, ADS_tools_entget(read_site, 0, cursor));
         if (entity.head() == nullptr) return;
         const std::string type = entity_type(entity.head());
@@ -445,6 +498,8 @@ void set_bylayer(resbuf* list) {
 }
 
 }  // namespace
+
+void reset_insert_reader_state() { g_reader = InsertReaderState{}; }
 
 Vec3 transform_block_point(const InsertTransform& transform, Vec3 point) {
     return placement_of(transform).point(point);
@@ -534,6 +589,7 @@ void load_insert(const ads_name entity, const resbuf* list, std::int32_t index) 
     if (!block_start(kInsertTableSite, block.c_str(), base, first)) return;
     t.base = base;
     Walk walk{chain, vec_normalize(t.normal)};
+    walk.path.push_back(block_key(block));
     Placement place = placement_of(t);
     place.origin = vec_add(place.origin, vec_sub(placed_at, insertion));
     walk_block(walk, place, first, 0);

@@ -2,6 +2,7 @@
 // contents of an anonymous block.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/geometry/vectors.h"
@@ -28,8 +29,15 @@ struct InsertTransform {
 // A point of the block definition placed by the insert, in world coordinates.
 Vec3 transform_block_point(const InsertTransform& transform, Vec3 point);
 
-// Inserts nested deeper than this inside a block are not read: a block that
-// inserts itself would otherwise never end.
+// Inserts nested deeper than this inside a block are not read.
 inline constexpr int kMaxBlockNesting = 16;
+// The most entities one insert's walk reads, its nested blocks included:
+// blocks that insert each other many times over would otherwise multiply
+// the work at every level.
+inline constexpr std::size_t kMaxInsertEntities = 250'000;
+
+// Forgets what the last load said about inserts it could not read whole;
+// each load says it once.
+void reset_insert_reader_state();
 
 }  // namespace kv

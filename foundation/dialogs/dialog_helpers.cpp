@@ -201,6 +201,7 @@ int show_help(int topic) {
     if (!request.shown) return 1;
     print_text("\nHelp file \"" + request.file + "\", topic \"" + request.topic + "\", command " +
                std::to_string(request.command) + ".\n");
+    ads_help(request.file.c_str(), request.topic.c_str(), request.command);
     return 1;
 }
 

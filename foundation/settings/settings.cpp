@@ -224,10 +224,20 @@ void read_settings_field(std::string_view bytes, std::size_t& pos, int limit, st
 const char* real_setting_refusal(RealSetting setting, double value) {
     if (!std::isfinite(value)) return "requires a finite value";
     if (value < 0.0) return "requires a value of 0 or more";
-    if (setting == RealSetting::Angle && (value < kSmallestAngle || value > 180.0 - kSmallestAngle)) {
-        return "requires an angle from 0.00000001 to 179.99999999 degrees";
+    switch (setting) {
+        case RealSetting::LowerLength:
+        case RealSetting::UpperLength:
+            if (value > kLargestLengthTolerance) return "requires a length from 0 to 1.00000000";
+            return nullptr;
+        case RealSetting::Angle:
+            if (value < kSmallestAngle || value > kLargestAngleTolerance) {
+                return "requires an angle from 0.00000001 to 45.00000000 degrees";
+            }
+            return nullptr;
+        default:
+            if (value > kLargestSettingValue) return "requires a value from 0 to 99999.99999999";
+            return nullptr;
     }
-    return nullptr;
 }
 
 namespace {

@@ -81,11 +81,19 @@ int settings_differ();
 // the end of the bytes, cut after `limit` (the rest of that line dropped).
 void read_settings_field(std::string_view bytes, std::size_t& pos, int limit, std::string& out);
 
-// The range a real setting takes, from the file or a prompt: finite and 0 or
-// more, the angle tolerance above 0 and below 180 degrees as the file can
-// hold it (8 decimals). Null when `value` is taken, else why not.
+// The range a real setting takes, from the file, a prompt or the settings
+// dialog: finite and 0 or more; the length tolerances at most one drawing
+// unit (a larger one merges or drops the features of any part); the angle
+// tolerance above 0 (as the file can hold it, 8 decimals) and at most 45
+// degrees; the draft scale and the sizes below 100000, what the file's
+// field of 14 with 8 decimals holds. Null when `value` is taken, else why
+// not. (Below 1e-8 the lower length tolerance is raised to 1e-8, not
+// refused.)
 enum class RealSetting { LowerLength, UpperLength, Angle, DraftScale, PartOriginSize, TextSize };
 const char* real_setting_refusal(RealSetting setting, double value);
+inline constexpr double kLargestLengthTolerance = 1.0;
+inline constexpr double kLargestAngleTolerance = 45.0;
+inline constexpr double kLargestSettingValue = 99999.99999999;
 inline constexpr const char* kSwitchRefusal = "requires 0 or 1";
 
 // The two developer access words, from kvaccess.dat in the home directory

@@ -4,6 +4,7 @@
 
 #include "host/api/api_edge.h"
 #include "host/console/console.h"
+#include "host/console/help_file.h"
 #include "host/console/printf_text.h"
 #include "host/console/transcript.h"
 
@@ -65,13 +66,9 @@ static int graphscr_body() {
 int ads_graphscr() { return host::at_api_edge(graphscr_body); }
 
 static int help_body(const char* file, const char* topic, int command) {
-    std::string line = "[help] file=\"";
-    line += file != nullptr ? file : "";
-    line += "\" topic=\"";
-    line += topic != nullptr ? topic : "";
-    line += "\" command=" + std::to_string(command);
-    // The host opens no help viewer: what would be opened is shown instead.
-    host::console_write(line + "\n");
+    // The host opens no help window: the topic's text is shown on the
+    // console instead.
+    host::console_write(host::help_view(file != nullptr ? file : "", topic != nullptr ? topic : "", command));
     return RTNORM;
 }
 int ads_help(const char* file, const char* topic, int command) {

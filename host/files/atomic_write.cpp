@@ -117,6 +117,12 @@ bool replace_file_atomically(const fs::path& target, std::string_view data, std:
 
 bool replace_file_atomically(const fs::path& target_in, std::span<const std::string_view> data, std::string& reason,
                              const AtomicWriteOptions& options) {
+    struct stat own {};
+    if (options.refuse_link && ::lstat(target_in.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
+        std::error_code ec;
+        reason = fs::exists(target_in, ec) ? "it is a link to another file" : "it is a link to a missing file";
+        return false;
+    }
     fs::path target;
     if (!resolve_links(target_in, target)) {
         reason = "too many levels of symbolic links";
@@ -225,6 +231,7 @@ int write_module_file(const fs::path& real, bool held, const char* data, long si
     } else {
         AtomicWriteOptions options;
         options.refuse_dangling_link = true;
+        options.refuse_link = true;
         if (replace_file_atomically(real, std::string_view(data == nullptr ? "" : data, static_cast<std::size_t>(size)),
                                     why, options))
             return 0;

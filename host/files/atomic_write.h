@@ -18,6 +18,10 @@ struct AtomicWriteOptions {
     // A symbolic link whose file does not exist is refused instead of
     // creating that file wherever the link points.
     bool refuse_dangling_link = false;
+    // A symbolic link at the target, to an existing file or not, is refused:
+    // files made on someone else's behalf (a module's own files, slides) are
+    // never written through a link planted in their place.
+    bool refuse_link = false;
     // The file and the rename are flushed to disk before the call returns,
     // so a power cut keeps the new file. A file made again on demand (a
     // slide of the screen) need not wait for the disk: without the flush a

@@ -72,6 +72,9 @@ bool write_slide(const std::filesystem::path& path, std::string& error) {
     // the old file or the new one, never a part).
     AtomicWriteOptions options;
     options.durable = false;
+    // A slide is made for whoever asks for it, often a module in its own
+    // folder: a link planted at its name is refused, not written through.
+    options.refuse_link = true;
     if (!write_file_atomically(path, parts, error, options)) return false;
     if (::stat(path.c_str(), &written.file) == 0) {
         written.path = path;

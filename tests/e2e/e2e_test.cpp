@@ -262,10 +262,10 @@ TEST_P(E2e, Case) {
         fs::create_directories(module.parent_path());
         fs::copy_file(KV_KORAVIX, module, fs::copy_options::overwrite_existing);
         // The support files an installation puts beside the module: the
-        // dialog template, its texts and the slides.
+        // dialog template, its texts, the slides and the help file.
         for (const auto& entry : fs::directory_iterator(fs::path(KV_E2E_DIR) / ".." / ".." / "support")) {
             const std::string ext = entry.path().extension().string();
-            if (entry.is_regular_file() && (ext == ".icl" || ext == ".DAT" || ext == ".sld")) {
+            if (entry.is_regular_file() && (ext == ".icl" || ext == ".DAT" || ext == ".sld" || ext == ".hlp")) {
                 fs::copy_file(entry.path(), module.parent_path() / entry.path().filename(),
                               fs::copy_options::overwrite_existing);
             }

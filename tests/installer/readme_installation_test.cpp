@@ -56,8 +56,8 @@ TEST_P(ReadmeInstallation, InstalledModuleOpensItsDialogsAndRemovalTakesItAllOff
                                       "(load \"C:\\\\SETUP\\\\KVSETUP.LSP\")\n");
     ASSERT_EQ(install.status, 0) << install.output;
     ASSERT_NE(install.output.find("Koravista: installation complete."), std::string::npos) << install.output;
-    for (const char* file : {"KORAVIX.ARX", "koravix.icl", "DCLTEXT.DAT", "kvlogo.sld", "kvg2.sld", "kvg9.sld",
-                             "SAMPLES/BRACKET.DXF", "KVREMOVE.LSP"}) {
+    for (const char* file : {"KORAVIX.ARX", "koravix.icl", "DCLTEXT.DAT", "koravix.hlp", "kvlogo.sld", "kvg2.sld",
+                             "kvg9.sld", "SAMPLES/BRACKET.DXF", "KVREMOVE.LSP"}) {
         EXPECT_TRUE(installed(file)) << file << "\n" << install.output;
     }
     EXPECT_EQ(kvtest::read_text(runner_.root() / "C" / "KORAVIX" / "SAMPLES" / "BRACKET.DXF"),

@@ -127,6 +127,49 @@ TEST_F(BlockNameDialog, TypedNamesAreTakenOnlyWhenFree) {
     EXPECT_EQ(current(), "SCREW");
 }
 
+// A typed name that cannot be a new block's name is refused with a message
+// on the dialog's error line, and the proposal in force stays; a good name
+// after it clears the message and is taken.
+TEST_F(BlockNameDialog, HostileTypedNamesAreRefusedWithAMessage) {
+    const std::string long_name(300, 'L');
+    const char* characters = "A block name cannot hold quotes, control characters or < > / \\ : ; ? * | , = `.";
+    struct Case {
+        std::string typed;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"", "Type a name for the new block."},
+        {long_name, "A block name has at most 31 characters."},
+        {std::string(32, 'X'), "A block name has at most 31 characters."},
+        {"../../etc/passwd", characters},
+        {"C:\\KORAVIX\\KVSET", characters},
+        {"A<B>C", characters},
+        {"NAME;1", characters},
+        {"NUT", "The drawing has a block named NUT; type another name."},
+        {"nut", "The drawing has a block named nut; type another name."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.substr(0, 40));
+        reset_block_name_dialog();
+        open_blocks({"BOLT", "NUT"});
+        current() = "BOLT";
+        const std::string typed = "kvName=" + c.typed;
+        answer({typed.c_str(), "show", "accept"});
+        EXPECT_EQ(block_name_dialog(), 1);
+        EXPECT_EQ(kvtest::shown_tile("error"), c.error);
+        EXPECT_EQ(kvtest::shown_tile("kvName"), "DAVA_VUVEZ_1");
+        EXPECT_EQ(current(), "DAVA_VUVEZ_1");
+    }
+    // A good name after a refused one: the message goes, the name is taken.
+    reset_block_name_dialog();
+    current() = "BOLT";
+    const std::string good = "kvName=" + std::string(31, 'S');
+    answer({"kvName=A/B", good.c_str(), "show", "accept"});
+    EXPECT_EQ(block_name_dialog(), 1);
+    EXPECT_EQ(kvtest::shown_tile("error"), "");
+    EXPECT_EQ(current(), std::string(31, 'S'));
+}
+
 TEST_F(BlockNameDialog, AnAnonymousBlockOffersOnlyANewName) {
     open_blocks({"BOLT"});
     set_block_name_mode(1);

@@ -60,7 +60,7 @@ protected:
 
 TEST_F(SettingsDialog, AcceptedChangesAreAppliedAndWritten) {
     write_home("kvset.dat", "KVSET 1\nASSOC_FLAG 1\nUSER_TEXT_FLAG 0\n");
-    answer({"show", "alleqsiz=0", "processusr=1", "lengthtol=-0.01", "angletol=90", "show", "accept"});
+    answer({"show", "alleqsiz=0", "processusr=1", "lengthtol=0.01", "angletol=45", "show", "accept"});
     EXPECT_EQ(settings_dialog(), 1);
     EXPECT_EQ(unread_answers(), 0u);
     EXPECT_EQ(kvtest::shown_tile("lengthtol"), "    0.01000000");
@@ -85,29 +85,53 @@ TEST_F(SettingsDialog, CancelledChangesAreNeitherAppliedNorWritten) {
     EXPECT_LT(geometry_tolerances().up_length, 0.5);
 }
 
-TEST_F(SettingsDialog, ToleranceBoxesKeepTheirValuesInRange) {
-    write_home("kvset.dat", "KVSET 1\nLO_LENGTH_TOL 0.0001\nUP_LENGTH_TOL 0.001\nANGLE_TOL 2\n");
+// A box takes a value in the range the setting prompts and the settings
+// file take; anything else is refused with the prompts' message in the
+// dialog's error line, and the box shows the value in force again. Nothing
+// refused reaches the file.
+TEST_F(SettingsDialog, ToleranceBoxesTakeOnlyValuesInRange) {
+    const std::string file = "KVSET 1\nLO_LENGTH_TOL 0.0001\nUP_LENGTH_TOL 0.001\nANGLE_TOL 2\n";
+    write_home("kvset.dat", file);
+    const char* not_a_number = "Requires numeric value.";
+    const char* negative = "Requires positive values only.";
+    const char* long_length = "Requires a length from 0 to 1.00000000.";
+    const char* wide_angle = "Requires an angle from 0.00000001 to 45.00000000 degrees.";
     struct Case {
         const char* entry;
         const char* length;
         const char* angle;
+        const char* error;
     };
     const Case cases[] = {
-        {"lengthtol=-0.01", "    0.01000000", "    2.00000000"},  // the absolute value
-        {"lengthtol=0", "    0.00010000", "    2.00000000"},      // raised to the lower tolerance
-        {"angletol=90", "    0.00100000", "   45.00000000"},      // at most 45 degrees
-        {"angletol=-3", "    0.00100000", "    3.00000000"},
-        {"lengthtol=abc", "    0.00100000", "    2.00000000"},  // not a distance: both boxes restored
-        {"angletol=abc", "    0.00100000", "    2.00000000"},
-        // An angle of 0 cannot be stored; the angle in force stays.
-        {"angletol=0", "    0.00100000", "    2.00000000"},
+        {"lengthtol=0.5", "    0.50000000", "    2.00000000", ""},
+        {"lengthtol=1", "    1.00000000", "    2.00000000", ""},
+        {"angletol=45", "    0.00100000", "   45.00000000", ""},
+        {"lengthtol=0", "    0.00010000", "    2.00000000", ""},  // raised to the lower tolerance
+        {"angletol=0", "    0.00100000", "    2.00000000", ""},   // the angle in force stays
+        {"lengthtol=-1", "    0.00100000", "    2.00000000", negative},
+        {"angletol=-3", "    0.00100000", "    2.00000000", negative},
+        {"lengthtol=1e308", "    0.00100000", "    2.00000000", long_length},
+        {"lengthtol=99999999999999999999", "    0.00100000", "    2.00000000", long_length},
+        {"angletol=90", "    0.00100000", "    2.00000000", wide_angle},
+        {"angletol=1e-320", "    0.00100000", "    2.00000000", wide_angle},
+        {"lengthtol=abc", "    0.00100000", "    2.00000000", not_a_number},
+        {"lengthtol=nan", "    0.00100000", "    2.00000000", not_a_number},
+        {"lengthtol=inf", "    0.00100000", "    2.00000000", not_a_number},
+        {"angletol=1e999", "    0.00100000", "    2.00000000", "Requires a finite value."},
+        {"lengthtol=0x10", "    0.00100000", "    2.00000000", not_a_number},
+        {"angletol=1,5", "    0.00100000", "    2.00000000", not_a_number},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
-        answer({c.entry, "show", "cancel"});
-        EXPECT_EQ(settings_dialog(), 0);
+        answer({c.entry, "show", "accept"});
+        EXPECT_EQ(settings_dialog(), 1);
         EXPECT_EQ(kvtest::shown_tile("lengthtol"), c.length);
         EXPECT_EQ(kvtest::shown_tile("angletol"), c.angle);
+        EXPECT_EQ(kvtest::shown_tile("error"), c.error);
+        const std::string written = settings_file();
+        EXPECT_NE(written.find("UP_LENGTH_TOL    " + std::string(c.length) + "\n"), std::string::npos) << written;
+        EXPECT_NE(written.find("ANGLE_TOL        " + std::string(c.angle) + "\n"), std::string::npos) << written;
+        write_home("kvset.dat", file);
     }
     EXPECT_EQ(tolerance_text(1.0), "    1.00000000");
 }

@@ -13,6 +13,7 @@
 
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/curve_record.h"
+#include "foundation/runtime/console_output.h"
 #include "model/objects/curves_objects.h"
 #include "model/objects/point_objects.h"
 #include "tests/support/drawing/write_fixture.h"
@@ -268,13 +269,88 @@ TEST_F(InsertReaderTest, InsertReadAgainIsPlacedAtItsAnchor) {
               members.end());
 }
 
-// A block that inserts itself ends at the nesting bound instead of never.
-TEST_F(InsertReaderTest, SelfInsertingBlockStopsAtTheNestingBound) {
-    open_with_blocks({insert("LOOP", 0, 0, 1, 1, 0)},
-                     {block("LOOP", 0, 0, {kvtest::line("", "0", 0, 0, 1, 0), insert("LOOP", 0, 1, 1, 1, 0)})});
+// Blocks that insert themselves, once or many times over, or each other:
+// each block on the walk's own path is read once, so every line of the
+// cycle appears once, and the load says so once. A chain of distinct
+// blocks deeper than the nesting bound still stops at the bound.
+TEST_F(InsertReaderTest, BlockMetAgainOnItsOwnPathIsNotEntered) {
+    const auto self_inserting = [](int times) {
+        Groups loop = {kvtest::line("", "0", 0, 0, 1, 0)};
+        std::vector<Groups> entities{kvtest::line("", "0", 0, 0, 1, 0)};
+        for (int i = 0; i < times; ++i) entities.push_back(insert("Loop", i, 5, 1, 1, 0));
+        return std::vector<Groups>{block("LOOP", 0, 0, entities)};
+    };
+    std::vector<Groups> chain;
+    for (int i = 0; i < kMaxBlockNesting + 4; ++i) {
+        const std::string name = "C" + std::to_string(i);
+        const std::string next = "C" + std::to_string(i + 1);
+        chain.push_back(
+            block(name.c_str(), 0, 0, {kvtest::line("", "0", 0, i, 1, i), insert(next.c_str(), 0, 0, 1, 1, 0)}));
+    }
+    struct Case {
+        const char* what;
+        std::vector<Groups> blocks;
+        const char* outer;
+        std::int32_t members;
+        bool cycle;
+    };
+    const Case cases[] = {
+        {"inserts itself once", self_inserting(1), "LOOP", 1, true},
+        {"inserts itself twice", self_inserting(2), "LOOP", 1, true},
+        {"inserts itself three times", self_inserting(3), "LOOP", 1, true},
+        {"inserts itself four times", self_inserting(4), "LOOP", 1, true},
+        {"two blocks insert each other",
+         {block("A", 0, 0, {kvtest::line("", "0", 0, 0, 1, 0), insert("B", 0, 0, 1, 1, 0), insert("B", 0, 2, 1, 1, 0)}),
+          block("B", 0, 0,
+                {kvtest::line("", "0", 0, 1, 1, 1), insert("A", 0, 0, 1, 1, 0), insert("A", 0, 2, 1, 1, 0)})},
+         "A",
+         3,
+         true},
+        {"chain deeper than the nesting bound", chain, "C0", kMaxBlockNesting + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        reset_insert_reader_state();
+        std::string printed;
+        set_print_sink([&printed](std::string_view text) { printed += text; });
+        // Two inserts of the same block: the second is read whole too, and
+        // the cycle is reported once.
+        open_with_blocks({insert(c.outer, 0, 0, 1, 1, 0), insert(c.outer, 50, 0, 1, 1, 0)}, c.blocks);
+        const auto indices = read_inserts();
+        set_print_sink({});
+        ASSERT_EQ(indices.size(), 2u);
+        for (std::int32_t index : indices) EXPECT_EQ(curves_member_count(record(index).object), c.members);
+        const std::size_t first = printed.find("inserts itself");
+        EXPECT_EQ(first != std::string::npos, c.cycle) << printed;
+        if (c.cycle) EXPECT_EQ(printed.find("inserts itself", first + 1), std::string::npos) << printed;
+    }
+}
+
+// Blocks that each insert the next one many times over (ten inserts a level,
+// sixteen levels) would take 10^16 reads; the walk stops at its budget and
+// says so once.
+TEST_F(InsertReaderTest, WalkOfManyTimesNestedBlocksIsBounded) {
+    std::vector<Groups> blocks;
+    for (int level = 0; level < kMaxBlockNesting; ++level) {
+        std::vector<Groups> entities{kvtest::line("", "0", 0, 0, 1, 0)};
+        const std::string next = "N" + std::to_string(level + 1);
+        for (int i = 0; i < 10; ++i) entities.push_back(insert(next.c_str(), i, 0, 1, 1, 0));
+        blocks.push_back(block(("N" + std::to_string(level)).c_str(), 0, 0, entities));
+    }
+    blocks.push_back(
+        block(("N" + std::to_string(kMaxBlockNesting)).c_str(), 0, 0, {kvtest::line("", "0", 0, 0, 1, 0)}));
+    reset_insert_reader_state();
+    std::string printed;
+    set_print_sink([&printed](std::string_view text) { printed += text; });
+    open_with_blocks({insert("N0", 0, 0, 1, 1, 0)}, blocks);
     const auto indices = read_inserts();
+    set_print_sink({});
     ASSERT_EQ(indices.size(), 1u);
-    EXPECT_EQ(curves_member_count(record(indices[0]).object), kMaxBlockNesting + 1);
+    const std::int32_t members = curves_member_count(record(indices[0]).object);
+    EXPECT_GT(members, 0);
+    EXPECT_LE(static_cast<std::size_t>(members), kMaxInsertEntities);
+    EXPECT_NE(printed.find("the rest is not read"), std::string::npos) << printed;
 }
 
 // The colour pass gives the lines, arcs and circles of a named block the

@@ -3,7 +3,14 @@
 // the help report.
 #include "foundation/dialogs/dialog_helpers.h"
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "host/console/help_file.h"
+#include "host/console/transcript.h"
 #include "tests/support/foundation/dialog_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv {
 namespace {
@@ -127,6 +134,68 @@ TEST_F(DialogHelpers, HelpIsReportedFromTheHomeDirectoryOnly) {
     host_remove("C:\\KORA\\koravix.hlp");
     EXPECT_EQ(help_request(3).file, "");
     EXPECT_EQ(help_request(3).topic, "Tips_For_Effective_Use");
+}
+
+// The help file shipped with the module holds a text for every topic the
+// module asks for; the host shows that text. Without the file the host
+// says so.
+TEST_F(DialogHelpers, EveryHelpTopicShowsItsTextFromTheShippedFile) {
+    const std::string shipped = kvtest::read_text(std::filesystem::path(KV_SOURCE_DIR) / "support" / "koravix.hlp");
+    ASSERT_FALSE(shipped.empty());
+    write_home("koravix.hlp", shipped);
+    set_platform("Microsoft Windows NT Version 4.00 (x86)");
+    const auto shown = [] {
+        std::string text;
+        for (const std::string& line : host::transcript()) text += line + "\n";
+        return text;
+    };
+    struct Case {
+        int topic;
+        const char* first_line;
+    };
+    const Case cases[] = {
+        {2, "The colour dialog (KVCOLOR)."},
+        {3, "Tips for effective use."},
+        {4, "Frequent questions."},
+        {5, "Support."},
+        {6, "Tutorial: change one dimension of a part (KVDIM)."},
+        {7, "The settings dialog (KVSET)."},
+        {8, "The centre-line dialog (Center lines in KVSET)."},
+        {1, "Koravista help: the topics."},
+        {101, "Koravista help: the topics."},
+        {102, "Koravista help: the topics."},
+        {103, "How to use this help."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.topic);
+        host::transcript_clear();
+        EXPECT_EQ(show_help(c.topic), 1);
+        const std::string text = shown();
+        EXPECT_NE(text.find(std::string(c.first_line) + "\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("has no topic"), std::string::npos) << text;
+    }
+    // Every topic of a command or a dialog says what Esc does there.
+    for (const char* topic :
+         {"Tutorial", "Koravista_Settings_Dialog", "Koravista_CenterLine_Dialog", "Color_Settings"}) {
+        const std::optional<std::string> text = host::help_topic_text(shipped, topic);
+        ASSERT_TRUE(text.has_value()) << topic;
+        EXPECT_NE(text->find("Esc"), std::string::npos) << topic;
+    }
+
+    host_remove("C:\\KORA\\koravix.hlp");
+    host::transcript_clear();
+    show_help(3);
+    EXPECT_NE(shown().find("Help file not found."), std::string::npos) << shown();
+}
+
+// The host's reading of a help file: topics by name in any case, comments
+// left out, a topic ending at the next one; an unknown topic is nullopt.
+TEST(HelpFile, TopicsAreReadByName) {
+    const std::string file = "; comment\n[One]\nfirst\n; not shown\n  second\n\n[Two]\r\nother\r\n";
+    EXPECT_EQ(host::help_topic_text(file, "One"), "first\n  second\n");
+    EXPECT_EQ(host::help_topic_text(file, "two"), "other\n");
+    EXPECT_EQ(host::help_topic_text(file, "Three"), std::nullopt);
+    EXPECT_EQ(host::help_topic_text("", "One"), std::nullopt);
 }
 
 }  // namespace

@@ -92,18 +92,30 @@ protected:
     std::string printed_;
 };
 
-// A dangling link planted at a module file: the write is refused and says
-// so; no file appears where the link points.
-TEST_F(ModuleFilesTest, ALinkToAMissingFileIsRefusedAndReported) {
-    kvtest::TempDir outside{"ModuleFilesTest.outside"};
-    for (const ModuleFile& file : module_files()) {
-        printed_.clear();
-        const fs::path target = outside / file.name;
-        fs::create_symlink(target, real_path(file.name));
-        file.write();
-        EXPECT_EQ(printed_, report(file.name, "it is a link to a missing file")) << file.name;
-        EXPECT_FALSE(fs::exists(target)) << file.name;
-        EXPECT_TRUE(fs::is_symlink(real_path(file.name))) << file.name;
+// A link planted at a module file, to a missing file or to one that exists
+// outside the module's folder: the write is refused and says so; nothing is
+// written where the link points.
+TEST_F(ModuleFilesTest, ALinkAtAModuleFileIsRefusedAndReported) {
+    for (const bool target_exists : {false, true}) {
+        kvtest::TempDir outside{"ModuleFilesTest.outside"};
+        for (const ModuleFile& file : module_files()) {
+            SCOPED_TRACE(std::string(file.name) + (target_exists ? " to a file" : " to nothing"));
+            printed_.clear();
+            const fs::path target = outside / file.name;
+            // The file outside holds what the module would read as its own.
+            if (target_exists) kvtest::write_text(target, file.old_text);
+            fs::remove(real_path(file.name));
+            fs::create_symlink(target, real_path(file.name));
+            file.write();
+            EXPECT_EQ(printed_, report(file.name, target_exists ? "it is a link to another file"
+                                                                : "it is a link to a missing file"));
+            if (target_exists) {
+                EXPECT_EQ(kvtest::read_text(target), file.old_text);
+            } else {
+                EXPECT_FALSE(fs::exists(target));
+            }
+            EXPECT_TRUE(fs::is_symlink(real_path(file.name)));
+        }
     }
 }
 

@@ -201,13 +201,16 @@ TEST_F(SettingPrompts, RealsRefuseAnswersOutsideTheirRange) {
         const char* refusal;
         double lo, up, angle, scale;
     };
-    const char* range = "KVANG: requires an angle from 0.00000001 to 179.99999999 degrees.";
+    const char* range = "KVANG: requires an angle from 0.00000001 to 45.00000000 degrees.";
     const Case cases[] = {
         {9, {"1e999", "0.5"}, "KVLEN: requires a finite value.", 1e-6, 0.5, 1.0, 1.0},
         {-9, {"1e999", "0.0001"}, "KVLENLO: requires a finite value.", 1e-4, 1e-4, 1.0, 1.0},
         {10, {"1e999", "2"}, "KVANG: requires a finite value.", 1e-6, 1e-6, 2.0, 1.0},
         {10, {"180", "2"}, range, 1e-6, 1e-6, 2.0, 1.0},
-        {10, {"270", "179"}, range, 1e-6, 1e-6, 179.0, 1.0},
+        {10, {"46", "45"}, range, 1e-6, 1e-6, 45.0, 1.0},
+        {9, {"1e308", "1"}, "KVLEN: requires a length from 0 to 1.00000000.", 1e-6, 1.0, 1.0, 1.0},
+        {-9, {"1e300", "0.001"}, "KVLENLO: requires a length from 0 to 1.00000000.", 1e-3, 1e-3, 1.0, 1.0},
+        {11, {"1e300", "3"}, "KVSCALE: requires a value from 0 to 99999.99999999.", 1e-6, 1e-6, 1.0, 3.0},
         {10, {"0.000000001", "2"}, range, 1e-6, 1e-6, 2.0, 1.0},
         {11, {"1e999", "3"}, "KVSCALE: requires a finite value.", 1e-6, 1e-6, 1.0, 3.0},
     };

@@ -159,8 +159,14 @@ TEST_F(SettingsTest, ValuesOutsideTheirRangeAreRefusedWithTheirKey) {
         {"UP_LENGTH_TOL inf", "UP_LENGTH_TOL inf refused: requires a finite value."},
         {"UP_LENGTH_TOL 1e999", "UP_LENGTH_TOL 1e999 refused: requires a finite value."},
         {"ANGLE_TOL -inf", "ANGLE_TOL -inf refused: requires a finite value."},
-        {"ANGLE_TOL 200", "ANGLE_TOL 200 refused: requires an angle from 0.00000001 to 179.99999999 degrees."},
-        {"ANGLE_TOL 0", "ANGLE_TOL 0 refused: requires an angle from 0.00000001 to 179.99999999 degrees."},
+        {"ANGLE_TOL 200", "ANGLE_TOL 200 refused: requires an angle from 0.00000001 to 45.00000000 degrees."},
+        {"ANGLE_TOL 45.1", "ANGLE_TOL 45.1 refused: requires an angle from 0.00000001 to 45.00000000 degrees."},
+        {"ANGLE_TOL 0", "ANGLE_TOL 0 refused: requires an angle from 0.00000001 to 45.00000000 degrees."},
+        {"UP_LENGTH_TOL 1e308", "UP_LENGTH_TOL 1e308 refused: requires a length from 0 to 1.00000000."},
+        {"LO_LENGTH_TOL 1e300", "LO_LENGTH_TOL 1e300 refused: requires a length from 0 to 1.00000000."},
+        {"UP_LENGTH_TOL 1.0000001", "UP_LENGTH_TOL 1.0000001 refused: requires a length from 0 to 1.00000000."},
+        {"KV_DRAFT_SCALE 1e300", "KV_DRAFT_SCALE 1e300 refused: requires a value from 0 to 99999.99999999."},
+        {"TEXT_SIZE 100000", "TEXT_SIZE 100000 refused: requires a value from 0 to 99999.99999999."},
         {"PART_ORIGIN_SIZE -1e308", "PART_ORIGIN_SIZE -1e308 refused: requires a value of 0 or more."},
         {"KV_DRAFT_SCALE -2", "KV_DRAFT_SCALE -2 refused: requires a value of 0 or more."},
         {"ASSOC_FLAG 99999999999", "ASSOC_FLAG 99999999999 refused: requires 0 or 1."},
@@ -189,7 +195,7 @@ TEST_F(SettingsTest, ValuesOutsideTheirRangeAreRefusedWithTheirKey) {
 // linetype, derived by hand from the file layout: keys padded to 17 columns,
 // values 14 wide with 8 decimals.
 TEST_F(SettingsTest, WriterTextIsExact) {
-    write_file(kFile, "KVSET 1\n// keep me\nCENTER_LINE CENTER\nANGLE_TOL 100\n");
+    write_file(kFile, "KVSET 1\n// keep me\nCENTER_LINE CENTER\nANGLE_TOL 30\n");
     read_settings_file();
     set_option(-10, 0);
     write_settings_file();
@@ -204,7 +210,7 @@ TEST_F(SettingsTest, WriterTextIsExact) {
         "USE_AUTOCAD_VARIABLES 0\n"
         "LO_LENGTH_TOL        0.00000100\n"
         "UP_LENGTH_TOL        0.00000100\n"
-        "ANGLE_TOL           80.00000000\n"
+        "ANGLE_TOL           30.00000000\n"
         "PART_ORIGIN_SIZE     0.10000000\n"
         "TEXT_SIZE            0.15000000\n"
         "KV_DRAFT_SCALE       1.00000000\n"

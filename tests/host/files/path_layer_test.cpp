@@ -238,7 +238,8 @@ TEST_F(PathLayer, FilesAreFoundByTheSameRuleAndStartUpCodeOnlyInSupport) {
 }  // namespace
 
 // The one writer of module files: the new bytes replace the old whole, a
-// link to a file is written through, and every refusal leaves what was there.
+// link planted at a module file is refused whether its file exists or not,
+// and every refusal leaves what was there.
 TEST_F(PathLayer, WriteFileReplacesWholeOrLeavesTheOldFile) {
     write("C:\\kvset.dat", "old");
     ASSERT_EQ(host_write_file("C:\\KVSET.DAT", "new text", 8, nullptr, 0), 0);
@@ -260,7 +261,8 @@ TEST_F(PathLayer, WriteFileReplacesWholeOrLeavesTheOldFile) {
         const char* reason;
     } refused[] = {
         {"C:\\dangling.dat", "it is a link to a missing file"},
-        {"C:\\tofolder.dat", "it is a folder"},
+        {"C:\\link.dat", "it is a link to another file"},
+        {"C:\\tofolder.dat", "it is a link to another file"},
         {"C:\\folder", "it is a folder"},
     };
     for (const auto& r : refused) {
@@ -269,12 +271,11 @@ TEST_F(PathLayer, WriteFileReplacesWholeOrLeavesTheOldFile) {
     }
     EXPECT_FALSE(fs::exists(outside));
 
-    ASSERT_EQ(host_write_file("C:\\link.dat", "through", 7, reason, sizeof reason), 0) << reason;
     EXPECT_TRUE(fs::is_symlink(c / "link.dat"));
     std::ifstream in(dir_.path() / "real.txt");
     std::string text;
     std::getline(in, text);
-    EXPECT_EQ(text, "through");
+    EXPECT_EQ(text, "linked");
 
     ASSERT_EQ(host_set_file_in_use("C:\\kvset.dat", 1), RTNORM);
     EXPECT_EQ(host_write_file("C:\\kvset.dat", "z", 1, reason, sizeof reason), -1);

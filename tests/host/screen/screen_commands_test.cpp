@@ -66,6 +66,21 @@ TEST_F(ScreenCommands, MslideWritesTheDrawingAndTemporaryVectors) {
     EXPECT_EQ(plain->vectors, (std::vector<slides::SlideVector>{{10, 10, 90, 10, 1}}));
 }
 
+// A slide is never written through a link planted at its name, whether the
+// link's file exists or not: the command fails with the reason and the file
+// outside is left as it was.
+TEST_F(ScreenCommands, MslideRefusesALinkAtItsName) {
+    const fs::path outside = root_ / "outside.txt";
+    std::ofstream(outside) << "VICTIM";
+    fs::create_symlink(outside, root_ / "C" / "KORA" / "undo0.sld");
+    fs::create_symlink(root_ / "missing.txt", root_ / "C" / "KORA" / "movie1.sld");
+    EXPECT_NE(ads_command(RTSTR, "._MSLIDE", RTSTR, "C:\\KORA\\undo0.sld", RTNONE), RTNORM);
+    EXPECT_NE(ads_command(RTSTR, "._MSLIDE", RTSTR, "C:\\KORA\\movie1.sld", RTNONE), RTNORM);
+    EXPECT_EQ(kvtest::read_text(outside), "VICTIM");
+    EXPECT_FALSE(fs::exists(root_ / "missing.txt"));
+    EXPECT_TRUE(fs::is_symlink(root_ / "C" / "KORA" / "undo0.sld"));
+}
+
 // The second of two slides of an unchanged screen leaves the file as the
 // first wrote it; a file changed or removed in between is written again,
 // and so is a changed screen.
