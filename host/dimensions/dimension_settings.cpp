@@ -3,6 +3,7 @@
 // recorded in a dimension, and the pending variables entmod and entupd take.
 #include "host/dimensions/dimension_settings.h"
 
+#include "host/db/settings_cache.h"
 #include "host/dimensions/dimension_update.h"
 #include "host/dxf/tag_list.h"
 #include "host/text/names.h"
@@ -90,23 +91,8 @@ using StyleValues = std::vector<std::pair<const DimVar*, VarValue>>;
 // setting of the drawing changed: DIMSTYLE and DIM UPDATE ask for them for
 // every dimension a program writes back.
 const StyleValues& kept_style_values(const Database& db, ObjectId style) {
-    struct Kept {
-        const Database* db = nullptr;
-        std::uint32_t serial = 0;
-        std::uint64_t settings_at = 0;
-        ObjectId style = 0;
-        StyleValues values;
-    };
-    static Kept kept;
-    if (kept.db != &db || kept.serial != db.serial() || kept.settings_at != db.settings_changed_at() ||
-        kept.style != style) {
-        kept.values = dimension_style_values(db, style);
-        kept.db = &db;
-        kept.serial = db.serial();
-        kept.settings_at = db.settings_changed_at();
-        kept.style = style;
-    }
-    return kept.values;
+    static SettingsCache<ObjectId, StyleValues> kept;
+    return kept.get(db, style, [&] { return dimension_style_values(db, style); });
 }
 
 }  // namespace

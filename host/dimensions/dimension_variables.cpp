@@ -3,6 +3,7 @@
 // and override lists share.
 #include "host/dimensions/dimension_variables.h"
 
+#include "host/db/settings_cache.h"
 #include "host/dxf/tag_list.h"
 #include "host/text/names.h"
 
@@ -168,23 +169,8 @@ DimensionVariables header_and_style_variables(const Database& db, const std::str
 // style or drawing, or once the header or a table record changed: a
 // command that redraws many dimensions of one style reads them once.
 const DimensionVariables& kept_header_and_style_variables(const Database& db, const std::string& style) {
-    struct Kept {
-        const Database* db = nullptr;
-        std::uint32_t serial = 0;
-        std::uint64_t settings_at = 0;
-        std::string style;
-        DimensionVariables values;
-    };
-    static Kept kept;
-    if (kept.db != &db || kept.serial != db.serial() || kept.settings_at != db.settings_changed_at() ||
-        kept.style != style) {
-        kept.values = header_and_style_variables(db, style);
-        kept.db = &db;
-        kept.serial = db.serial();
-        kept.settings_at = db.settings_changed_at();
-        kept.style = style;
-    }
-    return kept.values;
+    static SettingsCache<std::string, DimensionVariables> kept;
+    return kept.get(db, style, [&] { return header_and_style_variables(db, style); });
 }
 
 }  // namespace
