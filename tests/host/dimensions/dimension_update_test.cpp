@@ -241,6 +241,82 @@ int setvar_text(const char* name, const char* value) {
 // the entity with its new points and entupd's it. The block then shows the
 // variables sent and the new measurement; a dimension modified afterwards
 // without variables being sent keeps its own.
+// Dimensions read without blocks show their text where the drawing's group
+// 11 puts it (its author's program placed it there), not where the host
+// would lay it out: a radius dimension whose text stands inside the circle
+// away from the host's place beside the arrow, and an aligned one whose text
+// stands off its middle. The dimension itself keeps its groups as read.
+TEST(DimensionUpdate, DimensionsDrawnAtLoadShowTheirTextAtGroup11) {
+    struct Case {
+        const char* what;
+        kvtest::Groups dimension;
+        double x, y;
+    } cases[] = {
+        {"radius",
+         {{0, "DIMENSION"},
+          {8, "0"},
+          {10, "70"},
+          {20, "10"},
+          {30, "0"},
+          {11, "75"},
+          {21, "11.875"},
+          {31, "0"},
+          {70, "4"},
+          {1, ""},
+          {15, "80"},
+          {25, "10"},
+          {35, "0"}},
+         75,
+         11.875},
+        {"aligned",
+         {{0, "DIMENSION"},
+          {8, "0"},
+          {10, "40"},
+          {20, "-10"},
+          {30, "0"},
+          {11, "8"},
+          {21, "-8.5"},
+          {31, "0"},
+          {70, "1"},
+          {1, ""},
+          {13, "0"},
+          {23, "0"},
+          {33, "0"},
+          {14, "40"},
+          {24, "0"},
+          {34, "0"}},
+         8,
+         -8.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dxf;
+        kvtest::append_groups(dxf, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"}});
+        kvtest::append_entities_section(dxf, {c.dimension});
+        LoadResult loaded = Database::load(dxf);
+        ASSERT_TRUE(loaded.db) << loaded.error;
+        Database& db = *loaded.db;
+        ASSERT_EQ(db.repair_log().count(Repair::DimensionWithoutBlock), 1);
+        const ObjectId dim = db.entities().front();
+        EXPECT_EQ(dxf::int_or(db.tags(dim), 70) & 128, 0);
+        EXPECT_EQ(dxf::point_or(db.tags(dim), 11), (Vec3{c.x, c.y, 0.0}));
+        const DbBlock* block = db.find_block(dxf::first_value(db.tags(dim), 2).value_or(""));
+        ASSERT_NE(block, nullptr);
+        int texts = 0;
+        for (ObjectId id : block->contents) {
+            if (db.type(id) != "TEXT" && db.type(id) != "MTEXT") continue;
+            ++texts;
+            // A release-12 text is placed by its alignment point (11) when
+            // centred, else by its start (10); either stands at the middle.
+            const dxf::TagList& t = db.tags(id);
+            const Vec3 at = dxf::has_tag(t, 11) ? dxf::point_or(t, 11) : dxf::point_or(t, 10);
+            EXPECT_NEAR(at.x, c.x, 1e-9);
+            EXPECT_NEAR(at.y, c.y, 1e-9);
+        }
+        EXPECT_EQ(texts, 1);
+    }
+}
+
 TEST(DimensionUpdate, WriteBackTakesTheVariablesSentBeforeIt) {
     const struct {
         const char* version;
