@@ -154,8 +154,8 @@ TEST(TypedValues, EachValueSaysWhatItDidAndTheDrawingStaysWhole) {
          "3 other dimensions follow this change:\n", Outcome::Changed},
         // The face's dimension gives way: its corner is held by two other
         // dimensions as well, and the one read first keeps it.
-        {"a dimension that gives way", corpus("qcad_example01_turned_part.dxf"), "H 95", "72",
-         "42.43 became 41.5389\n", Outcome::Changed},
+        {"a dimension that gives way", corpus("qcad_example01_turned_part.dxf"), "H 95", "72", "42.43 became 41.5389\n",
+         Outcome::Changed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
