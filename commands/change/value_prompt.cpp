@@ -159,16 +159,43 @@ std::string number_text(double value) {
     return text;
 }
 
-// The values of the other dimensions the change marked, before a value is
-// applied, to tell afterwards which of them followed it.
-std::vector<std::pair<ObjectRef, double>> marked_dimension_values(ObjectRef item) {
-    std::vector<std::pair<ObjectRef, double>> out;
-    for (const std::int32_t index : changed_entity_state().entities) {
+// One dimension of the drawing other than the one typed, with the value it
+// showed before a value was applied.
+struct OtherDimension {
+    ObjectRef object;
+    double value = 0.0;
+};
+
+// The value a dimension's item holds, as its text shows it (a length times
+// the dimension's linear factor).
+double shown_dimension_value(ObjectRef object) { return eval_value(object).value * value_scale_factor(object); }
+
+// The values of every other dimension of the drawing, before a value is
+// applied, to tell afterwards which of them gave way to it: dimensions the
+// change marked and all others, equal sizes and reference dimensions too.
+std::vector<OtherDimension> other_dimension_values(ObjectRef item, std::int32_t typed_entity) {
+    std::vector<OtherDimension> out;
+    const std::int32_t count = entity_count();
+    for (std::int32_t index = 1; index <= count; ++index) {
         const EntityRecord* r = entity_record(index);
-        if (r == nullptr || entity_kind(index) != EntityKind::DIMENSION || r->object.serial == item.serial) continue;
-        out.emplace_back(r->object, eval_value(r->object).value);
+        if (r == nullptr || index == typed_entity || entity_kind(index) != EntityKind::DIMENSION) continue;
+        if (r->object.serial <= 0 || r->object.serial == item.serial) continue;
+        out.push_back(OtherDimension{r->object, shown_dimension_value(r->object)});
     }
     return out;
+}
+
+// A value as the list of what gave way shows it: at most four decimals,
+// without trailing zeros.
+std::string gave_way_text(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f", std::fabs(value));
+    std::string out = text;
+    if (out.find('.') != std::string::npos) {
+        while (out.back() == '0') out.pop_back();
+        if (out.back() == '.') out.pop_back();
+    }
+    return out == "-0" ? "0" : out;
 }
 
 // 1 when the change marks geometry besides dimensions.
@@ -371,10 +398,32 @@ void step_working(Prompt& p, int direction) {
     draw_all(p, 1);
 }
 
+// How many dimensions that gave way are named one by one; the rest are
+// counted.
+constexpr std::size_t kGaveWayLines = 10;
+
+// Every other dimension whose value the change moved, named by its old and
+// new value, so that no value changes without a word.
+void say_what_gave_way(const std::vector<OtherDimension>& before) {
+    std::vector<std::string> lines;
+    for (const OtherDimension& d : before) {
+        const double now = shown_dimension_value(d.object);
+        if (std::fabs(now - d.value) <= geometry_tolerances().up_length) continue;
+        lines.push_back("  " + gave_way_text(d.value) + " became " + gave_way_text(now) + "\n");
+    }
+    if (lines.empty()) return;
+    if (lines.size() == 1)
+        print_text("1 other dimension follows this change:\n");
+    else
+        print_text(std::to_string(lines.size()) + " other dimensions follow this change:\n");
+    for (std::size_t i = 0; i < lines.size() && i < kGaveWayLines; ++i) print_text(lines[i]);
+    if (lines.size() > kGaveWayLines) print_text("  and " + std::to_string(lines.size() - kGaveWayLines) + " more\n");
+}
+
 // What a typed value did: taken, cut to the closest value that keeps the
 // part, or refused; and when taken, what followed it.
 void say_what_happened(const Prompt& p, const ValueRecord& asked, Applied applied,
-                       const std::vector<std::pair<ObjectRef, double>>& before) {
+                       const std::vector<OtherDimension>& before) {
     const std::string asked_text = value_text_of(asked);
     switch (applied) {
         case Applied::Refused:
@@ -388,13 +437,7 @@ void say_what_happened(const Prompt& p, const ValueRecord& asked, Applied applie
             break;
         case Applied::Taken: break;
     }
-    int followed = 0;
-    for (const auto& [object, value] : before) {
-        const double now = eval_value(object).value;
-        if (std::fabs(now - value) > geometry_tolerances().up_length) ++followed;
-    }
-    if (followed == 1) print_text("1 other dimension follows this change.\n");
-    if (followed > 1) print_text(std::to_string(followed) + " other dimensions follow this change.\n");
+    say_what_gave_way(before);
     if (!moves_geometry()) print_text("Only the dimension changes: no geometry is tied to it.\n");
 }
 
@@ -462,7 +505,7 @@ void act_on_keyword(Prompt& p) {
     const bool typed = p.letter_switched == 0 && p.from_replacement == 0;
     ValueRecord asked = p.v;
     asked.value = p.typed;
-    const auto before = marked_dimension_values(p.item);
+    const auto before = other_dimension_values(p.item, p.entity);
     const Applied applied =
         apply_typed_value(p.item, p.counterpart, &p.v, p.s,
                           TypedValue{p.typed, state.value_scale, p.letter_switched, p.from_replacement}, &p.pick);

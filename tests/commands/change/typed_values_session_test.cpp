@@ -144,13 +144,18 @@ TEST(TypedValues, EachValueSaysWhatItDidAndTheDrawingStaysWhole) {
         // The right side shrinks to nothing at the limit and is erased.
         {"past the limit", fillet, "62.4,32.4", "40",
          "40 breaks the part: 30, the closest value that keeps it, is taken.", Outcome::Changed, "32", 30.0, "21"},
-        {"equal values", square, "72,30", "70", "1 other dimension follows this change.", Outcome::Changed, "30", 70.0},
+        {"equal values", square, "72,30", "70", "1 other dimension follows this change:\n  60 became 70\n",
+         Outcome::Changed, "30", 70.0},
         {"nothing but the dimension", corpus("openscad_example009_fan_dims.dxf"), "-10,-45", "24",
          "Only the dimension changes: no geometry is tied to it.", Outcome::Changed},
         {"refused", corpus("qcad_flange.dxf"), "H 10EC", "20", "20 breaks the part: the value stays 42.",
          Outcome::AsOpened},
         {"four equal values", corpus("skydxf_issue42_param_part_r12.dxf"), "-140,-126.606", "80",
-         "3 other dimensions follow this change.", Outcome::Changed},
+         "3 other dimensions follow this change:\n", Outcome::Changed},
+        // The face's dimension gives way: its corner is held by two other
+        // dimensions as well, and the one read first keeps it.
+        {"a dimension that gives way", corpus("qcad_example01_turned_part.dxf"), "H 95", "72", "42.43 became 41.5389\n",
+         Outcome::Changed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
