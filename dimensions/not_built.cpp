@@ -6,11 +6,4 @@
 // without a word.
 #include "dimensions/angular/vertex_angles.h"
 
-namespace kv {
-
-// clang-format off
-// dimensions/angular/vertex_angles.h
-void relate_angles_at_vertex(ObjectRef, ObjectRef, ObjectRef) {}  // the angle items around a vertex
-// clang-format on
-
-}  // namespace kv
+namespace kv {}  // namespace kv

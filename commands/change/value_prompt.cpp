@@ -19,6 +19,7 @@
 #include "commands/loading/entity_loading.h"
 #include "commands/pick/pick_candidates.h"
 #include "commands/text/command_aliases.h"
+#include "dimensions/angular/vertex_angles.h"
 #include "dimensions/styles/dimension_defaults.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/units/value_text.h"
@@ -207,6 +208,17 @@ bool moves_geometry() {
     return false;
 }
 
+// The turn from which the picked dimension's angle follows as turn - the
+// item's value: a dimension on the other side of the same two lines as the
+// dimension whose item turns the line. 0 when it shows the item's value.
+double shown_turn(ObjectRef item) {
+    const CandidateList& list = candidate_list();
+    if (list.chosen_candidate < 0 || list.chosen_candidate >= list.candidate_count) return 0.0;
+    const PickCandidate& candidate = list.candidates[static_cast<std::size_t>(list.chosen_candidate)];
+    if (candidate.counterpart.serial != item.serial) return 0.0;
+    return related_angle_turn(candidate.entity_object, item);
+}
+
 // The per-prompt state of one change_prompt.
 struct Prompt {
     PlaneValue pick;
@@ -224,15 +236,24 @@ struct Prompt {
     int letter_switched = 0;
     int right_angle_block = 0;
     int from_replacement = 0;
+    // A picked angle shown as turn - value of the item (the other side of
+    // the same two lines); 0 when the dimension shows the item's own value.
+    double turn = 0.0;
     std::int32_t result = PROMPT_UNDECIDED;
 };
+
+// A value of the item as the picked dimension shows it.
+ValueRecord on_picked_side(const Prompt& p, ValueRecord r) {
+    if (p.turn != 0.0) r.value = p.turn - r.value;
+    return r;
+}
 
 void draw_all(Prompt& p, std::int32_t mode) { draw_change_all_viewports(mode, p.item, p.pick); }
 
 std::string prompt_text(const Prompt& p) {
     const ValueChangeState& change = value_change_state();
     std::string base;
-    insert_into_message(value_prompt_state().prompt_message, value_text_of(p.v), base);
+    insert_into_message(value_prompt_state().prompt_message, value_text_of(on_picked_side(p, p.v)), base);
     std::string text = base;
     if (change.locked_count > 0) {
         // The count takes the place of the message's "<>" without brackets.
@@ -296,7 +317,10 @@ std::int32_t read_answer(Prompt& p) {
         status = ads_getangle(nullptr, text.c_str(), &answer);
         if (status == RTNORM) {
             answer *= kDegreesPerRadian;
-            if (answer > 180.0 && get_object_bit12(p.item) == 1) {
+            // The item's own value stops at 180 degrees, whichever side the
+            // picked dimension shows.
+            const double on_item = p.turn != 0.0 ? p.turn - answer : answer;
+            if (on_item > 180.0 && get_object_bit12(p.item) == 1) {
                 print_text(message_text(18) + "\n");
                 status = PROMPT_UNDECIDED;
             }
@@ -337,6 +361,7 @@ std::int32_t read_answer(Prompt& p) {
                 p.v = current_working_value();
                 p.s = saved_value(p.item);
                 p.typed = p.v.value;
+                p.turn = 0.0;
                 state.prompt_message = value_prompt_message(p.item);
                 state.value_units = item_value_units(p.item);
                 value_change_state().edited_item = p.item;
@@ -366,6 +391,18 @@ std::int32_t read_answer(Prompt& p) {
             ValueRecord shown = p.v;
             shown.value = p.typed;
             print_text("The sign is dropped: " + value_text_of(shown) + " is taken.\n");
+        }
+        if (p.turn != 0.0) {
+            // The value typed is the angle on the picked side; the item
+            // turning the line holds the rest of the turn.
+            if (p.typed >= p.turn) {
+                ValueRecord shown = p.v;
+                shown.value = p.typed;
+                print_text("Cannot change to " + value_text_of(shown) +
+                           ": the angle on the other side would vanish.\n");
+                return PROMPT_UNDECIDED;
+            }
+            p.typed = p.turn - p.typed;
         }
         p.keyword = "CHANGE";
     }
@@ -424,15 +461,15 @@ void say_what_gave_way(const std::vector<OtherDimension>& before) {
 // part, or refused; and when taken, what followed it.
 void say_what_happened(const Prompt& p, const ValueRecord& asked, Applied applied,
                        const std::vector<OtherDimension>& before) {
-    const std::string asked_text = value_text_of(asked);
+    const std::string asked_text = value_text_of(on_picked_side(p, asked));
     switch (applied) {
         case Applied::Refused:
         case Applied::Kept:
-            print_text(asked_text + " breaks the part: the value stays " + value_text_of(current_working_value()) +
-                       ".\n");
+            print_text(asked_text + " breaks the part: the value stays " +
+                       value_text_of(on_picked_side(p, current_working_value())) + ".\n");
             return;
         case Applied::Cut:
-            print_text(asked_text + " breaks the part: " + value_text_of(p.v) +
+            print_text(asked_text + " breaks the part: " + value_text_of(on_picked_side(p, p.v)) +
                        ", the closest value that keeps it, is taken.\n");
             break;
         case Applied::Taken: break;
@@ -634,6 +671,7 @@ std::int32_t change_prompt(PlaneValue pick, ObjectRef item, ObjectRef counterpar
     p.entity = object_entity_index(item);
     p.v = eval_value(item);
     p.s = saved_value(item);
+    p.turn = shown_turn(item);
     state.prompt_message = value_prompt_message(item);
     if (p.v.display_class == kAngleClass && is_right_angle(p.s.value) == 1 && entity_index_ok(8800, p.entity) == 0) {
         p.right_angle_block = 1;

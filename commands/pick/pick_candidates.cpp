@@ -8,6 +8,7 @@
 #include "commands/loading/entity_loading.h"
 #include "commands/pick/overlay.h"
 #include "commands/selection/command_setup.h"
+#include "dimensions/angular/vertex_angles.h"
 #include "dimensions/helpers/dimension_helpers.h"
 #include "dimensions/records/equal_links.h"
 #include "drawing/complete/geometry_completion.h"
@@ -169,10 +170,12 @@ bool shown_value(const EntityRecord& record, double* value) {
 
 // Does the candidate change the value the picked dimension shows? Its own
 // free item does, and so does an item holding the same value (an equal size
-// the dimension follows). Any other value, such as the position of a plane
+// the dimension follows), and the item turning the line of an angle on the
+// other side of the same two lines. Any other value, such as the position of a plane
 // the dimension measures from, is not what the user pointed at.
 bool shows_value_of(const PickCandidate& candidate, const EntityRecord& record) {
     if (same_serial(candidate.counterpart, record.object) && is_object_defined(record.object) != 1) return true;
+    if (related_angle_turn(record.object, candidate.counterpart) != 0.0) return true;
     double own = 0.0, offered = 0.0;
     if (!shown_value(record, &own) || !value_of(candidate.counterpart, &offered)) return false;
     const double scale = std::max({1.0, std::fabs(own), std::fabs(offered)});

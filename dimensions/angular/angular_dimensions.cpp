@@ -517,7 +517,6 @@ void build_angular_dimension(std::int32_t index) {
         item = create_value_item(current_model(), dimension_value_record(index, a, ValueKind::ANGULAR));
         define_measured_value(item, r.surface_1, r.surface_2);
         set_dimension_direction(kMeasuredDirectionSite, index, 3);
-        relate_angles_at_vertex(item, r.surface_1, r.surface_2);
         measured_here = true;
     }
     if (item.serial > 0) {
@@ -525,6 +524,7 @@ void build_angular_dimension(std::int32_t index) {
         r.object = item;
         mark_locked_dimension_value(index);
     }
+    if (measured_here) relate_angles_at_vertex(item, r.surface_1, r.surface_2);
 
     record_arc_data(index, n);
 

@@ -10,6 +10,7 @@
 #include "commands/pick/pick_candidates.h"
 #include "commands/pick/pick_loop.h"
 #include "model/object_registry.h"
+#include "model/objects/equal_value_links.h"
 #include "model/objects/plane_objects.h"
 #include "tests/support/model/object_fixture.h"
 
@@ -116,6 +117,47 @@ TEST_F(PickCandidates, ASurfaceDrivenByADerivedValueIsNoCandidate) {
     drop_pick_candidates();
     EXPECT_EQ(offer_pick_object(O, base), 0);
     EXPECT_EQ(candidate_list().candidate_count, 0);
+}
+
+// A surface placed by a value that is equal to another dimension's stands,
+// under related highlighting, for the surface that the end of the equal
+// chain places, with that end's item as its counterpart: the picked
+// dimension shows the value of the chain's end, so changing it changes that
+// value. This holds when the end is a free value too: left as it is, the
+// picked surface's own item (derived from the chain) would refuse it, and
+// the pick would offer only what the dimension measures from.
+TEST_F(PickCandidates, AnEqualSizeOffersTheSurfaceOfTheValueItFollows) {
+    struct Case {
+        const char* what;
+        bool through_half;
+        std::int32_t highlight_related;
+        bool offered;
+    };
+    for (const Case& c :
+         {Case{"chain ends at a free value", false, 1, true}, Case{"chain ends at half of a free value", true, 1, true},
+          Case{"without related highlighting", false, 0, false}}) {
+        SCOPED_TRACE(c.what);
+        drop_pick_candidates();
+        pick_state().highlight_related = c.highlight_related;
+        const ObjectRef base = plane();
+        const ObjectRef width = test::value_item(60.0);
+        ObjectRef end = width;
+        if (c.through_half) {
+            end = test::value_item(30.0);
+            ASSERT_EQ(test::define(end, -2060, {width}), 1);
+        }
+        const ObjectRef height = test::value_item(60.0);
+        ASSERT_EQ(link_equal_value(1, height, height, end), 1);
+        const ObjectRef placed_by_width = plane(), placed_by_height = plane();
+        ASSERT_EQ(test::define(placed_by_width, PLANE_OFFSET, {base, width}), 1);
+        ASSERT_EQ(test::define(placed_by_height, PLANE_OFFSET, {base, height}), 1);
+        EXPECT_EQ(add_pick_candidate(O, placed_by_height), c.offered ? 1 : 0);
+        if (c.offered && candidate_list().candidate_count == 1) {
+            EXPECT_EQ(serials(), std::vector<std::int32_t>{placed_by_width.serial});
+            EXPECT_EQ(candidate_list().candidates[0].counterpart.serial, width.serial);
+        }
+    }
+    pick_state().highlight_related = 0;
 }
 
 // A plane lying in the drawing's plane (its normal along the view) is the

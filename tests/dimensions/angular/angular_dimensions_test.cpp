@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "dimensions/angular/angular_legs.h"
+#include "dimensions/angular/vertex_angles.h"
 #include "dimensions/origin_lines/origin_lines.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "model/evaluation.h"
@@ -63,6 +64,22 @@ Groups three_point_angle(double degrees, double arc_at) {
         g.insert(g.end(), pg.begin(), pg.end());
     }
     g.push_back({70, "5"});
+    g.push_back({1, "<>"});
+    return g;
+}
+
+// A second angle on the two lines of angle_dimension (degrees), its arc at
+// `arc_at` degrees: beyond the vertex on the X line (90 + degrees / 2) it
+// measures the supplement; between the lines (degrees / 2), the same angle.
+Groups angle_on_the_same_lines(double degrees, double arc_at) {
+    Groups g{{0, "DIMENSION"}, {8, "0"}};
+    for (const auto& [code, p] :
+         {std::pair{10, polar(40.0, 0.0)}, std::pair{11, polar(26.0, arc_at)}, std::pair{13, kVertexAt},
+          std::pair{14, polar(40.0, degrees)}, std::pair{15, kVertexAt}, std::pair{16, polar(20.0, arc_at)}}) {
+        const Groups pg = point_groups(code, p);
+        g.insert(g.end(), pg.begin(), pg.end());
+    }
+    g.push_back({70, "2"});
     g.push_back({1, "<>"});
     return g;
 }
@@ -397,6 +414,38 @@ namespace {
 // The corpus drawings that hold angular dimensions: every angular dimension
 // the reader keeps ends with an ANGULAR item, whose value is the angle the
 // file keeps (group 42, radians) where it keeps one.
+// Two dimensions of the same two lines: the first turns a line; the second,
+// on the other side of the X line, measures the supplement and is tied to
+// the first (it shows 180 - its value), while a second dimension of the same
+// angle is tied to nothing.
+TEST_F(AngularDimensionTest, AnAngleOnTheOtherSideOfTheSameLinesFollowsAsTheSupplement) {
+    struct Case {
+        const char* what;
+        double arc_at;
+        double turn;
+    };
+    for (const Case& c : {Case{"other side", 90.0 + 55.0 / 2.0, 180.0}, Case{"same side", 55.0 / 2.0, 0.0}}) {
+        SCOPED_TRACE(c.what);
+        reset();
+        reset_dimensions_state();
+        const auto indices = read({angle_dimension(55.0), angle_on_the_same_lines(55.0, c.arc_at)});
+        ASSERT_EQ(indices.size(), 2u);
+        for (const std::int32_t index : indices) build_angular_dimension(index);
+        const ObjectRef driving = record(indices[0]).object;
+        const ObjectRef shown = record(indices[1]).object;
+        ASSERT_EQ(object_type(driving), ModelType::DIMENSION);
+        ASSERT_EQ(object_type(shown), ModelType::DIMENSION);
+        EXPECT_NE(object_construction(driving), VALUE_MEASURED) << "the first angle turns a line";
+        EXPECT_EQ(object_construction(shown), VALUE_MEASURED);
+        EXPECT_EQ(related_angle_turn(shown, driving), c.turn);
+        EXPECT_EQ(related_angle_turn(driving, shown), 0.0) << "the turning item is tied to nothing";
+        if (c.turn != 0.0) {
+            EXPECT_NEAR(std::fabs(record(indices[1]).size), 125.0, 1e-6);
+            EXPECT_EQ(get_member(3, shown).serial, driving.serial);
+        }
+    }
+}
+
 TEST_F(AngularDimensionTest, CorpusAnglesBecomeItemsOfTheirMeasurement) {
     const char* const files[] = {
         "qcad_example01_turned_part.dxf",

@@ -6,10 +6,10 @@
 # end); line 30 stays at 30, so the inner 45 becomes 50 and the inner angles
 # still add up to the outer one.
 # Two lines from (100,0), the base 37 and the edge 38 at 55 degrees,
-# dimensioned on both sides, 55 and 125: the 55 prompts 55, the 125 (its
-# supplement, measured on the same two lines) follows and says so instead of
-# offering the 55. The 55 made 60 turns the edge to 60 degrees; its top end
-# slides along the top edge 39, so the 125 on the other side becomes 120.
+# dimensioned on both sides, 55 and 125: each prompts the angle it shows.
+# The 125 (the supplement, measured on the same two lines) made 120 turns
+# the same edge as the 55 does, to 60 degrees; its top end slides along the
+# top edge 39, and the 55 on the other side becomes 60.
 # An arc about (0,-80) sweeping 0 to 40 degrees, its sweep dimensioned by
 # three points with no line along the legs: made 45, the arc sweeps 0 to 45
 # about the same centre at the same radius.
