@@ -5,10 +5,15 @@
 # drawing/ dimensions/ constraints/ commands/ must have a row, or be named in
 # the exclusion list below; every row must name a member that exists, once,
 # and its name text must be the member it points at. Prints each violation
-# and fails when there is one. Run by CTest (test "slots"); usage:
-# tools/check_slots.sh [PROJECT_ROOT]
+# and fails when there is one. Given the folder of the built layer
+# libraries (libkv_<layer>.a), it also fails on a row that still waits for
+# its provider while the provider's layer library defines a function of the
+# slot's name: such a slot should be installed (a row marked kTestSeam keeps
+# its default on purpose and is not looked up). Run by CTest (test "slots");
+# usage: tools/check_slots.sh [PROJECT_ROOT [LIBRARY_DIR]]
 set -euo pipefail
 root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
+libraries=${2:-}
 table="$root/commands/module/service_slots.cpp"
 
 # Function-pointer members that are no slots, each with its reason. A whole
@@ -54,6 +59,33 @@ declared=$(cd "$root" && find foundation model drawing dimensions constraints co
 rows=$(grep -oE 'slot<[a-z_0-9]+, &[A-Za-z_0-9]+::[a-z_0-9]+>\("[^"]*"' "$table" |
     sed -E 's/^slot<[a-z_0-9]+, &([A-Za-z_0-9]+::[a-z_0-9]+)>\("([^"]*)"$/\1 \2/')
 
+# Struct::member and provider layer of every row that waits for its
+# provider (neither kInstalled nor kTestSeam).
+waiting=$(grep -oE 'slot<[a-z_0-9]+, &[A-Za-z_0-9]+::[a-z_0-9]+>\("[^"]*", "[a-z]+", [^,)]+' "$table" |
+    sed -E 's/^slot<[a-z_0-9]+, &([A-Za-z_0-9]+::[a-z_0-9]+)>\("[^"]*", "([a-z]+)", (.*)$/\1 \2 \3/' |
+    awk '$3 != "kInstalled" && $3 != "kTestSeam" { print $1, $2 }')
+
+# A waiting row whose provider is built: the provider's layer library
+# defines kv::member(...).
+provider_failures=0
+if [[ -n "$libraries" ]]; then
+    while read -r member layer; do
+        [[ -n "$member" ]] || continue
+        library="$libraries/libkv_$layer.a"
+        if [[ ! -f "$library" ]]; then
+            echo "tools/check_slots.sh: no built library $library for the row $member"
+            provider_failures=1
+            continue
+        fi
+        function=${member#*::}
+        symbols=$(nm -C --defined-only "$library" 2>/dev/null || true)
+        if grep -qE " [TW] kv::$function\(" <<<"$symbols"; then
+            echo "commands/module/service_slots.cpp: row $member waits, but its provider kv::$function is built in libkv_$layer.a"
+            provider_failures=1
+        fi
+    done <<<"$waiting"
+fi
+
 # One awk pass compares the three lists: the exclusions (EXCLUDED lines),
 # the declared members (DECLARED) and the rows (ROW).
 {
@@ -93,4 +125,5 @@ rows=$(grep -oE 'slot<[a-z_0-9]+, &[A-Za-z_0-9]+::[a-z_0-9]+>\("[^"]*"' "$table"
             failed = 1
         }
         exit failed
-    }'
+    }' || provider_failures=1
+exit "$provider_failures"

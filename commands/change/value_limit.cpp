@@ -34,24 +34,23 @@ ValueRecord current_working_value() {
     return w.slots[static_cast<std::size_t>(w.working_position)];
 }
 
-namespace {
-
-constexpr std::int32_t kAngleClass = 103;
-constexpr int kMaxLimitRounds = 50;
-
 std::int32_t global_precision() {
     std::int32_t p = 0;
     get_precision(&p);
     return p;
 }
 
-// The item given the value and the model regenerated from the saved state.
 void regenerate_with(ObjectRef item, const ValueRecord& value) {
     restore_and_reapply();
     set_dimension_value(&item, &value);
     record_warning(0, ObjectRef{}, 0.0);
     init_model_objects();
 }
+
+namespace {
+
+constexpr std::int32_t kAngleClass = 103;
+constexpr int kMaxLimitRounds = 50;
 
 std::string gap_text(double gap, std::int32_t display_class, std::int32_t p) {
     char text[64] = "";

@@ -32,6 +32,14 @@ ValueRecord current_working_value();
 // in force (the working value for the current row) given to its item.
 void restore_and_reapply();
 
+// The module's decimal precision.
+std::int32_t global_precision();
+
+// The model regenerated from the saved state with the item given the value:
+// restore_and_reapply, the value set, the solver warnings cleared, then the
+// regeneration pass, so that warning_count() tells of this value alone.
+void regenerate_with(ObjectRef item, const ValueRecord& value);
+
 // Appends a value after working_position and drops the values above it; the
 // sixteenth value replaces the fifteenth.
 void push_working_value(const ValueRecord& value);

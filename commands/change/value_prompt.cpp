@@ -60,12 +60,6 @@ std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 // Row letters name history rows outside KVDIM while it holds more than one.
 bool letters_live() { return pick_state().kvdim_active == 0 && change_history().count > 1; }
 
-std::int32_t global_precision() {
-    std::int32_t p = 0;
-    get_precision(&p);
-    return p;
-}
-
 std::string upper(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -107,12 +101,6 @@ ValueRecord saved_value(ObjectRef item) {
     ValueRecord s{};
     get_saved_dimension_value(&item, &s);
     return s;
-}
-
-void regenerate_with(ObjectRef item, const ValueRecord& v) {
-    restore_and_reapply();
-    set_dimension_value(&item, &v);
-    init_model_objects();
 }
 
 // How many times the part's own size a typed length may reach: beyond it

@@ -63,8 +63,8 @@ constexpr ServiceSlot kSlots[] = {
     // foundation/messages
     slot<message_services, &MessageServices::apply_aliases>("MessageServices::apply_aliases", "commands", kInstalled),
     // foundation/graphics
-    slot<graphics_services, &GraphicsServices::current_dimtxt_scaled>("GraphicsServices::current_dimtxt_scaled", "dimensions", "the dimension variables of the dimension being handled"),
-    slot<graphics_services, &GraphicsServices::current_dimgap_scaled>("GraphicsServices::current_dimgap_scaled", "dimensions", "the dimension variables of the dimension being handled"),
+    slot<graphics_services, &GraphicsServices::current_dimtxt_scaled>("GraphicsServices::current_dimtxt_scaled", "dimensions", kInstalled),
+    slot<graphics_services, &GraphicsServices::current_dimgap_scaled>("GraphicsServices::current_dimgap_scaled", "dimensions", kInstalled),
     slot<graphics_services, &GraphicsServices::pick_distance>("GraphicsServices::pick_distance", "commands", kInstalled),
     slot<graphics_services, &GraphicsServices::draw_origins>("GraphicsServices::draw_origins", "model", kInstalled),
     slot<graphics_services, &GraphicsServices::draw_part_axes>("GraphicsServices::draw_part_axes", "model", kInstalled),

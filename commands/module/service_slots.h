@@ -2,7 +2,8 @@
 // by which a layer asks a later one (or a registry keeps its plug-ins), each
 // with the folder that answers it and whether it is installed at the module's
 // initialisation or what will provide it. tools/check_slots.sh fails when a
-// slot member has no row here; the start-up test walks the rows.
+// slot member has no row here, and when a row waits for a provider that a
+// built layer library already defines; the start-up test walks the rows.
 #pragma once
 
 #include <span>
@@ -12,11 +13,14 @@ namespace kv {
 
 // The state of a slot that a layer installs at initialisation.
 inline constexpr std::string_view kInstalled = "installed";
+// The state of a slot that keeps its default on purpose: the default is the
+// real answer and the slot is only there for tests to put a stand-in in.
+inline constexpr std::string_view kTestSeam = "test seam";
 
 struct ServiceSlot {
     std::string_view name;      // "Struct::member"
     std::string_view provider;  // the folder that answers it
-    std::string_view state;     // kInstalled, or what will provide it
+    std::string_view state;     // kInstalled, kTestSeam, or what will provide it
     // Whether the slot holds the default its struct starts with.
     bool (*at_default)();
 };

@@ -11,6 +11,7 @@
 #include "dimensions/records/current_dimension.h"
 #include "dimensions/styles/dimension_defaults.h"
 #include "dimensions/units/dimension_units.h"
+#include "foundation/graphics/graphics_services.h"
 #include "foundation/host_layer/dimension_text_variables.h"
 #include "foundation/host_layer/system_variables.h"
 #include "foundation/runtime/host_release.h"
@@ -292,6 +293,11 @@ void install_dimension_variable_services() {
     // The scale factor of the dimension being handled (the captured one when
     // it has no variables of its own).
     unit_services().current_dimlfac = current_dimension_dimlfac;
+    // The overlay's text takes the size and gap of the dimension being
+    // handled (the captured ones when it has none).
+    GraphicsServices& graphics = graphics_services();
+    graphics.current_dimtxt_scaled = current_dimtxt_scaled;
+    graphics.current_dimgap_scaled = current_dimgap_scaled;
 }
 
 void reset_dimension_variables() { reset_dimension_defaults(); }

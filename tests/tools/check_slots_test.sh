@@ -2,7 +2,10 @@
 # tools/check_slots.sh on small trees of its own: a slot member without a
 # row, a row naming no member and a row whose name text is another member's
 # fail the check; members whose defaults span lines, nested braces and
-# function-pointer parameters outside a struct are read right.
+# function-pointer parameters outside a struct are read right. Given a
+# folder of built layer libraries, a row that waits while its provider's
+# library defines a function of the slot's name fails too, unless the row is
+# marked kTestSeam; a waiting row whose provider is not built passes.
 # usage: tests/tools/check_slots_test.sh PROJECT_ROOT
 set -uo pipefail
 script="$1/tools/check_slots.sh"
@@ -57,5 +60,45 @@ expect misnamed 1 "row Probe::b is named \"Probe::a\""
 root=$(tree twice)
 echo '    slot<probe, &Probe::a>("Probe::a", "model", kInstalled),' >>"$root/commands/module/service_slots.cpp"
 expect twice 1 "Probe::a has more than one row"
+
+# layer_library LIBDIR LAYER SOURCE: libkv_LAYER.a in LIBDIR built from the
+# C++ text SOURCE.
+layer_library() {
+    mkdir -p "$1"
+    printf '%s\n' "$3" >"$1/$2.cpp"
+    "${CXX:-c++}" -c -o "$1/$2.o" "$1/$2.cpp" && ar rcs "$1/libkv_$2.a" "$1/$2.o"
+}
+
+# expect_built NAME STATUS PATTERN: as expect, with the tree's lib/ folder
+# as the built libraries.
+expect_built() {
+    local out status
+    out=$(bash "$script" "$scratch/$1" "$scratch/$1/lib" 2>&1)
+    status=$?
+    if [[ $status -ne $2 || "$out" != *"$3"* ]]; then
+        echo "FAIL $1 (built): status $status, output:"
+        echo "$out"
+        failures=$((failures + 1))
+    fi
+}
+
+# Probe::b waits for the model layer: its provider b() built there fails the
+# check; one of another name, or in another namespace, does not.
+root=$(tree provider_built)
+layer_library "$root/lib" model 'namespace kv { void b() {} }'
+expect_built provider_built 1 "row Probe::b waits, but its provider kv::b is built in libkv_model.a"
+
+root=$(tree provider_waits)
+layer_library "$root/lib" model 'namespace kv { void bb() {} void a() {} } void b() {}'
+expect_built provider_waits 0 ""
+
+root=$(tree provider_seam)
+layer_library "$root/lib" model 'namespace kv { void b() {} }'
+sed -i 's|"model", "a later unit"|"model", kTestSeam|' "$root/commands/module/service_slots.cpp"
+expect_built provider_seam 0 ""
+
+root=$(tree provider_unbuilt)
+mkdir -p "$root/lib"
+expect_built provider_unbuilt 1 "no built library $root/lib/libkv_model.a for the row Probe::b"
 
 exit $((failures > 0))

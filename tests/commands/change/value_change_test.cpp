@@ -3,7 +3,8 @@
 // the command shows its model): a plate's width changed through the value
 // prompt, a fillet asked to grow past its lines replaced by the closest good
 // value, the history with undo, redo and its listing, rows chosen by their
-// letters, locked lines, and the history freed after undoing every step.
+// letters, locked lines, the history freed after undoing every step, and
+// the regeneration with a value clearing what an earlier pass warned of.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -184,6 +185,32 @@ TEST_F(ValueChangeTest, ALimitOneDecimalAwayEndsAtOnce) {
         evaluators().plane = g_module_plane;
     });
     EXPECT_NE(transcript_text().find("Solver:[+/-0.00000000]"), std::string::npos) << transcript_text();
+}
+
+// Regeneration with a value reports on that value alone: a warning left
+// over from an earlier pass is cleared first, so a good value leaves none
+// and moves the far side, and a value that breaks the part leaves its own
+// one warning, whose being the first of the pass freezes the part as saved.
+TEST_F(ValueChangeTest, RegeneratingWithAValueClearsWarningsLeftOver) {
+    struct Case {
+        double width;
+        std::int32_t warnings;
+        double far_side;  // the far side's x after the pass
+    };
+    run(plate(), {}, [] {
+        const ObjectRef width = item_of(records_of(EntityKind::DIMENSION)[0]);
+        g_module_plane = evaluators().plane;
+        evaluators().plane = plane_that_breaks_past_66_66;
+        for (const Case c : {Case{60.0, 0, 60.0}, Case{80.0, 1, 50.0}, Case{65.0, 0, 65.0}}) {
+            ValueRecord v = eval_value(width);
+            v.value = v.secondary_value = c.width;
+            record_warning(3, width, 0.0);
+            regenerate_with(width, v);
+            EXPECT_EQ(warning_count(), c.warnings) << c.width;
+            EXPECT_NEAR(x_of(records_of(EntityKind::LINE)[1]), c.far_side, 1e-9) << c.width;
+        }
+        evaluators().plane = g_module_plane;
+    });
 }
 
 // Undo inside the prompt steps back through the values given: the prompt

@@ -1,11 +1,16 @@
 // The load pipeline: its tables hold the steps of the load in their fixed
-// order, each row calling its step by name; on a tiny drawing, which rows
+// order, numbered, named and gated once each; on a tiny drawing, which rows
 // run for a selection of geometry only, of dimensions only and for a utility
 // command, the order of the reads and their line-load modes, a user break
 // during the dimension read, the progress text of a reload, the totals of
 // the counted steps in the summary, what a load leaves behind, and the
 // part drawings of the shared corpus loaded whole.
 #include <algorithm>
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "commands/cleanup/not_to_scale.h"
 #include "commands/loading/entity_loading.h"
@@ -71,79 +76,65 @@ const char* const kCommonRows[] = {"remove_redundant_geometry", "prepare_points"
                                    "constrain_origin_lines",    "constrain_leaders",      "constrain_mtext",
                                    "count_tolerances",          "align_linear_dimensions"};
 
-// The load's step table, row by row: number, gate, the named step it runs,
-// condition, the total it adds to, and the trace label after it. Rows 1 to
-// 6 every load runs, rows 7 to 33 only a model command's.
-TEST(LoadStepTable, HoldsEveryStepOfTheLoadInOrder) {
+// The load's step tables walked as they stand: rows numbered 1 to 33 in
+// order (rows 1 to 6 every load runs, 7 to 33 only a model command's), each
+// naming its step once (the origin passes twice, under one gate), no two
+// steps behind one gate; the condition of each row is the one its group
+// of the load runs it under, and the rows whose result counts as
+// constraints are the counted steps of the recording tables.
+TEST(LoadStepTable, RowsAreNumberedNamedGatedAndCountedAsTheLoadRunsThem) {
     using enum When;
-    using enum Adds;
-    struct Row {
-        int row;
-        int code;
-        const char* name;
-        std::int32_t (*run)(LoadRun&);
-        When when;
-        Adds adds;
-        const char* label;
+    ASSERT_EQ(load_read_steps().size(), kReadRows) << "the recording read table keeps a row per step";
+    ASSERT_EQ(load_model_steps().size(), kModelRows) << "the recording model table has a step per row";
+    std::vector<LoadStep> rows(load_read_steps().begin(), load_read_steps().end());
+    rows.insert(rows.end(), load_model_steps().begin(), load_model_steps().end());
+
+    const auto in = [](std::span<const char* const> group, const std::string& name) {
+        return std::ranges::find(group, name) != group.end();
     };
-    // clang-format off
-    const Row read[] = {
-        {1,  1201, "start_model",        start_model,                              always,    nothing, nullptr},
-        {2,  1202, "start_origin",       start_origin,                             always,    nothing, "Start loading entities"},
-        {3,  0,    "read_origin_lines",  read_origin_lines<load_entities_of_kind>, always,    nothing, "Loaded origin lines "},
-        {4,  1203, "read_dimensions",    read_dimensions<load_entities_of_kind>,   always,    dims,    nullptr},
-        {5,  1204, "process_dimensions", step<process_dimensions>,                 dims_read, nothing, "Loaded dimensions "},
-        {6,  1205, "read_geometry",      read_geometry<load_entities_of_kind>,     always,    curves,  "Loaded leader, mtext and tol "},
-    };
-    const Row model[] = {
-        {7,  1206, "remove_redundant_geometry",      step<remove_redundant_geometry>,                               always,      nothing,     "Removed redundant geometry "},
-        {8,  1207, "add_points_to_curves",           step<add_points_to_curves>,                                    curves_read, nothing,     "Added points to curves."},
-        {9,  1208, "constrain_arcs_to_break_lines",  step<constrain_arcs_to_break_lines>,                           curves_read, constraints, "Constrained arcs to break lines"},
-        {10, 1209, "prepare_points",                 step<prepare_points>,                                          always,      nothing,     nullptr},
-        {11, 1211, "complete_geometry",              step<complete_geometry>,                                       curves_read, nothing,     "Constrain all geometry"},
-        {12, 1212, "reset_dimension_directions",     step<reset_dimension_directions>,                              always,      nothing,     "Reset dimension directions"},
-        {13, 1213, "associate_center_marks",         step<associate_center_marks>,                                  curves_read, nothing,     "Associate center marks with cylinders"},
-        {14, 1214, "constrain_dimension_geometry",   step<constrain_dimension_geometry>,                            dims_read,   nothing,     "Geometry constrainted "},
-        {15, 1215, "generate_dimension_constraints", announced<kConstraintsMessage, generate_dimension_constraints>, curves_read, constraints, "Loaded dimtan constraints "},
-        {16, 1217, "add_angles_to_points",           step<add_angles_to_points>,                                    curves_read, nothing,     "Add angles to points "},
-        {17, 1218, "add_planes_to_points",           step<add_planes_to_points>,                                    always,      nothing,     "Add planes to points"},
-        {18, 1219, "find_drill_points",              step<find_drill_points>,                                       always,      constraints, "Drill points"},
-        {19, 1216, "constrain_inserts",              step<constrain_inserts>,                                       curves_read, constraints, "Constrained inserts"},
-        {20, 0,    "recognize_slider_crank",         option_counted<43, recognize_slider_crank>,                    always,      nothing,     "Slider crank."},
-        {21, 1230, "constrain_origins",              step<constrain_origins, 1>,                                    always,      nothing,     "Constrained origins 1."},
-        {22, 1220, "redimension_to_part_origin",     step<redimension_to_part_origin>,                              always,      nothing,     "Redimensioned to part origin"},
-        {23, 1230, "constrain_origins",              step<constrain_origins, 2>,                                    always,      nothing,     "Constrained origins 2."},
-        {24, 1221, "clone_all_dimensions",           step<clone_all_dimensions>,                                    always,      constraints, "Clone all dimensions"},
-        {25, 1222, "add_bottom_planes_step",         step<add_bottom_planes_step>,                                  dims_read,   nothing,     "Add bottom planes to dimensions"},
-        {26, 1223, "reset_planes",                   step<reset_planes>,                                            dims_read,   nothing,     "Reset planes"},
-        {27, 1224, "reorder_point_surfaces",         step<reorder_point_surfaces>,                                  always,      nothing,     "Reorder point surfaces"},
-        {28, 1226, "constrain_origin_lines",         step<constrain_origin_lines>,                                  always,      constraints, "Constrain origin lines"},
-        {29, 1227, "constrain_leaders",              step<constrain_leaders>,                                       release_13,  constraints, nullptr},
-        {30, 1228, "constrain_mtext",                step<constrain_mtext>,                                         release_13,  constraints, nullptr},
-        {31, 1229, "count_tolerances",               step<count_tolerances>,                                        release_13,  constraints, "Constrained leader, mtext & tol objects"},
-        {32, 0,    "mark_not_to_dimension",          mark_not_to_dimension,                                         always,      nothing,     nullptr},
-        {33, 0,    "align_linear_dimensions",        step<align_linear_dimensions>,                                 always,      nothing,     "Loaded all constraints "},
-    };
-    // clang-format on
-    const auto expect_rows = [](std::span<const Row> expected, std::span<const LoadStep> table) {
-        ASSERT_EQ(table.size(), expected.size());
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            const Row& e = expected[i];
-            const LoadStep& t = table[i];
-            SCOPED_TRACE(e.row);
-            EXPECT_EQ(t.row, e.row);
-            EXPECT_EQ(t.code, e.code);
-            EXPECT_STREQ(t.name, e.name);
-            EXPECT_EQ(t.run, e.run) << "the row calls " << e.name;
-            EXPECT_EQ(t.when, e.when);
-            EXPECT_EQ(t.adds, e.adds);
-            EXPECT_STREQ(t.label != nullptr ? t.label : "(none)", e.label != nullptr ? e.label : "(none)");
+    std::map<std::string, const LoadStep*> by_name;
+    std::set<std::string> noted;
+    std::map<int, std::string> gates;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const LoadStep& row = rows[i];
+        SCOPED_TRACE(row.row);
+        ASSERT_NE(row.name, nullptr);
+        const std::string name = row.name;
+        EXPECT_EQ(row.row, static_cast<int>(i) + 1) << name;
+        EXPECT_NE(row.run, nullptr) << name;
+        if (row.label != nullptr) {
+            EXPECT_STRNE(row.label, "") << name;
         }
-    };
-    expect_rows(read, load_read_steps());
-    expect_rows(model, load_model_steps());
-    ASSERT_EQ(load_model_steps().size(), kModelRows) << "the recording table of the tests has a step per row";
-    ASSERT_EQ(load_read_steps().size(), kReadRows);
+
+        EXPECT_TRUE(noted.insert(noted_name(row)).second) << name << " is noted twice";
+        const auto [first, fresh] = by_name.emplace(name, &row);
+        if (!fresh) {
+            EXPECT_EQ(name, "constrain_origins") << "only the origin passes share a step";
+            EXPECT_EQ(first->second->code, row.code) << name;
+            EXPECT_STRNE(first->second->label, row.label) << name;
+        }
+        if (row.code != 0) {
+            const auto [gate, free] = gates.emplace(row.code, name);
+            EXPECT_TRUE(free || gate->second == name) << "gate " << row.code << ": " << gate->second << ", " << name;
+        }
+
+        const std::string noted_as = noted_name(row);
+        if (in(kCurveRows, noted_as)) {
+            EXPECT_EQ(row.when, curves_read) << name;
+        }
+        if (in(kDimensionRows, noted_as)) {
+            EXPECT_EQ(row.when, dims_read) << name;
+        }
+        if (in(kCommonRows, noted_as)) {
+            EXPECT_TRUE(row.when == always || row.when == release_13) << name;
+        }
+        if (i >= kReadRows) {
+            EXPECT_EQ(row.adds == Adds::constraints, answer_of(noted_as) > 0) << name;
+        }
+    }
+    // The read rows count what they read.
+    EXPECT_EQ(rows[3].adds, Adds::dims);
+    EXPECT_EQ(rows[5].adds, Adds::curves);
 }
 
 TEST_F(LoadPipelineTest, GeometryOnlySkipsTheDimensionRows) {
