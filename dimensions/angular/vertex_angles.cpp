@@ -16,6 +16,7 @@
 #include "model/object_types.h"
 #include "model/objects/construction_helpers.h"
 #include "model/objects/plane_chains.h"
+#include "model/objects/plane_objects.h"
 #include "model/objects/value_items.h"
 #include "model/value_records.h"
 
@@ -60,6 +61,11 @@ void relate_angles_at_vertex(ObjectRef item, ObjectRef surface_1, ObjectRef surf
         if (object_type(surface) != ModelType::PLANE) continue;
         const ObjectRef driving = plane_dimension_value(surface);
         if (!is_angle_item(driving) || driving.serial == item.serial || is_object_defined(driving) == 1) continue;
+        // Only an angle between the same two lines: the plane the item turns
+        // is turned from the dimension's other surface. Another angle that
+        // merely adds up to a half turn with this one turns something else.
+        const ObjectRef other = surface.serial == surface_1.serial ? surface_2 : surface_1;
+        if (object_construction(surface) != PLANE_TURNED || get_member(1, surface).serial != other.serial) continue;
         if (turn_of(shown, std::fabs(stored_value_record(driving).value)) == 0.0) continue;
         define_construction(item, VALUE_MEASURED, {surface_1, surface_2, driving});
         return;
