@@ -9,10 +9,17 @@
 #
 #   tools/module_root.sh BUILD_DIR ROOT_DIR
 set -euo pipefail
-cd "$(dirname "$0")/.."
 (($# == 2)) || { echo "usage: tools/module_root.sh BUILD_DIR ROOT_DIR" >&2; exit 2; }
-build=$1
-root=$2
+# Both folders are taken from where the script is called.
+build=$(realpath -m -- "$1")
+root=$(realpath -m -- "$2")
+cd "$(dirname "$0")/.."
+project=$(pwd -P)
+# The root is made afresh: never the project or a folder holding it.
+if [[ $root == / || $project == "$root" || $project == "$root"/* ]]; then
+  echo "tools/module_root.sh: $root holds the project; give a root folder of its own" >&2
+  exit 2
+fi
 rm -rf "$root"
 mkdir -p "$root/C/ACAD/SUPPORT" "$root/C/KORAVIX"
 
