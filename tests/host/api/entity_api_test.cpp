@@ -38,7 +38,9 @@ TEST_F(ApiTest, EntgetPutsNameAndTypeFirstAndFillsTheHostDefaults) {
         EXPECT_TRUE(ads_name_equal(l->resval.rlname, e));
         EXPECT_EQ(l->rbnext->restype, 0);
         for (int code : c.filled) EXPECT_NE(assoc(l.get(), code), nullptr) << c.index << " " << code;
-        if (c.index == 5) EXPECT_EQ(assoc(l.get(), 16), nullptr);
+        if (c.index == 5) {
+            EXPECT_EQ(assoc(l.get(), 16), nullptr);
+        }
     }
     ads_name circle;
     name_of(1, circle);
