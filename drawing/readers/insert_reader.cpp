@@ -588,7 +588,9 @@ void load_insert(const ads_name entity, const resbuf* list, std::int32_t index) 
     ads_name first{0, 0};
     if (!block_start(kInsertTableSite, block.c_str(), base, first)) return;
     t.base = base;
-    Walk walk{chain, vec_normalize(t.normal)};
+    Walk walk;
+    walk.chain = chain;
+    walk.reference_normal = vec_normalize(t.normal);
     walk.path.push_back(block_key(block));
     Placement place = placement_of(t);
     place.origin = vec_add(place.origin, vec_sub(placed_at, insertion));

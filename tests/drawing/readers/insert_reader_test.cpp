@@ -323,7 +323,9 @@ TEST_F(InsertReaderTest, BlockMetAgainOnItsOwnPathIsNotEntered) {
         for (std::int32_t index : indices) EXPECT_EQ(curves_member_count(record(index).object), c.members);
         const std::size_t first = printed.find("inserts itself");
         EXPECT_EQ(first != std::string::npos, c.cycle) << printed;
-        if (c.cycle) EXPECT_EQ(printed.find("inserts itself", first + 1), std::string::npos) << printed;
+        if (c.cycle) {
+            EXPECT_EQ(printed.find("inserts itself", first + 1), std::string::npos) << printed;
+        }
     }
 }
 
