@@ -124,6 +124,7 @@ Placement placement_of(const InsertTransform& t) {
 struct InsertReaderState {
     bool cycle_reported = false;
     bool budget_reported = false;
+    std::size_t budget = kMaxInsertEntities;
 };
 InsertReaderState g_reader;
 
@@ -156,14 +157,14 @@ void report_cycle(const std::string& block) {
 // True while the walk may read one entity more.
 bool take_entity(Walk& walk) {
     if (walk.over_budget) return false;
-    if (walk.entities_read < kMaxInsertEntities) {
+    if (walk.entities_read < g_reader.budget) {
         ++walk.entities_read;
         return true;
     }
     walk.over_budget = true;
     if (!g_reader.budget_reported) {
         g_reader.budget_reported = true;
-        print_text("\nAn insert holds more than " + std::to_string(kMaxInsertEntities) +
+        print_text("\nAn insert holds more than " + std::to_string(g_reader.budget) +
                    " entities with its nested blocks; the rest is not read.\n");
     }
     return false;
@@ -500,6 +501,8 @@ void set_bylayer(resbuf* list) {
 }  // namespace
 
 void reset_insert_reader_state() { g_reader = InsertReaderState{}; }
+
+void set_insert_walk_budget(std::size_t entities) { g_reader.budget = entities; }
 
 Vec3 transform_block_point(const InsertTransform& transform, Vec3 point) {
     return placement_of(transform).point(point);

@@ -37,7 +37,10 @@ inline constexpr int kMaxBlockNesting = 16;
 inline constexpr std::size_t kMaxInsertEntities = 250'000;
 
 // Forgets what the last load said about inserts it could not read whole;
-// each load says it once.
+// each load says it once. The walk's budget goes back to kMaxInsertEntities.
 void reset_insert_reader_state();
+// The most entities one insert's walk reads until the next reset (a test
+// shows the bound on a small drawing with a small budget).
+void set_insert_walk_budget(std::size_t entities);
 
 }  // namespace kv

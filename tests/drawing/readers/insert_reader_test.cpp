@@ -331,7 +331,8 @@ TEST_F(InsertReaderTest, BlockMetAgainOnItsOwnPathIsNotEntered) {
 
 // Blocks that each insert the next one many times over (ten inserts a level,
 // sixteen levels) would take 10^16 reads; the walk stops at its budget and
-// says so once.
+// says so once. A small budget shows it in a moment, also under the
+// sanitizers.
 TEST_F(InsertReaderTest, WalkOfManyTimesNestedBlocksIsBounded) {
     std::vector<Groups> blocks;
     for (int level = 0; level < kMaxBlockNesting; ++level) {
@@ -343,16 +344,20 @@ TEST_F(InsertReaderTest, WalkOfManyTimesNestedBlocksIsBounded) {
     blocks.push_back(
         block(("N" + std::to_string(kMaxBlockNesting)).c_str(), 0, 0, {kvtest::line("", "0", 0, 0, 1, 0)}));
     reset_insert_reader_state();
+    constexpr std::size_t kBudget = 2'000;
+    set_insert_walk_budget(kBudget);
     std::string printed;
     set_print_sink([&printed](std::string_view text) { printed += text; });
     open_with_blocks({insert("N0", 0, 0, 1, 1, 0)}, blocks);
     const auto indices = read_inserts();
     set_print_sink({});
+    reset_insert_reader_state();
     ASSERT_EQ(indices.size(), 1u);
     const std::int32_t members = curves_member_count(record(indices[0]).object);
     EXPECT_GT(members, 0);
-    EXPECT_LE(static_cast<std::size_t>(members), kMaxInsertEntities);
-    EXPECT_NE(printed.find("the rest is not read"), std::string::npos) << printed;
+    EXPECT_LE(static_cast<std::size_t>(members), kBudget);
+    EXPECT_NE(printed.find("more than 2000 entities"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("the rest is not read"), printed.rfind("the rest is not read")) << printed;
 }
 
 // The colour pass gives the lines, arcs and circles of a named block the
