@@ -406,7 +406,10 @@ std::int64_t PulleyPairs::pairing(std::int32_t i, std::int32_t first, std::int32
     const State& s = *state_;
     if (first > last || !s.parallel) return 0;
     if (std::find(s.taken_out.begin(), s.taken_out.end(), i) != s.taken_out.end()) return 0;
-    const auto [lo, hi] = s.near_band(s.radius[i]);
+    // Named values, not a structured binding: the lambdas below capture them.
+    const std::pair<double, double> band = s.near_band(s.radius[i]);
+    const double lo = band.first;
+    const double hi = band.second;
     const auto apart = [&](const BandCounter& c) {
         return c.count(first, last, -kInfinity, kInfinity) - c.count(first, last, lo, hi);
     };
