@@ -26,8 +26,8 @@ dxf::TagList rotated(double x2) {
             {24, "0"},        {34, "0"},  {50, "0"}};
 }
 
-// The drawing's bytes without the handle seed, which an undo leaves as it
-// is so that no handle is given out twice.
+// The drawing's bytes without the handle seed, which moves with every
+// handle given out and comes back only when its step is taken back.
 std::string without_handseed(std::string bytes) {
     const auto at = bytes.find("$HANDSEED\n");
     if (at == std::string::npos) return bytes;
