@@ -50,10 +50,13 @@ bool any_edited(std::initializer_list<ObjectRef> refs) {
     return false;
 }
 
-// The value item of a linked record that passes the index check is edited.
+// The value item of a linked record that passes the index check is edited,
+// or the circle a linked radius or diameter dimension measures (its centre
+// lines move with the circle's size and place).
 bool linked_edited(std::int32_t site, const EntityLink& link) {
     if (link.entity == 0 || entity_index_ok(site, link.entity) == 0) return false;
-    return edited(entity_record(link.entity)->object) == 1;
+    const EntityRecord& linked = *entity_record(link.entity);
+    return edited(linked.object) == 1 || (linked.kind == EntityKind::DIMENSION && edited(linked.surface_1) == 1);
 }
 
 enum class DimensionGroup { Linear, Angular, Radial, Ordinate, Other };
