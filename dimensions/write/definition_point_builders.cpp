@@ -92,14 +92,15 @@ bool centre_mark_end(const EntityLink& link, Vec3* p) {
 }
 
 // A radius or diameter dimension draws centre lines (or a centre mark) in
-// its block; an origin at the end of one stands on the line through the
-// circle's centre along the side's bottom plane. The foot is where the
-// dimension's plane, the side's surface and its bottom plane meet; the
-// origin lies along the bottom plane's normal, on the side it lay, at its old
-// distance from the centre. A centre line's end lies past the circle by the
-// mark's size, so that distance follows the radius; a mark's end within the
-// circle keeps it. False when the dimension has no such circle or the planes
-// do not meet: the origin then stays.
+// its block; an origin at the end of one lies on a line through the circle's
+// centre. With a bottom plane for the side, that line runs along the bottom
+// plane's normal from the foot where the dimension's plane, the side's
+// surface and the bottom plane meet; without one, from the centre towards
+// where the origin lay. The origin keeps its side and its distance from the
+// centre, except that a centre line's end, which lies past the circle by the
+// mark's size, follows the radius (a mark's end within the circle does not).
+// False when the dimension has no circle or the planes do not meet: the
+// origin then stays.
 struct RadialLineEnd {
     Vec3 origin{};
     Axis axis{};
@@ -107,7 +108,6 @@ struct RadialLineEnd {
 
 bool radial_line_end(const EntityRecord& linked, Vec3 old_origin, ObjectRef surface, ObjectRef bottom,
                      ObjectRef drawing_plane, RadialLineEnd* out) {
-    if (!is_type(bottom, ModelType::PLANE) || !is_type(surface, ModelType::PLANE)) return false;
     ObjectRef cylinder = linked.surface_1;
     if (!is_type(cylinder, ModelType::CYLINDER)) return false;
     CylinderRecord c0{};
@@ -115,15 +115,27 @@ bool radial_line_end(const EntityRecord& linked, Vec3 old_origin, ObjectRef surf
     const CylinderRecord c1 = eval_cylinder(cylinder);
     const PlaneValue pd = eval_plane(drawing_plane);
     std::int32_t found = 0;
-    const Vec3 old_foot = three_plane_intersection(pd, saved_plane(surface), saved_plane(bottom), &found);
-    if (found != 1) return false;
-    const Vec3 foot = three_plane_intersection(pd, eval_plane(surface), eval_plane(bottom), &found);
-    if (found != 1) return false;
-    const Vec3 normal = vec_normalize(eval_plane(bottom).direction);
-    const double signed_old = distance_from(old_origin, saved_plane(bottom));
+    Vec3 old_foot{};
+    Vec3 foot{};
+    Vec3 normal{};
+    if (is_type(bottom, ModelType::PLANE) && is_type(surface, ModelType::PLANE)) {
+        old_foot = three_plane_intersection(pd, saved_plane(surface), saved_plane(bottom), &found);
+        if (found != 1) return false;
+        foot = three_plane_intersection(pd, eval_plane(surface), eval_plane(bottom), &found);
+        if (found != 1) return false;
+        normal = vec_normalize(eval_plane(bottom).direction);
+        if (distance_from(old_origin, saved_plane(bottom)) < 0.0) normal = vec_scale(normal, -1.0);
+    } else {
+        old_foot = line_plane_intersection(pd, c0.axis, found);
+        if (found != 1) return false;
+        foot = line_plane_intersection(pd, c1.axis, found);
+        if (found != 1) return false;
+        normal = vec_normalize(vec_sub(old_origin, old_foot));
+        if (vec_length(normal) == 0.0) return false;
+    }
     double length = point_distance(old_origin, old_foot);
     if (length > c0.radius1) length += c1.radius1 - c0.radius1;
-    out->origin = along(foot, normal, signed_old < 0.0 ? -length : length);
+    out->origin = along(foot, normal, length);
     out->axis = Axis{foot, normal};
     return true;
 }
