@@ -118,6 +118,7 @@ BlockSnapshot Database::block_snapshot(ObjectId begin) const {
 }
 
 void Database::restore(const ObjectSnapshot& s) {
+    settle();  // the journal puts waiting contents in before it takes anything back
     if (s.id == 0 || s.id >= objects_.size()) {
         names_changed();
         return;
@@ -173,6 +174,7 @@ void Database::restore(const ObjectSnapshot& s) {
 }
 
 void Database::restore(const BlockSnapshot& s) {
+    settle();  // the journal puts waiting contents in before it takes anything back
     names_changed();
     if (s.begin == 0 || s.begin >= objects_.size()) return;
     about_to_change();
