@@ -623,9 +623,10 @@ bool Database::remove_object(ObjectId id) {
     if (!valid(id)) return false;
     auto k = objects_[id].kind;
     if (k == ObjectKind::BlockBegin || k == ObjectKind::BlockEnd) return false;
-    notify(id);
-    detach(id);
+    about_to_change();
     unregister_handle(id);
+    notify(id, true);
+    detach(id);
     objects_[id].live = false;
     return true;
 }

@@ -304,7 +304,9 @@ private:
     // rule, then R12 form or R13+ form with owner and subclass markers.
     dxf::TagList prepare_record(dxf::TagList tags, const RecordRule& rule,
                                 std::optional<std::uint64_t> handle = std::nullopt);
-    void notify(ObjectId id);
+    // give_tags: the object is going (its handle no longer listed), and its
+    // group list goes to the observer's snapshot instead of a copy.
+    void notify(ObjectId id, bool give_tags = false);
     // Marks a change of an object of this kind in this container: a block
     // counts as changed with its contents, anything but an entity as a
     // change of the drawing's settings.
