@@ -122,6 +122,9 @@ void UndoJournal::commit(Step step, bool made) {
         take_back_handle_seed(step);
         return;
     }
+    // A kept step holds its records for the rest of the session: without
+    // the room its list grew into.
+    if (control_ != UndoControl::None) step.records.shrink_to_fit();
     switch (control_) {
         case UndoControl::None: return;  // nothing is kept
         case UndoControl::One:
