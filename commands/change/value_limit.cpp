@@ -6,6 +6,7 @@
 
 #include "ads.h"
 #include "commands/change/change_history.h"
+#include "commands/change/coinciding_curves.h"
 #include "commands/changes/changed_entities.h"
 #include "commands/loading/entity_loading.h"
 #include "dimensions/units/dimension_units.h"
@@ -45,6 +46,7 @@ void regenerate_with(ObjectRef item, const ValueRecord& value) {
     set_dimension_value(&item, &value);
     record_warning(0, ObjectRef{}, 0.0);
     init_model_objects();
+    if (warning_count() == 0) warn_of_coinciding_curves();
 }
 
 namespace {
