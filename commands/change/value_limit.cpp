@@ -116,7 +116,13 @@ int find_value_limit(ObjectRef item, ValueRecord good, ValueRecord* requested) {
         std::int32_t d = m.decimals;
         if (m.display_class != kAngleClass) d = limit_decimals(d);
         m.value = round_to_decimals(d, m.value, use_scale);
-        m.secondary_value = round_to_decimals(d, m.secondary_value, use_scale);
+        // A diameter's radius is half the value shown, so that the circle
+        // drawn measures what the prompt takes; other secondary values are
+        // rounded as the value is.
+        if (m.dimension_kind == ValueKind::DIAMETRAL)
+            m.secondary_value = m.value * 0.5;
+        else
+            m.secondary_value = round_to_decimals(d, m.secondary_value, use_scale);
         regenerate_with(item, m);
         const bool met_end = a.value == m.value || b.value == m.value;
         if (met_end) gap = 0.0;
