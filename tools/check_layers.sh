@@ -30,8 +30,9 @@ foundation      foundation host/include
 model           foundation model host/include
 drawing         foundation model drawing host/include
 dimensions      foundation model drawing dimensions host/include
-constraints     foundation model drawing dimensions constraints host/include
-commands        foundation model drawing dimensions constraints commands host/include
+annotations     foundation model drawing dimensions annotations host/include
+constraints     foundation model drawing dimensions annotations constraints host/include
+commands        foundation model drawing dimensions annotations constraints commands host/include
 installer       installer host/include
 bench           *
 tests/support   tests/support/. host

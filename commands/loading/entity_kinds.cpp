@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
+#include "annotations/leaders/leaders.h"
+#include "annotations/mtext/multiline_text.h"
+#include "annotations/tolerances/tolerance_frames.h"
 #include "dimensions/readers/dimension_reader.h"
 #include "dimensions/records/dimension_write_back.h"
-#include "dimensions/tolerances/tolerance_frames.h"
 #include "dimensions/write/dimension_writer.h"
 #include "drawing/centre_marks/centre_marks.h"
-#include "drawing/leaders/leaders.h"
-#include "drawing/mtext/multiline_text.h"
 #include "drawing/readers/arc_reader.h"
 #include "drawing/readers/insert_reader.h"
 #include "drawing/readers/line_reader.h"
