@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "annotations/leaders/leaders.h"
-#include "annotations/mtext/multiline_text.h"
-#include "annotations/tolerances/tolerance_frames.h"
+#include "annotations/notes/leaders.h"
+#include "annotations/notes/multiline_text.h"
+#include "annotations/notes/tolerance_frames.h"
 #include "commands/cleanup/not_to_scale.h"
 #include "commands/loading/entity_loading.h"
 #include "commands/loading/model_loading.h"
@@ -34,8 +34,8 @@
 #include "drawing/point_surfaces/point_surfaces.h"
 #include "drawing/readers/arc_reader.h"
 #include "drawing/readers/insert_reader.h"
-#include "drawing/readers/polyline_reader.h"
 #include "drawing/redundant/redundant_geometry.h"
+#include "drawing/write/polyline_reader.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/ucs_frame.h"

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "annotations/leaders/leaders.h"
+#include "annotations/notes/leaders.h"
 #include "constraints/blocks/block_relation_handlers.h"
 #include "dimensions/points/definition_points.h"
 #include "drawing/complete/geometry_completion.h"

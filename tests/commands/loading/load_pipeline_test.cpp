@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "annotations/leaders/leaders.h"
-#include "annotations/mtext/multiline_text.h"
-#include "annotations/tolerances/tolerance_frames.h"
+#include "annotations/notes/leaders.h"
+#include "annotations/notes/multiline_text.h"
+#include "annotations/notes/tolerance_frames.h"
 #include "commands/cleanup/not_to_scale.h"
 #include "commands/loading/entity_loading.h"
 #include "commands/loading/model_loading.h"

@@ -1,6 +1,6 @@
 // Multiline text: the lines and the longest line of a text, and the writer
 // of a record that has no box to take the insertion point from.
-#include "annotations/mtext/multiline_text.h"
+#include "annotations/notes/multiline_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Measuring a tolerance frame from its text: symbol widths, cell gaps, the
 // estimate of a toleranced value beside a material symbol, only the first
 // row and the first line, and texts cut short.
-#include "annotations/tolerances/tolerance_frames.h"
+#include "annotations/notes/tolerance_frames.h"
 
 #include <gtest/gtest.h>
 

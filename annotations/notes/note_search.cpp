@@ -3,12 +3,12 @@
 // frame's box, a note frame whose box meets the frame's box, a curve whose
 // box grown by the tolerance holds the corner. Boxes lie on the XY plane
 // (the tests are made in space: records apart in z only are candidates too).
-#include "annotations/mtext/note_search.h"
+#include "annotations/notes/note_search.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "annotations/leaders/leaders.h"
+#include "annotations/notes/leaders.h"
 #include "dimensions/text/text_frames.h"
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/curve_record.h"

@@ -1,13 +1,13 @@
 // Annotation anchors and tolerance frames. A frame is measured from its text:
 // cells separated by "%%" and a code letter, symbols written in the GDT font
 // as "{\Fgdt;" and a letter; only the first row of a composite frame counts.
-#include "annotations/tolerances/tolerance_frames.h"
+#include "annotations/notes/tolerance_frames.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "annotations/leaders/leaders.h"
-#include "annotations/mtext/multiline_text.h"
+#include "annotations/notes/leaders.h"
+#include "annotations/notes/multiline_text.h"
 #include "dimensions/points/definition_points.h"
 #include "dimensions/radial/radial_dimensions.h"
 #include "dimensions/styles/dimension_style_overrides.h"

@@ -2,15 +2,15 @@
 // load to its owner, and moved rigidly with it when drawn or written back.
 // Tolerance frames are read and written by the dimension layer; only their
 // owner is found here.
-#include "annotations/mtext/multiline_text.h"
+#include "annotations/notes/multiline_text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
-#include "annotations/leaders/leaders.h"
-#include "annotations/mtext/note_search.h"
-#include "annotations/tolerances/tolerance_frames.h"
+#include "annotations/notes/leaders.h"
+#include "annotations/notes/note_search.h"
+#include "annotations/notes/tolerance_frames.h"
 #include "dimensions/records/dimension_lookups.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/text/text_frames.h"

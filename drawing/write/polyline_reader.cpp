@@ -2,7 +2,7 @@
 // or an LWPOLYLINE are collected, the polyline is refused when it lies off
 // the UCS XY plane, and it becomes either one fitted SPLINE between two
 // POINTs or an entity list of one new LINE or ARC entity per segment.
-#include "drawing/readers/polyline_reader.h"
+#include "drawing/write/polyline_reader.h"
 
 #include <cmath>
 #include <string_view>

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "annotations/mtext/note_search.h"
+#include "annotations/notes/note_search.h"
 #include "foundation/geometry/vectors.h"
 #include "host/include/ads_types.h"
 #include "model/object_ref.h"

@@ -1,13 +1,13 @@
 // Leaders: read into segments with their own dimension variables, tied at
 // the load to the dimension or the curve under the arrow, and moved rigidly
 // with it when drawn, measured or written back.
-#include "annotations/leaders/leaders.h"
+#include "annotations/notes/leaders.h"
 
 #include <cmath>
 #include <optional>
 
-#include "annotations/mtext/multiline_text.h"
-#include "annotations/tolerances/tolerance_frames.h"
+#include "annotations/notes/multiline_text.h"
+#include "annotations/notes/tolerance_frames.h"
 #include "dimensions/records/dimension_lookups.h"
 #include "dimensions/styles/dimension_style_overrides.h"
 #include "dimensions/styles/dimension_variables.h"

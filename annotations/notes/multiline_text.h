@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "annotations/mtext/note_search.h"
+#include "annotations/notes/note_search.h"
 #include "foundation/geometry/vectors.h"
 #include "host/include/ads_types.h"
 #include "model/entity_table.h"

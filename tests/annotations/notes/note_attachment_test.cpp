@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "annotations/leaders/leaders.h"
-#include "annotations/mtext/multiline_text.h"
+#include "annotations/notes/leaders.h"
+#include "annotations/notes/multiline_text.h"
 #include "dimensions/records/dimension_lookups.h"
 #include "dimensions/text/text_frames.h"
 #include "foundation/runtime/break_gates.h"
