@@ -75,7 +75,8 @@ constexpr ServiceSlot kSlots[] = {
     slot<host_layer_services, &HostLayerServices::layer_is_on>("HostLayerServices::layer_is_on", "model", kInstalled),
     slot<host_layer_services, &HostLayerServices::is_centerline_linetype>("HostLayerServices::is_centerline_linetype", "model", kInstalled),
     slot<host_layer_services, &HostLayerServices::layer_linetype>("HostLayerServices::layer_linetype", "model", kInstalled),
-    slot<host_layer_services, &HostLayerServices::send_layer_command>("HostLayerServices::send_layer_command", "model", "its default sends the host's LAYER command; tests put a recorder in"),
+    // Its default sends the host's LAYER command; tests put a recorder in.
+    slot<host_layer_services, &HostLayerServices::send_layer_command>("HostLayerServices::send_layer_command", "model", kTestSeam),
     slot<drawing_services, &DrawingServices::ucs_xy_plane>("DrawingServices::ucs_xy_plane", "drawing", kInstalled),
     slot<drawing_services, &DrawingServices::forget_load_objects>("DrawingServices::forget_load_objects", "drawing", kInstalled),
     slot<dimension_services, &DimensionServices::set_current_dimension>("DimensionServices::set_current_dimension", "dimensions", kInstalled),
@@ -142,14 +143,7 @@ constexpr ServiceSlot kSlots[] = {
     slot<model_command_frame, &ModelCommandFrame::clear_polyline_names>("ModelCommandFrame::clear_polyline_names", "drawing", "the polyline reader"),
     slot<database_command_slots, &DatabaseCommandSlots::draw_overlay>("DatabaseCommandSlots::draw_overlay", "commands", kInstalled),
     slot<database_command_slots, &DatabaseCommandSlots::database_dialog>("DatabaseCommandSlots::database_dialog", "commands", kInstalled),
-    slot<end_of_command_services, &EndOfCommandServices::kvorder_worker>("EndOfCommandServices::kvorder_worker", "commands", kInstalled),
-    slot<end_of_command_services, &EndOfCommandServices::make_reference_dimensions>("EndOfCommandServices::make_reference_dimensions", "commands", kInstalled),
-    slot<end_of_command_services, &EndOfCommandServices::remove_reference_dimensions>("EndOfCommandServices::remove_reference_dimensions", "commands", kInstalled),
-    slot<end_of_command_services, &EndOfCommandServices::make_proportional_dimensions>("EndOfCommandServices::make_proportional_dimensions", "commands", kInstalled),
-    slot<end_of_command_services, &EndOfCommandServices::remove_proportional_dimensions>("EndOfCommandServices::remove_proportional_dimensions", "commands", kInstalled),
-    slot<end_of_command_services, &EndOfCommandServices::make_block_from_selection>("EndOfCommandServices::make_block_from_selection", "drawing", kInstalled),
     slot<command_setup_slots, &CommandSetupSlots::clear_current_objects>("CommandSetupSlots::clear_current_objects", "commands", "the loaders' and the value change's current objects"),
-    slot<command_setup_slots, &CommandSetupSlots::clear_candidates>("CommandSetupSlots::clear_candidates", "commands", kInstalled),
 };
 // clang-format on
 
