@@ -27,7 +27,7 @@ endfunction()
 # project root itself; it comes first on their include path, so a header is
 # always reached through one root in a compilation.
 set(KV_MODULE_INCLUDE_ROOT ${PROJECT_BINARY_DIR}/module_include)
-foreach(folder IN ITEMS foundation model drawing dimensions constraints commands installer host/include)
+foreach(folder IN ITEMS foundation model drawing dimensions annotations constraints commands installer host/include)
   get_filename_component(parent ${KV_MODULE_INCLUDE_ROOT}/${folder} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${KV_MODULE_INCLUDE_ROOT}/${folder} SYMBOLIC)

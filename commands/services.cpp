@@ -19,13 +19,11 @@
 #include "commands/pick/pick_loop.h"
 #include "commands/selection/command_setup.h"
 #include "commands/selection/selection.h"
-#include "commands/selection/selection_commands.h"
 #include "commands/text/command_aliases.h"
+#include "constraints/blocks/block_relations.h"
 #include "dimensions/display/dimension_display.h"
-#include "dimensions/text/reference_marks.h"
 #include "dimensions/write/dimension_writer.h"
 #include "drawing/blocks/block_from_selection.h"
-#include "drawing/blocks/block_relations.h"
 #include "drawing/marking/change_marking.h"
 #include "drawing/selection/drawing_selection.h"
 #include "drawing/write/write_state.h"
@@ -79,7 +77,6 @@ void install_commands_services() {
     model.draw_entity_overlay = draw_entity_overlay;
     graphics_services().pick_distance = pick_distance;
     change_overlay_services().is_pick_highlight = is_pick_highlight;
-    command_setup_slots().clear_candidates = drop_pick_candidates;
     database_command_slots().draw_overlay = draw_all_overlays;
     database_command_slots().database_dialog = database_dialog;
     DrawingSelectionServices& selecting = drawing_selection_services();
@@ -96,15 +93,6 @@ void install_commands_services() {
     // A step back to an empty history writes the lines with their saved
     // values.
     writer_services().restore_saved_pass = [] { return change_history().write_saved_lines == 1 ? 1 : 0; };
-    EndOfCommandServices& ending = end_of_command_services();
-    ending.kvorder_worker = kvorder_worker;
-    ending.make_reference_dimensions = make_reference_dimensions;
-    ending.remove_reference_dimensions = remove_reference_dimensions;
-    ending.make_proportional_dimensions = make_proportional_dimensions;
-    ending.remove_proportional_dimensions = remove_proportional_dimensions;
-    end_of_command_services().make_block_from_selection = [](int mode) {
-        return static_cast<int>(make_block_from_selection(mode));
-    };
     BlockMakingServices& blocks = block_making_services();
     blocks.selected_count = [] { return selection().count; };
     blocks.selected_name = selection_name;
@@ -119,7 +107,6 @@ void uninstall_commands_services() {
     model_command_frame() = ModelCommandFrame{};
     database_command_slots() = DatabaseCommandSlots{};
     command_setup_slots() = CommandSetupSlots{};
-    end_of_command_services() = EndOfCommandServices{};
     dimension_writer_services() = DimensionWriterServices{};
     writer_services() = WriterServices{};
     block_making_services() = BlockMakingServices{};

@@ -3,19 +3,15 @@
 // last load, the colour layer of an updated entity.
 #include "drawing/services.h"
 
-#include "drawing/blocks/block_relations.h"
 #include "drawing/centre_marks/centre_marks.h"
 #include "drawing/colours/colour_feedback.h"
-#include "drawing/ends/centre_line_ends.h"
 #include "drawing/ends/curve_end_points.h"
-#include "drawing/leaders/leaders.h"
 #include "drawing/marking/change_marking.h"
 #include "drawing/origin/part_origin.h"
 #include "drawing/pipeline/load_state.h"
 #include "drawing/point_surfaces/point_surfaces.h"
 #include "drawing/readers/line_reader.h"
 #include "drawing/selection/drawing_selection.h"
-#include "drawing/text/text_frames.h"
 #include "drawing/write/write_state.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "model/services/drawing_services.h"
@@ -28,15 +24,11 @@ void install_drawing_services() {
     model.forget_load_objects = reset_load_pipeline;
     // An entity updated on release 14 goes onto the colour layer of its record.
     host_layer_drawing_services().set_entity_color_layer = set_entity_color_layer;
-    // A leader that ends on an inserted block ties the block to it.
-    block_relation_services().leader_near_point = leader_near_point;
 }
 
 void uninstall_drawing_services() {
-    block_relation_services().leader_near_point = BlockRelationServices{}.leader_near_point;
     part_origin_services() = PartOriginServices{};
     centre_mark_services() = CentreMarkServices{};
-    centre_line_services() = CentreLineServices{};
     colour_feedback_services() = ColourFeedbackServices{};
     change_overlay_services() = ChangeOverlayServices{};
     curve_end_services() = CurveEndServices{};
@@ -44,8 +36,6 @@ void uninstall_drawing_services() {
     writer_services() = WriterServices{};
     origin_line_services() = OriginLineServices{};
     point_surface_services() = PointSurfaceServices{};
-    text_frame_services() = TextFrameServices{};
-    annotation_services() = AnnotationServices{};
 }
 
 }  // namespace kv

@@ -5,7 +5,9 @@
 # passes), and the libraries each library built with kv_library links
 # (its DEPS, and target_link_libraries of it) against the same table; then
 # that no step stubbed in a layer's not_built.cpp is built elsewhere too
-# (tools/check_not_built.sh). Prints each violation as file:line: include
+# (tools/check_not_built.sh). Inside a module layer it also checks that an
+# include between two subfolders goes down the layer's order of subfolders
+# (the second table below). Prints each violation as file:line: include
 # -> rule, and fails when there is one. Run by CTest (test "layers"); usage: tools/check_layers.sh [PROJECT_ROOT]
 set -euo pipefail
 root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
@@ -30,8 +32,9 @@ foundation      foundation host/include
 model           foundation model host/include
 drawing         foundation model drawing host/include
 dimensions      foundation model drawing dimensions host/include
-constraints     foundation model drawing dimensions constraints host/include
-commands        foundation model drawing dimensions constraints commands host/include
+annotations     foundation model drawing dimensions annotations host/include
+constraints     foundation model drawing dimensions annotations constraints host/include
+commands        foundation model drawing dimensions annotations constraints commands host/include
 installer       installer host/include
 bench           *
 tests/support   tests/support/. host
@@ -61,6 +64,23 @@ tests/constraints/features/fillet_test.cpp         commands tests/support/comman
 tests/constraints/features/slider_crank_test.cpp   commands tests/support/commands
 '
 
+# Inside a module layer, its subfolders in order, lower first: a file of a
+# subfolder may include its own subfolder and those before it on the line,
+# never one after it, so that the includes between subfolders go one way.
+# "." stands for the files directly in the layer's folder. Subfolders joined
+# by "+" stand on one floor: they still include each other, and a unit has
+# to move before they can be ordered. A subfolder missing from its line
+# fails the check.
+order='
+foundation   text colours+dialogs+geometry+graphics+host_layer+messages+paths+runtime+settings+units .
+model        .+curves+objects+services
+drawing      marking colours ends origin readers redundant write centre_marks selection point_surfaces pipeline . blocks breaks complete
+dimensions   origin_lines helpers angular+linear+load+ordinate+points+radial+readers+records+styles+text+units+write display . alignment
+annotations  centre_lines notes
+constraints  centre_marks attach . blocks contact origins curves+driver+features+relations+tangency drill_points
+commands     text dialogs utility .+change+changes+cleanup+ending+loading+module+pick+selection+slides
+'
+
 cd "$root"
 # Every file of the project (includes resolve only to these), then every
 # include line as file:line:text, then every kv_library and
@@ -87,7 +107,7 @@ grep -E '(^|/)CMakeLists\.txt$' "$scratch/files" | grep -v -E '^(tests|bench)/' 
         sed "s|^|$list\t|" || true
 done >"$scratch/links"
 
-awk -v rules="$rules" -v files_list="$scratch/files" -v includes_list="$scratch/includes" \
+awk -v rules="$rules" -v order="$order" -v files_list="$scratch/files" -v includes_list="$scratch/includes" \
     -v links_list="$scratch/links" '
 function add_rule(from, to) { allowed[from] = allowed[from] " " to }
 # The longest table folder that holds `path`.
@@ -134,6 +154,15 @@ function covers(folder, path,    dir) {
     }
     return path == folder || index(path, folder "/") == 1
 }
+# The subfolder of a layer that holds a path ("." for a file directly in the
+# folder of the layer).
+function subfolder(path,    rest) {
+    rest = path
+    sub(/^[^\/]*\//, "", rest)
+    if (index(rest, "/") == 0) return "."
+    sub(/\/.*/, "", rest)
+    return rest
+}
 # a/b/../c -> a/c
 function normal(path,    n, parts, out, i, k, stack) {
     n = split(path, parts, "/")
@@ -161,6 +190,17 @@ BEGIN {
         if (lines[i] ~ /^[[:space:]]*(#|$)/) continue
         m = split(lines[i], w, /[[:space:]]+/)
         for (j = 2; j <= m; j++) if (w[j] != "") add_rule(w[1], w[j])
+    }
+    n = split(order, lines, "\n")
+    for (i = 1; i <= n; i++) {
+        if (lines[i] ~ /^[[:space:]]*(#|$)/) continue
+        m = split(lines[i], w, /[[:space:]]+/)
+        ordered[w[1]] = lines[i]
+        for (j = 2; j <= m; j++) {
+            if (w[j] == "") continue
+            k = split(w[j], floor_parts, "+")
+            for (t = 1; t <= k; t++) floor_of[w[1] "/" floor_parts[t]] = j
+        }
     }
     while ((getline path < files_list) > 0) exists[path] = 1
     n = 0
@@ -191,6 +231,20 @@ BEGIN {
             if (covers(to[j], target)) { ok = 1; break }
         if (!ok) {
             printf "%s:%s: %s (%s) -> %s may include only:%s\n", file, line, shown, target, dir, (may == "" ? " nothing" : may)
+            bad++
+            continue
+        }
+        layer = file; sub(/\/.*/, "", layer)
+        if (!(layer in ordered) || index(target, layer "/") != 1) continue
+        from = subfolder(file); to_sub = subfolder(target)
+        if (from == to_sub) continue
+        if (!((layer "/" from) in floor_of) || !((layer "/" to_sub) in floor_of)) {
+            printf "%s:%s: %s -> %s/%s is not in the order of the subfolders of %s\n", file, line, shown, layer,
+                   ((layer "/" from) in floor_of ? to_sub : from), layer
+            bad++
+        } else if (floor_of[layer "/" to_sub] > floor_of[layer "/" from]) {
+            printf "%s:%s: %s (%s) -> %s/%s may not include %s/%s, which comes after it:%s\n", file, line, shown,
+                   target, layer, from, layer, to_sub, substr(ordered[layer], length(layer) + 1)
             bad++
         }
     }

@@ -22,7 +22,7 @@ for stubs in */not_built.cpp; do
             echo "$hit: $name is built here and still stubbed in $stubs: delete its stub line"
             bad=$((bad + 1))
         done < <(grep -rnE --include='*.cpp' "^[A-Za-z][^;]*[^A-Za-z0-9_:](kv::)?${name}\([^;]*\$" \
-                     foundation model drawing dimensions constraints commands | grep -v '/not_built\.cpp:' || true)
+                     foundation model drawing dimensions annotations constraints commands | grep -v '/not_built\.cpp:' || true)
     done
 done
 if ((bad > 0)); then

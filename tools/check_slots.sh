@@ -2,7 +2,7 @@
 # Checks that every service slot of the module has its row in the slot table
 # (commands/module/service_slots.cpp): every function-pointer member
 # "(*name)(" of a struct declared in a header under foundation/ model/
-# drawing/ dimensions/ constraints/ commands/ must have a row, or be named in
+# drawing/ dimensions/ annotations/ constraints/ commands/ must have a row, or be named in
 # the exclusion list below; every row must name a member that exists, once,
 # and its name text must be the member it points at. Prints each violation
 # and fails when there is one. Given the folder of the built layer
@@ -27,7 +27,7 @@ DimensionSubStage::run                 the sub-stage table of the dimension load
 
 # Struct::member<TAB>file:line for every function-pointer member at the top
 # level of a struct body.
-declared=$(cd "$root" && find foundation model drawing dimensions constraints commands -name '*.h' -print0 | sort -z |
+declared=$(cd "$root" && find foundation model drawing dimensions annotations constraints commands -name '*.h' -print0 | sort -z |
     xargs -0 awk '
         FNR == 1 { name = ""; depth = 0 }
         {

@@ -8,6 +8,9 @@
 #include "commands/command_layer_state.h"
 #include "commands/ending/write_back.h"
 #include "commands/selection/selection.h"
+#include "commands/selection/selection_commands.h"
+#include "dimensions/text/reference_marks.h"
+#include "drawing/blocks/block_from_selection.h"
 #include "drawing/origin/part_origin.h"
 #include "drawing/selection/drawing_selection.h"
 #include "foundation/graphics/temporary_graphics.h"
@@ -19,8 +22,6 @@
 
 namespace kv {
 namespace {
-
-EndOfCommandServices g_services;
 
 bool has_result(const CommandLayerState& s) {
     return s.drawing_changed == 1 || s.origin_picked == 1 || s.kvorder_pending == 1 || s.kvref_pending == 1 ||
@@ -47,11 +48,11 @@ int run_worker(Worker worker) {
 
 // The first pending work of a command that changed no value.
 int run_pending_work(const CommandLayerState& s) {
-    if (s.kvorder_pending == 1) return run_worker(g_services.kvorder_worker);
-    if (s.kvref_pending == 1) return run_worker(g_services.make_reference_dimensions);
-    if (s.kvunref_pending == 1) return run_worker(g_services.remove_reference_dimensions);
-    if (s.kvprop_pending == 1) return run_worker(g_services.make_proportional_dimensions);
-    if (s.kvunprop_pending == 1) return run_worker(g_services.remove_proportional_dimensions);
+    if (s.kvorder_pending == 1) return run_worker(kvorder_worker);
+    if (s.kvref_pending == 1) return run_worker(make_reference_dimensions);
+    if (s.kvunref_pending == 1) return run_worker(remove_reference_dimensions);
+    if (s.kvprop_pending == 1) return run_worker(make_proportional_dimensions);
+    if (s.kvunprop_pending == 1) return run_worker(remove_proportional_dimensions);
     return 0;
 }
 
@@ -109,7 +110,7 @@ int write_result(CommandLayerState& s, bool& block_made) {
     if (s.drawing_changed == 1) {
         if (s.block_pending == 1) {
             write_back_changes(s.write_back_mode);
-            result = g_services.make_block_from_selection(2);
+            result = static_cast<int>(make_block_from_selection(2));
             block_made = true;
             select_block_insert();
         } else {
@@ -144,8 +145,6 @@ void give_back_selection(const CommandLayerState& s) {
 }
 
 }  // namespace
-
-EndOfCommandServices& end_of_command_services() { return g_services; }
 
 int end_model_command() {
     CommandLayerState& s = command_layer_state();

@@ -3,20 +3,20 @@
 
 #include <algorithm>
 
+#include "annotations/notes/leaders.h"
+#include "annotations/notes/multiline_text.h"
+#include "annotations/notes/tolerance_frames.h"
 #include "dimensions/readers/dimension_reader.h"
 #include "dimensions/records/dimension_write_back.h"
-#include "dimensions/tolerances/tolerance_frames.h"
 #include "dimensions/write/dimension_writer.h"
 #include "drawing/centre_marks/centre_marks.h"
-#include "drawing/leaders/leaders.h"
-#include "drawing/mtext/multiline_text.h"
 #include "drawing/readers/arc_reader.h"
 #include "drawing/readers/insert_reader.h"
 #include "drawing/readers/line_reader.h"
-#include "drawing/readers/polyline_reader.h"
 #include "drawing/write/arc_writer.h"
 #include "drawing/write/insert_writer.h"
 #include "drawing/write/line_writer.h"
+#include "drawing/write/polyline_reader.h"
 #include "drawing/write/polyline_writer.h"
 #include "model/entity_table.h"
 

@@ -10,22 +10,18 @@
 #include "commands/module/database_command.h"
 #include "commands/module/dispatcher.h"
 #include "commands/selection/command_setup.h"
+#include "constraints/blocks/block_relations.h"
 #include "dimensions/display/dimension_display.h"
 #include "dimensions/write/dimension_writer.h"
 #include "drawing/blocks/block_from_selection.h"
-#include "drawing/blocks/block_relations.h"
 #include "drawing/centre_marks/centre_marks.h"
 #include "drawing/colours/colour_feedback.h"
-#include "drawing/drill_points/drill_points.h"
-#include "drawing/ends/centre_line_ends.h"
 #include "drawing/ends/curve_end_points.h"
-#include "drawing/leaders/leaders.h"
 #include "drawing/marking/change_marking.h"
 #include "drawing/origin/part_origin.h"
 #include "drawing/point_surfaces/point_surfaces.h"
 #include "drawing/readers/line_reader.h"
 #include "drawing/selection/drawing_selection.h"
-#include "drawing/text/text_frames.h"
 #include "drawing/write/write_state.h"
 #include "foundation/graphics/graphics_services.h"
 #include "foundation/host_layer/host_layer_services.h"
@@ -79,7 +75,8 @@ constexpr ServiceSlot kSlots[] = {
     slot<host_layer_services, &HostLayerServices::layer_is_on>("HostLayerServices::layer_is_on", "model", kInstalled),
     slot<host_layer_services, &HostLayerServices::is_centerline_linetype>("HostLayerServices::is_centerline_linetype", "model", kInstalled),
     slot<host_layer_services, &HostLayerServices::layer_linetype>("HostLayerServices::layer_linetype", "model", kInstalled),
-    slot<host_layer_services, &HostLayerServices::send_layer_command>("HostLayerServices::send_layer_command", "model", "its default sends the host's LAYER command; tests put a recorder in"),
+    // Its default sends the host's LAYER command; tests put a recorder in.
+    slot<host_layer_services, &HostLayerServices::send_layer_command>("HostLayerServices::send_layer_command", "model", kTestSeam),
     slot<drawing_services, &DrawingServices::ucs_xy_plane>("DrawingServices::ucs_xy_plane", "drawing", kInstalled),
     slot<drawing_services, &DrawingServices::forget_load_objects>("DrawingServices::forget_load_objects", "drawing", kInstalled),
     slot<dimension_services, &DimensionServices::set_current_dimension>("DimensionServices::set_current_dimension", "dimensions", kInstalled),
@@ -126,33 +123,14 @@ constexpr ServiceSlot kSlots[] = {
     slot<drawing_selection_services, &DrawingSelectionServices::entity_kind_code>("DrawingSelectionServices::entity_kind_code", "commands", kInstalled),
     slot<drawing_selection_services, &DrawingSelectionServices::clear_pick_highlights>("DrawingSelectionServices::clear_pick_highlights", "commands", kInstalled),
     slot<drawing_selection_services, &DrawingSelectionServices::set_block_pending>("DrawingSelectionServices::set_block_pending", "commands", kInstalled),
-    // drawing/blocks
+    // drawing/blocks, constraints/blocks
     slot<block_making_services, &BlockMakingServices::block_name_dialog>("BlockMakingServices::block_name_dialog", "commands", kInstalled),
     slot<block_making_services, &BlockMakingServices::selected_count>("BlockMakingServices::selected_count", "commands", kInstalled),
     slot<block_making_services, &BlockMakingServices::selected_name>("BlockMakingServices::selected_name", "commands", kInstalled),
     slot<block_relation_services, &BlockRelationServices::selection_has_inserts>("BlockRelationServices::selection_has_inserts", "commands", kInstalled),
-    slot<block_relation_services, &BlockRelationServices::dimension_point>("BlockRelationServices::dimension_point", "dimensions", kInstalled),
-    slot<block_relation_services, &BlockRelationServices::leader_near_point>("BlockRelationServices::leader_near_point", "drawing", kInstalled),
-    slot<block_relation_services, &BlockRelationServices::attach_point_to_surface>("BlockRelationServices::attach_point_to_surface", "constraints", kInstalled),
-    slot<block_relation_services, &BlockRelationServices::find_member_plane_equal>("BlockRelationServices::find_member_plane_equal", "constraints", kInstalled),
-    slot<block_relation_services, &BlockRelationServices::find_or_create_plane>("BlockRelationServices::find_or_create_plane", "dimensions", kInstalled),
-    // drawing/drill_points, ends, leaders
-    slot<drill_point_services, &DrillPointServices::find_member_plane_equal>("DrillPointServices::find_member_plane_equal", "constraints", kInstalled),
-    slot<drill_point_services, &DrillPointServices::constrain_center_plane>("DrillPointServices::constrain_center_plane", "constraints", kInstalled),
-    slot<centre_line_services, &CentreLineServices::dimension_centre>("CentreLineServices::dimension_centre", "dimensions", kInstalled),
-    slot<centre_line_services, &CentreLineServices::dimension_uses_surface>("CentreLineServices::dimension_uses_surface", "dimensions", kInstalled),
-    slot<annotation_services, &AnnotationServices::make_dimension_variables>("AnnotationServices::make_dimension_variables", "dimensions", kInstalled),
-    slot<annotation_services, &AnnotationServices::read_style_overrides>("AnnotationServices::read_style_overrides", "dimensions", kInstalled),
-    slot<annotation_services, &AnnotationServices::load_style>("AnnotationServices::load_style", "dimensions", kInstalled),
-    slot<annotation_services, &AnnotationServices::dimension_at_point>("AnnotationServices::dimension_at_point", "dimensions", kInstalled),
-    slot<annotation_services, &AnnotationServices::dimension_for_text>("AnnotationServices::dimension_for_text", "dimensions", kInstalled),
-    slot<annotation_services, &AnnotationServices::index_dimension_texts>("AnnotationServices::index_dimension_texts", "dimensions", kInstalled),
-    slot<annotation_services, &AnnotationServices::index_dimension_points>("AnnotationServices::index_dimension_points", "dimensions", kInstalled),
-    slot<annotation_services, &AnnotationServices::anchor_shift>("AnnotationServices::anchor_shift", "dimensions", kInstalled),
+    // drawing/ends, origin lines, point surfaces, write
     slot<origin_line_services, &OriginLineServices::add_segment>("OriginLineServices::add_segment", "dimensions", kInstalled),
     slot<point_surface_services, &PointSurfaceServices::attach_dimension_points_to_planes>("PointSurfaceServices::attach_dimension_points_to_planes", "constraints", kInstalled),
-    slot<text_frame_services, &TextFrameServices::dimtxt_scaled>("TextFrameServices::dimtxt_scaled", "dimensions", kInstalled),
-    slot<text_frame_services, &TextFrameServices::dimgap_scaled>("TextFrameServices::dimgap_scaled", "dimensions", kInstalled),
     slot<writer_services, &WriterServices::restore_saved_pass>("WriterServices::restore_saved_pass", "commands", kInstalled),
     // dimensions/write
     slot<dimension_writer_services, &DimensionWriterServices::write_back_mode>("DimensionWriterServices::write_back_mode", "commands", kInstalled),
@@ -165,14 +143,7 @@ constexpr ServiceSlot kSlots[] = {
     slot<model_command_frame, &ModelCommandFrame::clear_polyline_names>("ModelCommandFrame::clear_polyline_names", "drawing", "the polyline reader"),
     slot<database_command_slots, &DatabaseCommandSlots::draw_overlay>("DatabaseCommandSlots::draw_overlay", "commands", kInstalled),
     slot<database_command_slots, &DatabaseCommandSlots::database_dialog>("DatabaseCommandSlots::database_dialog", "commands", kInstalled),
-    slot<end_of_command_services, &EndOfCommandServices::kvorder_worker>("EndOfCommandServices::kvorder_worker", "commands", kInstalled),
-    slot<end_of_command_services, &EndOfCommandServices::make_reference_dimensions>("EndOfCommandServices::make_reference_dimensions", "commands", kInstalled),
-    slot<end_of_command_services, &EndOfCommandServices::remove_reference_dimensions>("EndOfCommandServices::remove_reference_dimensions", "commands", kInstalled),
-    slot<end_of_command_services, &EndOfCommandServices::make_proportional_dimensions>("EndOfCommandServices::make_proportional_dimensions", "commands", kInstalled),
-    slot<end_of_command_services, &EndOfCommandServices::remove_proportional_dimensions>("EndOfCommandServices::remove_proportional_dimensions", "commands", kInstalled),
-    slot<end_of_command_services, &EndOfCommandServices::make_block_from_selection>("EndOfCommandServices::make_block_from_selection", "drawing", kInstalled),
     slot<command_setup_slots, &CommandSetupSlots::clear_current_objects>("CommandSetupSlots::clear_current_objects", "commands", "the loaders' and the value change's current objects"),
-    slot<command_setup_slots, &CommandSetupSlots::clear_candidates>("CommandSetupSlots::clear_candidates", "commands", kInstalled),
 };
 // clang-format on
 

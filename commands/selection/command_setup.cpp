@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "commands/command_layer_state.h"
+#include "commands/pick/pick_candidates.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_names.h"
 #include "dimensions/display/dimension_display.h"
@@ -74,7 +75,7 @@ void setup_view() {
     g_view.pick_scale = ADS_tools_getvar_real("VIEWSIZE") * kPickScaleFactor;
     g_view.pick_plane = PlaneValue{part_origin_position(), g_view.view_z};
     g_view.start_pick_plane = g_view.pick_plane;
-    command_setup_slots().clear_candidates();
+    drop_pick_candidates();
     Selection& s = selection();
     s.sorted = 0;
     s.cursor = 0;

@@ -26,12 +26,10 @@ struct ViewSetup {
 };
 ViewSetup& view_setup();
 
-// What the set-up resets in units that come later (the loaders' and the
-// value change's current objects, the candidate list of the pick loop);
-// each does nothing until its unit installs it.
+// What the set-up resets in units still to come (the loaders' and the value
+// change's current objects); it does nothing until its unit installs it.
 struct CommandSetupSlots {
     void (*clear_current_objects)() = [] {};
-    void (*clear_candidates)() = [] {};
 };
 CommandSetupSlots& command_setup_slots();
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "drawing/leaders/leaders.h"
+#include "annotations/notes/leaders.h"
 #include "foundation/geometry/cylinders.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "annotations/centre_lines/centre_line_ends.h"
 #include "constraints/contact/curve_contact.h"
 #include "constraints/curves/arc_tangent_search.h"
 #include "constraints/relations/centre_plane.h"
@@ -13,7 +14,6 @@
 #include "constraints/tangency/arc_tangent_plane.h"
 #include "constraints/tangency/plane_tangent.h"
 #include "drawing/complete/geometry_completion.h"
-#include "drawing/ends/centre_line_ends.h"
 #include "drawing/point_surfaces/point_surfaces.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"

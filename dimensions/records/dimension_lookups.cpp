@@ -8,7 +8,7 @@
 #include "dimensions/helpers/dimension_helpers.h"
 #include "dimensions/records/dimension_text_index.h"
 #include "dimensions/styles/dimension_variables.h"
-#include "drawing/text/text_frames.h"
+#include "dimensions/text/text_frames.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/runtime/break_gates.h"

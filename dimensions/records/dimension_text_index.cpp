@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dimensions/records/dimension_lookups.h"
-#include "drawing/text/text_frames.h"
+#include "dimensions/text/text_frames.h"
 #include "foundation/geometry/box_grid.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/runtime/break_gates.h"

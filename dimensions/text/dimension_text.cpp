@@ -13,7 +13,7 @@
 
 #include "dimensions/records/dimension_values.h"
 #include "dimensions/styles/dimension_variables.h"
-#include "drawing/text/text_frames.h"
+#include "dimensions/text/text_frames.h"
 #include "foundation/settings/settings.h"
 #include "foundation/units/units.h"
 #include "model/entity_table.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "dimensions/styles/dimension_variables.h"
-#include "drawing/text/text_frames.h"
+#include "dimensions/text/text_frames.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/geometry/vectors.h"

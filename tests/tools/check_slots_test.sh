@@ -16,7 +16,7 @@ source "$(dirname "$0")/check_harness.sh"
 # both with rows, and which declares what the check's exclusion list names.
 tree() {
     local root="$scratch/$1"
-    mkdir -p "$root/foundation" "$root/model" "$root/drawing" "$root/dimensions" "$root/constraints" \
+    mkdir -p "$root/foundation" "$root/model" "$root/drawing" "$root/dimensions" "$root/annotations" "$root/constraints" \
         "$root/commands/module"
     sed -n "/^exclusions='/,/^'/p" "$script" | sed '1d;$d' | awk 'NF {
         split($1, part, "::")

@@ -2,14 +2,14 @@
 // the module: each is tied to what it annotates, written back unchanged
 // when nothing moved, and moved rigidly with its owner when a dimension
 // changes.
-#include "drawing/leaders/leaders.h"
+#include "annotations/notes/leaders.h"
 
 #include <string>
 #include <vector>
 
+#include "annotations/notes/multiline_text.h"
+#include "annotations/notes/tolerance_frames.h"
 #include "commands/ending/write_back.h"
-#include "dimensions/tolerances/tolerance_frames.h"
-#include "drawing/mtext/multiline_text.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/geometry/vectors.h"
 #include "host/include/ads_entities.h"

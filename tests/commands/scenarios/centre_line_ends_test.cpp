@@ -8,7 +8,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "drawing/ends/centre_line_ends.h"
+#include "annotations/centre_lines/centre_line_ends.h"
 #include "model/members.h"
 #include "model/objects/plane_chains.h"
 #include "tests/support/commands/changed_part.h"

@@ -129,7 +129,7 @@ TEST_F(BlockRemakeTest, OtherModesDoNothing) {
 TEST_F(BlockRemakeTest, KeptNameRedefinesTheBlockInPlace) {
     explode_and_edit(drawing("SQ"));
     ads_name old_insert = {block_selection().insert[0], block_selection().insert[1]};
-    EXPECT_EQ(end_of_command_services().make_block_from_selection(2), 1);
+    EXPECT_EQ(make_block_from_selection(2), 1);
     EXPECT_EQ(block_selection().insert[0], old_insert[0]);
     EXPECT_EQ(block_selection().insert[1], old_insert[1]);
     const Lines read = saved_read_back();

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "dimensions/styles/dimension_variables.h"
-#include "drawing/text/text_frames.h"
+#include "dimensions/text/text_frames.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/memory.h"
 #include "foundation/runtime/run_flags.h"

@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "dimensions/services.h"
+#include "dimensions/text/text_frames.h"
 #include "drawing/services.h"
-#include "drawing/text/text_frames.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "tests/dimensions/styles/style_fixture.h"
 #include "tests/support/model/object_fixture.h"

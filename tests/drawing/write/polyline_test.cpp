@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "drawing/ends/curve_end_points.h"
-#include "drawing/readers/polyline_reader.h"
+#include "drawing/write/polyline_reader.h"
 #include "drawing/write/polyline_writer.h"
 #include "foundation/geometry/curve_record.h"
 #include "foundation/host_layer/ucs_frame.h"
