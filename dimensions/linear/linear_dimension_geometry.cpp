@@ -45,7 +45,7 @@ constexpr std::int32_t kTurnedToDrawnSite = 303;
 constexpr std::int32_t kDrawnToTurnedSite = 304;
 constexpr std::int32_t kZeroLength = 0;
 
-// EntityRecord::dimension.direction
+// Values of EntityRecord::dimension().direction.
 constexpr std::int32_t kDirectionReversed = 1;
 constexpr std::int32_t kDirectionAsDrawn = 2;
 constexpr std::int32_t kDirectionSize = 3;
