@@ -2,6 +2,7 @@
 #include "commands/state.h"
 
 #include "commands/change/change_history.h"
+#include "commands/change/coinciding_curves.h"
 #include "commands/change/movie.h"
 #include "commands/change/value_change.h"
 #include "commands/change/value_limit.h"
@@ -31,6 +32,7 @@ void reset_commands_state() {
     reset_model_loading();
     reset_value_change_state();
     reset_working_values();
+    release_coinciding_curves();
     reset_value_prompt_state();
     reset_change_history();
     reset_changed_entities();

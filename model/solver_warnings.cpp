@@ -46,6 +46,7 @@ const char* warning_body(std::int32_t code, bool* shows_value) {
         case 31: return "Radius/diameter dimension is too small";
         case 32: return "Circle/arc centers do no match";
         case 33: return "Cannot set polyline curve to zero";
+        case 34: return "Curve would lie on another curve";
         case 41: return "Ellipse minor radius greater than major radius";
         case 51: *shows_value = true; return "Slider-Crank arm too short ";
         default: return nullptr;

@@ -5,6 +5,7 @@
 
 #include "ads.h"
 #include "commands/change/change_history.h"
+#include "commands/change/coinciding_curves.h"
 #include "commands/change/value_limit.h"
 #include "commands/change/value_prompt.h"
 #include "commands/changes/changed_entities.h"
@@ -50,10 +51,13 @@ bool any_edited(std::initializer_list<ObjectRef> refs) {
     return false;
 }
 
-// The value item of a linked record that passes the index check is edited.
+// The value item of a linked record that passes the index check is edited,
+// or the circle a linked radius or diameter dimension measures (its centre
+// lines move with the circle's size and place).
 bool linked_edited(std::int32_t site, const EntityLink& link) {
     if (link.entity == 0 || entity_index_ok(site, link.entity) == 0) return false;
-    return edited(entity_record(link.entity)->object) == 1;
+    const EntityRecord& linked = *entity_record(link.entity);
+    return edited(linked.object) == 1 || (linked.kind == EntityKind::DIMENSION && edited(linked.surface_1) == 1);
 }
 
 enum class DimensionGroup { Linear, Angular, Radial, Ordinate, Other };
@@ -366,6 +370,7 @@ int edit_dimension_value(std::int32_t mode, ObjectRef item, PlaneValue pick) {
     int result = 0;
     if (mode == 0) result = change_prompt(pick, item, counterpart) == PROMPT_ACCEPTED ? 1 : 0;
 
+    release_coinciding_curves();
     state.edit_active = 0;
     state.last_edited_dimension = result == 1 ? state.edited_item : ObjectRef{};
     state.edited_item = ObjectRef{};

@@ -6,6 +6,7 @@
 
 #include "ads.h"
 #include "commands/change/change_history.h"
+#include "commands/change/coinciding_curves.h"
 #include "commands/changes/changed_entities.h"
 #include "commands/loading/entity_loading.h"
 #include "dimensions/units/dimension_units.h"
@@ -45,6 +46,7 @@ void regenerate_with(ObjectRef item, const ValueRecord& value) {
     set_dimension_value(&item, &value);
     record_warning(0, ObjectRef{}, 0.0);
     init_model_objects();
+    if (warning_count() == 0) warn_of_coinciding_curves();
 }
 
 namespace {
@@ -114,7 +116,13 @@ int find_value_limit(ObjectRef item, ValueRecord good, ValueRecord* requested) {
         std::int32_t d = m.decimals;
         if (m.display_class != kAngleClass) d = limit_decimals(d);
         m.value = round_to_decimals(d, m.value, use_scale);
-        m.secondary_value = round_to_decimals(d, m.secondary_value, use_scale);
+        // A diameter's radius is half the value shown, so that the circle
+        // drawn measures what the prompt takes; other secondary values are
+        // rounded as the value is.
+        if (m.dimension_kind == ValueKind::DIAMETRAL)
+            m.secondary_value = m.value * 0.5;
+        else
+            m.secondary_value = round_to_decimals(d, m.secondary_value, use_scale);
         regenerate_with(item, m);
         const bool met_end = a.value == m.value || b.value == m.value;
         if (met_end) gap = 0.0;

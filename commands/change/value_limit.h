@@ -37,7 +37,8 @@ std::int32_t global_precision();
 
 // The model regenerated from the saved state with the item given the value:
 // restore_and_reapply, the value set, the solver warnings cleared, then the
-// regeneration pass, so that warning_count() tells of this value alone.
+// regeneration pass, so that warning_count() tells of this value alone. A
+// pass without a warning warns when the value brought a curve onto another.
 void regenerate_with(ObjectRef item, const ValueRecord& value);
 
 // Appends a value after working_position and drops the values above it; the

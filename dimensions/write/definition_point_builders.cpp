@@ -91,6 +91,60 @@ bool centre_mark_end(const EntityLink& link, Vec3* p) {
     return true;
 }
 
+// A radius or diameter dimension draws centre lines (or a centre mark) in
+// its block; an origin at the end of one lies on a line through the circle's
+// centre. With a bottom plane for the side, that line runs along the bottom
+// plane's normal from the foot where the dimension's plane, the side's
+// surface and the bottom plane meet; without one, from the centre towards
+// where the origin lay. The origin keeps its side and its distance from the
+// centre, except that a centre line's end, which lies past the circle by the
+// mark's size, follows the radius (a mark's end within the circle does not).
+// False when the dimension has no circle or the planes do not meet: the
+// origin then stays.
+struct RadialLineEnd {
+    Vec3 origin{};
+    Axis axis{};
+};
+
+bool radial_line_end(const EntityRecord& linked, Vec3 old_origin, ObjectRef surface, ObjectRef bottom,
+                     ObjectRef drawing_plane, RadialLineEnd* out) {
+    ObjectRef cylinder = linked.surface_1;
+    if (!is_type(cylinder, ModelType::CYLINDER)) return false;
+    CylinderRecord c0{};
+    get_saved_cylinder(&cylinder, &c0);
+    const CylinderRecord c1 = eval_cylinder(cylinder);
+    const PlaneValue pd = eval_plane(drawing_plane);
+    std::int32_t found = 0;
+    Vec3 old_foot{};
+    Vec3 foot{};
+    Vec3 normal{};
+    if (is_type(bottom, ModelType::PLANE) && is_type(surface, ModelType::PLANE)) {
+        old_foot = three_plane_intersection(pd, saved_plane(surface), saved_plane(bottom), &found);
+        if (found != 1) return false;
+        foot = three_plane_intersection(pd, eval_plane(surface), eval_plane(bottom), &found);
+        if (found != 1) return false;
+        normal = vec_normalize(eval_plane(bottom).direction);
+        if (distance_from(old_origin, saved_plane(bottom)) < 0.0) normal = vec_scale(normal, -1.0);
+    } else {
+        old_foot = line_plane_intersection(pd, c0.axis, found);
+        if (found != 1) return false;
+        foot = line_plane_intersection(pd, c1.axis, found);
+        if (found != 1) return false;
+        normal = vec_normalize(vec_sub(old_origin, old_foot));
+        if (vec_length(normal) == 0.0) return false;
+    }
+    double length = point_distance(old_origin, old_foot);
+    if (length > c0.radius1) length += c1.radius1 - c0.radius1;
+    out->origin = along(foot, normal, length);
+    out->axis = Axis{foot, normal};
+    return true;
+}
+
+bool is_radial_record(const EntityRecord& r) {
+    const std::int32_t t = r.dimension.dimension_type;
+    return r.kind == EntityKind::DIMENSION && (t == 3 || t == 4 || t == 131 || t == 132);
+}
+
 // A distance moved toward zero by d.
 double toward_zero(double v, double d) { return v > 0.0 ? v - d : v + d; }
 
@@ -163,7 +217,14 @@ int linear_definition_points(std::int32_t index, Vec3* p13, Vec3* p14, Vec3* p10
         q13 = circle_clearance(q13, d.bottom_plane_1, pa, pd);
         k = extension_line(1, index);
     } else if (const EntityRecord* mark = linked_record(d.linked_entity_1)) {
-        if (mark->kind == EntityKind::CENTRE_MARK && centre_mark_end(d.linked_entity_1, &q13)) k.point = q13;
+        RadialLineEnd end{};
+        if (mark->kind == EntityKind::CENTRE_MARK && centre_mark_end(d.linked_entity_1, &q13)) {
+            k.point = q13;
+        } else if (is_radial_record(*mark) &&
+                   radial_line_end(*mark, q13, r->surface_1, d.bottom_plane_1, r->dimension_plane, &end)) {
+            q13 = end.origin;
+            k = end.axis;
+        }
     } else if (is_set(d.point_1) || is_set(r->surface_1)) {
         k = extension_line(1, index);
         q13 = along(k.point, k.direction, d.offsets[kFirstOrigin]);
@@ -184,6 +245,11 @@ int linear_definition_points(std::int32_t index, Vec3* p13, Vec3* p14, Vec3* p10
                 q14 = end;
                 k.point = q14;
             }
+        } else if (RadialLineEnd end{};
+                   is_radial_record(*mark) &&
+                   radial_line_end(*mark, q14, r->surface_2, r->dimension.bottom_plane_2, r->dimension_plane, &end)) {
+            q14 = end.origin;
+            k = end.axis;
         }
     } else if (is_type(r->dimension().bottom_plane_2, ModelType::CYLINDER)) {
         q14 = circle_clearance(q14, r->dimension().bottom_plane_2, pb, pd);
@@ -249,7 +315,13 @@ int ordinate_definition_points(std::int32_t index, Vec3* p10, Vec3* p11, Vec3* p
     if (is_type(d.bottom_plane_2, ModelType::CYLINDER)) {
         g13 = circle_clearance(g13, d.bottom_plane_2, pb, eval_plane(r->dimension_plane));
     } else if (const EntityRecord* mark = linked_record(d.linked_entity_2)) {
-        if (mark->kind == EntityKind::CENTRE_MARK) centre_mark_end(d.linked_entity_2, &g13);
+        RadialLineEnd end{};
+        if (mark->kind == EntityKind::CENTRE_MARK) {
+            centre_mark_end(d.linked_entity_2, &g13);
+        } else if (is_radial_record(*mark) &&
+                   radial_line_end(*mark, g13, r->surface_2, d.bottom_plane_2, r->dimension_plane, &end)) {
+            g13 = end.origin;
+        }
     } else if (is_type(d.point_2, ModelType::POINT)) {
         g13 = eval_point(d.point_2);
     }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace host {
 
@@ -150,9 +151,13 @@ bool Database::in_paper_space(ObjectId id) const {
     return t && dxf::parse_int(t->value, v) && v == 1;
 }
 
-ObjectId Database::find_by_handle(std::string_view h) const { return by_handle_.find(h); }
+ObjectId Database::find_by_handle(std::string_view h) const {
+    if (handle_may_wait(h)) settle();
+    return by_handle_.find(h);
+}
 
 ObjectId Database::id_for_handle(std::string_view h) {
+    if (handle_may_wait(h)) settle();
     std::string key = upper(trim(h));
     if (key.empty()) return 0;
     if (ObjectId known = by_handle_.find(key)) return known;
@@ -217,6 +222,7 @@ ObjectId Database::new_object(ObjectKind kind, dxf::TagList tags, Container wher
 // Containers and order
 
 const DbBlock* Database::block_of(ObjectId begin) const {
+    settle_block(begin);
     const auto& positions = name_index().positions;
     const auto found = positions.find(begin);
     return found == positions.end() ? nullptr : &blocks_[found->second];
@@ -361,6 +367,7 @@ void Database::detach(ObjectId id) {
 }
 
 std::vector<ObjectId> Database::all_entities() const {
+    settle();
     std::vector<ObjectId> out = entities_;
     for (const auto& b : blocks_) out.insert(out.end(), b.contents.begin(), b.contents.end());
     return out;
@@ -372,6 +379,8 @@ ObjectId Database::next_entity(ObjectId id) const {
     if (id != 0) {
         if (!valid(id)) return 0;
         const auto& o = objects_[id];
+        if (o.kind == ObjectKind::BlockBegin) settle_block(id);
+        if (o.container.kind == ContainerKind::Block) settle_block(o.container.index);
         if (o.kind == ObjectKind::BlockBegin) {
             list = container_list(o.container);
         } else {
@@ -487,7 +496,7 @@ std::string Database::owner_handle_for(Container c, bool paper) const {
     return rec ? handle(rec) : std::string{"0"};
 }
 
-dxf::TagList Database::prepare_record(dxf::TagList tags, const RecordRule& rule) {
+dxf::TagList Database::prepare_record(dxf::TagList tags, const RecordRule& rule, std::optional<std::uint64_t> handle) {
     // The caller's handle and owner never survive: the database assigns them.
     const bool record = !rule.table.empty();
     dxf::TagList body;
@@ -501,7 +510,7 @@ dxf::TagList Database::prepare_record(dxf::TagList tags, const RecordRule& rule)
     }
     if (rule.layer && !dxf::first_tag(body, 8)) body.insert(body.begin() + 1, dxf::Tag{8, *rule.layer});
     const int handle_code = rule.table == "DIMSTYLE" ? 105 : 5;
-    std::string h = handling_ ? next_handle() : std::string{};
+    std::string h = !handling_ ? std::string{} : handle ? hex_handle(*handle) : next_handle();
     if (r12()) {
         dxf::TagList out = without_r13_groups(body);
         if (!h.empty()) out.insert(out.begin() + 1, dxf::Tag{handle_code, std::move(h)});
@@ -514,7 +523,13 @@ dxf::TagList Database::prepare_record(dxf::TagList tags, const RecordRule& rule)
 }
 
 ObjectId Database::add_entity(dxf::TagList tags, Container where, std::optional<std::size_t> position) {
+    return add_entity_as(std::move(tags), where, position, std::nullopt);
+}
+
+ObjectId Database::add_entity_as(dxf::TagList tags, Container where, std::optional<std::size_t> position,
+                                 std::optional<Kept> kept) {
     if (tags.empty() || tags[0].code != 0) return 0;
+    if (!kept && where.kind == ContainerKind::Block) settle_block(where.index);
     auto* list = container_list(where);
     if (!list) return 0;
     std::size_t pos = std::min(position.value_or(list->size()), list->size());
@@ -536,8 +551,14 @@ ObjectId Database::add_entity(dxf::TagList tags, Container where, std::optional<
         else if (is_sub_entity_type(before_type))
             if (const auto* owner = dxf::first_tag(objects_[before].tags, 330)) rule.owner = owner->value;
     }
-    dxf::TagList prepared = prepare_record(std::move(tags), rule);
-    ObjectId id = new_object(ObjectKind::Entity, std::move(prepared), where);
+    dxf::TagList prepared = prepare_record(std::move(tags), rule, kept ? std::optional{kept->handle} : std::nullopt);
+    ObjectId id = 0;
+    if (kept) {
+        id = kept->id;
+        objects_[id] = DbObject{ObjectKind::Entity, std::move(prepared), false, true, where};
+    } else {
+        id = new_object(ObjectKind::Entity, std::move(prepared), where);
+    }
     notify_new(id, ObjectKind::Entity, where, pos);
     insert_into(id, where, pos);
     register_handle(id);
@@ -602,9 +623,10 @@ bool Database::remove_object(ObjectId id) {
     if (!valid(id)) return false;
     auto k = objects_[id].kind;
     if (k == ObjectKind::BlockBegin || k == ObjectKind::BlockEnd) return false;
-    notify(id);
-    detach(id);
+    about_to_change();
     unregister_handle(id);
+    notify(id, true);
+    detach(id);
     objects_[id].live = false;
     return true;
 }
@@ -744,6 +766,74 @@ bool Database::remove_block(std::string_view name) {
     if (!r12())
         if (ObjectId rec = find_record("BLOCK_RECORD", real_name)) remove_object(rec);
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Block contents put in when first looked at
+
+ObjectId Database::block_begin_named(std::string_view name) const {
+    const auto& blocks = name_index().blocks;
+    const auto found = blocks.find(upper(name));
+    return found == blocks.end() ? 0 : found->second;
+}
+
+bool Database::replace_block_contents_later(ObjectId begin, std::vector<dxf::TagList> entities) {
+    if (!valid(begin) || objects_[begin].kind != ObjectKind::BlockBegin) return false;
+    // Entities still waiting are dropped: filled at once, the block would
+    // have had them removed again now.
+    waiting_.erase(begin);
+    const DbBlock* block = block_of(begin);
+    if (block == nullptr) return false;
+    const std::vector<ObjectId> old = block->contents;  // a copy: removing changes the list
+    for (ObjectId id : old) remove_object(id);
+    // A list add_entity would refuse is left out, as it would be.
+    std::erase_if(entities, [](const dxf::TagList& e) { return e.empty() || e[0].code != 0; });
+    if (entities.empty()) return true;
+    about_to_change();
+    WaitingContents waiting;
+    // The ids and handles the entities would get now are kept for them.
+    waiting.first_handle = handseed_;
+    if (handling_) handseed_ += entities.size();
+    waiting.ids.reserve(entities.size());
+    for (const dxf::TagList& e : entities) {
+        DbObject kept;
+        kept.tags = {e[0]};
+        kept.live = false;
+        kept.container = Container{ContainerKind::Block, begin};
+        objects_.push_back(std::move(kept));
+        waiting.ids.push_back(static_cast<ObjectId>(objects_.size() - 1));
+    }
+    waiting.entities = std::move(entities);
+    if (handling_) waiting_handles_from_ = std::min(waiting_handles_from_, waiting.first_handle);
+    waiting_[begin] = std::move(waiting);
+    modified_ = true;
+    ++changes_;
+    stamp(begin);
+    return true;
+}
+
+void Database::settle_all() {
+    while (!waiting_.empty()) add_waiting(waiting_.begin()->first);
+}
+
+void Database::add_waiting(ObjectId begin) {
+    auto node = waiting_.extract(begin);
+    if (waiting_.empty()) waiting_handles_from_ = ~std::uint64_t{0};
+    if (node.empty()) return;
+    WaitingContents& waiting = node.mapped();
+    const Container where{ContainerKind::Block, begin};
+    for (std::size_t i = 0; i < waiting.entities.size(); ++i)
+        add_entity_as(std::move(waiting.entities[i]), where, std::nullopt,
+                      Kept{waiting.ids[i], waiting.first_handle + i});
+}
+
+bool Database::handle_may_wait(std::string_view handle) const {
+    if (waiting_.empty()) return false;
+    handle = trim(handle);
+    std::uint64_t number = 0;
+    const auto [end, error] = std::from_chars(handle.data(), handle.data() + handle.size(), number, 16);
+    // Text that is no handle names no waiting entity.
+    return error == std::errc{} && end == handle.data() + handle.size() && number >= waiting_handles_from_;
 }
 
 }  // namespace host

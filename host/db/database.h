@@ -15,6 +15,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,7 +116,10 @@ public:
     // The ENTITIES section (model and paper space, with VERTEX, ATTRIB and
     // SEQEND sub-entities; erased ones included, test erased()).
     const std::vector<ObjectId>& entities() const { return entities_; }
-    const std::vector<DbBlock>& blocks() const { return blocks_; }
+    const std::vector<DbBlock>& blocks() const {
+        settle();
+        return blocks_;
+    }
     const DbBlock* find_block(std::string_view name) const;  // case-insensitive
     std::string block_name(const DbBlock& block) const;
     const DbBlock* block_of(ObjectId begin) const;
@@ -166,6 +170,27 @@ public:
     bool remove_block(std::string_view name);  // with its contents and BLOCK_RECORD
     // Makes a unique name for an anonymous block from a prefix ("*D", "*U").
     std::string unique_anonymous_name(std::string_view prefix) const;
+
+    // -- contents put in when first looked at ---------------------------
+    // Replaces a block's contents by the entities (group lists as
+    // add_entity takes them): its present contents are removed now, the
+    // new ones are added once anything looks at the block or its contents
+    // (find_block, block_of, blocks, all_entities, next_entity, a handle
+    // look-up, a save), changes it, or settle() is called. They get the
+    // names and handles they would have got if added now, so a block
+    // replaced many times before anyone looks is filled once and the
+    // drawing is what filling it each time would have made. A block
+    // replaced again before then drops the waiting entities. False when
+    // begin is no block.
+    bool replace_block_contents_later(ObjectId begin, std::vector<dxf::TagList> entities);
+    // The BLOCK entity of the named block (case-insensitive), 0 for none,
+    // without putting in contents waiting for it.
+    ObjectId block_begin_named(std::string_view name) const;
+    // Puts in every block's waiting contents (the undo journal calls it
+    // before a step ends or is taken back, so that they are part of it).
+    void settle() const {
+        if (!waiting_.empty()) const_cast<Database*>(this)->settle_all();
+    }
 
     // -- undo support ----------------------------------------------------
     void set_observer(DatabaseObserver* observer) { observer_ = observer; }
@@ -238,6 +263,27 @@ private:
     };
 
     ObjectId new_object(ObjectKind kind, dxf::TagList tags, Container where);
+    // A block's contents waiting to be added: their group lists, the ids
+    // kept for them and the first of the handles kept for them.
+    struct WaitingContents {
+        std::vector<dxf::TagList> entities;
+        std::vector<ObjectId> ids;
+        std::uint64_t first_handle = 0;
+    };
+    void settle_all();
+    void settle_block(ObjectId begin) const {
+        if (!waiting_.empty() && waiting_.count(begin) != 0) const_cast<Database*>(this)->add_waiting(begin);
+    }
+    void add_waiting(ObjectId begin);
+    // True when a look-up of the handle may name an entity still waiting.
+    bool handle_may_wait(std::string_view handle) const;
+    // add_entity with the id and handle kept for the entity.
+    struct Kept {
+        ObjectId id = 0;
+        std::uint64_t handle = 0;
+    };
+    ObjectId add_entity_as(dxf::TagList tags, Container where, std::optional<std::size_t> position,
+                           std::optional<Kept> kept);
     std::vector<ObjectId>* container_list(Container c);
     const std::vector<ObjectId>* container_list(Container c) const;
     void insert_into(ObjectId id, Container c, std::size_t position);
@@ -256,8 +302,11 @@ private:
     // The one preparation of every new object's group list: the caller's
     // handle and owner dropped, a fresh handle (105 in DIMSTYLE), the layer
     // rule, then R12 form or R13+ form with owner and subclass markers.
-    dxf::TagList prepare_record(dxf::TagList tags, const RecordRule& rule);
-    void notify(ObjectId id);
+    dxf::TagList prepare_record(dxf::TagList tags, const RecordRule& rule,
+                                std::optional<std::uint64_t> handle = std::nullopt);
+    // give_tags: the object is going (its handle no longer listed), and its
+    // group list goes to the observer's snapshot instead of a copy.
+    void notify(ObjectId id, bool give_tags = false);
     // Marks a change of an object of this kind in this container: a block
     // counts as changed with its contents, anything but an entity as a
     // change of the drawing's settings.
@@ -349,6 +398,8 @@ private:
     std::vector<ObjectId> change_log_;
     std::uint64_t change_log_start_ = 0;  // entries dropped before change_log_'s first
     bool tables_section_made_ = false;
+    std::map<ObjectId, WaitingContents> waiting_;             // by the block's BLOCK entity
+    std::uint64_t waiting_handles_from_ = ~std::uint64_t{0};  // no waiting entity has a lower handle
     std::uint64_t names_epoch_ = 1;
     mutable NameIndex name_index_;
 };

@@ -93,6 +93,7 @@ void Database::write_section(OutputTags& out, const Section& s) {
 }
 
 void Database::output_tags(OutputTags& out) {
+    settle();
     update_handseed();
     // A stretch for each object, about two for each header variable, table
     // and section.

@@ -52,11 +52,23 @@ ObjectSnapshot Database::snapshot(ObjectId id) const {
 
 // The observer hears of a change before the drawing counts as modified, so
 // that it can remember the flag as it was.
-void Database::notify(ObjectId id) {
+void Database::notify(ObjectId id, bool give_tags) {
     const ObjectKind kind = objects_[id].kind;
     if (kind == ObjectKind::TableRecord || kind == ObjectKind::BlockBegin) names_changed();
     about_to_change();
-    if (observer_) observer_->take_object_snapshot(snapshot(id));
+    if (give_tags) {
+        // A removed object's groups live on in its undo record alone.
+        ObjectSnapshot s;
+        if (observer_) {
+            dxf::TagList tags = std::move(objects_[id].tags);
+            s = snapshot(id);
+            s.tags = std::move(tags);
+        }
+        objects_[id].tags = dxf::TagList{};
+        if (observer_) observer_->take_object_snapshot(std::move(s));
+    } else if (observer_) {
+        observer_->take_object_snapshot(snapshot(id));
+    }
     modified_ = true;
     ++changes_;
     stamp(id);
@@ -118,6 +130,8 @@ BlockSnapshot Database::block_snapshot(ObjectId begin) const {
 }
 
 void Database::restore(const ObjectSnapshot& s) {
+    // A block's contents come back into it only after those waiting for it.
+    if (s.container.kind == ContainerKind::Block) settle_block(s.container.index);
     if (s.id == 0 || s.id >= objects_.size()) {
         names_changed();
         return;
@@ -144,9 +158,10 @@ void Database::restore(const ObjectSnapshot& s) {
     }
     if (!s.live) {
         if (!valid(s.id)) return;
-        notify(s.id);
-        detach(s.id);
+        about_to_change();
         unregister_handle(s.id);
+        notify(s.id, true);
+        detach(s.id);
         o.live = false;
         if (o.kind == ObjectKind::TableRecord) drop_made_table(o.container);
         return;

@@ -31,23 +31,20 @@ dxf::TagList as_drawn(const dxf::TagList& tags, const RegenerateOptions& options
 bool regenerate_dimension(Database& db, ObjectId dim, RegenerateOptions options) {
     if (!db.valid(dim) || db.type(dim) != "DIMENSION") return false;
     dxf::TagList tags = db.tags(dim);
-    const DimensionPicture picture = render_dimension(as_drawn(tags, options), dimension_variables(db, tags), db.r12());
+    DimensionPicture picture = render_dimension(as_drawn(tags, options), dimension_variables(db, tags), db.r12());
 
     std::string name = dxf::first_value(tags, 2).value_or("");
-    const DbBlock* block = name.empty() || options.new_block ? nullptr : db.find_block(name);
-    if (block == nullptr) {
+    ObjectId begin = name.empty() || options.new_block ? 0 : db.block_begin_named(name);
+    if (begin == 0) {
         name = db.unique_anonymous_name("*D");
         // Flag 1: an anonymous block.
-        const ObjectId begin =
+        begin =
             db.add_block({{0, "BLOCK"}, {8, "0"}, {2, name}, {70, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, name}});
         if (begin == 0) return false;
-        block = db.block_of(begin);
-        if (block == nullptr) return false;
     }
-    const ObjectId begin = block->begin;
-    const std::vector<ObjectId> old = block->contents;  // a copy: removing changes the list
-    for (ObjectId id : old) db.remove_object(id);
-    for (const dxf::TagList& e : picture.entities) db.add_entity(e, Container{ContainerKind::Block, begin});
+    // The block is filled when it is next drawn, read or saved: a
+    // dimension updated again before then is drawn into it once.
+    if (!db.replace_block_contents_later(begin, std::move(picture.entities))) return false;
 
     dxf::set_first_value(tags, 2, name);
     // Bit 32: the dimension is shown by a block of its own. Drawings of

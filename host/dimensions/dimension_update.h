@@ -17,7 +17,10 @@ struct RegenerateOptions {
 };
 
 // The block's contents are replaced in place (same block, same name, same
-// BLOCK_RECORD), so an undo step restores the old picture; a dimension
+// BLOCK_RECORD), so an undo step restores the old picture; the new picture
+// goes into the block when the block is next looked at (see
+// Database::replace_block_contents_later), so that a dimension updated
+// many times in a row is drawn into its block once. A dimension
 // without a block, or naming one that does not exist, gets a new "*D"
 // block. Callers skip dimensions on locked layers. False when dim is not a
 // DIMENSION of the drawing.

@@ -46,8 +46,14 @@ void UndoJournal::sysvar_changed(const std::string& name, const VarValue& old_va
 
 void UndoJournal::begin_step(const std::string& name) { open_.push_back(new_step(name)); }
 
+void UndoJournal::settle() const {
+    if (restorer_.settle) restorer_.settle();
+}
+
 void UndoJournal::end_step(bool ok) {
     if (open_.empty()) return;
+    // What the drawing left waiting belongs to the step it was done in.
+    if (!ok || open_.size() == 1) settle();
     Step s = std::move(open_.back());
     open_.pop_back();
     if (!ok) {
@@ -116,6 +122,9 @@ void UndoJournal::commit(Step step, bool made) {
         take_back_handle_seed(step);
         return;
     }
+    // A kept step holds its records for the rest of the session: without
+    // the room its list grew into.
+    if (control_ != UndoControl::None) step.records.shrink_to_fit();
     switch (control_) {
         case UndoControl::None: return;  // nothing is kept
         case UndoControl::One:
@@ -149,6 +158,7 @@ void UndoJournal::restore(std::vector<Record>& records) {
 bool UndoJournal::mark() {
     if (control_ != UndoControl::All) return false;
     if (group_) return false;  // a mark inside a group would split it
+    settle();
     Step s = new_step("mark");
     s.mark = true;
     steps_.push_back(std::move(s));
@@ -164,6 +174,7 @@ bool UndoJournal::has_mark() const {
 
 bool UndoJournal::back() {
     if (control_ != UndoControl::All || !has_mark()) return false;
+    settle();
     group_end();
     while (!steps_.empty()) {
         Step s = std::move(steps_.back());
@@ -176,6 +187,7 @@ bool UndoJournal::back() {
 
 bool UndoJournal::undo_steps(int n) {
     if (control_ == UndoControl::None || n < 1) return false;
+    settle();
     group_end();
     auto real_steps = [&] {
         for (const Step& s : steps_) {
@@ -204,6 +216,7 @@ bool UndoJournal::group_begin() {
 
 bool UndoJournal::group_end() {
     if (!group_) return true;
+    settle();
     Step s = std::move(*group_);
     group_.reset();
     commit(std::move(s));
@@ -330,7 +343,8 @@ UndoJournal& undo_journal() {
         auto* j = new UndoJournal();  // lives for the process; the session's hooks refer to it
         j->set_restorer({restore_object, restore_block, restore_header, object_is, block_is, header_is, modified_state,
                          restore_modified_state, [] { return current_drawing().handle_seed(); },
-                         [](std::uint64_t seed) { current_drawing().take_back_handle_seed(seed); }});
+                         [](std::uint64_t seed) { current_drawing().take_back_handle_seed(seed); },
+                         [] { current_drawing().settle(); }});
         return j;
     }();
     return *journal;

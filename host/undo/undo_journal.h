@@ -46,6 +46,9 @@ struct UndoRestorer {
     // back or came to nothing.
     std::function<std::uint64_t()> handle_seed;
     std::function<void(std::uint64_t seed)> take_back_handle_seed;
+    // Puts in what the drawing left to do until it is looked at (a
+    // block's contents), so that it is part of the step it was done in.
+    std::function<void()> settle;
 };
 
 struct SysvarSnapshot {
@@ -118,6 +121,7 @@ private:
     void restore_modified(const ModifiedState& before) const;
     void take_back_handle_seed(const Step& step) const;
     void take_back(Step& step);
+    void settle() const;
     void restore(std::vector<Record>& records);
     void restore_record(const Record& r);
     // made: the step's changes are all done (not only announced).

@@ -3,6 +3,7 @@
 // release 12 corpus drawing that has no dimension blocks drawn.
 #include "host/dimensions/dimension_update.h"
 #include "ads.h"
+#include "host/db/record_tags.h"
 #include "host/dimensions/dimension_settings.h"
 #include "host/dimensions/dimension_variables.h"
 #include "host/dxf/tag_list.h"
@@ -14,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace host {
 namespace {
@@ -92,6 +95,91 @@ TEST(DimensionUpdate, UndoRestoresTheOldBlockByteForByte) {
     EXPECT_NE(without_handseed(db.to_bytes()), before);
     ASSERT_TRUE(journal.undo_steps(1));
     EXPECT_EQ(without_handseed(db.to_bytes()), before);
+}
+
+// A dimension updated many times before anything looks at its block is
+// drawn into the block once, when the block is first looked at: the
+// drawing is then what filling the block at each update makes, byte for
+// byte (handles, $HANDSEED and entity names included), whoever looks
+// first, and so is the drawing after UNDO or after a step taken back.
+struct UpdateRun {
+    std::string saved;
+    std::vector<std::string> contents;  // handles of the blocks' entities, with their ids
+    std::string undone;
+};
+
+UpdateRun update_twice_each(bool fill_at_once, const std::function<void(Database&)>& look, bool take_back) {
+    install_session();
+    auto made = Database::create_empty("AC1015");
+    const ObjectId dims[] = {made->add_entity(rotated(10.0)), made->add_entity(rotated(6.0))};
+    for (ObjectId dim : dims) EXPECT_TRUE(regenerate_dimension(*made, dim));
+    use_session_drawing(std::move(made));
+    Database& db = current_drawing();
+    db.settle();
+    UndoJournal& journal = undo_journal();
+    journal.begin_step("TEST");
+    double arrow = 0.2;
+    for (ObjectId dim : dims) {
+        ads_name name;
+        db.to_name(dim, name);
+        for (int k = 0; k < 2; ++k) {
+            arrow += 0.05;
+            EXPECT_EQ(ads_command(RTSTR, "_.DIM", RTSTR, "_DIMASZ", RTREAL, arrow, RTSTR, "_UPDATE", RTENAME, name,
+                                  RTSTR, "", RTSTR, "_EXIT", RTNONE),
+                      RTNORM);
+            if (fill_at_once) db.settle();
+        }
+    }
+    look(db);
+    UpdateRun run;
+    for (ObjectId dim : dims) {
+        const DbBlock* block = db.find_block(dxf::first_value(db.tags(dim), 2).value_or(""));
+        EXPECT_NE(block, nullptr);
+        if (block == nullptr) continue;
+        EXPECT_FALSE(block->contents.empty());
+        for (ObjectId id : block->contents) run.contents.push_back(db.handle(id) + "@" + std::to_string(id));
+    }
+    journal.end_step(!take_back);
+    run.saved = db.to_bytes();
+    if (!take_back) {
+        EXPECT_TRUE(journal.undo_steps(1));
+        run.undone = db.to_bytes();
+    }
+    return run;
+}
+
+TEST(DimensionUpdate, BlockFilledWhenFirstLookedAtIsTheBlockFilledAtEachUpdate) {
+    const struct {
+        const char* what;
+        std::function<void(Database&)> look;
+    } looks[] = {
+        {"nothing looks before the step ends", [](Database&) {}},
+        {"the drawing saved", [](Database& db) { (void)db.to_bytes(); }},
+        {"the blocks listed", [](Database& db) { (void)db.blocks(); }},
+        {"every entity walked", [](Database& db) { (void)db.all_entities(); }},
+        {"a handle looked up",
+         [](Database& db) {
+             ads_name name;
+             ASSERT_EQ(ads_handent(hex_handle(db.handle_seed() - 1).c_str(), name), RTNORM);
+         }},
+        {"the block table searched",
+         [](Database&) {
+             resbuf* record = ads_tblnext("BLOCK", 1);
+             ASSERT_NE(record, nullptr);
+             ads_relrb(record);
+         }},
+    };
+    for (bool take_back : {false, true}) {
+        const UpdateRun filled = update_twice_each(
+            true, [](Database&) {}, take_back);
+        for (const auto& l : looks) {
+            SCOPED_TRACE(std::string(l.what) + (take_back ? ", the step taken back" : ""));
+            const UpdateRun run = update_twice_each(false, l.look, take_back);
+            EXPECT_EQ(run.contents, filled.contents);
+            EXPECT_EQ(run.saved, filled.saved);
+            EXPECT_EQ(run.undone, filled.undone);
+        }
+    }
 }
 
 // A release 12 drawing without an APPID table: DIM UPDATE with an override
