@@ -141,7 +141,7 @@ bool radial_line_end(const EntityRecord& linked, Vec3 old_origin, ObjectRef surf
 }
 
 bool is_radial_record(const EntityRecord& r) {
-    const std::int32_t t = r.dimension.dimension_type;
+    const std::int32_t t = r.dimension().dimension_type;
     return r.kind == EntityKind::DIMENSION && (t == 3 || t == 4 || t == 131 || t == 132);
 }
 
@@ -247,7 +247,7 @@ int linear_definition_points(std::int32_t index, Vec3* p13, Vec3* p14, Vec3* p10
             }
         } else if (RadialLineEnd end{};
                    is_radial_record(*mark) &&
-                   radial_line_end(*mark, q14, r->surface_2, r->dimension.bottom_plane_2, r->dimension_plane, &end)) {
+                   radial_line_end(*mark, q14, r->surface_2, r->dimension().bottom_plane_2, r->dimension_plane, &end)) {
             q14 = end.origin;
             k = end.axis;
         }
