@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/runtime/memory.h"
+#include "model/entity_kind_traits.h"
 #include "model/load_services.h"
 #include "model/object_registry.h"
 #include "model/services/services.h"
@@ -94,36 +95,48 @@ int send_layer_command(const char* option, const char* name) {
 
 bool has_serial(const ObjectRef& ref, const ObjectRef& object) { return ref.serial == object.serial; }
 
-bool is_surface_kind(EntityKind kind) {
-    switch (kind) {
-        case EntityKind::ARC:
-        case EntityKind::CIRCLE:
-        case EntityKind::LINE:
-        case EntityKind::LEADER:
-        case EntityKind::MTEXT:
-        case EntityKind::TOLERANCE:
-        case EntityKind::ELLIPSE:
-        case EntityKind::X_LINE:
-        case EntityKind::RAY_LINE:
-        case EntityKind::SILHOUETTE: return true;
-        default: return false;
-    }
+bool is_surface_kind(EntityKind kind) { return entity_kind_traits(kind).surface_highlight; }
+
+bool is_related_kind(EntityKind kind) { return entity_kind_traits(kind).related_highlight; }
+
+// Gives a record's dimension group back to the side table; its slot is
+// handed out again with the defaults.
+void release_dimension_group(std::int32_t slot) {
+    EntityTableState& s = entity_table_state();
+    if (slot < 1 || static_cast<std::size_t>(slot) > s.dimension_groups.size()) return;
+    *s.dimension_groups[static_cast<std::size_t>(slot) - 1] = DimensionFields{};
+    s.free_dimension_groups.push_back(slot);
 }
 
-bool is_related_kind(EntityKind kind) {
-    switch (kind) {
-        case EntityKind::ARC:
-        case EntityKind::CIRCLE:
-        case EntityKind::LINE:
-        case EntityKind::ELLIPSE:
-        case EntityKind::X_LINE:
-        case EntityKind::RAY_LINE:
-        case EntityKind::SILHOUETTE: return true;
-        default: return false;
+// A slot of the side table holding a group at its defaults.
+std::int32_t new_dimension_group() {
+    EntityTableState& s = entity_table_state();
+    if (!s.free_dimension_groups.empty()) {
+        const std::int32_t slot = s.free_dimension_groups.back();
+        s.free_dimension_groups.pop_back();
+        return slot;
     }
+    s.dimension_groups.push_back(std::make_unique<DimensionFields>());
+    return static_cast<std::int32_t>(s.dimension_groups.size());
 }
 
 }  // namespace
+
+DimensionFields& EntityRecord::dimension() {
+    if (dimension_group.value_ == 0) dimension_group.value_ = new_dimension_group();
+    return *entity_table_state().dimension_groups[static_cast<std::size_t>(dimension_group.value_) - 1];
+}
+
+const DimensionFields& EntityRecord::dimension() const {
+    static const DimensionFields defaults{};
+    if (dimension_group.value_ == 0) return defaults;
+    return *entity_table_state().dimension_groups[static_cast<std::size_t>(dimension_group.value_) - 1];
+}
+
+std::int32_t dimension_group_count() {
+    const EntityTableState& s = entity_table_state();
+    return static_cast<std::int32_t>(s.dimension_groups.size() - s.free_dimension_groups.size());
+}
 
 std::int32_t entity_count() { return entities().used(); }
 std::int32_t entity_capacity() { return entities().exists() ? entities().capacity() : 0; }
@@ -182,6 +195,7 @@ void init_entity_record(std::int32_t index) {
     const std::uint64_t key = name_key(entities()[index].entity_name);
     const std::int32_t* indexed = by_name.find(key);
     if (indexed != nullptr && *indexed == index) by_name.erase(key);
+    release_dimension_group(entities()[index].dimension_group.value_);
     entities()[index] = EntityRecord{};
     auto& kinds = entity_table_state().kinds;
     if (static_cast<std::size_t>(index) < kinds.size()) kinds[static_cast<std::size_t>(index)] = EntityKind::EMPTY;
@@ -233,7 +247,7 @@ void exclude_dimension(std::int32_t index) {
 }
 
 void set_dimension_direction(std::int32_t site, std::int32_t index, std::int32_t value) {
-    if (entity_index_ok(site, index)) entities()[index].dimension.direction = value;
+    if (entity_index_ok(site, index)) entities()[index].dimension().direction = value;
 }
 
 void mark_entity_deleted(std::int32_t /*reason*/, std::int32_t index, double size) {
@@ -314,6 +328,8 @@ void free_entity_record(std::int32_t index) {
         r.side_record->~SideRecord();
         mem_free(5022, r.side_record);
     }
+    release_dimension_group(r.dimension_group.value_);
+    r.dimension_group.value_ = 0;
     // The record is about to be discarded; nulling keeps a second release harmless.
     r.vertices.vertex_points = r.vertices.vertex_points_2 = nullptr;
     r.vertices.vertex_names = nullptr;
@@ -395,11 +411,11 @@ void highlight_object(ObjectRef object, int on) {
         for (std::int32_t i = 1; i <= n; ++i) {
             EntityRecord& r = t[i];
             if (entity_kind(i) == EntityKind::DIMENSION) {
-                if (has_serial(r.object, object) && r.dimension.highlight != on) {
-                    r.dimension.highlight = on;
-                } else if (r.dimension.extension_line_index_1 >= 0 && has_serial(r.surface_1, object)) {
+                if (has_serial(r.object, object) && r.dimension().highlight != on) {
+                    r.dimension().highlight = on;
+                } else if (r.dimension().extension_line_index_1 >= 0 && has_serial(r.surface_1, object)) {
                     r.side_1_highlight = on;
-                } else if (r.dimension.extension_line_index_2 >= 0 && has_serial(r.surface_2, object)) {
+                } else if (r.dimension().extension_line_index_2 >= 0 && has_serial(r.surface_2, object)) {
                     r.side_2_highlight = on;
                 }
             } else if (is_surface_kind(entity_kind(i))) {
@@ -432,7 +448,7 @@ void highlight_object(ObjectRef object, int on) {
     const std::int32_t vi = object_entity_index(v);
     if (entity_index_ok(9915, vi)) {
         const EntityRecord& r = t[vi];
-        if (r.dimension.highlight == 1 || r.side_1_highlight == 1 || r.side_2_highlight == 1) {
+        if (r.dimension().highlight == 1 || r.side_1_highlight == 1 || r.side_2_highlight == 1) {
             dimension_services().set_current_dimension(vi);
         }
     }
@@ -444,6 +460,8 @@ void reset_entity_table() {
     }
     entities().release();
     entity_table_state().kinds.clear();
+    entity_table_state().dimension_groups.clear();
+    entity_table_state().free_dimension_groups.clear();
     entity_table_state().by_name.clear();
     release_names(entity_table_state().layers, 5024);
     release_names(entity_table_state().linetypes, 5025);
@@ -463,27 +481,8 @@ int reset_all() {
 }
 
 std::string entity_kind_name(EntityKind kind) {
-    switch (kind) {
-        case EntityKind::DELETE: return ".DELETE";
-        case EntityKind::DIMENSION: return ".DIMENSION";
-        case EntityKind::ARC: return ".ARC";
-        case EntityKind::CIRCLE: return ".CIRCLE";
-        case EntityKind::LINE: return ".LINE";
-        case EntityKind::POLYLINE: return ".POLYLINE";
-        case EntityKind::INSERT: return ".INSERT";
-        case EntityKind::POLYCURVE: return ".POLYCURVE";
-        case EntityKind::LEADER: return ".LEADER";
-        case EntityKind::MTEXT: return ".MTEXT";
-        case EntityKind::TOLERANCE: return ".TOLERANCE";
-        case EntityKind::ELLIPSE: return ".ELLIPSE";
-        case EntityKind::X_LINE: return ".X_LINE";
-        case EntityKind::RAY_LINE: return ".RAY_LINE";
-        case EntityKind::LWPOLYLINE: return ".LWPOLYLINE";
-        case EntityKind::SILHOUETTE: return ".SILHOUETT";
-        case EntityKind::PART_ORIGIN: return ".PART ORIG";
-        case EntityKind::CENTRE_MARK: return ".CEN MARK ";
-        default: return "ENT " + std::to_string(code_of(kind));
-    }
+    const char* name = entity_kind_traits(kind).listing_name;
+    return name != nullptr ? std::string(name) : "ENT " + std::to_string(code_of(kind));
 }
 
 void list_entity(std::int32_t index) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -168,8 +169,34 @@ private:
     EntityKind value_ = EntityKind::EMPTY;
 };
 
-// The fields every kind has at the top; what a kind owns in its group below.
+// Where a record's dimension group lies in the table's side table of
+// groups: 0 while the record has none. Only the table writes it.
+class DimensionGroupSlot {
+public:
+    constexpr DimensionGroupSlot() = default;
+    constexpr std::int32_t value() const { return value_; }
+
+private:
+    friend struct EntityRecord;
+    friend void init_entity_record(std::int32_t index);
+    friend void free_entity_record(std::int32_t index);
+    std::int32_t value_ = 0;
+};
+
+// The fields every kind has at the top; what a kind owns in its groups
+// below. The dimension group, which only dimensions and the leaders,
+// multiline texts and tolerances tied to them use, is not in the record: the
+// table keeps it in a side table and makes it on the first write, so that a
+// line's record holds only what a line needs.
 struct EntityRecord {
+    // The record's dimension group, made (all fields at their defaults) when
+    // the record has none yet. The group keeps its address until the record
+    // is released, also while the table grows.
+    DimensionFields& dimension();
+    // The group to read: a record without one reads the defaults.
+    const DimensionFields& dimension() const;
+    bool has_dimension_group() const { return dimension_group.value() != 0; }
+
     EntityName entity_name{};
     EntityKindField kind;
     std::int32_t changed = 0;
@@ -190,15 +217,13 @@ struct EntityRecord {
     // fitted curve passes through (0 when none).
     std::int32_t polyline_vertex_count = 0;
     std::int32_t first_curve_vertex = 0;
-    std::int32_t reserved_b[5] = {0, 0, 0, 0, 0};
     ObjectRef surface_1{}, surface_2{};
     std::int32_t side_1_highlight = 0;  // 1 while the surface_1 side is highlighted
     std::int32_t side_2_highlight = 0;
     std::int32_t became_circle = 0;  // 1 when merging made an arc record a full circle
-    std::int32_t reserved_e[4] = {0, 0, 0, 0};
     std::int32_t layer = 0;
     std::int32_t linetype = 0;
-    DimensionFields dimension;
+    DimensionGroupSlot dimension_group;
     VertexFields vertices;
     PointListFields point_lists;
     ArcFields arc_list;
@@ -229,6 +254,11 @@ struct EntityTableState {
     // set_entity_kind and by the writes of whole records here. Slots past
     // its end hold no record yet.
     std::vector<EntityKind> kinds;
+    // The dimension groups of the records that have one, slot n at n - 1,
+    // each in a block of its own so that it never moves; the slots of
+    // released records wait in free_dimension_groups to be handed out again.
+    std::vector<std::unique_ptr<DimensionFields>> dimension_groups;
+    std::vector<std::int32_t> free_dimension_groups;
 };
 EntityTableState& entity_table_state();
 
@@ -237,6 +267,8 @@ std::int32_t entity_count();
 std::int32_t entity_capacity();
 // The record of a valid index, or null.
 EntityRecord* entity_record(std::int32_t index);
+// The number of records that hold a dimension group.
+std::int32_t dimension_group_count();
 // The kind of a valid index's record, read from the table's column of
 // kinds (EMPTY for any other index): the way to find the records of a kind.
 EntityKind entity_kind(std::int32_t index);

@@ -56,7 +56,7 @@ constexpr std::int32_t kFewestMarkLines = 3;
 double lo_tolerance() { return geometry_tolerances().lo_length; }
 
 bool is_radial_dimension(const EntityRecord& r) {
-    switch (r.dimension.dimension_type) {
+    switch (r.dimension().dimension_type) {
         case 3:
         case 4:
         case 131:

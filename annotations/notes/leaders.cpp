@@ -116,15 +116,15 @@ std::int32_t write_leader_record(std::int32_t index) {
 
 std::int32_t annotation_owner(std::int32_t index) {
     const EntityRecord* r = entity_record(index);
-    return r != nullptr ? r->dimension.linked_entity_1.entity : 0;
+    return r != nullptr ? r->dimension().linked_entity_1.entity : 0;
 }
 
 void set_annotation_owner(std::int32_t index, ObjectRef object, std::int32_t dimension, std::int32_t code) {
     EntityRecord* r = entity_record(index);
     if (r == nullptr) return;
     r->object = object;
-    r->dimension.linked_entity_1.entity = dimension;
-    r->dimension.linked_entity_1.line = code;
+    r->dimension().linked_entity_1.entity = dimension;
+    r->dimension().linked_entity_1.line = code;
 }
 
 void load_leader(const ads_name, const resbuf* list, std::int32_t index) {
@@ -149,7 +149,7 @@ void load_leader(const ads_name, const resbuf* list, std::int32_t index) {
                 previous = p;
                 break;
             }
-            case 210: entity_record(index)->dimension.normal = group_point_value(*item); break;
+            case 210: entity_record(index)->dimension().normal = group_point_value(*item); break;
             default: break;
         }
     }

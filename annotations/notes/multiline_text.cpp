@@ -87,8 +87,8 @@ private:
 
 void take_owner_of(std::int32_t index, std::int32_t from) {
     const EntityRecord& owner = *entity_record(from);
-    set_annotation_owner(index, owner.object, owner.dimension.linked_entity_1.entity,
-                         owner.dimension.linked_entity_1.line);
+    set_annotation_owner(index, owner.object, owner.dimension().linked_entity_1.entity,
+                         owner.dimension().linked_entity_1.line);
 }
 
 // Ties every note without an owner to the dimension its frame belongs to;
@@ -218,7 +218,7 @@ void load_mtext(const ads_name, const resbuf* list, std::int32_t index) {
             case 71: attachment = item->resval.rint; break;
             case 210:
                 normal = group_point_value(*item);
-                entity_record(index)->dimension.normal = normal;
+                entity_record(index)->dimension().normal = normal;
                 break;
             default: break;
         }

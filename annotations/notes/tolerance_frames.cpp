@@ -267,20 +267,20 @@ ToleranceTextSize measure_tolerance_text(std::string_view text, const std::strin
 int dimension_anchor_point(std::int32_t a, std::int32_t b, Vec3* shift) {
     if (entity_index_ok(kIndexSite, a) == 0 || entity_index_ok(kIndexSite, b) == 0) return 0;
     const EntityRecord& dim = *entity_record(b);
-    const std::int32_t type = dim.dimension.dimension_type;
+    const std::int32_t type = dim.dimension().dimension_type;
     const Family family = family_of(type);
     if (family == Family::None) return 0;
     Vec3 text{}, p13{}, p14{};
     if (!current_text_point(b, type, &text, &p13, &p14)) return 0;
     const Vec3 moved_text = vec_sub(text, get_dimension_point(b, 8));
-    const std::int32_t code = entity_record(a)->dimension.linked_entity_1.line;
+    const std::int32_t code = entity_record(a)->dimension().linked_entity_1.line;
     switch (family) {
         case Family::Linear:
             if (code == -4) {
                 *shift = moved_text;
-            } else if (code == dim.dimension.extension_line_index_1) {
+            } else if (code == dim.dimension().extension_line_index_1) {
                 *shift = vec_sub(p13, get_dimension_point(b, 3));
-            } else if (code == dim.dimension.extension_line_index_2) {
+            } else if (code == dim.dimension().extension_line_index_2) {
                 *shift = vec_sub(p14, get_dimension_point(b, 0));
             } else {
                 *shift = moved_text;
@@ -320,7 +320,7 @@ void load_tolerance_entity(const ads_name, const resbuf* list, std::int32_t inde
             case 11: x_dir = group_point_value(*item); break;
             case 210:
                 normal = group_point_value(*item);
-                entity_record(index)->dimension.normal = normal;
+                entity_record(index)->dimension().normal = normal;
                 break;
             default: break;
         }

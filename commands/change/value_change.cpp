@@ -86,7 +86,7 @@ DimensionGroup group_of(std::int32_t type) {
 
 // A dimension whose value item is free: edited when what it measures is.
 bool dimension_follows(const EntityRecord& r) {
-    const DimensionFields& d = r.dimension;
+    const DimensionFields& d = r.dimension();
     switch (group_of(d.dimension_type)) {
         case DimensionGroup::Linear:
             // The plane the dimension lies in counts too: a dimension drawn
@@ -108,7 +108,7 @@ bool dimension_follows(const EntityRecord& r) {
 
 bool written_back_kind(const EntityRecord& r) {
     switch (r.kind) {
-        case EntityKind::DIMENSION: return group_of(r.dimension.dimension_type) != DimensionGroup::Other;
+        case EntityKind::DIMENSION: return group_of(r.dimension().dimension_type) != DimensionGroup::Other;
         case EntityKind::ARC:
         case EntityKind::CIRCLE:
         case EntityKind::LINE:
@@ -273,9 +273,9 @@ void mark_dependents_pass(std::int32_t pass) {
         if (edited(item) == 1 && locked(item) == 1) {
             ++state.locked_count;
         } else if (entity_kind(i) == EntityKind::DIMENSION && locked(item) == 1) {
-            const DimensionGroup group = group_of(r.dimension.dimension_type);
+            const DimensionGroup group = group_of(r.dimension().dimension_type);
             if (group == DimensionGroup::Linear || group == DimensionGroup::Ordinate) {
-                if (edited(r.dimension.point_1) == 1 || edited(r.dimension.point_2) == 1) {
+                if (edited(r.dimension().point_1) == 1 || edited(r.dimension().point_2) == 1) {
                     set_object_edited(item, 1);
                     ++state.locked_count;
                 }
@@ -296,7 +296,7 @@ void mark_dependents_pass(std::int32_t pass) {
         EntityRecord& r = *entity_record(i);
         if (edited(r.object) == 0) continue;
         if (pass == 1 && written_back_kind(r)) append_changed_entity(i);
-        r.dimension.highlight = 0;
+        r.dimension().highlight = 0;
         r.side_1_highlight = 0;
         r.side_2_highlight = 0;
     }

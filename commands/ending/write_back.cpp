@@ -54,11 +54,6 @@ void erase_deleted(const EntityName& name) {
     if (live) ADS_tools_entdel(kEraseSite, 1, name.words);
 }
 
-void add_vertices(StateColourSets& sets, StateColourSets::Set set, const EntityRecord& r) {
-    for (std::int32_t v = 0; v < r.vertices.vertex_count; ++v)
-        sets.add(set, r.vertices.vertex_names[v].words, r.colour);
-}
-
 int write_keeping_dimension_points(std::int32_t index) {
     const KeepDimensionPoints keep;
     return write_entity(index);
@@ -69,52 +64,28 @@ int write_keeping_dimension_points(std::int32_t index) {
 void update_record(std::int32_t index, StateColourSets& sets) {
     EntityRecord& r = *entity_record(index);
     const EntityKind kind = object_was_change_marked(r.object) == 1 ? EntityKind::DELETE : entity_kind(index);
-    const auto* name = r.entity_name.words;
+    int written = 0;
     switch (kind) {
-        case EntityKind::DIMENSION:
-            if (write_entity(index) == 0)
-                sets.add(is_object_defined(r.object) == 1 ? StateColourSets::NEUTRAL : StateColourSets::GEOMETRY, name,
-                         r.colour);
-            return;
-        case EntityKind::ARC:
-        case EntityKind::CIRCLE:
-        case EntityKind::POLYLINE:
-        case EntityKind::ELLIPSE:
-        case EntityKind::LWPOLYLINE:
-            if (write_entity(index) == 0) sets.add(StateColourSets::GEOMETRY, name, r.colour);
-            return;
-        case EntityKind::LINE:
-        case EntityKind::X_LINE:
-        case EntityKind::RAY_LINE:
-            if (write_entity(index) == 0) {
-                const std::int32_t linetype_class = entity_linetype_class(index);
-                if (linetype_class == 1) sets.add(StateColourSets::GEOMETRY, name, r.colour);
-                if (linetype_class == 2) sets.add(StateColourSets::CENTRE_LINE, name, r.colour);
-            }
-            return;
         case EntityKind::INSERT:
             set_entity_color_or_layer(2, index, geometry_colour());
             write_entity(index);
             return;
         case EntityKind::LEADER:
         case EntityKind::MTEXT:
-        case EntityKind::TOLERANCE: {
-            if (write_keeping_dimension_points(index) == 0) sets.add(StateColourSets::GEOMETRY, name, r.colour);
-            return;
-        }
-        case EntityKind::POLYCURVE:
-        case EntityKind::PART_ORIGIN: return;
-        case EntityKind::CENTRE_MARK:
-            if (write_entity(index) == 0)
-                add_vertices(sets, r.object.serial != 0 ? StateColourSets::CENTRE_LINE : StateColourSets::NEUTRAL, r);
-            return;
-        default:
-            if (r.vertices.vertex_count > 0)
-                add_vertices(sets, StateColourSets::NEUTRAL, r);
-            else
-                sets.add(StateColourSets::NEUTRAL, name, r.colour);
-            return;
+        case EntityKind::TOLERANCE: written = write_keeping_dimension_points(index); break;
+        case EntityKind::DIMENSION:
+        case EntityKind::ARC:
+        case EntityKind::CIRCLE:
+        case EntityKind::POLYLINE:
+        case EntityKind::ELLIPSE:
+        case EntityKind::LWPOLYLINE:
+        case EntityKind::LINE:
+        case EntityKind::X_LINE:
+        case EntityKind::RAY_LINE:
+        case EntityKind::CENTRE_MARK: written = write_entity(index); break;
+        default: break;
     }
+    if (written == 0) add_state_colour(sets, index, kind);
 }
 
 }  // namespace

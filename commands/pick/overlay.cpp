@@ -29,7 +29,7 @@ namespace {
 constexpr std::int32_t kTextFrameLevel = 6;
 
 bool any_highlight(const EntityRecord& r) {
-    return r.dimension.highlight == 1 || r.side_1_highlight == 1 || r.side_2_highlight == 1;
+    return r.dimension().highlight == 1 || r.side_1_highlight == 1 || r.side_2_highlight == 1;
 }
 
 void redraw_entity(const EntityRecord& r, int mode) {
@@ -176,7 +176,7 @@ void draw_entity_overlay(std::int32_t index) {
     const bool unmarked = object_was_change_marked(r.object) == 0;
     switch (entity_kind(index)) {
         case EntityKind::DIMENSION:
-            if (r.dimension.highlight == 1) redraw_entity(r, 3);
+            if (r.dimension().highlight == 1) redraw_entity(r, 3);
             break;
         case EntityKind::ARC:
         case EntityKind::CIRCLE:
@@ -208,7 +208,7 @@ void draw_entity_overlay(std::int32_t index) {
         case EntityKind::LEADER:
         case EntityKind::MTEXT:
         case EntityKind::TOLERANCE:
-            if (r.dimension.highlight == 1) redraw_entity(r, 3);
+            if (r.dimension().highlight == 1) redraw_entity(r, 3);
             break;
         case EntityKind::SILHOUETTE: draw_silhouette(r); break;
         default: break;
@@ -230,7 +230,7 @@ void clear_highlights(std::int32_t kind) {
         if (r == nullptr) continue;
         const bool of_kind = kind == 0 || static_cast<std::int32_t>(entity_kind(i)) == kind;
         if (of_kind && any_highlight(*r)) {
-            r->dimension.highlight = 0;
+            r->dimension().highlight = 0;
             r->side_1_highlight = 0;
             r->side_2_highlight = 0;
             redraw_entity(*r, 4);
@@ -269,7 +269,7 @@ void label_object_and_points(ObjectRef object) {
             if (entity_index_ok(1303, index) != 1) break;
             const EntityRecord* r = entity_record(index);
             for (const ObjectRef& p :
-                 {r->dimension.point_1, r->dimension.point_2, r->dimension.point_3, r->dimension.point_4}) {
+                 {r->dimension().point_1, r->dimension().point_2, r->dimension().point_3, r->dimension().point_4}) {
                 label_if_point(p);
             }
             label_if_point(get_member(3, r->surface_2));

@@ -195,7 +195,7 @@ void keep_candidates_showing(std::int32_t first, const EntityRecord& record) {
 }
 
 void resolve_dimension(const EntityRecord& record, Vec3 p) {
-    const std::int32_t type = record.dimension.dimension_type;
+    const std::int32_t type = record.dimension().dimension_type;
     const ObjectRef main = record.object;
     const std::int32_t first = candidate_list().candidate_count;
     if (is_linear_type(type) || is_angular_type(type)) {
@@ -254,7 +254,7 @@ void resolve_insert(EntityRecord& record, Vec3 p) {
         }
         offer_three_surfaces(parent, p);
     } else if (offer_point_surfaces(parent, point_position(parent)) == 1) {
-        record.dimension.highlight = 1;
+        record.dimension().highlight = 1;
     }
 }
 
@@ -262,10 +262,10 @@ void resolve_annotation(EntityRecord& record) {
     const ObjectRef main = record.object;
     const ModelType type = object_type(main);
     if (type == ModelType::POINT) {
-        if (offer_point_surfaces(main, point_position(main)) == 1) record.dimension.highlight = 1;
+        if (offer_point_surfaces(main, point_position(main)) == 1) record.dimension().highlight = 1;
     } else if (type == ModelType::DIMENSION) {
         offer_pick_object(point_position(main), main);
-        record.dimension.highlight = 1;
+        record.dimension().highlight = 1;
     }
 }
 
@@ -376,7 +376,7 @@ int offer_pick_object(Vec3 pick_point, ObjectRef object) {
     if (live(counterpart)) {
         const EntityRecord* record = record_of(counterpart, 1307);
         ValueRecord value;
-        if (record != nullptr && is_ordinate_type(record->dimension.dimension_type) &&
+        if (record != nullptr && is_ordinate_type(record->dimension().dimension_type) &&
             get_dimension_value(&counterpart, &value) == 1 && value.value == 0.0) {
             counterpart = ObjectRef{};
             add_pick_candidate(pick_point, record->surface_1);
@@ -472,7 +472,7 @@ int highlight_candidate(int on) {
 void set_entity_highlight(ObjectRef object, int on) {
     EntityRecord* record = record_of(object, 1309);
     if (record == nullptr) return;
-    record->dimension.highlight = on;
+    record->dimension().highlight = on;
     record->side_1_highlight = on;
     record->side_2_highlight = on;
     if (on == 0) {

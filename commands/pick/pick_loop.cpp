@@ -361,9 +361,9 @@ bool member_touched(ObjectRef main) {
 }
 
 bool dimension_touched(const EntityRecord& r) {
-    const std::array<ObjectRef, 7> refs = {r.surface_1,         r.surface_2,         r.dimension_plane,
-                                           r.dimension.point_1, r.dimension.point_2, r.dimension.point_3,
-                                           r.dimension.point_4};
+    const std::array<ObjectRef, 7> refs = {r.surface_1,           r.surface_2,           r.dimension_plane,
+                                           r.dimension().point_1, r.dimension().point_2, r.dimension().point_3,
+                                           r.dimension().point_4};
     for (const ObjectRef& ref : refs) {
         if (ref.serial > 0 && is_object_edited(ref) == 1) return true;
     }

@@ -72,9 +72,9 @@ std::int32_t attach_dimension_points_to_planes() {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
         if (r != nullptr) {
-            if (const std::optional<Halves> halves = halves_of(r->dimension.dimension_type)) {
-                attach_half(halves->first, r->dimension.point_1, r->surface_1);
-                attach_half(halves->second, r->dimension.point_2, r->surface_2);
+            if (const std::optional<Halves> halves = halves_of(r->dimension().dimension_type)) {
+                attach_half(halves->first, r->dimension().point_1, r->surface_1);
+                attach_half(halves->second, r->dimension().point_2, r->surface_2);
             }
         }
         if (const int stop = check_loop_break(kWalkGate); stop != 0) return stop;

@@ -149,7 +149,7 @@ DimensionEnd dimension_end(const PairContext& c, int end) {
     DimensionEnd e;
     EntityRecord& r = *c.record;
     e.surface = end == 1 ? r.surface_1 : r.surface_2;
-    e.point = end == 1 ? &r.dimension.point_1 : &r.dimension.point_2;
+    e.point = end == 1 ? &r.dimension().point_1 : &r.dimension().point_2;
     e.value = plane_dimension_value(e.surface);
     e.position = get_dimension_point(c.pair->entity, end == 1 ? kFirstOrigin : kSecondOrigin);
     return e;
@@ -273,7 +273,7 @@ void second_point_on_member(const PairContext& c) {
 
 void points_on_members(const PairContext& c) {
     if (!is_dimension(c) || c.pair->member_1 < 1 || c.pair->member_2 < 1) return;
-    const std::int32_t type = c.record->dimension.dimension_type;
+    const std::int32_t type = c.record->dimension().dimension_type;
     if (is_linear_type(type)) {
         both_points_on_block(c);
         return;

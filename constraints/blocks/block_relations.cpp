@@ -563,7 +563,7 @@ void classify_angular_dimension_relation(std::int32_t entity, std::int32_t inser
 void classify_dimension_relation(std::int32_t entity, std::int32_t insert) {
     const EntityRecord* record = entity_record(entity);
     if (record == nullptr) return;
-    const std::int32_t type = record->dimension.dimension_type;
+    const std::int32_t type = record->dimension().dimension_type;
     if (is_linear_type(type))
         classify_linear_dimension_relation(entity, insert);
     else if (is_angular_type(type))

@@ -71,7 +71,7 @@ bool is_line_kind(EntityKind k) {
 // without their user-placed text bit.
 bool is_linear_dimension(const EntityRecord& r) {
     if (r.kind != EntityKind::DIMENSION) return false;
-    const std::int32_t t = r.dimension.dimension_type;
+    const std::int32_t t = r.dimension().dimension_type;
     return t == 0 || t == 1 || t == 128 || t == 129;
 }
 

@@ -396,7 +396,7 @@ ObjectRef define_flank_equal_angle(const Turn& t) {
     if (!is_plane(axis_plane) || !at) return ObjectRef{};
     const ValueRecord reference = stored_value_record(t.value);
     if (const std::int32_t index = reference_entity(t.value); index > 0 && reference.value > 180.0) {
-        if (entity_record(index)->dimension.direction == 1) {
+        if (entity_record(index)->dimension().direction == 1) {
             set_dimension_direction(kEqualAngleFlipped, index, 2);
         } else {
             set_dimension_direction(kEqualAngleReversed, index, 1);

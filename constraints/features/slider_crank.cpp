@@ -30,7 +30,7 @@ bool same(ObjectRef a, ObjectRef b) { return a.serial == b.serial; }
 // A linear or aligned dimension, its text placed by the user or not.
 bool chain_dimension(const EntityRecord& r) {
     if (r.kind != EntityKind::DIMENSION) return false;
-    const std::int32_t t = r.dimension.dimension_type;
+    const std::int32_t t = r.dimension().dimension_type;
     return t == 0 || t == 1 || t == 128 || t == 129;
 }
 
@@ -77,12 +77,12 @@ ObjectRef find_plane_along_points(ObjectRef a, ObjectRef b, ObjectRef w) {
 // else the plane along the rod found in the model (then kept as both bottom
 // planes).
 ObjectRef rod_plane(std::int32_t rod, ObjectRef pin, ObjectRef slider) {
-    const DimensionFields& d = entity_record(rod)->dimension;
+    const DimensionFields& d = entity_record(rod)->dimension();
     if (same(d.bottom_plane_1, d.bottom_plane_2) && object_type(d.bottom_plane_1) == ModelType::PLANE)
         return d.bottom_plane_1;
     const ObjectRef found = find_plane_along_points(pin, slider, entity_record(rod)->dimension_plane);
     if (object_type(found) == ModelType::PLANE) {
-        DimensionFields& written = entity_record(rod)->dimension;
+        DimensionFields& written = entity_record(rod)->dimension();
         written.bottom_plane_1 = written.bottom_plane_2 = found;
     }
     return found;
@@ -98,8 +98,8 @@ struct Crank {
 // slider-crank was made with it.
 int try_rod(const Crank& crank, std::int32_t rod) {
     const EntityRecord& r = *entity_record(rod);
-    if (crank.pin.serial == 0 || !same(r.dimension.point_1, crank.pin)) return 0;
-    const ObjectRef slider = r.dimension.point_2;
+    if (crank.pin.serial == 0 || !same(r.dimension().point_1, crank.pin)) return 0;
+    const ObjectRef slider = r.dimension().point_2;
     const ObjectRef axis_plane = r.dimension_plane;
     const ObjectRef first_surface = r.surface_1;
     const ObjectRef length = r.object;
@@ -118,7 +118,7 @@ int try_rod(const Crank& crank, std::int32_t rod) {
 int detect_slider_crank(std::int32_t index) {
     const EntityRecord* record = entity_record(index);
     if (record == nullptr || !crank_driven_by_drawn_dimension(*record)) return 0;
-    const Crank crank{record->dimension.point_1, record->dimension.point_2};
+    const Crank crank{record->dimension().point_1, record->dimension().point_2};
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* rod = entity_record(i);
         if (i == index || rod == nullptr || !chain_dimension(*rod)) continue;

@@ -201,9 +201,9 @@ DimensionsAtPoint count_dimensions_at_point(ObjectRef point) {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
         if (entity_kind(i) != EntityKind::DIMENSION) continue;
-        const std::int32_t type = r->dimension.dimension_type;
+        const std::int32_t type = r->dimension().dimension_type;
         if (type != 0 && type != 1 && type != 128 && type != 129) continue;
-        if (r->dimension.point_1.serial != point.serial) continue;
+        if (r->dimension().point_1.serial != point.serial) continue;
         ++out.count;
         out.largest = std::max(out.largest, std::fabs(r->size));
     }

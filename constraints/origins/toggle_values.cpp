@@ -17,7 +17,7 @@ constexpr std::int32_t kOriginAngleTag = 15;
 
 bool linear_dimension(const EntityRecord* r) {
     if (r == nullptr || r->kind != EntityKind::DIMENSION) return false;
-    const std::int32_t type = r->dimension.dimension_type;
+    const std::int32_t type = r->dimension().dimension_type;
     return type == 0 || type == 1 || type == 128 || type == 129;
 }
 
@@ -47,17 +47,18 @@ std::int32_t make_toggle_values(std::int32_t index) {
     if (a == nullptr) return 0;
     const ObjectRef turned = base_plane(a->surface_1);
     const ObjectRef angle = plane_dimension_value(turned);
-    if (!is_origin_angle(angle) || a->dimension.point_2.serial == 0) return 0;
+    if (!is_origin_angle(angle) || a->dimension().point_2.serial == 0) return 0;
     const ObjectRef base = base_plane(turned);
     for (std::int32_t j = index + 1; j <= entity_count(); ++j) {
         const EntityRecord* b = entity_record(j);
-        if (!linear_dimension(b) || b->dimension.point_2.serial != a->dimension.point_2.serial) continue;
+        if (!linear_dimension(b) || b->dimension().point_2.serial != a->dimension().point_2.serial) continue;
         const ObjectRef other_turned = base_plane(b->surface_1);
         const ObjectRef other_angle = plane_dimension_value(other_turned);
         if (!is_origin_angle(other_angle)) continue;
         const ObjectRef other_base = base_plane(other_turned);
-        define_toggle_value(angle, a->object, b->object, a->dimension.point_1, b->dimension.point_1, base);
-        define_toggle_value(other_angle, b->object, a->object, b->dimension.point_1, a->dimension.point_1, other_base);
+        define_toggle_value(angle, a->object, b->object, a->dimension().point_1, b->dimension().point_1, base);
+        define_toggle_value(other_angle, b->object, a->object, b->dimension().point_1, a->dimension().point_1,
+                            other_base);
         return 1;
     }
     return 0;
@@ -70,7 +71,7 @@ std::int32_t constrain_origin_angle_dimensions() {
         if (!linear_dimension(d)) continue;
         const ObjectRef turned = base_plane(d->surface_1);
         if (!is_free_origin_angle(plane_dimension_value(turned))) continue;
-        made += make_two_point_plane_value(d->dimension.point_1, d->dimension.point_2, d->dimension_plane, turned,
+        made += make_two_point_plane_value(d->dimension().point_1, d->dimension().point_2, d->dimension_plane, turned,
                                            d->surface_1, d->surface_2);
     }
     for (std::int32_t i = 1; i <= entity_count(); ++i) {

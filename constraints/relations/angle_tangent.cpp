@@ -33,7 +33,7 @@ constexpr DimensionPointCode kSecondLegFar = 5;
 
 bool is_angular(const EntityRecord& r) {
     if (r.kind != EntityKind::DIMENSION) return false;
-    const std::int32_t type = r.dimension.dimension_type;
+    const std::int32_t type = r.dimension().dimension_type;
     return type == 2 || type == 130 || type == 5 || type == 133;
 }
 
@@ -51,7 +51,7 @@ void rebuild_second_leg(std::int32_t index, ObjectRef cylinder, Vec3 touch) {
     define_point_on_cylinder(vertex, first, value, cylinder, drawing_plane);
     const ObjectRef tangent_point = find_or_make_point(touch);
     define_point_3_surfaces(tangent_point, drawing_plane, cylinder, second);
-    entity_record(index)->dimension.point_3 = tangent_point;
+    entity_record(index)->dimension().point_3 = tangent_point;
     if (is_object_defined(first) == 0) define_carried_plane(first, cylinder_centre_point(cylinder));
 }
 

@@ -156,7 +156,7 @@ void tag_centre_value(ObjectRef value, std::int32_t tag, std::int32_t clear_dire
     if (!has(value)) return;
     if (clear_direction == 1) {
         const std::int32_t index = object_entity_index(value);
-        if (index >= 1 && index <= entity_count()) entity_record(index)->dimension.direction = 0;
+        if (index >= 1 && index <= entity_count()) entity_record(index)->dimension().direction = 0;
     }
     set_dimension_value_tag(value, tag);
 }

@@ -86,7 +86,7 @@ void append_once(std::vector<ObjectRef>* list, ObjectRef plane) {
 
 bool is_linear_dimension(const EntityRecord& r) {
     if (r.kind != EntityKind::DIMENSION) return false;
-    const std::int32_t t = r.dimension.dimension_type;
+    const std::int32_t t = r.dimension().dimension_type;
     return t == 0 || t == 1 || t == 128 || t == 129;
 }
 
@@ -97,7 +97,7 @@ void collect_dimension_side(ObjectRef arc, std::int32_t index, std::int32_t whic
     const EntityRecord& r = *entity_record(index);
     const ObjectRef own = which == 1 ? r.surface_1 : r.surface_2;
     const ObjectRef other = which == 1 ? r.surface_2 : r.surface_1;
-    const ObjectRef point = which == 1 ? r.dimension.point_1 : r.dimension.point_2;
+    const ObjectRef point = which == 1 ? r.dimension().point_1 : r.dimension().point_2;
     if (object_type(own) != ModelType::PLANE || object_type(point) != ModelType::POINT || listed(*list, own)) return;
     const Vec3 c = centre_of(arc);
     const double d_own = signed_distance(own, c);
@@ -203,8 +203,8 @@ BoxAnswer cutting_box(std::int32_t index, XYBox* box) {
     const EntityRecord& r = *entity_record(index);
     *box = kEmptyBox;
     if (is_linear_dimension(r)) {
-        const bool first = add_point_object(box, r.dimension.point_1);
-        const bool second = add_point_object(box, r.dimension.point_2);
+        const bool first = add_point_object(box, r.dimension().point_1);
+        const bool second = add_point_object(box, r.dimension().point_2);
         return first || second ? BoxAnswer::Boxed : BoxAnswer::Skip;
     }
     if (entity_kind(index) == EntityKind::X_LINE || entity_kind(index) == EntityKind::RAY_LINE)

@@ -59,7 +59,7 @@ std::uint64_t point_key(std::int32_t model, std::int32_t serial) {
 
 bool is_linear_dimension(const EntityRecord& r) {
     if (r.kind != EntityKind::DIMENSION) return false;
-    const std::int32_t type = r.dimension.dimension_type;
+    const std::int32_t type = r.dimension().dimension_type;
     return type == 0 || type == 1 || type == 128 || type == 129;
 }
 
@@ -68,7 +68,7 @@ bool is_linear_dimension(const EntityRecord& r) {
 bool dimension_across(std::int32_t index, ObjectRef point, Vec3 normal) {
     const EntityRecord* r = entity_record(index);
     return r != nullptr && is_linear_dimension(*r) &&
-           same_object(r->dimension.point_1, point.model, point.serial) == 1 &&
+           same_object(r->dimension().point_1, point.model, point.serial) == 1 &&
            vectors_parallel_exact(stored_plane(r->surface_1).direction, normal) == 1;
 }
 
@@ -307,7 +307,7 @@ DimensionsByPoint::DimensionsByPoint() : records_(entity_count()), outer_(g_dime
     for (std::int32_t i = 1; i <= records_; ++i) {
         const EntityRecord* r = entity_record(i);
         if (r == nullptr || !is_linear_dimension(*r)) continue;
-        by_point_[point_key(r->dimension.point_1.model, r->dimension.point_1.serial)].push_back(i);
+        by_point_[point_key(r->dimension().point_1.model, r->dimension().point_1.serial)].push_back(i);
     }
     g_dimensions_by_point = this;
 }

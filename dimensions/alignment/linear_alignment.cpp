@@ -36,7 +36,7 @@ bool is_type(ObjectRef ref, ModelType type) { return object_type(ref) == type; }
 
 // A linear dimension with a value item: only these stand in rows.
 bool row_candidate(const EntityRecord& r) {
-    return r.kind == EntityKind::DIMENSION && linear_type(r.dimension.dimension_type) &&
+    return r.kind == EntityKind::DIMENSION && linear_type(r.dimension().dimension_type) &&
            is_type(r.object, ModelType::DIMENSION);
 }
 
@@ -75,8 +75,8 @@ ObjectRef refine_bottom_plane(int /*which*/, std::int32_t /*index*/, ObjectRef p
 
 void pick_group_bottom(int which, std::int32_t index, Vec3 reference, GroupBase* best) {
     const EntityRecord& r = *entity_record(index);
-    ObjectRef x = which == 1 ? r.dimension.bottom_plane_1 : r.dimension.bottom_plane_2;
-    const ObjectRef pt = which == 1 ? r.dimension.point_1 : r.dimension.point_2;
+    ObjectRef x = which == 1 ? r.dimension().bottom_plane_1 : r.dimension().bottom_plane_2;
+    const ObjectRef pt = which == 1 ? r.dimension().point_1 : r.dimension().point_2;
     Axis line = is_type(x, ModelType::PLANE) ? eval_plane(x) : extension_line(which, index);
     if (is_type(pt, ModelType::POINT)) {
         ObjectRef found{};
@@ -115,7 +115,7 @@ void align_dimension_group(const std::vector<std::int32_t>& members) {
     }
     for (const std::int32_t m : members) {
         if (check_loop_break(kGate) != 0) return;
-        DimensionFields& d = entity_record(m)->dimension;
+        DimensionFields& d = entity_record(m)->dimension();
         d.align_offset = best.offset;
         d.align_plane = best.plane;
     }

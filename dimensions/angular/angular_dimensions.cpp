@@ -165,7 +165,7 @@ void exchange_leg_points(std::int32_t index) {
 // angle measured the other way round.
 void exchange_legs(std::int32_t index) {
     EntityRecord& r = *entity_record(index);
-    r.dimension.legs_swapped = 1;
+    r.dimension().legs_swapped = 1;
     exchange_leg_points(index);
     std::swap(r.surface_1, r.surface_2);
     r.size = 360.0 - r.size;
@@ -212,11 +212,11 @@ void make_auxiliary_plane(ObjectRef b, ObjectRef vertex_point, ObjectRef dimensi
 
 Vec3 dimension_normal(const EntityRecord& r) {
     if (is_plane(r.dimension_plane)) return current_plane(r.dimension_plane).direction;
-    return vec_length(r.dimension.normal) > 0.0 ? vec_normalize(r.dimension.normal) : Vec3{0.0, 0.0, 1.0};
+    return vec_length(r.dimension().normal) > 0.0 ? vec_normalize(r.dimension().normal) : Vec3{0.0, 0.0, 1.0};
 }
 
 void flip_direction(std::int32_t site_to_1, std::int32_t site_to_2, std::int32_t index) {
-    const std::int32_t was = entity_record(index)->dimension.direction;
+    const std::int32_t was = entity_record(index)->dimension().direction;
     if (was == 2)
         set_dimension_direction(site_to_1, index, 1);
     else
@@ -238,14 +238,14 @@ void record_arc_data(std::int32_t index, Vec3 n) {
     const Vec3 p6 = get_dimension_point(index, kArcPoint);
     const Vec3 m1 = midpoint(v, farther_from(v, p3, p4));
     const Vec3 m2 = midpoint(v, farther_from(v, p0, p5));
-    r.dimension.arc_radius = point_distance(p6, v);
-    r.dimension.arc_quadrant = angular_arc_quadrant(p6, v, m1, m2, plane_1, plane_2);
+    r.dimension().arc_radius = point_distance(p6, v);
+    r.dimension().arc_quadrant = angular_arc_quadrant(p6, v, m1, m2, plane_1, plane_2);
     const Vec3 e1 = vec_normalize(vec_cross(n, plane_1.direction));
     const Vec3 e2 = vec_normalize(vec_cross(n, plane_2.direction));
-    r.dimension.leg_offsets[0] = signed_plane_distance(p3, v, e1);
-    r.dimension.leg_offsets[2] = signed_plane_distance(p4, v, e1);
-    r.dimension.leg_offsets[1] = signed_plane_distance(p0, v, e2);
-    r.dimension.leg_offsets[3] = signed_plane_distance(p5, v, e2);
+    r.dimension().leg_offsets[0] = signed_plane_distance(p3, v, e1);
+    r.dimension().leg_offsets[2] = signed_plane_distance(p4, v, e1);
+    r.dimension().leg_offsets[1] = signed_plane_distance(p0, v, e2);
+    r.dimension().leg_offsets[3] = signed_plane_distance(p5, v, e2);
 }
 
 // The direction flag from the arrowheads: 3 for a measured item, else 2 when
@@ -256,7 +256,7 @@ void set_angular_direction(std::int32_t index, ObjectRef item, Vec3 n) {
     const Vec3 v = get_dimension_point(index, kVertex);
     const Vec3 h1 = get_dimension_point(index, kArrowhead1);
     const Vec3 h2 = get_dimension_point(index, kArrowhead2);
-    const Vec3 reference = vec_length(r.dimension.normal) > 0.0 ? r.dimension.normal : n;
+    const Vec3 reference = vec_length(r.dimension().normal) > 0.0 ? r.dimension().normal : n;
     double s = signed_vector_angle(vec_normalize(vec_sub(h1, v)), vec_normalize(vec_sub(h2, v)), reference);
     const PlaneValue plane_1 = current_plane(r.surface_1);
     if (std::fabs(signed_plane_distance(h2, plane_1.point, plane_1.direction)) <
@@ -277,7 +277,7 @@ Vec3 oriented_normal(Vec3 a, Vec3 b) { return oriented_normal(a, b, ucs_frame().
 void set_angular_dimension_point(std::int32_t index, DimensionPointCode code, Vec3 p) {
     const EntityRecord* r = entity_record(index);
     if (r == nullptr) return;
-    const int slot = slot_of(r->dimension.dimension_type, code);
+    const int slot = slot_of(r->dimension().dimension_type, code);
     if (slot >= 0) set_entity_point(index, slot, p);
 }
 
@@ -342,8 +342,8 @@ void make_angular_leg_planes(std::int32_t index, Vec3 n) {
         r.surface_1 = plane_1;
         r.surface_2 = plane_2;
     }
-    if (r.dimension.dimension_type == 130) r.dimension.dimension_type = 2;
-    if (r.dimension.dimension_type == 133) r.dimension.dimension_type = 5;
+    if (r.dimension().dimension_type == 130) r.dimension().dimension_type = 2;
+    if (r.dimension().dimension_type == 133) r.dimension().dimension_type = 5;
 }
 
 int angle_chain_independent(ObjectRef a, ObjectRef b) {
@@ -363,7 +363,7 @@ int leg_plane_taken(ObjectRef b, Vec3 vertex) {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         if (check_loop_break(kTakenBreakSite) != 0) break;
         const EntityRecord* r = entity_record(i);
-        if (r == nullptr || entity_kind(i) != EntityKind::DIMENSION || !angular_type(r->dimension.dimension_type))
+        if (r == nullptr || entity_kind(i) != EntityKind::DIMENSION || !angular_type(r->dimension().dimension_type))
             continue;
         const ObjectRef other = r->surface_2;
         if (other.serial <= 0 || other.serial == b.serial) continue;
@@ -461,8 +461,8 @@ void fix_angular_value(std::int32_t index, ObjectRef item) {
         quadrant = points.quadrant;
     } else {
         // Without a rebuild the record stands as read.
-        form = two_line_type(r.dimension.dimension_type) ? 2 : 5;
-        quadrant = r.dimension.arc_quadrant;
+        form = two_line_type(r.dimension().dimension_type) ? 2 : 5;
+        quadrant = r.dimension().arc_quadrant;
     }
     // The legs of the record as read: from the vertex towards its arrowheads.
     const Vec3 leg_1 = leg_direction(index, 1);
@@ -477,7 +477,7 @@ void fix_angular_value(std::int32_t index, ObjectRef item) {
         // where it was drawn.
         if (object_construction(item) != VALUE_MEASURED) record.sign = -record.sign;
     }
-    if (r.dimension.legs_swapped == 1) {
+    if (r.dimension().legs_swapped == 1) {
         record.sign = -record.sign;
         flip_direction(103, 104, index);
     }
@@ -533,8 +533,9 @@ void build_angular_dimension(std::int32_t index) {
     mark_if_point_off_plane(kOffPlaneSite, r.surface_1, get_dimension_point(index, kCode4), item);
     mark_if_point_off_plane(kOffPlaneSite, r.surface_2, get_dimension_point(index, kCode0), item);
     mark_if_point_off_plane(kOffPlaneSite, r.surface_2, get_dimension_point(index, kCode5), item);
-    if (two_line_type(r.dimension.dimension_type)) set_object_bit12(item, 1);
-    if (three_point_type(r.dimension.dimension_type) && r.dimension.arc_quadrant != 1) r.dimension.arc_quadrant = 3;
+    if (two_line_type(r.dimension().dimension_type)) set_object_bit12(item, 1);
+    if (three_point_type(r.dimension().dimension_type) && r.dimension().arc_quadrant != 1)
+        r.dimension().arc_quadrant = 3;
     store_dimension_value_part(index, 0, a);
     set_angular_direction(index, item, n);
     fix_angular_value(index, item);
@@ -546,9 +547,9 @@ int check_angle_over_180(std::int32_t index, std::int32_t* flag) {
     AngularPoints points;
     rebuild_angular_dimension_points(index, &points);
     EntityRecord& r = *entity_record(index);
-    if (two_line_type(r.dimension.dimension_type) && r.object.serial > 0 && current_record(r.object).value > 180.0) {
+    if (two_line_type(r.dimension().dimension_type) && r.object.serial > 0 && current_record(r.object).value > 180.0) {
         *flag = 1;
-        r.dimension.arc_quadrant = 3;
+        r.dimension().arc_quadrant = 3;
     }
     return 1;
 }
@@ -567,8 +568,8 @@ int angular_arc_geometry(std::int32_t index, std::array<Vec3, 6>* points, std::i
     const EntityRecord* r = entity_record(index);
     if (r == nullptr) return 1;
     *points = {groups[0], groups[1], groups[3], groups[4], groups[5], groups[6]};
-    *form = two_line_type(r->dimension.dimension_type) ? 2 : 5;
-    *quadrant = r->dimension.arc_quadrant;
+    *form = two_line_type(r->dimension().dimension_type) ? 2 : 5;
+    *quadrant = r->dimension().arc_quadrant;
     return 1;
 }
 

@@ -98,7 +98,7 @@ void draw_angular_dimension(std::int32_t mode, ObjectRef item, std::int32_t inde
     const DisplaySizes sizes = display_sizes(index);
     const ArcRecord arc = arc_through_three_points(points.arrowhead_1, points.arc_point, points.arrowhead_2);
     const int defined = is_object_defined(item);
-    const std::int32_t first_kind = (r.dimension.direction == 0 || defined == 1) ? 1 : 0;
+    const std::int32_t first_kind = (r.dimension().direction == 0 || defined == 1) ? 1 : 0;
 
     set_display_colour(mode);
     draw_legs_and_arc(points.vertex, arc, normal, sizes, first_kind);

@@ -175,7 +175,7 @@ void draw_linear_value(std::int32_t mode, ObjectRef item, PlaneValue pick) {
     const std::int32_t index = object_entity_index(item);
     if (entity_index_ok(kLinearSite, index) == 0) {
         draw_linear_value_item(mode, item, pick);
-    } else if (is_ordinate_type(entity_record(index)->dimension.dimension_type)) {
+    } else if (is_ordinate_type(entity_record(index)->dimension().dimension_type)) {
         draw_ordinate_dimension(mode, item, index);
     } else {
         draw_linear_dimension(mode, item, index);
@@ -202,7 +202,7 @@ void draw_linear_dimension(std::int32_t mode, ObjectRef item, std::int32_t index
         }
         const bool both = has_both_arrows(item);
         Vec3 q = project_point_to_plane(p3, first.point, first.direction);
-        const double line_offset = r->dimension.offsets[5];
+        const double line_offset = r->dimension().offsets[5];
         if (line_offset != 0.0) q = offset_point(q, second.direction, line_offset);
         const Vec3 t1 = vec_normalize(vec_sub(q, p1));
         const Vec3 t2 = vec_normalize(vec_sub(p3, p2));
@@ -232,7 +232,7 @@ void draw_ordinate_dimension(std::int32_t mode, ObjectRef, std::int32_t index) {
     ordinate_definition_points(index, &datum, &text, &feature, &leader_end);
     const ValueRecord value = stored_value(r.object);
     const PlaneValue b = current_plane(r.surface_2);
-    const Vec3 m = point_along(b.point, b.direction, r.dimension.offsets[1]);
+    const Vec3 m = point_along(b.point, b.direction, r.dimension().offsets[1]);
     const Vec3 c = midpoint(feature, leader_end);
     const Vec3 k1 = project_point_to_plane(c, b.point, b.direction);
     const Vec3 k2 = project_point_to_plane(c, m, b.direction);

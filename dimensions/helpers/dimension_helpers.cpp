@@ -67,7 +67,7 @@ int dimension_uses_surface(ObjectRef surface) {
     if (surface.serial < 1) return 0;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
-        if (r == nullptr || entity_kind(i) != EntityKind::DIMENSION || !linear_type(r->dimension.dimension_type))
+        if (r == nullptr || entity_kind(i) != EntityKind::DIMENSION || !linear_type(r->dimension().dimension_type))
             continue;
         if (r->surface_1.serial == surface.serial || r->surface_2.serial == surface.serial) return 1;
     }

@@ -57,7 +57,7 @@ struct Side {
 };
 
 Side side_of(EntityRecord& r, int which) {
-    DimensionFields& d = r.dimension;
+    DimensionFields& d = r.dimension();
     if (which == 1) return Side{&r.surface_1, &d.point_1, &d.bottom_plane_1, &d.linked_entity_1, r.point_block[3]};
     return Side{&r.surface_2, &d.point_2, &d.bottom_plane_2, &d.linked_entity_2, r.point_block[4]};
 }
@@ -109,8 +109,8 @@ void add_first_side(std::int32_t index) {
         return;  // a centre mark's cylinder: nothing to record
     }
     EntityRecord& after = *entity_record(index);
-    after.dimension.offsets[kLineFromFirst] = distance_from(after.point_block[0], measuring);
-    after.dimension.offsets[kFirstOriginFromFirst] = distance_from(after.point_block[3], measuring);
+    after.dimension().offsets[kLineFromFirst] = distance_from(after.point_block[0], measuring);
+    after.dimension().offsets[kFirstOriginFromFirst] = distance_from(after.point_block[3], measuring);
 }
 
 // The second side: offsets of groups 10, 14 and 11 from its measuring plane
@@ -143,7 +143,7 @@ void add_second_side(std::int32_t index) {
     EntityRecord& after = *entity_record(index);
     const PlaneValue pa = eval_plane(after.surface_1);
     const PlaneValue pb = eval_plane(after.surface_2);
-    double* offsets = after.dimension.offsets;
+    double* offsets = after.dimension().offsets;
     if (full) {
         offsets[kLineFromSurface] = distance_from(after.point_block[0], pb);
         offsets[kLineFromSecond] = distance_from(after.point_block[0], measuring);
@@ -160,7 +160,7 @@ void add_second_side(std::int32_t index) {
 // The feature side's offsets from its measuring plane and the feature plane.
 void record_feature_offsets(std::int32_t index, const PlaneValue& measuring, bool linked) {
     EntityRecord& r = *entity_record(index);
-    double* offsets = r.dimension.offsets;
+    double* offsets = r.dimension().offsets;
     offsets[kLineFromSurface] = distance_from(r.point_block[0], eval_plane(r.surface_2));
     offsets[kLineFromSecond] = distance_from(r.point_block[0], measuring);
     offsets[kSecondOriginFromSecond] = distance_from(r.point_block[4], measuring);
@@ -175,8 +175,8 @@ std::int32_t add_bottom_planes_to_dimensions() {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
         if (entity_kind(i) == EntityKind::DIMENSION) {
-            if (linear_type(r.dimension.dimension_type)) add_linear_bottom_planes(i);
-            if (ordinate_type(r.dimension.dimension_type)) add_ordinate_bottom_plane(i);
+            if (linear_type(r.dimension().dimension_type)) add_linear_bottom_planes(i);
+            if (ordinate_type(r.dimension().dimension_type)) add_ordinate_bottom_plane(i);
         }
         stop = check_loop_break(kStepGate);
         if (stop != 0) break;
@@ -194,7 +194,7 @@ void add_linear_bottom_planes(std::int32_t index) {
 void add_ordinate_bottom_plane(std::int32_t index) {
     EntityRecord* r = entity_record(index);
     if (r == nullptr || r->point_block == nullptr) return;
-    DimensionFields& d = r->dimension;
+    DimensionFields& d = r->dimension();
     const EntityRecord* mark = linked_record(d.linked_entity_2);
     ObjectRef q{};
     if (is_type(d.bottom_plane_2, ModelType::CYLINDER)) {
@@ -208,15 +208,15 @@ void add_ordinate_bottom_plane(std::int32_t index) {
         }
     }
     r = entity_record(index);
-    if (is_type(r->dimension.point_2, ModelType::POINT)) {
+    if (is_type(r->dimension().point_2, ModelType::POINT)) {
         const Vec3 across = along_extension(*r, r->surface_2);
-        record_feature_offsets(index, PlaneValue{eval_point(r->dimension.point_2), across}, mark != nullptr);
-    } else if (is_type(r->dimension.bottom_plane_2, ModelType::CYLINDER)) {
+        record_feature_offsets(index, PlaneValue{eval_point(r->dimension().point_2), across}, mark != nullptr);
+    } else if (is_type(r->dimension().bottom_plane_2, ModelType::CYLINDER)) {
         record_feature_offsets(index, extension_line(2, index), false);
-    } else if (r->dimension.bottom_plane_2.serial == 0) {
+    } else if (r->dimension().bottom_plane_2.serial == 0) {
         const Vec3 along = snapped(vec_normalize(vec_sub(r->point_block[0], r->point_block[4])));
         const ObjectRef bottom = find_point_plane(PlaneValue{r->point_block[4], along}, q);
-        entity_record(index)->dimension.bottom_plane_2 = bottom;
+        entity_record(index)->dimension().bottom_plane_2 = bottom;
         if (bottom.serial != 0) record_feature_offsets(index, eval_plane(bottom), false);
     }
 }
@@ -266,8 +266,8 @@ Axis extension_line(int which, std::int32_t index) {
         return Axis{project_point_to_plane(centre, ps.point, ps.direction), snapped(u)};
     }
     if (!is_type(*side.bottom, ModelType::PLANE)) make_bottom_plane(index, which);
-    const ObjectRef bottom =
-        which == 1 ? entity_record(index)->dimension.bottom_plane_1 : entity_record(index)->dimension.bottom_plane_2;
+    const ObjectRef bottom = which == 1 ? entity_record(index)->dimension().bottom_plane_1
+                                        : entity_record(index)->dimension().bottom_plane_2;
     if (!is_type(bottom, ModelType::PLANE)) return Axis{};
     const PlaneValue pb = eval_plane(bottom);
     return Axis{three_plane_intersection(pb, ps, pd), pb.direction};
@@ -280,10 +280,10 @@ void make_bottom_plane(std::int32_t index, int which) {
     const Side side = side_of(r, which);
     const ObjectRef bottom = find_or_create_plane(side.origin, along_extension(r, *side.surface));
     EntityRecord& after = *entity_record(index);
-    (which == 1 ? after.dimension.bottom_plane_1 : after.dimension.bottom_plane_2) = bottom;
+    (which == 1 ? after.dimension().bottom_plane_1 : after.dimension().bottom_plane_2) = bottom;
     if (bottom.serial == 0) return;
     const PlaneValue b = eval_plane(bottom);
-    double* offsets = after.dimension.offsets;
+    double* offsets = after.dimension().offsets;
     const Vec3* p = after.point_block;
     if (which == 1) {
         offsets[kLineFromFirst] = distance_from(p[0], b);

@@ -45,7 +45,7 @@ constexpr std::int32_t kTurnedToDrawnSite = 303;
 constexpr std::int32_t kDrawnToTurnedSite = 304;
 constexpr std::int32_t kZeroLength = 0;
 
-// EntityRecord::dimension.direction
+// Values of EntityRecord::dimension().direction.
 constexpr std::int32_t kDirectionReversed = 1;
 constexpr std::int32_t kDirectionAsDrawn = 2;
 constexpr std::int32_t kDirectionSize = 3;
@@ -77,7 +77,7 @@ double plane_gap(const PlaneValue& pa, const PlaneValue& pb) {
 
 // The extrusion as read; the world Z axis when the entity has none.
 Vec3 extrusion_of(const EntityRecord& r) {
-    return vec_length(r.dimension.normal) > 0.0 ? vec_normalize(r.dimension.normal) : Vec3{0.0, 0.0, 1.0};
+    return vec_length(r.dimension().normal) > 0.0 ? vec_normalize(r.dimension().normal) : Vec3{0.0, 0.0, 1.0};
 }
 
 void mark_value_proportional(ObjectRef item, const EntityRecord& r) {
@@ -90,7 +90,7 @@ void mark_value_proportional(ObjectRef item, const EntityRecord& r) {
 // direction flag turns.
 void exchange_linear_sides(std::int32_t index) {
     EntityRecord& r = *entity_record(index);
-    if (!linear_type(r.dimension.dimension_type) || r.point_block == nullptr) return;
+    if (!linear_type(r.dimension().dimension_type) || r.point_block == nullptr) return;
     Vec3* points = r.point_block;
     const PlaneValue s1 = current_plane(r.surface_1);
     const PlaneValue s2 = current_plane(r.surface_2);
@@ -102,7 +102,7 @@ void exchange_linear_sides(std::int32_t index) {
         points[kLineSlot] = project_point_to_plane(g10, farther.point, farther.direction);
     std::swap(points[kFirstOrigin], points[kSecondOrigin]);
 
-    DimensionFields& d = r.dimension;
+    DimensionFields& d = r.dimension();
     std::swap(d.leg_offsets[0], d.leg_offsets[1]);
     std::swap(d.leg_offsets[2], d.leg_offsets[3]);
     double f = static_cast<double>(d.arc_quadrant);
@@ -136,7 +136,7 @@ void reverse_dimension(std::int32_t index, const PlaneValue& pa) {
     set_dimension_direction(kReversedSite, index, kDirectionReversed);
     store_dimension_value_part(index, 0, -get_dimension_value_part(index, 0));
     std::swap(r.surface_1, r.surface_2);
-    std::swap(r.dimension.point_1, r.dimension.point_2);
+    std::swap(r.dimension().point_1, r.dimension().point_2);
 }
 
 // A LINEAR_SIZE item measured between the two planes.
@@ -154,11 +154,11 @@ ObjectRef measured_size(std::int32_t index, ObjectRef a, ObjectRef b, double d) 
 // direction is not taken from it while these say it. The zero vector when
 // neither does (an aligned dimension whose origins coincide).
 Vec3 measured_direction(const EntityRecord& r, Vec3 n) {
-    const std::int32_t type = r.dimension.dimension_type;
+    const std::int32_t type = r.dimension().dimension_type;
     if (type == 0 || type == 128) {
         const Vec3 x = arbitrary_x_axis(n);
         const Vec3 y = vec_normalize(vec_cross(n, x));
-        const double a = r.dimension.line_rotation / kDegreesPerRadian;
+        const double a = r.dimension().line_rotation / kDegreesPerRadian;
         return vec_add(vec_scale(x, std::cos(a)), vec_scale(y, std::sin(a)));
     }
     const Vec3 along = vec_sub(r.point_block[kSecondOrigin], r.point_block[kFirstOrigin]);
@@ -206,7 +206,7 @@ void measure_linear_dimension(std::int32_t index) {
     // A dimension without a direction (its line point on its second origin
     // and its text point there too) measures nothing either.
     if (vec_length(d) > 0.0 && std::fabs(length) > geometry_tolerances().up_length) {
-        r.dimension.measure_direction = d;
+        r.dimension().measure_direction = d;
         if (get_dimension_value_part(index, 0) == 0.0) store_dimension_value_part(index, 0, length);
         return;
     }
@@ -218,7 +218,7 @@ std::int32_t load_linear_dimensions() {
     if (stop != 0) return stop;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord* r = entity_record(i);
-        if (r != nullptr && entity_kind(i) == EntityKind::DIMENSION && linear_type(r->dimension.dimension_type))
+        if (r != nullptr && entity_kind(i) == EntityKind::DIMENSION && linear_type(r->dimension().dimension_type))
             load_linear_dimension(i);
         stop = check_loop_break(kLoadSite);
         if (stop != 0) break;
@@ -284,7 +284,7 @@ ObjectRef place_extension_planes(std::int32_t index) {
             a = rec().surface_1;
             b = rec().surface_2;
             if (!has(a)) a = find_or_create_plane(pa.point, pa.direction);
-            rec().dimension.measure_direction = current_plane(a).direction;
+            rec().dimension().measure_direction = current_plane(a).direction;
             if (!has(b)) b = find_or_create_plane(pb.point, pb.direction);
             rec().surface_1 = a;
             rec().surface_2 = b;
@@ -300,7 +300,7 @@ ObjectRef place_extension_planes(std::int32_t index) {
         mark_value_proportional(result, rec());
         combine_chain_values(result, a, b);
     }
-    rec().dimension.reversed = reversed ? 1 : 0;
+    rec().dimension().reversed = reversed ? 1 : 0;
     return result;
 }
 

@@ -134,7 +134,7 @@ std::int32_t constrain_dimension_geometry() {
     if (check_loop_break(kDimensionGate) != 0) return 1;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         if (entity_kind(i) == EntityKind::DIMENSION) {
-            const std::int32_t type = entity_record(i)->dimension.dimension_type;
+            const std::int32_t type = entity_record(i)->dimension().dimension_type;
             if (linear_type(type))
                 constrain_linear_dimension_points(i);
             else if (angular_type(type))
@@ -162,13 +162,13 @@ std::int32_t constrain_centre_marks() {
 void constrain_angular_dimension(std::int32_t index) {
     if (entity_index_ok(kAngularIndexSite, index) == 0) return;
     EntityRecord& r = *entity_record(index);
-    if (entity_kind(index) != EntityKind::DIMENSION || !angular_type(r.dimension.dimension_type)) return;
+    if (entity_kind(index) != EntityKind::DIMENSION || !angular_type(r.dimension().dimension_type)) return;
     Vec3 vertex{};
     if (!dimension_vertex(index, &vertex)) return;
     std::array<Vec3, 4> at{};
     for (std::size_t k = 0; k < kLegPoints.size(); ++k) {
         at[k] = get_dimension_point(index, kLegPoints[k].code);
-        ObjectRef& field = r.dimension.*kLegPoints[k].field;
+        ObjectRef& field = r.dimension().*kLegPoints[k].field;
         if (field.serial == 0) {
             const ObjectRef found = find_point_near_marking(at[k]);
             if (is_type(found, ModelType::POINT)) {
@@ -179,10 +179,10 @@ void constrain_angular_dimension(std::int32_t index) {
         }
     }
     // A dimension without an extrusion lies in the XY plane.
-    const Vec3 normal = vec_length(r.dimension.normal) == 0.0 ? Vec3{0, 0, 1} : vec_normalize(r.dimension.normal);
+    const Vec3 normal = vec_length(r.dimension().normal) == 0.0 ? Vec3{0, 0, 1} : vec_normalize(r.dimension().normal);
     for (std::size_t k = 0; k < kLegPoints.size(); ++k) {
         const LegPoint& leg = kLegPoints[k];
-        ObjectRef& field = r.dimension.*leg.field;
+        ObjectRef& field = r.dimension().*leg.field;
         if (field.serial != 0) continue;
         const ObjectRef point = create_point(current_model(), at[k]);
         const double radius = point_distance(at[k], vertex);
@@ -203,7 +203,7 @@ std::optional<EntityLink> find_line_end_near(Vec3 p, double tol) {
 
 std::optional<EntityLink> find_radial_line_end_near(Vec3 p, double tol) {
     const auto radial = [](const EntityRecord& r) {
-        return r.kind == EntityKind::DIMENSION && radial_type(r.dimension.dimension_type);
+        return r.kind == EntityKind::DIMENSION && radial_type(r.dimension().dimension_type);
     };
     return line_end_near(p, tol, kRadialRecordGate, kRadialLineGate, radial);
 }

@@ -50,7 +50,9 @@ bool radius_type(std::int32_t t) { return t == 4 || t == 132; }
 bool is_plane(ObjectRef ref) { return object_type(ref) == ModelType::PLANE; }
 
 bool is_dimension(std::int32_t i) { return entity_kind(i) == EntityKind::DIMENSION; }
-bool is_angular(std::int32_t i) { return is_dimension(i) && angular_type(entity_record(i)->dimension.dimension_type); }
+bool is_angular(std::int32_t i) {
+    return is_dimension(i) && angular_type(entity_record(i)->dimension().dimension_type);
+}
 
 // Runs the action for every record in table order, with the loop gate
 // before the first and after each; 1 when the user broke.
@@ -120,12 +122,12 @@ void find_ordinate_extension_line(EntityRecord& r) {
     const std::optional<PlaneValue> plane = saved_plane_of(r.surface_2);
     if (!plane) return;
     const std::int32_t k = block_line_on_plane(r, *plane, kOrdinateLineGate);
-    if (k >= 0) r.dimension.extension_line_index_2 = k;
+    if (k >= 0) r.dimension().extension_line_index_2 = k;
 }
 
 void find_extension_lines(std::int32_t index, EntityRecord& r) {
     if (!is_dimension(index)) return;
-    const std::int32_t type = r.dimension.dimension_type;
+    const std::int32_t type = r.dimension().dimension_type;
     if (ordinate_type(type)) {
         find_ordinate_extension_line(r);
         return;
@@ -138,7 +140,7 @@ void find_extension_lines(std::int32_t index, EntityRecord& r) {
         const DimensionVariables* v = dimension_variables(index);
         if (v != nullptr && v->oblique != 0.0) {
             const Vec3 o = vec_normalize(vec_sub(get_dimension_point(index, 6), get_dimension_point(index, 0)));
-            oblique_normal = vec_normalize(vec_cross(o, r.dimension.normal));
+            oblique_normal = vec_normalize(vec_cross(o, r.dimension().normal));
         }
     }
     const auto plane_of = [&](ObjectRef surface, std::int32_t origin_code) -> std::optional<PlaneValue> {
@@ -146,12 +148,12 @@ void find_extension_lines(std::int32_t index, EntityRecord& r) {
         if (oblique_normal) return PlaneValue{get_dimension_point(index, origin_code), *oblique_normal};
         return saved_plane_of(surface);
     };
-    r.dimension.extension_line_index_1 = -1;
-    r.dimension.extension_line_index_2 = -1;
+    r.dimension().extension_line_index_1 = -1;
+    r.dimension().extension_line_index_2 = -1;
     if (const auto p = plane_of(r.surface_1, 3))
-        r.dimension.extension_line_index_1 = block_line_on_plane(r, *p, kFirstLineGate);
+        r.dimension().extension_line_index_1 = block_line_on_plane(r, *p, kFirstLineGate);
     if (const auto p = plane_of(r.surface_2, 0))
-        r.dimension.extension_line_index_2 = block_line_on_plane(r, *p, kSecondLineGate);
+        r.dimension().extension_line_index_2 = block_line_on_plane(r, *p, kSecondLineGate);
 }
 
 // The existing plane through the vertex whose normal is the dimension
@@ -194,9 +196,9 @@ std::int32_t add_bottom_planes_step() { return add_bottom_planes_to_dimensions()
 std::int32_t load_radial_dimensions() {
     return for_each_record(kRadialGate, [](std::int32_t i, const EntityRecord& r) {
         if (!is_dimension(i)) return;
-        if (diameter_type(r.dimension.dimension_type))
+        if (diameter_type(r.dimension().dimension_type))
             load_diameter_dimension(i);
-        else if (radius_type(r.dimension.dimension_type))
+        else if (radius_type(r.dimension().dimension_type))
             load_radius_dimension(i);
     });
 }

@@ -173,7 +173,7 @@ private:
 // whose item is a value item not yet defined.
 bool pass_item(std::int32_t i, bool (*types)(std::int32_t), ObjectRef* item) {
     const EntityRecord& r = *entity_record(i);
-    if (!is_dimension(i) || !types(r.dimension.dimension_type)) return false;
+    if (!is_dimension(i) || !types(r.dimension().dimension_type)) return false;
     *item = r.object;
     return object_type(*item) == ModelType::DIMENSION && is_object_defined(*item) == 0;
 }
@@ -358,28 +358,29 @@ std::int32_t link_equal_radial_dimensions(LinkSearch search) {
         const ValueRecord v = current_record(item);
         return std::array<double, 2>{v.secondary_value, v.value * dimension_dimlfac(i)};
     };
-    keys.group = [](std::int32_t i, ObjectRef) { return entity_record(i)->dimension.dimension_type; };
-    return link_pass(kLinearOuterGate, kLinearInnerGate, kRadialLinkSite, cloneable_radial, false, keys, search,
-                     [](std::int32_t i, std::int32_t j, ObjectRef a, ObjectRef b) {
-                         LinkOutcome out;
-                         if (entity_record(i)->dimension.dimension_type != entity_record(j)->dimension.dimension_type)
-                             return out;
-                         const ValueRecord va = current_record(a);
-                         const ValueRecord vb = current_record(b);
-                         const double fa = dimension_dimlfac(i);
-                         const double fb = dimension_dimlfac(j);
-                         const double scaled = std::fabs(va.value * fa - vb.value * fb);
-                         if (std::fabs(va.secondary_value - vb.secondary_value) <= up_tol()) {
-                             out.link = true;
-                             out.follows = true;
-                             if (scaled > lo_tol()) out.mark_site = 101;
-                         } else if (scaled <= up_tol()) {
-                             out.link = true;
-                             out.follows = fa == fb;
-                             if (scaled > lo_tol()) out.mark_site = 102;
-                         }
-                         return out;
-                     });
+    keys.group = [](std::int32_t i, ObjectRef) { return entity_record(i)->dimension().dimension_type; };
+    return link_pass(
+        kLinearOuterGate, kLinearInnerGate, kRadialLinkSite, cloneable_radial, false, keys, search,
+        [](std::int32_t i, std::int32_t j, ObjectRef a, ObjectRef b) {
+            LinkOutcome out;
+            if (entity_record(i)->dimension().dimension_type != entity_record(j)->dimension().dimension_type)
+                return out;
+            const ValueRecord va = current_record(a);
+            const ValueRecord vb = current_record(b);
+            const double fa = dimension_dimlfac(i);
+            const double fb = dimension_dimlfac(j);
+            const double scaled = std::fabs(va.value * fa - vb.value * fb);
+            if (std::fabs(va.secondary_value - vb.secondary_value) <= up_tol()) {
+                out.link = true;
+                out.follows = true;
+                if (scaled > lo_tol()) out.mark_site = 101;
+            } else if (scaled <= up_tol()) {
+                out.link = true;
+                out.follows = fa == fb;
+                if (scaled > lo_tol()) out.mark_site = 102;
+            }
+            return out;
+        });
 }
 
 std::int32_t clone_all_dimensions() { return clone_all_dimensions_with(LinkSearch::Indexed); }
@@ -403,7 +404,7 @@ std::int32_t clone_all_dimensions_with(LinkSearch search) {
             if (check_loop_break(kCloneItemsGate) != 0) return count;
             const EntityRecord& r = *entity_record(i);
             if (!is_dimension(i) || is_cloneable_value(r.object) != 1) continue;
-            const std::int32_t t = r.dimension.dimension_type;
+            const std::int32_t t = r.dimension().dimension_type;
             if (!linear_type(t) && !radial_type(t)) continue;
             if (search == LinkSearch::AllPairs) {
                 count += equate_equal_values(r.object);
@@ -445,7 +446,7 @@ void reset_planes() {
         r.surface_1 = follow_plane_chain(CHAIN_PARENT, p);
         if (!turn) continue;
         reset_dimension_planes(i);
-        entity_record(i)->dimension.completion_mark = 0;
+        entity_record(i)->dimension().completion_mark = 0;
     }
 }
 
@@ -529,7 +530,7 @@ void finish_dimension_load() {
         const Vec3 p4 = get_dimension_point(i, 4);
         const Vec3 p0 = get_dimension_point(i, 0);
         const Vec3 p5 = get_dimension_point(i, 5);
-        double* offsets = entity_record(i)->dimension.leg_offsets;
+        double* offsets = entity_record(i)->dimension().leg_offsets;
         offsets[0] = signed_distance(p3, m1);
         offsets[2] = signed_distance(p4, m1);
         offsets[1] = signed_distance(p0, m2);

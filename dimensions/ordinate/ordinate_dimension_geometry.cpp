@@ -42,7 +42,7 @@ double distance_from(Vec3 p, const PlaneValue& plane) { return signed_plane_dist
 
 // A dimension without a normal lies in the world XY plane.
 Vec3 dimension_normal(const EntityRecord& r) {
-    return vec_length(r.dimension.normal) > 0.0 ? vec_normalize(r.dimension.normal) : Vec3{0.0, 0.0, 1.0};
+    return vec_length(r.dimension().normal) > 0.0 ? vec_normalize(r.dimension().normal) : Vec3{0.0, 0.0, 1.0};
 }
 
 // The normal of the first existing plane parallel to v, else v.
@@ -56,9 +56,9 @@ Vec3 snapped(Vec3 v) {
 Vec3 measured_axis(const EntityRecord& r) {
     const Vec3 n = dimension_normal(r);
     Vec3 x = arbitrary_x_axis(n);
-    const double rotation = r.dimension.text_direction;
+    const double rotation = r.dimension().text_direction;
     if (rotation != 0.0) x = rotate_direction_about_axis(x, r.point_block[3], n, -rotation);
-    return x_datum(r.dimension.dimension_type) ? x : vec_cross(n, x);
+    return x_datum(r.dimension().dimension_type) ? x : vec_cross(n, x);
 }
 
 // The POINT at the datum: one there already, else a new one where the datum
@@ -95,7 +95,7 @@ void measure_ordinate_dimension(std::int32_t index) {
     if (r.point_block == nullptr) return;
     PlaneValue datum{}, feature{};
     ordinate_planes(index, &datum, &feature);
-    r.dimension.measure_direction = datum.direction;
+    r.dimension().measure_direction = datum.direction;
     if (get_dimension_value_part(index, 0) == 0.0) {
         store_dimension_value_part(index, 0, distance_from(feature.point, datum));
     }
@@ -106,7 +106,7 @@ std::int32_t load_ordinate_dimensions() {
     if (stop != 0) return stop;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
-        if (entity_kind(i) == EntityKind::DIMENSION && ordinate_type(r.dimension.dimension_type))
+        if (entity_kind(i) == EntityKind::DIMENSION && ordinate_type(r.dimension().dimension_type))
             load_ordinate_dimension(i);
         stop = check_loop_break(kLoadGate);
         if (stop != 0) break;
@@ -159,7 +159,7 @@ void place_ordinate_planes(std::int32_t index) {
     if (entity_record(index)->point_block == nullptr) return;
     PlaneValue datum{}, feature{};
     ordinate_planes(index, &datum, &feature);
-    entity_record(index)->dimension.measure_direction = datum.direction;
+    entity_record(index)->dimension().measure_direction = datum.direction;
 
     ObjectRef a = entity_record(index)->surface_1;
     ObjectRef b = entity_record(index)->surface_2;
@@ -186,18 +186,18 @@ void place_ordinate_planes(std::int32_t index) {
     const ObjectRef qa = a.serial != 0 ? datum_point(r, a, across) : find_point_near_marking(r.point_block[0]);
     const ObjectRef qb = find_point_near_marking(r.point_block[3]);
     EntityRecord& after = *entity_record(index);
-    after.dimension.point_1 = qa;
-    after.dimension.point_2 = qb;
-    if (b.serial != 0) after.dimension.offsets[1] = distance_from(after.point_block[4], pb);
+    after.dimension().point_1 = qa;
+    after.dimension().point_2 = qb;
+    if (b.serial != 0) after.dimension().offsets[1] = distance_from(after.point_block[4], pb);
     const ObjectRef third = ordinate_third_surface(index);
-    if (is_plane(third)) after.dimension.offsets[3] = distance_from(after.point_block[4], eval_plane(third));
+    if (is_plane(third)) after.dimension().offsets[3] = distance_from(after.point_block[4], eval_plane(third));
 }
 
 ObjectRef ordinate_third_surface(std::int32_t index) {
     if (entity_index_ok(kThirdSurfaceSite, index) == 0) return ObjectRef{};
     const EntityRecord& r = *entity_record(index);
     ObjectRef s[3];
-    point_surfaces(r.dimension.point_1, &s[0], &s[1], &s[2]);
+    point_surfaces(r.dimension().point_1, &s[0], &s[1], &s[2]);
     for (const ObjectRef& surface : s) {
         if (surface.serial == 0) continue;
         if (surface.serial != r.dimension_plane.serial && surface.serial != r.surface_1.serial) return surface;

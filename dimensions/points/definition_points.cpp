@@ -99,7 +99,7 @@ bool saved_planes_vertex(const EntityRecord& r, Vec3* out, bool* met) {
 // Where the line through the leg points of codes 0 and 5 meets the line
 // through those of codes 3 and 4, within the plane the two lines span.
 bool leg_lines_vertex(const EntityRecord& r, Vec3* out) {
-    const CodeRow& row = *code_row(r.dimension.dimension_type);
+    const CodeRow& row = *code_row(r.dimension().dimension_type);
     const Vec3 p3 = point_of(r, row[3]);
     const Vec3 p4 = point_of(r, row[4]);
     const Vec3 p0 = point_of(r, row[0]);
@@ -147,7 +147,7 @@ Vec3 point_of(const EntityRecord& r, Source source) {
 Vec3 get_dimension_point(std::int32_t index, DimensionPointCode code) {
     if (entity_index_ok(kPointSite, index) == 0) return Vec3{};
     const EntityRecord& r = *entity_record(index);
-    const CodeRow* row = code_row(r.dimension.dimension_type);
+    const CodeRow* row = code_row(r.dimension().dimension_type);
     if (row == nullptr || code < 0 || code >= static_cast<DimensionPointCode>(row->size())) return Vec3{};
     return point_of(r, (*row)[static_cast<std::size_t>(code)]);
 }
@@ -156,7 +156,7 @@ bool dimension_vertex(std::int32_t index, Vec3* out) {
     *out = Vec3{};
     if (entity_index_ok(kPointSite, index) == 0) return false;
     const EntityRecord& r = *entity_record(index);
-    if (!angular_type(r.dimension.dimension_type)) return false;
+    if (!angular_type(r.dimension().dimension_type)) return false;
     return vertex_of(r, out);
 }
 

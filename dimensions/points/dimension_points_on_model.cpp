@@ -35,7 +35,7 @@ bool ordinate_type(std::int32_t t) { return t == 6 || t == 70 || t == 134 || t =
 bool is_dimension_of(std::int32_t index, bool (*type_test)(std::int32_t)) {
     if (entity_index_ok(kIndexSite, index) == 0) return false;
     const EntityRecord& r = *entity_record(index);
-    return entity_kind(index) == EntityKind::DIMENSION && type_test(r.dimension.dimension_type);
+    return entity_kind(index) == EntityKind::DIMENSION && type_test(r.dimension().dimension_type);
 }
 
 // How far a POINT may lie from the origin the dimension gives: the
@@ -74,7 +74,7 @@ void constrain_linear_dimension_points(std::int32_t index) {
     const Vec3 p13 = get_dimension_point(index, kFirstOrigin);
     const Vec3 p14 = get_dimension_point(index, kSecondOrigin);
     EntityRecord& r = *entity_record(index);
-    DimensionFields& d = r.dimension;
+    DimensionFields& d = r.dimension();
 
     const ObjectRef first = origin_point(p13, r.surface_1, width);
     if (first.serial > 0) d.point_1 = first;
@@ -91,7 +91,7 @@ void constrain_linear_dimension_points(std::int32_t index) {
 void constrain_ordinate_points(std::int32_t index) {
     if (!is_dimension_of(index, ordinate_type)) return;
     EntityRecord& r = *entity_record(index);
-    DimensionFields& d = r.dimension;
+    DimensionFields& d = r.dimension();
     if (d.point_1.serial > 0 && d.point_2.serial > 0) return;
     const double width = search_width(index);
     const double lo = geometry_tolerances().lo_length;

@@ -165,7 +165,7 @@ void tie_item(std::int32_t index, ObjectRef item, ObjectRef cylinder) {
 // The drawing's normal of the dimension; one without a normal lies in the
 // world XY plane, as the reader takes it.
 Vec3 dimension_normal(const EntityRecord& r) {
-    return vec_length(r.dimension.normal) > 0.0 ? r.dimension.normal : Vec3{0.0, 0.0, 1.0};
+    return vec_length(r.dimension().normal) > 0.0 ? r.dimension().normal : Vec3{0.0, 0.0, 1.0};
 }
 
 // What fitting a record did.

@@ -329,7 +329,7 @@ Vec3 arrowhead_point(const EntityRecord& r, int list) {
 // nothing.
 void order_arrowheads(std::int32_t index) {
     EntityRecord& r = *entity_record(index);
-    if (!is_angular_type(r.dimension.dimension_type)) return;
+    if (!is_angular_type(r.dimension().dimension_type)) return;
     if (arrowhead_count(r, 1) == 0 || arrowhead_count(r, 2) == 0) return;
     Vec3 vertex{};
     if (!dimension_vertex(index, &vertex)) return;
@@ -430,10 +430,10 @@ void read_dimension_block_entities(const ads_name first, std::int32_t index) {
     walk.index = index;
     walk.dimension[0] = r.entity_name.words[0];
     walk.dimension[1] = r.entity_name.words[1];
-    walk.release = r.dimension.block_release;
-    walk.text_point = r.dimension.text_point;
+    walk.release = r.dimension().block_release;
+    walk.text_point = r.dimension().text_point;
     // A dimension without group 210 lies in the world's XY plane.
-    if (vec_length(r.dimension.normal) > 0.0) walk.normal = vec_normalize(r.dimension.normal);
+    if (vec_length(r.dimension().normal) > 0.0) walk.normal = vec_normalize(r.dimension().normal);
 
     ads_name entity = {first[0], first[1]};
     while (!check_loop_break(kEntityWalkGate)) {
@@ -461,7 +461,7 @@ void align_block_to_definition_points(std::int32_t index, const std::vector<Vec3
     const double tol = geometry_tolerances().lo_length;
     for (int slot = 0; slot < 7; ++slot)
         if (within_tolerance(marker, r.point_block[slot], tol)) return;
-    const int slot = reference_slot(r.dimension.dimension_type);
+    const int slot = reference_slot(r.dimension().dimension_type);
     if (slot < 0) return;
     const Vec3 shift = vec_sub(r.point_block[slot], marker);
     shift_points(r.vertices.vertex_points, r.vertices.vertex_count, shift);

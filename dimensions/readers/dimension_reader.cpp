@@ -90,10 +90,10 @@ std::span<const int> tested_slots(TypeFamily family) {
 void take_type(EntityRecord& r, std::int32_t value) {
     const bool listed = (value >= 0 && value <= 6) || value == 70 || (value >= 128 && value <= 134) || value == 198;
     if (listed) {
-        r.dimension.dimension_type = value;
+        r.dimension().dimension_type = value;
     } else {
-        r.dimension.dimension_type = value - 32;
-        r.dimension.block_release = release_number();
+        r.dimension().dimension_type = value - 32;
+        r.dimension().block_release = release_number();
     }
 }
 
@@ -176,8 +176,8 @@ bool take_group(const ads_name entity, std::int32_t index, const resbuf& item, D
             if (value) g.leader_length = *value;
             return value.has_value();
         }
-        case 50: return take_angle(item, r.dimension.line_rotation);
-        case 51: return take_angle(item, r.dimension.text_direction);
+        case 50: return take_angle(item, r.dimension().line_rotation);
+        case 51: return take_angle(item, r.dimension().text_direction);
         case 52: {
             double oblique = 0.0;
             if (!take_angle(item, oblique)) return false;
@@ -187,7 +187,7 @@ bool take_group(const ads_name entity, std::int32_t index, const resbuf& item, D
         case 70: return group_short(item).has_value();
         case 210: {
             const auto normal = group_point(item);
-            if (normal) r.dimension.normal = *normal;
+            if (normal) r.dimension().normal = *normal;
             return normal.has_value();
         }
         case -3: read_dimstyle_overrides(&item, index); return true;
@@ -200,10 +200,10 @@ bool take_group(const ads_name entity, std::int32_t index, const resbuf& item, D
 // coincides, else a new one. A dimension without a normal lies in the
 // world XY plane, as the drawing's default extrusion says.
 ObjectRef dimension_plane_of(const EntityRecord& r) {
-    Vec3 normal = vec_length(r.dimension.normal) > 0.0 ? r.dimension.normal : Vec3{0.0, 0.0, 1.0};
+    Vec3 normal = vec_length(r.dimension().normal) > 0.0 ? r.dimension().normal : Vec3{0.0, 0.0, 1.0};
     Vec3 parallel{};
     if (find_plane_parallel(normal, &parallel) == 1) normal = parallel;
-    const PlaneValue plane = make_axis(r.dimension.text_point, vec_normalize(normal));
+    const PlaneValue plane = make_axis(r.dimension().text_point, vec_normalize(normal));
     const ObjectRef found = find_plane_through_line_marking(plane);
     return found.serial > 0 ? found : add_origin_plane_dimension(current_model(), plane);
 }
@@ -301,13 +301,13 @@ void load_dimension_entity(const ads_name entity, const resbuf* list, std::int32
         set_dimvar_string(kVariablesSite, index, kStyleNameCode, kUnnamedStyle);
         load_dimension_style(index, kUnnamedStyle);
     }
-    r.dimension.text_point = g.points[1];
+    r.dimension().text_point = g.points[1];
     r.dimension_plane = dimension_plane_of(r);
     for (std::int32_t slot = 0; slot < 7; ++slot)
         set_entity_point(index, slot, g.points[static_cast<std::size_t>(slot)]);
     set_entity_colour(index, common.colour);
 
-    const TypeFamily family = family_of(r.dimension.dimension_type);
+    const TypeFamily family = family_of(r.dimension().dimension_type);
     if (const Refusal why = plane_test(family, g); why != Refusal::None) {
         refuse(index, why);
         return;

@@ -37,7 +37,7 @@ int set_dimcen_from_mark(std::int32_t index, Vec3 centre) {
     const int ok = entity_index_ok(kSetSite, index);
     if (ok == 0) return ok;
     const double size = measure_centre_mark_size(index, centre);
-    entity_record(index)->dimension.centre_mark_size = size;
+    entity_record(index)->dimension().centre_mark_size = size;
     resbuf value{};
     value.restype = RTREAL;
     value.resval.rreal = size;

@@ -87,7 +87,7 @@ Family family_of(std::int32_t type) {
 EntityRecord* derivable(std::int32_t site, std::int32_t index) {
     if (entity_index_ok(site, index) == 0) return nullptr;
     EntityRecord* r = entity_record(index);
-    const std::int32_t type = r->dimension.dimension_type;
+    const std::int32_t type = r->dimension().dimension_type;
     if (type < 0 || type > kLastKnownType || dimension_variables(index) == nullptr) return nullptr;
     return r;
 }
@@ -122,8 +122,8 @@ BlockLine block_line(const EntityRecord& r, std::int32_t k) {
 std::int32_t extension_line(const EntityRecord& r, std::int32_t k) { return (k >= 0 && k < line_count(r)) ? k : -1; }
 
 bool is_extension_line(const EntityRecord& r, std::int32_t k) {
-    return k == extension_line(r, r.dimension.extension_line_index_1) ||
-           k == extension_line(r, r.dimension.extension_line_index_2);
+    return k == extension_line(r, r.dimension().extension_line_index_1) ||
+           k == extension_line(r, r.dimension().extension_line_index_2);
 }
 
 // The block's lines other than the extension lines, in order.
@@ -208,7 +208,7 @@ void derive_text_gap(std::int32_t index) {
 
 void derive_outside_lines(std::int32_t index) {
     const EntityRecord* r = derivable(kOutsideLinesSite, index);
-    if (r == nullptr || family_of(r->dimension.dimension_type) != Family::linear) return;
+    if (r == nullptr || family_of(r->dimension().dimension_type) != Family::linear) return;
     PlaneValue a{}, b{};
     if (!plane_of(r->surface_1, &a) || !plane_of(r->surface_2, &b)) return;
     const std::vector<BlockLine> lines = other_lines(*r);
@@ -263,9 +263,9 @@ void derive_extension_offset(std::int32_t index) {
     // A dimension whose block could not be read has no lines to tell which
     // extension lines it shows.
     if (r == nullptr || line_count(*r) == 0) return;
-    const std::int32_t k1 = extension_line(*r, r->dimension.extension_line_index_1);
-    const std::int32_t k2 = extension_line(*r, r->dimension.extension_line_index_2);
-    switch (family_of(r->dimension.dimension_type)) {
+    const std::int32_t k1 = extension_line(*r, r->dimension().extension_line_index_1);
+    const std::int32_t k2 = extension_line(*r, r->dimension().extension_line_index_2);
+    switch (family_of(r->dimension().dimension_type)) {
         case Family::linear: derive_linear_extension_offset(index, *r, k1, k2); return;
         case Family::angular: derive_angular_extension_offset(index, *r, k1, k2); return;
         case Family::ordinate:
@@ -304,7 +304,7 @@ void derive_text_placement(std::int32_t index) {
     const EntityRecord* r = derivable(kTextPlacementSite, index);
     const TextLineBox* box = r != nullptr ? first_text_box(*r) : nullptr;
     if (box == nullptr) return;
-    const Family family = family_of(r->dimension.dimension_type);
+    const Family family = family_of(r->dimension().dimension_type);
     if (family == Family::other) return;
     set_dimvar_int(kTextPlacementSite, index, kDimtih, 1);
     set_dimvar_int(kTextPlacementSite, index, kDimtoh, 1);
@@ -372,7 +372,7 @@ std::optional<double> linear_extension(const EntityRecord& r, std::int32_t k1, s
     if (!plane_of(r.surface_1, &a)) return std::nullopt;
     const Vec3 n = vec_normalize(a.direction);
     Vec3 foot = project_point_to_plane(line_point, a.point, n);
-    const double moved = r.dimension.offsets[kLineOffsetSlot];
+    const double moved = r.dimension().offsets[kLineOffsetSlot];
     if (moved != 0.0) foot = vec_add(foot, vec_scale(n, moved));
     return overshoot(block_line(r, k1), foot, vec_sub(foot, slot(r, kFirstOriginSlot)));
 }
@@ -390,7 +390,7 @@ std::optional<double> angular_extension(std::int32_t index, const EntityRecord& 
     const Vec3 n = vec_normalize(towards);
     const double s1 = signed_plane_distance(line.first, on_arc, n);
     const double s2 = signed_plane_distance(line.second, on_arc, n);
-    const std::int32_t type = r.dimension.dimension_type;
+    const std::int32_t type = r.dimension().dimension_type;
     if ((type == 5 || type == 133) && radius <= vec_length(towards)) return s1 >= 0.0 ? std::fabs(s2) : std::fabs(s1);
     return s1 > 0.0 ? s1 : s2;
 }
@@ -398,10 +398,10 @@ std::optional<double> angular_extension(std::int32_t index, const EntityRecord& 
 void derive_extension_extension(std::int32_t index) {
     const EntityRecord* r = derivable(kExtensionExtensionSite, index);
     if (r == nullptr) return;
-    const std::int32_t k1 = extension_line(*r, r->dimension.extension_line_index_1);
-    const std::int32_t k2 = extension_line(*r, r->dimension.extension_line_index_2);
+    const std::int32_t k1 = extension_line(*r, r->dimension().extension_line_index_1);
+    const std::int32_t k2 = extension_line(*r, r->dimension().extension_line_index_2);
     std::optional<double> ext;
-    switch (family_of(r->dimension.dimension_type)) {
+    switch (family_of(r->dimension().dimension_type)) {
         case Family::linear: ext = linear_extension(*r, k1, k2); break;
         case Family::angular: ext = angular_extension(index, *r, k1, k2); break;
         default: break;  // no extension line past a dimension line to measure
@@ -426,7 +426,7 @@ void compute_dimension_parameters(std::int32_t index) {
     if (entity_index_ok(kComputeSite, index) == 0) return;
     const EntityRecord* r = entity_record(index);
     if (entity_kind(index) != EntityKind::DIMENSION || dimension_variables(index) == nullptr) return;
-    if (release_number() > 12 && r->dimension.block_release != 12) return;
+    if (release_number() > 12 && r->dimension().block_release != 12) return;
     derive_r12_dimension_variables(index);
 }
 

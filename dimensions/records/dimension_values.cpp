@@ -27,7 +27,7 @@ void store_dimension_value_part(std::int32_t index, std::int32_t which, double v
     }
     if (which != 1 && which != -1) return;
     set_dimvar_real(site, index, which == 1 ? kGroupDIMTP : kGroupDIMTM, std::fabs(value));
-    r->dimension.tolerance_mode = TOL_DEVIATIONS;
+    r->dimension().tolerance_mode = TOL_DEVIATIONS;
     const DimensionVariables* v = dimension_variables(index);
     if (v != nullptr && v->DIMLIM == 0 && value != 0.0) set_dimvar_int(site, index, kGroupDIMTOL, 1);
 }
@@ -45,7 +45,7 @@ double get_dimension_value_part(std::int32_t index, std::int32_t which) {
 void set_limits_mode(std::int32_t index) {
     constexpr std::int32_t site = 3104;
     if (entity_index_ok(site, index) == 0) return;
-    entity_record(index)->dimension.tolerance_mode = TOL_LIMITS;
+    entity_record(index)->dimension().tolerance_mode = TOL_LIMITS;
     set_dimvar_int(site, index, kGroupDIMTOL, 0);
     set_dimvar_int(site, index, kGroupDIMLIM, 1);
 }

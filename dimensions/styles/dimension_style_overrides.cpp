@@ -135,8 +135,8 @@ int load_dimension_style(std::int32_t index, const char* name) {
     const EntityRecord* r = entity_record(index);
     if (r == nullptr || r->side_record == nullptr || name == nullptr) return 0;
     set_dimvar_string(3204, index, 2, name);
-    if (r->dimension.block_release == 12) return load_r12_dimstyle(index, name);
-    if (r->dimension.block_release >= 13) return load_r13_dimstyle(index, name);
+    if (r->dimension().block_release == 12) return load_r12_dimstyle(index, name);
+    if (r->dimension().block_release >= 13) return load_r13_dimstyle(index, name);
     return 0;
 }
 
@@ -187,9 +187,9 @@ void restore_dimension_style(std::int32_t index) {
     const EntityRecord* r = entity_record(index);
     if (r == nullptr || r->side_record == nullptr) return;
     const std::int32_t release = release_number();
-    if (release == 12 || (release >= 13 && r->dimension.block_release == 12)) {
+    if (release == 12 || (release >= 13 && r->dimension().block_release == 12)) {
         send_dimension_style(index);
-    } else if (release >= 13 && r->dimension.block_release >= 13) {
+    } else if (release >= 13 && r->dimension().block_release >= 13) {
         update_dimension_by_style(index);
     }
 }

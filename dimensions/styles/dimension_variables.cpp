@@ -154,7 +154,7 @@ DimensionVariables* dimension_variables(std::int32_t index) {
 
 bool is_linear_dimension(std::int32_t index) {
     const EntityRecord* r = entity_record(index);
-    return r == nullptr || !angular_type(r->dimension.dimension_type);
+    return r == nullptr || !angular_type(r->dimension().dimension_type);
 }
 
 bool dimvar_string_code(int code) { return coded(kTexts, code) != nullptr; }

@@ -346,7 +346,7 @@ void parse_r12_dimension_text(std::int32_t index, std::int32_t value_lines, std:
     const double scale =
         has_item && item_value.display_class == kLengthWithFactor && v->DIMLFAC > 0.0 ? v->DIMLFAC : 1.0;
 
-    r->dimension.tolerance_mode = TOL_NONE;
+    r->dimension().tolerance_mode = TOL_NONE;
     set_dimvar_int(kParseSite, index, kGroupDIMTOL, 0);
     set_dimvar_int(kParseSite, index, kGroupDIMLIM, 0);
 
@@ -372,7 +372,7 @@ void parse_r12_dimension_text(std::int32_t index, std::int32_t value_lines, std:
 
     if (p.suffix && degree && starts_with(*p.suffix, "%%d")) p.suffix.reset();
     if (p.suffix) set_dimvar_string(kParseSite, index, kGroupDIMPOST, p.suffix->c_str());
-    r->dimension.tolerance_mode = p.mode;
+    r->dimension().tolerance_mode = p.mode;
 
     const std::int32_t precision = units_state().decimal_precision;
     std::int32_t decimals = decimals_of(line);
@@ -429,7 +429,7 @@ bool rebuilds_decimal_text(std::int32_t index) {
 
 void classify_dimension_text(std::int32_t index, std::vector<std::string>& lines) {
     if (entity_index_ok(kClassifySite, index) == 0) return;
-    const std::int32_t release = entity_record(index)->dimension.block_release;
+    const std::int32_t release = entity_record(index)->dimension().block_release;
     if (release == 12) {
         select_units_inference(index, lines);
         rebuild_dimension_text(rebuilds_decimal_text(index), index, lines);

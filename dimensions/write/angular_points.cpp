@@ -72,7 +72,7 @@ int rebuild_angular_dimension_points(std::int32_t index, AngularPoints* out) {
     if (keep_dimension_points() == 1) return points_as_drawn(index, out);
     if (entity_index_ok(kAngularSite, index) == 0) return 0;
     const EntityRecord& r = *entity_record(index);
-    const DimensionFields& d = r.dimension;
+    const DimensionFields& d = r.dimension();
     // The arc runs between the arrowheads: without them there is nothing to
     // turn (the dimension stands as read).
     if (r.point_lists.point_count_1 < 1 || r.point_lists.point_count_2 < 1) return 0;

@@ -141,7 +141,7 @@ bool radial_line_end(const EntityRecord& linked, Vec3 old_origin, ObjectRef surf
 }
 
 bool is_radial_record(const EntityRecord& r) {
-    const std::int32_t t = r.dimension.dimension_type;
+    const std::int32_t t = r.dimension().dimension_type;
     return r.kind == EntityKind::DIMENSION && (t == 3 || t == 4 || t == 131 || t == 132);
 }
 
@@ -180,7 +180,7 @@ int read_ordinate_definition_points(std::int32_t index, Vec3* p10, Vec3* p11, Ve
 PlaneValue linear_dimension_frame(std::int32_t index) {
     const EntityRecord* r = entity_record(index);
     if (r == nullptr || r->point_block == nullptr) return PlaneValue{};
-    if (is_type(r->dimension.bottom_plane_1, ModelType::PLANE)) return eval_plane(r->dimension.bottom_plane_1);
+    if (is_type(r->dimension().bottom_plane_1, ModelType::PLANE)) return eval_plane(r->dimension().bottom_plane_1);
     return PlaneValue{r->point_block[3], extension_line_direction(index)};
 }
 
@@ -189,7 +189,7 @@ int linear_definition_points(std::int32_t index, Vec3* p13, Vec3* p14, Vec3* p10
     if (entity_index_ok(kLinearSite, index) == 0) return 0;
     const EntityRecord* r = entity_record(index);
     if (r->point_block == nullptr) return 0;
-    const DimensionFields& d = r->dimension;
+    const DimensionFields& d = r->dimension();
     Vec3 q13 = r->point_block[3];
     Vec3 q14 = r->point_block[4];
     const Vec3 old10 = r->point_block[0];
@@ -232,10 +232,10 @@ int linear_definition_points(std::int32_t index, Vec3* p13, Vec3* p14, Vec3* p10
 
     // The second origin: a centre-mark link goes before the cylinder.
     r = entity_record(index);
-    if (const EntityRecord* mark = linked_record(r->dimension.linked_entity_2)) {
+    if (const EntityRecord* mark = linked_record(r->dimension().linked_entity_2)) {
         if (mark->kind == EntityKind::CENTRE_MARK) {
             Vec3 end = q14;
-            if (centre_mark_end(r->dimension.linked_entity_2, &end)) {
+            if (centre_mark_end(r->dimension().linked_entity_2, &end)) {
                 if (mark->vertices.vertex_count > 0) {
                     const Vec3 centre = midpoint(mark->vertices.vertex_points[0], mark->vertices.vertex_points_2[0]);
                     const double shift = point_distance(q14, centre);
@@ -247,25 +247,25 @@ int linear_definition_points(std::int32_t index, Vec3* p13, Vec3* p14, Vec3* p10
             }
         } else if (RadialLineEnd end{};
                    is_radial_record(*mark) &&
-                   radial_line_end(*mark, q14, r->surface_2, r->dimension.bottom_plane_2, r->dimension_plane, &end)) {
+                   radial_line_end(*mark, q14, r->surface_2, r->dimension().bottom_plane_2, r->dimension_plane, &end)) {
             q14 = end.origin;
             k = end.axis;
         }
-    } else if (is_type(r->dimension.bottom_plane_2, ModelType::CYLINDER)) {
-        q14 = circle_clearance(q14, r->dimension.bottom_plane_2, pb, pd);
+    } else if (is_type(r->dimension().bottom_plane_2, ModelType::CYLINDER)) {
+        q14 = circle_clearance(q14, r->dimension().bottom_plane_2, pb, pd);
         k = extension_line(2, index);
-    } else if (is_set(r->dimension.point_2) || is_set(r->surface_2)) {
+    } else if (is_set(r->dimension().point_2) || is_set(r->surface_2)) {
         k = extension_line(2, index);
-        q14 = along(k.point, k.direction, r->dimension.offsets[kSecondOrigin]);
+        q14 = along(k.point, k.direction, r->dimension().offsets[kSecondOrigin]);
     }
 
     // A row of aligned dimensions keeps one dimension line.
     r = entity_record(index);
-    if (is_type(r->dimension.align_plane, ModelType::PLANE)) {
-        const PlaneValue ap = eval_plane(r->dimension.align_plane);
+    if (is_type(r->dimension().align_plane, ModelType::PLANE)) {
+        const PlaneValue ap = eval_plane(r->dimension().align_plane);
         k = Axis{onto(q14, ap), ap.direction};
-        double line = r->dimension.align_offset;
-        double text = r->dimension.align_offset - o + t;
+        double line = r->dimension().align_offset;
+        double text = r->dimension().align_offset - o + t;
         if (line * o < 0.0) line = -line;
         if (text * t < 0.0) text = -text;
         o = line;
@@ -274,7 +274,7 @@ int linear_definition_points(std::int32_t index, Vec3* p13, Vec3* p14, Vec3* p10
 
     Vec3 q10 = along(k.point, k.direction, o);
     const DimensionVariables* v = dimension_variables(index);
-    if (v != nullptr && v->oblique != 0.0) q10 = along(q10, pb.direction, r->dimension.offsets[kLineFromSurface]);
+    if (v != nullptr && v->oblique != 0.0) q10 = along(q10, pb.direction, r->dimension().offsets[kLineFromSurface]);
 
     Vec3 q11 = along(k.point, k.direction, t);
     const double between = vec_dot(vec_sub(pb.point, pa.point), pa.direction);
@@ -305,7 +305,7 @@ int ordinate_definition_points(std::int32_t index, Vec3* p10, Vec3* p11, Vec3* p
 
     const ObjectRef third = ordinate_third_surface(index);
     r = entity_record(index);
-    const DimensionFields& d = r->dimension;
+    const DimensionFields& d = r->dimension();
     if (is_type(third, ModelType::PLANE)) {
         const PlaneValue x = eval_plane(third);
         g14 = along(onto(g14, x), x.direction, d.offsets[kThirdSurface]);

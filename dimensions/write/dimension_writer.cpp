@@ -78,7 +78,7 @@ bool ready(std::int32_t index, std::int32_t type, std::int32_t* three_points) {
 bool erased_as_empty(const EntityRecord& r, const ValueRecord& v) {
     const double angle_tol = settings_state().active.angle_tol;
     int site = 0;
-    const bool ordinate = ordinate_type(r.dimension.dimension_type);
+    const bool ordinate = ordinate_type(r.dimension().dimension_type);
     if (!ordinate && r.size == 0.0) {
         site = kEraseZeroSize;
     } else if (!ordinate && v.secondary_value == 0.0) {
@@ -375,7 +375,7 @@ void note_handed_back(std::int32_t index) {
 // plane, turned to the side of the extrusion it was read with.
 Vec3 written_normal(const EntityRecord& r, const PlaneValue& plane) {
     Vec3 n = plane.direction;
-    const Vec3 read = r.dimension.normal;
+    const Vec3 read = r.dimension().normal;
     if (vec_length(read) > 0.0 && vector_angle(read, n) > 90.0) n = vec_scale(n, -1.0);
     return n;
 }
@@ -393,7 +393,7 @@ int write_back_dimension(std::int32_t index) {
     if (r->point_block == nullptr) return 0;
     const ValueRecord value = eval_value(r->object);
 
-    std::int32_t& type = r->dimension.dimension_type;
+    std::int32_t& type = r->dimension().dimension_type;
     if (type == 1) type = 0;
     if (type == 129) type = 128;
 
@@ -421,7 +421,7 @@ int write_back_dimension(std::int32_t index) {
     std::array<Vec3, 7> g{};
     for (std::size_t slot = 0; slot < g.size(); ++slot) g[slot] = r->point_block[slot];
     build_points(index, three_points, &type, &g);
-    w.type = entity_record(index)->dimension.dimension_type;
+    w.type = entity_record(index)->dimension().dimension_type;
 
     const EntityList list(kListSite, 0, entity_record(index)->entity_name.words);
     if (!list) return 0;
@@ -442,7 +442,7 @@ int write_dimension(std::int32_t index) { return write_back_dimension(index); }
 void reset_dimension_planes(std::int32_t index) {
     if (entity_index_ok(kSwapSite, index) == 0) return;
     EntityRecord& r = *entity_record(index);
-    DimensionFields& d = r.dimension;
+    DimensionFields& d = r.dimension();
     const std::int32_t type = d.dimension_type;
     if (!linear_type(type) && !angular_type(type)) return;
     const auto swap_direction = [&](std::int32_t site_1_to_2, std::int32_t site_2_to_1) {

@@ -18,6 +18,7 @@
 #include "host/include/ads_command.h"
 #include "host/include/ads_entities.h"
 #include "host/include/ads_select.h"
+#include "model/entity_kind_traits.h"
 #include "model/entity_table.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
@@ -84,25 +85,17 @@ std::int32_t entity_color(std::int32_t index) {
     const EntityRecord& r = *entity_record(index);
     if (get_object_bit0(r.object) == 1) return kNoColour;
     if (object_was_change_marked(r.object) == 1) return neutral_colour();
-    switch (entity_kind(index)) {
-        case EntityKind::DIMENSION: return is_object_defined(r.object) == 1 ? neutral_colour() : geometry_colour();
-        case EntityKind::ARC:
-        case EntityKind::CIRCLE:
-        case EntityKind::POLYLINE:
-        case EntityKind::INSERT:
-        case EntityKind::LEADER:
-        case EntityKind::MTEXT:
-        case EntityKind::TOLERANCE:
-        case EntityKind::ELLIPSE:
-        case EntityKind::LWPOLYLINE: return geometry_colour();
-        case EntityKind::LINE:
-        case EntityKind::X_LINE:
-        case EntityKind::RAY_LINE: return line_colour(index);
-        case EntityKind::POLYCURVE: return kNoColour;
-        case EntityKind::PART_ORIGIN: return part_origin_colour();
-        case EntityKind::CENTRE_MARK: return has_object(r) ? part_origin_colour() : neutral_colour();
-        default: return neutral_colour();
+    switch (entity_kind_traits(entity_kind(index)).state_colour) {
+        case StateColourRule::BY_DEFINITION:
+            return is_object_defined(r.object) == 1 ? neutral_colour() : geometry_colour();
+        case StateColourRule::GEOMETRY: return geometry_colour();
+        case StateColourRule::BY_LINETYPE: return line_colour(index);
+        case StateColourRule::NONE: return kNoColour;
+        case StateColourRule::PART_ORIGIN: return part_origin_colour();
+        case StateColourRule::CENTRE_MARK: return has_object(r) ? part_origin_colour() : neutral_colour();
+        case StateColourRule::NEUTRAL: break;
     }
+    return neutral_colour();
 }
 
 void change_entities_color(const ads_name set, std::int32_t colour) {
@@ -136,6 +129,36 @@ StateColourSets::~StateColourSets() {
         if (counts_[s] != 0) ads_ssfree(sets_[s]);
 }
 
+void add_state_colour(StateColourSets& sets, std::int32_t index, EntityKind kind) {
+    if (entity_index_ok(kIndexSite, index) == 0) return;
+    const EntityRecord& r = *entity_record(index);
+    const auto* name = r.entity_name.words;
+    switch (entity_kind_traits(kind).state_colour) {
+        case StateColourRule::BY_DEFINITION:
+            sets.add(is_object_defined(r.object) == 1 ? StateColourSets::NEUTRAL : StateColourSets::GEOMETRY, name,
+                     r.colour);
+            break;
+        case StateColourRule::GEOMETRY: sets.add(StateColourSets::GEOMETRY, name, r.colour); break;
+        case StateColourRule::BY_LINETYPE: {
+            const std::int32_t linetype_class = entity_linetype_class(index);
+            if (linetype_class == 1) sets.add(StateColourSets::GEOMETRY, name, r.colour);
+            if (linetype_class == 2) sets.add(StateColourSets::CENTRE_LINE, name, r.colour);
+            break;
+        }
+        case StateColourRule::CENTRE_MARK:
+            add_vertices(sets, has_object(r) ? StateColourSets::CENTRE_LINE : StateColourSets::NEUTRAL, r);
+            break;
+        case StateColourRule::NEUTRAL:
+            if (r.vertices.vertex_count > 0)
+                add_vertices(sets, StateColourSets::NEUTRAL, r);
+            else
+                sets.add(StateColourSets::NEUTRAL, name, r.colour);
+            break;
+        case StateColourRule::PART_ORIGIN:
+        case StateColourRule::NONE: break;
+    }
+}
+
 void recolor_all_entities() {
     StateColourSets sets;
     const std::int32_t count = entity_count();
@@ -144,44 +167,13 @@ void recolor_all_entities() {
         if (get_object_bit0(r.object) == 1) continue;
         const EntityKind kind = object_was_change_marked(r.object) == 1 ? EntityKind::DELETE : entity_kind(i);
         switch (kind) {
-            case EntityKind::DIMENSION:
-                g_services.restore_dimension_style(i);
-                sets.add(is_object_defined(r.object) == 1 ? StateColourSets::NEUTRAL : StateColourSets::GEOMETRY,
-                         r.entity_name.words, r.colour);
-                set_dimension_colors(0, i, 256);
-                break;
-            case EntityKind::ARC:
-            case EntityKind::CIRCLE:
-            case EntityKind::POLYLINE:
-            case EntityKind::LEADER:
-            case EntityKind::MTEXT:
-            case EntityKind::TOLERANCE:
-            case EntityKind::ELLIPSE:
-            case EntityKind::LWPOLYLINE: sets.add(StateColourSets::GEOMETRY, r.entity_name.words, r.colour); break;
-            case EntityKind::LINE:
-            case EntityKind::X_LINE:
-            case EntityKind::RAY_LINE: {
-                const std::int32_t linetype_class = entity_linetype_class(i);
-                if (linetype_class == 1) sets.add(StateColourSets::GEOMETRY, r.entity_name.words, r.colour);
-                if (linetype_class == 2) sets.add(StateColourSets::CENTRE_LINE, r.entity_name.words, r.colour);
-                break;
-            }
-            case EntityKind::INSERT:
-                set_entity_color_or_layer(1, i, geometry_colour());
-                sets.add(StateColourSets::GEOMETRY, r.entity_name.words, r.colour);
-                break;
+            case EntityKind::DIMENSION: g_services.restore_dimension_style(i); break;
+            case EntityKind::INSERT: set_entity_color_or_layer(1, i, geometry_colour()); break;
             case EntityKind::POLYCURVE: ADS_tools_entdel(1, 0, r.entity_name.words); break;
-            case EntityKind::PART_ORIGIN: break;
-            case EntityKind::CENTRE_MARK:
-                add_vertices(sets, has_object(r) ? StateColourSets::CENTRE_LINE : StateColourSets::NEUTRAL, r);
-                break;
-            default:
-                if (r.vertices.vertex_count > 0)
-                    add_vertices(sets, StateColourSets::NEUTRAL, r);
-                else
-                    sets.add(StateColourSets::NEUTRAL, r.entity_name.words, r.colour);
-                break;
+            default: break;
         }
+        add_state_colour(sets, i, kind);
+        if (kind == EntityKind::DIMENSION) set_dimension_colors(0, i, 256);
     }
     sets.flush();
 }
@@ -204,7 +196,7 @@ void set_dimension_colors(int mode, std::int32_t index, std::int32_t colour) {
     if (arrow < 0.0) arrow = ADS_tools_getvar_real("DIMASZ");
     const char* first = ".";
     const char* second = ".";
-    dimension_arrow_blocks(r.dimension.direction, &first, &second);
+    dimension_arrow_blocks(r.dimension().direction, &first, &second);
     ads_command(RTSTR, "_.DIM", RTSTR, "_DIMASZ", RTREAL, arrow, RTSTR, "_DIMTSZ", RTREAL, 0.0, RTSTR, "_DIMSAH", RTSTR,
                 "_ON", RTSTR, "_DIMBLK1", RTSTR, first, RTSTR, "_DIMBLK2", RTSTR, second, RTSTR, "_UPDATE", RTENAME,
                 r.entity_name.words, RTSTR, "", RTSTR, "_EXIT", RTNONE);

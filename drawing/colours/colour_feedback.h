@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/include/ads_types.h"
+#include "model/entity_table.h"
 
 namespace kv {
 
@@ -49,6 +50,12 @@ private:
     std::int32_t counts_[3];
     std::int32_t colours_[3];
 };
+
+// Puts the record's entity (a centre mark's or neutral record's lines) into
+// the set of the state colour of the kind given (the record's own kind, or
+// DELETE for a change-marked record); kinds whose colour is no state set add
+// nothing.
+void add_state_colour(StateColourSets& sets, std::int32_t index, EntityKind kind);
 
 // After a load that built a model: every record in its state colour; a
 // POLYCURVE entity is erased.

@@ -445,7 +445,7 @@ void merge_pass() {
 }
 
 bool small_dimension(const EntityRecord& r) {
-    const std::int32_t t = r.dimension.dimension_type;
+    const std::int32_t t = r.dimension().dimension_type;
     if (t == 6 || t == 70 || t == 134 || t == 198) return false;  // ordinates
     ObjectRef item = r.object;
     ValueRecord v;

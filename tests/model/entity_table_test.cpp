@@ -66,9 +66,9 @@ TEST_F(EntityTableTest, IndexCheckAndGrowthByAThousand) {
     const EntityRecord* r = entity_record(5);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->kind, EntityKind::EMPTY);
-    EXPECT_EQ(r->dimension.tolerance_mode, 181);
-    EXPECT_EQ(r->dimension.extension_line_index_1, -1);
-    EXPECT_EQ(r->dimension.linked_entity_2.line, -1);
+    EXPECT_EQ(r->dimension().tolerance_mode, 181);
+    EXPECT_EQ(r->dimension().extension_line_index_1, -1);
+    EXPECT_EQ(r->dimension().linked_entity_2.line, -1);
 }
 
 TEST_F(EntityTableTest, FindFollowsRecordsDroppedAndTablesReset) {
@@ -263,12 +263,12 @@ TEST_F(EntityTableTest, HighlightMarksSidesAndMakesTheDimensionCurrent) {
     command_services().dimension_counterpart = counterpart_is_self;
     install_dimensions_services();
     highlight_object(item, 1);
-    EXPECT_EQ(entity_record(dim)->dimension.highlight, 1);
+    EXPECT_EQ(entity_record(dim)->dimension().highlight, 1);
     EXPECT_EQ(entity_record(line)->side_2_highlight, 1);
     EXPECT_EQ(entity_record(line)->side_1_highlight, 0);
     EXPECT_EQ(current_dimension(), dim);
     highlight_object(item, 0);
-    EXPECT_EQ(entity_record(dim)->dimension.highlight, 0);
+    EXPECT_EQ(entity_record(dim)->dimension().highlight, 0);
     EXPECT_EQ(current_dimension(), 0);
 }
 

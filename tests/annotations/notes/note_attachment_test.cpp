@@ -141,7 +141,8 @@ protected:
         set_abort_flag(0);
         for (const std::int32_t i : notes) {
             const EntityRecord& r = *entity_record(i);
-            Owner owner{object_type(r.object), r.dimension.linked_entity_1.entity, r.dimension.linked_entity_1.line};
+            Owner owner{object_type(r.object), r.dimension().linked_entity_1.entity,
+                        r.dimension().linked_entity_1.line};
             if (owner.type == ModelType::POINT) {
                 ObjectRef key = r.object;
                 Vec3 at{};
@@ -239,8 +240,8 @@ protected:
         for (std::int32_t i = 1; i <= entity_count(); ++i) {
             EntityRecord& r = *entity_record(i);
             if (r.kind != EntityKind::LEADER) continue;
-            t.ties.push_back(Tie{object_type(r.object), r.dimension.linked_entity_1.entity,
-                                 r.dimension.linked_entity_1.line, object_construction(r.object),
+            t.ties.push_back(Tie{object_type(r.object), r.dimension().linked_entity_1.entity,
+                                 r.dimension().linked_entity_1.line, object_construction(r.object),
                                  member_count(r.object)});
             set_annotation_owner(i, ObjectRef{}, 0, 0);
         }

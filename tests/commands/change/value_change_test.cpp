@@ -375,16 +375,18 @@ TEST_F(ValueChangeTest, ALinearDimensionFollowsThePlaneItLiesIn) {
         ASSERT_NE(moved.serial, 0);
         EntityRecord& height = *entity_record(dims[1]);
         const EntityRecord as_read = height;
+        const DimensionFields dimension_as_read = height.dimension();
         height.surface_1 = height.surface_2 = ObjectRef{};
-        height.dimension.point_1 = height.dimension.point_2 = ObjectRef{};
-        height.dimension.point_3 = height.dimension.point_4 = ObjectRef{};
-        height.dimension.linked_entity_1 = height.dimension.linked_entity_2 = EntityLink{};
+        height.dimension().point_1 = height.dimension().point_2 = ObjectRef{};
+        height.dimension().point_3 = height.dimension().point_4 = ObjectRef{};
+        height.dimension().linked_entity_1 = height.dimension().linked_entity_2 = EntityLink{};
         mark_dependents(width, moved);
         EXPECT_EQ(is_object_edited(height.object), 0) << "nothing ties it to the width";
         height.dimension_plane = moved;
         mark_dependents(width, moved);
         EXPECT_EQ(is_object_edited(height.object), 1) << "the plane it lies in moves";
         height = as_read;
+        height.dimension() = dimension_as_read;
     });
 }
 

@@ -190,7 +190,7 @@ protected:
     // The dimension record of the type (without bit 32 and the ordinate's 64).
     static std::int32_t record_of_type(std::int32_t type) {
         for (const std::int32_t i : records_of(EntityKind::DIMENSION)) {
-            if ((entity_record(i)->dimension.dimension_type & 0x0f) == type) return i;
+            if ((entity_record(i)->dimension().dimension_type & 0x0f) == type) return i;
         }
         return 0;
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,8 +107,8 @@ std::vector<std::string> model_listing() {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
         if (r.kind != EntityKind::DIMENSION) continue;
-        std::string line = "dimension " + std::to_string(i) + " type " + std::to_string(r.dimension.dimension_type) +
-                           " release " + std::to_string(r.dimension.block_release) + " flags " +
+        std::string line = "dimension " + std::to_string(i) + " type " + std::to_string(r.dimension().dimension_type) +
+                           " release " + std::to_string(r.dimension().block_release) + " flags " +
                            std::to_string(r.flags) + " value " + number(r.size) + " plane " +
                            std::to_string(r.dimension_plane.serial) + " points";
         for (int slot = 0; slot < 7 && r.point_block != nullptr; ++slot) line += " " + vec(r.point_block[slot]);
@@ -135,7 +136,7 @@ std::vector<DimensionOutcome> dimension_outcomes() {
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
         const EntityRecord& r = *entity_record(i);
         if (r.kind != EntityKind::DIMENSION) continue;
-        DimensionOutcome o{i, r.dimension.dimension_type, {}, {}, {}};
+        DimensionOutcome o{i, r.dimension().dimension_type, {}, {}, {}};
         ObjectRef item = r.object;
         ValueRecord v{};
         if (object_type(item) == ModelType::DIMENSION && get_dimension_value(&item, &v) == 1) o.item_value = v.value;
@@ -317,6 +318,63 @@ TEST_F(RepeatedLoad, SmallPartsLoadEachDimensionAsAValueItemOfItsSize) {
             EXPECT_NEAR(std::fabs(*got[i].item_value), part.sizes[i], 1e-6) << "dimension " << i + 1;
         }
     }
+}
+
+// What the table held for the records while the command showed the model:
+// the number of dimension groups and, per kind, the records carrying one.
+struct GroupCensus {
+    std::int32_t groups = 0;
+    std::map<EntityKind, int> records_with_group;
+    std::map<EntityKind, int> records;
+};
+
+int of_kind(const std::map<EntityKind, int>& counts, EntityKind kind) {
+    const auto found = counts.find(kind);
+    return found != counts.end() ? found->second : 0;
+}
+
+GroupCensus& census() {
+    static GroupCensus taken;
+    return taken;
+}
+
+int take_census() {
+    GroupCensus& c = census();
+    c = {};
+    c.groups = dimension_group_count();
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        ++c.records[entity_kind(i)];
+        if (entity_record(i)->has_dimension_group()) ++c.records_with_group[entity_kind(i)];
+    }
+    return 0;
+}
+
+// Only the records that need the dimension group carry one: a part of lines
+// and an arc holds none, and in a dimensioned plate only the dimensions do.
+TEST_F(RepeatedLoad, OnlyRecordsThatNeedItCarryTheDimensionGroup) {
+    using kvtest::arc;
+    using kvtest::line;
+    database_command_slots().database_dialog = take_census;
+    const std::vector<kvtest::Groups> outline{line("", "0", 0, 0, 50, 0), line("", "0", 50, 0, 50, 22),
+                                              arc("", "0", 42, 22, 8, 0, 90), line("", "0", 42, 30, 0, 30),
+                                              line("", "0", 0, 30, 0, 0)};
+    open(part_drawing(outline));
+    run_kvdatabase();
+    const GroupCensus& census = kv::census();
+    EXPECT_GE(of_kind(census.records, EntityKind::LINE), 4) << "the lines were read";
+    EXPECT_EQ(census.groups, 0) << "no record of lines and an arc carries the group";
+    EXPECT_TRUE(census.records_with_group.empty());
+
+    std::vector<kvtest::Groups> plate = outline;
+    plate.push_back(dimension(32, {{10, {50, -10}}, {11, {25, -10}}, {13, {0, 0}}, {14, {50, 0}}}, {{50, "0"}}));
+    plate.push_back(dimension(32, {{10, {60, 30}}, {11, {60, 15}}, {13, {50, 0}}, {14, {50, 22}}}, {{50, "90"}}));
+    open(part_drawing(plate));
+    run_kvdatabase();
+    EXPECT_EQ(of_kind(census.records, EntityKind::DIMENSION), 2);
+    EXPECT_EQ(of_kind(census.records_with_group, EntityKind::DIMENSION), 2);
+    EXPECT_EQ(of_kind(census.records_with_group, EntityKind::LINE), 0);
+    EXPECT_EQ(of_kind(census.records_with_group, EntityKind::ARC), 0);
+    EXPECT_EQ(census.groups, 2) << "the dimensions' groups, and no other";
 }
 
 }  // namespace

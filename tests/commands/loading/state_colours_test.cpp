@@ -235,7 +235,7 @@ TEST_F(StateColoursTest, ADimensionIsUpdatedWithItsOwnArrowSize) {
     ASSERT_EQ(indices.size(), 1u);
     EntityRecord& r = record(indices[0]);
     set_entity_kind(indices[0], EntityKind::DIMENSION);
-    r.dimension.direction = 0;
+    r.dimension().direction = 0;
     ASSERT_TRUE(create_dimension_variables(indices[0]));
     set_dimvar_real(1, indices[0], 41, 0.4);
     ADS_tools_setvar_real("DIMASZ", 0.18, 0.0);

@@ -118,14 +118,14 @@ TEST_F(AnnotationAttachment, EachAnnotationIsTiedToWhatItPointsAt) {
         EXPECT_EQ(to_dimension.vertices.vertex_count, 2) << "three vertices make two segments";
         EXPECT_EQ(to_dimension.object.serial, entity_record(dims[0])->object.serial);
         EXPECT_EQ(object_type(to_dimension.object), ModelType::DIMENSION);
-        EXPECT_EQ(to_dimension.dimension.linked_entity_1.entity, dims[0]);
+        EXPECT_EQ(to_dimension.dimension().linked_entity_1.entity, dims[0]);
         const ObjectRef arrow = entity_record(leaders[1])->object;
         EXPECT_EQ(object_type(arrow), ModelType::POINT) << "the hole's leader hangs on a point on the hole";
         EXPECT_EQ(object_construction(arrow), POINT_ON_ARC);
         // The note at the end of the first leader follows the dimension
         // through it; the frame at the end of the second follows the point.
         EXPECT_EQ(entity_record(notes[0])->object.serial, to_dimension.object.serial);
-        EXPECT_EQ(entity_record(notes[0])->dimension.linked_entity_1.entity, dims[0]);
+        EXPECT_EQ(entity_record(notes[0])->dimension().linked_entity_1.entity, dims[0]);
         EXPECT_EQ(entity_record(frames[0])->object.serial, arrow.serial);
         // Two lines at height 2.5, four letters the longest: 10 x 6.75,
         // its middle left on the insertion point.

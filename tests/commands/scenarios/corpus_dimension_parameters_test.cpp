@@ -30,7 +30,7 @@ TEST_F(CorpusDimensionParameters, BlocksGiveTheVariablesTheyWereDrawnWith) {
             for (const double x : {v->DIMEXO, v->DIMEXE, v->DIMGAP, v->DIMTVP, v->DIMTSZ})
                 EXPECT_TRUE(std::isfinite(x));
             // The blocks of two extension lines and one dimension line.
-            if (r.dimension.dimension_type != 128 || r.vertices.vertex_count != 3) continue;
+            if (r.dimension().dimension_type != 128 || r.vertices.vertex_count != 3) continue;
             ++measured;
             EXPECT_NEAR(v->DIMEXO, 0.0625, 1e-9);
             EXPECT_NEAR(v->DIMEXE, 0.18, 1e-9);

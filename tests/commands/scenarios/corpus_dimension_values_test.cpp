@@ -36,7 +36,7 @@ TEST_F(CorpusDimensionValues, EveryItemIsWhatItsDimensionMeasures) {
                 // The size keeps the sign of the measuring direction; an
                 // angle is measured in degrees.
                 EXPECT_NEAR(kvtest::value_of(r.object), std::fabs(r.size), kDrawnPrecision)
-                    << "record " << index << ", type " << r.dimension.dimension_type;
+                    << "record " << index << ", type " << r.dimension().dimension_type;
             }
             EXPECT_GT(items, 3);
         });
@@ -54,7 +54,7 @@ TEST_F(CorpusDimensionValues, HostDrawnBlocksGiveTextBoxesAlongTheirLines) {
         int linear = 0;
         for (const std::int32_t index : kvtest::records_of(EntityKind::DIMENSION)) {
             const EntityRecord& r = *entity_record(index);
-            if (r.dimension.dimension_type != 0) continue;
+            if (r.dimension().dimension_type != 0) continue;
             SCOPED_TRACE(index);
             ++linear;
             ASSERT_GE(r.text.text_box_count, 1);
@@ -63,8 +63,8 @@ TEST_F(CorpusDimensionValues, HostDrawnBlocksGiveTextBoxesAlongTheirLines) {
             EXPECT_NEAR(along.x, 0.0, 1e-9);
             EXPECT_GT(std::fabs(along.y), 1.0);
             const Vec3 middle = vec_scale(vec_add(box.corners[0], box.corners[2]), 0.5);
-            EXPECT_NEAR(middle.x, r.dimension.text_point.x, 1e-9);
-            EXPECT_NEAR(middle.y, r.dimension.text_point.y, 1e-9);
+            EXPECT_NEAR(middle.x, r.dimension().text_point.x, 1e-9);
+            EXPECT_NEAR(middle.y, r.dimension().text_point.y, 1e-9);
             const DimensionVariables* v = dimension_variables(index);
             ASSERT_NE(v, nullptr);
             EXPECT_EQ(v->DIMTIH, 0);

@@ -42,11 +42,11 @@ protected:
         const std::int32_t i = add_entity(EntityName{});
         EntityRecord* r = entity_record(i);
         set_entity_kind(i, EntityKind::DIMENSION);
-        r->dimension.dimension_type = type;
+        r->dimension().dimension_type = type;
         r->surface_1 = d.surface_1;
         r->surface_2 = d.surface_2;
-        r->dimension.point_1 = d.point_1;
-        r->dimension.point_2 = d.point_2;
+        r->dimension().point_1 = d.point_1;
+        r->dimension().point_2 = d.point_2;
         return d;
     }
     static bool on(ObjectRef point, ObjectRef surface) { return find_member(point, surface) > 0; }
@@ -90,7 +90,7 @@ TEST_F(DimensionPointAttachment, HalvesThatAreSkipped) {
     const ObjectRef hole = cylinder_at(make_vec(-5, 10, 0), 5);
     entity_record(entity_count())->surface_1 = hole;
     const Record no_point = add_dimension(0, 0, 0);
-    entity_record(entity_count())->dimension.point_1 = ObjectRef{};
+    entity_record(entity_count())->dimension().point_1 = ObjectRef{};
     EXPECT_EQ(attach_dimension_points_to_planes(), 0);
     EXPECT_FALSE(on(angular.point_1, angular.surface_1)) << "a fourth plane";
     EXPECT_TRUE(on(angular.point_2, angular.surface_2));

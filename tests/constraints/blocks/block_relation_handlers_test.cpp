@@ -47,7 +47,7 @@ protected:
         const std::int32_t index = add_entity(EntityName{});
         EntityRecord* r = entity_record(index);
         set_entity_kind(index, EntityKind::DIMENSION);
-        r->dimension.dimension_type = 0;
+        r->dimension().dimension_type = 0;
         r->surface_1 = x_plane(xa);
         r->surface_2 = x_plane(xb);
         r->object = dimension_plane_from_plane(r->surface_2, r->surface_1);
@@ -158,8 +158,8 @@ TEST_F(BlockRelationHandlers, DimensionKindsTieTheirPlanesAndPointsToTheBlock) {
             ObjectRef point;
             std::int32_t wanted;
             Vec3 at;
-        } ends[] = {{r.dimension.point_1, c.point_1, make_vec(c.xa, c.ya, 0)},
-                    {r.dimension.point_2, c.point_2, make_vec(c.xb, c.yb, 0)}};
+        } ends[] = {{r.dimension().point_1, c.point_1, make_vec(c.xa, c.ya, 0)},
+                    {r.dimension().point_2, c.point_2, make_vec(c.xb, c.yb, 0)}};
         for (const auto& e : ends) {
             if (e.wanted == 0) {
                 EXPECT_EQ(e.point.serial, 0) << c.what;
@@ -199,7 +199,7 @@ TEST_F(BlockRelationHandlers, TheAnchorIsTiedToTheSecondPlaneOfADimensionMeasure
         run_block_relation_handlers(insert_);
         if (c.pair.kind_2 == 5) {
             EXPECT_TRUE(is_member(anchor_, second)) << c.what;
-            EXPECT_EQ(record(dim).dimension.point_2.serial, anchor_.serial) << c.what;
+            EXPECT_EQ(record(dim).dimension().point_2.serial, anchor_.serial) << c.what;
             continue;
         }
         ObjectRef tied;
@@ -209,7 +209,7 @@ TEST_F(BlockRelationHandlers, TheAnchorIsTiedToTheSecondPlaneOfADimensionMeasure
         EXPECT_NEAR(point_of(anchor_).x, stored_plane(tied).point.x, 1e-9) << c.what;
         EXPECT_EQ(get_member(1, tied).serial, second.serial) << c.what;
         EXPECT_EQ(object_construction(get_member(2, tied)), VALUE_FREE) << c.what;
-        EXPECT_EQ(object_construction(record(dim).dimension.point_2), POINT_ON_CURVES) << c.what;
+        EXPECT_EQ(object_construction(record(dim).dimension().point_2), POINT_ON_CURVES) << c.what;
     }
 }
 
@@ -348,7 +348,7 @@ TEST_F(BlockRelationHandlers, AKindSwitchedOffIsSkipped) {
         set_option(4, c.option);
         run_block_relation_handlers(insert_);
         EXPECT_EQ(carried_by_anchor(record(dim).surface_1), c.carried) << c.option;
-        EXPECT_EQ(record(dim).dimension.point_1.serial != 0, c.carried) << c.option;
+        EXPECT_EQ(record(dim).dimension().point_1.serial != 0, c.carried) << c.option;
     }
     set_option(4, 1);
     // Kinds off by default do nothing even when pairs carry them.

@@ -30,7 +30,7 @@ protected:
         const std::int32_t index = add_entity(EntityName{});
         EntityRecord* r = entity_record(index);
         set_entity_kind(index, EntityKind::DIMENSION);
-        r->dimension.dimension_type = type;
+        r->dimension().dimension_type = type;
         r->surface_1 = a;
         r->surface_2 = b;
         set_dimension_origins(index, pa, pb);

@@ -63,7 +63,7 @@ protected:
         const std::int32_t index = add_entity(EntityName{{next_name++, 91}});
         EntityRecord& r = *entity_record(index);
         set_entity_kind(index, EntityKind::DIMENSION);
-        r.dimension.dimension_type = 0;
+        r.dimension().dimension_type = 0;
         r.surface_1 = s1;
         r.surface_2 = s2;
         for (int slot = 0; slot < 7; ++slot) set_entity_point(index, slot, O);

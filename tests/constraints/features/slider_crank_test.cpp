@@ -111,12 +111,12 @@ Chain chain_of() {
 // item.
 ObjectRef turn_rod_plane(const Chain& c, ObjectRef base) {
     const EntityRecord& rod = *entity_record(c.rod);
-    const ObjectRef plane = rod.dimension.bottom_plane_1;
+    const ObjectRef plane = rod.dimension().bottom_plane_1;
     const Vec3 axis = stored_plane(rod.dimension_plane).direction;
     const double a = signed_vector_angle(stored_plane(base).direction, stored_plane(plane).direction, axis);
     const ObjectRef item = create_value_item(current_model(), make_value_record(a, ValueKind::ANGULAR));
     clear_definition(plane);
-    define_angle_plane(plane, base, item, rod.dimension.point_1, rod.dimension_plane);
+    define_angle_plane(plane, base, item, rod.dimension().point_1, rod.dimension_plane);
     return item;
 }
 
@@ -140,18 +140,18 @@ TEST_F(SliderCrank, TheRodAngleFollowsTheCrank) {
             const Chain c = chain_of();
             ASSERT_EQ(object_type(c.slide_line), ModelType::PLANE);
             EntityRecord& rod = *entity_record(c.rod);
-            const ObjectRef plane = rod.dimension.bottom_plane_1;
+            const ObjectRef plane = rod.dimension().bottom_plane_1;
             ASSERT_EQ(object_type(plane), ModelType::PLANE);
-            ASSERT_EQ(rod.dimension.bottom_plane_2.serial, plane.serial);
+            ASSERT_EQ(rod.dimension().bottom_plane_2.serial, plane.serial);
             const ObjectRef angle = turn_rod_plane(c, c.slide_line);
-            if (cleared) rod.dimension.bottom_plane_1 = rod.dimension.bottom_plane_2 = ObjectRef{};
+            if (cleared) rod.dimension().bottom_plane_1 = rod.dimension().bottom_plane_2 = ObjectRef{};
             EXPECT_EQ(recognize_slider_crank(), 1);
-            EXPECT_EQ(entity_record(c.rod)->dimension.bottom_plane_1.serial, plane.serial);
-            EXPECT_EQ(entity_record(c.rod)->dimension.bottom_plane_2.serial, plane.serial);
+            EXPECT_EQ(entity_record(c.rod)->dimension().bottom_plane_1.serial, plane.serial);
+            EXPECT_EQ(entity_record(c.rod)->dimension().bottom_plane_2.serial, plane.serial);
             ASSERT_EQ(object_construction(angle), VALUE_SLIDER_CRANK);
             const EntityRecord& crank = *entity_record(c.crank);
-            EXPECT_EQ(get_member(1, angle).serial, crank.dimension.point_1.serial) << "the crank centre";
-            EXPECT_EQ(get_member(2, angle).serial, crank.dimension.point_2.serial) << "the crank pin";
+            EXPECT_EQ(get_member(1, angle).serial, crank.dimension().point_1.serial) << "the crank centre";
+            EXPECT_EQ(get_member(2, angle).serial, crank.dimension().point_2.serial) << "the crank pin";
             EXPECT_EQ(get_member(3, angle).serial, c.slide_line.serial);
             EXPECT_EQ(get_member(4, angle).serial, item_of(c.rod).serial) << "the rod length";
             // The crank at 30 degrees: its pin 10 above the slide line, the
@@ -190,7 +190,7 @@ TEST_F(SliderCrank, AChainWithoutOneOfItsPartsIsNoSliderCrank) {
             if (v.rod_plane_offset) {
                 // A distance is no angle of the rod.
                 item = create_value_item(current_model(), make_value_record(5.0, ValueKind::LINEAR));
-                const ObjectRef plane = entity_record(c.rod)->dimension.bottom_plane_1;
+                const ObjectRef plane = entity_record(c.rod)->dimension().bottom_plane_1;
                 clear_definition(plane);
                 ASSERT_EQ(define_offset_plane(3, plane, c.slide_line, item), 1);
             } else {

@@ -81,8 +81,8 @@ TEST_F(ToggleValues, TwoLinksToACommonEndBecomeAToggle) {
             EXPECT_EQ(get_member(1, angle).serial, own.serial) << "its own dimension first";
             EXPECT_EQ(get_member(2, angle).serial, other.serial);
         }
-        EXPECT_EQ(get_member(3, first).serial, entity_record(dims[0])->dimension.point_1.serial);
-        EXPECT_EQ(get_member(4, first).serial, entity_record(dims[1])->dimension.point_1.serial);
+        EXPECT_EQ(get_member(3, first).serial, entity_record(dims[0])->dimension().point_1.serial);
+        EXPECT_EQ(get_member(4, first).serial, entity_record(dims[1])->dimension().point_1.serial);
         EXPECT_EQ(constrain_origin_angle_dimensions(), 0) << "the toggle angles are taken";
     });
 }
@@ -132,8 +132,8 @@ TEST_F(ToggleValues, AFreeOriginAngleUnderADimensionBecomesATwoPointValue) {
         const ObjectRef first = angle_under(dims[0]);
         EXPECT_EQ(constrain_origin_angle_dimensions(), 2);
         ASSERT_EQ(object_construction(first), VALUE_TWO_POINT_PLANE);
-        EXPECT_EQ(get_member(1, first).serial, entity_record(dims[0])->dimension.point_1.serial);
-        EXPECT_EQ(get_member(2, first).serial, entity_record(dims[0])->dimension.point_2.serial);
+        EXPECT_EQ(get_member(1, first).serial, entity_record(dims[0])->dimension().point_1.serial);
+        EXPECT_EQ(get_member(2, first).serial, entity_record(dims[0])->dimension().point_2.serial);
         EXPECT_EQ(constrain_origin_angle_dimensions(), 0) << "redefined angles are left alone";
         EXPECT_EQ(constrain_toggle_pairs(), 1) << "a toggle takes any origin angle";
     });

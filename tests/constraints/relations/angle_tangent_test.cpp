@@ -137,7 +137,7 @@ TEST_F(AngleTangent, ALegTangentToACircleKeepsTouchingItAfterAChange) {
         const ObjectRef item = r.object;
         const ObjectRef first = r.surface_1;
         const ObjectRef second = r.surface_2;
-        const ObjectRef touch = r.dimension.point_3;
+        const ObjectRef touch = r.dimension().point_3;
         EXPECT_EQ(rebuilt_at_load_, 1);
         EXPECT_EQ(get_dimension_value_tag(item), 16);
         ASSERT_EQ(object_type(touch), ModelType::POINT);
@@ -212,9 +212,9 @@ TEST_F(AngleTangent, OnlyTheFirstCircleTouchingTheLegWithinItsSpanIsTaken) {
             EXPECT_EQ(constrain_dim_angle_tangent_to_circle(), c.rebuilt ? 1 : 0);
             EXPECT_EQ((r.flags & ENTITY_NOT_TO_DIMENSION) != 0, c.marked);
             if (!c.rebuilt) return;
-            ASSERT_EQ(object_type(r.dimension.point_3), ModelType::POINT);
+            ASSERT_EQ(object_type(r.dimension().point_3), ModelType::POINT);
             // Within the 0.005 by which one circle stands off its leg.
-            EXPECT_LT(point_distance(c.touch, stored_point(r.dimension.point_3)), 0.006);
+            EXPECT_LT(point_distance(c.touch, stored_point(r.dimension().point_3)), 0.006);
         });
         TearDown();
         CompletionTest::SetUp();

@@ -174,8 +174,8 @@ TEST_F(ArcTangentPlane, AnOffsetAlreadyThereFollowsTheRadius) {
     const ObjectRef offset = dimension_plane_from_plane(through_centre, tangent);
     const std::int32_t index = add_entity(EntityName{{7001, 1}});
     set_entity_kind(index, EntityKind::DIMENSION);
-    entity_record(index)->dimension.dimension_type = 0;
-    entity_record(index)->dimension.point_1 = centre;
+    entity_record(index)->dimension().dimension_type = 0;
+    entity_record(index)->dimension().point_1 = centre;
     entity_record(index)->surface_1 = plane_y(110);
     evaluate_and_save();
 
@@ -344,8 +344,8 @@ TEST_F(ArcTangentPlane, TheTestsTheBuilderChoosesBy) {
         const std::int32_t index = add_entity(EntityName{{7000 + c.type, static_cast<std::int32_t>(c.normal.x)}});
         EntityRecord& r = *entity_record(index);
         set_entity_kind(index, EntityKind::DIMENSION);
-        r.dimension.dimension_type = c.type;
-        r.dimension.point_1 = lone;
+        r.dimension().dimension_type = c.type;
+        r.dimension().point_1 = lone;
         r.surface_1 = plane_at(make_vec(120, 130, 0), c.normal);
         EXPECT_EQ(point_dimensioned_across(lone, tangent), c.want);
         set_entity_kind(index, EntityKind::EMPTY);
@@ -377,8 +377,8 @@ TEST_F(ArcTangentPlane, TheDimensionsOfAPointAreFoundByIndexAsByTheWalk) {
         const std::int32_t index = add_entity(EntityName{{8000 + n, 1}});
         EntityRecord& r = *entity_record(index);
         set_entity_kind(index, EntityKind::DIMENSION);
-        r.dimension.dimension_type = n % 7 == 3 ? 2 : (n % 2 == 0 ? 0 : 129);
-        r.dimension.point_1 = points[static_cast<std::size_t>((n * 5) % 11)];
+        r.dimension().dimension_type = n % 7 == 3 ? 2 : (n % 2 == 0 ? 0 : 129);
+        r.dimension().point_1 = points[static_cast<std::size_t>((n * 5) % 11)];
         r.surface_1 = plane_at(make_vec(100, 130 + n, 0), n % 3 == 0 ? Y : X);
     };
     for (int n = 0; n < 40; ++n) add_dimension(n);

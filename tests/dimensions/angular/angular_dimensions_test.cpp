@@ -166,13 +166,13 @@ TEST_F(AngularDimensionTest, ThirtyDegreesMakesLegPlanesAndATurningItem) {
     EXPECT_TRUE(perpendicular(plane_normal(r.surface_2), vec_sub(second_leg, kVertexAt)));
     // The leg along X cannot turn (its normal is the axis itself): the legs
     // were exchanged, so that the leg along X comes first with its arrowhead.
-    EXPECT_EQ(r.dimension.legs_swapped, 1);
+    EXPECT_EQ(r.dimension().legs_swapped, 1);
     EXPECT_TRUE(first_along_x);
     ASSERT_GT(r.point_lists.point_count_1, 2);
     EXPECT_NEAR(r.point_lists.points_1[2].y, kVertexAt.y, 1e-6);  // its tip
     // The arc lies between the legs, at radius 20.
-    EXPECT_EQ(r.dimension.arc_quadrant, 1);
-    EXPECT_NEAR(r.dimension.arc_radius, 20.0, 1e-5);
+    EXPECT_EQ(r.dimension().arc_quadrant, 1);
+    EXPECT_NEAR(r.dimension().arc_radius, 20.0, 1e-5);
 }
 
 // The loaded model keeps the drawn planes; a new value turns the second leg
@@ -229,7 +229,7 @@ TEST_F(AngularDimensionTest, RightAnglesAreMeasuredOthersTurnALeg) {
             object_construction(r.surface_1) == PLANE_TURNED || object_construction(r.surface_2) == PLANE_TURNED;
         if (degrees == 90.0) {
             EXPECT_EQ(object_construction(item), VALUE_MEASURED);
-            EXPECT_EQ(r.dimension.direction, 3);
+            EXPECT_EQ(r.dimension().direction, 3);
             EXPECT_FALSE(turned);
         } else {
             EXPECT_NE(object_construction(item), VALUE_MEASURED);
@@ -246,7 +246,7 @@ TEST_F(AngularDimensionTest, AReferenceAngleIsMeasured) {
     build_angular_dimension(indices[0]);
     const EntityRecord& r = record(indices[0]);
     EXPECT_EQ(object_construction(r.object), VALUE_MEASURED);
-    EXPECT_EQ(r.dimension.direction, 3);
+    EXPECT_EQ(r.dimension().direction, 3);
     EXPECT_NE(object_construction(r.surface_1), PLANE_TURNED);
     EXPECT_NE(object_construction(r.surface_2), PLANE_TURNED);
 }
@@ -260,7 +260,7 @@ TEST_F(AngularDimensionTest, AnArcOppositeTheLegsMeasuresTheRestOfTheTurn) {
     const std::int32_t index = indices[0];
     build_angular_dimension(index);
     const EntityRecord& r = record(index);
-    EXPECT_EQ(r.dimension.arc_quadrant, 3);
+    EXPECT_EQ(r.dimension().arc_quadrant, 3);
     ObjectRef item = r.object;
     ValueRecord v;
     get_dimension_value(&item, &v);
@@ -327,7 +327,7 @@ TEST_F(AngularDimensionTest, LegPlanesTakenByOriginLinesAndOtherAngles) {
     const std::int32_t other = add_entity(EntityName{{77, 1}});
     EntityRecord& o = record(other);
     set_entity_kind(other, EntityKind::DIMENSION);
-    o.dimension.dimension_type = 2;
+    o.dimension().dimension_type = 2;
     o.surface_2 = find_or_create_leg_plane(make_axis(Vec3{40, 40, 0}, leg));
     EXPECT_EQ(leg_plane_taken(b, kVertexAt), 1);
     o.surface_2 = b;  // the same plane is no other dimension's
@@ -386,7 +386,7 @@ TEST_F(AngularDimensionTest, TwoLineAnglesAbove180AskForThreePoints) {
         std::int32_t flag = -1;
         EXPECT_EQ(check_angle_over_180(index, &flag), 1);
         EXPECT_EQ(flag, value > 180.0 ? 1 : 0);
-        EXPECT_EQ(record(index).dimension.arc_quadrant, value > 180.0 ? 3 : 1);
+        EXPECT_EQ(record(index).dimension().arc_quadrant, value > 180.0 ? 3 : 1);
     }
     std::int32_t flag = -1;
     EXPECT_EQ(check_angle_over_180(999, &flag), 0);
@@ -467,7 +467,7 @@ TEST_F(AngularDimensionTest, CorpusAnglesBecomeItemsOfTheirMeasurement) {
         if (!open_corpus(file)) continue;
         for (const std::int32_t index : read_dimensions()) {
             const EntityRecord& r = record(index);
-            const std::int32_t type = r.dimension.dimension_type;
+            const std::int32_t type = r.dimension().dimension_type;
             if (r.kind != EntityKind::DIMENSION || (type != 2 && type != 5 && type != 130 && type != 133)) continue;
             build_angular_dimension(index);
             ++seen;

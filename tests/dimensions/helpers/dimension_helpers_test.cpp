@@ -28,7 +28,7 @@ protected:
         const std::int32_t index = add_entity(EntityName{{next_name++, 7}});
         EntityRecord* r = entity_record(index);
         set_entity_kind(index, kind);
-        r->dimension.dimension_type = type;
+        r->dimension().dimension_type = type;
         r->surface_1 = s1;
         r->surface_2 = s2;
         return index;

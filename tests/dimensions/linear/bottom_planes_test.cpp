@@ -25,7 +25,7 @@ protected:
         rec(index).surface_2 = plane_at({50, 0, 0}, X);
         return index;
     }
-    static const double* offsets(std::int32_t index) { return rec(index).dimension.offsets; }
+    static const double* offsets(std::int32_t index) { return rec(index).dimension().offsets; }
     static double y_normal(ObjectRef plane) { return eval_plane(plane).direction.y; }
 };
 
@@ -33,11 +33,11 @@ protected:
 // and the offsets of every definition point from it.
 TEST_F(BottomPlanesTest, ExtensionLinesOnOneEdgeShareItsPlane) {
     const ObjectRef edge = plane_at(O, Y);
-    rec(linear_dimension()).dimension.point_1 = model_point(O);
+    rec(linear_dimension()).dimension().point_1 = model_point(O);
     const std::int32_t index = 1;
-    rec(index).dimension.point_2 = model_point({50, 0, 0});
+    rec(index).dimension().point_2 = model_point({50, 0, 0});
     add_linear_bottom_planes(index);
-    const DimensionFields& d = rec(index).dimension;
+    const DimensionFields& d = rec(index).dimension();
     EXPECT_EQ(edge.serial, d.bottom_plane_1.serial);
     EXPECT_EQ(edge.serial, d.bottom_plane_2.serial);
     const double expected[7] = {12, 0, 0, 10, 10, 0, -0.5};
@@ -66,7 +66,7 @@ TEST_F(BottomPlanesTest, TheTextPlaceIsAFractionOfTheDistance) {
 TEST_F(BottomPlanesTest, WithoutPointsThePlanesFollowTheExtensionLines) {
     const std::int32_t index = linear_dimension();
     add_bottom_planes_to_dimensions();
-    const DimensionFields& d = rec(index).dimension;
+    const DimensionFields& d = rec(index).dimension();
     ASSERT_EQ(ModelType::PLANE, object_type(d.bottom_plane_1));
     EXPECT_EQ(d.bottom_plane_1.serial, d.bottom_plane_2.serial);
     EXPECT_NEAR(1.0, std::fabs(y_normal(d.bottom_plane_1)), 1e-12);
@@ -83,9 +83,9 @@ TEST_F(BottomPlanesTest, APointsOwnPlaneIsTheBottom) {
     const ObjectRef below = plane_at({0, 0, 0}, Y);
     define_point_3_surfaces(point, side, below, drawing_plane);
     const std::int32_t index = linear_dimension();
-    rec(index).dimension.point_2 = point;
+    rec(index).dimension().point_2 = point;
     add_linear_bottom_planes(index);
-    EXPECT_EQ(below.serial, rec(index).dimension.bottom_plane_2.serial);
+    EXPECT_EQ(below.serial, rec(index).dimension().bottom_plane_2.serial);
 }
 
 // A centre mark's cylinder at the second origin: the extension line passes
@@ -94,12 +94,12 @@ TEST_F(BottomPlanesTest, APointsOwnPlaneIsTheBottom) {
 TEST_F(BottomPlanesTest, ACentreMarkCylinderIsMeasuredThroughItsCentre) {
     const ObjectRef cylinder = cylinder_at({52, -20, 0}, 5.0);
     const std::int32_t index = linear_dimension();
-    rec(index).dimension.bottom_plane_2 = cylinder;
+    rec(index).dimension().bottom_plane_2 = cylinder;
     const Axis line = extension_line(2, index);
     expect_near({50, -20, 0}, line.point);
     EXPECT_NEAR(1.0, std::fabs(line.direction.y), 1e-12);
     add_linear_bottom_planes(index);
-    EXPECT_EQ(cylinder.serial, rec(index).dimension.bottom_plane_2.serial) << "the cylinder stays the bottom";
+    EXPECT_EQ(cylinder.serial, rec(index).dimension().bottom_plane_2.serial) << "the cylinder stays the bottom";
     EXPECT_DOUBLE_EQ(30.0, std::fabs(offsets(index)[4]));
     EXPECT_DOUBLE_EQ(20.0, std::fabs(offsets(index)[2]));
 }
@@ -120,7 +120,7 @@ TEST_F(BottomPlanesTest, TheExtensionDirectionFallsBackToThePlanes) {
 TEST_F(BottomPlanesTest, AnExtensionLineMakesItsMissingBottom) {
     const std::int32_t index = linear_dimension();
     const Axis first = extension_line(1, index);
-    ASSERT_EQ(ModelType::PLANE, object_type(rec(index).dimension.bottom_plane_1));
+    ASSERT_EQ(ModelType::PLANE, object_type(rec(index).dimension().bottom_plane_1));
     expect_near(O, first.point);
     EXPECT_NEAR(1.0, std::fabs(first.direction.y), 1e-12);
     EXPECT_DOUBLE_EQ(10.0, std::fabs(offsets(index)[3]));
@@ -141,7 +141,7 @@ TEST_F(BottomPlanesTest, AnOrdinateFeatureIsMeasuredFromItsPoint) {
     rec(index).surface_1 = plane_at({10, 2, 0}, X);
     rec(index).surface_2 = plane_at({30, 5, 0}, X);
     add_bottom_planes_to_dimensions();
-    const DimensionFields& d = rec(index).dimension;
+    const DimensionFields& d = rec(index).dimension();
     EXPECT_EQ(feature.serial, d.point_2.serial);
     EXPECT_EQ(0, d.bottom_plane_2.serial);
     EXPECT_DOUBLE_EQ(-20.0, d.offsets[5]);
@@ -159,7 +159,7 @@ TEST_F(BottomPlanesTest, ABreakStopsTheStep) {
     set_breaks_allowed(0);
     set_abort_flag(0);
     EXPECT_NE(0, stop);
-    EXPECT_EQ(0, rec(index).dimension.bottom_plane_1.serial);
+    EXPECT_EQ(0, rec(index).dimension().bottom_plane_1.serial);
 }
 
 }  // namespace

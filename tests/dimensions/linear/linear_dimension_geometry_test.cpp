@@ -151,7 +151,7 @@ TEST_F(LinearGeometry, ReadingMeasuresOrDeletes) {
         EXPECT_EQ(r.kind, c.kind) << c.what;
         EXPECT_NEAR(r.size, c.size, 1e-9) << c.what;
         if (c.kind == EntityKind::DIMENSION) {
-            EXPECT_NEAR(vec_length(r.dimension.measure_direction), 1.0, 1e-12);
+            EXPECT_NEAR(vec_length(r.dimension().measure_direction), 1.0, 1e-12);
         }
         reset();
         reset_dimensions_state();
@@ -168,8 +168,8 @@ TEST_F(LinearGeometry, ADirectionNearAnExistingNormalTakesItExactly) {
     const std::int32_t index = add_entity(EntityName{{7, 7}});
     EntityRecord& r = record(index);
     set_entity_kind(index, EntityKind::DIMENSION);
-    r.dimension.dimension_type = 0;
-    r.dimension.line_rotation = 30.0;
+    r.dimension().dimension_type = 0;
+    r.dimension().line_rotation = 30.0;
     const Vec3 g14 = make_vec(50 * c, 50 * s, 0);
     const Vec3 points[] = {vec_add(g14, make_vec(-10 * s, 10 * c, 0)), {0, 20, 0}, {}, {0, 0, 0}, g14};
     for (int slot = 0; slot < 5; ++slot) set_entity_point(index, slot, points[slot]);
@@ -216,10 +216,10 @@ TEST_F(LinearGeometry, APlatesDimensionsDriveItsPlanes) {
     EXPECT_NEAR(value_of(width).value, 50.0, 1e-12);
     EXPECT_NEAR(value_of(height).value, 30.0, 1e-12);
     EXPECT_NEAR(std::fabs(record(width).size), value_of(width).value, 1e-12);
-    EXPECT_EQ(record(width).dimension.direction, 2);
-    EXPECT_EQ(record(width).dimension.reversed, 0);
+    EXPECT_EQ(record(width).dimension().direction, 2);
+    EXPECT_EQ(record(width).dimension().reversed, 0);
     // The direction came from the plane at the left edge: +x.
-    EXPECT_EQ(record(width).dimension.measure_direction.x, 1.0);
+    EXPECT_EQ(record(width).dimension().measure_direction.x, 1.0);
 
     ASSERT_EQ(change(record(width).object, 65.0), 0);
     EXPECT_NEAR(x_of(right), 65.0, 1e-9);
@@ -240,7 +240,7 @@ TEST_F(LinearGeometry, ARowOfOffsetsMovesTheLaterPlanesAndAClosedChainKeepsItsSu
     const EntityRecord& overall = record(d[3]);
     EXPECT_EQ(value_of(d[3]).dimension_kind, ValueKind::LINEAR_SIZE);
     EXPECT_EQ(object_construction(overall.object), VALUE_MEASURED);
-    EXPECT_EQ(overall.dimension.direction, 3);
+    EXPECT_EQ(overall.dimension().direction, 3);
     EXPECT_NEAR(value_of(d[3]).value, 60.0, 1e-12);
 
     ASSERT_EQ(change(record(d[1]).object, 25.0), 0);
@@ -263,7 +263,7 @@ TEST_F(LinearGeometry, ASizeThatClosesAChainCombinesItsValues) {
     expect_driven(d[2], "second");
     const EntityRecord& last = record(d[3]);
     EXPECT_EQ(value_of(d[3]).dimension_kind, ValueKind::LINEAR_SIZE);
-    EXPECT_EQ(last.dimension.direction, 3);
+    EXPECT_EQ(last.dimension().direction, 3);
     std::int32_t cursor = 0;
     ObjectRef item, combined;
     while (next_object_of_type(ModelType::DIMENSION, &cursor, &item) == 1)
@@ -283,8 +283,8 @@ TEST_F(LinearGeometry, ADimensionOntoADrivenPlaneIsReversed) {
     const auto d = load({across(0, 50), {{80, 0, 0}, {50, 0, 0}, {50, -10, 0}, {65, -12, 0}, "30"}});
     const EntityRecord& r = record(d[1]);
     expect_driven(d[1], "reversed");
-    EXPECT_EQ(r.dimension.reversed, 1);
-    EXPECT_EQ(r.dimension.direction, 1);
+    EXPECT_EQ(r.dimension().reversed, 1);
+    EXPECT_EQ(r.dimension().direction, 1);
     EXPECT_EQ(r.point_block[3].x, 50.0);
     EXPECT_EQ(r.point_block[4].x, 80.0);
     EXPECT_NEAR(r.point_block[0].x, 80.0, 1e-12);
@@ -314,7 +314,7 @@ TEST_F(LinearGeometry, APartOriginPlaneBecomesTheBase) {
     EXPECT_EQ(r.point_block[3].x, 0.0);
     EXPECT_EQ(r.point_block[4].x, 50.0);
     EXPECT_NEAR(r.point_block[0].x, 50.0, 1e-12);
-    EXPECT_EQ(r.dimension.direction, 1);
+    EXPECT_EQ(r.dimension().direction, 1);
     EXPECT_NEAR(value_of(d[0]).value, 50.0, 1e-12);
 
     ASSERT_EQ(change(r.object, 45.0), 0);
@@ -347,7 +347,7 @@ TEST_F(LinearGeometry, ARefusedTieLeavesAMeasuredSize) {
     EXPECT_EQ(value_of(d[0]).dimension_kind, ValueKind::LINEAR_SIZE);
     EXPECT_EQ(object_construction(r.object), VALUE_MEASURED);
     EXPECT_EQ(object_construction(b), CONSTRUCTION_UNDEFINED);
-    EXPECT_EQ(r.dimension.direction, 3);
+    EXPECT_EQ(r.dimension().direction, 3);
     EXPECT_EQ(registry_used(), before + 1);  // the refused item is gone
 }
 
@@ -365,7 +365,7 @@ TEST_F(LinearGeometry, EveryLinearDimensionOfThePartDrawingsGetsItsValue) {
         int linear = 0;
         for (const std::int32_t i : indices) {
             const EntityRecord& r = record(i);
-            const std::int32_t type = r.dimension.dimension_type;
+            const std::int32_t type = r.dimension().dimension_type;
             if (r.kind != EntityKind::DIMENSION || (type != 0 && type != 1 && type != 128 && type != 129)) continue;
             ++linear;
             const std::string at = std::string(file) + " record " + std::to_string(i);

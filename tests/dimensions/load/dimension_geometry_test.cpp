@@ -33,8 +33,8 @@ protected:
         static int next_name = 1;
         const std::int32_t index = add_entity(EntityName{{next_name++, 33}});
         set_entity_kind(index, kind);
-        entity_record(index)->dimension.dimension_type = type;
-        entity_record(index)->dimension.normal = Z;
+        entity_record(index)->dimension().dimension_type = type;
+        entity_record(index)->dimension().normal = Z;
         return index;
     }
     static void add_line(std::int32_t index, Vec3 a, Vec3 b) { append_entity_vertex(index, a, b, EntityName{}); }
@@ -74,7 +74,7 @@ protected:
 TEST_F(DimensionGeometryTest, AngularLegPointsRunOnCirclesAboutTheVertex) {
     const std::int32_t index = angular(X, Y, 30.0, 50.0);
     constrain_angular_dimension(index);
-    const DimensionFields& d = entity_record(index)->dimension;
+    const DimensionFields& d = entity_record(index)->dimension();
     const ObjectRef points[4] = {d.point_1, d.point_2, d.point_3, d.point_4};
     const std::vector<std::int32_t> sites[4] = {{602, 603}, {604, 605}, {606, 607}, {608, 609}};
     const double radii[4] = {30.0, 50.0, 30.0, 50.0};
@@ -91,7 +91,7 @@ TEST_F(DimensionGeometryTest, AngularLegPointsRunOnCirclesAboutTheVertex) {
 
     const std::int32_t other = angular(vec_scale(X, -1.0), vec_scale(Y, -1.0), 20.0, 50.0);
     constrain_angular_dimension(other);
-    EXPECT_EQ(get_member(1, entity_record(other)->dimension.point_2).serial, get_member(1, d.point_2).serial)
+    EXPECT_EQ(get_member(1, entity_record(other)->dimension().point_2).serial, get_member(1, d.point_2).serial)
         << "the circle of radius 50 is shared";
 }
 
@@ -111,8 +111,8 @@ TEST_F(DimensionGeometryTest, ExistingLegPointsMakeNoNewObjects) {
     constrain_angular_dimension(index);
     EXPECT_EQ(registry_used(), before);
     const EntityRecord& r = *entity_record(index);
-    EXPECT_EQ(r.dimension.point_1.serial, existing[0].serial);
-    EXPECT_EQ(r.dimension.point_4.serial, existing[3].serial);
+    EXPECT_EQ(r.dimension().point_1.serial, existing[0].serial);
+    EXPECT_EQ(r.dimension().point_4.serial, existing[3].serial);
     const ObjectRef legs[3] = {r.surface_1, r.surface_1, r.surface_2};
     const std::int32_t sites[3] = {603, 605, 607};
     ASSERT_EQ(attachments().size(), 3u);
@@ -140,7 +140,7 @@ TEST_F(DimensionGeometryTest, VertexPointsOfThreePointAngularStayOnTheirLegs) {
     r->surface_2 = plane_at(O, X);
     r->dimension_plane = plane_at(O, Z);
     constrain_angular_dimension(index);
-    const DimensionFields& d = entity_record(index)->dimension;
+    const DimensionFields& d = entity_record(index)->dimension();
     EXPECT_EQ(sites_of(d.point_1), (std::vector<std::int32_t>{603}));
     EXPECT_EQ(sites_of(d.point_2), (std::vector<std::int32_t>{604, 605}));
     EXPECT_EQ(sites_of(d.point_3), (std::vector<std::int32_t>{607}));

@@ -53,8 +53,8 @@ protected:
         const std::int32_t index = add_entity(EntityName{{next_name++, 31}});
         EntityRecord* r = entity_record(index);
         set_entity_kind(index, EntityKind::DIMENSION);
-        r->dimension.dimension_type = type;
-        r->dimension.normal = Z;
+        r->dimension().dimension_type = type;
+        r->dimension().normal = Z;
         for (const auto& [slot, p] : points) set_entity_point(index, slot, p);
         return index;
     }
@@ -152,8 +152,8 @@ std::int32_t angular(Vec3 g15, Vec3 g10, Vec3 g13, Vec3 g14) {
     const std::int32_t index = add_entity(EntityName{{next_name++, 32}});
     EntityRecord* r = entity_record(index);
     set_entity_kind(index, EntityKind::DIMENSION);
-    r->dimension.dimension_type = 2;
-    r->dimension.normal = Z;
+    r->dimension().dimension_type = 2;
+    r->dimension().normal = Z;
     set_entity_point(index, 5, g15);
     set_entity_point(index, 0, g10);
     set_entity_point(index, 3, g13);
@@ -257,19 +257,19 @@ TEST_F(DimensionLoadStageTest, ExtensionLinesLieOnTheSurfacePlanes) {
     add_line(index, Vec3{0.5 * tol, 1, 0}, Vec3{-0.5 * tol, 9, 0});
     add_line(index, Vec3{10, 1, 0}, Vec3{10, 9, 0});
     EXPECT_EQ(find_extension_lines_on_surfaces(), 0);
-    EXPECT_EQ(entity_record(index)->dimension.extension_line_index_1, 1);
-    EXPECT_EQ(entity_record(index)->dimension.extension_line_index_2, 2);
+    EXPECT_EQ(entity_record(index)->dimension().extension_line_index_1, 1);
+    EXPECT_EQ(entity_record(index)->dimension().extension_line_index_2, 2);
 
     // An ordinate dimension takes only its second extension line.
     const std::int32_t ordinate = add_dimension(6, {});
     entity_record(ordinate)->surface_1 = plane_at(Vec3{3, 0, 0}, X);
     entity_record(ordinate)->surface_2 = plane_at(Vec3{0, 4, 0}, Y);
-    entity_record(ordinate)->dimension.extension_line_index_1 = 7;
+    entity_record(ordinate)->dimension().extension_line_index_1 = 7;
     add_line(ordinate, Vec3{3, 0, 0}, Vec3{3, 2, 0});
     add_line(ordinate, Vec3{1, 4, 0}, Vec3{8, 4, 0});
     EXPECT_EQ(find_extension_lines_on_surfaces(), 0);
-    EXPECT_EQ(entity_record(ordinate)->dimension.extension_line_index_1, 7);
-    EXPECT_EQ(entity_record(ordinate)->dimension.extension_line_index_2, 1);
+    EXPECT_EQ(entity_record(ordinate)->dimension().extension_line_index_1, 7);
+    EXPECT_EQ(entity_record(ordinate)->dimension().extension_line_index_2, 1);
 }
 
 // With an oblique angle of 30 degrees the extension lines lie in the planes
@@ -290,10 +290,10 @@ TEST_F(DimensionLoadStageTest, ObliqueExtensionLinesLieOnTheObliquePlanes) {
     const std::int32_t oblique = make();
     set_oblique(oblique, 30.0);
     EXPECT_EQ(find_extension_lines_on_surfaces(), 0);
-    EXPECT_EQ(entity_record(plain)->dimension.extension_line_index_1, 0);
-    EXPECT_EQ(entity_record(plain)->dimension.extension_line_index_2, -1);
-    EXPECT_EQ(entity_record(oblique)->dimension.extension_line_index_1, 1);
-    EXPECT_EQ(entity_record(oblique)->dimension.extension_line_index_2, 2);
+    EXPECT_EQ(entity_record(plain)->dimension().extension_line_index_1, 0);
+    EXPECT_EQ(entity_record(plain)->dimension().extension_line_index_2, -1);
+    EXPECT_EQ(entity_record(oblique)->dimension().extension_line_index_1, 1);
+    EXPECT_EQ(entity_record(oblique)->dimension().extension_line_index_2, 2);
 }
 
 }  // namespace

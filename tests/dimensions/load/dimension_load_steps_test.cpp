@@ -129,18 +129,18 @@ TEST_F(DimensionLoadStepsTest, ResetPlanesPutsTheDrivenPlaneSecond) {
     set_entity_point(index, 4, Vec3{0, 0, 0});
     rec(index).surface_1 = driven;
     rec(index).surface_2 = base;
-    rec(index).dimension.completion_mark = 1;
+    rec(index).dimension().completion_mark = 1;
 
     reset_planes();
     EXPECT_EQ(rec(index).surface_2.serial, driven.serial);
     EXPECT_EQ(rec(index).surface_1.serial, base.serial);
     EXPECT_EQ(rec(index).point_block[3].x, 0.0) << "the origins changed places";
     EXPECT_EQ(rec(index).point_block[4].x, 50.0);
-    EXPECT_EQ(rec(index).dimension.legs_swapped, 1);
-    EXPECT_EQ(rec(index).dimension.completion_mark, 0);
+    EXPECT_EQ(rec(index).dimension().legs_swapped, 1);
+    EXPECT_EQ(rec(index).dimension().completion_mark, 0);
 
     reset_planes();  // already in order: left as it is
-    EXPECT_EQ(rec(index).dimension.legs_swapped, 1);
+    EXPECT_EQ(rec(index).dimension().legs_swapped, 1);
     EXPECT_EQ(rec(index).point_block[4].x, 50.0);
 }
 

@@ -21,7 +21,7 @@ protected:
     // ending at (33, 20).
     std::int32_t ordinate(std::int32_t type, double rotation = 0.0) {
         const std::int32_t index = add_dimension(type, {{10, {10, 2, 0}}, {13, {30, 5, 0}}, {14, {33, 20, 0}}});
-        rec(index).dimension.text_direction = rotation;
+        rec(index).dimension().text_direction = rotation;
         return index;
     }
     static double value_of(ObjectRef item) { return eval_value(item).value; }
@@ -80,8 +80,8 @@ TEST_F(OrdinateTest, ReadingKeepsTheTextValueOrMeasures) {
     EXPECT_DOUBLE_EQ(20.0, rec(x).size);
     EXPECT_DOUBLE_EQ(3.0, rec(y).size);
     EXPECT_DOUBLE_EQ(12.5, rec(given).size);
-    expect_near(X, rec(x).dimension.measure_direction);
-    expect_near(Y, rec(y).dimension.measure_direction);
+    expect_near(X, rec(x).dimension().measure_direction);
+    expect_near(Y, rec(y).dimension().measure_direction);
     EXPECT_EQ(EntityKind::DIMENSION, rec(flat).kind);
     EXPECT_DOUBLE_EQ(0.0, rec(flat).size);
 }
@@ -106,17 +106,17 @@ TEST_F(OrdinateTest, TheLoadOffsetsTheFeaturePlaneFromTheDatumPlane) {
     EXPECT_DOUBLE_EQ(20.0, value_of(item));
     EXPECT_EQ(index, object_entity_index(item));
     EXPECT_DOUBLE_EQ(20.0, r.size);
-    EXPECT_DOUBLE_EQ(3.0, r.dimension.offsets[1]) << "the leader end from the feature plane";
+    EXPECT_DOUBLE_EQ(3.0, r.dimension().offsets[1]) << "the leader end from the feature plane";
 
     // The datum POINT is made on the datum plane, a plane across it and the
     // drawing plane; the leader end is measured from that third plane.
-    ASSERT_EQ(ModelType::POINT, object_type(r.dimension.point_1));
-    EXPECT_EQ(POINT_SURFACES, object_construction(r.dimension.point_1));
+    ASSERT_EQ(ModelType::POINT, object_type(r.dimension().point_1));
+    EXPECT_EQ(POINT_SURFACES, object_construction(r.dimension().point_1));
     const ObjectRef third = ordinate_third_surface(index);
     ASSERT_EQ(ModelType::PLANE, object_type(third));
     EXPECT_NEAR(1.0, std::fabs(eval_plane(third).direction.y), 1e-12);
-    EXPECT_DOUBLE_EQ(18.0, std::fabs(r.dimension.offsets[3]));
-    EXPECT_EQ(0, r.dimension.point_2.serial) << "no POINT lies at the feature";
+    EXPECT_DOUBLE_EQ(18.0, std::fabs(r.dimension().offsets[3]));
+    EXPECT_EQ(0, r.dimension().point_2.serial) << "no POINT lies at the feature";
 
     change_value(item, 35.0);
     EXPECT_DOUBLE_EQ(45.0, eval_plane(b).point.x);
@@ -146,11 +146,11 @@ TEST_F(OrdinateTest, APointAtTheDatumIsReused) {
     const std::int32_t index = ordinate(6);
     place_ordinate_planes(index);
     const EntityRecord& r = rec(index);
-    EXPECT_EQ(datum.serial, r.dimension.point_1.serial);
-    EXPECT_EQ(feature.serial, r.dimension.point_2.serial);
+    EXPECT_EQ(datum.serial, r.dimension().point_1.serial);
+    EXPECT_EQ(feature.serial, r.dimension().point_2.serial);
     EXPECT_EQ(0, ordinate_third_surface(index).serial);
-    EXPECT_DOUBLE_EQ(0.0, r.dimension.offsets[3]);
-    EXPECT_DOUBLE_EQ(15.0, r.dimension.offsets[1]);
+    EXPECT_DOUBLE_EQ(0.0, r.dimension().offsets[3]);
+    EXPECT_DOUBLE_EQ(15.0, r.dimension().offsets[1]);
     EXPECT_DOUBLE_EQ(3.0, r.size);
 }
 

@@ -48,8 +48,8 @@ TEST_F(OrdinateReadingTest, ReadOrdinatesAreMeasuredAndPlaced) {
         const EntityRecord& r = record(indices[i]);
         ASSERT_EQ(EntityKind::DIMENSION, r.kind) << i;
         EXPECT_NEAR(want[i].size, r.size, 1e-9) << i;
-        EXPECT_NEAR(want[i].axis.x, r.dimension.measure_direction.x, 1e-9) << i;
-        EXPECT_NEAR(want[i].axis.y, r.dimension.measure_direction.y, 1e-9) << i;
+        EXPECT_NEAR(want[i].axis.x, r.dimension().measure_direction.x, 1e-9) << i;
+        EXPECT_NEAR(want[i].axis.y, r.dimension().measure_direction.y, 1e-9) << i;
     }
 
     EXPECT_EQ(0, load_ordinate_dimensions());

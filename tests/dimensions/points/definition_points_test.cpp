@@ -27,7 +27,7 @@ protected:
         const std::int32_t index = add_entity(EntityName{{next_name++, 3}});
         EntityRecord* r = entity_record(index);
         set_entity_kind(index, EntityKind::DIMENSION);
-        r->dimension.dimension_type = type;
+        r->dimension().dimension_type = type;
         for (std::int32_t n = 0; n < 7; ++n) set_entity_point(index, n, points[static_cast<std::size_t>(n)]);
         return index;
     }
@@ -130,7 +130,7 @@ TEST_F(DefinitionPointsTest, RecordsOutsideTheTableGiveTheZeroPoint) {
     EXPECT_TRUE(is_zero(get_dimension_point(entity_count() + 1, 8)));
     // A record without its point block.
     const std::int32_t bare = add_entity(EntityName{{900, 1}});
-    entity_record(bare)->dimension.dimension_type = 0;
+    entity_record(bare)->dimension().dimension_type = 0;
     EXPECT_TRUE(is_zero(get_dimension_point(bare, 3)));
     EXPECT_TRUE(is_zero(get_dimension_point(bare, 11)));
 }

@@ -72,7 +72,7 @@ TEST_F(DimensionPointsTest, PointsNearTheOriginsAreTakenAndAttached) {
         const ObjectRef second = model_point(c.at);
         const std::int32_t index = linear_dimension();
         constrain_linear_dimension_points(index);
-        const DimensionFields& d = rec(index).dimension;
+        const DimensionFields& d = rec(index).dimension();
         EXPECT_EQ(first.serial, d.point_1.serial) << c.label;
         EXPECT_EQ(c.taken ? second.serial : 0, d.point_2.serial) << c.label;
         ASSERT_EQ(c.taken ? 2U : 1U, attachments().size()) << c.label;
@@ -93,8 +93,8 @@ TEST_F(DimensionPointsTest, OtherRecordsAreLeftAlone) {
     const std::int32_t line = linear_dimension();
     set_entity_kind(line, EntityKind::LINE);
     for (const std::int32_t i : {angular, line, 99}) constrain_linear_dimension_points(i);
-    EXPECT_EQ(0, rec(angular).dimension.point_1.serial);
-    EXPECT_EQ(0, rec(line).dimension.point_1.serial);
+    EXPECT_EQ(0, rec(angular).dimension().point_1.serial);
+    EXPECT_EQ(0, rec(line).dimension().point_1.serial);
     EXPECT_TRUE(attachments().empty());
 }
 
@@ -109,7 +109,7 @@ TEST_F(DimensionPointsTest, AnOriginAtACentreMarkLineEndTakesTheMark) {
     const std::int32_t point_mark = centre_mark(centre, {50, -5, 0}, {50, -0.2, 0});
     const std::int32_t index = linear_dimension();
     constrain_linear_dimension_points(index);
-    const DimensionFields& d = rec(index).dimension;
+    const DimensionFields& d = rec(index).dimension();
     EXPECT_EQ(circle_mark, d.linked_entity_1.entity);
     EXPECT_EQ(0, d.linked_entity_1.line);
     EXPECT_EQ(2, d.linked_entity_1.end);
@@ -167,7 +167,7 @@ protected:
 TEST_F(OrdinatePointsTest, MissingPointsAreMade) {
     const std::int32_t index = ordinate();
     constrain_ordinate_points(index);
-    const DimensionFields& d = rec(index).dimension;
+    const DimensionFields& d = rec(index).dimension();
     ASSERT_EQ(ModelType::POINT, object_type(d.point_1));
     ASSERT_EQ(ModelType::POINT, object_type(d.point_2));
     expect_near({10, 2, 0}, eval_point(d.point_1));
@@ -186,7 +186,7 @@ TEST_F(OrdinatePointsTest, NearPointsAndCentreMarksAreTaken) {
     const std::int32_t mark = centre_mark(cylinder, {30, 5.5, 0}, {30, 8, 0});
     const std::int32_t index = ordinate();
     constrain_ordinate_points(index);
-    const DimensionFields& d = rec(index).dimension;
+    const DimensionFields& d = rec(index).dimension();
     EXPECT_EQ(exact.serial, d.point_1.serial);
     EXPECT_NE(within.serial, d.point_1.serial);
     EXPECT_EQ(0, d.point_2.serial);
@@ -195,10 +195,10 @@ TEST_F(OrdinatePointsTest, NearPointsAndCentreMarksAreTaken) {
     EXPECT_EQ(1, d.linked_entity_2.end);
 
     // Both points set: nothing more happens.
-    rec(index).dimension.point_2 = within;
-    rec(index).dimension.offsets[1] = 7.0;
+    rec(index).dimension().point_2 = within;
+    rec(index).dimension().offsets[1] = 7.0;
     constrain_ordinate_points(index);
-    EXPECT_DOUBLE_EQ(7.0, rec(index).dimension.offsets[1]);
+    EXPECT_DOUBLE_EQ(7.0, rec(index).dimension().offsets[1]);
 }
 
 }  // namespace

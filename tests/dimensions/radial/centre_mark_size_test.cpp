@@ -26,7 +26,7 @@ protected:
         static int next_name = 1;
         const std::int32_t index = add_entity(EntityName{{next_name++, 7}});
         set_entity_kind(index, EntityKind::DIMENSION);
-        entity_record(index)->dimension.dimension_type = 4;
+        entity_record(index)->dimension().dimension_type = 4;
         for (const Line& l : lines) append_entity_vertex(index, l.from, l.to, EntityName{});
         return index;
     }
@@ -68,7 +68,7 @@ TEST_F(CentreMarkSizeTest, TheCrossAtTheCentreGivesHalfItsLineNegativeWithCentre
 TEST_F(CentreMarkSizeTest, SettingDimcenKeepsTheSizeInTheRecordAndInTheHost) {
     const std::int32_t index = radius_record({kDimensionLine, kAcross, kUp, kCentreLine});
     EXPECT_EQ(set_dimcen_from_mark(index, kCentre), RTNORM);
-    EXPECT_NEAR(entity_record(index)->dimension.centre_mark_size, -2.0, 1e-12);
+    EXPECT_NEAR(entity_record(index)->dimension().centre_mark_size, -2.0, 1e-12);
     resbuf value{};
     ASSERT_EQ(ads_getvar("DIMCEN", &value), RTNORM);
     ASSERT_EQ(value.restype, RTREAL);
@@ -76,7 +76,7 @@ TEST_F(CentreMarkSizeTest, SettingDimcenKeepsTheSizeInTheRecordAndInTheHost) {
 
     const std::int32_t bare = radius_record({kDimensionLine});
     EXPECT_EQ(set_dimcen_from_mark(bare, kCentre), RTNORM);
-    EXPECT_EQ(entity_record(bare)->dimension.centre_mark_size, 0.0);
+    EXPECT_EQ(entity_record(bare)->dimension().centre_mark_size, 0.0);
     ASSERT_EQ(ads_getvar("DIMCEN", &value), RTNORM);
     EXPECT_EQ(value.resval.rreal, 0.0);
 

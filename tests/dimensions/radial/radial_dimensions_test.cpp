@@ -109,8 +109,8 @@ protected:
     // The load stage fits the records the reader kept.
     static void fit(std::int32_t index) {
         if (record(index).kind != EntityKind::DIMENSION) return;
-        if (record(index).dimension.dimension_type == 4) load_radius_dimension(index);
-        if (record(index).dimension.dimension_type == 3) load_diameter_dimension(index);
+        if (record(index).dimension().dimension_type == 4) load_radius_dimension(index);
+        if (record(index).dimension().dimension_type == 3) load_diameter_dimension(index);
     }
 
     // What a change of a dimension does: back to the saved model, the item
@@ -149,11 +149,11 @@ protected:
         const std::int32_t index = add_entity(EntityName{{next_name++, 11}});
         EntityRecord& r = record(index);
         set_entity_kind(index, EntityKind::DIMENSION);
-        r.dimension.dimension_type = type;
+        r.dimension().dimension_type = type;
         set_entity_point(index, 0, g10);
         set_entity_point(index, 1, g11);
         set_entity_point(index, 5, g15);
-        r.dimension.text_point = g11;
+        r.dimension().text_point = g11;
         r.dimension_plane = plane_at(g11, Z);
         r.size = point_distance(g10, g15);
         return index;
@@ -353,7 +353,7 @@ TEST_F(RadialDimensionsTest, ARecordIsFittedOnlyOnceAndOnlyWithItsPoints) {
 
     const std::int32_t bare = add_entity(EntityName{{901, 11}});
     set_entity_kind(bare, EntityKind::DIMENSION);
-    record(bare).dimension.dimension_type = 4;
+    record(bare).dimension().dimension_type = 4;
     load_radius_dimension(bare);
     load_diameter_dimension(bare);
     EXPECT_EQ(record(bare).object.serial, 0);
@@ -437,7 +437,7 @@ TEST_F(RadialDimensionsTest, PointsOfARecordWithoutItsPointsOrOfABadIndexAreNotC
     open_entities({});
     const std::int32_t bare = add_entity(EntityName{{902, 11}});
     set_entity_kind(bare, EntityKind::DIMENSION);
-    record(bare).dimension.dimension_type = 4;
+    record(bare).dimension().dimension_type = 4;
     Vec3 a, b, c, d, e;
     EXPECT_EQ(radius_dimension_points(bare, &a, &b, &c, &d), 0);
     EXPECT_EQ(diameter_dimension_points(bare, &a, &b, &c, &d, &e), 0);
@@ -469,7 +469,7 @@ TEST_F(RadialDimensionsTest, CentreMarkUpdatesSetDimcenFromTheMarkAtTheCentre) {
     append_entity_vertex(radius, {52, 0, 0}, {62, 0, 0}, EntityName{});
     EXPECT_EQ(update_radius_centre_mark(radius), 1);
     EXPECT_NEAR(record(radius).size, 10.0, 1e-12) << "a radius keeps its size";
-    EXPECT_NEAR(record(radius).dimension.centre_mark_size, -1.0, 1e-12);
+    EXPECT_NEAR(record(radius).dimension().centre_mark_size, -1.0, 1e-12);
     ASSERT_EQ(ads_getvar("DIMCEN", &dimcen), RTNORM);
     EXPECT_NEAR(dimcen.resval.rreal, -1.0, 1e-12);
 }
@@ -502,7 +502,7 @@ TEST_F(RadialDimensionsTest, CorpusRadialDimensionsAreFittedToCylindersOfTheirMe
         ++opened;
         for (const std::int32_t i : read_dimensions()) {
             const EntityRecord& r = record(i);
-            const std::int32_t type = r.dimension.dimension_type;
+            const std::int32_t type = r.dimension().dimension_type;
             if (r.kind != EntityKind::DIMENSION || (type != 3 && type != 4)) continue;
             fit(i);
             const std::string at = std::string(file) + " record " + std::to_string(i);

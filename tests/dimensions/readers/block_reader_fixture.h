@@ -142,10 +142,10 @@ protected:
         set_entity_kind(index, EntityKind::DIMENSION);
         set_entity_name(index, text_of(list.get(), 2).c_str());
         const resbuf* type = find_group(list.get(), 70);
-        r.dimension.dimension_type = type != nullptr ? (type->resval.rint & ~32) : 0;
-        r.dimension.block_release = release_;
-        r.dimension.text_point = point_of(find_group(list.get(), 11));
-        r.dimension.normal = point_of(find_group(list.get(), 210));
+        r.dimension().dimension_type = type != nullptr ? (type->resval.rint & ~32) : 0;
+        r.dimension().block_release = release_;
+        r.dimension().text_point = point_of(find_group(list.get(), 11));
+        r.dimension().normal = point_of(find_group(list.get(), 210));
         for (int slot = 0; slot < 7; ++slot)
             if (const resbuf* p = find_group(list.get(), static_cast<short>(10 + slot)))
                 set_entity_point(index, slot, point_of(p));

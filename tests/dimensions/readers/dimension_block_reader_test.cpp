@@ -189,7 +189,7 @@ TEST_F(HandBlockTest, BlockIsMovedOntoTheDefinitionPointsByItsFirstMarker) {
                           arrow_block()},
                          {hand_dimension()}));
         const std::int32_t index = add_all_dimensions().at(0);
-        record(index).dimension.block_release = k.release;
+        record(index).dimension().block_release = k.release;
         ASSERT_EQ(read_dimension_block(index), 1);
         const EntityRecord& r = record(index);
         const Vec3 shift{k.shift_x, 0, 0};
@@ -359,7 +359,7 @@ protected:
         const double dimasz_before = dimension_variables(records[0])->DIMASZ;
         for (std::int32_t index : records) {
             const std::string block = record(index).name;
-            SCOPED_TRACE(block + " type " + std::to_string(record(index).dimension.dimension_type));
+            SCOPED_TRACE(block + " type " + std::to_string(record(index).dimension().dimension_type));
             std::map<std::string, int> kinds = block_kinds(block);
             ASSERT_GT(kinds["LINE"], 0);
             ASSERT_EQ(read_dimension_block(index), 1);

@@ -70,7 +70,7 @@ double angle_between(Vec3 a, Vec3 b) {
 // its two supplements, so the second answer is the other one.
 std::vector<double> measured_from_points(const EntityRecord& r, double rotation) {
     const Vec3* p = r.point_block;
-    switch (r.dimension.dimension_type) {
+    switch (r.dimension().dimension_type) {
         case 0:
         case 128: return {std::fabs(vec_dot(vec_sub(p[4], p[3]), Vec3{std::cos(rotation), std::sin(rotation), 0.0}))};
         case 1:

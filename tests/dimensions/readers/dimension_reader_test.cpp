@@ -131,15 +131,15 @@ TEST_F(DimensionReaderTest, EveryTypeInBothFormsIsReadWithItsTypeAndRelease) {
             const std::string label = std::string(version) + " " + c.label;
             const EntityRecord& r = record(indices[i]);
             EXPECT_EQ(r.kind, c.kind) << label;
-            EXPECT_EQ(r.dimension.dimension_type, c.type) << label;
+            EXPECT_EQ(r.dimension().dimension_type, c.type) << label;
             // In a drawing of release 13 or later the host draws the
             // missing block of every dimension of a known type as one of its
             // own.
             const bool own = c.own_release || (std::string(version) == "AC1015" && c.kind == EntityKind::DIMENSION);
-            EXPECT_EQ(r.dimension.block_release, own ? 14 : 12) << label;
+            EXPECT_EQ(r.dimension().block_release, own ? 14 : 12) << label;
             if (c.kind != EntityKind::DIMENSION) continue;
             for (const auto& [code, p] : c.dim.points) expect_near(slot(indices[i], code - 10), p, label);
-            expect_near(r.dimension.text_point, slot(indices[i], 1), label + " text point");
+            expect_near(r.dimension().text_point, slot(indices[i], 1), label + " text point");
             EXPECT_EQ(r.colour, 256) << label;
             EXPECT_EQ(object_type(r.dimension_plane), ModelType::PLANE) << label;
         }
@@ -195,7 +195,7 @@ TEST_F(DimensionReaderTest, AnglesStyleLayerColourAndOverrides) {
     ASSERT_EQ(indices.size(), 2u);
 
     const EntityRecord& a = record(indices[0]);
-    EXPECT_NEAR(a.dimension.text_direction, 90.0, 1e-9);
+    EXPECT_NEAR(a.dimension().text_direction, 90.0, 1e-9);
     const DimensionVariables* va = dimension_variables(indices[0]);
     ASSERT_NE(va, nullptr);
     EXPECT_NEAR(va->oblique, 30.0, 1e-9);
@@ -226,9 +226,9 @@ TEST_F(DimensionReaderTest, OwnCoordinatesOfAMirroredDimensionBecomeWorldCoordin
     ASSERT_EQ(indices.size(), 1u);
     const EntityRecord& r = record(indices[0]);
     EXPECT_EQ(r.kind, EntityKind::DIMENSION);
-    expect_near(r.dimension.normal, {0, 0, -1}, "normal");
+    expect_near(r.dimension().normal, {0, 0, -1}, "normal");
     expect_near(slot(indices[0], 1), {22, 10, 0}, "group 11");
-    expect_near(r.dimension.text_point, {22, 10, 0}, "text point");
+    expect_near(r.dimension().text_point, {22, 10, 0}, "text point");
     expect_near(slot(indices[0], 6), {20, 8, 0}, "group 16");
     expect_near(slot(indices[0], 3), {40, 0, 0}, "group 13 as it stands");
     PlaneValue plane{};

@@ -32,7 +32,7 @@ protected:
         static int next_name = 1;
         const std::int32_t index = add_entity(EntityName{{next_name++, 5}});
         set_entity_kind(index, kind);
-        if (kind == EntityKind::DIMENSION) entity_record(index)->dimension.dimension_type = 0;
+        if (kind == EntityKind::DIMENSION) entity_record(index)->dimension().dimension_type = 0;
         return index;
     }
 

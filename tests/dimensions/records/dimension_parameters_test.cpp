@@ -50,10 +50,10 @@ protected:
         const std::int32_t index = add_entity(EntityName{{next_name++, 11}});
         EntityRecord& r = *entity_record(index);
         set_entity_kind(index, EntityKind::DIMENSION);
-        r.dimension.dimension_type = type;
+        r.dimension().dimension_type = type;
         for (const Segment& s : b.lines) append_entity_vertex(index, s.from, s.to, EntityName{});
-        r.dimension.extension_line_index_1 = b.first;
-        r.dimension.extension_line_index_2 = b.second;
+        r.dimension().extension_line_index_1 = b.first;
+        r.dimension().extension_line_index_2 = b.second;
         r.text.text_boxes = static_cast<TextLineBox*>(mem_alloc(9912, sizeof(TextLineBox)));
         r.text.text_boxes[0] = b.box;
         r.text.text_box_count = 1;
@@ -191,12 +191,12 @@ TEST_F(DimensionParametersTest, RadiusDimensionsKeepTheirExtensionAndLaterTextFl
 
     set_release_number(14);
     const std::int32_t r13 = linear_record(LinearBlock{}, 2.0);
-    entity_record(r13)->dimension.block_release = 13;
+    entity_record(r13)->dimension().block_release = 13;
     const DimensionVariables& v = derived(r13);
     EXPECT_EQ(v.DIMEXO, 7.0);
     EXPECT_EQ(v.DIMSE1, 5);
     EXPECT_EQ(v.DIMTIH, 5);
-    entity_record(r13)->dimension.block_release = 12;
+    entity_record(r13)->dimension().block_release = 12;
     EXPECT_NEAR(derived(r13).DIMEXO, 0.03125, 1e-12);
 }
 

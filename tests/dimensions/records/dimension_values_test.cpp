@@ -33,7 +33,7 @@ TEST_F(DimensionValues, EachPartIsStoredWhereItIsReadBack) {
         EXPECT_EQ(get_dimension_value_part(index, c.which), c.read) << "which " << c.which;
         EXPECT_EQ(vars(index).DIMTP, c.dimtp) << "which " << c.which;
         EXPECT_EQ(vars(index).DIMTM, c.dimtm) << "which " << c.which;
-        EXPECT_EQ(entity_record(index)->dimension.tolerance_mode, c.mode) << "which " << c.which;
+        EXPECT_EQ(entity_record(index)->dimension().tolerance_mode, c.mode) << "which " << c.which;
         EXPECT_EQ(vars(index).DIMTOL, c.dimtol) << "which " << c.which;
     }
 }
@@ -41,7 +41,7 @@ TEST_F(DimensionValues, EachPartIsStoredWhereItIsReadBack) {
 TEST_F(DimensionValues, LimitsKeepTheToleranceSwitchOff) {
     const std::int32_t index = add_dimension();
     set_limits_mode(index);
-    EXPECT_EQ(entity_record(index)->dimension.tolerance_mode, TOL_LIMITS);
+    EXPECT_EQ(entity_record(index)->dimension().tolerance_mode, TOL_LIMITS);
     EXPECT_EQ(vars(index).DIMLIM, 1);
     EXPECT_EQ(vars(index).DIMTOL, 0);
     // A deviation stored under limits leaves DIMTOL off.
@@ -63,7 +63,7 @@ TEST_F(DimensionValues, BadIndexAndMissingVariablesAreHarmless) {
     set_limits_mode(bare);
     EXPECT_EQ(get_dimension_value_part(bare, 1), 0.0);
     EXPECT_EQ(get_dimension_value_part(bare, 0), 7.0);
-    EXPECT_EQ(entity_record(bare)->dimension.tolerance_mode, TOL_LIMITS);
+    EXPECT_EQ(entity_record(bare)->dimension().tolerance_mode, TOL_LIMITS);
 }
 
 }  // namespace

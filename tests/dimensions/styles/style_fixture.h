@@ -128,8 +128,8 @@ protected:
         const std::int32_t index = add_entity(name);
         EntityRecord* r = entity_record(index);
         set_entity_kind(index, kind);
-        r->dimension.dimension_type = type;
-        r->dimension.block_release = text_format;
+        r->dimension().dimension_type = type;
+        r->dimension().block_release = text_format;
         EXPECT_EQ(dimvars_action(1, index), 1);
         return index;
     }

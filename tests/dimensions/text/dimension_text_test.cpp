@@ -329,7 +329,7 @@ TEST_F(PlainDimensionText, TextsGiveValueTolerancePostfixesAndAlternateUnits) {
         EXPECT_NEAR(item.upper_deviation, c.upper, 1e-12);
         EXPECT_NEAR(item.lower_deviation, c.lower, 1e-12);
         EXPECT_EQ(item.tolerance_mode, c.mode);
-        EXPECT_EQ(entity_record(index)->dimension.tolerance_mode, c.mode);
+        EXPECT_EQ(entity_record(index)->dimension().tolerance_mode, c.mode);
         const bool toleranced = c.mode != TOL_NONE;
         EXPECT_NEAR(v.DIMTP, toleranced ? std::fabs(c.upper) : 0.0, 1e-12);
         EXPECT_NEAR(v.DIMTM, toleranced ? std::fabs(c.lower) : 0.0, 1e-12);
@@ -437,7 +437,7 @@ TEST_F(PlainDimensionText, AnExcludedTextIsReadOnlyAsTheUserWroteItAndOnlyWhenAs
         const std::int32_t index = measured_dimension(kLinear, 20.0);
         vars(index).DIMTOL = 1;
         vars(index).DIMTP = 0.2;
-        entity_record(index)->dimension.tolerance_mode = TOL_DEVIATIONS;
+        entity_record(index)->dimension().tolerance_mode = TOL_DEVIATIONS;
         vars(index).excluded = c.excluded;
         give_boxes(index, 1);
         Lines lines = {c.line};
@@ -449,7 +449,7 @@ TEST_F(PlainDimensionText, AnExcludedTextIsReadOnlyAsTheUserWroteItAndOnlyWhenAs
         EXPECT_EQ(vars(index).DIMPOST, kLoadedPost);
         EXPECT_EQ(vars(index).DIMTOL, read ? 0 : 1);
         EXPECT_EQ(vars(index).DIMTP, read ? 0.0 : 0.2);
-        EXPECT_EQ(entity_record(index)->dimension.tolerance_mode, read ? TOL_NONE : TOL_DEVIATIONS);
+        EXPECT_EQ(entity_record(index)->dimension().tolerance_mode, read ? TOL_NONE : TOL_DEVIATIONS);
     }
 }
 
@@ -464,7 +464,7 @@ TEST_F(PlainDimensionText, APlainTextIsClassifiedByItsUnitsAndOthersAreLeftToThe
 
     for (const std::int32_t release : {11, 13}) {
         const std::int32_t index = measured_dimension(kLinear, 14.75);
-        entity_record(index)->dimension.block_release = release;
+        entity_record(index)->dimension().block_release = release;
         vars(index).units_format = 2;
         classify_dimension_text(index, lines);
         EXPECT_EQ(vars(index).units_format, 2) << release;

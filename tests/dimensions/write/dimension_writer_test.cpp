@@ -90,8 +90,8 @@ protected:
         const std::int32_t index = add_entity(EntityName{{name[0], name[1]}});
         EntityRecord& r = *entity_record(index);
         set_entity_kind(index, EntityKind::DIMENSION);
-        r.dimension.dimension_type = type;
-        r.dimension.normal = Z;
+        r.dimension().dimension_type = type;
+        r.dimension().normal = Z;
         r.surface_1 = s1;
         r.surface_2 = s2;
         r.object = item;
@@ -198,7 +198,7 @@ TEST_F(DimensionWriterTest, AnAlignedDimensionComesBackRotatedWithItsRotation) {
     ASSERT_NE(find_group(list, 50), nullptr) << "the rotation was appended";
     EXPECT_NEAR(find_group(list, 50)->resval.rreal, kPi / 2.0, 1e-12);
     EXPECT_EQ(find_group(list, 70)->resval.rint & ~32, 0) << "rotated";
-    EXPECT_EQ(record(index).dimension.dimension_type, 0);
+    EXPECT_EQ(record(index).dimension().dimension_type, 0);
     ads_relrb(list);
 }
 
@@ -246,8 +246,8 @@ TEST_F(DimensionWriterTest, AnAngularArcKeepsItsRadiusAtARightAngle) {
     set_dimension_value(&item, &v);
     const std::int32_t index = add_record("A1", 2, leg_1, leg_2, item);
     EntityRecord& r = record(index);
-    r.dimension.direction = 1;
-    r.dimension.point_3 = leg_1;                      // a leg object that is no POINT
+    r.dimension().direction = 1;
+    r.dimension().point_3 = leg_1;                    // a leg object that is no POINT
     append_entity_point(index, 2, Vec3{25, 0.2, 0});  // the second arrowhead at the leg of code 0
     append_entity_point(index, 1, Vec3{25 * c30, 12.5, 0});
     AngularPoints out;
@@ -283,11 +283,11 @@ TEST_F(DimensionWriterTest, RowsTakeOnlyLiveDimensionsWithAValueItem) {
         dimension_variables(i)->DIMSCALE = 1.0;
     }
     align_linear_dimensions();
-    EXPECT_EQ(record(deleted).dimension.align_plane.serial, 0);
-    EXPECT_EQ(record(bare).dimension.align_plane.serial, 0);
-    ASSERT_NE(record(first).dimension.align_plane.serial, 0) << "the two live dimensions form a row";
-    EXPECT_EQ(record(second).dimension.align_plane.serial, record(first).dimension.align_plane.serial);
-    EXPECT_NEAR(std::fabs(record(first).dimension.align_offset), 10.0, 1e-9);
+    EXPECT_EQ(record(deleted).dimension().align_plane.serial, 0);
+    EXPECT_EQ(record(bare).dimension().align_plane.serial, 0);
+    ASSERT_NE(record(first).dimension().align_plane.serial, 0) << "the two live dimensions form a row";
+    EXPECT_EQ(record(second).dimension().align_plane.serial, record(first).dimension().align_plane.serial);
+    EXPECT_NEAR(std::fabs(record(first).dimension().align_offset), 10.0, 1e-9);
 }
 
 // Rows found through the dimensions sorted by their place along the
@@ -325,13 +325,13 @@ TEST_F(DimensionWriterTest, RowsFoundThroughTheIndexAreTheRowsOfTheWalk) {
     }
     auto rows = [&records](RowSearch search) {
         for (const std::int32_t i : records) {
-            record(i).dimension.align_plane = ObjectRef{};
-            record(i).dimension.align_offset = 0.0;
+            record(i).dimension().align_plane = ObjectRef{};
+            record(i).dimension().align_offset = 0.0;
         }
         align_linear_dimensions_with(search);
         std::vector<std::pair<std::int32_t, double>> made;
         for (const std::int32_t i : records)
-            made.emplace_back(record(i).dimension.align_plane.serial, record(i).dimension.align_offset);
+            made.emplace_back(record(i).dimension().align_plane.serial, record(i).dimension().align_offset);
         return made;
     };
     const auto walked = rows(RowSearch::AllPairs);

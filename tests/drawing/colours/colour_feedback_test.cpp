@@ -166,7 +166,7 @@ TEST_F(ColourFeedbackTest, ADimensionIsUpdatedWithItsColoursAndArrowheads) {
     const auto indices = load({kvtest::line("1A", "0", 0, 0, 10, 0)});
     EntityRecord& r = record(indices[0]);
     set_entity_kind(indices[0], EntityKind::DIMENSION);
-    r.dimension.direction = 2;
+    r.dimension().direction = 2;
     colour_feedback_services().dimension_arrow_size = [](std::int32_t) { return 0.25; };
     host::transcript_clear();
     set_dimension_colors(1, indices[0], 5);

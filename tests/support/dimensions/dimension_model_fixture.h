@@ -27,8 +27,8 @@ protected:
         const std::int32_t index = add_entity(EntityName{{next_name_++, 9}});
         EntityRecord& r = *entity_record(index);
         set_entity_kind(index, EntityKind::DIMENSION);
-        r.dimension.dimension_type = type;
-        r.dimension.normal = Z;
+        r.dimension().dimension_type = type;
+        r.dimension().normal = Z;
         r.dimension_plane = drawing_plane;
         for (int slot = 0; slot < 7; ++slot) set_entity_point(index, slot, O);
         for (const auto& [group, p] : points) set_entity_point(index, group - 10, p);

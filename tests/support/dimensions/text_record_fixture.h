@@ -39,8 +39,8 @@ protected:
         const std::int32_t index = add_entity(EntityName{});
         EntityRecord* r = entity_record(index);
         set_entity_kind(index, EntityKind::DIMENSION);
-        r->dimension.dimension_type = type;
-        r->dimension.block_release = release;
+        r->dimension().dimension_type = type;
+        r->dimension().block_release = release;
         EXPECT_TRUE(create_dimension_variables(index));
         DimensionVariables* v = dimension_variables(index);
         v->DIMLFAC = 1.0;
