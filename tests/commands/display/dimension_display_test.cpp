@@ -496,7 +496,6 @@ TEST_F(DimensionDisplay, CentreMarksShowTheirSegments) {
             return n;
         };
         const std::int32_t index = records_of(EntityKind::LINE).front();
-        EntityRecord& r = *entity_record(index);
         show_part();
         draw_centre_mark(index);
         EXPECT_TRUE(strokes().empty());
