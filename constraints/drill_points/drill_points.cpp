@@ -190,20 +190,34 @@ std::optional<ConePlanes> supporting_planes(Pass pass, const Fit& f) {
     if (find_plane_parallel(f.axis, &along) == 0) return std::nullopt;
     ConePlanes p;
     const auto found = [](ObjectRef plane) { return plane.serial > 0 && object_type(plane) == ModelType::PLANE; };
-    p.wall_i = member_plane(f.i.far, f.i.far_at, across);
+    // A cone's end point may lie on the plane it needs without holding it
+    // among its members: another line through the point, whose plane was
+    // snapped to a near direction, can have kept the plane from being
+    // attached to it. The existing plane through the point with exactly that
+    // normal is then the one meant; the cone attaches its points itself.
+    const auto point_plane = [&](ObjectRef point, Vec3 at, Vec3 normal) {
+        const ObjectRef member = member_plane(point, at, normal);
+        if (found(member)) return member;
+        ObjectRef plane = find_plane_through_line(PlaneValue{at, normal}, up_tol());
+        PlaneValue value{};
+        if (!found(plane) || get_plane(&plane, &value) == 0) return ObjectRef{};
+        const bool through = std::fabs(signed_plane_distance(at, value.point, value.direction)) <= up_tol();
+        return through && vectors_parallel_exact(value.direction, normal) == 1 ? plane : ObjectRef{};
+    };
+    p.wall_i = point_plane(f.i.far, f.i.far_at, across);
     if (!found(p.wall_i)) return std::nullopt;
-    p.wall_j = member_plane(f.j.far, f.j.far_at, across);
+    p.wall_j = point_plane(f.j.far, f.j.far_at, across);
     if (!found(p.wall_j)) return std::nullopt;
     p.centre = member_plane(f.centre_line, vec_scale(vec_add(f.i.far_at, f.j.far_at), 0.5), across);
     if (!found(p.centre)) return std::nullopt;
-    p.base = member_plane(f.i.far, f.i.far_at, along);
+    p.base = point_plane(f.i.far, f.i.far_at, along);
     if (!found(p.base)) return std::nullopt;
-    p.level = member_plane(f.i.near, f.i.near_at, along);
+    p.level = point_plane(f.i.near, f.i.near_at, along);
     if (!found(p.level)) return std::nullopt;
     if (pass == Pass::FRUSTUMS) {
-        p.inner_i = member_plane(f.i.near, f.i.near_at, across);
+        p.inner_i = point_plane(f.i.near, f.i.near_at, across);
         if (!found(p.inner_i)) return std::nullopt;
-        p.inner_j = member_plane(f.j.near, f.j.near_at, across);
+        p.inner_j = point_plane(f.j.near, f.j.near_at, across);
         if (!found(p.inner_j)) return std::nullopt;
     }
     return p;
