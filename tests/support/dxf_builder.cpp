@@ -170,4 +170,18 @@ std::string part_drawing(const std::vector<Groups>& entities) {
     return out;
 }
 
+std::string drawing_with_layer(const Groups& layer, const std::vector<Groups>& entities) {
+    std::string out;
+    append_groups(out, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}});
+    append_groups(out, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {70, "1"}});
+    append_groups(out, continuous_linetype());
+    append_groups(out, {{0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}, {70, "2"}});
+    append_groups(out, layer_zero());
+    append_groups(out, {{0, "LAYER"}});
+    append_groups(out, layer);
+    append_groups(out, {{0, "ENDTAB"}, {0, "ENDSEC"}});
+    append_entities_section(out, entities);
+    return out;
+}
+
 }  // namespace kvtest

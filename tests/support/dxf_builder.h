@@ -64,5 +64,8 @@ Groups dimension(int type, const std::vector<std::pair<int, std::pair<double, do
                  const Groups& more = {});
 // A drawing of an R2000 header and the entities.
 std::string part_drawing(const std::vector<Groups>& entities);
+// A drawing of an R2000 header, the linetype CONTINUOUS, the layers 0 and
+// the one given (its LAYER groups from group 2 on) and the entities.
+std::string drawing_with_layer(const Groups& layer, const std::vector<Groups>& entities);
 
 }  // namespace kvtest

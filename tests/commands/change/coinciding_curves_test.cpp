@@ -90,16 +90,7 @@ TEST(CoincidingCurves, ArcsAndCirclesOfOneCircle) {
 
 // A drawing whose layers are 0 and EDGE.
 std::string two_layer_drawing(const std::vector<kvtest::Groups>& entities) {
-    std::string out;
-    kvtest::append_groups(out, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}});
-    kvtest::append_groups(out, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {70, "1"}});
-    kvtest::append_groups(out, kvtest::continuous_linetype());
-    kvtest::append_groups(out, {{0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}, {70, "2"}});
-    kvtest::append_groups(out, kvtest::layer_zero());
-    kvtest::append_groups(out, {{0, "LAYER"}, {2, "EDGE"}, {70, "0"}, {62, "3"}, {6, "CONTINUOUS"}});
-    kvtest::append_groups(out, {{0, "ENDTAB"}, {0, "ENDSEC"}});
-    kvtest::append_entities_section(out, entities);
-    return out;
+    return kvtest::drawing_with_layer({{2, "EDGE"}, {70, "0"}, {62, "3"}, {6, "CONTINUOUS"}}, entities);
 }
 
 // A plate of 60 by 30 (its width and height dimensioned) with a hole of

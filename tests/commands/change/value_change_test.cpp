@@ -54,16 +54,7 @@ using kvtest::value_of;
 
 // A drawing with a LOCKED layer (flag 4) besides layer 0.
 std::string part_drawing(const std::vector<kvtest::Groups>& entities) {
-    std::string out;
-    kvtest::append_groups(out, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}});
-    kvtest::append_groups(out, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {70, "1"}});
-    kvtest::append_groups(out, kvtest::continuous_linetype());
-    kvtest::append_groups(out, {{0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}, {70, "2"}});
-    kvtest::append_groups(out, kvtest::layer_zero());
-    kvtest::append_groups(out, {{0, "LAYER"}, {2, "LOCKED"}, {70, "4"}, {62, "7"}, {6, "CONTINUOUS"}});
-    kvtest::append_groups(out, {{0, "ENDTAB"}, {0, "ENDSEC"}});
-    kvtest::append_entities_section(out, entities);
-    return out;
+    return kvtest::drawing_with_layer({{2, "LOCKED"}, {70, "4"}, {62, "7"}, {6, "CONTINUOUS"}}, entities);
 }
 
 // A plate of 50 by 30, its left and bottom edges at 0; the width measured
