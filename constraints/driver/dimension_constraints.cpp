@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "constraints/constraint_count.h"
 #include "constraints/curves/curve_list.h"
 #include "constraints/curves/curve_steps.h"
 #include "constraints/curves/curves_tangent.h"
@@ -108,11 +109,6 @@ void list_step_results() {
 }
 
 }  // namespace
-
-std::int32_t& dimension_constraint_count() {
-    static std::int32_t count = 0;
-    return count;
-}
 
 const std::array<std::int32_t, kConstraintStepSlots>& constraint_step_results() { return step_results(); }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "constraints/constraint_count.h"
 #include "constraints/contact/curve_contact.h"
-#include "constraints/driver/dimension_constraints.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/options_timing.h"
 #include "host/files/path_map.h"
