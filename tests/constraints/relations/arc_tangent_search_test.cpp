@@ -4,7 +4,7 @@
 // and free planes (some slanted, some far), both make the same relations and
 // objects, count the same single tangencies, prefilter answers and loop
 // gates, also when a user break stops the step part way.
-#include "constraints/curves/arc_tangent_search.h"
+#include "constraints/relations/arc_tangent_search.h"
 
 #include <string>
 #include <vector>

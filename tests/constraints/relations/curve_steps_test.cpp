@@ -3,7 +3,7 @@
 // planes, any touching plane, the planes of the arc's other pieces), the
 // lists the centre-planes step walks, the flag it raises, the coinciding
 // plane, and the end pattern of an arc's points.
-#include "constraints/curves/curve_steps.h"
+#include "constraints/relations/curve_steps.h"
 
 #include <algorithm>
 #include <cmath>
