@@ -4,7 +4,7 @@
 #include "dimensions/display/dimension_display.h"
 #include "dimensions/origin_lines/origin_lines.h"
 #include "dimensions/readers/dimension_reader.h"
-#include "dimensions/records/current_dimension.h"
+#include "dimensions/styles/current_dimension.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/units/dimension_units.h"
 #include "dimensions/write/dimension_writer.h"

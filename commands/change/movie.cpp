@@ -15,7 +15,7 @@
 #include "commands/dialogs/constraint_dialog.h"
 #include "commands/dialogs/dialog_keys.h"
 #include "commands/ending/write_back.h"
-#include "dimensions/units/value_text.h"
+#include "dimensions/styles/value_text.h"
 #include "foundation/dialogs/about_dialog.h"
 #include "foundation/dialogs/dialog_helpers.h"
 #include "foundation/graphics/temporary_graphics.h"

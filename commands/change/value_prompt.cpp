@@ -22,7 +22,7 @@
 #include "dimensions/angular/vertex_angles.h"
 #include "dimensions/styles/dimension_defaults.h"
 #include "dimensions/styles/dimension_variables.h"
-#include "dimensions/units/value_text.h"
+#include "dimensions/styles/value_text.h"
 #include "foundation/dialogs/dialog_helpers.h"
 #include "foundation/dialogs/guide.h"
 #include "foundation/geometry/geometry_tolerances.h"

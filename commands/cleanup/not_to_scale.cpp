@@ -14,7 +14,7 @@
 #include "commands/pick/overlay.h"
 #include "commands/slides/undo_slides.h"
 #include "dimensions/styles/dimension_variables.h"
-#include "dimensions/units/value_text.h"
+#include "dimensions/styles/value_text.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/messages/messages.h"

@@ -9,7 +9,7 @@
 #include "commands/ending/write_back.h"
 #include "commands/selection/selection.h"
 #include "commands/selection/selection_commands.h"
-#include "dimensions/text/reference_marks.h"
+#include "dimensions/readers/reference_marks.h"
 #include "drawing/blocks/block_from_selection.h"
 #include "drawing/origin/part_origin.h"
 #include "drawing/selection/drawing_selection.h"

@@ -8,7 +8,7 @@
 #include "commands/selection/selection.h"
 #include "commands/text/command_names.h"
 #include "dimensions/display/dimension_display.h"
-#include "dimensions/records/current_dimension.h"
+#include "dimensions/styles/current_dimension.h"
 #include "drawing/readers/line_reader.h"
 #include "foundation/colours/colours.h"
 #include "foundation/dialogs/guide.h"

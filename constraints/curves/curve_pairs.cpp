@@ -9,9 +9,9 @@
 #include <cmath>
 
 #include "constraints/attach/point_attachment.h"
+#include "constraints/constraint_count.h"
 #include "constraints/contact/curve_contact.h"
 #include "constraints/curves/curves_tangent.h"
-#include "constraints/driver/dimension_constraints.h"
 #include "constraints/tangency/plane_tangent.h"
 #include "dimensions/records/equal_links.h"
 #include "drawing/complete/geometry_completion.h"

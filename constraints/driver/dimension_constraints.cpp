@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "constraints/constraint_count.h"
 #include "constraints/curves/curve_list.h"
-#include "constraints/curves/curve_steps.h"
 #include "constraints/curves/curves_tangent.h"
 #include "constraints/features/fillet.h"
 #include "constraints/features/flange.h"
 #include "constraints/features/pulley.h"
 #include "constraints/relations/angle_tangent.h"
 #include "constraints/relations/curve_ends.h"
+#include "constraints/relations/curve_steps.h"
 #include "constraints/relations/cylinder_pairs.h"
 #include "constraints/relations/line_end_on_cylinder.h"
 #include "constraints/relations/non_tangent.h"
@@ -108,11 +109,6 @@ void list_step_results() {
 }
 
 }  // namespace
-
-std::int32_t& dimension_constraint_count() {
-    static std::int32_t count = 0;
-    return count;
-}
 
 const std::array<std::int32_t, kConstraintStepSlots>& constraint_step_results() { return step_results(); }
 

@@ -10,10 +10,6 @@ namespace kv {
 
 std::int32_t generate_dimension_constraints();
 
-// The relations made by the builders since the driver's last start; the
-// builders raise it (also outside a run).
-std::int32_t& dimension_constraint_count();
-
 // What each step of the last run gave, by slot (0 to 14 in use); -1 for a
 // step that did not run.
 inline constexpr std::size_t kConstraintStepSlots = 21;

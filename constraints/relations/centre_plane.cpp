@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "constraints/driver/dimension_constraints.h"
+#include "constraints/constraint_count.h"
 #include "dimensions/records/equal_links.h"
 #include "dimensions/write/dimension_writer.h"
 #include "foundation/geometry/plane_geometry.h"

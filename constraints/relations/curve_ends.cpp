@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "constraints/attach/point_attachment.h"
+#include "constraints/constraint_count.h"
 #include "constraints/contact/curve_contact.h"
-#include "constraints/driver/dimension_constraints.h"
 #include "constraints/relations/curve_boxes.h"
 #include "constraints/tangency/line_arc_tangent_plane.h"
 #include "drawing/complete/geometry_completion.h"

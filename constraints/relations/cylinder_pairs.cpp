@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "constraints/attach/point_attachment.h"
-#include "constraints/driver/dimension_constraints.h"
+#include "constraints/constraint_count.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/cylinders.h"
 #include "foundation/geometry/geometry_tolerances.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "constraints/attach/point_attachment.h"
+#include "constraints/constraint_count.h"
 #include "constraints/contact/curve_contact.h"
-#include "constraints/curves/curve_steps.h"
-#include "constraints/driver/dimension_constraints.h"
 #include "constraints/relations/centre_plane.h"
+#include "constraints/relations/curve_steps.h"
 #include "constraints/relations/entity_boxes.h"
 #include "constraints/tangency/plane_tangent.h"
 #include "dimensions/records/equal_links.h"

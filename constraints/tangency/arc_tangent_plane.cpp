@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "constraints/attach/point_attachment.h"
-#include "constraints/driver/dimension_constraints.h"
+#include "constraints/constraint_count.h"
 #include "constraints/tangency/plane_tangent.h"
 #include "dimensions/records/equal_links.h"
 #include "foundation/geometry/arcs.h"

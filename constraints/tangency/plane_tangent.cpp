@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "constraints/attach/point_attachment.h"
-#include "constraints/driver/dimension_constraints.h"
+#include "constraints/constraint_count.h"
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/cylinders.h"

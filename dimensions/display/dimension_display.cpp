@@ -10,7 +10,7 @@
 #include "dimensions/display/radial_display.h"
 #include "dimensions/styles/dimension_defaults.h"
 #include "dimensions/styles/dimension_variables.h"
-#include "dimensions/units/value_text.h"
+#include "dimensions/styles/value_text.h"
 #include "dimensions/write/definition_point_builders.h"
 #include "foundation/colours/colours.h"
 #include "foundation/geometry/plane_geometry.h"

@@ -7,8 +7,8 @@
 #include <array>
 
 #include "dimensions/helpers/dimension_helpers.h"
+#include "dimensions/load/dimension_points_on_model.h"
 #include "dimensions/points/definition_points.h"
-#include "dimensions/points/dimension_points_on_model.h"
 #include "drawing/origin/part_origin.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/cylinders.h"

@@ -20,7 +20,7 @@
 #include "dimensions/helpers/dimension_helpers.h"
 #include "dimensions/points/definition_points.h"
 #include "dimensions/styles/dimension_variables.h"
-#include "dimensions/units/value_text.h"
+#include "dimensions/styles/value_text.h"
 #include "dimensions/write/dimension_writer.h"
 #include "drawing/marking/change_marking.h"
 #include "foundation/geometry/arcs.h"

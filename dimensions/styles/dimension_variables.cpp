@@ -8,7 +8,7 @@
 #include <new>
 #include <string_view>
 
-#include "dimensions/records/current_dimension.h"
+#include "dimensions/styles/current_dimension.h"
 #include "dimensions/styles/dimension_defaults.h"
 #include "dimensions/units/dimension_units.h"
 #include "foundation/graphics/graphics_services.h"

@@ -10,8 +10,8 @@
 
 #include "commands/command_layer_state.h"
 #include "commands/services.h"
-#include "dimensions/records/current_dimension.h"
 #include "dimensions/services.h"
+#include "dimensions/styles/current_dimension.h"
 #include "tests/support/model/model_fixture.h"
 
 namespace kv::test {

@@ -12,7 +12,7 @@
 #include "commands/command_layer_state.h"
 #include "commands/module/service_slots.h"
 #include "commands/text/command_aliases.h"
-#include "dimensions/records/current_dimension.h"
+#include "dimensions/styles/current_dimension.h"
 #include "dimensions/units/dimension_units.h"
 #include "foundation/runtime/memory.h"
 #include "foundation/runtime/run_flags.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dimensions/text/reference_marks.h"
+#include "dimensions/readers/reference_marks.h"
 #include "selection_fixture.h"
 
 namespace kv {

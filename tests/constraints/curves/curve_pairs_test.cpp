@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "constraints/constraint_count.h"
 #include "constraints/curves/curves_tangent.h"
-#include "constraints/driver/dimension_constraints.h"
 #include "dimensions/records/equal_links.h"
 #include "model/object_registry.h"
 #include "tests/support/drawing/completion_fixture.h"

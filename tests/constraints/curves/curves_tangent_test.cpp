@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "constraints/constraint_count.h"
 #include "constraints/contact/curve_contact.h"
 #include "constraints/curves/curve_pairs.h"
 #include "constraints/curves/extent_pairs.h"
-#include "constraints/driver/dimension_constraints.h"
 #include "dimensions/records/equal_links.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/options_timing.h"

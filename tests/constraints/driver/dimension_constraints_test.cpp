@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "constraints/constraint_count.h"
 #include "constraints/curves/curve_list.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/options_timing.h"

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "constraints/driver/dimension_constraints.h"
+#include "constraints/constraint_count.h"
 #include "dimensions/records/equal_links.h"
 #include "foundation/host_layer/layers.h"
 #include "model/services/drawing_services.h"

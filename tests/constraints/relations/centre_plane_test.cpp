@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "constraints/driver/dimension_constraints.h"
+#include "constraints/constraint_count.h"
 #include "dimensions/records/equal_links.h"
 #include "model/dependency_levels.h"
 #include "model/objects/equal_value_links.h"

@@ -12,8 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "constraints/constraint_count.h"
 #include "constraints/curves/curve_list.h"
-#include "constraints/driver/dimension_constraints.h"
 #include "constraints/relations/curve_boxes.h"
 #include "drawing/point_surfaces/point_surfaces.h"
 #include "foundation/geometry/plane_geometry.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "constraints/driver/dimension_constraints.h"
+#include "constraints/constraint_count.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/run_flags.h"
 #include "host/files/path_map.h"

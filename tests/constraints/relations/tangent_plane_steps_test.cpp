@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "constraints/driver/dimension_constraints.h"
+#include "constraints/constraint_count.h"
 #include "model/objects/construction_helpers.h"
 #include "model/objects/equal_value_links.h"
 #include "model/objects/value_items.h"

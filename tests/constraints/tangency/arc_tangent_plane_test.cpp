@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "constraints/driver/dimension_constraints.h"
+#include "constraints/constraint_count.h"
 #include "foundation/runtime/break_gates.h"
 #include "tests/support/drawing/completion_fixture.h"
 

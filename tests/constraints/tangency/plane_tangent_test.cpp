@@ -4,7 +4,7 @@
 // of the two centres, and a second arc at the same distance refused.
 #include "constraints/tangency/plane_tangent.h"
 
-#include "constraints/driver/dimension_constraints.h"
+#include "constraints/constraint_count.h"
 #include "tests/support/drawing/completion_fixture.h"
 
 namespace kv::test {

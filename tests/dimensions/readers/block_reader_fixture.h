@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "dimensions/records/current_dimension.h"
+#include "dimensions/styles/current_dimension.h"
 #include "dimensions/styles/dimension_defaults.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "foundation/runtime/host_release.h"

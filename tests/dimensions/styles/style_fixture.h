@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "dimensions/records/current_dimension.h"
+#include "dimensions/styles/current_dimension.h"
 #include "dimensions/styles/dimension_defaults.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "foundation/host_layer/host_layer_services.h"

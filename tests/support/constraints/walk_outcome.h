@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "constraints/constraint_count.h"
 #include "constraints/curves/curve_list.h"
-#include "constraints/driver/dimension_constraints.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/run_flags.h"
 #include "model/members.h"

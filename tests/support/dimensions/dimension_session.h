@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "dimensions/records/current_dimension.h"
+#include "dimensions/styles/current_dimension.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "foundation/runtime/host_release.h"
 #include "foundation/state.h"

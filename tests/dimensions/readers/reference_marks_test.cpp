@@ -1,6 +1,6 @@
 // The text rules of the reference and proportional marks, one table of
 // texts (before -> after) per rule.
-#include "dimensions/text/reference_marks.h"
+#include "dimensions/readers/reference_marks.h"
 
 #include <gtest/gtest.h>
 

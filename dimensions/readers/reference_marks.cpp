@@ -1,6 +1,6 @@
 // The four text rules of the reference and proportional marks and the
 // workers that apply them to the selected dimensions.
-#include "dimensions/text/reference_marks.h"
+#include "dimensions/readers/reference_marks.h"
 
 #include <cstdlib>
 #include <cstring>

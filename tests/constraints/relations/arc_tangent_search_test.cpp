@@ -4,13 +4,13 @@
 // and free planes (some slanted, some far), both make the same relations and
 // objects, count the same single tangencies, prefilter answers and loop
 // gates, also when a user break stops the step part way.
-#include "constraints/curves/arc_tangent_search.h"
+#include "constraints/relations/arc_tangent_search.h"
 
 #include <string>
 #include <vector>
 
+#include "constraints/constraint_count.h"
 #include "constraints/contact/curve_contact.h"
-#include "constraints/driver/dimension_constraints.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/options_timing.h"
 #include "host/files/path_map.h"

@@ -1,7 +1,7 @@
 // The POINTs at the origins of linear and ordinate dimensions: found near
 // the origin, taken from a centre mark whose line ends there, or (for an
 // ordinate) made; a linear dimension's POINTs are put on its planes.
-#include "dimensions/points/dimension_points_on_model.h"
+#include "dimensions/load/dimension_points_on_model.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 // planes, any touching plane, the planes of the arc's other pieces), the
 // lists the centre-planes step walks, the flag it raises, the coinciding
 // plane, and the end pattern of an arc's points.
-#include "constraints/curves/curve_steps.h"
+#include "constraints/relations/curve_steps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "constraints/driver/dimension_constraints.h"
+#include "constraints/constraint_count.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/run_flags.h"
 #include "host/files/path_map.h"

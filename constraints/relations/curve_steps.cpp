@@ -1,4 +1,4 @@
-#include "constraints/curves/curve_steps.h"
+#include "constraints/relations/curve_steps.h"
 
 #include <cmath>
 #include <optional>
@@ -6,7 +6,7 @@
 
 #include "annotations/centre_lines/centre_line_ends.h"
 #include "constraints/contact/curve_contact.h"
-#include "constraints/curves/arc_tangent_search.h"
+#include "constraints/relations/arc_tangent_search.h"
 #include "constraints/relations/centre_plane.h"
 #include "constraints/relations/non_tangent.h"
 #include "constraints/relations/plane_offsets.h"

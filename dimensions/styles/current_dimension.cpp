@@ -1,5 +1,5 @@
 // Storage of the current dimension index.
-#include "dimensions/records/current_dimension.h"
+#include "dimensions/styles/current_dimension.h"
 
 namespace kv {
 namespace {

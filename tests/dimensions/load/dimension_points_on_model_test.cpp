@@ -2,7 +2,7 @@
 // POINTs found at or near an origin, centre marks whose line ends there, the
 // attachment of a linear dimension's POINTs to its planes, and the points an
 // ordinate dimension makes.
-#include "dimensions/points/dimension_points_on_model.h"
+#include "dimensions/load/dimension_points_on_model.h"
 
 #include <vector>
 

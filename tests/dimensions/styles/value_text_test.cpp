@@ -2,7 +2,7 @@
 // session: lengths by the units given or the drawing's default linear units
 // (times the scale), angles in degrees by the angular units, and a text that
 // does not read keeping the record's value.
-#include "dimensions/units/value_text.h"
+#include "dimensions/styles/value_text.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // Values to texts and back through the host's unit formats.
-#include "dimensions/units/value_text.h"
+#include "dimensions/styles/value_text.h"
 
 #include <numbers>
 

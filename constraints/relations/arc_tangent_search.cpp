@@ -1,4 +1,4 @@
-#include "constraints/curves/arc_tangent_search.h"
+#include "constraints/relations/arc_tangent_search.h"
 
 #include <algorithm>
 #include <cmath>

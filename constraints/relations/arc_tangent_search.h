@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "constraints/curves/box_levels.h"
-#include "constraints/curves/curve_steps.h"
 #include "constraints/curves/plane_reach.h"
 #include "constraints/curves/typed_slots.h"
+#include "constraints/relations/curve_steps.h"
 #include "foundation/runtime/memory.h"
 #include "model/object_ref.h"
 
