@@ -55,15 +55,7 @@ constexpr std::int32_t kFewestMarkLines = 3;
 
 double lo_tolerance() { return geometry_tolerances().lo_length; }
 
-bool is_radial_dimension(const EntityRecord& r) {
-    switch (r.dimension().dimension_type) {
-        case 3:
-        case 4:
-        case 131:
-        case 132: return true;
-        default: return false;
-    }
-}
+bool is_radial_dimension(const EntityRecord& r) { return radial_dimension_type(r.dimension().dimension_type); }
 
 // One end of a centre line: its point and its cap plane.
 struct CentreEnd {

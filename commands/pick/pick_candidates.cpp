@@ -60,7 +60,6 @@ bool is_linear_type(std::int32_t type) {
     return type == 0 || type == 1 || type == 128 || type == 129 || is_ordinate_type(type);
 }
 bool is_angular_type(std::int32_t type) { return type == 2 || type == 5 || type == 130 || type == 133; }
-bool is_radial_type(std::int32_t type) { return type == 3 || type == 4 || type == 131 || type == 132; }
 
 Vec3 point_position(ObjectRef point) {
     Vec3 p{};
@@ -206,7 +205,7 @@ void resolve_dimension(const EntityRecord& record, Vec3 p) {
             const ObjectRef point = dimension_point_object(main);
             offer_point_surfaces(point, point_position(point));
         }
-    } else if (is_radial_type(type)) {
+    } else if (radial_dimension_type(type)) {
         set_pick_data(main);
         offer_pick_object(p, main);
         offer_pick_object(p, dimension_counterpart(record.surface_1));

@@ -63,6 +63,8 @@ ObjectRef value_item_point(ObjectRef item) {
 
 }  // namespace
 
+bool radial_dimension_type(std::int32_t type) { return type == 3 || type == 4 || type == 131 || type == 132; }
+
 int dimension_uses_surface(ObjectRef surface) {
     if (surface.serial < 1) return 0;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {

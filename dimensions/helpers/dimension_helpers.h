@@ -13,6 +13,9 @@
 
 namespace kv {
 
+// A radius or diameter dimension's type (group 70: 3, 4, 131, 132).
+bool radial_dimension_type(std::int32_t type);
+
 // 1 when some linear dimension (types 0, 1, 128, 129) has the object as one
 // of its two extension-line surfaces; 0 for the null reference.
 int dimension_uses_surface(ObjectRef surface);

@@ -37,7 +37,6 @@ constexpr std::int32_t kCentreSites[2] = {301, 302};
 bool linear_type(std::int32_t t) { return t == 0 || t == 1 || t == 128 || t == 129; }
 bool angular_type(std::int32_t t) { return t == 2 || t == 5 || t == 130 || t == 133; }
 bool ordinate_type(std::int32_t t) { return t == 6 || t == 70 || t == 134 || t == 198; }
-bool radial_type(std::int32_t t) { return t == 3 || t == 4 || t == 131 || t == 132; }
 
 bool is_type(ObjectRef ref, ModelType type) { return object_type(ref) == type; }
 
@@ -203,7 +202,7 @@ std::optional<EntityLink> find_line_end_near(Vec3 p, double tol) {
 
 std::optional<EntityLink> find_radial_line_end_near(Vec3 p, double tol) {
     const auto radial = [](const EntityRecord& r) {
-        return r.kind == EntityKind::DIMENSION && radial_type(r.dimension().dimension_type);
+        return r.kind == EntityKind::DIMENSION && radial_dimension_type(r.dimension().dimension_type);
     };
     return line_end_near(p, tol, kRadialRecordGate, kRadialLineGate, radial);
 }

@@ -74,7 +74,6 @@ constexpr std::int32_t kAngleClass = 103;
 
 bool linear_type(std::int32_t t) { return t == 0 || t == 1 || t == 128 || t == 129; }
 bool angular_type(std::int32_t t) { return t == 2 || t == 5 || t == 130 || t == 133; }
-bool radial_type(std::int32_t t) { return t == 3 || t == 4 || t == 131 || t == 132; }
 
 bool is_dimension(std::int32_t i) { return entity_kind(i) == EntityKind::DIMENSION; }
 
@@ -236,7 +235,7 @@ std::int32_t link_pass(SiteId outer, SiteId inner, std::int32_t site, bool (*typ
 
 bool cloneable_linear(std::int32_t t) { return linear_type(t); }
 bool cloneable_angular(std::int32_t t) { return angular_type(t); }
-bool cloneable_radial(std::int32_t t) { return radial_type(t); }
+bool cloneable_radial(std::int32_t t) { return radial_dimension_type(t); }
 
 // The class of a pair of kinds for the test of a defined length.
 std::int32_t pair_class(ValueKind k, ValueKind k2) {
@@ -405,7 +404,7 @@ std::int32_t clone_all_dimensions_with(LinkSearch search) {
             const EntityRecord& r = *entity_record(i);
             if (!is_dimension(i) || is_cloneable_value(r.object) != 1) continue;
             const std::int32_t t = r.dimension().dimension_type;
-            if (!linear_type(t) && !radial_type(t)) continue;
+            if (!linear_type(t) && !radial_dimension_type(t)) continue;
             if (search == LinkSearch::AllPairs) {
                 count += equate_equal_values(r.object);
                 continue;

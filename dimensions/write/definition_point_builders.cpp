@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "dimensions/helpers/dimension_helpers.h"
 #include "dimensions/linear/bottom_planes.h"
 #include "dimensions/ordinate/ordinate_dimension_geometry.h"
 #include "dimensions/styles/dimension_variables.h"
@@ -141,8 +142,7 @@ bool radial_line_end(const EntityRecord& linked, Vec3 old_origin, ObjectRef surf
 }
 
 bool is_radial_record(const EntityRecord& r) {
-    const std::int32_t t = r.dimension().dimension_type;
-    return r.kind == EntityKind::DIMENSION && (t == 3 || t == 4 || t == 131 || t == 132);
+    return r.kind == EntityKind::DIMENSION && radial_dimension_type(r.dimension().dimension_type);
 }
 
 // A distance moved toward zero by d.
