@@ -296,7 +296,8 @@ void mark_dependents_pass(std::int32_t pass) {
         EntityRecord& r = *entity_record(i);
         if (edited(r.object) == 0) continue;
         if (pass == 1 && written_back_kind(r)) append_changed_entity(i);
-        r.dimension().highlight = 0;
+        // A record without a dimension group reads as not highlighted.
+        if (r.has_dimension_group()) r.dimension().highlight = 0;
         r.side_1_highlight = 0;
         r.side_2_highlight = 0;
     }
