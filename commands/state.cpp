@@ -13,6 +13,7 @@
 #include "commands/dialogs/centre_line_dialog.h"
 #include "commands/dialogs/constraint_dialog.h"
 #include "commands/dialogs/demo_dialog.h"
+#include "commands/dialogs/guide_dialog.h"
 #include "commands/dialogs/settings_dialog.h"
 #include "commands/dialogs/statistics_dialog.h"
 #include "commands/loading/model_loading.h"
@@ -40,6 +41,7 @@ void reset_commands_state() {
     reset_constraint_dialog();
     reset_block_name_dialog();
     reset_settings_dialog();
+    reset_guide_dialog();
     reset_centre_line_dialog();
     reset_statistics_dialog();
     reset_demo_dialog();

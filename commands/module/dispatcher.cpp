@@ -5,11 +5,11 @@
 #include "ads.h"
 #include "commands/command_layer_state.h"
 #include "commands/module/command_table.h"
+#include "foundation/core/memory.h"
 #include "foundation/dialogs/dialog_file.h"
+#include "foundation/editing/editing_bracket.h"
 #include "foundation/host_layer/ads_tools.h"
-#include "foundation/host_layer/editing_bracket.h"
 #include "foundation/runtime/host_release.h"
-#include "foundation/runtime/memory.h"
 #include "model/entity_table.h"
 
 namespace kv {

@@ -13,7 +13,7 @@
 #include "foundation/colours/colours.h"
 #include "foundation/dialogs/guide.h"
 #include "foundation/graphics/temporary_graphics.h"
-#include "foundation/host_layer/system_variables.h"
+#include "foundation/host_access/system_variables.h"
 #include "foundation/host_layer/ucs_frame.h"
 #include "foundation/settings/settings.h"
 #include "model/entity_table.h"

@@ -19,8 +19,8 @@
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/matrices.h"
 #include "foundation/geometry/plane_geometry.h"
+#include "foundation/host_access/coordinates.h"
 #include "foundation/host_layer/ads_tools.h"
-#include "foundation/host_layer/coordinates.h"
 #include "foundation/runtime/break_gates.h"
 #include "host/include/ads_entities.h"
 

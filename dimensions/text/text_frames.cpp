@@ -7,9 +7,9 @@
 #include <cstddef>
 
 #include "dimensions/styles/dimension_variables.h"
+#include "foundation/core/memory.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/graphics/temporary_graphics.h"
-#include "foundation/runtime/memory.h"
 #include "foundation/settings/settings.h"
 #include "model/entity_table.h"
 #include "model/load_services.h"

@@ -11,7 +11,7 @@
 
 #include "commands/command_layer_state.h"
 #include "commands/selection/command_setup.h"
-#include "foundation/runtime/memory.h"
+#include "foundation/core/memory.h"
 #include "selection_fixture.h"
 
 namespace kv {

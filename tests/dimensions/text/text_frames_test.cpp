@@ -8,7 +8,8 @@
 
 #include "dimensions/styles/dimension_variables.h"
 #include "drawing/services.h"
-#include "foundation/runtime/memory.h"
+#include "foundation/colours/colours.h"
+#include "foundation/core/memory.h"
 #include "foundation/settings/settings.h"
 #include "model/entity_table.h"
 #include "model/load_services.h"
