@@ -75,7 +75,7 @@ order='
 foundation   text core geometry host_access paths messages runtime colours host_layer units dialogs settings graphics editing .
 model        .+curves+objects+services
 drawing      marking colours ends origin readers redundant write centre_marks selection point_surfaces pipeline . blocks breaks complete
-dimensions   origin_lines helpers points units styles angular+linear+ordinate+radial+records+text+write readers load display . alignment
+dimensions   origin_lines helpers points units styles frames records text angular linear ordinate radial write readers load display . alignment
 annotations  centre_lines notes
 constraints  centre_marks attach . blocks contact origins tangency curves relations features driver drill_points
 commands     text dialogs utility .+change+changes+cleanup+ending+loading+module+pick+selection+slides

@@ -8,7 +8,7 @@
 #include "commands/pick/pick_candidates.h"
 #include "commands/selection/command_setup.h"
 #include "dimensions/display/dimension_display.h"
-#include "dimensions/text/text_frames.h"
+#include "dimensions/frames/text_frames.h"
 #include "drawing/ends/curve_end_points.h"
 #include "drawing/marking/change_marking.h"
 #include "foundation/colours/colours.h"

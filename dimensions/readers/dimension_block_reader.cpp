@@ -9,12 +9,12 @@
 #include <string_view>
 #include <utility>
 
+#include "dimensions/frames/text_frames.h"
 #include "dimensions/points/definition_points.h"
 #include "dimensions/readers/block_arc.h"
 #include "dimensions/styles/dimension_defaults.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/text/dimension_text.h"
-#include "dimensions/text/text_frames.h"
 #include "drawing/readers/entity_groups.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/matrices.h"

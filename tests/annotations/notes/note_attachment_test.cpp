@@ -11,8 +11,8 @@
 
 #include "annotations/notes/leaders.h"
 #include "annotations/notes/multiline_text.h"
+#include "dimensions/frames/text_frames.h"
 #include "dimensions/records/dimension_lookups.h"
-#include "dimensions/text/text_frames.h"
 #include "foundation/core/run_flags.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/host_release.h"

@@ -6,8 +6,8 @@
 
 #include <array>
 
+#include "dimensions/frames/text_frames.h"
 #include "dimensions/styles/dimension_variables.h"
-#include "dimensions/text/text_frames.h"
 #include "foundation/core/memory.h"
 #include "foundation/core/run_flags.h"
 #include "foundation/runtime/break_gates.h"

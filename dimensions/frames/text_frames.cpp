@@ -1,6 +1,6 @@
 // The text boxes of entity records, the module-wide frame table and the
 // shared list of directions the frames' edges refer to.
-#include "dimensions/text/text_frames.h"
+#include "dimensions/frames/text_frames.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Text boxes and frames of entity records: the margin, the frame table and
 // its growth, the shared directions, overlap of frames written either way
 // round, points on frames, the inner corners, and the diagnosis drawing.
-#include "dimensions/text/text_frames.h"
+#include "dimensions/frames/text_frames.h"
 
 #include <array>
 #include <functional>
