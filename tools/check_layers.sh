@@ -78,7 +78,7 @@ drawing      marking colours ends origin readers redundant write centre_marks se
 dimensions   origin_lines helpers points units styles frames records text angular linear ordinate radial write readers load display . alignment
 annotations  centre_lines notes
 constraints  centre_marks attach . blocks contact origins tangency curves relations features driver drill_points
-commands     text dialogs utility .+change+changes+cleanup+ending+loading+module+pick+selection+slides
+commands     text dialogs utility flags change+changes+cleanup+ending+loading+pick+selection+slides module+.
 '
 
 cd "$root"

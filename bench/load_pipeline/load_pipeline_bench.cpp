@@ -52,7 +52,7 @@
 
 #include "ads.h"
 #include "bench/support/feature_drawings.h"
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/loading/load_pipeline.h"
 #include "commands/module/module_setup.h"
 #include "dimensions/readers/dimension_reader.h"

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "commands/command_layer_state.h"
 #include "commands/ending/write_back.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/selection/selection.h"
 #include "commands/selection/selection_commands.h"
 #include "dimensions/readers/reference_marks.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/pick/pick_candidates.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_names.h"

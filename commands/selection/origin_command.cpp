@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "ads.h"
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/pick/pick_loop.h"
 #include "commands/selection/command_setup.h"
 #include "drawing/origin/part_origin.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ads.h"
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "drawing/selection/drawing_selection.h"
 #include "foundation/core/console_output.h"
 #include "foundation/editing/editing_bracket.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ads.h"
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_names.h"
 #include "drawing/selection/drawing_selection.h"

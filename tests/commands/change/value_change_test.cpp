@@ -19,7 +19,7 @@
 #include "commands/change/value_limit.h"
 #include "commands/change/value_prompt.h"
 #include "commands/changes/changed_entities.h"
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/loading/entity_loading.h"
 #include "commands/module/database_command.h"
 #include "commands/module/module_setup.h"

@@ -7,8 +7,8 @@
 
 #include <sstream>
 
-#include "commands/command_layer_state.h"
 #include "commands/ending/write_back.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/module/module_setup.h"
 #include "commands/selection/selection.h"
 #include "foundation/editing/editing_bracket.h"

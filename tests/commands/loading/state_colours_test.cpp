@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <map>
 
-#include "commands/command_layer_state.h"
 #include "commands/ending/end_of_command.h"
 #include "commands/ending/write_back.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/loading/model_loading.h"
 #include "commands/module/dispatcher.h"
 #include "commands/module/module_setup.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ads.h"
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/module/command_table.h"
 #include "commands/module/module_setup.h"
 #include "foundation/editing/editing_bracket.h"

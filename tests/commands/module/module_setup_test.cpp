@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/module/service_slots.h"
 #include "commands/text/command_aliases.h"
 #include "dimensions/styles/current_dimension.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ads.h"
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/module/module_setup.h"
 #include "commands/pick/pick_candidates.h"
 #include "foundation/core/memory.h"

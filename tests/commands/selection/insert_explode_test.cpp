@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/selection/selection.h"
 #include "drawing/selection/drawing_selection.h"
 #include "foundation/editing/editing_bracket.h"
