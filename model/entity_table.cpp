@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/runtime/memory.h"
+#include "foundation/core/memory.h"
 #include "model/entity_kind_traits.h"
 #include "model/load_services.h"
 #include "model/object_registry.h"

@@ -1,6 +1,6 @@
 // The dimension pass of the final write and the overlay of a dimension as
 // it was read.
-#include "dimensions/records/dimension_write_back.h"
+#include "dimensions/write/dimension_write_back.h"
 
 #include "dimensions/write/dimension_writer.h"
 #include "foundation/graphics/temporary_graphics.h"
