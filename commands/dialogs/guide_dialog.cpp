@@ -51,8 +51,6 @@ void guide_accept(ads_callback_packet*) {
 
 void guide_help(ads_callback_packet*) { show_help(kGuideHelpTopic); }
 
-void guide_about(ads_callback_packet*) { about_dialog(); }
-
 }  // namespace
 
 int guide_dialog() {

@@ -102,8 +102,6 @@ void guide_popup_action(ads_callback_packet* packet) {
     state.answer = 1;
 }
 
-void guide_about(ads_callback_packet*) { about_dialog(); }
-
 void fill_guide_slide(ads_hdlg dialog, int n) {
     GuideState& state = guide_state();
     const std::string name = "kvg" + std::to_string(n) + ".sld";
@@ -115,6 +113,8 @@ void fill_guide_slide(ads_hdlg dialog, int n) {
 }
 
 }  // namespace
+
+void guide_about(ads_callback_packet*) { about_dialog(); }
 
 int message_has_guide(int n) {
     GuideState& state = guide_state();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/include/ads_dialogs.h"
+
 namespace kv {
 
 inline constexpr std::size_t kMaxGuidePopups = 50;
@@ -43,6 +45,9 @@ void write_guide_file();
 // dialog file: each once, also when switched off, up to the first one left
 // unused.
 void run_guide_tour(int tour);
+
+// The logo button of a guide dialog: the about box.
+void guide_about(ads_callback_packet* packet);
 
 // The registered message numbers in the order of the dialog file.
 std::vector<std::int32_t> guide_numbers();
