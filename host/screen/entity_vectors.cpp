@@ -1167,6 +1167,9 @@ void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn
         return true;
     };
     for (ObjectId id : db.entities()) {
+        // A picture at the limit takes nothing more: the entities after the
+        // cut would only be painted to be left out.
+        if (painter.counted() >= kMaxPrimitives) break;
         // A piece of an entity unchanged since it was drawn, with the
         // settings as they were, was drawn for an entity shown in this
         // space, of a type that is kept: only its look and its blocks are
