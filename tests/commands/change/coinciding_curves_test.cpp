@@ -293,6 +293,31 @@ TEST_F(CoincidingCurvesChange, KeptCurvesAnswerAsAFreshFilingAfterEdits) {
     }
 }
 
+// The curves stay filed from one value change to the next: after the rib
+// was raised to 25, raising it to 30 is still cut short of the top edge,
+// in the same command and in a next one (which saves the values anew).
+TEST_F(CoincidingCurvesChange, ASecondChangeIsCutShortAsTheFirstWouldBe) {
+    struct Case {
+        const char* what;
+        bool next_command;
+    };
+    const Case cases[] = {{"in the same command", false}, {"in a next command", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run_drawing(kvtest::part_drawing(plate_with_rib()), {"25", "", "30", ""}, [&] {
+            const auto lines = records_of(EntityKind::LINE);
+            const ObjectRef rib = item_of(records_of(EntityKind::DIMENSION)[2]);
+            EXPECT_EQ(change_in_kvdim(rib), 1);
+            EXPECT_NEAR(value_of(rib), 25.0, 1e-9);
+            if (c.next_command) save_all_geometry(1);
+            EXPECT_EQ(change_in_kvdim(rib), 1);
+            EXPECT_GE(value_of(rib), 29.99);
+            EXPECT_LT(value_of(rib), 30.0 - 1e-9);
+            EXPECT_NEAR(y_of(lines[2]), 30.0, 1e-9) << "the top edge stays";
+        });
+    }
+}
+
 // A line drawn twice as loaded, on two layers (so the load keeps both):
 // the width moves both together and is taken, for they lay on one another
 // before the change.
