@@ -99,6 +99,9 @@ public:
     std::int32_t count() const { return table_.used(); }
     std::int32_t saved_flag() const { return saved_flag_; }
     bool exists() const { return table_.exists(); }
+    // Counts the changes to the saved values and to the set of records: a
+    // copy kept of what the saved values say stands while it is unchanged.
+    std::uint64_t saved_revision() const { return saved_revision_; }
 
     std::int32_t find(const ObjectRef& key) const {
         if (!table_.exists()) return -1;
@@ -121,6 +124,7 @@ public:
         if (!table_.exists()) saved_flag_ = 0;
         const std::int32_t slot = table_.take_slot([](const Record& r) { return r.key.serial == 0; });
         if (slot < 0) return -1;
+        ++saved_revision_;
         key->store_hint = slot;
         Record& r = table_[slot];
         r.key = *key;
@@ -167,6 +171,7 @@ public:
         if (r == nullptr) return 0;
         replace(&r->saved, value);
         saved_moved(key->store_hint, r->saved);
+        ++saved_revision_;
         return 1;
     }
     int remove(const ObjectRef& key) {
@@ -177,6 +182,7 @@ public:
     }
 
     void save_all(std::int32_t mode) {
+        ++saved_revision_;
         if (mode != 1 || !table_.exists()) {
             saved_flag_ = 0;
             return;
@@ -216,6 +222,7 @@ public:
         index_.clear();
         positions_.forget();
         saved_flag_ = 0;
+        ++saved_revision_;
     }
 
     // Slots 1..capacity for the queries that walk a table. A query must not
@@ -247,6 +254,7 @@ private:
         Copy::release(&r.saved);
         table_.clear_slot(slot);
         positions_.removed(slot);
+        ++saved_revision_;
     }
 
     IndexedTable<Record> table_;
@@ -254,6 +262,7 @@ private:
     FlatCellMap<std::uint64_t, std::int32_t, std::hash<std::uint64_t>> index_;
     Positions positions_;
     std::int32_t saved_flag_ = 0;
+    std::uint64_t saved_revision_ = 0;
 };
 
 using PointTable = ValueTable<Vec3, PointScalars, PlainValues<Vec3>, PointPositionIndex>;

@@ -109,18 +109,36 @@ private:
 double arc_cell() { return std::max(8.0 * length_tol(), 1e-9); }
 
 // The curves of the drawing by their loaded geometry, filed at the first
-// check of a value change.
+// check of a value change and kept from one value change to the next while
+// the saved values of lines and arcs stand: entities added since are filed
+// on their own, and any change to the saved values, or an entity table that
+// shrank, files every curve again.
 struct LoadedCurves {
     std::optional<CurveGrid> grid;
+    std::uint64_t line_revision = 0;
+    std::uint64_t arc_revision = 0;
+    std::int32_t filed_count = 0;  // entities 1..filed_count are filed
 };
 LoadedCurves& loaded_curves() {
     static LoadedCurves state;
     return state;
 }
 
+bool filed_values_stand(const LoadedCurves& state) {
+    const ValueTables& tables = value_tables();
+    return state.grid && state.line_revision == tables.lines.saved_revision() &&
+           state.arc_revision == tables.arcs.saved_revision() && state.filed_count <= entity_count();
+}
+
 const CurveGrid& loaded_grid() {
-    std::optional<CurveGrid>& grid = loaded_curves().grid;
-    if (grid) return *grid;
+    LoadedCurves& state = loaded_curves();
+    std::optional<CurveGrid>& grid = state.grid;
+    if (filed_values_stand(state)) {
+        for (std::int32_t i = state.filed_count + 1; i <= entity_count(); ++i)
+            if (const std::optional<CurveValue> v = curve_value(i, true)) grid->add(i, *v);
+        state.filed_count = entity_count();
+        return *grid;
+    }
     double total = 0.0;
     std::int32_t lines = 0;
     for (std::int32_t i = 1; i <= entity_count(); ++i) {
@@ -135,6 +153,9 @@ const CurveGrid& loaded_grid() {
     grid.emplace(std::max(mean, 8.0 * length_tol()), arc_cell());
     for (std::int32_t i = 1; i <= entity_count(); ++i)
         if (const std::optional<CurveValue> v = curve_value(i, true)) grid->add(i, *v);
+    state.line_revision = value_tables().lines.saved_revision();
+    state.arc_revision = value_tables().arcs.saved_revision();
+    state.filed_count = entity_count();
     return *grid;
 }
 
@@ -228,6 +249,6 @@ int warn_of_coinciding_curves() {
     return 1;
 }
 
-void release_coinciding_curves() { loaded_curves().grid.reset(); }
+void release_coinciding_curves() { loaded_curves() = LoadedCurves{}; }
 
 }  // namespace kv

@@ -25,13 +25,15 @@ struct CoincidingCurves {
 };
 
 // The first such pair after a regeneration, else both 0. The curves that
-// stay are filed by their loaded geometry at the first call of a value
-// change and kept until `release_coinciding_curves`.
+// stay are filed by their loaded geometry at the first call and kept from
+// one value change to the next while the saved values of lines and arcs
+// stand (entities added since are filed as they come), until
+// `release_coinciding_curves`.
 CoincidingCurves find_coinciding_curves();
 // After the regeneration of a value: records the warning on the moved
 // curve's object when a pair is found; 1 then, else 0.
 int warn_of_coinciding_curves();
-// Lets go of the curves filed for the value change that ended.
+// Lets go of the curves filed, at the end of a command.
 void release_coinciding_curves();
 
 // Two lines that share more than an end: parallel within the angle

@@ -5,7 +5,6 @@
 
 #include "ads.h"
 #include "commands/change/change_history.h"
-#include "commands/change/coinciding_curves.h"
 #include "commands/change/value_limit.h"
 #include "commands/change/value_prompt.h"
 #include "commands/changes/changed_entities.h"
@@ -371,7 +370,6 @@ int edit_dimension_value(std::int32_t mode, ObjectRef item, PlaneValue pick) {
     int result = 0;
     if (mode == 0) result = change_prompt(pick, item, counterpart) == PROMPT_ACCEPTED ? 1 : 0;
 
-    release_coinciding_curves();
     state.edit_active = 0;
     state.last_edited_dimension = result == 1 ? state.edited_item : ObjectRef{};
     state.edited_item = ObjectRef{};

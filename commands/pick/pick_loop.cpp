@@ -8,6 +8,7 @@
 
 #include "ads.h"
 #include "commands/change/change_history.h"
+#include "commands/change/coinciding_curves.h"
 #include "commands/change/movie.h"
 #include "commands/change/value_change.h"
 #include "commands/changes/changed_entities.h"
@@ -545,6 +546,7 @@ void end_pick_loop(std::int32_t mode) {
     if (mode != 2) {
         pick_state().highlight_related = 0;
         pick_state().enter_leaves = 0;
+        release_coinciding_curves();
     }
 }
 

@@ -1060,6 +1060,18 @@ std::optional<std::uint64_t> blocks_changed_at(const Database& db, const dxf::Ta
     return at;
 }
 
+// The blocks blocks_changed_at reads for a dimension or block reference, to
+// the same depth.
+void collect_shown_blocks(const Database& db, const dxf::TagList& tags, int depth, std::vector<ObjectId>& out) {
+    if (tags.empty() || (tags[0].value != "DIMENSION" && tags[0].value != "INSERT")) return;
+    if (depth >= kMaxBlockDepth) return;
+    const DbBlock* block = db.find_block(dxf::first_value(tags, 2).value_or(""));
+    if (block == nullptr) return;
+    if (std::find(out.begin(), out.end(), block->begin) != out.end()) return;
+    out.push_back(block->begin);
+    for (ObjectId sub : block->contents) collect_shown_blocks(db, db.tags(sub), depth + 1, out);
+}
+
 // The latest change to the block a dimension shows and to the blocks of the
 // dimensions inside it.
 std::optional<std::uint64_t> shown_blocks_changed_at(const Database& db, const dxf::TagList& tags, int depth) {
@@ -1155,6 +1167,9 @@ void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn
         return true;
     };
     for (ObjectId id : db.entities()) {
+        // A picture at the limit takes nothing more: the entities after the
+        // cut would only be painted to be left out.
+        if (painter.counted() >= kMaxPrimitives) break;
         // A piece of an entity unchanged since it was drawn, with the
         // settings as they were, was drawn for an entity shown in this
         // space, of a type that is kept: only its look and its blocks are
@@ -1233,6 +1248,12 @@ std::optional<PictureStamp> picture_stamp(const Database& db, ObjectId id) {
     const auto blocks_at = blocks_changed_at(db, tags, 0, true);
     if (!blocks_at) return std::nullopt;
     return PictureStamp{db.changed_at(id), db.settings_changed_at(), *blocks_at};
+}
+
+std::vector<ObjectId> picture_stamp_blocks(const Database& db, ObjectId id) {
+    std::vector<ObjectId> out;
+    if (db.valid(id)) collect_shown_blocks(db, db.tags(id), 0, out);
+    return out;
 }
 
 }  // namespace host

@@ -131,6 +131,10 @@ struct PictureStamp {
 // picture depends on other entities in ways the stamps do not follow
 // (complex entities with their sub-entities, blocks nested too deep).
 std::optional<PictureStamp> picture_stamp(const Database& db, ObjectId id);
+// The blocks (by their BLOCK entities) whose changes move the entity's
+// stamp: the block it shows and those shown inside it, each once; empty for
+// an entity that shows none.
+std::vector<ObjectId> picture_stamp_blocks(const Database& db, ObjectId id);
 
 // Chords per full circle when curves are shown as vectors.
 inline constexpr int kCircleSegments = 72;

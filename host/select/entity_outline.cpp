@@ -276,10 +276,11 @@ bool shows_blocks(const dxf::TagList& tags) {
 // The entities of the drawing's list by the grid cells their shown boxes
 // cover, so that a pick measures only the entities near the point. The
 // index follows the drawing through its log of changes: a changed entity
-// is placed again; after a change to a block, the entities showing blocks
-// whose stamps moved. A change to the settings, or a log that no longer
-// reaches back, places everything again. An entity whose picture has no
-// stamp, or whose box covers too many cells, is measured at every pick.
+// is placed again; after a change to a block, those of the entities
+// showing it (found by the blocks each one's stamp reads) whose stamps
+// moved. A change to the settings, or a log that no longer reaches back,
+// places everything again. An entity whose picture has no stamp, or whose
+// box covers too many cells, is measured at every pick.
 class PickGrid {
 public:
     void bring_up_to_date(const Database& db) {
@@ -288,18 +289,31 @@ public:
             rebuild(db);
             return;
         }
-        bool blocks_changed = false;
+        changed_blocks_.clear();
         for (ObjectId id : changed_) {
             const DbObject* o = db.object(id);
-            if (o != nullptr && o->kind == ObjectKind::BlockBegin) blocks_changed = true;
-            if (o != nullptr && o->container.kind == ContainerKind::Block) blocks_changed = true;
+            if (o != nullptr && o->kind == ObjectKind::BlockBegin) changed_blocks_.push_back(id);
+            if (o != nullptr && o->container.kind == ContainerKind::Block)
+                changed_blocks_.push_back(o->container.index);
             if (o == nullptr || o->container.kind == ContainerKind::Entities) place(db, id);
         }
-        if (blocks_changed) {
-            for (const auto& [id, placed] : placed_) {
-                if (!placed.shows_blocks) continue;
+        if (!changed_blocks_.empty()) {
+            // A change to a block moves the stamps of the entities showing
+            // it, and perhaps of those whose stamp could not be told.
+            std::sort(changed_blocks_.begin(), changed_blocks_.end());
+            changed_blocks_.erase(std::unique(changed_blocks_.begin(), changed_blocks_.end()), changed_blocks_.end());
+            std::vector<ObjectId> showing(unstamped_.begin(), unstamped_.end());
+            for (ObjectId block : changed_blocks_) {
+                const auto found = shown_by_.find(block);
+                if (found != shown_by_.end()) showing.insert(showing.end(), found->second.begin(), found->second.end());
+            }
+            std::sort(showing.begin(), showing.end());
+            showing.erase(std::unique(showing.begin(), showing.end()), showing.end());
+            for (ObjectId id : showing) {
+                const auto placed = placed_.find(id);
+                if (placed == placed_.end()) continue;
                 const std::optional<PictureStamp> stamp = picture_stamp(db, id);
-                if (!stamp || !placed.stamp || !(*stamp == *placed.stamp)) moved_.push_back(id);
+                if (!stamp || !placed->second.stamp || !(*stamp == *placed->second.stamp)) moved_.push_back(id);
             }
             for (ObjectId id : moved_) place(db, id);
             moved_.clear();
@@ -356,6 +370,7 @@ private:
         CellRange cells;  // empty when in no cell
         bool always = false;
         bool shows_blocks = false;
+        std::vector<ObjectId> blocks;  // the blocks its stamp reads
     };
     // A box over more cells than this is measured at every pick instead.
     static constexpr std::uint64_t kMaxCells = 256;
@@ -381,6 +396,8 @@ private:
         cells_.clear();
         placed_.clear();
         always_.clear();
+        shown_by_.clear();
+        unstamped_.clear();
         // The cell is a few times the side of the average box, so that a
         // pick looks into few cells and a box covers few.
         double sides = 0.0;
@@ -406,6 +423,13 @@ private:
         if (found == placed_.end()) return;
         const Placed& was = found->second;
         if (was.always) always_.erase(id);
+        unstamped_.erase(id);
+        for (ObjectId block : was.blocks) {
+            const auto shown = shown_by_.find(block);
+            if (shown == shown_by_.end()) continue;
+            shown->second.erase(id);
+            if (shown->second.empty()) shown_by_.erase(shown);
+        }
         for (std::int64_t x = was.cells.x0; x <= was.cells.x1; ++x) {
             for (std::int64_t y = was.cells.y0; y <= was.cells.y1; ++y) {
                 auto cell = cells_.find(key(x, y));
@@ -423,6 +447,11 @@ private:
         Placed placed;
         placed.shows_blocks = shows_blocks(db.tags(id));
         placed.stamp = picture_stamp(db, id);
+        if (placed.shows_blocks && !placed.stamp) unstamped_.insert(id);
+        if (placed.shows_blocks && placed.stamp) {
+            placed.blocks = picture_stamp_blocks(db, id);
+            for (ObjectId block : placed.blocks) shown_by_[block].insert(id);
+        }
         if (!placed.stamp) {
             placed.always = true;
         } else {
@@ -454,7 +483,12 @@ private:
     std::unordered_map<std::uint64_t, std::vector<ObjectId>> cells_;
     std::unordered_map<ObjectId, Placed> placed_;
     std::unordered_set<ObjectId> always_;
+    // The entities showing each block (by its BLOCK entity), and those that
+    // show blocks but whose stamp could not be told.
+    std::unordered_map<ObjectId, std::unordered_set<ObjectId>> shown_by_;
+    std::unordered_set<ObjectId> unstamped_;
     std::vector<ObjectId> changed_;
+    std::vector<ObjectId> changed_blocks_;
     std::vector<ObjectId> moved_;
 };
 

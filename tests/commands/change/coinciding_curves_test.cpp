@@ -5,6 +5,7 @@
 // taken, and curves that lay on one another as loaded may go on doing so.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,111 @@ TEST_F(CoincidingCurvesChange, TheRegenerationOfAValueWarnsOfCurvesBroughtTogeth
         EXPECT_EQ(warning_text(WARN_CURVES_COINCIDE), "WARNING 34: Curve would lie on another curve");
         release_coinciding_curves();
     });
+}
+
+// The curves filed at the first check are kept for the next ones: after
+// each edit between two checks (the rib left where the value put it), the
+// kept filing answers as a fresh one does.
+// The rib raised to 30 lies along the top edge unless the edit takes the
+// edge away; a line far off whose saved place comes onto the edge, and a
+// record added later for the edge's line, are found too.
+TEST_F(CoincidingCurvesChange, KeptCurvesAnswerAsAFreshFilingAfterEdits) {
+    enum class Found { TopEdge, FarLine, AddedRecord, Nothing };
+    struct Case {
+        const char* what;
+        // The index of a record added, or 0.
+        std::function<std::int32_t(std::int32_t top_edge, std::int32_t far_line)> edit;
+        Found expected;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](std::int32_t, std::int32_t) { return 0; }, Found::TopEdge},
+        {"the edge's saved line moved away",
+         [](std::int32_t top, std::int32_t) {
+             const LineValue away = segment(0, 50, 60, 50);
+             EXPECT_EQ(set_saved_line(&entity_record(top)->object, &away), 1);
+             return 0;
+         },
+         Found::Nothing},
+        {"the edge moved away and the far line's saved line onto its place",
+         [](std::int32_t top, std::int32_t far) {
+             const LineValue away = segment(0, 50, 60, 50);
+             const LineValue edge = segment(60, 30, 0, 30);
+             EXPECT_EQ(set_saved_line(&entity_record(top)->object, &away), 1);
+             EXPECT_EQ(set_saved_line(&entity_record(far)->object, &edge), 1);
+             return 0;
+         },
+         Found::FarLine},
+        {"the edge erased",
+         [](std::int32_t top, std::int32_t) {
+             mark_entity_deleted(1, top, 0.0);
+             return 0;
+         },
+         Found::Nothing},
+        {"the edge erased and a record added for its line",
+         [](std::int32_t top, std::int32_t) {
+             const ObjectRef line = entity_record(top)->object;
+             mark_entity_deleted(1, top, 0.0);
+             const std::int32_t added = add_entity(EntityName{{0x7fff0001, 0x7fff0002}});
+             EXPECT_GT(added, 0);
+             set_entity_kind(added, EntityKind::LINE);
+             entity_record(added)->object = line;
+             return added;
+         },
+         Found::AddedRecord},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<kvtest::Groups> part = plate_with_rib();
+        part.push_back(kvtest::line("", "0", 1000, 1000, 1060, 1000));
+        run_drawing(kvtest::part_drawing(part), {}, [&] {
+            const auto lines = records_of(EntityKind::LINE);
+            ASSERT_EQ(lines.size(), 6u);
+            const ObjectRef rib = item_of(records_of(EntityKind::DIMENSION)[2]);
+            mark_dependents(rib, ObjectRef{});
+            ValueRecord r = eval_value(rib);
+            r.value = r.secondary_value = 30.0;
+            regenerate_with(rib, r);
+            ASSERT_EQ(find_coinciding_curves().other, lines[2]) << "filed before the edit";
+            const std::int32_t added = c.edit(lines[2], lines[5]);
+            const CoincidingCurves kept = find_coinciding_curves();
+            release_coinciding_curves();
+            const CoincidingCurves fresh = find_coinciding_curves();
+            EXPECT_EQ(kept.moved, fresh.moved);
+            EXPECT_EQ(kept.other, fresh.other);
+            const std::int32_t expected = c.expected == Found::TopEdge       ? lines[2]
+                                          : c.expected == Found::FarLine     ? lines[5]
+                                          : c.expected == Found::AddedRecord ? added
+                                                                             : 0;
+            EXPECT_EQ(kept.other, expected);
+            EXPECT_EQ(kept.moved, expected == 0 ? 0 : lines[4]);
+            release_coinciding_curves();
+        });
+    }
+}
+
+// The curves stay filed from one value change to the next: after the rib
+// was raised to 25, raising it to 30 is still cut short of the top edge,
+// in the same command and in a next one (which saves the values anew).
+TEST_F(CoincidingCurvesChange, ASecondChangeIsCutShortAsTheFirstWouldBe) {
+    struct Case {
+        const char* what;
+        bool next_command;
+    };
+    const Case cases[] = {{"in the same command", false}, {"in a next command", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run_drawing(kvtest::part_drawing(plate_with_rib()), {"25", "", "30", ""}, [&] {
+            const auto lines = records_of(EntityKind::LINE);
+            const ObjectRef rib = item_of(records_of(EntityKind::DIMENSION)[2]);
+            EXPECT_EQ(change_in_kvdim(rib), 1);
+            EXPECT_NEAR(value_of(rib), 25.0, 1e-9);
+            if (c.next_command) save_all_geometry(1);
+            EXPECT_EQ(change_in_kvdim(rib), 1);
+            EXPECT_GE(value_of(rib), 29.99);
+            EXPECT_LT(value_of(rib), 30.0 - 1e-9);
+            EXPECT_NEAR(y_of(lines[2]), 30.0, 1e-9) << "the top edge stays";
+        });
+    }
 }
 
 // A line drawn twice as loaded, on two layers (so the load keeps both):

@@ -511,7 +511,8 @@ TEST(PickAperture, FindsATextAndADimensionInsideTheTextsBox) {
 // grid of picks over a drawing of lines, circles, short arcs, a text, a
 // dimension and a block reference, and again after each change a kept box
 // could miss: an entity moved, a layer turned off, the entities of a block
-// and of a dimension's block edited, an entity erased.
+// shown twice, of a block shown only inside another and of a dimension's
+// block edited, an entity erased.
 TEST(PickAperture, KeptBoxesFindWhatMeasuringEveryEntityFinds) {
     std::deque<std::string> handles;
     auto next = [&handles] { return handles.emplace_back(std::to_string(100 + handles.size())).c_str(); };
@@ -534,8 +535,17 @@ TEST(PickAperture, KeptBoxesFindWhatMeasuringEveryEntityFinds) {
         line("34", "0", 10, 60, 50, 60),
         {{0, "TEXT"}, {5, "36"}, {8, "0"}, {10, "28"}, {20, "61"}, {30, "0"}, {40, "2.5"}, {1, "40"}},
         {{0, "ENDBLK"}, {8, "0"}},
+        {{0, "BLOCK"}, {8, "0"}, {2, "INNER"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "INNER"}},
+        line("37", "0", 0, 0, 10, 0),
+        {{0, "ENDBLK"}, {8, "0"}},
+        {{0, "BLOCK"}, {8, "0"}, {2, "OUTER"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "OUTER"}},
+        {{0, "INSERT"}, {5, "38"}, {8, "0"}, {2, "INNER"}, {10, "0"}, {20, "0"}, {30, "0"}},
+        {{0, "ENDBLK"}, {8, "0"}},
     };
     entities.push_back({{0, "INSERT"}, {5, "40"}, {8, "0"}, {2, "BIG"}, {10, "60"}, {20, "20"}, {30, "0"}});
+    // BIG shown twice; INNER shown only inside OUTER.
+    entities.push_back({{0, "INSERT"}, {5, "43"}, {8, "0"}, {2, "BIG"}, {10, "100"}, {20, "70"}, {30, "0"}});
+    entities.push_back({{0, "INSERT"}, {5, "44"}, {8, "0"}, {2, "OUTER"}, {10, "90"}, {20, "5"}, {30, "0"}});
     entities.push_back({{0, "DIMENSION"},
                         {5, "41"},
                         {8, "0"},
@@ -612,6 +622,9 @@ TEST(PickAperture, KeptBoxesFindWhatMeasuringEveryEntityFinds) {
                       host::Pt2{real(on_walls, 10) + real(on_walls, 40), real(on_walls, 20)});
     edit(by_handle("31"), 21, "40");  // the block's second line reaches up
     expect_same_picks("a block's line edited", host::Pt2{80, 55});
+    expect_same_picks("a block's line edited, its second reference", host::Pt2{120, 105});
+    edit(by_handle("37"), 11, "25");  // the line of the block inside OUTER grows
+    expect_same_picks("a block inside a block edited", host::Pt2{112, 5});
     edit(by_handle("34"), 20, "80");  // the dimension's line moves up
     edit(by_handle("34"), 21, "80");
     expect_same_picks("a dimension's block edited", host::Pt2{30, 80});
