@@ -41,13 +41,15 @@ struct Container {
 
 // An object as it was: live == false records that it did not exist (a
 // creation is undone by restoring its "before" snapshot, which removes it).
+// The undo journal keeps one per entity changed: its members are in the
+// order that packs them closest.
 struct ObjectSnapshot {
-    ObjectId id = 0;
-    bool live = false;
-    ObjectKind kind = ObjectKind::Entity;
-    Container container;
-    std::size_t position = 0;  // index inside the container
     dxf::TagList tags;
+    std::size_t position = 0;  // index inside the container
+    Container container;
+    ObjectId id = 0;
+    ObjectKind kind = ObjectKind::Entity;
+    bool live = false;
     bool erased = false;
 };
 

@@ -10,6 +10,25 @@
 
 namespace host {
 
+namespace {
+
+// The record's snapshot of the kind, whether kept in place or apart.
+template <typename T>
+const T* as(const UndoJournal::Record& r) {
+    if (const auto* kept = std::get_if<std::unique_ptr<T>>(&r)) return kept->get();
+    return nullptr;
+}
+template <>
+const ObjectSnapshot* as<ObjectSnapshot>(const UndoJournal::Record& r) {
+    return std::get_if<ObjectSnapshot>(&r);
+}
+template <>
+const WaitingSnapshot* as<WaitingSnapshot>(const UndoJournal::Record& r) {
+    return std::get_if<WaitingSnapshot>(&r);
+}
+
+}  // namespace
+
 bool UndoJournal::journaled_variable(const std::string& name) {
     static const std::set<std::string> settings{"UNDOCTL", "CMDECHO", "ERRNO", "DBMOD"};
     return settings.count(upper(name)) == 0;
@@ -39,7 +58,7 @@ void UndoJournal::record(Record r) {
         // A change made outside any command or call step is a step of its
         // own. The drawing reports a change before making it, so only a
         // variable, which reports after, can be seen to have changed nothing.
-        const bool made = std::holds_alternative<SysvarSnapshot>(r);
+        const bool made = as<SysvarSnapshot>(r) != nullptr;
         Step s = new_step("change");
         s.records.push_back(std::move(r));
         commit(std::move(s), made);
@@ -48,7 +67,7 @@ void UndoJournal::record(Record r) {
 
 void UndoJournal::sysvar_changed(const std::string& name, const VarValue& old_value) {
     if (!journaled_variable(name)) return;
-    record(SysvarSnapshot{name, old_value});
+    record(std::make_unique<SysvarSnapshot>(SysvarSnapshot{name, old_value}));
 }
 
 void UndoJournal::begin_step(const std::string& name) { open_.push_back(new_step(name)); }
@@ -120,11 +139,11 @@ void UndoJournal::end_step(bool ok) {
 }
 
 bool UndoJournal::still_as(const Record& r) const {
-    if (const auto* o = std::get_if<ObjectSnapshot>(&r)) return restorer_.object_is && restorer_.object_is(*o);
-    if (const auto* b = std::get_if<BlockSnapshot>(&r)) return restorer_.block_is && restorer_.block_is(*b);
-    if (const auto* h = std::get_if<HeaderSnapshot>(&r)) return restorer_.header_is && restorer_.header_is(*h);
-    if (const auto* w = std::get_if<WaitingSnapshot>(&r)) return restorer_.waiting_is && restorer_.waiting_is(*w);
-    const auto& v = std::get<SysvarSnapshot>(r);
+    if (const auto* o = as<ObjectSnapshot>(r)) return restorer_.object_is && restorer_.object_is(*o);
+    if (const auto* b = as<BlockSnapshot>(r)) return restorer_.block_is && restorer_.block_is(*b);
+    if (const auto* h = as<HeaderSnapshot>(r)) return restorer_.header_is && restorer_.header_is(*h);
+    if (const auto* w = as<WaitingSnapshot>(r)) return restorer_.waiting_is && restorer_.waiting_is(*w);
+    const auto& v = *as<SysvarSnapshot>(r);
     const auto now = sysvar_get(v.name);
     return now && *now == v.value;
 }
@@ -136,16 +155,16 @@ bool UndoJournal::nets_to_nothing(const Step& step) const {
     std::set<Key> seen;
     for (const Record& r : step.records) {
         Key key;
-        if (const auto* o = std::get_if<ObjectSnapshot>(&r))
+        if (const auto* o = as<ObjectSnapshot>(r))
             key = {0, o->id, {}};
-        else if (const auto* b = std::get_if<BlockSnapshot>(&r))
+        else if (const auto* b = as<BlockSnapshot>(r))
             key = {1, b->begin, {}};
-        else if (const auto* h = std::get_if<HeaderSnapshot>(&r))
+        else if (const auto* h = as<HeaderSnapshot>(r))
             key = {2, 0, upper(h->name)};
-        else if (const auto* w = std::get_if<WaitingSnapshot>(&r))
+        else if (const auto* w = as<WaitingSnapshot>(r))
             key = {4, w->begin, {}};
         else
-            key = {3, 0, upper(std::get<SysvarSnapshot>(r).name)};
+            key = {3, 0, upper(as<SysvarSnapshot>(r)->name)};
         if (!seen.insert(key).second) continue;
         if (!still_as(r)) return false;
     }
@@ -188,15 +207,15 @@ void UndoJournal::commit(Step step, bool made) {
 }
 
 void UndoJournal::restore_record(const Record& r) {
-    if (const auto* o = std::get_if<ObjectSnapshot>(&r)) {
+    if (const auto* o = as<ObjectSnapshot>(r)) {
         if (restorer_.object) restorer_.object(*o);
-    } else if (const auto* b = std::get_if<BlockSnapshot>(&r)) {
+    } else if (const auto* b = as<BlockSnapshot>(r)) {
         if (restorer_.block) restorer_.block(*b);
-    } else if (const auto* h = std::get_if<HeaderSnapshot>(&r)) {
+    } else if (const auto* h = as<HeaderSnapshot>(r)) {
         if (restorer_.header) restorer_.header(*h);
-    } else if (const auto* v = std::get_if<SysvarSnapshot>(&r)) {
+    } else if (const auto* v = as<SysvarSnapshot>(r)) {
         sysvar_set(v->name, v->value, true, false);
-    } else if (const auto* w = std::get_if<WaitingSnapshot>(&r)) {
+    } else if (const auto* w = as<WaitingSnapshot>(r)) {
         if (restorer_.waiting) restorer_.waiting(*w);
     }
 }

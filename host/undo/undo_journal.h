@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -63,7 +64,11 @@ enum class UndoControl { None, One, All };
 
 class UndoJournal final : public DatabaseObserver {
 public:
-    using Record = std::variant<ObjectSnapshot, BlockSnapshot, HeaderSnapshot, SysvarSnapshot, WaitingSnapshot>;
+    // A step keeps a record per change, most of them of an entity: the
+    // rarer, larger kinds are kept apart, so that a record takes no more
+    // room than an entity's snapshot.
+    using Record = std::variant<ObjectSnapshot, std::unique_ptr<BlockSnapshot>, std::unique_ptr<HeaderSnapshot>,
+                                std::unique_ptr<SysvarSnapshot>, WaitingSnapshot>;
 
     struct Step {
         std::uint64_t serial = 0;  // names the step for contents left waiting in it
@@ -78,8 +83,10 @@ public:
 
     void before_object_change(const ObjectSnapshot& before) override { record(before); }
     void take_object_snapshot(ObjectSnapshot&& before) override { record(std::move(before)); }
-    void before_block_change(const BlockSnapshot& before) override { record(before); }
-    void before_header_change(const HeaderSnapshot& before) override { record(before); }
+    void before_block_change(const BlockSnapshot& before) override { record(std::make_unique<BlockSnapshot>(before)); }
+    void before_header_change(const HeaderSnapshot& before) override {
+        record(std::make_unique<HeaderSnapshot>(before));
+    }
     void before_waiting_change(WaitingSnapshot&& before) override { record(std::move(before)); }
     std::uint64_t step_token() const override;
     void filling_block(std::uint64_t step) override;
