@@ -834,6 +834,10 @@ void Database::settle_where(const std::function<bool(std::uint64_t step)>& which
 }
 
 void Database::add_waiting(ObjectId begin) {
+    if (waiting_.find(begin) == waiting_.end()) return;
+    // What waits for the next change runs first: it sees the block as it
+    // stands (and may fill it itself), never half filled.
+    about_to_change();
     auto node = waiting_.extract(begin);
     if (waiting_.empty()) waiting_handles_from_ = ~std::uint64_t{0};
     if (node.empty() || !node.mapped()) return;

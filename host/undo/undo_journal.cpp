@@ -112,10 +112,20 @@ void UndoJournal::filling_block(std::uint64_t step) {
     // Contents left by no step, or by the step running, are recorded as
     // any change is; those of a step no longer kept are recorded nowhere,
     // as the step's other changes are not.
+    outer_fills_.emplace_back(filling_, fill_records_);
     filling_ = Filling::No;
+    fill_records_ = nullptr;
     if (step == 0 || replaying_) return;
     fill_records_ = records_of(step);
     filling_ = fill_records_ != nullptr ? Filling::Into : Filling::Nowhere;
+}
+
+void UndoJournal::filled_block() {
+    filling_ = Filling::No;
+    fill_records_ = nullptr;
+    if (outer_fills_.empty()) return;
+    std::tie(filling_, fill_records_) = outer_fills_.back();
+    outer_fills_.pop_back();
 }
 
 void UndoJournal::end_step(bool ok) {

@@ -90,7 +90,7 @@ public:
     void before_waiting_change(WaitingSnapshot&& before) override { record(std::move(before)); }
     std::uint64_t step_token() const override;
     void filling_block(std::uint64_t step) override;
-    void filled_block() override { filling_ = Filling::No; }
+    void filled_block() override;
     void sysvar_changed(const std::string& name, const VarValue& old_value);
 
     // A step around a command or an API call; steps nest, only the outermost
@@ -163,6 +163,8 @@ private:
     enum class Filling { No, Into, Nowhere };
     Filling filling_ = Filling::No;
     std::vector<Record>* fill_records_ = nullptr;
+    // Those of fills that had begun when another began.
+    std::vector<std::pair<Filling, std::vector<Record>*>> outer_fills_;
 };
 
 // The session's journal (install_session wires it to the drawing, the
