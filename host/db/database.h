@@ -180,16 +180,18 @@ public:
     // names and handles they would have got if added now, so a block
     // replaced many times before anyone looks is filled once and the
     // drawing is what filling it each time would have made. A block
-    // replaced again before then drops the waiting entities. False when
-    // begin is no block.
+    // replaced again before then drops the waiting entities (the observer
+    // is handed them, so that an undo can give them back). Contents can
+    // wait past the end of the undo step that left them: when they are put
+    // in, the observer is told that step (step_token() when they were
+    // left), so that their creation is part of it; a step taken back
+    // before then takes back the waiting contents instead
+    // (restore(WaitingSnapshot)). With an observer that keeps no step open
+    // they are put in at once. False when begin is no block.
     bool replace_block_contents_later(ObjectId begin, std::vector<dxf::TagList> entities);
     // The BLOCK entity of the named block (case-insensitive), 0 for none,
     // without putting in contents waiting for it.
     ObjectId block_begin_named(std::string_view name) const;
-    // Contents left waiting by one undo step can wait past its end: when
-    // they are put in, the observer is told the step they were left in, so
-    // that their creation is part of that step; a step taken back before
-    // then takes back the waiting contents instead (restore(WaitingSnapshot)).
     // Puts in every block's waiting contents.
     void settle() const {
         if (!waiting_.empty()) const_cast<Database*>(this)->settle_all();
