@@ -781,7 +781,11 @@ bool Database::replace_block_contents_later(ObjectId begin, std::vector<dxf::Tag
     if (!valid(begin) || objects_[begin].kind != ObjectKind::BlockBegin) return false;
     // Entities still waiting are dropped: filled at once, the block would
     // have had them removed again now.
-    waiting_.erase(begin);
+    if (const auto found = waiting_.find(begin); found != waiting_.end()) {
+        about_to_change();
+        if (observer_) observer_->before_waiting_change({begin, std::move(found->second)});
+        waiting_.erase(found);
+    }
     const DbBlock* block = block_of(begin);
     if (block == nullptr) return false;
     const std::vector<ObjectId> old = block->contents;  // a copy: removing changes the list
@@ -790,25 +794,31 @@ bool Database::replace_block_contents_later(ObjectId begin, std::vector<dxf::Tag
     std::erase_if(entities, [](const dxf::TagList& e) { return e.empty() || e[0].code != 0; });
     if (entities.empty()) return true;
     about_to_change();
-    WaitingContents waiting;
+    auto waiting = std::make_shared<WaitingContents>();
     // The ids and handles the entities would get now are kept for them.
-    waiting.first_handle = handseed_;
+    waiting->first_handle = handseed_;
     if (handling_) handseed_ += entities.size();
-    waiting.ids.reserve(entities.size());
+    waiting->ids.reserve(entities.size());
     for (const dxf::TagList& e : entities) {
         DbObject kept;
         kept.tags = {e[0]};
         kept.live = false;
         kept.container = Container{ContainerKind::Block, begin};
         objects_.push_back(std::move(kept));
-        waiting.ids.push_back(static_cast<ObjectId>(objects_.size() - 1));
+        waiting->ids.push_back(static_cast<ObjectId>(objects_.size() - 1));
     }
-    waiting.entities = std::move(entities);
-    if (handling_) waiting_handles_from_ = std::min(waiting_handles_from_, waiting.first_handle);
+    waiting->entities = std::move(entities);
+    if (observer_) {
+        waiting->step = observer_->step_token();
+        observer_->before_waiting_change({begin, nullptr});
+    }
+    if (handling_) waiting_handles_from_ = std::min(waiting_handles_from_, waiting->first_handle);
     waiting_[begin] = std::move(waiting);
     modified_ = true;
     ++changes_;
     stamp(begin);
+    // Changes kept in no step have nothing to wait for.
+    if (observer_ && waiting_[begin]->step == 0) add_waiting(begin);
     return true;
 }
 
@@ -816,15 +826,45 @@ void Database::settle_all() {
     while (!waiting_.empty()) add_waiting(waiting_.begin()->first);
 }
 
+void Database::settle_where(const std::function<bool(std::uint64_t step)>& which) {
+    std::vector<ObjectId> blocks;
+    for (const auto& [begin, waiting] : waiting_)
+        if (which(waiting->step)) blocks.push_back(begin);
+    for (ObjectId begin : blocks) add_waiting(begin);
+}
+
 void Database::add_waiting(ObjectId begin) {
+    if (waiting_.find(begin) == waiting_.end()) return;
+    // What waits for the next change runs first: it sees the block as it
+    // stands (and may fill it itself), never half filled.
+    about_to_change();
     auto node = waiting_.extract(begin);
     if (waiting_.empty()) waiting_handles_from_ = ~std::uint64_t{0};
-    if (node.empty()) return;
-    WaitingContents& waiting = node.mapped();
+    if (node.empty() || !node.mapped()) return;
+    WaitingContents& waiting = *node.mapped();
+    // What a block had waiting for it is no state an undo puts back: the
+    // step it was left in takes back the entities put in for it.
+    if (observer_) observer_->filling_block(waiting.step);
     const Container where{ContainerKind::Block, begin};
     for (std::size_t i = 0; i < waiting.entities.size(); ++i)
         add_entity_as(std::move(waiting.entities[i]), where, std::nullopt,
                       Kept{waiting.ids[i], waiting.first_handle + i});
+    if (observer_) observer_->filled_block();
+}
+
+WaitingSnapshot Database::waiting_snapshot(ObjectId begin) const {
+    const auto found = waiting_.find(begin);
+    return {begin, found == waiting_.end() ? nullptr : found->second};
+}
+
+void Database::restore(const WaitingSnapshot& s) {
+    if (!s.contents) {
+        waiting_.erase(s.begin);
+        if (waiting_.empty()) waiting_handles_from_ = ~std::uint64_t{0};
+        return;
+    }
+    waiting_[s.begin] = s.contents;
+    if (handling_) waiting_handles_from_ = std::min(waiting_handles_from_, s.contents->first_handle);
 }
 
 bool Database::handle_may_wait(std::string_view handle) const {

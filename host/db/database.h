@@ -180,17 +180,25 @@ public:
     // names and handles they would have got if added now, so a block
     // replaced many times before anyone looks is filled once and the
     // drawing is what filling it each time would have made. A block
-    // replaced again before then drops the waiting entities. False when
-    // begin is no block.
+    // replaced again before then drops the waiting entities (the observer
+    // is handed them, so that an undo can give them back). Contents can
+    // wait past the end of the undo step that left them: when they are put
+    // in, the observer is told that step (step_token() when they were
+    // left), so that their creation is part of it; a step taken back
+    // before then takes back the waiting contents instead
+    // (restore(WaitingSnapshot)). With an observer that keeps no step open
+    // they are put in at once. False when begin is no block.
     bool replace_block_contents_later(ObjectId begin, std::vector<dxf::TagList> entities);
     // The BLOCK entity of the named block (case-insensitive), 0 for none,
     // without putting in contents waiting for it.
     ObjectId block_begin_named(std::string_view name) const;
-    // Puts in every block's waiting contents (the undo journal calls it
-    // before a step ends or is taken back, so that they are part of it).
+    // Puts in every block's waiting contents.
     void settle() const {
         if (!waiting_.empty()) const_cast<Database*>(this)->settle_all();
     }
+    // The same for the contents left waiting by the steps (the observer's
+    // step_token()) the test accepts.
+    void settle_where(const std::function<bool(std::uint64_t step)>& which);
 
     // -- undo support ----------------------------------------------------
     void set_observer(DatabaseObserver* observer) { observer_ = observer; }
@@ -210,6 +218,9 @@ public:
     void restore(const ObjectSnapshot& s);
     void restore(const BlockSnapshot& s);
     void restore(const HeaderSnapshot& s);
+    void restore(const WaitingSnapshot& s);
+    // What the block has waiting for it now (no contents: nothing).
+    WaitingSnapshot waiting_snapshot(ObjectId begin) const;
     // The next handle a new object gets, and putting it back to what it was
     // before changes that were taken back: the handles those changes used
     // are free again, so a drawing brought back to what it was saves as it
@@ -263,13 +274,6 @@ private:
     };
 
     ObjectId new_object(ObjectKind kind, dxf::TagList tags, Container where);
-    // A block's contents waiting to be added: their group lists, the ids
-    // kept for them and the first of the handles kept for them.
-    struct WaitingContents {
-        std::vector<dxf::TagList> entities;
-        std::vector<ObjectId> ids;
-        std::uint64_t first_handle = 0;
-    };
     void settle_all();
     void settle_block(ObjectId begin) const {
         if (!waiting_.empty() && waiting_.count(begin) != 0) const_cast<Database*>(this)->add_waiting(begin);
@@ -398,8 +402,8 @@ private:
     std::vector<ObjectId> change_log_;
     std::uint64_t change_log_start_ = 0;  // entries dropped before change_log_'s first
     bool tables_section_made_ = false;
-    std::map<ObjectId, WaitingContents> waiting_;             // by the block's BLOCK entity
-    std::uint64_t waiting_handles_from_ = ~std::uint64_t{0};  // no waiting entity has a lower handle
+    std::map<ObjectId, std::shared_ptr<WaitingContents>> waiting_;  // by the block's BLOCK entity
+    std::uint64_t waiting_handles_from_ = ~std::uint64_t{0};        // no waiting entity has a lower handle
     std::uint64_t names_epoch_ = 1;
     mutable NameIndex name_index_;
 };

@@ -9,7 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -39,13 +41,15 @@ struct Container {
 
 // An object as it was: live == false records that it did not exist (a
 // creation is undone by restoring its "before" snapshot, which removes it).
+// The undo journal keeps one per entity changed: its members are in the
+// order that packs them closest.
 struct ObjectSnapshot {
-    ObjectId id = 0;
-    bool live = false;
-    ObjectKind kind = ObjectKind::Entity;
-    Container container;
-    std::size_t position = 0;  // index inside the container
     dxf::TagList tags;
+    std::size_t position = 0;  // index inside the container
+    Container container;
+    ObjectId id = 0;
+    ObjectKind kind = ObjectKind::Entity;
+    bool live = false;
     bool erased = false;
 };
 
@@ -70,6 +74,23 @@ struct HeaderSnapshot {
     std::uint32_t name_source = dxf::kNoSource;  // where its "9 $NAME" was read
 };
 
+// A block's contents waiting to be put in (see
+// Database::replace_block_contents_later): their group lists, the ids and
+// the first of the handles kept for them, and the undo step they were made
+// in (the observer's step_token() then).
+struct WaitingContents {
+    std::vector<dxf::TagList> entities;
+    std::vector<ObjectId> ids;
+    std::uint64_t first_handle = 0;
+    std::uint64_t step = 0;
+};
+
+// What a block had waiting for it; no contents means nothing was waiting.
+struct WaitingSnapshot {
+    ObjectId begin = 0;
+    std::shared_ptr<WaitingContents> contents;
+};
+
 struct DatabaseObserver {
     virtual ~DatabaseObserver() = default;
     virtual void before_object_change(const ObjectSnapshot& before) = 0;
@@ -80,6 +101,15 @@ struct DatabaseObserver {
     virtual void take_object_snapshot(ObjectSnapshot&& before) { before_object_change(before); }
     virtual void before_block_change(const BlockSnapshot& before) = 0;
     virtual void before_header_change(const HeaderSnapshot& before) = 0;
+    // A block's waiting contents are about to be set or dropped.
+    virtual void before_waiting_change(WaitingSnapshot&& /*before*/) {}
+    // The step that changes now belong to, for contents left waiting: 0
+    // when there is none, and the contents are then put in at once.
+    virtual std::uint64_t step_token() const { return 0; }
+    // Contents left waiting in a step are being put in: what is reported
+    // until filled_block belongs to that step.
+    virtual void filling_block(std::uint64_t /*step*/) {}
+    virtual void filled_block() {}
 };
 
 }  // namespace host

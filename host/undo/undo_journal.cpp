@@ -4,18 +4,39 @@
 #include "host/db/database.h"
 #include "host/text/names.h"
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
 namespace host {
+
+namespace {
+
+// The record's snapshot of the kind, whether kept in place or apart.
+template <typename T>
+const T* as(const UndoJournal::Record& r) {
+    if (const auto* kept = std::get_if<std::unique_ptr<T>>(&r)) return kept->get();
+    return nullptr;
+}
+template <>
+const ObjectSnapshot* as<ObjectSnapshot>(const UndoJournal::Record& r) {
+    return std::get_if<ObjectSnapshot>(&r);
+}
+template <>
+const WaitingSnapshot* as<WaitingSnapshot>(const UndoJournal::Record& r) {
+    return std::get_if<WaitingSnapshot>(&r);
+}
+
+}  // namespace
 
 bool UndoJournal::journaled_variable(const std::string& name) {
     static const std::set<std::string> settings{"UNDOCTL", "CMDECHO", "ERRNO", "DBMOD"};
     return settings.count(upper(name)) == 0;
 }
 
-UndoJournal::Step UndoJournal::new_step(std::string name) const {
+UndoJournal::Step UndoJournal::new_step(std::string name) {
     Step s;
+    s.serial = ++serials_;
     s.name = std::move(name);
     if (restorer_.modified) s.before = restorer_.modified();
     if (restorer_.handle_seed) s.seed_before = restorer_.handle_seed();
@@ -24,6 +45,11 @@ UndoJournal::Step UndoJournal::new_step(std::string name) const {
 
 void UndoJournal::record(Record r) {
     if (replaying_) return;
+    if (filling_ == Filling::Nowhere) return;
+    if (filling_ == Filling::Into) {
+        fill_records_->push_back(std::move(r));
+        return;
+    }
     if (!open_.empty()) {
         open_.back().records.push_back(std::move(r));
     } else if (group_) {
@@ -32,7 +58,7 @@ void UndoJournal::record(Record r) {
         // A change made outside any command or call step is a step of its
         // own. The drawing reports a change before making it, so only a
         // variable, which reports after, can be seen to have changed nothing.
-        const bool made = std::holds_alternative<SysvarSnapshot>(r);
+        const bool made = as<SysvarSnapshot>(r) != nullptr;
         Step s = new_step("change");
         s.records.push_back(std::move(r));
         commit(std::move(s), made);
@@ -41,19 +67,69 @@ void UndoJournal::record(Record r) {
 
 void UndoJournal::sysvar_changed(const std::string& name, const VarValue& old_value) {
     if (!journaled_variable(name)) return;
-    record(SysvarSnapshot{name, old_value});
+    record(std::make_unique<SysvarSnapshot>(SysvarSnapshot{name, old_value}));
 }
 
 void UndoJournal::begin_step(const std::string& name) { open_.push_back(new_step(name)); }
 
-void UndoJournal::settle() const {
-    if (restorer_.settle) restorer_.settle();
+std::uint64_t UndoJournal::step_token() const {
+    if (!open_.empty()) return open_.back().serial;
+    return group_ ? group_->serial : 0;
+}
+
+std::vector<UndoJournal::Record>* UndoJournal::records_of(std::uint64_t serial) {
+    for (auto merged = merged_.find(serial); merged != merged_.end(); merged = merged_.find(serial))
+        serial = merged->second;
+    for (Step& s : open_)
+        if (s.serial == serial) return &s.records;
+    if (group_ && group_->serial == serial) return &group_->records;
+    // Kept steps are in the order of their serials, but for a group ended
+    // inside a step.
+    const auto found = std::lower_bound(steps_.begin(), steps_.end(), serial,
+                                        [](const Step& s, std::uint64_t n) { return s.serial < n; });
+    if (found != steps_.end() && found->serial == serial) return &found->records;
+    for (Step& s : steps_)
+        if (s.serial == serial) return &s.records;
+    return nullptr;
+}
+
+bool UndoJournal::running(std::uint64_t serial) const {
+    for (auto merged = merged_.find(serial); merged != merged_.end(); merged = merged_.find(serial))
+        serial = merged->second;
+    for (const Step& s : open_)
+        if (s.serial == serial) return true;
+    return group_ && group_->serial == serial;
+}
+
+void UndoJournal::settle_running() {
+    // Taking back kept steps never looks at contents one of them left
+    // waiting before that step is taken back; contents left by the steps
+    // still running are put in first, into those steps.
+    if (restorer_.settle_where) restorer_.settle_where([this](std::uint64_t step) { return running(step); });
+}
+
+void UndoJournal::filling_block(std::uint64_t step) {
+    // Contents left by no step, or by the step running, are recorded as
+    // any change is; those of a step no longer kept are recorded nowhere,
+    // as the step's other changes are not.
+    outer_fills_.emplace_back(filling_, fill_records_);
+    filling_ = Filling::No;
+    fill_records_ = nullptr;
+    if (step == 0 || replaying_) return;
+    fill_records_ = records_of(step);
+    filling_ = fill_records_ != nullptr ? Filling::Into : Filling::Nowhere;
+}
+
+void UndoJournal::filled_block() {
+    filling_ = Filling::No;
+    fill_records_ = nullptr;
+    if (outer_fills_.empty()) return;
+    std::tie(filling_, fill_records_) = outer_fills_.back();
+    outer_fills_.pop_back();
 }
 
 void UndoJournal::end_step(bool ok) {
     if (open_.empty()) return;
-    // What the drawing left waiting belongs to the step it was done in.
-    if (!ok || open_.size() == 1) settle();
     Step s = std::move(open_.back());
     open_.pop_back();
     if (!ok) {
@@ -63,18 +139,21 @@ void UndoJournal::end_step(bool ok) {
     if (!open_.empty()) {
         auto& parent = open_.back().records;
         for (auto& r : s.records) parent.push_back(std::move(r));
+        merged_[s.serial] = open_.back().serial;
     } else if (group_) {
         for (auto& r : s.records) group_->records.push_back(std::move(r));
+        merged_[s.serial] = group_->serial;
     } else {
         commit(std::move(s));
     }
 }
 
 bool UndoJournal::still_as(const Record& r) const {
-    if (const auto* o = std::get_if<ObjectSnapshot>(&r)) return restorer_.object_is && restorer_.object_is(*o);
-    if (const auto* b = std::get_if<BlockSnapshot>(&r)) return restorer_.block_is && restorer_.block_is(*b);
-    if (const auto* h = std::get_if<HeaderSnapshot>(&r)) return restorer_.header_is && restorer_.header_is(*h);
-    const auto& v = std::get<SysvarSnapshot>(r);
+    if (const auto* o = as<ObjectSnapshot>(r)) return restorer_.object_is && restorer_.object_is(*o);
+    if (const auto* b = as<BlockSnapshot>(r)) return restorer_.block_is && restorer_.block_is(*b);
+    if (const auto* h = as<HeaderSnapshot>(r)) return restorer_.header_is && restorer_.header_is(*h);
+    if (const auto* w = as<WaitingSnapshot>(r)) return restorer_.waiting_is && restorer_.waiting_is(*w);
+    const auto& v = *as<SysvarSnapshot>(r);
     const auto now = sysvar_get(v.name);
     return now && *now == v.value;
 }
@@ -86,14 +165,16 @@ bool UndoJournal::nets_to_nothing(const Step& step) const {
     std::set<Key> seen;
     for (const Record& r : step.records) {
         Key key;
-        if (const auto* o = std::get_if<ObjectSnapshot>(&r))
+        if (const auto* o = as<ObjectSnapshot>(r))
             key = {0, o->id, {}};
-        else if (const auto* b = std::get_if<BlockSnapshot>(&r))
+        else if (const auto* b = as<BlockSnapshot>(r))
             key = {1, b->begin, {}};
-        else if (const auto* h = std::get_if<HeaderSnapshot>(&r))
+        else if (const auto* h = as<HeaderSnapshot>(r))
             key = {2, 0, upper(h->name)};
+        else if (const auto* w = as<WaitingSnapshot>(r))
+            key = {4, w->begin, {}};
         else
-            key = {3, 0, upper(std::get<SysvarSnapshot>(r).name)};
+            key = {3, 0, upper(as<SysvarSnapshot>(r)->name)};
         if (!seen.insert(key).second) continue;
         if (!still_as(r)) return false;
     }
@@ -136,14 +217,16 @@ void UndoJournal::commit(Step step, bool made) {
 }
 
 void UndoJournal::restore_record(const Record& r) {
-    if (const auto* o = std::get_if<ObjectSnapshot>(&r)) {
+    if (const auto* o = as<ObjectSnapshot>(r)) {
         if (restorer_.object) restorer_.object(*o);
-    } else if (const auto* b = std::get_if<BlockSnapshot>(&r)) {
+    } else if (const auto* b = as<BlockSnapshot>(r)) {
         if (restorer_.block) restorer_.block(*b);
-    } else if (const auto* h = std::get_if<HeaderSnapshot>(&r)) {
+    } else if (const auto* h = as<HeaderSnapshot>(r)) {
         if (restorer_.header) restorer_.header(*h);
-    } else if (const auto* v = std::get_if<SysvarSnapshot>(&r)) {
+    } else if (const auto* v = as<SysvarSnapshot>(r)) {
         sysvar_set(v->name, v->value, true, false);
+    } else if (const auto* w = as<WaitingSnapshot>(r)) {
+        if (restorer_.waiting) restorer_.waiting(*w);
     }
 }
 
@@ -158,7 +241,6 @@ void UndoJournal::restore(std::vector<Record>& records) {
 bool UndoJournal::mark() {
     if (control_ != UndoControl::All) return false;
     if (group_) return false;  // a mark inside a group would split it
-    settle();
     Step s = new_step("mark");
     s.mark = true;
     steps_.push_back(std::move(s));
@@ -174,7 +256,7 @@ bool UndoJournal::has_mark() const {
 
 bool UndoJournal::back() {
     if (control_ != UndoControl::All || !has_mark()) return false;
-    settle();
+    settle_running();
     group_end();
     while (!steps_.empty()) {
         Step s = std::move(steps_.back());
@@ -187,7 +269,7 @@ bool UndoJournal::back() {
 
 bool UndoJournal::undo_steps(int n) {
     if (control_ == UndoControl::None || n < 1) return false;
-    settle();
+    settle_running();
     group_end();
     auto real_steps = [&] {
         for (const Step& s : steps_) {
@@ -216,7 +298,6 @@ bool UndoJournal::group_begin() {
 
 bool UndoJournal::group_end() {
     if (!group_) return true;
-    settle();
     Step s = std::move(*group_);
     group_.reset();
     commit(std::move(s));
@@ -262,6 +343,7 @@ void UndoJournal::clear() {
     steps_.clear();
     open_.clear();
     group_.reset();
+    merged_.clear();
     publish_undoctl();
 }
 
@@ -304,6 +386,12 @@ void restore_header(const HeaderSnapshot& s) {
     quietly([&](Database& db) { db.restore(s); });
 }
 
+void restore_waiting(const WaitingSnapshot& s) {
+    quietly([&](Database& db) { db.restore(s); });
+}
+
+bool waiting_is(const WaitingSnapshot& s) { return current_drawing().waiting_snapshot(s.begin).contents == s.contents; }
+
 bool object_is(const ObjectSnapshot& s) {
     const Database& db = current_drawing();
     const DbObject* o = db.object(s.id);
@@ -341,10 +429,11 @@ void restore_modified_state(const ModifiedState& before) {
 UndoJournal& undo_journal() {
     static UndoJournal* journal = [] {
         auto* j = new UndoJournal();  // lives for the process; the session's hooks refer to it
-        j->set_restorer({restore_object, restore_block, restore_header, object_is, block_is, header_is, modified_state,
-                         restore_modified_state, [] { return current_drawing().handle_seed(); },
-                         [](std::uint64_t seed) { current_drawing().take_back_handle_seed(seed); },
-                         [] { current_drawing().settle(); }});
+        j->set_restorer(
+            {restore_object, restore_block, restore_header, restore_waiting, object_is, block_is, header_is, waiting_is,
+             modified_state, restore_modified_state, [] { return current_drawing().handle_seed(); },
+             [](std::uint64_t seed) { current_drawing().take_back_handle_seed(seed); },
+             [](const std::function<bool(std::uint64_t)>& which) { current_drawing().settle_where(which); }});
         return j;
     }();
     return *journal;

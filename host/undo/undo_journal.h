@@ -14,8 +14,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -35,10 +37,12 @@ struct UndoRestorer {
     std::function<void(const ObjectSnapshot&)> object;
     std::function<void(const BlockSnapshot&)> block;
     std::function<void(const HeaderSnapshot&)> header;
+    std::function<void(const WaitingSnapshot&)> waiting;
     // True when the drawing holds exactly what the snapshot holds.
     std::function<bool(const ObjectSnapshot&)> object_is;
     std::function<bool(const BlockSnapshot&)> block_is;
     std::function<bool(const HeaderSnapshot&)> header_is;
+    std::function<bool(const WaitingSnapshot&)> waiting_is;
     std::function<ModifiedState()> modified;
     // Puts the flag back when the drawing was not saved since `before`.
     std::function<void(const ModifiedState& before)> restore_modified;
@@ -46,9 +50,9 @@ struct UndoRestorer {
     // back or came to nothing.
     std::function<std::uint64_t()> handle_seed;
     std::function<void(std::uint64_t seed)> take_back_handle_seed;
-    // Puts in what the drawing left to do until it is looked at (a
-    // block's contents), so that it is part of the step it was done in.
-    std::function<void()> settle;
+    // Puts in the contents waiting for blocks that the steps the test
+    // accepts left waiting.
+    std::function<void(const std::function<bool(std::uint64_t step)>&)> settle_where;
 };
 
 struct SysvarSnapshot {
@@ -60,9 +64,14 @@ enum class UndoControl { None, One, All };
 
 class UndoJournal final : public DatabaseObserver {
 public:
-    using Record = std::variant<ObjectSnapshot, BlockSnapshot, HeaderSnapshot, SysvarSnapshot>;
+    // A step keeps a record per change, most of them of an entity: the
+    // rarer, larger kinds are kept apart, so that a record takes no more
+    // room than an entity's snapshot.
+    using Record = std::variant<ObjectSnapshot, std::unique_ptr<BlockSnapshot>, std::unique_ptr<HeaderSnapshot>,
+                                std::unique_ptr<SysvarSnapshot>, WaitingSnapshot>;
 
     struct Step {
+        std::uint64_t serial = 0;  // names the step for contents left waiting in it
         std::string name;
         bool mark = false;
         std::vector<Record> records;
@@ -74,8 +83,14 @@ public:
 
     void before_object_change(const ObjectSnapshot& before) override { record(before); }
     void take_object_snapshot(ObjectSnapshot&& before) override { record(std::move(before)); }
-    void before_block_change(const BlockSnapshot& before) override { record(before); }
-    void before_header_change(const HeaderSnapshot& before) override { record(before); }
+    void before_block_change(const BlockSnapshot& before) override { record(std::make_unique<BlockSnapshot>(before)); }
+    void before_header_change(const HeaderSnapshot& before) override {
+        record(std::make_unique<HeaderSnapshot>(before));
+    }
+    void before_waiting_change(WaitingSnapshot&& before) override { record(std::move(before)); }
+    std::uint64_t step_token() const override;
+    void filling_block(std::uint64_t step) override;
+    void filled_block() override;
     void sysvar_changed(const std::string& name, const VarValue& old_value);
 
     // A step around a command or an API call; steps nest, only the outermost
@@ -113,7 +128,13 @@ public:
 
 private:
     void record(Record r);
-    Step new_step(std::string name) const;
+    Step new_step(std::string name);
+    // The records of the step a serial names, following steps merged into
+    // their parent or group; null when the step is no longer kept.
+    std::vector<Record>* records_of(std::uint64_t serial);
+    // True when the step a serial names is still open (or its group).
+    bool running(std::uint64_t serial) const;
+    void settle_running();
     // True when every snapshot of the step matches the drawing and the
     // variables as they stand: the step's changes were all taken back.
     bool nets_to_nothing(const Step& step) const;
@@ -121,7 +142,6 @@ private:
     void restore_modified(const ModifiedState& before) const;
     void take_back_handle_seed(const Step& step) const;
     void take_back(Step& step);
-    void settle() const;
     void restore(std::vector<Record>& records);
     void restore_record(const Record& r);
     // made: the step's changes are all done (not only announced).
@@ -135,6 +155,16 @@ private:
     UndoControl control_ = UndoControl::All;
     bool auto_ = true;
     bool replaying_ = false;
+    std::uint64_t serials_ = 0;
+    // Steps that ended inside another step or a group: their serial and
+    // the serial of the step that took their records.
+    std::unordered_map<std::uint64_t, std::uint64_t> merged_;
+    // While waiting contents are put in: where their records go.
+    enum class Filling { No, Into, Nowhere };
+    Filling filling_ = Filling::No;
+    std::vector<Record>* fill_records_ = nullptr;
+    // Those of fills that had begun when another began.
+    std::vector<std::pair<Filling, std::vector<Record>*>> outer_fills_;
 };
 
 // The session's journal (install_session wires it to the drawing, the

@@ -182,6 +182,106 @@ TEST(DimensionUpdate, BlockFilledWhenFirstLookedAtIsTheBlockFilledAtEachUpdate) 
     }
 }
 
+// Contents left waiting at the end of a command stay waiting across later
+// commands: the drawing is still what filling the block in the command that
+// updated it makes, and so is the drawing after taking back any number of
+// those commands, whether the block was ever looked at or not.
+struct CommandsRun {
+    std::size_t steps = 0;
+    std::vector<std::string> contents;  // each dimension block's entities: handle@id
+    std::string saved;
+    std::string updated_again;  // saved after one more update
+};
+
+struct LookAt {
+    const char* what;
+    int after;  // the command after which it looks; -1: never
+    bool own_step;
+    std::function<void(Database&)> look;
+};
+
+CommandsRun run_commands(bool fill_in_command, const LookAt& look, int undo) {
+    install_session();
+    auto made = Database::create_empty("AC1015");
+    const ObjectId dims[] = {made->add_entity(rotated(10.0)), made->add_entity(rotated(6.0)),
+                             made->add_entity(rotated(8.0))};
+    for (ObjectId dim : dims) EXPECT_TRUE(regenerate_dimension(*made, dim));
+    made->settle();
+    use_session_drawing(std::move(made));
+    Database& db = current_drawing();
+    UndoJournal& journal = undo_journal();
+    const auto update = [&](ObjectId dim, double arrow) {
+        ads_name name;
+        db.to_name(dim, name);
+        EXPECT_EQ(ads_command(RTSTR, "_.DIM", RTSTR, "_DIMASZ", RTREAL, arrow, RTSTR, "_UPDATE", RTENAME, name, RTSTR,
+                              "", RTSTR, "_EXIT", RTNONE),
+                  RTNORM);
+    };
+    const std::vector<std::function<void()>> commands = {
+        [&] { update(dims[0], 0.25); },
+        [&] { update(dims[1], 0.3); },
+        [&] {
+            db.add_entity({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "1"}, {31, "0"}});
+        },
+        [&] { update(dims[0], 0.35); },  // updated again before anything looked
+        [&] {
+            update(dims[2], 0.4);
+            update(dims[1], 0.45);
+        },
+    };
+    for (int i = 0; i < static_cast<int>(commands.size()); ++i) {
+        journal.begin_step("COMMAND");
+        commands[static_cast<std::size_t>(i)]();
+        if (fill_in_command) db.settle();
+        journal.end_step(true);
+        if (i == 0 && look.after < 0 && !fill_in_command) {
+            // Nothing looked: the block is still waiting to be filled.
+            const std::string block = dxf::first_value(db.tags(dims[0]), 2).value_or("");
+            EXPECT_NE(db.waiting_snapshot(db.block_begin_named(block)).contents, nullptr);
+        }
+        if (look.after != i) continue;
+        if (look.own_step) journal.begin_step("LOOK");
+        look.look(db);
+        if (look.own_step) journal.end_step(true);
+    }
+    for (int k = 0; k < undo; ++k) EXPECT_TRUE(journal.undo_steps(1));
+    CommandsRun run;
+    run.steps = journal.step_count();
+    for (ObjectId dim : dims) {
+        const DbBlock* block = db.find_block(dxf::first_value(db.tags(dim), 2).value_or(""));
+        EXPECT_NE(block, nullptr);
+        if (block == nullptr) continue;
+        for (ObjectId id : block->contents) run.contents.push_back(db.handle(id) + "@" + std::to_string(id));
+        run.contents.emplace_back("|");
+    }
+    run.saved = db.to_bytes();
+    update(dims[1], 0.5);
+    run.updated_again = db.to_bytes();
+    return run;
+}
+
+TEST(DimensionUpdate, BlockLeftWaitingAcrossCommandsIsTheBlockFilledInItsCommand) {
+    const LookAt looks[] = {
+        {"nothing looks", -1, false, [](Database&) {}},
+        {"saved after the first command", 0, false, [](Database& db) { (void)db.to_bytes(); }},
+        {"blocks listed by a command of their own after the second", 1, true, [](Database& db) { (void)db.blocks(); }},
+        {"every entity walked after the third", 2, false, [](Database& db) { (void)db.all_entities(); }},
+        {"the newest handle looked up by a command of its own at the end", 4, true,
+         [](Database& db) { EXPECT_NE(db.find_by_handle(hex_handle(db.handle_seed() - 1)), 0u); }},
+    };
+    for (const LookAt& look : looks) {
+        for (int undo = 0; undo <= 5; ++undo) {
+            SCOPED_TRACE(std::string(look.what) + ", " + std::to_string(undo) + " commands undone");
+            const CommandsRun filled = run_commands(true, look, undo);
+            const CommandsRun waited = run_commands(false, look, undo);
+            EXPECT_EQ(waited.steps, filled.steps);
+            EXPECT_EQ(waited.contents, filled.contents);
+            EXPECT_EQ(waited.saved, filled.saved);
+            EXPECT_EQ(waited.updated_again, filled.updated_again);
+        }
+    }
+}
+
 // A release 12 drawing without an APPID table: DIM UPDATE with an override
 // makes the table for the "ACAD" override list, and undoing it takes the
 // table away again, so the drawing is saved as it was read.
