@@ -4,7 +4,6 @@
 #include "dimensions/services.h"
 
 #include "dimensions/helpers/dimension_helpers.h"
-#include "dimensions/origin_lines/origin_lines.h"
 #include "dimensions/points/definition_points.h"
 #include "dimensions/records/dimension_lookups.h"
 #include "dimensions/records/dimension_write_back.h"
@@ -24,7 +23,6 @@ void install_dimensions_services() {
     install_dimension_variable_services();
     dimension_services().set_current_dimension = set_current_dimension;
     dimension_services().follow_equal_links = follow_equal_links;
-    install_origin_line_services();
     // A recoloured dimension keeps its own style and arrow size.
     ColourFeedbackServices& colours = colour_feedback_services();
     colours.restore_dimension_style = restore_dimension_style;

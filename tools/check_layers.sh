@@ -74,10 +74,10 @@ tests/constraints/features/slider_crank_test.cpp   commands tests/support/comman
 order='
 foundation   text colours+dialogs+geometry+graphics+host_layer+messages+paths+runtime+settings+units .
 model        .+curves+objects+services
-drawing      marking colours ends origin readers redundant write centre_marks selection point_surfaces pipeline . blocks breaks complete
-dimensions   origin_lines helpers points units styles angular+linear+ordinate+radial+records+text+write readers load display . alignment
+drawing      marking colours ends origin origin_lines readers redundant write centre_marks selection point_surfaces pipeline . blocks breaks complete
+dimensions   helpers points units styles angular+linear+ordinate+radial+records+text+write readers load display . alignment
 annotations  centre_lines notes
-constraints  centre_marks attach . blocks contact origins tangency curves relations features driver drill_points
+constraints  attach . blocks contact origins tangency curves relations features driver drill_points
 commands     text dialogs utility .+change+changes+cleanup+ending+loading+module+pick+selection+slides
 '
 

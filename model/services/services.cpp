@@ -86,11 +86,7 @@ void install_model_services() {
     install_origin_drawings();
     PlaneChainServices& chains = plane_chain_services();
     chains.follow_plane_chain = follow_plane_chain;
-    chains.cylinder_centre_point = cylinder_centre_point;
     chains.cylinder_point_on_plane = cylinder_point_on_plane;
-    chains.chain_meeting_point = chain_meeting_point;
-    chains.chain_meeting_object = chain_meeting_object;
-    chains.reattach_plane_by_value = reattach_plane_by_value;
 }
 
 void uninstall_model_services() {
