@@ -115,8 +115,8 @@ constexpr ServiceSlot kSlots[] = {
     slot<evaluators, &Evaluators::spline>("Evaluators::spline", "model", kRegistry),
     slot<evaluators, &Evaluators::curves>("Evaluators::curves", "model", kRegistry),
     // drawing
-    slot<part_origin_services, &PartOriginServices::attach_point_to_surface>("PartOriginServices::attach_point_to_surface", "constraints", kInstalled),
-    slot<part_origin_services, &PartOriginServices::attach_to_axis_planes>("PartOriginServices::attach_to_axis_planes", "constraints", kInstalled),
+    // Its default makes the relation; tests put a recorder in.
+    slot<part_origin_services, &PartOriginServices::attach_point_to_surface>("PartOriginServices::attach_point_to_surface", "drawing", kTestSeam),
     // Its default computes the segments from the model; tests put segments of their own in.
     slot<centre_mark_services, &CentreMarkServices::segments>("CentreMarkServices::segments", "drawing", kTestSeam),
     slot<colour_feedback_services, &ColourFeedbackServices::restore_dimension_style>("ColourFeedbackServices::restore_dimension_style", "dimensions", kInstalled),
@@ -134,7 +134,8 @@ constexpr ServiceSlot kSlots[] = {
     slot<block_making_services, &BlockMakingServices::selected_name>("BlockMakingServices::selected_name", "commands", kInstalled),
     slot<block_relation_services, &BlockRelationServices::selection_has_inserts>("BlockRelationServices::selection_has_inserts", "commands", kInstalled),
     // drawing/ends, origin lines, point surfaces, write
-    slot<point_surface_services, &PointSurfaceServices::attach_dimension_points_to_planes>("PointSurfaceServices::attach_dimension_points_to_planes", "constraints", kInstalled),
+    // Its default attaches the points; tests put their own answer in.
+    slot<point_surface_services, &PointSurfaceServices::attach_dimension_points_to_planes>("PointSurfaceServices::attach_dimension_points_to_planes", "drawing", kTestSeam),
     slot<writer_services, &WriterServices::restore_saved_pass>("WriterServices::restore_saved_pass", "commands", kInstalled),
     // dimensions/write
     slot<dimension_writer_services, &DimensionWriterServices::write_back_mode>("DimensionWriterServices::write_back_mode", "commands", kInstalled),

@@ -312,7 +312,7 @@ TEST_F(LoadPipelineTest, CorpusPartsAreLoadedWhole) {
     };
     const Case cases[] = {
         {"qcad_example01_turned_part.dxf", "loaded 0 dims, 52 curves, 186 constraints.("},
-        {"qcad_flange.dxf", "loaded 0 dims, 211 curves, 346 constraints.("},
+        {"qcad_flange.dxf", "loaded 0 dims, 211 curves, 351 constraints.("},
         {"skydxf_issue42_param_part_r12.dxf", "loaded 0 dims, 23 curves, 39 constraints.("},
         {"openscad_example009_fan_dims.dxf", "loaded 0 dims, 61 curves, 128 constraints.("},
     };
