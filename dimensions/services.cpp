@@ -6,14 +6,12 @@
 #include "dimensions/helpers/dimension_helpers.h"
 #include "dimensions/points/definition_points.h"
 #include "dimensions/records/dimension_lookups.h"
-#include "dimensions/records/dimension_write_back.h"
 #include "dimensions/records/equal_links.h"
 #include "dimensions/styles/current_dimension.h"
 #include "dimensions/styles/dimension_style_overrides.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/units/dimension_units.h"
 #include "drawing/colours/colour_feedback.h"
-#include "drawing/marking/change_marking.h"
 #include "model/services/dimension_services.h"
 
 namespace kv {
@@ -27,12 +25,8 @@ void install_dimensions_services() {
     ColourFeedbackServices& colours = colour_feedback_services();
     colours.restore_dimension_style = restore_dimension_style;
     colours.dimension_arrow_size = dimension_dimasz;
-    // The change display draws a dimension as it was read.
-    change_overlay_services().draw_dimension_text_boxes = draw_dimension_text_boxes;
 }
 
-void uninstall_dimensions_services() {
-    change_overlay_services().draw_dimension_text_boxes = ChangeOverlayServices{}.draw_dimension_text_boxes;
-}
+void uninstall_dimensions_services() {}
 
 }  // namespace kv

@@ -122,7 +122,8 @@ constexpr ServiceSlot kSlots[] = {
     slot<colour_feedback_services, &ColourFeedbackServices::restore_dimension_style>("ColourFeedbackServices::restore_dimension_style", "dimensions", kInstalled),
     slot<colour_feedback_services, &ColourFeedbackServices::dimension_arrow_size>("ColourFeedbackServices::dimension_arrow_size", "dimensions", kInstalled),
     slot<change_overlay_services, &ChangeOverlayServices::is_pick_highlight>("ChangeOverlayServices::is_pick_highlight", "commands", kInstalled),
-    slot<change_overlay_services, &ChangeOverlayServices::draw_dimension_text_boxes>("ChangeOverlayServices::draw_dimension_text_boxes", "dimensions", kInstalled),
+    // Its default draws the dimension as read; tests record the calls instead.
+    slot<change_overlay_services, &ChangeOverlayServices::draw_dimension_text_boxes>("ChangeOverlayServices::draw_dimension_text_boxes", "drawing", kTestSeam),
     slot<drawing_selection_services, &DrawingSelectionServices::add_selected_entity>("DrawingSelectionServices::add_selected_entity", "commands", kInstalled),
     slot<drawing_selection_services, &DrawingSelectionServices::selection_prompt_id>("DrawingSelectionServices::selection_prompt_id", "commands", kInstalled),
     slot<drawing_selection_services, &DrawingSelectionServices::entity_kind_code>("DrawingSelectionServices::entity_kind_code", "commands", kInstalled),
