@@ -74,8 +74,6 @@ constexpr ServiceSlot kSlots[] = {
     slot<host_layer_services, &HostLayerServices::layer_is_on>("HostLayerServices::layer_is_on", "model", kInstalledSeam),
     // Tests name their own centre-line linetypes.
     slot<host_layer_services, &HostLayerServices::is_centerline_linetype>("HostLayerServices::is_centerline_linetype", "model", kInstalledSeam),
-    // The entity table asks the model's service unit, which reads the host's layer table.
-    slot<host_layer_services, &HostLayerServices::layer_linetype>("HostLayerServices::layer_linetype", "model", kUpward),
     // Its default sends the host's LAYER command; tests put a recorder in.
     slot<host_layer_services, &HostLayerServices::send_layer_command>("HostLayerServices::send_layer_command", "model", kTestSeam),
     slot<drawing_services, &DrawingServices::ucs_xy_plane>("DrawingServices::ucs_xy_plane", "drawing", kInstalled),

@@ -24,13 +24,6 @@ namespace {
 
 std::int32_t entity_index_of(const ads_name entity) { return find_entity(EntityName{{entity[0], entity[1]}}); }
 
-int linetype_of_layer(const char* layer, std::string* linetype) {
-    char buffer[kNameBufferSize];
-    if (layer_linetype(layer, buffer) != 1) return 0;
-    *linetype = buffer;
-    return 1;
-}
-
 }  // namespace
 
 int send_layer_command_to_host(const char* option, const char* name) {
@@ -73,7 +66,6 @@ void install_model_services() {
     HostLayerServices& layers = host_layer_services();
     layers.layer_is_on = layer_is_on;
     layers.is_centerline_linetype = is_centerline_linetype;
-    layers.layer_linetype = linetype_of_layer;
     install_plane_objects();
     install_point_objects();
     install_spline_objects();
