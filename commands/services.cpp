@@ -6,10 +6,10 @@
 
 #include "commands/change/change_history.h"
 #include "commands/change/value_change.h"
-#include "commands/command_layer_state.h"
 #include "commands/dialogs/block_name_dialog.h"
 #include "commands/dialogs/statistics_dialog.h"
 #include "commands/ending/end_of_command.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/loading/entity_loading.h"
 #include "commands/loading/model_loading.h"
 #include "commands/module/database_command.h"

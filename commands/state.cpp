@@ -8,13 +8,14 @@
 #include "commands/change/value_limit.h"
 #include "commands/change/value_prompt.h"
 #include "commands/changes/changed_entities.h"
-#include "commands/command_layer_state.h"
 #include "commands/dialogs/block_name_dialog.h"
 #include "commands/dialogs/centre_line_dialog.h"
 #include "commands/dialogs/constraint_dialog.h"
 #include "commands/dialogs/demo_dialog.h"
+#include "commands/dialogs/guide_dialog.h"
 #include "commands/dialogs/settings_dialog.h"
 #include "commands/dialogs/statistics_dialog.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/loading/model_loading.h"
 #include "commands/pick/pick_loop.h"
 #include "commands/selection/command_setup.h"
@@ -40,6 +41,7 @@ void reset_commands_state() {
     reset_constraint_dialog();
     reset_block_name_dialog();
     reset_settings_dialog();
+    reset_guide_dialog();
     reset_centre_line_dialog();
     reset_statistics_dialog();
     reset_demo_dialog();

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "foundation/runtime/run_flags.h"
+#include "foundation/core/run_flags.h"
 #include "model/foundation_links.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/runtime/memory.h"
+#include "foundation/core/memory.h"
 #include "model/object_ref.h"
 
 namespace kv {

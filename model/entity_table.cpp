@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/core/memory.h"
 #include "foundation/host_layer/layers.h"
-#include "foundation/runtime/memory.h"
 #include "model/entity_kind_traits.h"
 #include "model/load_services.h"
 #include "model/object_registry.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/runtime/memory.h"
+#include "foundation/core/memory.h"
 #include "model/dependency_levels.h"
 #include "model/extents.h"
 #include "model/services/services.h"

@@ -69,13 +69,13 @@ tests/constraints/features/slider_crank_test.cpp   commands tests/support/comman
 # to move before they can be ordered. A subfolder missing from its line
 # fails the check.
 order='
-foundation   text colours+dialogs+geometry+graphics+host_layer+messages+paths+runtime+settings+units .
+foundation   text core geometry host_access paths messages runtime colours host_layer units dialogs settings graphics editing .
 model        .+curves+objects+services
 drawing      attach marking colours ends origin origin_lines readers redundant write centre_marks selection point_surfaces pipeline . blocks breaks complete
-dimensions   helpers points units styles angular+linear+ordinate+radial+records+text+write readers load display . alignment
+dimensions   helpers points units styles frames records text angular linear ordinate radial write readers load display . alignment
 annotations  centre_lines notes
 constraints  . blocks contact origins tangency curves relations features driver drill_points
-commands     text dialogs utility .+change+changes+cleanup+ending+loading+module+pick+selection+slides
+commands     text dialogs utility flags change+changes+cleanup+ending+loading+pick+selection+slides module+.
 '
 
 cd "$root"

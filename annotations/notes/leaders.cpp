@@ -8,10 +8,10 @@
 
 #include "annotations/notes/multiline_text.h"
 #include "annotations/notes/tolerance_frames.h"
+#include "dimensions/frames/text_frames.h"
 #include "dimensions/records/dimension_lookups.h"
 #include "dimensions/styles/dimension_style_overrides.h"
 #include "dimensions/styles/dimension_variables.h"
-#include "dimensions/text/text_frames.h"
 #include "drawing/attach/point_attachment.h"
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/write/entity_list.h"

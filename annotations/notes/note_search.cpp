@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "annotations/notes/leaders.h"
-#include "dimensions/text/text_frames.h"
+#include "dimensions/frames/text_frames.h"
 #include "drawing/attach/point_attachment.h"
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/curve_record.h"

@@ -5,16 +5,16 @@
 
 #include <vector>
 
-#include "commands/command_layer_state.h"
 #include "commands/ending/write_back.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/selection/selection.h"
 #include "commands/selection/selection_commands.h"
 #include "dimensions/readers/reference_marks.h"
 #include "drawing/blocks/block_from_selection.h"
 #include "drawing/origin/part_origin.h"
 #include "drawing/selection/drawing_selection.h"
+#include "foundation/editing/editing_bracket.h"
 #include "foundation/graphics/temporary_graphics.h"
-#include "foundation/host_layer/editing_bracket.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/messages/messages.h"
 #include "host/include/ads_command.h"

@@ -7,7 +7,7 @@
 #include "annotations/notes/multiline_text.h"
 #include "annotations/notes/tolerance_frames.h"
 #include "dimensions/readers/dimension_reader.h"
-#include "dimensions/records/dimension_write_back.h"
+#include "dimensions/write/dimension_write_back.h"
 #include "dimensions/write/dimension_writer.h"
 #include "drawing/centre_marks/centre_marks.h"
 #include "drawing/readers/arc_reader.h"

@@ -1,7 +1,7 @@
 // The model load and the preparation of its points.
 #include "commands/loading/model_loading.h"
 
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/loading/load_pipeline.h"
 #include "drawing/colours/colour_feedback.h"
 #include "model/load_services.h"

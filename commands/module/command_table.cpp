@@ -9,9 +9,9 @@
 #include "commands/selection/selection_commands.h"
 #include "commands/utility/utility_commands.h"
 #include "dimensions/styles/dimension_defaults.h"
-#include "foundation/runtime/console_output.h"
+#include "foundation/core/console_output.h"
+#include "foundation/core/run_flags.h"
 #include "foundation/runtime/host_release.h"
-#include "foundation/runtime/run_flags.h"
 #include "foundation/settings/setting_prompts.h"
 #include "model/entity_table.h"
 

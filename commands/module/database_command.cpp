@@ -2,7 +2,7 @@
 #include "commands/module/database_command.h"
 
 #include "ads.h"
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/loading/model_loading.h"
 #include "commands/module/dispatcher.h"
 #include "commands/selection/command_setup.h"

@@ -3,13 +3,13 @@
 #include "commands/module/dispatcher.h"
 
 #include "ads.h"
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/module/command_table.h"
+#include "foundation/core/memory.h"
 #include "foundation/dialogs/dialog_file.h"
+#include "foundation/editing/editing_bracket.h"
 #include "foundation/host_layer/ads_tools.h"
-#include "foundation/host_layer/editing_bracket.h"
 #include "foundation/runtime/host_release.h"
-#include "foundation/runtime/memory.h"
 #include "model/entity_table.h"
 
 namespace kv {
@@ -28,8 +28,6 @@ int set_command_kind(int code) {
     command_layer_state().utility_command = code >= kModelCommandCount ? 1 : 0;
     return command_layer_state().utility_command;
 }
-
-int is_utility_command() { return command_layer_state().utility_command; }
 
 int dispatch_command() {
     const int code = ads_getfuncode();

@@ -21,9 +21,8 @@ struct ModelCommandFrame {
 ModelCommandFrame& model_command_frame();
 
 // 1 when the code is above the model commands' rows; stored as the running
-// command's kind.
+// command's kind (is_utility_command answers it).
 int set_command_kind(int code);
-int is_utility_command();
 
 // Runs the invoked command; the status is not read by anyone.
 int dispatch_command();

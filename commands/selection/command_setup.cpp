@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/pick/pick_candidates.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_names.h"
@@ -13,7 +13,7 @@
 #include "foundation/colours/colours.h"
 #include "foundation/dialogs/guide.h"
 #include "foundation/graphics/temporary_graphics.h"
-#include "foundation/host_layer/system_variables.h"
+#include "foundation/host_access/system_variables.h"
 #include "foundation/host_layer/ucs_frame.h"
 #include "foundation/settings/settings.h"
 #include "model/entity_table.h"

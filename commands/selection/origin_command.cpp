@@ -4,13 +4,13 @@
 #include <string_view>
 
 #include "ads.h"
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/pick/pick_loop.h"
 #include "commands/selection/command_setup.h"
 #include "drawing/origin/part_origin.h"
+#include "foundation/editing/editing_bracket.h"
 #include "foundation/graphics/temporary_graphics.h"
 #include "foundation/host_layer/ads_tools.h"
-#include "foundation/host_layer/editing_bracket.h"
 #include "foundation/host_layer/entity_helpers.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/messages/messages.h"

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "ads.h"
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "drawing/selection/drawing_selection.h"
+#include "foundation/core/console_output.h"
+#include "foundation/editing/editing_bracket.h"
 #include "foundation/host_layer/ads_tools.h"
-#include "foundation/host_layer/editing_bracket.h"
 #include "foundation/runtime/break_gates.h"
-#include "foundation/runtime/console_output.h"
 
 namespace kv {
 namespace {

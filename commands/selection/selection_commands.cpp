@@ -6,16 +6,16 @@
 #include <string>
 
 #include "ads.h"
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/selection/selection.h"
 #include "commands/text/command_names.h"
 #include "drawing/selection/drawing_selection.h"
+#include "foundation/core/console_output.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/entity_helpers.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/messages/messages.h"
 #include "foundation/runtime/break_gates.h"
-#include "foundation/runtime/console_output.h"
 #include "host/include/ads_command.h"
 #include "host/include/ads_select.h"
 

@@ -16,7 +16,7 @@
 #include "commands/slides/undo_slides.h"
 #include "foundation/dialogs/about_dialog.h"
 #include "foundation/dialogs/dialog_helpers.h"
-#include "foundation/host_layer/system_variables.h"
+#include "foundation/host_access/system_variables.h"
 #include "foundation/runtime/host_release.h"
 #include "foundation/settings/settings.h"
 

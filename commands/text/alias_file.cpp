@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "commands/text/command_aliases.h"
+#include "foundation/core/console_output.h"
 #include "foundation/messages/module_files.h"
 #include "foundation/paths/search_paths.h"
-#include "foundation/runtime/console_output.h"
 #include "foundation/text/path_text.h"
 #include "host_files.h"
 

@@ -17,10 +17,10 @@
 #include "constraints/relations/line_end_on_cylinder.h"
 #include "constraints/relations/non_tangent.h"
 #include "constraints/relations/tangent_plane_steps.h"
+#include "foundation/core/console_output.h"
+#include "foundation/core/run_flags.h"
 #include "foundation/runtime/break_gates.h"
-#include "foundation/runtime/console_output.h"
 #include "foundation/runtime/options_timing.h"
-#include "foundation/runtime/run_flags.h"
 
 namespace kv {
 

@@ -15,7 +15,7 @@
 #include "constraints/curves/plane_reach.h"
 #include "constraints/curves/typed_slots.h"
 #include "constraints/relations/curve_steps.h"
-#include "foundation/runtime/memory.h"
+#include "foundation/core/memory.h"
 #include "model/object_ref.h"
 
 namespace kv {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "foundation/runtime/memory.h"
+#include "foundation/core/memory.h"
 
 namespace kv {
 

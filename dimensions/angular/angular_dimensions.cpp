@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "dimensions/angular/angular_legs.h"
+#include "dimensions/angular/angular_points.h"
 #include "dimensions/angular/vertex_angles.h"
 #include "dimensions/helpers/dimension_helpers.h"
 #include "dimensions/records/dimension_lookups.h"
 #include "dimensions/records/dimension_values.h"
-#include "dimensions/write/angular_points.h"
 #include "drawing/ends/curve_end_points.h"
 #include "drawing/marking/change_marking.h"
 #include "drawing/origin/part_origin.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dimensions/angular/angular_points.h"
 #include "dimensions/display/dimension_display.h"
-#include "dimensions/write/angular_points.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/matrices.h"
 #include "foundation/geometry/plane_geometry.h"

@@ -4,10 +4,10 @@
 
 #include <array>
 
+#include "dimensions/angular/angular_points.h"
 #include "dimensions/display/dimension_display.h"
 #include "dimensions/points/definition_points.h"
 #include "dimensions/styles/dimension_variables.h"
-#include "dimensions/write/angular_points.h"
 #include "drawing/centre_marks/centre_marks.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/graphics/temporary_graphics.h"

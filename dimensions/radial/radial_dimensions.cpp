@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "dimensions/angular/angular_points.h"
 #include "dimensions/helpers/dimension_helpers.h"
 #include "dimensions/points/definition_points.h"
 #include "dimensions/records/centre_mark_size.h"
 #include "dimensions/records/dimension_lookups.h"
 #include "dimensions/records/dimension_values.h"
-#include "dimensions/write/angular_points.h"
 #include "drawing/write/write_state.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/cylinders.h"

@@ -7,7 +7,7 @@
 
 #include "drawing/readers/entity_groups.h"
 #include "foundation/graphics/temporary_graphics.h"
-#include "foundation/host_layer/coordinates.h"
+#include "foundation/host_access/coordinates.h"
 #include "foundation/runtime/break_gates.h"
 
 namespace kv {

@@ -9,18 +9,18 @@
 #include <string_view>
 #include <utility>
 
+#include "dimensions/frames/text_frames.h"
 #include "dimensions/points/definition_points.h"
 #include "dimensions/readers/block_arc.h"
 #include "dimensions/styles/dimension_defaults.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/text/dimension_text.h"
-#include "dimensions/text/text_frames.h"
 #include "drawing/readers/entity_groups.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/matrices.h"
 #include "foundation/geometry/plane_geometry.h"
+#include "foundation/host_access/coordinates.h"
 #include "foundation/host_layer/ads_tools.h"
-#include "foundation/host_layer/coordinates.h"
 #include "foundation/runtime/break_gates.h"
 #include "host/include/ads_entities.h"
 

@@ -15,7 +15,7 @@
 #include "dimensions/styles/dimension_variables.h"
 #include "drawing/readers/entity_groups.h"
 #include "foundation/geometry/geometry_tolerances.h"
-#include "foundation/host_layer/coordinates.h"
+#include "foundation/host_access/coordinates.h"
 #include "foundation/host_layer/ucs_frame.h"
 #include "foundation/runtime/host_release.h"
 #include "model/entity_table.h"

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "dimensions/readers/dimension_reader.h"
+#include "foundation/core/console_output.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/messages/messages.h"
-#include "foundation/runtime/console_output.h"
 #include "host/include/ads_entities.h"
 
 namespace kv {

@@ -5,10 +5,10 @@
 
 #include <cmath>
 
+#include "dimensions/frames/text_frames.h"
 #include "dimensions/helpers/dimension_helpers.h"
 #include "dimensions/records/dimension_text_index.h"
 #include "dimensions/styles/dimension_variables.h"
-#include "dimensions/text/text_frames.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/runtime/break_gates.h"

@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "dimensions/frames/text_frames.h"
 #include "dimensions/records/dimension_lookups.h"
-#include "dimensions/text/text_frames.h"
 #include "foundation/geometry/box_grid.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/runtime/break_gates.h"

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "dimensions/units/dimension_units.h"
+#include "foundation/host_access/system_variables.h"
 #include "foundation/host_layer/dimension_text_variables.h"
 #include "foundation/host_layer/host_layer_services.h"
-#include "foundation/host_layer/system_variables.h"
 #include "foundation/runtime/host_release.h"
 #include "foundation/text/symbol_names.h"
 #include "host/include/ads_command.h"

@@ -11,9 +11,9 @@
 #include <optional>
 #include <string_view>
 
+#include "dimensions/frames/text_frames.h"
 #include "dimensions/records/dimension_values.h"
 #include "dimensions/styles/dimension_variables.h"
-#include "dimensions/text/text_frames.h"
 #include "foundation/settings/settings.h"
 #include "foundation/units/units.h"
 #include "model/entity_table.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dimensions/text/text_boxes.h"
+#include "dimensions/frames/text_boxes.h"
 
 namespace kv {
 

@@ -6,11 +6,11 @@
 #include <array>
 #include <cmath>
 
+#include "dimensions/angular/angular_points.h"
 #include "dimensions/helpers/dimension_helpers.h"
 #include "dimensions/linear/bottom_planes.h"
 #include "dimensions/ordinate/ordinate_dimension_geometry.h"
 #include "dimensions/styles/dimension_variables.h"
-#include "dimensions/write/angular_points.h"
 #include "drawing/centre_marks/centre_marks.h"
 #include "drawing/write/write_state.h"
 #include "foundation/geometry/cylinders.h"

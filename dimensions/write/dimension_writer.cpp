@@ -14,11 +14,11 @@
 
 #include "ads.h"
 #include "dimensions/angular/angular_dimensions.h"
+#include "dimensions/angular/angular_points.h"
 #include "dimensions/linear/bottom_planes.h"
 #include "dimensions/radial/radial_dimensions.h"
 #include "dimensions/styles/dimension_style_overrides.h"
 #include "dimensions/styles/dimension_variables.h"
-#include "dimensions/write/angular_points.h"
 #include "dimensions/write/definition_point_builders.h"
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/write/entity_list.h"

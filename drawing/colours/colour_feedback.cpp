@@ -8,12 +8,12 @@
 
 #include "drawing/marking/change_marking.h"
 #include "foundation/colours/colours.h"
+#include "foundation/host_access/system_variables.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/database_access.h"
 #include "foundation/host_layer/entity_helpers.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "foundation/host_layer/layers.h"
-#include "foundation/host_layer/system_variables.h"
 #include "foundation/runtime/host_release.h"
 #include "host/include/ads_command.h"
 #include "host/include/ads_entities.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/core/memory.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/layers.h"
-#include "foundation/runtime/memory.h"
 #include "host/include/ads_command.h"
 #include "host/include/ads_entities.h"
 #include "model/entity_table.h"

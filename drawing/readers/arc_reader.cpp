@@ -9,7 +9,7 @@
 #include "drawing/readers/entity_groups.h"
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/geometry_tolerances.h"
-#include "foundation/host_layer/coordinates.h"
+#include "foundation/host_access/coordinates.h"
 #include "foundation/host_layer/ucs_frame.h"
 #include "foundation/settings/settings.h"
 #include "model/entity_table.h"

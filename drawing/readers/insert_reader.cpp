@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drawing/readers/entity_groups.h"
+#include "foundation/core/console_output.h"
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/curve_record.h"
 #include "foundation/geometry/geometry_tolerances.h"
@@ -20,7 +21,6 @@
 #include "foundation/host_layer/database_access.h"
 #include "foundation/host_layer/entity_helpers.h"
 #include "foundation/host_layer/layers.h"
-#include "foundation/runtime/console_output.h"
 #include "host/include/ads_entities.h"
 #include "model/entity_table.h"
 #include "model/object_registry.h"

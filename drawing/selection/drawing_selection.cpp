@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "ads.h"
+#include "foundation/editing/editing_bracket.h"
 #include "foundation/host_layer/ads_tools.h"
-#include "foundation/host_layer/editing_bracket.h"
 #include "foundation/host_layer/pending_selection.h"
 #include "foundation/messages/messages.h"
 #include "foundation/runtime/options_timing.h"

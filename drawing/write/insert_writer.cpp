@@ -5,9 +5,9 @@
 
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/write/entity_list.h"
-#include "foundation/host_layer/coordinates.h"
+#include "foundation/host_access/coordinates.h"
+#include "foundation/host_access/system_variables.h"
 #include "foundation/host_layer/host_layer_services.h"
-#include "foundation/host_layer/system_variables.h"
 #include "host/include/ads.h"
 #include "model/entity_table.h"
 #include "model/evaluation.h"

@@ -257,4 +257,27 @@ void reset_colour_state() {
     g_rest = ColourFileRest{};
 }
 
+std::int32_t draw_colour_number(std::int32_t code) {
+    switch (code) {
+        case -1:
+        case -99: return 0;
+        case -2: return 7;
+        case -3: return 1;
+        case -4: return 3;
+        case -5: return 5;
+        case -6: return 6;
+        case -7: return 2;
+        case -8: return 42;
+        case -9: return 30;
+        case -10: return 80;
+        case -11: return 182;
+        case -12: return 4;
+        case -13: return 22;
+        case -14: return 211;
+        case -15: return 62;
+        case -16: return 9;
+        default: return code < 0 ? -code : code;
+    }
+}
+
 }  // namespace kv

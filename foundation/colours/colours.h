@@ -43,6 +43,10 @@ inline std::int32_t neutral_colour() { return active_colour(kNeutralColour); }
 inline std::int32_t highlight_colour() { return active_colour(kHighlightColour); }
 inline std::int32_t background_colour() { return active_colour(kBackgroundColour); }
 
+// The host colour number of a DrawColour code: 1..255 are colour numbers,
+// -1..-16 and -99 named colours, any other code its absolute value.
+std::int32_t draw_colour_number(std::int32_t code);
+
 // The dialog tile key of a slot ("geomcol", ...); null for slot 10 and for
 // numbers outside the table.
 const char* colour_slot_key(int slot);

@@ -1,7 +1,7 @@
 // About dialog: three text tiles from the release lines, OK, help and logo.
 #include "foundation/dialogs/about_dialog.h"
 
-#include "foundation/host_layer/system_variables.h"
+#include "foundation/host_access/system_variables.h"
 
 #include <string>
 

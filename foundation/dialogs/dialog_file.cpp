@@ -8,10 +8,10 @@
 #include <unordered_map>
 
 #include "ads_output.h"
+#include "foundation/core/console_output.h"
 #include "foundation/messages/module_files.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/break_gates.h"
-#include "foundation/runtime/console_output.h"
 #include "foundation/text/path_text.h"
 #include "foundation/text/words.h"
 #include "host_files.h"

@@ -1,4 +1,4 @@
-// Guide pop-ups, the guide file and the KVGUIDE dialog with its tours.
+// Guide pop-ups, the guide file and the tours of the KVGUIDE dialog.
 #include "foundation/dialogs/guide.h"
 
 #include <algorithm>
@@ -8,14 +8,13 @@
 #include <sstream>
 
 #include "foundation/colours/colours.h"
+#include "foundation/core/console_output.h"
 #include "foundation/dialogs/about_dialog.h"
 #include "foundation/dialogs/dialog_helpers.h"
 #include "foundation/messages/messages.h"
 #include "foundation/messages/module_files.h"
 #include "foundation/paths/search_paths.h"
-#include "foundation/runtime/console_output.h"
 #include "foundation/runtime/host_release.h"
-#include "foundation/settings/settings.h"
 #include "foundation/text/line_reader.h"
 #include "foundation/text/path_text.h"
 #include "host_files.h"
@@ -24,13 +23,10 @@ namespace kv {
 namespace {
 
 constexpr const char* kGuideFileName = "kvguide.dat";
-constexpr int kGuideHelpTopic = 6;
 constexpr int kLinesAddedMessage = 153;
 // The pop-ups of the dimension tutorial and the origin pop-up, in the order
 // the tutorial toggle switches them.
 constexpr std::array kTutorialPopups = {2, 4, 6, 1, 3};
-constexpr std::array kDimensionPopups = {2, 4, 6, 1};
-constexpr int kOriginPopup = 3;
 
 struct GuideState {
     std::vector<std::int32_t> numbers;
@@ -43,9 +39,6 @@ struct GuideState {
     std::string text;
     std::string slide;
     DialogSession popup_session;
-    DialogSession guide_session;
-    std::int32_t tour = 0;
-    std::int32_t guide_accepted = 0;
 };
 
 GuideState& guide_state() {
@@ -85,10 +78,6 @@ void initialise_table() {
     state.initialised = 1;
 }
 
-void switch_popups(const int* first, const int* last, int value) {
-    for (const int* n = first; n != last; ++n) set_guide_flag(*n, value);
-}
-
 void guide_popup_action(ads_callback_packet* packet) {
     GuideState& state = guide_state();
     const std::string key = packet->tile;
@@ -99,7 +88,7 @@ void guide_popup_action(ads_callback_packet* packet) {
     } else if (key == "kvtutor") {
         const int on = std::atoi(packet->value) == 0 ? 1 : 0;
         ads_set_tile(packet->dialog, "kvdisplayHelp", on == 1 ? "0" : "1");
-        switch_popups(kTutorialPopups.data(), kTutorialPopups.data() + kTutorialPopups.size(), on);
+        switch_guide_popups(kTutorialPopups.data(), kTutorialPopups.data() + kTutorialPopups.size(), on);
         write_guide_file();
     } else if (key == "help") {
         show_help(kGuideHelpTopic);
@@ -114,50 +103,6 @@ void guide_popup_action(ads_callback_packet* packet) {
 }
 
 void guide_about(ads_callback_packet*) { about_dialog(); }
-
-void run_tour(int tour) {
-    constexpr int kDimensionTour[] = {2, 4, 7, 1};
-    constexpr int kOriginTour[] = {3, 104};
-    std::string text;
-    if (tour == 1) {
-        for (int n : kDimensionTour)
-            if (get_message(n, text) != 1) break;
-    } else if (tour == 2) {
-        for (int n : kOriginTour)
-            if (get_message(n, text) != 1) break;
-    } else if (tour == 3) {
-        show_all_guides();
-    }
-}
-
-void guide_dialog_action(ads_callback_packet* packet) {
-    GuideState& state = guide_state();
-    const std::string key = packet->tile;
-    const int tour = key == "kvDimTour" ? 1 : key == "kvOrigTour" ? 2 : key == "kvAllTour" ? 3 : 0;
-    if (tour != 0) {
-        state.tour = tour;
-        close_dialog(1, state.guide_session);
-        return;
-    }
-    const bool on = key.size() > 2 && key.compare(key.size() - 2, 2, "On") == 0;
-    if (key == "kvDimOn" || key == "kvDimOff") {
-        switch_popups(kDimensionPopups.data(), kDimensionPopups.data() + kDimensionPopups.size(), on ? 1 : 0);
-    } else if (key == "kvOrigOn" || key == "kvOrigOff") {
-        set_guide_flag(kOriginPopup, on ? 1 : 0);
-    } else if (key == "kvAllOn" || key == "kvAllOff") {
-        set_guide_flag(0, on ? 1 : 0);
-    } else {
-        return;
-    }
-    write_guide_file();
-}
-
-void guide_accept(ads_callback_packet*) {
-    close_dialog(1, guide_state().guide_session);
-    guide_state().guide_accepted = 1;
-}
-
-void guide_help(ads_callback_packet*) { show_help(kGuideHelpTopic); }
 
 void fill_guide_slide(ads_hdlg dialog, int n) {
     GuideState& state = guide_state();
@@ -308,35 +253,26 @@ void write_guide_file() {
     write_whole_file(path, bytes);
 }
 
-int guide_dialog() {
+void switch_guide_popups(const int* first, const int* last, int value) {
+    for (const int* n = first; n != last; ++n) set_guide_flag(*n, value);
+}
+
+void run_guide_tour(int tour) {
+    constexpr int kDimensionTour[] = {2, 4, 7, 1};
+    constexpr int kOriginTour[] = {3, 104};
     GuideState& state = guide_state();
-    load_colour_file();
-    read_settings_file();
-    show_guide_popup(0, "");
-    state.guide_accepted = 0;
-    while (true) {
-        if (open_dialog("kvguide", state.guide_session) != 1) return state.guide_accepted;
-        ads_hdlg dialog = state.guide_session.handle;
-        ads_action_tile(dialog, "help", guide_help);
-        if (platform_code() != 1) ads_action_tile(dialog, "accept", guide_accept);
-        ads_action_tile(dialog, "kvlogo", guide_about);
-        for (const char* key : {"kvDimTour", "kvOrigTour", "kvAllTour", "kvDimOn", "kvDimOff", "kvOrigOn", "kvOrigOff",
-                                "kvAllOn", "kvAllOff"}) {
-            ads_action_tile(dialog, key, guide_dialog_action);
-        }
-        show_logo_tile(dialog);
-        int status = 0;
-        ads_start_dialog(dialog, &status);
-        state.guide_session.handle = nullptr;
-        if (state.tour == 0) {
-            state.guide_accepted = status == 1 ? 1 : 0;
-            return state.guide_accepted;
-        }
-        state.all_on = 1;
-        run_tour(state.tour);
-        state.all_on = 0;
-        state.tour = 0;
+    state.all_on = 1;
+    std::string text;
+    if (tour == 1) {
+        for (int n : kDimensionTour)
+            if (get_message(n, text) != 1) break;
+    } else if (tour == 2) {
+        for (int n : kOriginTour)
+            if (get_message(n, text) != 1) break;
+    } else if (tour == 3) {
+        show_all_guides();
     }
+    state.all_on = 0;
 }
 
 std::vector<std::int32_t> guide_numbers() { return guide_state().numbers; }

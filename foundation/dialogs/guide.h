@@ -1,9 +1,11 @@
 // Guide pop-ups: small dialogs that explain a prompt to a new user, one per
 // message number that has a "kvtext<n>" dialog in koravix.dcl, each switched
 // off by its own toggle and kept off in kvguide.dat in the home directory;
-// and the KVGUIDE dialog that switches groups of them and runs guided tours.
+// and the groups and guided tours that the KVGUIDE dialog (a command's
+// dialog, which reads the settings first) switches and runs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +13,11 @@
 namespace kv {
 
 inline constexpr std::size_t kMaxGuidePopups = 50;
+// The help topic of the pop-ups and of the KVGUIDE dialog.
+inline constexpr int kGuideHelpTopic = 6;
+// The pop-ups of the dimension tutorial, and the origin pop-up.
+inline constexpr std::array kDimensionPopups = {2, 4, 6, 1};
+inline constexpr int kOriginPopup = 3;
 
 // 1 when message n has a registered pop-up that shows. n = 0 (and the first
 // call) rebuilds the table: every pop-up on, the dialog file scanned, the
@@ -27,10 +34,15 @@ void show_all_guides();
 int set_guide_flag(int n, int value);
 // 1 when n is registered and its own flag is on.
 int popup_flag(int n);
+// set_guide_flag for each number of [first, last).
+void switch_guide_popups(const int* first, const int* last, int value);
 void read_guide_file();
 void write_guide_file();
-// The KVGUIDE dialog; 1 when it was last closed with OK.
-int guide_dialog();
+// Tour 1 shows pop-ups 2, 4, 7 and 1 (the dimension steps), tour 2 pop-ups
+// 3 and 104 (the origin), tour 3 every registered pop-up in the order of the
+// dialog file: each once, also when switched off, up to the first one left
+// unused.
+void run_guide_tour(int tour);
 
 // The registered message numbers in the order of the dialog file.
 std::vector<std::int32_t> guide_numbers();

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <type_traits>
 
+#include "foundation/core/memory.h"
 #include "foundation/geometry/matrices.h"
 #include "foundation/geometry/plane_geometry.h"
-#include "foundation/runtime/memory.h"
 
 namespace kv {
 

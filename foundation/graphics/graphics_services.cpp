@@ -1,7 +1,7 @@
 // The overlay's questions to later layers and their defaults.
 #include "foundation/graphics/graphics_services.h"
 
-#include "foundation/host_layer/system_variables.h"
+#include "foundation/host_access/system_variables.h"
 
 #include "foundation/graphics/temporary_graphics.h"
 

@@ -11,13 +11,13 @@
 #include "ads_sysvars.h"
 #include "ads_units.h"
 #include "foundation/colours/colours.h"
+#include "foundation/core/run_flags.h"
 #include "foundation/graphics/graphics_services.h"
 #include "foundation/graphics/stroke_font.h"
+#include "foundation/host_access/coordinates.h"
+#include "foundation/host_access/system_variables.h"
 #include "foundation/host_layer/ads_tools.h"
-#include "foundation/host_layer/coordinates.h"
-#include "foundation/host_layer/system_variables.h"
 #include "foundation/runtime/counted_arrays.h"
-#include "foundation/runtime/run_flags.h"
 #include "foundation/settings/settings.h"
 
 namespace kv {
@@ -85,29 +85,6 @@ void stroke(Vec3 a, Vec3 b) {
 }  // namespace
 
 TempGraphicsState& temp_graphics() { return g_state; }
-
-std::int32_t draw_colour_number(std::int32_t code) {
-    switch (code) {
-        case -1:
-        case -99: return 0;
-        case -2: return 7;
-        case -3: return 1;
-        case -4: return 3;
-        case -5: return 5;
-        case -6: return 6;
-        case -7: return 2;
-        case -8: return 42;
-        case -9: return 30;
-        case -10: return 80;
-        case -11: return 182;
-        case -12: return 4;
-        case -13: return 22;
-        case -14: return 211;
-        case -15: return 62;
-        case -16: return 9;
-        default: return code < 0 ? -code : code;
-    }
-}
 
 void set_draw_colour(std::int32_t code) { g_state.draw_colour = draw_colour_number(code); }
 

@@ -31,9 +31,6 @@ struct TempGraphicsState {
 };
 TempGraphicsState& temp_graphics();
 
-// The host colour number of a DrawColour code: 1..255 are colour numbers,
-// -1..-16 and -99 named colours, any other code its absolute value.
-std::int32_t draw_colour_number(std::int32_t code);
 void set_draw_colour(std::int32_t code);
 
 void move_to(Vec3 p);

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/core/memory.h"
+#include "foundation/host_access/system_variables.h"
 #include "foundation/host_layer/database_access.h"
 #include "foundation/host_layer/host_layer_services.h"
-#include "foundation/host_layer/system_variables.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/host_release.h"
-#include "foundation/runtime/memory.h"
 #include "host/include/ads_entities.h"
 #include "host/include/ads_output.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/host_access/coordinates.h"
 #include "foundation/host_layer/ads_tools.h"
-#include "foundation/host_layer/coordinates.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/host_release.h"
 #include "host/include/ads_entities.h"

@@ -10,11 +10,10 @@
 #include <string_view>
 
 #include "foundation/colours/colours.h"
-#include "foundation/graphics/temporary_graphics.h"
+#include "foundation/core/memory.h"
+#include "foundation/host_access/system_variables.h"
 #include "foundation/host_layer/ads_tools.h"
-#include "foundation/host_layer/system_variables.h"
 #include "foundation/runtime/counted_arrays.h"
-#include "foundation/runtime/memory.h"
 #include "foundation/text/symbol_names.h"
 #include "host/include/ads_command.h"
 #include "host/include/ads_entities.h"

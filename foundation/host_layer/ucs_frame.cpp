@@ -8,8 +8,8 @@
 
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"
+#include "foundation/host_access/system_variables.h"
 #include "foundation/host_layer/host_layer_services.h"
-#include "foundation/host_layer/system_variables.h"
 #include "foundation/messages/messages.h"
 #include "host/include/ads_command.h"
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <utility>
 
+#include "foundation/core/console_output.h"
+#include "foundation/core/run_flags.h"
 #include "foundation/messages/default_messages.h"
 #include "foundation/messages/message_services.h"
 #include "foundation/messages/module_files.h"
 #include "foundation/paths/search_paths.h"
-#include "foundation/runtime/console_output.h"
-#include "foundation/runtime/run_flags.h"
 #include "foundation/text/path_text.h"
 #include "host_files.h"
 

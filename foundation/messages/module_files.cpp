@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "foundation/runtime/console_output.h"
+#include "foundation/core/console_output.h"
 #include "host_files.h"
 
 namespace kv {

@@ -1,6 +1,6 @@
 // Home-directory discovery and the support-file search.
 #include "foundation/paths/search_paths.h"
-#include "foundation/host_layer/system_variables.h"
+#include "foundation/host_access/system_variables.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "foundation/runtime/console_output.h"
+#include "foundation/core/console_output.h"
 #include "foundation/text/line_reader.h"
 #include "foundation/text/path_text.h"
 #include "host_files.h"

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "ads_input.h"
+#include "foundation/core/console_output.h"
+#include "foundation/core/run_flags.h"
 #include "foundation/messages/messages.h"
-#include "foundation/runtime/console_output.h"
 #include "foundation/runtime/host_release.h"
-#include "foundation/runtime/run_flags.h"
 
 namespace kv {
 namespace {

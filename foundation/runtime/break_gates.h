@@ -9,7 +9,7 @@
 #include <functional>
 #include <string_view>
 
-#include "foundation/runtime/memory.h"
+#include "foundation/core/memory.h"
 
 namespace kv {
 

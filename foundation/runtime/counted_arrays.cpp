@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "foundation/runtime/memory.h"
+#include "foundation/core/memory.h"
 
 namespace kv {
 namespace {

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "foundation/host_layer/system_variables.h"
+#include "foundation/core/console_output.h"
+#include "foundation/core/run_flags.h"
+#include "foundation/host_access/system_variables.h"
 #include "foundation/messages/messages.h"
-#include "foundation/runtime/console_output.h"
-#include "foundation/runtime/run_flags.h"
 
 namespace kv {
 namespace {

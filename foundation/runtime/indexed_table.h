@@ -14,7 +14,7 @@
 #include <set>
 #include <type_traits>
 
-#include "foundation/runtime/memory.h"
+#include "foundation/core/memory.h"
 
 namespace kv {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <utility>
 
-#include "foundation/host_layer/system_variables.h"
+#include "foundation/core/console_output.h"
+#include "foundation/core/run_flags.h"
+#include "foundation/host_access/system_variables.h"
 #include "foundation/runtime/break_gates.h"
-#include "foundation/runtime/console_output.h"
-#include "foundation/runtime/run_flags.h"
 
 namespace kv {
 namespace {

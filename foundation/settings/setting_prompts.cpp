@@ -10,10 +10,10 @@
 #include <string>
 
 #include "foundation/colours/colours.h"
+#include "foundation/core/console_output.h"
+#include "foundation/core/run_flags.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/messages/messages.h"
-#include "foundation/runtime/console_output.h"
-#include "foundation/runtime/run_flags.h"
 #include "foundation/settings/setting_services.h"
 #include "foundation/settings/settings.h"
 #include "foundation/units/units.h"

@@ -10,13 +10,13 @@
 #include <numbers>
 #include <optional>
 
+#include "foundation/core/console_output.h"
 #include "foundation/dialogs/guide.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/messages/messages.h"
 #include "foundation/messages/module_files.h"
 #include "foundation/paths/search_paths.h"
-#include "foundation/runtime/console_output.h"
 #include "foundation/runtime/options_timing.h"
 #include "foundation/settings/setting_services.h"
 #include "foundation/text/path_text.h"

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
+#include "foundation/core/memory.h"
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/curve_record.h"
-#include "foundation/runtime/memory.h"
 #include "model/object_ref.h"
 
 namespace kv {

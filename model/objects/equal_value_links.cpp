@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/core/run_flags.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"
-#include "foundation/runtime/run_flags.h"
 #include "foundation/settings/settings.h"
 #include "foundation/units/units.h"
 #include "model/evaluation.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "commands/text/alias_file.h"
-#include "foundation/runtime/console_output.h"
+#include "foundation/core/console_output.h"
 
 namespace {
 

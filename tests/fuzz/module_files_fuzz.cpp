@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "foundation/colours/colours.h"
+#include "foundation/core/console_output.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/messages/default_messages.h"
 #include "foundation/messages/messages.h"
-#include "foundation/runtime/console_output.h"
 #include "foundation/runtime/options_timing.h"
 #include "foundation/settings/settings.h"
 

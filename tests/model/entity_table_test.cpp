@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/services.h"
 #include "dimensions/services.h"
 #include "dimensions/styles/current_dimension.h"

@@ -3,8 +3,8 @@
 // origin frame follows the UCS plane, and the part origin falls back to zero.
 #include <gtest/gtest.h>
 
+#include "foundation/core/run_flags.h"
 #include "foundation/runtime/break_gates.h"
-#include "foundation/runtime/run_flags.h"
 #include "foundation/units/units.h"
 #include "model/extents.h"
 #include "tests/support/host_root.h"

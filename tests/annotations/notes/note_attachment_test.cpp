@@ -11,11 +11,11 @@
 
 #include "annotations/notes/leaders.h"
 #include "annotations/notes/multiline_text.h"
+#include "dimensions/frames/text_frames.h"
 #include "dimensions/records/dimension_lookups.h"
-#include "dimensions/text/text_frames.h"
+#include "foundation/core/run_flags.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/host_release.h"
-#include "foundation/runtime/run_flags.h"
 #include "foundation/settings/settings.h"
 #include "host/files/path_map.h"
 #include "model/entity_table.h"

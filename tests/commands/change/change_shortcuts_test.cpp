@@ -15,7 +15,7 @@
 #include "commands/change/value_change.h"
 #include "commands/change/value_limit.h"
 #include "commands/changes/changed_entities.h"
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/loading/entity_loading.h"
 #include "model/entity_table.h"
 #include "model/evaluation.h"

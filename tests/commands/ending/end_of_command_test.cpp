@@ -7,12 +7,12 @@
 
 #include <sstream>
 
-#include "commands/command_layer_state.h"
 #include "commands/ending/write_back.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/module/module_setup.h"
 #include "commands/selection/selection.h"
-#include "foundation/host_layer/editing_bracket.h"
-#include "foundation/host_layer/system_variables.h"
+#include "foundation/editing/editing_bracket.h"
+#include "foundation/host_access/system_variables.h"
 #include "host/include/ads_select.h"
 #include "host/undo/undo_journal.h"
 #include "model/value_tables.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "constraints/driver/dimension_constraints.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "tests/support/commands/loaded_part.h"

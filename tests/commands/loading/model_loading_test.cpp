@@ -8,7 +8,7 @@
 
 #include <map>
 
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/module/module_setup.h"
 #include "commands/state.h"
 #include "drawing/colours/colour_feedback.h"

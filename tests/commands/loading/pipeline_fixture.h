@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "ads.h"
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/loading/load_pipeline.h"
 #include "commands/state.h"
 #include "dimensions/state.h"

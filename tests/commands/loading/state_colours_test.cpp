@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <map>
 
-#include "commands/command_layer_state.h"
 #include "commands/ending/end_of_command.h"
 #include "commands/ending/write_back.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/loading/model_loading.h"
 #include "commands/module/dispatcher.h"
 #include "commands/module/module_setup.h"
@@ -21,10 +21,10 @@
 #include "dimensions/styles/dimension_variables.h"
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/marking/change_marking.h"
+#include "foundation/editing/editing_bracket.h"
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/line_plane_helpers.h"
-#include "foundation/host_layer/editing_bracket.h"
-#include "foundation/host_layer/system_variables.h"
+#include "foundation/host_access/system_variables.h"
 #include "host/screen/colours.h"
 #include "host/screen/screen.h"
 #include "host/undo/undo_journal.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "ads.h"
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/module/command_table.h"
 #include "commands/module/module_setup.h"
-#include "foundation/host_layer/editing_bracket.h"
+#include "foundation/editing/editing_bracket.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/runtime/host_release.h"
 #include "host/app/kvhost_app.h"

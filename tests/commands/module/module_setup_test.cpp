@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/module/service_slots.h"
 #include "commands/text/command_aliases.h"
 #include "dimensions/styles/current_dimension.h"
 #include "dimensions/units/dimension_units.h"
-#include "foundation/runtime/memory.h"
-#include "foundation/runtime/run_flags.h"
+#include "foundation/core/memory.h"
+#include "foundation/core/run_flags.h"
 #include "foundation/units/unit_services.h"
 #include "foundation/units/units.h"
 #include "model/entity_table.h"

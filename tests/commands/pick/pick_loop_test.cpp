@@ -9,10 +9,10 @@
 #include <string>
 
 #include "ads.h"
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/module/module_setup.h"
 #include "commands/pick/pick_candidates.h"
-#include "foundation/runtime/memory.h"
+#include "foundation/core/memory.h"
 #include "host/console/console.h"
 #include "tests/support/foundation/module_home.h"
 #include "tests/support/host/lisp_session.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/selection/selection.h"
 #include "drawing/selection/drawing_selection.h"
-#include "foundation/host_layer/editing_bracket.h"
+#include "foundation/editing/editing_bracket.h"
 #include "foundation/runtime/options_timing.h"
 #include "selection_fixture.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/selection/command_setup.h"
-#include "foundation/runtime/memory.h"
+#include "foundation/core/memory.h"
 #include "selection_fixture.h"
 
 namespace kv {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "ads_sysvars.h"
+#include "foundation/core/console_output.h"
 #include "foundation/paths/search_paths.h"
-#include "foundation/runtime/console_output.h"
 #include "host/files/path_map.h"
 #include "host/sysvars/sysvar_table.h"
 #include "host_files.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "commands/utility/access_word.h"
+#include "foundation/core/console_output.h"
 #include "foundation/paths/search_paths.h"
-#include "foundation/runtime/console_output.h"
 #include "foundation/runtime/host_release.h"
 #include "foundation/settings/settings.h"
 #include "host/console/console.h"

@@ -10,9 +10,9 @@
 
 #include "constraints/constraint_count.h"
 #include "constraints/curves/curve_list.h"
+#include "foundation/core/run_flags.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/options_timing.h"
-#include "foundation/runtime/run_flags.h"
 #include "host/console/console.h"
 #include "host/console/transcript.h"
 #include "host/files/path_map.h"

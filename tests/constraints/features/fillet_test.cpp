@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "constraints/contact/curve_contact.h"
 #include "constraints/curves/curve_list.h"
 #include "constraints/driver/dimension_constraints.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "constraints/constraint_count.h"
+#include "foundation/core/run_flags.h"
 #include "foundation/runtime/break_gates.h"
-#include "foundation/runtime/run_flags.h"
 #include "host/files/path_map.h"
 #include "tests/support/constraints/walk_outcome.h"
 #include "tests/support/drawing/completion_fixture.h"

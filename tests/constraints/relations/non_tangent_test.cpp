@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "constraints/constraint_count.h"
+#include "foundation/core/run_flags.h"
 #include "foundation/runtime/break_gates.h"
-#include "foundation/runtime/run_flags.h"
 #include "host/files/path_map.h"
 #include "model/dependency_levels.h"
 #include "model/entity_table.h"

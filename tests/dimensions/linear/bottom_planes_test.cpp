@@ -6,8 +6,8 @@
 
 #include <cmath>
 
+#include "foundation/core/run_flags.h"
 #include "foundation/runtime/break_gates.h"
-#include "foundation/runtime/run_flags.h"
 #include "model/evaluation.h"
 #include "tests/support/dimensions/dimension_model_fixture.h"
 

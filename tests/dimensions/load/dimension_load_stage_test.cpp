@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "dimensions/styles/dimension_variables.h"
+#include "foundation/core/memory.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/runtime/break_gates.h"
-#include "foundation/runtime/memory.h"
 #include "host/console/console.h"
 #include "host/files/path_map.h"
 #include "tests/support/model/object_fixture.h"

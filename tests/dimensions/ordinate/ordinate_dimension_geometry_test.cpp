@@ -4,8 +4,8 @@
 // feature plane.
 #include "dimensions/ordinate/ordinate_dimension_geometry.h"
 
+#include "foundation/core/run_flags.h"
 #include "foundation/runtime/break_gates.h"
-#include "foundation/runtime/run_flags.h"
 #include "model/evaluation.h"
 #include "model/members.h"
 #include "model/objects/plane_chains.h"

@@ -6,11 +6,11 @@
 
 #include <array>
 
+#include "dimensions/frames/text_frames.h"
 #include "dimensions/styles/dimension_variables.h"
-#include "dimensions/text/text_frames.h"
+#include "foundation/core/memory.h"
+#include "foundation/core/run_flags.h"
 #include "foundation/runtime/break_gates.h"
-#include "foundation/runtime/memory.h"
-#include "foundation/runtime/run_flags.h"
 #include "foundation/settings/settings.h"
 #include "host/files/path_map.h"
 #include "tests/support/model/object_fixture.h"

@@ -4,7 +4,7 @@
 // texts released with the record.
 #include "dimensions/styles/dimension_variables.h"
 
-#include "foundation/runtime/memory.h"
+#include "foundation/core/memory.h"
 #include "style_fixture.h"
 
 namespace kv::test {

@@ -14,10 +14,10 @@
 
 #include "ads.h"
 #include "dimensions/alignment/linear_alignment.h"
+#include "dimensions/angular/angular_points.h"
 #include "dimensions/linear/bottom_planes.h"
-#include "dimensions/records/dimension_write_back.h"
 #include "dimensions/styles/dimension_variables.h"
-#include "dimensions/write/angular_points.h"
+#include "dimensions/write/dimension_write_back.h"
 #include "dimensions/write/dimension_writer.h"
 #include "drawing/write/write_state.h"
 #include "foundation/geometry/plane_geometry.h"

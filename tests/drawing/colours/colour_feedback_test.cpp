@@ -4,9 +4,9 @@
 // and the colour layer put into a list on the releases that need it.
 #include "drawing/colours/colour_feedback.h"
 
-#include "foundation/host_layer/editing_bracket.h"
+#include "foundation/editing/editing_bracket.h"
+#include "foundation/host_access/system_variables.h"
 #include "foundation/host_layer/layers.h"
-#include "foundation/host_layer/system_variables.h"
 #include "host/include/ads_select.h"
 #include "host/sysvars/sysvar_table.h"
 #include "model/load_services.h"

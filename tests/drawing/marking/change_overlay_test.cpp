@@ -6,6 +6,7 @@
 
 #include "drawing/marking/change_marking.h"
 #include "drawing/services.h"
+#include "foundation/colours/colours.h"
 #include "foundation/geometry/arcs.h"
 #include "model/entity_table.h"
 #include "model/load_services.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/core/console_output.h"
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/curve_record.h"
-#include "foundation/runtime/console_output.h"
 #include "model/objects/curves_objects.h"
 #include "model/objects/point_objects.h"
 #include "tests/support/drawing/write_fixture.h"

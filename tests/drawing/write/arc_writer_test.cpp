@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "foundation/geometry/geometry_tolerances.h"
-#include "foundation/host_layer/coordinates.h"
-#include "foundation/host_layer/system_variables.h"
+#include "foundation/host_access/coordinates.h"
+#include "foundation/host_access/system_variables.h"
 #include "model/evaluation.h"
 #include "model/object_registry.h"
 #include "model/value_tables.h"

@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "drawing/readers/insert_reader.h"
-#include "foundation/host_layer/system_variables.h"
+#include "foundation/host_access/system_variables.h"
 #include "model/objects/curves_objects.h"
 #include "model/objects/point_objects.h"
 #include "model/value_tables.h"

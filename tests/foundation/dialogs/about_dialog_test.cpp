@@ -2,7 +2,7 @@
 // platform, OK and cancel, help, and the logo of another dialog opening it.
 #include "foundation/dialogs/about_dialog.h"
 
-#include "foundation/host_layer/system_variables.h"
+#include "foundation/host_access/system_variables.h"
 #include "tests/support/foundation/dialog_fixture.h"
 
 namespace kv {

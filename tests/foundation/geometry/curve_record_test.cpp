@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/core/memory.h"
 #include "foundation/geometry/plane_geometry.h"
-#include "foundation/runtime/memory.h"
 #include "tests/foundation/geometry/geometry_expect.h"
 
 namespace kv {

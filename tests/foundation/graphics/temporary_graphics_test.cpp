@@ -3,13 +3,14 @@
 // crosses, polygons, arcs, arrow marks and step labels as the host's screen
 // holds them.
 #include "foundation/graphics/temporary_graphics.h"
+#include "foundation/colours/colours.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "foundation/core/run_flags.h"
 #include "foundation/geometry/arcs.h"
-#include "foundation/runtime/run_flags.h"
 #include "tests/support/foundation/overlay_fixture.h"
 
 namespace kv {

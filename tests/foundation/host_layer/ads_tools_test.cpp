@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/host_access/system_variables.h"
 #include "foundation/host_layer/host_layer_services.h"
-#include "foundation/host_layer/system_variables.h"
 #include "foundation/runtime/host_release.h"
 #include "foundation/state.h"
 #include "host/console/console.h"

@@ -6,9 +6,9 @@
 
 #include <cstring>
 
+#include "foundation/core/run_flags.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/database_access.h"
-#include "foundation/runtime/run_flags.h"
 #include "host/include/ads_entities.h"
 #include "tests/support/foundation/host_session.h"
 

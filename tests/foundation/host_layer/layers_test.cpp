@@ -13,11 +13,11 @@
 
 #include "ads.h"
 #include "foundation/colours/colours.h"
+#include "foundation/core/memory.h"
+#include "foundation/editing/editing_bracket.h"
 #include "foundation/host_layer/ads_tools.h"
-#include "foundation/host_layer/editing_bracket.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "foundation/runtime/break_gates.h"
-#include "foundation/runtime/memory.h"
 #include "foundation/state.h"
 #include "host/console/transcript.h"
 #include "host/db/database.h"

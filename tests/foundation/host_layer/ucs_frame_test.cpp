@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "foundation/geometry/geometry_tolerances.h"
-#include "foundation/host_layer/system_variables.h"
+#include "foundation/host_access/system_variables.h"
 #include "tests/support/foundation/host_session.h"
 
 namespace kv {

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "commands/text/command_aliases.h"
+#include "foundation/core/console_output.h"
+#include "foundation/core/run_flags.h"
 #include "foundation/messages/default_messages.h"
 #include "foundation/messages/message_services.h"
 #include "foundation/paths/search_paths.h"
-#include "foundation/runtime/console_output.h"
-#include "foundation/runtime/run_flags.h"
 #include "foundation/state.h"
 #include "host/files/path_map.h"
 #include "host/registry/registry_store.h"

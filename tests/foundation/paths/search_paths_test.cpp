@@ -12,7 +12,7 @@
 #include <string>
 
 #include "ads_sysvars.h"
-#include "foundation/runtime/console_output.h"
+#include "foundation/core/console_output.h"
 #include "host/files/path_map.h"
 #include "host/registry/registry_store.h"
 #include "host/sysvars/sysvar_table.h"

@@ -7,11 +7,11 @@
 
 #include <string>
 
+#include "foundation/core/console_output.h"
+#include "foundation/core/run_flags.h"
 #include "foundation/messages/messages.h"
 #include "foundation/paths/search_paths.h"
-#include "foundation/runtime/console_output.h"
 #include "foundation/runtime/host_release.h"
-#include "foundation/runtime/run_flags.h"
 #include "host/files/path_map.h"
 #include "host/registry/registry_store.h"
 #include "tests/support/temp_dir.h"

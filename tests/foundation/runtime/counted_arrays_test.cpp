@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/runtime/memory.h"
-#include "foundation/runtime/run_flags.h"
+#include "foundation/core/memory.h"
+#include "foundation/core/run_flags.h"
 
 namespace kv {
 namespace {

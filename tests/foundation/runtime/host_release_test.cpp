@@ -8,10 +8,10 @@
 #include <string>
 
 #include "ads_sysvars.h"
+#include "foundation/core/console_output.h"
+#include "foundation/core/run_flags.h"
 #include "foundation/messages/messages.h"
 #include "foundation/paths/search_paths.h"
-#include "foundation/runtime/console_output.h"
-#include "foundation/runtime/run_flags.h"
 #include "host/files/path_map.h"
 #include "host/registry/registry_store.h"
 #include "host/sysvars/sysvar_table.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/core/console_output.h"
+#include "foundation/core/run_flags.h"
 #include "foundation/runtime/break_gates.h"
-#include "foundation/runtime/console_output.h"
-#include "foundation/runtime/run_flags.h"
 
 namespace kv {
 namespace {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "foundation/colours/colours.h"
+#include "foundation/core/run_flags.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/messages/messages.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/runtime/options_timing.h"
-#include "foundation/runtime/run_flags.h"
 #include "foundation/settings/setting_services.h"
 #include "foundation/settings/settings.h"
 #include "foundation/state.h"

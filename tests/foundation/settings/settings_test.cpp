@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/core/console_output.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/paths/search_paths.h"
-#include "foundation/runtime/console_output.h"
 #include "foundation/runtime/options_timing.h"
 #include "host/files/path_map.h"
 #include "host/registry/registry_store.h"

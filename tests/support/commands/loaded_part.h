@@ -13,7 +13,7 @@
 
 #include "commands/change/change_history.h"
 #include "commands/change/value_change.h"
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 #include "commands/module/database_command.h"
 #include "commands/module/module_setup.h"
 #include "commands/pick/pick_candidates.h"

@@ -11,8 +11,8 @@
 
 #include "constraints/constraint_count.h"
 #include "constraints/curves/curve_list.h"
+#include "foundation/core/run_flags.h"
 #include "foundation/runtime/break_gates.h"
-#include "foundation/runtime/run_flags.h"
 #include "model/members.h"
 #include "model/object_registry.h"
 #include "model/objects/arc_objects.h"

@@ -10,7 +10,7 @@
 
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/units/dimension_units.h"
-#include "foundation/runtime/memory.h"
+#include "foundation/core/memory.h"
 #include "foundation/settings/settings.h"
 #include "model/entity_table.h"
 #include "model/value_records.h"

@@ -11,9 +11,9 @@
 
 #include "drawing/services.h"
 #include "drawing/state.h"
+#include "foundation/core/console_output.h"
 #include "foundation/host_layer/ucs_frame.h"
 #include "foundation/runtime/break_gates.h"
-#include "foundation/runtime/console_output.h"
 #include "foundation/runtime/host_release.h"
 #include "foundation/runtime/options_timing.h"
 #include "foundation/state.h"

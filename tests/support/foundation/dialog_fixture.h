@@ -13,6 +13,7 @@
 
 #include "ads_sysvars.h"
 #include "foundation/colours/colours.h"
+#include "foundation/core/console_output.h"
 #include "foundation/dialogs/about_dialog.h"
 #include "foundation/dialogs/colour_dialog.h"
 #include "foundation/dialogs/dialog_file.h"
@@ -20,7 +21,6 @@
 #include "foundation/dialogs/guide.h"
 #include "foundation/messages/messages.h"
 #include "foundation/paths/search_paths.h"
-#include "foundation/runtime/console_output.h"
 #include "foundation/runtime/host_release.h"
 #include "foundation/settings/settings.h"
 #include "host/console/line_input.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/core/memory.h"
 #include "foundation/geometry/geometry_tolerances.h"
-#include "foundation/runtime/memory.h"
 #include "foundation/state.h"
 #include "model/dependency_levels.h"
 #include "model/entity_table.h"

@@ -1,5 +1,5 @@
 // Command-line output through the host, or through a sink set by tests.
-#include "foundation/runtime/console_output.h"
+#include "foundation/core/console_output.h"
 
 #include <string>
 #include <utility>

@@ -1,5 +1,5 @@
 // The dimension pass of the final write.
-#include "dimensions/records/dimension_write_back.h"
+#include "dimensions/write/dimension_write_back.h"
 
 #include "dimensions/write/dimension_writer.h"
 #include "model/entity_table.h"

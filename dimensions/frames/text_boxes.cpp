@@ -1,14 +1,14 @@
 // The layout of a dimension's plain text lines, the measure of its
 // multiline text and the box each gives the dimension's text.
-#include "dimensions/text/text_boxes.h"
+#include "dimensions/frames/text_boxes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string_view>
 
+#include "dimensions/frames/text_frames.h"
 #include "dimensions/styles/dimension_variables.h"
-#include "dimensions/text/text_frames.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/geometry/vectors.h"

@@ -1,15 +1,15 @@
 // The text boxes of entity records, the module-wide frame table and the
 // shared list of directions the frames' edges refer to.
-#include "dimensions/text/text_frames.h"
+#include "dimensions/frames/text_frames.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
 #include "dimensions/styles/dimension_variables.h"
+#include "foundation/core/memory.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "foundation/graphics/temporary_graphics.h"
-#include "foundation/runtime/memory.h"
 #include "foundation/settings/settings.h"
 #include "model/entity_table.h"
 #include "model/load_services.h"

@@ -1,14 +1,15 @@
 // Text boxes and frames of entity records: the margin, the frame table and
 // its growth, the shared directions, overlap of frames written either way
 // round, points on frames, the inner corners, and the diagnosis drawing.
-#include "dimensions/text/text_frames.h"
+#include "dimensions/frames/text_frames.h"
 
 #include <array>
 #include <functional>
 
 #include "dimensions/styles/dimension_variables.h"
 #include "drawing/services.h"
-#include "foundation/runtime/memory.h"
+#include "foundation/colours/colours.h"
+#include "foundation/core/memory.h"
 #include "foundation/settings/settings.h"
 #include "model/entity_table.h"
 #include "model/load_services.h"

@@ -2,13 +2,13 @@
 // order and the box around them), the measure of multiline texts in a text
 // style through the host's text box, and the re-centred box and frame of a
 // multiline dimension text.
-#include "dimensions/text/text_boxes.h"
+#include "dimensions/frames/text_boxes.h"
 
 #include <array>
 #include <functional>
 
+#include "dimensions/frames/text_frames.h"
 #include "dimensions/services.h"
-#include "dimensions/text/text_frames.h"
 #include "drawing/services.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "tests/dimensions/styles/style_fixture.h"

@@ -1,6 +1,6 @@
 // Points and vectors across the host boundary, and ads_trans with the
 // coordinate-system codes as short result buffers.
-#include "foundation/host_layer/coordinates.h"
+#include "foundation/host_access/coordinates.h"
 
 #include "host/include/ads_units.h"
 

@@ -1,6 +1,6 @@
 // The points of an angular dimension for its writer, and the points of any
 // dimension as the drawing holds them.
-#include "dimensions/write/angular_points.h"
+#include "dimensions/angular/angular_points.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -45,6 +45,9 @@ struct CommandLayerState {
 CommandLayerState& command_layer_state();
 
 void set_model_loaded(std::int32_t loaded);
+// The running command's kind as the dispatcher set it: 1 for a utility
+// command, 0 for a model command.
+int is_utility_command();
 // 1 with the part origin picked in this command while one is held; 0 and
 // the point unchanged when none.
 int get_picked_origin(Vec3* point);

@@ -2,7 +2,7 @@
 // every string as a heap copy that the caller owns, so the copy is freed in
 // every case; the release policy decides only whether its length is counted
 // as kept, which is what the release-14 module reported in KVMEM.
-#include "foundation/host_layer/system_variables.h"
+#include "foundation/host_access/system_variables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "foundation/host_layer/coordinates.h"
+#include "foundation/host_access/coordinates.h"
 #include "foundation/text/symbol_names.h"
 #include "host/include/ads_sysvars.h"
 

@@ -1,5 +1,5 @@
 // Storage of the command layer's flags.
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 
 #include "dimensions/write/dimension_writer.h"
 #include "model/evaluation.h"
@@ -12,6 +12,8 @@ CommandLayerState& command_layer_state() {
 }
 
 void set_model_loaded(std::int32_t loaded) { command_layer_state().model_loaded = loaded; }
+
+int is_utility_command() { return command_layer_state().utility_command; }
 
 int get_picked_origin(Vec3* point) {
     const CommandLayerState& s = command_layer_state();

@@ -1,5 +1,5 @@
 // Storage of the module-wide run flags.
-#include "foundation/runtime/run_flags.h"
+#include "foundation/core/run_flags.h"
 
 namespace kv {
 namespace {

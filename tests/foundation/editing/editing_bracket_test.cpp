@@ -3,16 +3,16 @@
 // drawing, in paper space and with Esc pressed during the load or during the
 // revert. After the revert the drawing is the original (apart from
 // $HANDSEED), and no undo goes past the command.
-#include "foundation/host_layer/editing_bracket.h"
+#include "foundation/editing/editing_bracket.h"
 
 #include <algorithm>
 #include <sstream>
 
 #include "foundation/colours/colours.h"
+#include "foundation/core/run_flags.h"
+#include "foundation/host_access/system_variables.h"
 #include "foundation/host_layer/entity_helpers.h"
 #include "foundation/host_layer/host_layer_services.h"
-#include "foundation/host_layer/system_variables.h"
-#include "foundation/runtime/run_flags.h"
 #include "host/include/ads_entities.h"
 #include "host/screen/screen.h"
 #include "host/undo/undo_journal.h"

@@ -3,22 +3,22 @@
 // this bracket created still exists; it never sends "_BACK" a second time,
 // since a second "_BACK" would reach a mark of the user's, and it never
 // undoes anything after the final undo group opened.
-#include "foundation/host_layer/editing_bracket.h"
+#include "foundation/editing/editing_bracket.h"
 
 #include <cmath>
 
+#include "foundation/core/run_flags.h"
 #include "foundation/graphics/temporary_graphics.h"
+#include "foundation/host_access/coordinates.h"
+#include "foundation/host_access/system_variables.h"
 #include "foundation/host_layer/ads_tools.h"
-#include "foundation/host_layer/coordinates.h"
 #include "foundation/host_layer/entity_helpers.h"
 #include "foundation/host_layer/host_layer_services.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/host_layer/pending_selection.h"
-#include "foundation/host_layer/system_variables.h"
 #include "foundation/host_layer/ucs_frame.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/host_release.h"
-#include "foundation/runtime/run_flags.h"
 #include "host/include/ads_command.h"
 #include "host/include/ads_screen.h"
 

@@ -1,13 +1,13 @@
 // Memory manager under call-site ids: the out-of-memory latch, the per-site
 // accounting and the refusal hook that tests use to simulate a full heap.
-#include "foundation/runtime/memory.h"
+#include "foundation/core/memory.h"
 
 #include <cstdlib>
 #include <new>
 #include <unordered_map>
 #include <utility>
 
-#include "foundation/runtime/run_flags.h"
+#include "foundation/core/run_flags.h"
 
 namespace kv {
 namespace {

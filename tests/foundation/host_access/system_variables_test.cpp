@@ -2,12 +2,12 @@
 // setters that send nothing when the value is in place (the CVPORT rule with
 // TILEMODE 0 among them), the string count of release 14 that KVMEM shows,
 // the view-state points and the coordinate conversion between UCS and WCS.
-#include "foundation/host_layer/system_variables.h"
+#include "foundation/host_access/system_variables.h"
 
 #include <cstring>
 
+#include "foundation/host_access/coordinates.h"
 #include "foundation/host_layer/ads_tools.h"
-#include "foundation/host_layer/coordinates.h"
 #include "host/include/ads_units.h"
 #include "host/screen/screen.h"
 #include "tests/support/foundation/host_session.h"

@@ -1,7 +1,7 @@
 // The part origin picked in a command, as the command layer holds it and as
 // the model's part-origin position sees it once the module's services are
 // installed.
-#include "commands/command_layer_state.h"
+#include "commands/flags/command_layer_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Memory manager: the out-of-memory latch, the abort flag, zero-size
 // requests, failed growth and per-site accounting.
-#include "foundation/runtime/memory.h"
+#include "foundation/core/memory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "foundation/runtime/run_flags.h"
+#include "foundation/core/run_flags.h"
 
 namespace kv {
 namespace {
