@@ -4,7 +4,6 @@
 #include "dimensions/services.h"
 
 #include "dimensions/helpers/dimension_helpers.h"
-#include "dimensions/origin_lines/origin_lines.h"
 #include "dimensions/points/definition_points.h"
 #include "dimensions/records/dimension_lookups.h"
 #include "dimensions/records/equal_links.h"
@@ -12,9 +11,7 @@
 #include "dimensions/styles/dimension_style_overrides.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/units/dimension_units.h"
-#include "dimensions/write/dimension_write_back.h"
 #include "drawing/colours/colour_feedback.h"
-#include "drawing/marking/change_marking.h"
 #include "model/services/dimension_services.h"
 
 namespace kv {
@@ -24,17 +21,12 @@ void install_dimensions_services() {
     install_dimension_variable_services();
     dimension_services().set_current_dimension = set_current_dimension;
     dimension_services().follow_equal_links = follow_equal_links;
-    install_origin_line_services();
     // A recoloured dimension keeps its own style and arrow size.
     ColourFeedbackServices& colours = colour_feedback_services();
     colours.restore_dimension_style = restore_dimension_style;
     colours.dimension_arrow_size = dimension_dimasz;
-    // The change display draws a dimension as it was read.
-    change_overlay_services().draw_dimension_text_boxes = draw_dimension_text_boxes;
 }
 
-void uninstall_dimensions_services() {
-    change_overlay_services().draw_dimension_text_boxes = ChangeOverlayServices{}.draw_dimension_text_boxes;
-}
+void uninstall_dimensions_services() {}
 
 }  // namespace kv

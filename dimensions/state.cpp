@@ -2,12 +2,12 @@
 #include "dimensions/state.h"
 
 #include "dimensions/display/dimension_display.h"
-#include "dimensions/origin_lines/origin_lines.h"
 #include "dimensions/readers/dimension_reader.h"
 #include "dimensions/styles/current_dimension.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/units/dimension_units.h"
 #include "dimensions/write/dimension_writer.h"
+#include "drawing/origin_lines/origin_lines.h"
 
 namespace kv {
 

@@ -5,12 +5,10 @@
 
 #include "drawing/centre_marks/centre_marks.h"
 #include "drawing/colours/colour_feedback.h"
-#include "drawing/ends/curve_end_points.h"
 #include "drawing/marking/change_marking.h"
 #include "drawing/origin/part_origin.h"
 #include "drawing/pipeline/load_state.h"
 #include "drawing/point_surfaces/point_surfaces.h"
-#include "drawing/readers/line_reader.h"
 #include "drawing/selection/drawing_selection.h"
 #include "drawing/write/write_state.h"
 #include "foundation/host_layer/host_layer_services.h"
@@ -31,10 +29,8 @@ void uninstall_drawing_services() {
     centre_mark_services() = CentreMarkServices{};
     colour_feedback_services() = ColourFeedbackServices{};
     change_overlay_services() = ChangeOverlayServices{};
-    curve_end_services() = CurveEndServices{};
     drawing_selection_services() = DrawingSelectionServices{};
     writer_services() = WriterServices{};
-    origin_line_services() = OriginLineServices{};
     point_surface_services() = PointSurfaceServices{};
 }
 

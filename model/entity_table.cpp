@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/core/memory.h"
+#include "foundation/host_layer/layers.h"
 #include "model/entity_kind_traits.h"
 #include "model/load_services.h"
 #include "model/object_registry.h"
@@ -359,10 +360,8 @@ void register_entity_linetype(std::int32_t index, const char* linetype_name) {
 
 void register_entity_linetype_from_list(std::int32_t index, const char* layer_name) {
     if (layer_name == nullptr) return;
-    std::string linetype;
-    if (host_layer_services().layer_linetype(layer_name, &linetype) == 1) {
-        register_entity_linetype(index, linetype.c_str());
-    }
+    char linetype[kNameBufferSize];
+    if (layer_linetype(layer_name, linetype) == 1) register_entity_linetype(index, linetype);
 }
 
 std::int32_t entity_linetype_class(std::int32_t index) {

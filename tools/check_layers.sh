@@ -51,9 +51,6 @@ tests/fuzz/insert_reader_fuzz.cpp   tests/fuzz host foundation model drawing
 tests/foundation/messages/messages_test.cpp   commands/text
 tests/foundation/units/units_test.cpp         dimensions/units
 tests/model/entity_table_test.cpp             commands dimensions
-# The completion tests install the point attachment of the constraint layer,
-# as the module does.
-tests/support/drawing/completion_fixture.h   constraints/attach
 # The origin-angle scenarios load whole parts through the load command of the
 # module, which runs their steps where the load pipeline does.
 tests/constraints/origins/origin_angles_test.cpp   commands tests/support/commands
@@ -74,10 +71,10 @@ tests/constraints/features/slider_crank_test.cpp   commands tests/support/comman
 order='
 foundation   text core geometry host_access paths messages runtime colours host_layer units dialogs settings graphics editing .
 model        .+curves+objects+services
-drawing      marking colours ends origin readers redundant write centre_marks selection point_surfaces pipeline . blocks breaks complete
-dimensions   origin_lines helpers points units styles frames records text angular linear ordinate radial write readers load display . alignment
+drawing      attach marking colours ends origin origin_lines readers redundant write centre_marks selection point_surfaces pipeline . blocks breaks complete
+dimensions   helpers points units styles frames records text angular linear ordinate radial write readers load display . alignment
 annotations  centre_lines notes
-constraints  centre_marks attach . blocks contact origins tangency curves relations features driver drill_points
+constraints  . blocks contact origins tangency curves relations features driver drill_points
 commands     text dialogs utility flags change+changes+cleanup+ending+loading+pick+selection+slides module+.
 '
 

@@ -9,7 +9,9 @@
 # libraries (libkv_<layer>.a), it also fails on a row that still waits for
 # its provider while the provider's layer library defines a function of the
 # slot's name: such a slot should be installed (a row marked kTestSeam keeps
-# its default on purpose and is not looked up). Run by CTest (test "slots");
+# its default on purpose and is not looked up). A row installed by the layer
+# that declares its slot must say why the call is not direct (kInstalledSeam,
+# kRegistry or kUpward). Run by CTest (test "slots");
 # usage: tools/check_slots.sh [PROJECT_ROOT [LIBRARY_DIR]]
 set -euo pipefail
 root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
@@ -63,7 +65,11 @@ rows=$(grep -oE 'slot<[a-z_0-9]+, &[A-Za-z_0-9]+::[a-z_0-9]+>\("[^"]*"' "$table"
 # provider (neither kInstalled nor kTestSeam).
 waiting=$(grep -oE 'slot<[a-z_0-9]+, &[A-Za-z_0-9]+::[a-z_0-9]+>\("[^"]*", "[a-z]+", [^,)]+' "$table" |
     sed -E 's/^slot<[a-z_0-9]+, &([A-Za-z_0-9]+::[a-z_0-9]+)>\("[^"]*", "([a-z]+)", (.*)$/\1 \2 \3/' |
-    awk '$3 != "kInstalled" && $3 != "kTestSeam" { print $1, $2 }')
+    awk '$3 !~ /^k(Installed|InstalledSeam|Registry|Upward|TestSeam)$/ { print $1, $2 }')
+
+# Struct::member, provider layer and state of every row.
+states=$(grep -oE 'slot<[a-z_0-9]+, &[A-Za-z_0-9]+::[a-z_0-9]+>\("[^"]*", "[a-z]+", [^,)]+' "$table" |
+    sed -E 's/^slot<[a-z_0-9]+, &([A-Za-z_0-9]+::[a-z_0-9]+)>\("[^"]*", "([a-z]+)", (.*)$/\1 \2 \3/')
 
 # A waiting row whose provider is built: the provider's layer library
 # defines kv::member(...).
@@ -96,6 +102,9 @@ fi
     while read -r member text; do
         [[ -n "$member" ]] && printf 'ROW\t%s\t%s\n' "$member" "$text"
     done <<<"$rows"
+    while read -r member layer state; do
+        [[ -n "$member" ]] && printf 'STATE\t%s\t%s\t%s\n' "$member" "$layer" "$state"
+    done <<<"$states"
 } | awk -F '\t' -v table=commands/module/service_slots.cpp '
     $1 == "EXCLUDED" { excluded[$2] = 1; exclusions[++n_excluded] = $2; next }
     $1 == "DECLARED" { where[$2] = $3; declared[++n_declared] = $2; split($2, part, "::"); has_struct[part[1]] = 1; next }
@@ -104,6 +113,7 @@ fi
         if ($3 != $2) { print table ": row " $2 " is named \"" $3 "\""; failed = 1 }
         row_list[++n_rows] = $2
     }
+    $1 == "STATE" { provider[$2] = $3; state[$2] = $4 }
     END {
         for (i = 1; i <= n_declared; ++i) {
             m = declared[i]
@@ -114,6 +124,18 @@ fi
         }
         for (i = 1; i <= n_rows; ++i) {
             if (!(row_list[i] in where)) { print table ": row " row_list[i] " names no slot member"; failed = 1 }
+        }
+        # A slot answered in the layer that declares it is called directly,
+        # unless its row says why it stays (kInstalledSeam, kRegistry,
+        # kUpward) and gives the reason in a comment.
+        for (i = 1; i <= n_rows; ++i) {
+            m = row_list[i]
+            if (!(m in where) || state[m] != "kInstalled") continue
+            layer = where[m]
+            sub(/\/.*/, "", layer)
+            if (layer != provider[m]) continue
+            print where[m] ": slot " m " is answered in its own layer: call it directly, or mark its row in " table " (kInstalledSeam, kRegistry or kUpward) with the reason"
+            failed = 1
         }
         # An exclusion must still name something, so that a slot gone from
         # the tree takes its entry with it.

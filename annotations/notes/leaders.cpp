@@ -12,6 +12,7 @@
 #include "dimensions/records/dimension_lookups.h"
 #include "dimensions/styles/dimension_style_overrides.h"
 #include "dimensions/styles/dimension_variables.h"
+#include "drawing/attach/point_attachment.h"
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/write/entity_list.h"
 #include "foundation/geometry/curve_record.h"
@@ -287,29 +288,6 @@ std::int32_t leader_at_text(std::int32_t text_index) {
         if (check_loop_break(kSearchLoopSite) != 0) return -1;
     }
     return -1;
-}
-
-int point_on_saved_curve(ObjectRef curve, Vec3 p) {
-    switch (object_type(curve)) {
-        case ModelType::LINE: {
-            LineValue line{};
-            if (get_saved_line(&curve, &line) == 0) return 0;
-            return point_on_segment(p, line.point, line.direction);
-        }
-        case ModelType::ARC: {
-            ArcRecord arc{};
-            if (get_saved_arc(&curve, &arc) == 0) return 0;
-            return point_on_arc(p, arc);
-        }
-        case ModelType::SPLINE: {
-            CurveRecord copy{};
-            if (get_saved_spline(&curve, &copy) == 0) return 0;
-            const int on = point_on_polyline(p, copy);
-            curve_free(&copy);
-            return on;
-        }
-        default: return 0;
-    }
 }
 
 ObjectRef curve_under_leader_point(ObjectRef point) {

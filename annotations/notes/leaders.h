@@ -37,10 +37,6 @@ std::int32_t leader_at_text(std::int32_t text_index);
 // record on whose saved curve the POINT's saved position lies; null when
 // none.
 ObjectRef curve_under_leader_point(ObjectRef point);
-// 1 when the position lies on the curve's saved geometry (a LINE's
-// segment, an ARC, the polygon of a SPLINE's fit points) within the
-// geometry tolerance.
-int point_on_saved_curve(ObjectRef curve, Vec3 p);
 
 // The owner an annotation record is attached to: the dimension's record
 // index and the sub-code of the hit.

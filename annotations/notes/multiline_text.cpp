@@ -14,6 +14,7 @@
 #include "dimensions/frames/text_frames.h"
 #include "dimensions/records/dimension_lookups.h"
 #include "dimensions/styles/dimension_variables.h"
+#include "drawing/attach/point_attachment.h"
 #include "drawing/colours/colour_feedback.h"
 #include "drawing/write/entity_list.h"
 #include "foundation/colours/colours.h"

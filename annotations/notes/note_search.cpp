@@ -10,6 +10,7 @@
 
 #include "annotations/notes/leaders.h"
 #include "dimensions/frames/text_frames.h"
+#include "drawing/attach/point_attachment.h"
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/curve_record.h"
 #include "foundation/geometry/geometry_tolerances.h"

@@ -16,11 +16,9 @@
 #include "drawing/blocks/block_from_selection.h"
 #include "drawing/centre_marks/centre_marks.h"
 #include "drawing/colours/colour_feedback.h"
-#include "drawing/ends/curve_end_points.h"
 #include "drawing/marking/change_marking.h"
 #include "drawing/origin/part_origin.h"
 #include "drawing/point_surfaces/point_surfaces.h"
-#include "drawing/readers/line_reader.h"
 #include "drawing/selection/drawing_selection.h"
 #include "drawing/write/write_state.h"
 #include "foundation/graphics/graphics_services.h"
@@ -72,9 +70,10 @@ constexpr ServiceSlot kSlots[] = {
     slot<host_layer_command_services, &HostLayerCommandServices::entity_kind_of>("HostLayerCommandServices::entity_kind_of", "commands", kInstalled),
     slot<host_layer_command_services, &HostLayerCommandServices::final_write_back_active>("HostLayerCommandServices::final_write_back_active", "commands", kInstalled),
     // model/services
-    slot<host_layer_services, &HostLayerServices::layer_is_on>("HostLayerServices::layer_is_on", "model", kInstalled),
-    slot<host_layer_services, &HostLayerServices::is_centerline_linetype>("HostLayerServices::is_centerline_linetype", "model", kInstalled),
-    slot<host_layer_services, &HostLayerServices::layer_linetype>("HostLayerServices::layer_linetype", "model", kInstalled),
+    // Tests put layers of their own on and off.
+    slot<host_layer_services, &HostLayerServices::layer_is_on>("HostLayerServices::layer_is_on", "model", kInstalledSeam),
+    // Tests name their own centre-line linetypes.
+    slot<host_layer_services, &HostLayerServices::is_centerline_linetype>("HostLayerServices::is_centerline_linetype", "model", kInstalledSeam),
     // Its default sends the host's LAYER command; tests put a recorder in.
     slot<host_layer_services, &HostLayerServices::send_layer_command>("HostLayerServices::send_layer_command", "model", kTestSeam),
     slot<drawing_services, &DrawingServices::ucs_xy_plane>("DrawingServices::ucs_xy_plane", "drawing", kInstalled),
@@ -89,35 +88,40 @@ constexpr ServiceSlot kSlots[] = {
     slot<command_services, &CommandServices::set_model_loaded>("CommandServices::set_model_loaded", "commands", kInstalled),
     slot<command_services, &CommandServices::reset_write_back>("CommandServices::reset_write_back", "commands", kInstalled),
     slot<command_services, &CommandServices::get_picked_origin>("CommandServices::get_picked_origin", "commands", kInstalled),
-    slot<plane_chain_services, &PlaneChainServices::clear_part_origins>("PlaneChainServices::clear_part_origins", "model", kInstalled),
-    slot<plane_chain_services, &PlaneChainServices::is_origin_plane>("PlaneChainServices::is_origin_plane", "model", kInstalled),
-    slot<plane_chain_services, &PlaneChainServices::plane_dimension_value>("PlaneChainServices::plane_dimension_value", "model", kInstalled),
-    slot<plane_chain_services, &PlaneChainServices::cylinder_radius_value>("PlaneChainServices::cylinder_radius_value", "model", kInstalled),
-    slot<plane_chain_services, &PlaneChainServices::point_surfaces>("PlaneChainServices::point_surfaces", "model", kInstalled),
-    slot<plane_chain_services, &PlaneChainServices::follow_plane_chain>("PlaneChainServices::follow_plane_chain", "model", kInstalled),
-    slot<plane_chain_services, &PlaneChainServices::cylinder_centre_point>("PlaneChainServices::cylinder_centre_point", "model", kInstalled),
-    slot<plane_chain_services, &PlaneChainServices::cylinder_point_on_plane>("PlaneChainServices::cylinder_point_on_plane", "model", kInstalled),
-    slot<plane_chain_services, &PlaneChainServices::chain_meeting_point>("PlaneChainServices::chain_meeting_point", "model", kInstalled),
-    slot<plane_chain_services, &PlaneChainServices::chain_meeting_object>("PlaneChainServices::chain_meeting_object", "model", kInstalled),
-    slot<plane_chain_services, &PlaneChainServices::reattach_plane_by_value>("PlaneChainServices::reattach_plane_by_value", "model", kInstalled),
-    // model/evaluation: the registry of construction evaluators
-    slot<evaluators, &Evaluators::point>("Evaluators::point", "model", kInstalled),
-    slot<evaluators, &Evaluators::line>("Evaluators::line", "model", kInstalled),
-    slot<evaluators, &Evaluators::plane>("Evaluators::plane", "model", kInstalled),
-    slot<evaluators, &Evaluators::value>("Evaluators::value", "model", kInstalled),
-    slot<evaluators, &Evaluators::circle>("Evaluators::circle", "model", kInstalled),
-    slot<evaluators, &Evaluators::cylinder>("Evaluators::cylinder", "model", kInstalled),
-    slot<evaluators, &Evaluators::spline>("Evaluators::spline", "model", kInstalled),
-    slot<evaluators, &Evaluators::curves>("Evaluators::curves", "model", kInstalled),
+    // Tests see the entity table clear the origins through a recorder.
+    slot<plane_chain_services, &PlaneChainServices::clear_part_origins>("PlaneChainServices::clear_part_origins", "model", kInstalledSeam),
+    // Tests name their own origin planes.
+    slot<plane_chain_services, &PlaneChainServices::is_origin_plane>("PlaneChainServices::is_origin_plane", "model", kInstalledSeam),
+    // Tests give planes value items of their own.
+    slot<plane_chain_services, &PlaneChainServices::plane_dimension_value>("PlaneChainServices::plane_dimension_value", "model", kInstalledSeam),
+    // Tests give a cylinder a radius item of their own.
+    slot<plane_chain_services, &PlaneChainServices::cylinder_radius_value>("PlaneChainServices::cylinder_radius_value", "model", kInstalledSeam),
+    // The member walk of the model's own folder asks the point objects.
+    slot<plane_chain_services, &PlaneChainServices::point_surfaces>("PlaneChainServices::point_surfaces", "model", kUpward),
+    // Tests give planes base planes of their own.
+    slot<plane_chain_services, &PlaneChainServices::follow_plane_chain>("PlaneChainServices::follow_plane_chain", "model", kInstalledSeam),
+    // Tests stand a cylinder's centre on planes of their own.
+    slot<plane_chain_services, &PlaneChainServices::cylinder_point_on_plane>("PlaneChainServices::cylinder_point_on_plane", "model", kInstalledSeam),
+    // model/evaluation: the registry of construction evaluators, one per
+    // object type, each put in by the unit that defines the type.
+    slot<evaluators, &Evaluators::point>("Evaluators::point", "model", kRegistry),
+    slot<evaluators, &Evaluators::line>("Evaluators::line", "model", kRegistry),
+    slot<evaluators, &Evaluators::plane>("Evaluators::plane", "model", kRegistry),
+    slot<evaluators, &Evaluators::value>("Evaluators::value", "model", kRegistry),
+    slot<evaluators, &Evaluators::circle>("Evaluators::circle", "model", kRegistry),
+    slot<evaluators, &Evaluators::cylinder>("Evaluators::cylinder", "model", kRegistry),
+    slot<evaluators, &Evaluators::spline>("Evaluators::spline", "model", kRegistry),
+    slot<evaluators, &Evaluators::curves>("Evaluators::curves", "model", kRegistry),
     // drawing
-    slot<part_origin_services, &PartOriginServices::attach_point_to_surface>("PartOriginServices::attach_point_to_surface", "constraints", kInstalled),
-    slot<part_origin_services, &PartOriginServices::attach_to_axis_planes>("PartOriginServices::attach_to_axis_planes", "constraints", kInstalled),
-    slot<centre_mark_services, &CentreMarkServices::segments>("CentreMarkServices::segments", "constraints", kInstalled),
+    // Its default makes the relation; tests put a recorder in.
+    slot<part_origin_services, &PartOriginServices::attach_point_to_surface>("PartOriginServices::attach_point_to_surface", "drawing", kTestSeam),
+    // Its default computes the segments from the model; tests put segments of their own in.
+    slot<centre_mark_services, &CentreMarkServices::segments>("CentreMarkServices::segments", "drawing", kTestSeam),
     slot<colour_feedback_services, &ColourFeedbackServices::restore_dimension_style>("ColourFeedbackServices::restore_dimension_style", "dimensions", kInstalled),
     slot<colour_feedback_services, &ColourFeedbackServices::dimension_arrow_size>("ColourFeedbackServices::dimension_arrow_size", "dimensions", kInstalled),
     slot<change_overlay_services, &ChangeOverlayServices::is_pick_highlight>("ChangeOverlayServices::is_pick_highlight", "commands", kInstalled),
-    slot<change_overlay_services, &ChangeOverlayServices::draw_dimension_text_boxes>("ChangeOverlayServices::draw_dimension_text_boxes", "dimensions", kInstalled),
-    slot<curve_end_services, &CurveEndServices::find_or_make_point>("CurveEndServices::find_or_make_point", "constraints", "the constraint layer's point lookup"),
+    // Its default draws the dimension as read; tests record the calls instead.
+    slot<change_overlay_services, &ChangeOverlayServices::draw_dimension_text_boxes>("ChangeOverlayServices::draw_dimension_text_boxes", "drawing", kTestSeam),
     slot<drawing_selection_services, &DrawingSelectionServices::add_selected_entity>("DrawingSelectionServices::add_selected_entity", "commands", kInstalled),
     slot<drawing_selection_services, &DrawingSelectionServices::selection_prompt_id>("DrawingSelectionServices::selection_prompt_id", "commands", kInstalled),
     slot<drawing_selection_services, &DrawingSelectionServices::entity_kind_code>("DrawingSelectionServices::entity_kind_code", "commands", kInstalled),
@@ -129,8 +133,8 @@ constexpr ServiceSlot kSlots[] = {
     slot<block_making_services, &BlockMakingServices::selected_name>("BlockMakingServices::selected_name", "commands", kInstalled),
     slot<block_relation_services, &BlockRelationServices::selection_has_inserts>("BlockRelationServices::selection_has_inserts", "commands", kInstalled),
     // drawing/ends, origin lines, point surfaces, write
-    slot<origin_line_services, &OriginLineServices::add_segment>("OriginLineServices::add_segment", "dimensions", kInstalled),
-    slot<point_surface_services, &PointSurfaceServices::attach_dimension_points_to_planes>("PointSurfaceServices::attach_dimension_points_to_planes", "constraints", kInstalled),
+    // Its default attaches the points; tests put their own answer in.
+    slot<point_surface_services, &PointSurfaceServices::attach_dimension_points_to_planes>("PointSurfaceServices::attach_dimension_points_to_planes", "drawing", kTestSeam),
     slot<writer_services, &WriterServices::restore_saved_pass>("WriterServices::restore_saved_pass", "commands", kInstalled),
     // dimensions/write
     slot<dimension_writer_services, &DimensionWriterServices::write_back_mode>("DimensionWriterServices::write_back_mode", "commands", kInstalled),
@@ -139,10 +143,13 @@ constexpr ServiceSlot kSlots[] = {
     slot<dimension_display_services, &DimensionDisplayServices::points_prepared>("DimensionDisplayServices::points_prepared", "commands", kInstalled),
     slot<dimension_display_services, &DimensionDisplayServices::highlighted_line>("DimensionDisplayServices::highlighted_line", "commands", kInstalled),
     // commands
-    slot<model_command_frame, &ModelCommandFrame::end_model_command>("ModelCommandFrame::end_model_command", "commands", kInstalled),
+    // Tests record the end of the command instead of undoing and writing.
+    slot<model_command_frame, &ModelCommandFrame::end_model_command>("ModelCommandFrame::end_model_command", "commands", kInstalledSeam),
     slot<model_command_frame, &ModelCommandFrame::clear_polyline_names>("ModelCommandFrame::clear_polyline_names", "drawing", "the polyline reader"),
-    slot<database_command_slots, &DatabaseCommandSlots::draw_overlay>("DatabaseCommandSlots::draw_overlay", "commands", kInstalled),
-    slot<database_command_slots, &DatabaseCommandSlots::database_dialog>("DatabaseCommandSlots::database_dialog", "commands", kInstalled),
+    // Tests record the overlay instead of drawing it.
+    slot<database_command_slots, &DatabaseCommandSlots::draw_overlay>("DatabaseCommandSlots::draw_overlay", "commands", kInstalledSeam),
+    // Tests answer the dialog themselves.
+    slot<database_command_slots, &DatabaseCommandSlots::database_dialog>("DatabaseCommandSlots::database_dialog", "commands", kInstalledSeam),
     slot<command_setup_slots, &CommandSetupSlots::clear_current_objects>("CommandSetupSlots::clear_current_objects", "commands", "the loaders' and the value change's current objects"),
 };
 // clang-format on

@@ -10,11 +10,11 @@
 #include <cmath>
 #include <vector>
 
-#include "constraints/attach/point_attachment.h"
 #include "constraints/blocks/block_chain.h"
 #include "constraints/blocks/block_relations.h"
 #include "dimensions/helpers/dimension_helpers.h"
 #include "dimensions/points/definition_points.h"
+#include "drawing/attach/point_attachment.h"
 #include "drawing/ends/curve_end_points.h"
 #include "drawing/point_surfaces/point_surfaces.h"
 #include "foundation/geometry/arcs.h"

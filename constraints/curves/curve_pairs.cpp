@@ -8,12 +8,12 @@
 
 #include <cmath>
 
-#include "constraints/attach/point_attachment.h"
 #include "constraints/constraint_count.h"
 #include "constraints/contact/curve_contact.h"
 #include "constraints/curves/curves_tangent.h"
 #include "constraints/tangency/plane_tangent.h"
 #include "dimensions/records/equal_links.h"
+#include "drawing/attach/point_attachment.h"
 #include "drawing/complete/geometry_completion.h"
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/cylinders.h"

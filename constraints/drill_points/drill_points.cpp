@@ -7,8 +7,8 @@
 #include <optional>
 #include <utility>
 
-#include "constraints/attach/point_attachment.h"
 #include "constraints/relations/centre_plane.h"
+#include "drawing/attach/point_attachment.h"
 #include "drawing/origin/part_origin.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "constraints/attach/point_attachment.h"
 #include "constraints/contact/curve_contact.h"
 #include "constraints/curves/box_levels.h"
 #include "constraints/curves/typed_slots.h"
 #include "constraints/features/pulley.h"
 #include "dimensions/records/equal_links.h"
+#include "drawing/attach/point_attachment.h"
 #include "drawing/ends/curve_end_points.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"

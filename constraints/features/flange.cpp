@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "constraints/attach/point_attachment.h"
 #include "constraints/features/feature_planes.h"
 #include "constraints/relations/centre_cells.h"
 #include "constraints/relations/centre_plane.h"
@@ -16,6 +15,7 @@
 #include "constraints/relations/unique_refs.h"
 #include "constraints/tangency/plane_tangent.h"
 #include "dimensions/records/equal_links.h"
+#include "drawing/attach/point_attachment.h"
 #include "drawing/complete/geometry_completion.h"
 #include "drawing/ends/curve_end_points.h"
 #include "foundation/core/memory.h"

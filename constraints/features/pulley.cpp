@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "constraints/attach/point_attachment.h"
 #include "constraints/features/feature_planes.h"
 #include "constraints/features/flange.h"
 #include "constraints/features/pulley_pairs.h"
 #include "constraints/relations/gated_positions.h"
 #include "constraints/tangency/plane_tangent.h"
+#include "drawing/attach/point_attachment.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/cylinders.h"
 #include "foundation/geometry/geometry_tolerances.h"

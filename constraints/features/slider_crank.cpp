@@ -6,8 +6,8 @@
 // the slider pin stays on its line when the crank moves.
 #include "constraints/features/slider_crank.h"
 
-#include "constraints/attach/point_attachment.h"
 #include "constraints/origins/origin_angles.h"
+#include "drawing/attach/point_attachment.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/vectors.h"
 #include "model/entity_table.h"

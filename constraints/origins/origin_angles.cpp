@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "constraints/attach/point_attachment.h"
 #include "constraints/origins/toggle_values.h"
 #include "dimensions/helpers/dimension_helpers.h"
 #include "dimensions/linear/offset_chains.h"
+#include "drawing/attach/point_attachment.h"
 #include "drawing/point_surfaces/point_surfaces.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/vectors.h"

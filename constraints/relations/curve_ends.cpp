@@ -5,11 +5,11 @@
 #include <array>
 #include <vector>
 
-#include "constraints/attach/point_attachment.h"
 #include "constraints/constraint_count.h"
 #include "constraints/contact/curve_contact.h"
 #include "constraints/relations/curve_boxes.h"
 #include "constraints/tangency/line_arc_tangent_plane.h"
+#include "drawing/attach/point_attachment.h"
 #include "drawing/complete/geometry_completion.h"
 #include "drawing/ends/curve_end_points.h"
 #include "drawing/point_surfaces/point_surfaces.h"

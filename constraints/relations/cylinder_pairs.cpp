@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "constraints/attach/point_attachment.h"
 #include "constraints/constraint_count.h"
+#include "drawing/attach/point_attachment.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/cylinders.h"
 #include "foundation/geometry/geometry_tolerances.h"

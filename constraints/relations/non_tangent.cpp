@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "constraints/attach/point_attachment.h"
 #include "constraints/constraint_count.h"
 #include "constraints/contact/curve_contact.h"
 #include "constraints/relations/centre_plane.h"
@@ -11,6 +10,7 @@
 #include "constraints/relations/entity_boxes.h"
 #include "constraints/tangency/plane_tangent.h"
 #include "dimensions/records/equal_links.h"
+#include "drawing/attach/point_attachment.h"
 #include "drawing/ends/curve_end_points.h"
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/axes.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "constraints/attach/point_attachment.h"
 #include "constraints/constraint_count.h"
 #include "constraints/tangency/plane_tangent.h"
 #include "dimensions/records/equal_links.h"
+#include "drawing/attach/point_attachment.h"
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/plane_geometry.h"

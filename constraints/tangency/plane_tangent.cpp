@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "constraints/attach/point_attachment.h"
 #include "constraints/constraint_count.h"
+#include "drawing/attach/point_attachment.h"
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/cylinders.h"

@@ -10,12 +10,12 @@
 #include "dimensions/angular/angular_points.h"
 #include "dimensions/angular/vertex_angles.h"
 #include "dimensions/helpers/dimension_helpers.h"
-#include "dimensions/origin_lines/origin_lines.h"
 #include "dimensions/records/dimension_lookups.h"
 #include "dimensions/records/dimension_values.h"
 #include "drawing/ends/curve_end_points.h"
 #include "drawing/marking/change_marking.h"
 #include "drawing/origin/part_origin.h"
+#include "drawing/origin_lines/origin_lines.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/matrices.h"
 #include "foundation/geometry/plane_geometry.h"
@@ -401,7 +401,7 @@ ObjectRef make_angular_value_item(ObjectRef a, ObjectRef b, ObjectRef dimension_
     const Vec3 corner =
         three_plane_intersection(current_plane(dimension_plane), current_plane(b), current_plane(a), &met);
     if (met != 1) return ObjectRef{};
-    const ObjectRef vertex_point = curve_end_services().find_or_make_point(corner);
+    const ObjectRef vertex_point = find_or_make_point(corner);
     part_origin_services().attach_point_to_surface(kVertexAttachSite, 0, vertex_point, a);
 
     ValueRecord record = dimension_value_record(index, w, ValueKind::ANGULAR);

@@ -6,19 +6,18 @@
 
 #include <cstdint>
 
+#include "drawing/centre_marks/centre_mark_segments.h"
 #include "foundation/geometry/axes.h"
 #include "host/include/ads_types.h"
 
 namespace kv {
 
-// What the marks ask of the layers above. Until it is installed a mark has
-// no segments (nothing is rewritten).
+// The segments a mark is drawn and rewritten from. The default is the real
+// answer; tests put segments of their own in.
 struct CentreMarkServices {
     // The mark's segments (start and vector each) from the current model,
     // at most n; their number.
-    std::int32_t (*segments)(std::int32_t index, std::int32_t n, Axis* out) = [](std::int32_t, std::int32_t, Axis*) {
-        return std::int32_t{0};
-    };
+    std::int32_t (*segments)(std::int32_t index, std::int32_t n, Axis* out) = get_center_mark_segments;
 };
 CentreMarkServices& centre_mark_services();
 

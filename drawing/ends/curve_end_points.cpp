@@ -56,17 +56,10 @@ void add_points_to_arc(ObjectRef item) {
 
 }  // namespace
 
-ObjectRef nearest_or_new_point(Vec3 p) {
+ObjectRef find_or_make_point(Vec3 p) {
     const ObjectRef found = find_point_near_marking(p);
     return found.serial > 0 ? found : create_point(current_model(), p);
 }
-
-CurveEndServices& curve_end_services() {
-    static CurveEndServices services;
-    return services;
-}
-
-ObjectRef find_or_make_point(Vec3 p) { return curve_end_services().find_or_make_point(p); }
 
 void add_points_to_curves() {
     const std::int32_t count = entity_count();

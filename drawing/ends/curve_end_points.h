@@ -13,14 +13,6 @@ namespace kv {
 // A POINT of the current model within UP_LENGTH_TOL of the position in each
 // coordinate (a point found not quite there is change-marked by the lookup),
 // else a new one there.
-ObjectRef nearest_or_new_point(Vec3 p);
-
-// What the step asks of the constraint layer. The default is the lookup
-// above; the constraint layer puts its own in when it stands.
-struct CurveEndServices {
-    ObjectRef (*find_or_make_point)(Vec3 p) = nearest_or_new_point;
-};
-CurveEndServices& curve_end_services();
 ObjectRef find_or_make_point(Vec3 p);
 
 // Redefines every loaded line and arc by its end and centre POINTs; a user

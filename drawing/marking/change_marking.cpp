@@ -23,6 +23,8 @@ constexpr std::int32_t kOverlayIndexSite = 1402;
 constexpr SiteId kOverlayBreakSite = 2;
 // The linetype class of the configured centre-line types.
 constexpr std::int32_t kCentreLineClass = 2;
+constexpr std::int32_t kDimensionOverlaySite = 3101;
+constexpr std::int32_t kDimensionOverlayColour = -7;
 
 std::int32_t overlay_colour(ObjectRef object, ModelType type, std::int32_t index) {
     if (change_overlay_services().is_pick_highlight(object) == 1) return highlight_colour();
@@ -60,6 +62,20 @@ void draw_changed_object(ObjectRef object, ModelType type, std::int32_t index) {
 }
 
 }  // namespace
+
+void draw_dimension_text_boxes(std::int32_t index) {
+    if (entity_index_ok(kDimensionOverlaySite, index) == 0) return;
+    const EntityRecord& r = *entity_record(index);
+    set_draw_colour(kDimensionOverlayColour);
+    for (std::int32_t i = 0; i < r.text.text_box_count; ++i) draw_polygon(0, 4, r.text.text_boxes[i].corners);
+    for (std::int32_t i = 0; i < r.vertices.vertex_count; ++i) {
+        move_to(r.vertices.vertex_points[i]);
+        draw_to(r.vertices.vertex_points_2[i]);
+    }
+    for (std::int32_t i = 0; i < r.arc_list.arc_count; ++i) draw_arc(r.arc_list.arcs[i]);
+    if (r.point_lists.point_count_1 > 0) draw_polygon(1, r.point_lists.point_count_1, r.point_lists.points_1);
+    if (r.point_lists.point_count_2 > 0) draw_polygon(1, r.point_lists.point_count_2, r.point_lists.points_2);
+}
 
 ChangeOverlayServices& change_overlay_services() {
     static ChangeOverlayServices services;

@@ -11,14 +11,18 @@
 
 namespace kv {
 
-// What the overlay of changed objects asks of later layers. Until they
-// install their answers no object counts as highlighted by the pick loop and
-// a dimension's text boxes are not drawn.
+// Draws a dimension record as it was read: its text boxes, block lines,
+// block arcs and arrowheads as temporary vectors in colour code -7.
+void draw_dimension_text_boxes(std::int32_t index);
+
+// What the overlay of changed objects asks. Until the command layer installs
+// its answer no object counts as highlighted by the pick loop; a dimension's
+// drawing defaults to the real one above, which tests replace.
 struct ChangeOverlayServices {
     // 1 when the object is one of the three the pick loop highlights.
     int (*is_pick_highlight)(ObjectRef object) = [](ObjectRef) { return 0; };
     // The text boxes of a dimension record, as temporary vectors.
-    void (*draw_dimension_text_boxes)(std::int32_t index) = [](std::int32_t) {};
+    void (*draw_dimension_text_boxes)(std::int32_t index) = kv::draw_dimension_text_boxes;
 };
 ChangeOverlayServices& change_overlay_services();
 

@@ -117,7 +117,7 @@ ObjectRef make_point_on_axis_planes(Vec3 p) {
     // no point is made.
     if (found == 0) return ObjectRef{};
     const ObjectRef point = create_point(current_model(), at);
-    part_origin_services().attach_to_axis_planes(point, planes[0], planes[1], planes[2]);
+    attach_in_axis_order(point, planes[0], planes[1], planes[2]);
     return point;
 }
 

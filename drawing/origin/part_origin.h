@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "drawing/attach/point_attachment.h"
 #include "foundation/geometry/vectors.h"
 #include "host/include/ads_types.h"
 #include "model/load_services.h"
@@ -14,21 +15,18 @@
 
 namespace kv {
 
-// What the origin asks of the constraint layer. Until the constraint layer
-// installs its answers no surface is made a member of a point, and the
-// origin's point is defined on its three planes directly.
+// The relation by which the origin and the completion steps make a surface a
+// defining member of a point. The default is the real relation; tests put a
+// recorder in.
 struct PartOriginServices {
-    // The relation that makes a surface a defining member of a point; 1 when
-    // made.
-    int (*attach_point_to_surface)(std::int32_t site, std::int32_t check, ObjectRef point, ObjectRef surface) =
-        [](std::int32_t, std::int32_t, ObjectRef, ObjectRef) { return 0; };
-    // The origin's point made to meet its planes normal to X, Y and Z.
-    void (*attach_to_axis_planes)(ObjectRef point, ObjectRef x, ObjectRef y, ObjectRef z) = define_point_3_surfaces;
+    // 1 when made.
+    int (*attach_point_to_surface)(std::int32_t site, std::int32_t check, ObjectRef point,
+                                   ObjectRef surface) = kv::attach_point_to_surface;
 };
 PartOriginServices& part_origin_services();
 
 // The point attached to each plane in axis order through the relation above;
-// what the constraint layer puts in for the origin's point.
+// how the origin's point meets its planes normal to X, Y and Z.
 void attach_in_axis_order(ObjectRef point, ObjectRef x, ObjectRef y, ObjectRef z);
 
 // A POINT at p on the planes through p normal to X, Y and Z; existing planes

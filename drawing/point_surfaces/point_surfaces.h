@@ -13,16 +13,17 @@
 #include <cstdint>
 #include <span>
 
+#include "drawing/attach/dimension_point_attachment.h"
 #include "model/object_ref.h"
 
 namespace kv {
 
-// What the point surfaces ask of the constraint layer. Until it installs its
-// answer no dimension point is attached to its planes before the reorder.
+// The attachment of the dimension points to their planes before the
+// reorder. The default is the real attachment; tests put their own in.
 struct PointSurfaceServices {
     // Every dimension's definition points attached to its planes; the break
     // state (0 when it ran to the end).
-    std::int32_t (*attach_dimension_points_to_planes)() = [] { return std::int32_t{0}; };
+    std::int32_t (*attach_dimension_points_to_planes)() = kv::attach_dimension_points_to_planes;
 };
 PointSurfaceServices& point_surface_services();
 

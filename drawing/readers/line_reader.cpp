@@ -6,6 +6,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "drawing/origin_lines/origin_lines.h"
 #include "drawing/readers/entity_groups.h"
 #include "foundation/geometry/box_grid.h"
 #include "foundation/geometry/geometry_tolerances.h"
@@ -44,7 +45,7 @@ bool passes_mode(Vec3 start, Vec3 direction) {
         case LineLoadMode::OTHER_LINES: return zero_components(direction) < 2;
         case LineLoadMode::ORIGIN_LINES:
             if (distance_from_line(part_origin_position(), start, direction) <= geometry_tolerances().lo_length)
-                origin_line_services().add_segment(start, direction);
+                add_line_segment(start, direction);
             return false;
     }
     return false;
@@ -201,11 +202,6 @@ void take_into_mark(std::int32_t index, Vec3 start, Vec3 end, Vec3 centre) {
 }  // namespace
 
 LineLoaderState& line_loader_state() { return g_state; }
-
-OriginLineServices& origin_line_services() {
-    static OriginLineServices services;
-    return services;
-}
 
 void load_line(const resbuf* list, std::int32_t index) {
     if (g_state.reset_pending) {

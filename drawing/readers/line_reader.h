@@ -26,13 +26,6 @@ struct LineLoaderState {
 };
 LineLoaderState& line_loader_state();
 
-// What the origin pass asks of the dimension layer: a line through the part
-// origin goes into its table of origin lines. The default keeps no table.
-struct OriginLineServices {
-    void (*add_segment)(Vec3 start, Vec3 direction) = [](Vec3, Vec3) {};
-};
-OriginLineServices& origin_line_services();
-
 // Reads the entity at index (its record added, its kind set): the kind is
 // left as it is for a line read, and set to -1 for a line dropped by the
 // mode, off the UCS XY plane, or with a missing or unusable group.

@@ -14,6 +14,7 @@
 #include "foundation/units/units.h"
 #include "model/evaluation.h"
 #include "model/members.h"
+#include "model/object_chains.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
 #include "model/objects/construction_helpers.h"
@@ -113,7 +114,7 @@ ObjectRef chain_dimension_between(ObjectRef b, ObjectRef c) {
     ObjectRef* list = nullptr;
     std::int32_t count = 0;
     std::int32_t m = 0;
-    const std::int32_t k = plane_chain_services().chain_meeting_object(c, b, &m, &list, &count);
+    const std::int32_t k = chain_meeting_object(c, b, &m, &list, &count);
     ObjectRef found{};
     for (std::int32_t i = 1; i < m && i <= count && found.serial == 0; ++i) found = movable_dimension(list[i]);
     for (std::int32_t i = std::min(k, count); i > m && found.serial == 0; --i) found = movable_dimension(list[i]);
@@ -419,7 +420,7 @@ ObjectRef find_chain_dimension(ObjectRef x, ObjectRef b, ObjectRef c) {
     ObjectRef* list = nullptr;
     std::int32_t count = 0;
     std::int32_t index = 0;
-    std::int32_t n = plane_chain_services().chain_meeting_point(b, c, &index, &list, &count);
+    std::int32_t n = chain_meeting_point(b, c, &index, &list, &count);
     if (is_origin(c)) n = 0;
     if (object_type(x) == ModelType::DIMENSION && has_entity(get_member(2, c))) n = 0;
     ObjectRef result{};
@@ -428,7 +429,7 @@ ObjectRef find_chain_dimension(ObjectRef x, ObjectRef b, ObjectRef c) {
     } else if (n >= 2) {
         result = chain_dimension_between(b, c);
         if (result.serial != 0) {
-            plane_chain_services().reattach_plane_by_value(result, b, c);
+            reattach_plane_by_value(result, b, c);
             ValueRecord r = stored_value_record(result);
             std::int32_t changed = 0, failed = 0;
             change_tolerance_mode(&r, TOL_NONE, &changed, &failed);

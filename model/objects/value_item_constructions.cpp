@@ -18,6 +18,7 @@
 #include "model/object_registry.h"
 #include "model/object_types.h"
 #include "model/objects/construction_helpers.h"
+#include "model/objects/cylinder_objects.h"
 #include "model/objects/equal_value_links.h"
 #include "model/objects/plane_objects.h"
 #include "model/objects/value_items.h"
@@ -168,7 +169,7 @@ ValueRecord distance_from_surface_point(ObjectRef item, ObjectRef cylinder, Obje
     }
     if (e1 != e2) {
         const ObjectRef other = e1 ? s2 : s1;
-        const Vec3 centre = eval_point(chains.cylinder_centre_point(cylinder));
+        const Vec3 centre = eval_point(cylinder_centre_point(cylinder));
         const double d = std::fabs(plane_distance(centre, eval_plane(other)));
         const double rv = stored_value_record(radius).value;
         const double t = rv * rv - d * d;

@@ -18,8 +18,6 @@ struct HostLayerServices {
     int (*layer_is_on)(const char* name) = [](const char*) { return 1; };
     // 2 for a centre-line linetype, 1 otherwise.
     int (*is_centerline_linetype)(const char* name) = [](const char*) { return 1; };
-    // 1 with the layer's linetype in *linetype; 0 when none is found.
-    int (*layer_linetype)(const char* layer, std::string* linetype) = [](const char*, std::string*) { return 0; };
     // The default is the real sender; tests put a recorder here.
     int (*send_layer_command)(const char* option, const char* name) = send_layer_command_to_host;
 };

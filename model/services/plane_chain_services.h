@@ -28,29 +28,9 @@ struct PlaneChainServices {
     ObjectRef (*follow_plane_chain)(std::int32_t mode, ObjectRef plane) = [](std::int32_t, ObjectRef plane) {
         return plane;
     };
-    // The centre point of a cylinder (null: none).
-    ObjectRef (*cylinder_centre_point)(ObjectRef cylinder) = [](ObjectRef) { return ObjectRef{}; };
     // 1 when the plane's base is one of the two planes the cylinder's centre
     // point stands on.
     int (*cylinder_point_on_plane)(ObjectRef cylinder, ObjectRef plane) = [](ObjectRef, ObjectRef) { return 0; };
-    // Chains of first members (value items of offset planes) joined where
-    // they meet: appends to the counted array and answers its count.
-    std::int32_t (*chain_meeting_point)(ObjectRef a, ObjectRef b, std::int32_t* index, ObjectRef** list,
-                                        std::int32_t* count) = [](ObjectRef, ObjectRef, std::int32_t* index,
-                                                                  ObjectRef**, std::int32_t* count) {
-        *index = 0;
-        return *count;
-    };
-    std::int32_t (*chain_meeting_object)(ObjectRef a, ObjectRef b, std::int32_t* index, ObjectRef** list,
-                                         std::int32_t* count) = [](ObjectRef, ObjectRef, std::int32_t* index,
-                                                                   ObjectRef**, std::int32_t* count) {
-        *index = 0;
-        return *count;
-    };
-    // Hangs plane p from q through the value item, re-rooting its chain.
-    int (*reattach_plane_by_value)(ObjectRef value, ObjectRef p, ObjectRef q) = [](ObjectRef, ObjectRef, ObjectRef) {
-        return 0;
-    };
 };
 PlaneChainServices& plane_chain_services();
 

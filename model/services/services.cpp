@@ -24,13 +24,6 @@ namespace {
 
 std::int32_t entity_index_of(const ads_name entity) { return find_entity(EntityName{{entity[0], entity[1]}}); }
 
-int linetype_of_layer(const char* layer, std::string* linetype) {
-    char buffer[kNameBufferSize];
-    if (layer_linetype(layer, buffer) != 1) return 0;
-    *linetype = buffer;
-    return 1;
-}
-
 }  // namespace
 
 int send_layer_command_to_host(const char* option, const char* name) {
@@ -73,7 +66,6 @@ void install_model_services() {
     HostLayerServices& layers = host_layer_services();
     layers.layer_is_on = layer_is_on;
     layers.is_centerline_linetype = is_centerline_linetype;
-    layers.layer_linetype = linetype_of_layer;
     install_plane_objects();
     install_point_objects();
     install_spline_objects();
@@ -86,11 +78,7 @@ void install_model_services() {
     install_origin_drawings();
     PlaneChainServices& chains = plane_chain_services();
     chains.follow_plane_chain = follow_plane_chain;
-    chains.cylinder_centre_point = cylinder_centre_point;
     chains.cylinder_point_on_plane = cylinder_point_on_plane;
-    chains.chain_meeting_point = chain_meeting_point;
-    chains.chain_meeting_object = chain_meeting_object;
-    chains.reattach_plane_by_value = reattach_plane_by_value;
 }
 
 void uninstall_model_services() {

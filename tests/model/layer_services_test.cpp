@@ -39,10 +39,13 @@ TEST_F(LayerServicesTest, LayerTablesAnswerThroughTheHooks) {
     ASSERT_EQ(layer_count(), 2);
     EXPECT_EQ(entity_table_state().layers[1].value, 0) << "OFFLAYER is off";
     EXPECT_EQ(entity_table_state().layers[2].value, 1);
-    std::string linetype;
-    ASSERT_EQ(host_layer_services().layer_linetype("WALLS", &linetype), 1);
-    EXPECT_EQ(linetype, "CONTINUOUS");
-    EXPECT_EQ(host_layer_services().layer_linetype("NOPE", &linetype), 0);
+    // A record takes its layer's linetype; a layer the drawing lacks gives none.
+    const std::int32_t walls = add_entity(EntityName{{3, 1}});
+    register_entity_linetype_from_list(walls, "WALLS");
+    ASSERT_EQ(linetype_count(), 1);
+    EXPECT_EQ(linetype_name_at(entity_record(walls)->linetype), "CONTINUOUS");
+    register_entity_linetype_from_list(add_entity(EntityName{{4, 1}}), "NOPE");
+    EXPECT_EQ(linetype_count(), 1);
 }
 
 TEST_F(LayerServicesTest, LayerCommandSendsOnlySymbolNames) {

@@ -5,7 +5,9 @@
 # function-pointer parameters outside a struct are read right. Given a
 # folder of built layer libraries, a row that waits while its provider's
 # library defines a function of the slot's name fails too, unless the row is
-# marked kTestSeam; a waiting row whose provider is not built passes.
+# marked kTestSeam; a waiting row whose provider is not built passes. A row
+# installed by the layer that declares its slot fails unless marked
+# kInstalledSeam, kRegistry or kUpward.
 # usage: tests/tools/check_slots_test.sh PROJECT_ROOT
 set -uo pipefail
 script="$1/tools/check_slots.sh"
@@ -61,6 +63,17 @@ root=$(tree twice)
 echo '    slot<probe, &Probe::a>("Probe::a", "model", kInstalled),' >>"$root/commands/module/service_slots.cpp"
 expect twice 1 "Probe::a has more than one row"
 
+# A row installed by the layer that declares its slot fails unless it is
+# marked with why the call is not direct.
+root=$(tree same_layer)
+sed -i 's|("Probe::a", "model", kInstalled)|("Probe::a", "foundation", kInstalled)|' "$root/commands/module/service_slots.cpp"
+expect same_layer 1 "foundation/probe.h:4: slot Probe::a is answered in its own layer"
+for state in kInstalledSeam kRegistry kUpward; do
+    root=$(tree "same_layer_$state")
+    sed -i "s|(\"Probe::a\", \"model\", kInstalled)|(\"Probe::a\", \"foundation\", $state)|" "$root/commands/module/service_slots.cpp"
+    expect "same_layer_$state" 0 ""
+done
+
 # layer_library LIBDIR LAYER SOURCE: libkv_LAYER.a in LIBDIR built from the
 # C++ text SOURCE.
 layer_library() {
@@ -96,6 +109,14 @@ root=$(tree provider_seam)
 layer_library "$root/lib" model 'namespace kv { void b() {} }'
 sed -i 's|"model", "a later unit"|"model", kTestSeam|' "$root/commands/module/service_slots.cpp"
 expect_built provider_seam 0 ""
+
+# A marked installed row is no waiting row: its provider is not looked up.
+for state in kInstalledSeam kRegistry kUpward; do
+    root=$(tree "provider_$state")
+    layer_library "$root/lib" model 'namespace kv { void b() {} }'
+    sed -i "s|\"model\", \"a later unit\"|\"model\", $state|" "$root/commands/module/service_slots.cpp"
+    expect_built "provider_$state" 0 ""
+done
 
 root=$(tree provider_unbuilt)
 mkdir -p "$root/lib"

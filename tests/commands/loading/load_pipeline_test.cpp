@@ -27,12 +27,12 @@
 #include "dimensions/load/dimension_geometry.h"
 #include "dimensions/load/dimension_load_stage.h"
 #include "dimensions/load/dimension_load_steps.h"
-#include "dimensions/origin_lines/origin_lines.h"
 #include "drawing/breaks/break_lines.h"
 #include "drawing/centre_marks/centre_marks.h"
 #include "drawing/complete/geometry_completion.h"
 #include "drawing/ends/curve_end_points.h"
 #include "drawing/origin/origin_line_planes.h"
+#include "drawing/origin_lines/origin_lines.h"
 #include "drawing/point_surfaces/point_surfaces.h"
 #include "drawing/redundant/redundant_geometry.h"
 #include "foundation/core/memory.h"
@@ -204,7 +204,8 @@ TEST_F(LoadPipelineTest, AUtilityCommandStopsAfterTheReadersButStillMarksMovedGe
     add_line_segment(Vec3{9, 9, 0}, Vec3{1, 0, 0});
     ASSERT_EQ(load(), 1);
     const LoadLog& log = load_log();
-    EXPECT_EQ(origin_line_count(), 0);
+    for (std::int32_t i = 1; i <= origin_line_count(); ++i)
+        EXPECT_FALSE(origin_line(i)->point.x == 9.0 && origin_line(i)->point.y == 9.0) << "the earlier row is gone";
     EXPECT_EQ(log.calls, std::vector<std::string>{}) << "no row after the readers ran";
     EXPECT_EQ(log.reads.back(), "18/0") << "every read ran";
     EXPECT_NE(printed_.find("loaded, "), std::string::npos) << "the summary is printed: " << printed_;
@@ -311,7 +312,7 @@ TEST_F(LoadPipelineTest, CorpusPartsAreLoadedWhole) {
     };
     const Case cases[] = {
         {"qcad_example01_turned_part.dxf", "loaded 0 dims, 52 curves, 186 constraints.("},
-        {"qcad_flange.dxf", "loaded 0 dims, 211 curves, 346 constraints.("},
+        {"qcad_flange.dxf", "loaded 0 dims, 211 curves, 351 constraints.("},
         {"skydxf_issue42_param_part_r12.dxf", "loaded 0 dims, 23 curves, 39 constraints.("},
         {"openscad_example009_fan_dims.dxf", "loaded 0 dims, 61 curves, 128 constraints.("},
     };

@@ -32,7 +32,7 @@ TEST(ModuleSetup, EverySlotWithAProviderIsInstalledAndNoOtherIs) {
 
     initialise_module_services();
     for (const ServiceSlot& slot : service_slots()) {
-        EXPECT_EQ(slot.at_default(), slot.state != kInstalled)
+        EXPECT_EQ(slot.at_default(), !is_installed(slot.state))
             << slot.name << " (" << slot.provider << ": " << slot.state << ")";
     }
 

@@ -8,7 +8,7 @@
 
 #include "dimensions/angular/angular_legs.h"
 #include "dimensions/angular/vertex_angles.h"
-#include "dimensions/origin_lines/origin_lines.h"
+#include "drawing/origin_lines/origin_lines.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "model/evaluation.h"
 #include "model/members.h"

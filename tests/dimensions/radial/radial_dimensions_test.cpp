@@ -92,7 +92,6 @@ protected:
     // lines and circles with their points and surfaces.
     void load(const std::vector<Groups>& entities) {
         open_entities(entities);
-        part_origin_services().attach_to_axis_planes = attach_in_axis_order;
         load_part_origin();
         loaded_xy_plane() = make_ucs_frame_objects();
         drawing_services().ucs_xy_plane = [] { return loaded_xy_plane(); };

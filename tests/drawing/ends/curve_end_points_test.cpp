@@ -156,13 +156,17 @@ TEST_F(CurveEndPoints, OtherRecordsArePassedOver) {
     EXPECT_EQ(points, 1);
 }
 
-TEST_F(CurveEndPoints, AnInstalledPointFinderIsUsed) {
-    static ObjectRef shared;
-    shared = point_at(make_vec(99, 99, 0));
-    curve_end_services().find_or_make_point = [](Vec3) { return shared; };
-    const ObjectRef arc = loaded_arc(arc_from_angles(O, X, Y, 5, 5, 0, 90));
+TEST_F(CurveEndPoints, APointOfTheModelNearACurveEndIsReused) {
+    // A POINT made before the step, just off the arc's centre (within
+    // UP_LENGTH_TOL), becomes the centre; one farther off does not.
+    const ObjectRef near = point_at(make_vec(99.0004, 99, 0));
+    const ObjectRef far = point_at(make_vec(0, 20.002, 0));
+    const ObjectRef arc = loaded_arc(arc_from_angles(make_vec(99, 99, 0), X, Y, 5, 5, 0, 90));
+    const ObjectRef line = loaded_line(O, make_vec(0, 20, 0));
     add_points_to_curves();
-    EXPECT_EQ(arc_centre_point(arc).serial, shared.serial);
+    EXPECT_EQ(arc_centre_point(arc).serial, near.serial);
+    EXPECT_NE(ends(line).b.serial, far.serial);
+    expect_near(make_vec(0, 20, 0), at(ends(line).b));
 }
 
 }  // namespace

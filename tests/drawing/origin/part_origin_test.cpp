@@ -103,7 +103,7 @@ TEST_F(PartOrigin, ExistingAxisPlanesAreReusedButNotTheReferencePlanes) {
     }
 }
 
-TEST_F(PartOrigin, AnInstalledRelationAttachesThePointInAxisOrder) {
+TEST_F(PartOrigin, TheRelationAttachesThePointInAxisOrder) {
     static std::vector<std::int32_t> sites;
     sites.clear();
     part_origin_services().attach_point_to_surface = [](std::int32_t site, std::int32_t check, ObjectRef, ObjectRef) {
@@ -111,7 +111,6 @@ TEST_F(PartOrigin, AnInstalledRelationAttachesThePointInAxisOrder) {
         sites.push_back(site);
         return 1;
     };
-    part_origin_services().attach_to_axis_planes = attach_in_axis_order;
     make_point_on_axis_planes(O);
     EXPECT_EQ(sites, (std::vector<std::int32_t>{151, 152, 153}));
 }

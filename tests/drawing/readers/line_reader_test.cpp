@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "drawing/origin_lines/origin_lines.h"
 #include "drawing/services.h"
 #include "foundation/geometry/axes.h"
 #include "model/load_services.h"
@@ -99,22 +100,18 @@ TEST_F(LineReaderTest, ConstructionLineTakesItsDirectionAndColour) {
     EXPECT_EQ(r.point_block, nullptr) << "no point slots";
 }
 
-std::vector<std::pair<Vec3, Vec3>> g_noted;
-void note_segment(Vec3 start, Vec3 direction) { g_noted.emplace_back(start, direction); }
-
 // The origin pass keeps no line; a line through the part origin is noted.
 TEST_F(LineReaderTest, OriginPassNotesLinesThroughTheOrigin) {
     open_entities({line3(-1, -1, 0, 1, 1, 0), line3(0, 1, 0, 5, 1, 0)});
-    g_noted.clear();
-    origin_line_services().add_segment = note_segment;
+    clear_line_segments();
     line_loader_state().mode = LineLoadMode::ORIGIN_LINES;
     const auto indices = read_all(read_lines);
-    uninstall_drawing_services();
     EXPECT_EQ(record(indices.at(0)).kind, EntityKind::EMPTY);
     EXPECT_EQ(record(indices.at(1)).kind, EntityKind::EMPTY);
-    ASSERT_EQ(g_noted.size(), 1u);
-    EXPECT_EQ(g_noted[0].first.x, -1.0);
-    EXPECT_EQ(g_noted[0].second.y, 2.0);
+    ASSERT_EQ(origin_line_count(), 1);
+    EXPECT_EQ(origin_line(1)->point.x, -1.0);
+    EXPECT_EQ(origin_line(1)->direction.y, 2.0);
+    clear_line_segments();
 }
 
 TEST_F(LineReaderTest, MissingOrUnusableGroupRefusesTheLine) {

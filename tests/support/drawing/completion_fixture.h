@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "constraints/attach/point_attachment.h"
+#include "drawing/attach/point_attachment.h"
 #include "drawing/complete/geometry_completion.h"
 #include "drawing/ends/curve_end_points.h"
 #include "drawing/origin/part_origin.h"
@@ -93,8 +93,6 @@ protected:
         t.up_length = 1e-4;
         t.geometry_tolerance = t.up_length;
         t.angle_sine = angle_sine_;
-        part_origin_services().attach_point_to_surface = attach_point_to_surface;
-        part_origin_services().attach_to_axis_planes = attach_in_axis_order;
         load_part_origin();
         loaded_xy_plane() = make_ucs_frame_objects();
         drawing_services().ucs_xy_plane = [] { return loaded_xy_plane(); };

@@ -1,11 +1,11 @@
 // Incidence of a point and a surface kept as the point's member list: no
 // constraint record exists, the point is rebuilt from its first three
 // members by the evaluation.
-#include "constraints/attach/point_attachment.h"
+#include "drawing/attach/point_attachment.h"
 
 #include <cmath>
 
-#include "annotations/notes/leaders.h"
+#include "foundation/geometry/curve_record.h"
 #include "foundation/geometry/cylinders.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/plane_geometry.h"
@@ -111,6 +111,29 @@ int remove_member_ref(std::int32_t /*site*/, ObjectRef object, ObjectRef member)
     if (k < 1) return 0;
     set_member_of(k, object, ObjectRef{});
     return 1;
+}
+
+int point_on_saved_curve(ObjectRef curve, Vec3 p) {
+    switch (object_type(curve)) {
+        case ModelType::LINE: {
+            LineValue line{};
+            if (get_saved_line(&curve, &line) == 0) return 0;
+            return point_on_segment(p, line.point, line.direction);
+        }
+        case ModelType::ARC: {
+            ArcRecord arc{};
+            if (get_saved_arc(&curve, &arc) == 0) return 0;
+            return point_on_arc(p, arc);
+        }
+        case ModelType::SPLINE: {
+            CurveRecord copy{};
+            if (get_saved_spline(&curve, &copy) == 0) return 0;
+            const int on = point_on_polyline(p, copy);
+            curve_free(&copy);
+            return on;
+        }
+        default: return 0;
+    }
 }
 
 int point_was_on_curve(ObjectRef curve, ObjectRef point) {

@@ -1,8 +1,8 @@
-#include "constraints/attach/dimension_point_attachment.h"
+#include "drawing/attach/dimension_point_attachment.h"
 
 #include <optional>
 
-#include "constraints/attach/point_attachment.h"
+#include "drawing/attach/point_attachment.h"
 #include "foundation/runtime/break_gates.h"
 #include "model/entity_table.h"
 #include "model/members.h"

@@ -2,11 +2,11 @@
 // checks by the kind of dimension, the halves that are skipped, a measured
 // point following its plane when the plane's offset changes, the user-break
 // gate's answer, and the slot of the point surfaces.
-#include "constraints/attach/dimension_point_attachment.h"
+#include "drawing/attach/dimension_point_attachment.h"
 
-#include "constraints/attach/point_attachment.h"
-#include "constraints/services.h"
+#include "drawing/attach/point_attachment.h"
 #include "drawing/point_surfaces/point_surfaces.h"
+#include "drawing/services.h"
 #include "foundation/core/run_flags.h"
 #include "foundation/runtime/break_gates.h"
 #include "model/entity_table.h"
@@ -15,7 +15,7 @@
 #include "model/objects/construction_helpers.h"
 #include "model/objects/point_objects.h"
 #include "model/services/drawing_services.h"
-#include "tests/support/constraints/attachment_fixture.h"
+#include "tests/support/drawing/attachment_fixture.h"
 #include "tests/support/model/value_change.h"
 
 namespace kv::test {
@@ -156,12 +156,10 @@ TEST_F(DimensionPointAttachment, AUserBreakIsAnsweredBeforeAnyRecord) {
     EXPECT_EQ(member_count(d.point_2), 0);
 }
 
-TEST_F(DimensionPointAttachment, TheLayerPutsItIntoThePointSurfacesSlotAndTakesItOut) {
-    install_constraints_services();
+TEST_F(DimensionPointAttachment, ThePointSurfacesAttachThroughItAfterAReset) {
+    point_surface_services().attach_dimension_points_to_planes = [] { return std::int32_t{1}; };
+    uninstall_drawing_services();
     EXPECT_EQ(point_surface_services().attach_dimension_points_to_planes, &attach_dimension_points_to_planes);
-    uninstall_constraints_services();
-    EXPECT_EQ(point_surface_services().attach_dimension_points_to_planes,
-              PointSurfaceServices{}.attach_dimension_points_to_planes);
 }
 
 }  // namespace

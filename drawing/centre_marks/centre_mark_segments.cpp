@@ -1,7 +1,7 @@
 // Centre-mark segments: the centre and the centre-line length from the
 // mark's POINT or CYLINDER, the shift of the centre, and the turn of the
 // mark's plane.
-#include "constraints/centre_marks/centre_mark_segments.h"
+#include "drawing/centre_marks/centre_mark_segments.h"
 
 #include "drawing/centre_marks/centre_marks.h"
 #include "foundation/geometry/geometry_tolerances.h"
@@ -100,7 +100,5 @@ std::int32_t get_center_mark_segments(std::int32_t index, std::int32_t n, Axis* 
     }
     return count;
 }
-
-void install_centre_mark_segments() { centre_mark_services().segments = get_center_mark_segments; }
 
 }  // namespace kv

@@ -27,6 +27,11 @@ int check_point_surface_pair(std::int32_t site, ObjectRef point, ObjectRef surfa
 // it is no member.
 int remove_member_ref(std::int32_t site, ObjectRef object, ObjectRef member);
 
+// 1 when the position lies on the curve's saved geometry (a LINE's
+// segment, an ARC, the polygon of a SPLINE's fit points) within the
+// geometry tolerance.
+int point_on_saved_curve(ObjectRef curve, Vec3 p);
+
 // 1 when the point's saved position lies on the curve's saved geometry (a
 // LINE's segment, an ARC, the polygon of a SPLINE's fit points).
 int point_was_on_curve(ObjectRef curve, ObjectRef point);

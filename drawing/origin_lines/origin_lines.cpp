@@ -1,9 +1,8 @@
 // The lines through the part origin, kept for the angular dimensions.
-#include "dimensions/origin_lines/origin_lines.h"
+#include "drawing/origin_lines/origin_lines.h"
 
 #include <array>
 
-#include "drawing/readers/line_reader.h"
 #include "foundation/geometry/geometry_tolerances.h"
 
 namespace kv {
@@ -36,7 +35,5 @@ const OriginLine* origin_line(std::int32_t i) {
     if (i < 1 || i > table().count) return nullptr;
     return &table().rows[static_cast<std::size_t>(i - 1)];
 }
-
-void install_origin_line_services() { origin_line_services().add_segment = add_line_segment; }
 
 }  // namespace kv

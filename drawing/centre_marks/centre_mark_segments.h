@@ -14,7 +14,4 @@ namespace kv {
 // number, 0 when the record has no lines or no model object.
 std::int32_t get_center_mark_segments(std::int32_t index, std::int32_t n, Axis* out);
 
-// Answers the centre marks' segment service of the drawing layer.
-void install_centre_mark_segments();
-
 }  // namespace kv

@@ -26,8 +26,4 @@ std::int32_t origin_line_count();
 // Row i, from 1; nullptr outside 1 .. count.
 const OriginLine* origin_line(std::int32_t i);
 
-// Puts the table into the line reader's origin pass (the load empties it
-// with a direct call before the readers).
-void install_origin_line_services();
-
 }  // namespace kv

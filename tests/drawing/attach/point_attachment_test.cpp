@@ -1,13 +1,13 @@
 // Points attached to surfaces: the refusals, the distance tests against a
 // plane's offset range and a cylinder, the UCS XY plane put first, the
 // fourth plane the angular sites refuse, and the companions.
-#include "constraints/attach/point_attachment.h"
+#include "drawing/attach/point_attachment.h"
 
 #include "foundation/geometry/arcs.h"
 #include "model/members.h"
 #include "model/objects/line_objects.h"
 #include "model/objects/point_objects.h"
-#include "tests/support/constraints/attachment_fixture.h"
+#include "tests/support/drawing/attachment_fixture.h"
 
 namespace kv::test {
 namespace {

@@ -2,14 +2,13 @@
 // nothing moved, moved with the centre, centre lines cut to a grown radius,
 // turned with the mark's plane, and the lines of the drawing rewritten from
 // them at write-back.
-#include "constraints/centre_marks/centre_mark_segments.h"
+#include "drawing/centre_marks/centre_mark_segments.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "constraints/services.h"
 #include "drawing/centre_marks/centre_marks.h"
 #include "drawing/services.h"
 #include "foundation/geometry/geometry_tolerances.h"
@@ -168,7 +167,6 @@ TEST_F(CentreMarkSegmentsTest, NoSegmentsWithoutLinesOrObject) {
 // The whole road: the mark tied at the load, the cylinder grown and moved,
 // and the drawing's lines rewritten by the write-back pass.
 TEST_F(CentreMarkSegmentsTest, WriteBackRedrawsTheMarkAroundTheChangedCircle) {
-    install_constraints_services();
     tie_to_cylinder();
     set_radius(12);
     move_centre({2, 0, 0});

@@ -1,8 +1,7 @@
 // The table of lines through the part origin: what it takes and refuses, its
 // bound, and the road from the line reader's origin pass into it.
-#include "dimensions/origin_lines/origin_lines.h"
+#include "drawing/origin_lines/origin_lines.h"
 
-#include "dimensions/state.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "tests/support/drawing/reader_fixture.h"
 
@@ -13,11 +12,11 @@ class OriginLinesTest : public ReaderTest {
 protected:
     void SetUp() override {
         ReaderTest::SetUp();
-        reset_dimensions_state();
+        clear_line_segments();
     }
     void TearDown() override {
         uninstall_drawing_services();
-        reset_dimensions_state();
+        clear_line_segments();
         ReaderTest::TearDown();
     }
 };
@@ -63,10 +62,9 @@ TEST_F(OriginLinesTest, FullTableKeepsItsRowsUntilCleared) {
     EXPECT_EQ(origin_line(1), nullptr);
 }
 
-// Installed, the load's clear empties the table and the line reader's origin
-// pass fills it with the lines through the part origin only.
+// The load's clear empties the table and the line reader's origin pass fills
+// it with the lines through the part origin only.
 TEST_F(OriginLinesTest, OriginPassOfTheLineReaderFillsTheTable) {
-    install_origin_line_services();
     add_line_segment(Vec3{9, 9, 0}, Vec3{1, 0, 0});
     clear_line_segments();
     EXPECT_EQ(origin_line_count(), 0);
