@@ -8,10 +8,8 @@
 #include "dimensions/records/dimension_lookups.h"
 #include "dimensions/records/equal_links.h"
 #include "dimensions/styles/current_dimension.h"
-#include "dimensions/styles/dimension_style_overrides.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "dimensions/units/dimension_units.h"
-#include "drawing/colours/colour_feedback.h"
 #include "model/services/dimension_services.h"
 
 namespace kv {
@@ -21,10 +19,6 @@ void install_dimensions_services() {
     install_dimension_variable_services();
     dimension_services().set_current_dimension = set_current_dimension;
     dimension_services().follow_equal_links = follow_equal_links;
-    // A recoloured dimension keeps its own style and arrow size.
-    ColourFeedbackServices& colours = colour_feedback_services();
-    colours.restore_dimension_style = restore_dimension_style;
-    colours.dimension_arrow_size = dimension_dimasz;
 }
 
 void uninstall_dimensions_services() {}

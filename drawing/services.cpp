@@ -27,7 +27,6 @@ void install_drawing_services() {
 void uninstall_drawing_services() {
     part_origin_services() = PartOriginServices{};
     centre_mark_services() = CentreMarkServices{};
-    colour_feedback_services() = ColourFeedbackServices{};
     change_overlay_services() = ChangeOverlayServices{};
     drawing_selection_services() = DrawingSelectionServices{};
     writer_services() = WriterServices{};

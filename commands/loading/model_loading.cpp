@@ -3,7 +3,7 @@
 
 #include "commands/flags/command_layer_state.h"
 #include "commands/loading/load_pipeline.h"
-#include "drawing/colours/colour_feedback.h"
+#include "dimensions/styles/dimension_colours.h"
 #include "model/load_services.h"
 #include "model/members.h"
 #include "model/object_registry.h"

@@ -15,7 +15,6 @@
 #include "dimensions/write/dimension_writer.h"
 #include "drawing/blocks/block_from_selection.h"
 #include "drawing/centre_marks/centre_marks.h"
-#include "drawing/colours/colour_feedback.h"
 #include "drawing/marking/change_marking.h"
 #include "drawing/origin/part_origin.h"
 #include "drawing/point_surfaces/point_surfaces.h"
@@ -117,8 +116,6 @@ constexpr ServiceSlot kSlots[] = {
     slot<part_origin_services, &PartOriginServices::attach_point_to_surface>("PartOriginServices::attach_point_to_surface", "drawing", kTestSeam),
     // Its default computes the segments from the model; tests put segments of their own in.
     slot<centre_mark_services, &CentreMarkServices::segments>("CentreMarkServices::segments", "drawing", kTestSeam),
-    slot<colour_feedback_services, &ColourFeedbackServices::restore_dimension_style>("ColourFeedbackServices::restore_dimension_style", "dimensions", kInstalled),
-    slot<colour_feedback_services, &ColourFeedbackServices::dimension_arrow_size>("ColourFeedbackServices::dimension_arrow_size", "dimensions", kInstalled),
     slot<change_overlay_services, &ChangeOverlayServices::is_pick_highlight>("ChangeOverlayServices::is_pick_highlight", "commands", kInstalled),
     // Its default draws the dimension as read; tests record the calls instead.
     slot<change_overlay_services, &ChangeOverlayServices::draw_dimension_text_boxes>("ChangeOverlayServices::draw_dimension_text_boxes", "drawing", kTestSeam),

@@ -1,6 +1,6 @@
 // Colour feedback: the state colour table, the CHANGE command over a set or
-// an insert, the recolouring walk after a load, the dimension colours and
-// the colour layer put into a list or onto an updated entity.
+// an insert, the state sets a recolouring walk fills, and the colour layer
+// put into a list or onto an updated entity.
 #include "drawing/colours/colour_feedback.h"
 
 #include <cstdlib>
@@ -33,8 +33,6 @@ constexpr std::int32_t kInsertReadSite = 34;
 constexpr std::int32_t kBlockSearchSite = 35;
 constexpr std::int32_t kBlockEntitySite = 36;
 constexpr std::int32_t kNoColour = -1;
-
-ColourFeedbackServices g_services;
 
 bool name_set(const std::int32_t name[2]) { return name[0] > 0 && name[1] > 0; }
 
@@ -76,8 +74,6 @@ const resbuf* find_group(const resbuf* list, short code) {
 }
 
 }  // namespace
-
-ColourFeedbackServices& colour_feedback_services() { return g_services; }
 
 std::int32_t entity_color(std::int32_t index) {
     if (host_layer_command_services().final_write_back_active() == 1 || entity_index_ok(kIndexSite, index) == 0)
@@ -157,49 +153,6 @@ void add_state_colour(StateColourSets& sets, std::int32_t index, EntityKind kind
         case StateColourRule::PART_ORIGIN:
         case StateColourRule::NONE: break;
     }
-}
-
-void recolor_all_entities() {
-    StateColourSets sets;
-    const std::int32_t count = entity_count();
-    for (std::int32_t i = 1; i <= count; ++i) {
-        EntityRecord& r = *entity_record(i);
-        if (get_object_bit0(r.object) == 1) continue;
-        const EntityKind kind = object_was_change_marked(r.object) == 1 ? EntityKind::DELETE : entity_kind(i);
-        switch (kind) {
-            case EntityKind::DIMENSION: g_services.restore_dimension_style(i); break;
-            case EntityKind::INSERT: set_entity_color_or_layer(1, i, geometry_colour()); break;
-            case EntityKind::POLYCURVE: ADS_tools_entdel(1, 0, r.entity_name.words); break;
-            default: break;
-        }
-        add_state_colour(sets, i, kind);
-        if (kind == EntityKind::DIMENSION) set_dimension_colors(0, i, 256);
-    }
-    sets.flush();
-}
-
-void dimension_arrow_blocks(std::int32_t direction, const char** first, const char** second) {
-    *first = (direction == 2 || direction == 3) ? "_DOT" : ".";
-    *second = (direction == 1 || direction == 3) ? "_DOT" : ".";
-}
-
-void set_dimension_colors(int mode, std::int32_t index, std::int32_t colour) {
-    if (colour < 1 || colour > 256 || entity_index_ok(kIndexSite, index) == 0) return;
-    const EntityRecord& r = *entity_record(index);
-    if (entity_kind(index) != EntityKind::DIMENSION || !name_set(r.entity_name.words) || get_object_bit0(r.object) == 1)
-        return;
-    ADS_tools_setvar_int("DIMCLRD", colour);
-    ADS_tools_setvar_int("DIMCLRE", colour);
-    ADS_tools_setvar_int("DIMCLRT", colour);
-    if (mode != 0) return;
-    double arrow = g_services.dimension_arrow_size(index);
-    if (arrow < 0.0) arrow = ADS_tools_getvar_real("DIMASZ");
-    const char* first = ".";
-    const char* second = ".";
-    dimension_arrow_blocks(r.dimension().direction, &first, &second);
-    ads_command(RTSTR, "_.DIM", RTSTR, "_DIMASZ", RTREAL, arrow, RTSTR, "_DIMTSZ", RTREAL, 0.0, RTSTR, "_DIMSAH", RTSTR,
-                "_ON", RTSTR, "_DIMBLK1", RTSTR, first, RTSTR, "_DIMBLK2", RTSTR, second, RTSTR, "_UPDATE", RTENAME,
-                r.entity_name.words, RTSTR, "", RTSTR, "_EXIT", RTNONE);
 }
 
 void set_entity_color_or_layer(int /*mode*/, std::int32_t index, std::int32_t colour) {

@@ -13,15 +13,6 @@
 
 namespace kv {
 
-// What the colours ask of the dimension layer. Until it installs them, a
-// dimension keeps the style it has and takes the host's current arrow size.
-struct ColourFeedbackServices {
-    void (*restore_dimension_style)(std::int32_t index) = [](std::int32_t) {};
-    // The dimension's own DIMASZ; negative: take the host's current value.
-    double (*dimension_arrow_size)(std::int32_t index) = [](std::int32_t) { return -1.0; };
-};
-ColourFeedbackServices& colour_feedback_services();
-
 // The state colour of the record, -1 for none (during the final write-back,
 // for an invalid index or an entity on a locked layer).
 std::int32_t entity_color(std::int32_t index);
@@ -56,18 +47,6 @@ private:
 // DELETE for a change-marked record); kinds whose colour is no state set add
 // nothing.
 void add_state_colour(StateColourSets& sets, std::int32_t index, EntityKind kind);
-
-// After a load that built a model: every record in its state colour; a
-// POLYCURVE entity is erased.
-void recolor_all_entities();
-
-// For a dimension record: DIMCLRD, DIMCLRE and DIMCLRT set to the colour
-// (1..256, 256 BYLAYER); in mode 0 the dimension is updated with its own
-// arrow size and the arrowheads its direction gives.
-void set_dimension_colors(int mode, std::int32_t index, std::int32_t colour);
-// The arrowhead texts of a dimension direction ("." the default arrow,
-// "_DOT" the dot); "." for both outside 0..3.
-void dimension_arrow_blocks(std::int32_t direction, const char** first, const char** second);
 
 // An INSERT record moved onto the colour layer with the contents of its
 // anonymous block; mode 1 after a load, 2 after a change, 3 a refresh.

@@ -11,7 +11,7 @@
 #include "commands/flags/command_layer_state.h"
 #include "commands/module/module_setup.h"
 #include "commands/state.h"
-#include "drawing/colours/colour_feedback.h"
+#include "foundation/host_access/system_variables.h"
 #include "model/entity_table.h"
 #include "model/evaluation.h"
 #include "model/members.h"
@@ -22,7 +22,6 @@
 namespace kv {
 namespace {
 
-int g_recolours = 0;
 std::int32_t g_mode = 99;
 int g_pipeline_answer = 0;
 ObjectRef g_xy_plane{};
@@ -40,15 +39,13 @@ protected:
         ObjectTest::SetUp();
         set_registry_current_model(1);
         reset_commands_state();
-        g_recolours = 0;
         g_mode = 99;
         g_evaluations.clear();
-        // The recolouring of a built model asks the dimension layer for the
-        // style of each dimension record: one dimension counts it.
-        const std::int32_t dimension = add_entity(EntityName{});
+        // The recolouring of a built model gives each dimension record its
+        // colour variables (BYLAYER): one dimension shows whether it ran.
+        const std::int32_t dimension = add_entity(EntityName{{1, 1}});
         ASSERT_GT(dimension, 0);
         set_entity_kind(dimension, EntityKind::DIMENSION);
-        colour_feedback_services().restore_dimension_style = [](std::int32_t) { ++g_recolours; };
         drawing_services().ucs_xy_plane = [] { return g_xy_plane; };
     }
     void TearDown() override {
@@ -79,13 +76,13 @@ TEST_F(ModelLoadingTest, LoadNotesWhatThePipelineBuilt) {
         CommandLayerState& state = command_layer_state();
         state.model_built = c.built_before;
         state.model_loaded = 1;
-        g_recolours = 0;
+        ADS_tools_setvar_int("DIMCLRD", 0);
         g_pipeline_answer = c.answer;
         EXPECT_EQ(load_model(c.mode, pipeline), c.result) << c.answer;
         EXPECT_EQ(g_mode, c.mode);
         EXPECT_EQ(state.model_loaded, c.loaded) << c.answer;
         EXPECT_EQ(state.model_built, c.built) << c.answer;
-        EXPECT_EQ(g_recolours, c.recolours) << c.answer;
+        EXPECT_EQ(ADS_tools_getvar_int("DIMCLRD") == 256 ? 1 : 0, c.recolours) << c.answer;
         EXPECT_EQ(is_value_valid(p), c.result == 1 ? 0 : 1) << c.answer;
     }
 }

@@ -17,6 +17,7 @@
 #include "commands/module/dispatcher.h"
 #include "commands/module/module_setup.h"
 #include "commands/selection/command_setup.h"
+#include "dimensions/styles/dimension_colours.h"
 #include "dimensions/styles/dimension_style_overrides.h"
 #include "dimensions/styles/dimension_variables.h"
 #include "drawing/colours/colour_feedback.h"
@@ -239,7 +240,6 @@ TEST_F(StateColoursTest, ADimensionIsUpdatedWithItsOwnArrowSize) {
     ASSERT_TRUE(create_dimension_variables(indices[0]));
     set_dimvar_real(1, indices[0], 41, 0.4);
     ADS_tools_setvar_real("DIMASZ", 0.18, 0.0);
-    EXPECT_EQ(colour_feedback_services().restore_dimension_style, &restore_dimension_style);
 
     host::transcript_clear();
     set_dimension_colors(0, indices[0], 256);
