@@ -308,29 +308,52 @@ void match_ring(const Ring& ring, double margin, const EndPointGrid& grid, Take&
 // near its stored points, which are what match_ring takes. It is made for
 // a centre once walking its rings has cost as much as making it, so that
 // many rings about one centre (concentric arcs) cost a search each, and a
-// centre of few rings costs no more than the walk.
+// centre of few rings costs no more than the walk. Centres that differ by
+// rounding (arcs about one point whose centres were computed apart) share
+// one list, made about the first of them: a ring about a centre c that lies
+// e from it finds its points among those whose distance from the first
+// lies within the ring widened by e, and keeps those whose own distance
+// from c lies within the ring, the test the list of c itself would make.
 class CentreDistances {
 public:
+    explicit CentreDistances(double near) : near_(near > 0.0 ? near : 1e-9) {}
+
     template <typename Take>
     bool match(const Ring& ring, double margin, const EndPointGrid& grid, const std::vector<Vec3>& points,
                Take&& take) {
         // A ring reaching inside its centre is walked only as far as its
         // pieces reach: it is left to the walk.
         if (!(ring.inner >= 0.0)) return false;
-        Centre& centre = centres_[{ring.cx, ring.cy}];
+        const double kx = std::floor(ring.cx / near_);
+        const double ky = std::floor(ring.cy / near_);
+        if (!std::isfinite(kx) || !std::isfinite(ky)) return false;
+        Centre& centre = centres_[{kx, ky}];
         if (centre.by_distance.empty() && centre.walked < static_cast<double>(points.size())) {
             centre.walked += ring_pieces(ring, grid.cell_size());
             return false;
         }
         if (centre.by_distance.empty()) {
+            centre.x = ring.cx;
+            centre.y = ring.cy;
             centre.by_distance.reserve(points.size());
             for (std::size_t at = 0; at < points.size(); ++at)
-                centre.by_distance.emplace_back(std::hypot(points[at].x - ring.cx, points[at].y - ring.cy), at);
+                centre.by_distance.emplace_back(std::hypot(points[at].x - centre.x, points[at].y - centre.y), at);
             std::sort(centre.by_distance.begin(), centre.by_distance.end());
         }
         const auto& list = centre.by_distance;
-        auto p = std::lower_bound(list.begin(), list.end(), std::make_pair(ring.inner, std::size_t{0}));
-        for (; p != list.end() && p->first <= ring.outer; ++p) take(p->second);
+        if (ring.cx == centre.x && ring.cy == centre.y) {
+            auto p = std::lower_bound(list.begin(), list.end(), std::make_pair(ring.inner, std::size_t{0}));
+            for (; p != list.end() && p->first <= ring.outer; ++p) take(p->second);
+        } else {
+            const double offset = std::hypot(ring.cx - centre.x, ring.cy - centre.y);
+            const double slack = offset + 1e-9 * (1.0 + ring.outer + offset);
+            auto p = std::lower_bound(list.begin(), list.end(), std::make_pair(ring.inner - slack, std::size_t{0}));
+            for (; p != list.end() && p->first <= ring.outer + slack; ++p) {
+                const Vec3& q = points[p->second];
+                const double d = std::hypot(q.x - ring.cx, q.y - ring.cy);
+                if (d >= ring.inner && d <= ring.outer) take(p->second);
+            }
+        }
         for (const Vec3& q : ring.points) {
             grid.inside(Bounds{q.x - margin, q.y - margin, q.x + margin, q.y + margin}, [&](std::size_t at) {
                 if (ring.holds(grid.point(at), margin)) take(at);
@@ -341,9 +364,11 @@ public:
 
 private:
     struct Centre {
-        double walked = 0.0;  // pieces walked of its rings so far
+        double walked = 0.0;      // pieces walked of its rings so far
+        double x = 0.0, y = 0.0;  // the centre the list was made about
         std::vector<std::pair<double, std::size_t>> by_distance;
     };
+    double near_;
     std::map<std::pair<double, double>, Centre> centres_;
 };
 
@@ -517,7 +542,7 @@ void CurveBoxes::match_long_curves(std::span<const Vec3> known, double margin, L
         if (curves.empty() || curves.back() != i) curves.push_back(i);
     };
     std::vector<std::size_t> found;
-    CentreDistances centres;
+    CentreDistances centres(margin);
     for (const std::int32_t i : long_curves_) {
         if (const std::optional<Ring> ring = arc_ring(*entity_record(i), margin)) {
             const auto take_i = [&](std::size_t at) { take(at, i); };

@@ -303,13 +303,19 @@ TEST_F(CurveEnds, LongLinesFindTheSameEndsByTreeAsByStepping) {
 // find the same known points by their distance from the centre as by
 // stepping round the point grid: points on the arcs at random angles, across
 // them just inside and just outside the margin, at their ends and at the
-// centre.
+// centre. Some of the centres differ from the others by rounding, and a few
+// lie a little off (within the margin), so that rings share a list made
+// about another centre.
 TEST_F(CurveEnds, LongArcsFindTheSameEndsByDistanceAsByStepping) {
     struct ArcAt {
         double x, y, r, from, to;
     };
     std::vector<ArcAt> arcs;
-    for (int k = 0; k < 120; ++k) arcs.push_back({500, 500, 20 + 2.5 * k, 7.0 * k, 7.0 * k + 200});
+    const double jitter[][2] = {{0, 0}, {2e-13, -2e-13}, {-6e-14, 1.5e-13}, {0.03, 0.02}, {-0.04, 0}};
+    for (int k = 0; k < 120; ++k) {
+        const double* d = jitter[k % 5 == 3 || k % 7 == 5 ? (k % 5 == 3 ? 3 : 4) : k % 3];
+        arcs.push_back({500 + d[0], 500 + d[1], 20 + 2.5 * k, 7.0 * k, 7.0 * k + 200});
+    }
     for (int k = 0; k < 6; ++k) arcs.push_back({300 + 40.0 * k, 450, 60.0 + k, 0, 300});
     std::vector<kvtest::Groups> entities;
     for (const ArcAt& a : arcs) entities.push_back(arc("C", a.x, a.y, a.r, a.from, a.to));
