@@ -24,15 +24,6 @@ protected:
         reset_guide_dialog();
         DialogTest::TearDown();
     }
-    // The dialogs opened so far (from the given one on), in order.
-    static std::vector<std::string> opened(std::size_t from = 0) {
-        std::vector<std::string> out;
-        for (const std::string& line : dialog_log())
-            if (line.rfind("open ", 0) == 0) out.push_back(line.substr(5, line.find(" at ") - 5));
-        out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(std::min(from, out.size())));
-        return out;
-    }
-    std::string guide_file() const { return home_has("kvguide.dat") ? read_home("kvguide.dat") : "<none>"; }
 };
 
 TEST_F(GuideDialog, GuideDialogSwitchesGroupsAndKeepsThemInTheFile) {

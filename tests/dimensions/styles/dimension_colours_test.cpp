@@ -15,12 +15,6 @@
 namespace kv::test {
 namespace {
 
-int change_commands(const std::vector<std::string>& lines) {
-    int n = 0;
-    for (const auto& line : lines) n += line.rfind("_.CHANGE", 0) == 0 ? 1 : 0;
-    return n;
-}
-
 class DimensionColoursTest : public WriteTest {};
 
 // After a load every entity stands on the colour layer of its state, one
@@ -40,7 +34,7 @@ TEST_F(DimensionColoursTest, AfterALoadEveryEntityShowsItsState) {
     set_entity_kind(indices[3], EntityKind::POLYCURVE);
     host::transcript_clear();
     recolor_all_entities();
-    EXPECT_EQ(change_commands(commands()), 3) << "neutral, geometry and centre line";
+    EXPECT_EQ(change_commands(), 3) << "neutral, geometry and centre line";
     EXPECT_EQ(layer_of("1A"), "VUREZO_DOZAZ_3");
     EXPECT_EQ(layer_of("1B"), "VUREZO_DOZAZ_1");
     EXPECT_EQ(layer_of("1C"), "VUREZO_DOZAZ_6");

@@ -17,12 +17,6 @@
 namespace kv::test {
 namespace {
 
-int change_commands(const std::vector<std::string>& lines) {
-    int n = 0;
-    for (const auto& line : lines) n += line.rfind("_.CHANGE", 0) == 0 ? 1 : 0;
-    return n;
-}
-
 class ColourFeedbackTest : public WriteTest {};
 
 TEST_F(ColourFeedbackTest, EachKindHasTheColourOfItsState) {
@@ -86,7 +80,7 @@ TEST_F(ColourFeedbackTest, ColoursOutside1To255SendNoCommand) {
     }
     change_entities_color(set, 5);
     ads_ssfree(set);
-    ASSERT_EQ(change_commands(commands()), 1);
+    ASSERT_EQ(change_commands(), 1);
     EXPECT_EQ(
         commands().back().substr(commands().back().find("\"\"")),
         "\"\" \"_PROPERTIES\" \"_COLOR\" \"_BYLAYER\" \"_LTYPE\" \"_BYLAYER\" \"_LAYER\" \"VUREZO_DOZAZ_5\" \"\"");

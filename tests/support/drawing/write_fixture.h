@@ -105,6 +105,12 @@ protected:
             if (line.rfind("Command: ", 0) == 0) out.push_back(line.substr(9));
         return out;
     }
+    // How many of the commands sent so far were CHANGE commands.
+    static int change_commands() {
+        int n = 0;
+        for (const auto& line : commands()) n += line.rfind("_.CHANGE", 0) == 0 ? 1 : 0;
+        return n;
+    }
     static std::string layer_of(const char* handle) {
         resbuf* list = list_of(handle);
         const resbuf* layer = find_group(list, 8);

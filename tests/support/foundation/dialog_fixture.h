@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <deque>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "ads_sysvars.h"
 #include "foundation/colours/colours.h"
@@ -107,6 +110,16 @@ protected:
     std::size_t unread_answers() const { return lines_.size(); }
     // The "open ..." and "close ..." lines of the dialogs run so far.
     static std::vector<std::string> dialog_log() { return host::dcl::dialog_log(); }
+    // The dialogs opened so far (from the given one on), in order.
+    static std::vector<std::string> opened(std::size_t from = 0) {
+        std::vector<std::string> out;
+        for (const std::string& line : dialog_log())
+            if (line.rfind("open ", 0) == 0) out.push_back(line.substr(5, line.find(" at ") - 5));
+        out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(std::min(from, out.size())));
+        return out;
+    }
+    // The guide file of the home, "<none>" while there is none.
+    std::string guide_file() const { return home_has("kvguide.dat") ? read_home("kvguide.dat") : "<none>"; }
 
     TempDir root_;
     std::string printed_;
