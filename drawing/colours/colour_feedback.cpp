@@ -8,7 +8,6 @@
 
 #include "drawing/marking/change_marking.h"
 #include "foundation/colours/colours.h"
-#include "foundation/host_access/system_variables.h"
 #include "foundation/host_layer/ads_tools.h"
 #include "foundation/host_layer/database_access.h"
 #include "foundation/host_layer/entity_helpers.h"
