@@ -18,8 +18,8 @@
 #include "commands/flags/command_layer_state.h"
 #include "commands/loading/model_loading.h"
 #include "commands/pick/pick_loop.h"
-#include "commands/selection/command_setup.h"
 #include "commands/selection/selection.h"
+#include "commands/session/command_setup.h"
 #include "commands/slides/undo_dialog.h"
 #include "commands/text/command_aliases.h"
 

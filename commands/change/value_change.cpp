@@ -9,7 +9,7 @@
 #include "commands/change/value_prompt.h"
 #include "commands/changes/changed_entities.h"
 #include "commands/loading/entity_loading.h"
-#include "commands/selection/command_setup.h"
+#include "commands/session/command_setup.h"
 #include "drawing/colours/colour_feedback.h"
 #include "foundation/colours/colours.h"
 #include "foundation/geometry/vectors.h"

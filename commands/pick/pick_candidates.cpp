@@ -7,7 +7,7 @@
 #include "commands/changes/changed_entities.h"
 #include "commands/loading/entity_loading.h"
 #include "commands/pick/overlay.h"
-#include "commands/selection/command_setup.h"
+#include "commands/session/command_setup.h"
 #include "dimensions/angular/vertex_angles.h"
 #include "dimensions/helpers/dimension_helpers.h"
 #include "dimensions/records/equal_links.h"

@@ -16,7 +16,7 @@
 #include "commands/loading/model_loading.h"
 #include "commands/module/dispatcher.h"
 #include "commands/module/module_setup.h"
-#include "commands/selection/command_setup.h"
+#include "commands/session/command_setup.h"
 #include "dimensions/styles/dimension_colours.h"
 #include "dimensions/styles/dimension_style_overrides.h"
 #include "dimensions/styles/dimension_variables.h"

@@ -1,5 +1,5 @@
 // The per-command set-up and the view it records.
-#include "commands/selection/command_setup.h"
+#include "commands/session/command_setup.h"
 
 #include <cmath>
 
