@@ -5,7 +5,7 @@
 
 #include "ads.h"
 #include "commands/flags/command_layer_state.h"
-#include "commands/pick/pick_loop.h"
+#include "commands/loop/pick_loop.h"
 #include "commands/session/command_setup.h"
 #include "drawing/origin/part_origin.h"
 #include "foundation/editing/editing_bracket.h"

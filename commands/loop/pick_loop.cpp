@@ -1,5 +1,5 @@
 // KVDIM, KVDIMM and their pick loop.
-#include "commands/pick/pick_loop.h"
+#include "commands/loop/pick_loop.h"
 
 #include <array>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // KVDIM after running out of memory: the command starts again from its
 // set-up once; a second shortage ends it with the memory message instead of
 // starting it again without end.
-#include "commands/pick/pick_loop.h"
+#include "commands/loop/pick_loop.h"
 
 #include <gtest/gtest.h>
 
