@@ -1,5 +1,5 @@
 // The KVORIG handler.
-#include "commands/selection/origin_command.h"
+#include "commands/loop/origin_command.h"
 
 #include <string_view>
 
