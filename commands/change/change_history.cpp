@@ -10,7 +10,7 @@
 #include "commands/ending/write_back.h"
 #include "commands/flags/command_layer_state.h"
 #include "commands/loading/entity_loading.h"
-#include "commands/pick/pick_candidates.h"
+#include "commands/session/pick_state.h"
 #include "commands/slides/undo_dialog.h"
 #include "commands/slides/undo_slides.h"
 #include "foundation/core/console_output.h"

@@ -4,7 +4,7 @@
 
 #include "commands/change/change_history.h"
 #include "commands/change/value_change.h"
-#include "commands/pick/pick_candidates.h"
+#include "commands/session/pick_state.h"
 #include "dimensions/display/dimension_display.h"
 #include "drawing/marking/change_marking.h"
 #include "foundation/colours/colours.h"

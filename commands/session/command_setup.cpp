@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "commands/flags/command_layer_state.h"
-#include "commands/pick/pick_candidates.h"
 #include "commands/selection/selection.h"
+#include "commands/session/pick_state.h"
 #include "commands/text/command_names.h"
 #include "dimensions/display/dimension_display.h"
 #include "dimensions/styles/current_dimension.h"
