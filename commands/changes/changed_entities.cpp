@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "commands/change/change_history.h"
 #include "commands/change/value_change.h"
+#include "commands/session/history_rows.h"
 #include "commands/session/pick_state.h"
 #include "dimensions/display/dimension_display.h"
 #include "drawing/marking/change_marking.h"
