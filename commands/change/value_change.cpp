@@ -24,12 +24,6 @@
 
 namespace kv {
 
-ValueChangeState& value_change_state() {
-    static ValueChangeState state;
-    return state;
-}
-void reset_value_change_state() { value_change_state() = ValueChangeState{}; }
-
 namespace {
 
 constexpr std::int32_t kConstructionThreeSurfaces = -2008;
