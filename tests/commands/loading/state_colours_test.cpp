@@ -15,7 +15,7 @@
 #include "commands/flags/command_layer_state.h"
 #include "commands/loading/model_loading.h"
 #include "commands/module/dispatcher.h"
-#include "commands/module/module_setup.h"
+#include "commands/module_setup.h"
 #include "commands/session/command_setup.h"
 #include "dimensions/styles/dimension_colours.h"
 #include "dimensions/styles/dimension_style_overrides.h"

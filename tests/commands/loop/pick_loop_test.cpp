@@ -10,7 +10,7 @@
 
 #include "ads.h"
 #include "commands/flags/command_layer_state.h"
-#include "commands/module/module_setup.h"
+#include "commands/module_setup.h"
 #include "commands/pick/pick_candidates.h"
 #include "foundation/core/memory.h"
 #include "host/console/console.h"
