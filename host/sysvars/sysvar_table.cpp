@@ -12,7 +12,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 namespace host {
 namespace {
@@ -24,16 +27,31 @@ struct Entry {
     std::uint64_t last_set = 0;  // the set count at its last set, 0 for none
 };
 
+// Tables keyed by upper-case names, looked up by a name folded once
+// (FoldedName) without making a string of it.
+// The variables themselves are also found by hashing, through views of
+// the ordered table's keys (its nodes stay put as variables are added).
+template <class Value>
+using NameTable = std::map<std::string, Value, std::less<>>;
+
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+};
+template <class Value>
+using HashedNames = std::unordered_map<std::string, Value, NameHash, std::equal_to<>>;
+
 struct VarState {
-    std::map<std::string, Entry> vars;
-    std::map<std::string, SysvarValidator> validators;
-    std::map<std::string, std::function<VarValue()>> providers;
-    std::map<std::string, std::function<void(bool)>> access_hooks;
+    NameTable<Entry> vars;
+    std::unordered_map<std::string_view, Entry*> var_index;  // views of the keys of vars
+    HashedNames<SysvarValidator> validators;
+    HashedNames<std::function<VarValue()>> providers;
+    HashedNames<std::function<void(bool)>> access_hooks;
     SysvarChangeHook hook;
     std::function<double()> clock;
     std::string release = "14.0";
-    std::uint64_t set_count = 0;             // sets made with the journal
-    std::map<std::string, VarValue> config;  // host settings that outlive a drawing
+    std::uint64_t set_count = 0;  // sets made with the journal
+    NameTable<VarValue> config;   // host settings that outlive a drawing
 };
 
 VarState& state() {
@@ -41,10 +59,23 @@ VarState& state() {
     return s;
 }
 
+// Adds a variable under its upper-case name, or replaces the one there.
+void put_var(std::string_view key, Entry entry) {
+    VarState& s = state();
+    auto [it, added] = s.vars.insert_or_assign(std::string(key), std::move(entry));
+    if (added) s.var_index.emplace(it->first, &it->second);
+}
+
+void clear_vars() {
+    VarState& s = state();
+    s.var_index.clear();
+    s.vars.clear();
+}
+
 enum Flags { RW = 0, RO = 1, HDR = 2 };
 
 void def(const char* name, VarValue v, int flags) {
-    state().vars[name] = Entry{std::move(v), (flags & RO) != 0, (flags & HDR) != 0};
+    put_var(name, Entry{std::move(v), (flags & RO) != 0, (flags & HDR) != 0});
 }
 void def_s(const char* name, int v, int flags = RW) {
     def(name, VarValue::of_short(static_cast<std::int16_t>(v)), flags);
@@ -58,7 +89,7 @@ void def_p2(const char* name, double a, double b, int flags = RW) { def(name, Va
 
 void seed_defaults() {
     auto& s = state();
-    s.vars.clear();
+    clear_vars();
     // Host configuration.
     def_t("ACADVER", s.release.c_str(), RO);
     def_t("PLATFORM", "Microsoft Windows NT Version 4.00 (x86)", RO);
@@ -168,12 +199,12 @@ void seed_defaults() {
         if (it != s.vars.end())
             it->second.value = value;
         else
-            s.vars[name] = Entry{value, true, false};
+            put_var(name, Entry{value, true, false});
     }
 }
 
-std::map<std::string, Entry>& defaults() {
-    static std::map<std::string, Entry> d;
+NameTable<Entry>& defaults() {
+    static NameTable<Entry> d;
     return d;
 }
 
@@ -186,12 +217,42 @@ bool ensure_seeded() {
     return seeded;
 }
 
-Entry* find(std::string_view name) {
+// A variable's name in upper case, kept in the object itself for names of
+// the usual length: programs read and set variables by the thousand (a
+// dimension style made current sets some sixty), and each look-up folds
+// the name once without allocating.
+class FoldedName {
+public:
+    explicit FoldedName(std::string_view name) {
+        if (name.size() > sizeof(short_)) {
+            long_ = upper(name);
+            view_ = long_;
+            return;
+        }
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const char c = name[i];
+            short_[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+        view_ = std::string_view(short_, name.size());
+    }
+    FoldedName(const FoldedName&) = delete;
+    FoldedName& operator=(const FoldedName&) = delete;
+    std::string_view view() const { return view_; }
+
+private:
+    char short_[32];
+    std::string long_;
+    std::string_view view_;
+};
+
+Entry* find_folded(std::string_view key) {
     ensure_seeded();
-    auto& vars = state().vars;
-    auto it = vars.find(upper(name));
-    return it == vars.end() ? nullptr : &it->second;
+    const auto& index = state().var_index;
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : it->second;
 }
+
+Entry* find(std::string_view name) { return find_folded(FoldedName(name).view()); }
 
 // Converts a value to the variable's own type; false for a wrong type.
 bool coerce(VarType want, const VarValue& in, VarValue& out) {
@@ -343,7 +404,7 @@ double julian_date_now() {
 
 namespace {
 
-void before_access(const std::string& key, bool write) {
+void before_access(std::string_view key, bool write) {
     const auto& hooks = state().access_hooks;
     if (hooks.empty()) return;
     if (auto it = hooks.find(key); it != hooks.end() && it->second) it->second(write);
@@ -352,22 +413,25 @@ void before_access(const std::string& key, bool write) {
 }  // namespace
 
 std::optional<VarValue> sysvar_get(std::string_view name) {
-    Entry* e = find(name);
+    const FoldedName folded(name);
+    const std::string_view key = folded.view();
+    Entry* e = find_folded(key);
     if (e == nullptr) return std::nullopt;
-    const std::string key = upper(name);
     before_access(key, false);
     if (key == "DATE") return VarValue::of_real(julian_date_now());
-    if (auto it = state().providers.find(key); it != state().providers.end() && it->second) return it->second();
+    const auto& providers = state().providers;
+    if (auto it = providers.find(key); it != providers.end() && it->second) return it->second();
     return e->value;
 }
 
 SetResult sysvar_set(std::string_view name, const VarValue& value, bool force, bool journal) {
-    Entry* e = find(name);
+    const FoldedName folded(name);
+    const std::string_view key = folded.view();
+    Entry* e = find_folded(key);
     if (e == nullptr) return SetResult::Unknown;
     if (e->read_only && !force) return SetResult::ReadOnly;
     VarValue v;
     if (!coerce(e->value.type, value, v)) return SetResult::WrongType;
-    const std::string key = upper(name);
     before_access(key, true);
     auto& validators = state().validators;
     if (auto it = validators.find(key); it != validators.end() && it->second && !it->second(v)) {
@@ -376,7 +440,7 @@ SetResult sysvar_set(std::string_view name, const VarValue& value, bool force, b
     VarValue old = e->value;
     e->value = std::move(v);
     if (journal) e->last_set = ++state().set_count;
-    if (journal && state().hook && !(old == e->value)) state().hook(key, old);
+    if (journal && state().hook && !(old == e->value)) state().hook(std::string(key), old);
     return SetResult::Ok;
 }
 
@@ -425,12 +489,12 @@ bool sysvar_in_header(std::string_view name) {
 
 void sysvar_define(std::string_view name, const VarValue& value, bool read_only, bool in_header) {
     ensure_seeded();
-    state().vars[upper(name)] = Entry{value, read_only, in_header};
+    put_var(FoldedName(name).view(), Entry{value, read_only, in_header});
 }
 
 std::optional<VarValue> sysvar_default(std::string_view name) {
     ensure_seeded();
-    auto it = defaults().find(upper(name));
+    auto it = defaults().find(FoldedName(name).view());
     if (it == defaults().end()) return std::nullopt;
     return it->second.value;
 }
@@ -470,8 +534,8 @@ void set_sysvar_provider(std::string_view name, std::function<VarValue()> provid
 void set_sysvar_access_hook(std::string_view name, std::function<void(bool write)> hook) {
     if (hook)
         state().access_hooks[upper(name)] = std::move(hook);
-    else
-        state().access_hooks.erase(upper(name));
+    else if (auto it = state().access_hooks.find(FoldedName(name).view()); it != state().access_hooks.end())
+        state().access_hooks.erase(it);
 }
 
 void set_sysvar_validator(std::string_view name, SysvarValidator validator) {
