@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -375,10 +376,52 @@ void write_binary_tag(std::string& out, const Tag& t, bool one_byte_codes) {
 
 }  // namespace
 
+namespace {
+
+// The plain decimals most values are written as ("-12.5", "0.0625", "40"):
+// with at most 15 significant digits and 22 after the point, the digits
+// make a whole number a double holds exactly and the point a power of ten
+// it holds exactly too, so one division gives the correctly rounded value
+// the general conversion gives. False, with out untouched, for any other
+// text.
+bool plain_decimal(std::string_view text, double& out) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::size_t i = 0;
+    const bool negative = text[0] == '-';
+    if (negative) ++i;
+    std::uint64_t whole = 0;
+    int significant = 0;
+    int places = 0;
+    bool point = false;
+    std::size_t digits = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.') {
+            if (point || digits == 0) return false;
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return false;
+        ++digits;
+        if (point) ++places;
+        if (whole != 0 || c != '0') ++significant;
+        whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    // A point needs digits on both sides.
+    if (digits == 0 || (point && text.back() == '.') || significant > 15 || places > 22) return false;
+    const double value = static_cast<double>(whole) / kPowers[places];
+    out = negative ? -value : value;
+    return true;
+}
+
+}  // namespace
+
 bool parse_double(std::string_view text, double& out) {
     text = trim(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
+    if (plain_decimal(text, out)) return true;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc{} && end == text.data() + text.size() && std::isfinite(out);
 }
