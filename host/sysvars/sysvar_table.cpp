@@ -20,11 +20,20 @@
 namespace host {
 namespace {
 
+// What runs when a variable is read or set, as last looked up for it.
+struct Watchers {
+    std::uint64_t epoch = 0;  // VarState::watch_epoch when looked up, 0 for never
+    const std::function<void(bool)>* access_hook = nullptr;
+    const std::function<VarValue()>* provider = nullptr;
+    const std::function<bool(const VarValue&)>* validator = nullptr;
+};
+
 struct Entry {
     VarValue value;
     bool read_only = false;
     bool in_header = false;
     std::uint64_t last_set = 0;  // the set count at its last set, 0 for none
+    Watchers watchers;
 };
 
 // Tables keyed by upper-case names, looked up by a name folded once
@@ -47,6 +56,9 @@ struct VarState {
     HashedNames<SysvarValidator> validators;
     HashedNames<std::function<VarValue()>> providers;
     HashedNames<std::function<void(bool)>> access_hooks;
+    // Changed whenever a hook, provider or validator is set or dropped: a
+    // variable's Watchers are looked up again once it differs.
+    std::uint64_t watch_epoch = 1;
     SysvarChangeHook hook;
     std::function<double()> clock;
     std::string release = "14.0";
@@ -404,10 +416,21 @@ double julian_date_now() {
 
 namespace {
 
-void before_access(std::string_view key, bool write) {
-    const auto& hooks = state().access_hooks;
-    if (hooks.empty()) return;
-    if (auto it = hooks.find(key); it != hooks.end() && it->second) it->second(write);
+// The hook, provider and validator of a variable (key is its folded
+// name), looked up once for each change to them rather than at every read.
+const Watchers& watchers_of(Entry& e, std::string_view key) {
+    VarState& s = state();
+    Watchers& w = e.watchers;
+    if (w.epoch == s.watch_epoch) return w;
+    const auto find = [key](auto& table) {
+        auto it = table.find(key);
+        return it == table.end() || !it->second ? nullptr : &it->second;
+    };
+    w.access_hook = find(s.access_hooks);
+    w.provider = find(s.providers);
+    w.validator = find(s.validators);
+    w.epoch = s.watch_epoch;
+    return w;
 }
 
 }  // namespace
@@ -417,10 +440,10 @@ std::optional<VarValue> sysvar_get(std::string_view name) {
     const std::string_view key = folded.view();
     Entry* e = find_folded(key);
     if (e == nullptr) return std::nullopt;
-    before_access(key, false);
+    if (const auto* hook = watchers_of(*e, key).access_hook) (*hook)(false);
     if (key == "DATE") return VarValue::of_real(julian_date_now());
-    const auto& providers = state().providers;
-    if (auto it = providers.find(key); it != providers.end() && it->second) return it->second();
+    // The hook may have set hooks or providers: they are looked up again.
+    if (const auto* provider = watchers_of(*e, key).provider) return (*provider)();
     return e->value;
 }
 
@@ -432,9 +455,8 @@ SetResult sysvar_set(std::string_view name, const VarValue& value, bool force, b
     if (e->read_only && !force) return SetResult::ReadOnly;
     VarValue v;
     if (!coerce(e->value.type, value, v)) return SetResult::WrongType;
-    before_access(key, true);
-    auto& validators = state().validators;
-    if (auto it = validators.find(key); it != validators.end() && it->second && !it->second(v)) {
+    if (const auto* hook = watchers_of(*e, key).access_hook) (*hook)(true);
+    if (const auto* validator = watchers_of(*e, key).validator; validator != nullptr && !(*validator)(v)) {
         return SetResult::Invalid;
     }
     VarValue old = e->value;
@@ -529,6 +551,7 @@ void set_date_clock(std::function<double()> clock) { state().clock = std::move(c
 void set_sysvar_change_hook(SysvarChangeHook hook) { state().hook = std::move(hook); }
 void set_sysvar_provider(std::string_view name, std::function<VarValue()> provider) {
     state().providers[upper(name)] = std::move(provider);
+    ++state().watch_epoch;
 }
 
 void set_sysvar_access_hook(std::string_view name, std::function<void(bool write)> hook) {
@@ -536,10 +559,12 @@ void set_sysvar_access_hook(std::string_view name, std::function<void(bool write
         state().access_hooks[upper(name)] = std::move(hook);
     else if (auto it = state().access_hooks.find(FoldedName(name).view()); it != state().access_hooks.end())
         state().access_hooks.erase(it);
+    ++state().watch_epoch;
 }
 
 void set_sysvar_validator(std::string_view name, SysvarValidator validator) {
     state().validators[upper(name)] = std::move(validator);
+    ++state().watch_epoch;
 }
 
 void sysvar_load_header_var(std::string_view dollar_name, const std::vector<HeaderTag>& tags) {

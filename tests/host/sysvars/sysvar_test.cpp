@@ -251,6 +251,12 @@ TEST_F(SysvarTest, FindsEveryVariableUnderAnySpellingBeforeAndAfterAReset) {
     host::set_sysvar_provider("KV_DEFINED", {});
     EXPECT_EQ(host::sysvar_short("kv_defined", 0), 8);
     EXPECT_EQ(reads, 101);
+    // A validator set after the variable was last set is asked all the same.
+    host::set_sysvar_validator("kv_DEFINED", [](const host::VarValue& v) { return v.i < 10; });
+    EXPECT_EQ(host::sysvar_set("KV_DEFINED", host::VarValue::of_short(12)), host::SetResult::Invalid);
+    EXPECT_EQ(host::sysvar_set("KV_DEFINED", host::VarValue::of_short(5)), host::SetResult::Ok);
+    host::set_sysvar_validator("KV_DEFINED", {});
+    EXPECT_EQ(host::sysvar_set("KV_DEFINED", host::VarValue::of_short(12)), host::SetResult::Ok);
 
     host::sysvars_reset();
     EXPECT_FALSE(host::sysvar_exists("kv_defined"));
