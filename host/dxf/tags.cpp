@@ -379,37 +379,34 @@ void write_binary_tag(std::string& out, const Tag& t, bool one_byte_codes) {
 namespace {
 
 // The plain decimals most values are written as ("-12.5", "0.0625", "40"):
-// with at most 15 significant digits and 22 after the point, the digits
-// make a whole number a double holds exactly and the point a power of ten
-// it holds exactly too, so one division gives the correctly rounded value
-// the general conversion gives. False, with out untouched, for any other
-// text.
+// when the digits make a whole number of at most 2^53 and at most 22 of
+// them follow the point, a double holds that number and the power of ten
+// exactly, so one division gives the correctly rounded value the general
+// conversion gives. False, with out untouched, for any other text.
 bool plain_decimal(std::string_view text, double& out) {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    std::size_t i = 0;
-    const bool negative = text[0] == '-';
-    if (negative) ++i;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
     std::uint64_t whole = 0;
-    int significant = 0;
-    int places = 0;
-    bool point = false;
-    std::size_t digits = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '.') {
-            if (point || digits == 0) return false;
-            point = true;
-            continue;
-        }
-        if (c < '0' || c > '9') return false;
-        ++digits;
-        if (point) ++places;
-        if (whole != 0 || c != '0') ++significant;
-        whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+    const char* const first = p;
+    while (p < end && digit(*p)) whole = whole * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    const auto before_point = p - first;
+    std::ptrdiff_t places = 0;
+    if (p < end) {
+        // A point needs digits on both sides.
+        if (*p != '.' || before_point == 0) return false;
+        const char* const fraction = ++p;
+        while (p < end && digit(*p)) whole = whole * 10 + static_cast<std::uint64_t>(*p++ - '0');
+        places = p - fraction;
+        if (places == 0 || p != end) return false;
     }
-    // A point needs digits on both sides.
-    if (digits == 0 || (point && text.back() == '.') || significant > 15 || places > 22) return false;
+    // Nineteen digits cannot wrap the whole number round.
+    if (before_point == 0 || before_point + places > 19 || places > 22 || whole > (std::uint64_t{1} << 53))
+        return false;
     const double value = static_cast<double>(whole) / kPowers[places];
     out = negative ? -value : value;
     return true;
