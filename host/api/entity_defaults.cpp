@@ -65,21 +65,29 @@ std::size_t insert_position(const dxf::TagList& tags, int code, const char* subc
 dxf::TagList with_entity_defaults(dxf::TagList tags) {
     if (tags.empty()) return tags;
     dxf::TagList out = std::move(tags);
-    const std::string type = out[0].value;
-    const auto defaults = defaults_of(type);
+    // Every entity read through the API passes here: the kind is found once
+    // and the defaults walked where the table keeps them.
+    const EntityKind* kind = find_entity_kind(out[0].value);
+    const bool layer_too = out[0].value != "SEQEND";
     // Room for every default at once: a long list is not moved once more
     // for the first group added.
-    std::size_t room = out.size();
-    for (const DefaultGroup& d : defaults) room += d.value.size();
+    std::size_t room = out.size() + layer_default().value.size();
+    if (kind != nullptr)
+        for (const DefaultGroup& d : kind->defaults) room += d.value.size();
     out.reserve(room);
-    for (const DefaultGroup& d : defaults) {
-        if (&d == &layer_default() && type == "SEQEND") continue;
-        if (d.applies && !d.applies(out)) continue;
-        std::size_t end = xdata_start(out);
-        if (has_code(out, d.code, end)) continue;
-        std::size_t at = insert_position(out, d.code, d.subclass, end);
+    // Where the extended data starts; no default is extended data, so one
+    // put in before it moves it along by its own length.
+    std::size_t end = xdata_start(out);
+    const auto add = [&out, &end](const DefaultGroup& d) {
+        if (d.applies && !d.applies(out)) return;
+        if (has_code(out, d.code, end)) return;
+        const std::size_t at = insert_position(out, d.code, d.subclass, end);
         out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), d.value.begin(), d.value.end());
-    }
+        if (at <= end) end += d.value.size();
+    };
+    if (layer_too) add(layer_default());
+    if (kind != nullptr)
+        for (const DefaultGroup& d : kind->defaults) add(d);
     return out;
 }
 

@@ -26,13 +26,13 @@ char* copy_string(std::string_view s) {
     return p;
 }
 
-double real_of(const std::string& text) {
+double real_of(std::string_view text) {
     double d = 0;
     dxf::parse_double(text, d);
     return d;
 }
 
-std::int64_t int_of(const std::string& text) {
+std::int64_t int_of(std::string_view text) {
     std::int64_t i = 0;
     if (!dxf::parse_int(text, i)) {
         double d;

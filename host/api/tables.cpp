@@ -44,7 +44,12 @@ resbuf* entry_list(Database& db, const std::string& table, ObjectId id) {
     ListBuilder list;
     list.add_string(0, table);
     std::size_t end = xdata_start(tags);
+    // Programs look up a layer or style for every entity they read: the
+    // table is told apart once, not at every group.
+    const bool dimstyle = table == "DIMSTYLE";
+    const bool block = table == "BLOCK";
     dxf::TagList body;
+    body.reserve(end);
     bool in_app = false;
     for (std::size_t i = 1; i < end; ++i) {
         const auto& t = tags[i];
@@ -54,15 +59,15 @@ resbuf* entry_list(Database& db, const std::string& table, ObjectId id) {
         }
         if (in_app) continue;
         // A dimension style keeps its handle in 105: its group 5 is DIMBLK.
-        const bool handle = t.code == 105 || (t.code == 5 && table != "DIMSTYLE");
+        const bool handle = t.code == 105 || (t.code == 5 && !dimstyle);
         if (handle || t.code == 100 || t.code == 330 || t.code == 360) continue;
-        if (table == "BLOCK" && t.code != 2 && t.code != 70 && t.code != 10 && t.code != 20 && t.code != 30 &&
-            t.code != 1 && t.code != 4)
+        if (block && t.code != 2 && t.code != 70 && t.code != 10 && t.code != 20 && t.code != 30 && t.code != 1 &&
+            t.code != 4)
             continue;
         body.push_back(t);
     }
     list.add_tags(db, body, 0, body.size());
-    if (table == "BLOCK") {
+    if (block) {
         if (const auto* b = db.block_of(id))
             for (ObjectId e : b->contents)
                 if (!db.erased(e)) {

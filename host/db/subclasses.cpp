@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -141,14 +142,20 @@ dxf::TagList with_added_groups_in_their_subclass(dxf::TagList tags, const dxf::T
 dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList& head) {
     dxf::TagList out;
     if (body.empty()) return out;
-    out.push_back(body[0]);
-    out.insert(out.end(), head.begin(), head.end());
+    // Every entity added to a drawing passes here: the list is made in
+    // room enough for its groups, the head and the markers at once.
     std::size_t xd = xdata_start(body);
     if (has_marker(body)) {
+        out.reserve(body.size() + head.size());
+        out.push_back(body[0]);
+        out.insert(out.end(), head.begin(), head.end());
         out.insert(out.end(), body.begin() + 1, body.end());
         return out;
     }
     const auto layout = subclass_layout(body);
+    out.reserve(body.size() + head.size() + layout.size() + 1);
+    out.push_back(body[0]);
+    out.insert(out.end(), head.begin(), head.end());
     out.push_back({100, "AcDbEntity"});
     for (std::size_t i = 1; i < xd; ++i)
         if (is_common_group(body[i].code)) out.push_back(body[i]);
@@ -196,9 +203,9 @@ dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList
     }
     for (std::size_t k = 0; k < layout.size(); ++k) {
         out.push_back({100, layout[k].marker});
-        out.insert(out.end(), parts[k].begin(), parts[k].end());
+        out.insert(out.end(), std::make_move_iterator(parts[k].begin()), std::make_move_iterator(parts[k].end()));
     }
-    out.insert(out.end(), rest.begin(), rest.end());
+    out.insert(out.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
     out.insert(out.end(), body.begin() + static_cast<std::ptrdiff_t>(xd), body.end());
     return out;
 }

@@ -31,7 +31,13 @@ void add_point(dxf::TagList& tags, int code, const Vec3& p) {
 }
 
 dxf::TagList head(const char* type, int colour, std::string layer = "0") {
-    dxf::TagList tags{{0, type}, {8, std::move(layer)}};
+    // Room for the head and the groups of a line, an arc or an arrow block,
+    // so that most entities are not moved as their groups are added.
+    constexpr std::size_t kRoom = 10;
+    dxf::TagList tags;
+    tags.reserve(kRoom);
+    tags.push_back({0, type});
+    tags.push_back({8, std::move(layer)});
     if (colour >= 0 && colour < 256) tags.push_back({62, std::to_string(colour)});
     return tags;
 }

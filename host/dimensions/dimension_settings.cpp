@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace host {
 namespace {
@@ -151,9 +153,17 @@ bool record_current_dimension_variables(Database& db, ObjectId dim) {
     // What the dimension shows without an override: its style's value, else
     // the variable's default, else (for a variable with neither) what the
     // drawing's header holds.
+    // The style's values by the variable's place among the codes, found at
+    // once for each of the sixty variables looked at.
+    const std::span<const DimVar> codes = dimension_variable_codes();
+    std::vector<const VarValue*> in_base(codes.size(), nullptr);
+    for (const auto& [var, value] : base) {
+        const auto at = static_cast<std::size_t>(var - codes.data());
+        if (at < codes.size() && in_base[at] == nullptr) in_base[at] = &value;
+    }
     const auto base_value = [&](const DimVar& v) -> std::optional<VarValue> {
-        auto it = std::find_if(base.begin(), base.end(), [&](const auto& p) { return p.first == &v; });
-        if (it != base.end()) return it->second;
+        const auto at = static_cast<std::size_t>(&v - codes.data());
+        if (at < codes.size() && in_base[at] != nullptr) return *in_base[at];
         if (auto fallback = sysvar_default(v.name)) return fallback;
         const dxf::TagList* header = db.header_var(std::string("$") + v.name);
         if (header == nullptr || header->empty()) return std::nullopt;

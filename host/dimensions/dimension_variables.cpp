@@ -7,6 +7,8 @@
 #include "host/dxf/tag_list.h"
 #include "host/text/names.h"
 
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace host {
@@ -31,10 +33,22 @@ std::span<const DimensionVariableCode> dimension_variable_codes() { return kCode
 
 const DimensionVariableCode* dimension_variable_named(std::string_view name) {
     if (!name.empty() && name.front() == '_') name.remove_prefix(1);
-    for (const DimensionVariableCode& v : kCodes) {
-        if (same_name(v.name, name)) return &v;
+    // Every word a DIM command is given is looked up here: the names are
+    // found by their upper-case form in a table made once.
+    static const std::unordered_map<std::string, const DimensionVariableCode*> by_name = [] {
+        std::unordered_map<std::string, const DimensionVariableCode*> m;
+        for (const DimensionVariableCode& v : kCodes) m.emplace(v.name, &v);
+        return m;
+    }();
+    // No name is longer than this; a longer word is none of them.
+    char folded[16];
+    if (name.empty() || name.size() > sizeof folded) return nullptr;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        folded[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
-    return nullptr;
+    const auto found = by_name.find(std::string(folded, name.size()));
+    return found == by_name.end() ? nullptr : found->second;
 }
 
 const DimensionVariableCode* dimension_variable_coded(int code) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -375,10 +376,49 @@ void write_binary_tag(std::string& out, const Tag& t, bool one_byte_codes) {
 
 }  // namespace
 
+namespace {
+
+// The plain decimals most values are written as ("-12.5", "0.0625", "40"):
+// when the digits make a whole number of at most 2^53 and at most 22 of
+// them follow the point, a double holds that number and the power of ten
+// exactly, so one division gives the correctly rounded value the general
+// conversion gives. False, with out untouched, for any other text.
+bool plain_decimal(std::string_view text, double& out) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+    std::uint64_t whole = 0;
+    const char* const first = p;
+    while (p < end && digit(*p)) whole = whole * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    const auto before_point = p - first;
+    std::ptrdiff_t places = 0;
+    if (p < end) {
+        // A point needs digits on both sides.
+        if (*p != '.' || before_point == 0) return false;
+        const char* const fraction = ++p;
+        while (p < end && digit(*p)) whole = whole * 10 + static_cast<std::uint64_t>(*p++ - '0');
+        places = p - fraction;
+        if (places == 0 || p != end) return false;
+    }
+    // Nineteen digits cannot wrap the whole number round.
+    if (before_point == 0 || before_point + places > 19 || places > 22 || whole > (std::uint64_t{1} << 53))
+        return false;
+    const double value = static_cast<double>(whole) / kPowers[places];
+    out = negative ? -value : value;
+    return true;
+}
+
+}  // namespace
+
 bool parse_double(std::string_view text, double& out) {
     text = trim(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
+    if (plain_decimal(text, out)) return true;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc{} && end == text.data() + text.size() && std::isfinite(out);
 }

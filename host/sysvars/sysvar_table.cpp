@@ -12,28 +12,58 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 namespace host {
 namespace {
+
+// What runs when a variable is read or set, as last looked up for it.
+struct Watchers {
+    std::uint64_t epoch = 0;  // VarState::watch_epoch when looked up, 0 for never
+    const std::function<void(bool)>* access_hook = nullptr;
+    const std::function<VarValue()>* provider = nullptr;
+    const std::function<bool(const VarValue&)>* validator = nullptr;
+};
 
 struct Entry {
     VarValue value;
     bool read_only = false;
     bool in_header = false;
     std::uint64_t last_set = 0;  // the set count at its last set, 0 for none
+    Watchers watchers;
 };
 
+// Tables keyed by upper-case names, looked up by a name folded once
+// (FoldedName) without making a string of it.
+// The variables themselves are also found by hashing, through views of
+// the ordered table's keys (its nodes stay put as variables are added).
+template <class Value>
+using NameTable = std::map<std::string, Value, std::less<>>;
+
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+};
+template <class Value>
+using HashedNames = std::unordered_map<std::string, Value, NameHash, std::equal_to<>>;
+
 struct VarState {
-    std::map<std::string, Entry> vars;
-    std::map<std::string, SysvarValidator> validators;
-    std::map<std::string, std::function<VarValue()>> providers;
-    std::map<std::string, std::function<void(bool)>> access_hooks;
+    NameTable<Entry> vars;
+    std::unordered_map<std::string_view, Entry*> var_index;  // views of the keys of vars
+    HashedNames<SysvarValidator> validators;
+    HashedNames<std::function<VarValue()>> providers;
+    HashedNames<std::function<void(bool)>> access_hooks;
+    // Changed whenever a hook, provider or validator is set or dropped: a
+    // variable's Watchers are looked up again once it differs.
+    std::uint64_t watch_epoch = 1;
     SysvarChangeHook hook;
     std::function<double()> clock;
     std::string release = "14.0";
-    std::uint64_t set_count = 0;             // sets made with the journal
-    std::map<std::string, VarValue> config;  // host settings that outlive a drawing
+    std::uint64_t set_count = 0;  // sets made with the journal
+    NameTable<VarValue> config;   // host settings that outlive a drawing
 };
 
 VarState& state() {
@@ -41,10 +71,23 @@ VarState& state() {
     return s;
 }
 
+// Adds a variable under its upper-case name, or replaces the one there.
+void put_var(std::string_view key, Entry entry) {
+    VarState& s = state();
+    auto [it, added] = s.vars.insert_or_assign(std::string(key), std::move(entry));
+    if (added) s.var_index.emplace(it->first, &it->second);
+}
+
+void clear_vars() {
+    VarState& s = state();
+    s.var_index.clear();
+    s.vars.clear();
+}
+
 enum Flags { RW = 0, RO = 1, HDR = 2 };
 
 void def(const char* name, VarValue v, int flags) {
-    state().vars[name] = Entry{std::move(v), (flags & RO) != 0, (flags & HDR) != 0};
+    put_var(name, Entry{std::move(v), (flags & RO) != 0, (flags & HDR) != 0});
 }
 void def_s(const char* name, int v, int flags = RW) {
     def(name, VarValue::of_short(static_cast<std::int16_t>(v)), flags);
@@ -58,7 +101,7 @@ void def_p2(const char* name, double a, double b, int flags = RW) { def(name, Va
 
 void seed_defaults() {
     auto& s = state();
-    s.vars.clear();
+    clear_vars();
     // Host configuration.
     def_t("ACADVER", s.release.c_str(), RO);
     def_t("PLATFORM", "Microsoft Windows NT Version 4.00 (x86)", RO);
@@ -168,12 +211,12 @@ void seed_defaults() {
         if (it != s.vars.end())
             it->second.value = value;
         else
-            s.vars[name] = Entry{value, true, false};
+            put_var(name, Entry{value, true, false});
     }
 }
 
-std::map<std::string, Entry>& defaults() {
-    static std::map<std::string, Entry> d;
+NameTable<Entry>& defaults() {
+    static NameTable<Entry> d;
     return d;
 }
 
@@ -186,12 +229,42 @@ bool ensure_seeded() {
     return seeded;
 }
 
-Entry* find(std::string_view name) {
+// A variable's name in upper case, kept in the object itself for names of
+// the usual length: programs read and set variables by the thousand (a
+// dimension style made current sets some sixty), and each look-up folds
+// the name once without allocating.
+class FoldedName {
+public:
+    explicit FoldedName(std::string_view name) {
+        if (name.size() > sizeof(short_)) {
+            long_ = upper(name);
+            view_ = long_;
+            return;
+        }
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const char c = name[i];
+            short_[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+        view_ = std::string_view(short_, name.size());
+    }
+    FoldedName(const FoldedName&) = delete;
+    FoldedName& operator=(const FoldedName&) = delete;
+    std::string_view view() const { return view_; }
+
+private:
+    char short_[32];
+    std::string long_;
+    std::string_view view_;
+};
+
+Entry* find_folded(std::string_view key) {
     ensure_seeded();
-    auto& vars = state().vars;
-    auto it = vars.find(upper(name));
-    return it == vars.end() ? nullptr : &it->second;
+    const auto& index = state().var_index;
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : it->second;
 }
+
+Entry* find(std::string_view name) { return find_folded(FoldedName(name).view()); }
 
 // Converts a value to the variable's own type; false for a wrong type.
 bool coerce(VarType want, const VarValue& in, VarValue& out) {
@@ -343,40 +416,53 @@ double julian_date_now() {
 
 namespace {
 
-void before_access(const std::string& key, bool write) {
-    const auto& hooks = state().access_hooks;
-    if (hooks.empty()) return;
-    if (auto it = hooks.find(key); it != hooks.end() && it->second) it->second(write);
+// The hook, provider and validator of a variable (key is its folded
+// name), looked up once for each change to them rather than at every read.
+const Watchers& watchers_of(Entry& e, std::string_view key) {
+    VarState& s = state();
+    Watchers& w = e.watchers;
+    if (w.epoch == s.watch_epoch) return w;
+    const auto find = [key](auto& table) {
+        auto it = table.find(key);
+        return it == table.end() || !it->second ? nullptr : &it->second;
+    };
+    w.access_hook = find(s.access_hooks);
+    w.provider = find(s.providers);
+    w.validator = find(s.validators);
+    w.epoch = s.watch_epoch;
+    return w;
 }
 
 }  // namespace
 
 std::optional<VarValue> sysvar_get(std::string_view name) {
-    Entry* e = find(name);
+    const FoldedName folded(name);
+    const std::string_view key = folded.view();
+    Entry* e = find_folded(key);
     if (e == nullptr) return std::nullopt;
-    const std::string key = upper(name);
-    before_access(key, false);
+    if (const auto* hook = watchers_of(*e, key).access_hook) (*hook)(false);
     if (key == "DATE") return VarValue::of_real(julian_date_now());
-    if (auto it = state().providers.find(key); it != state().providers.end() && it->second) return it->second();
+    // The hook may have set hooks or providers: they are looked up again.
+    if (const auto* provider = watchers_of(*e, key).provider) return (*provider)();
     return e->value;
 }
 
 SetResult sysvar_set(std::string_view name, const VarValue& value, bool force, bool journal) {
-    Entry* e = find(name);
+    const FoldedName folded(name);
+    const std::string_view key = folded.view();
+    Entry* e = find_folded(key);
     if (e == nullptr) return SetResult::Unknown;
     if (e->read_only && !force) return SetResult::ReadOnly;
     VarValue v;
     if (!coerce(e->value.type, value, v)) return SetResult::WrongType;
-    const std::string key = upper(name);
-    before_access(key, true);
-    auto& validators = state().validators;
-    if (auto it = validators.find(key); it != validators.end() && it->second && !it->second(v)) {
+    if (const auto* hook = watchers_of(*e, key).access_hook) (*hook)(true);
+    if (const auto* validator = watchers_of(*e, key).validator; validator != nullptr && !(*validator)(v)) {
         return SetResult::Invalid;
     }
     VarValue old = e->value;
     e->value = std::move(v);
     if (journal) e->last_set = ++state().set_count;
-    if (journal && state().hook && !(old == e->value)) state().hook(key, old);
+    if (journal && state().hook && !(old == e->value)) state().hook(std::string(key), old);
     return SetResult::Ok;
 }
 
@@ -425,12 +511,12 @@ bool sysvar_in_header(std::string_view name) {
 
 void sysvar_define(std::string_view name, const VarValue& value, bool read_only, bool in_header) {
     ensure_seeded();
-    state().vars[upper(name)] = Entry{value, read_only, in_header};
+    put_var(FoldedName(name).view(), Entry{value, read_only, in_header});
 }
 
 std::optional<VarValue> sysvar_default(std::string_view name) {
     ensure_seeded();
-    auto it = defaults().find(upper(name));
+    auto it = defaults().find(FoldedName(name).view());
     if (it == defaults().end()) return std::nullopt;
     return it->second.value;
 }
@@ -465,17 +551,20 @@ void set_date_clock(std::function<double()> clock) { state().clock = std::move(c
 void set_sysvar_change_hook(SysvarChangeHook hook) { state().hook = std::move(hook); }
 void set_sysvar_provider(std::string_view name, std::function<VarValue()> provider) {
     state().providers[upper(name)] = std::move(provider);
+    ++state().watch_epoch;
 }
 
 void set_sysvar_access_hook(std::string_view name, std::function<void(bool write)> hook) {
     if (hook)
         state().access_hooks[upper(name)] = std::move(hook);
-    else
-        state().access_hooks.erase(upper(name));
+    else if (auto it = state().access_hooks.find(FoldedName(name).view()); it != state().access_hooks.end())
+        state().access_hooks.erase(it);
+    ++state().watch_epoch;
 }
 
 void set_sysvar_validator(std::string_view name, SysvarValidator validator) {
     state().validators[upper(name)] = std::move(validator);
+    ++state().watch_epoch;
 }
 
 void sysvar_load_header_var(std::string_view dollar_name, const std::vector<HeaderTag>& tags) {

@@ -9,11 +9,13 @@
 #include "host/dxf/tag_list.h"
 #include "host/session/session.h"
 #include "host/sysvars/sysvar_table.h"
+#include "host/text/names.h"
 #include "host/undo/undo_journal.h"
 #include "tests/support/dxf_builder.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -668,4 +670,28 @@ TEST(DimensionUpdate, StyleRestoreFollowsChangesOfTheStyleRecord) {
 }
 
 }  // namespace
+// A DIM command's word names a variable under any spelling, with or
+// without the leading '_', exactly when comparing it with every name in
+// turn says so.
+TEST(DimensionVariableNames, FoundUnderAnySpellingAsAWalkOfTheNamesFindsThem) {
+    const auto walked = [](std::string_view word) -> const DimensionVariableCode* {
+        if (!word.empty() && word.front() == '_') word.remove_prefix(1);
+        for (const DimensionVariableCode& v : dimension_variable_codes())
+            if (same_name(v.name, word)) return &v;
+        return nullptr;
+    };
+    std::vector<std::string> words = {
+        "",        "_",        "DIM", "UPDATE", "RES", "DIMASZX", "XDIMASZ", "__DIMASZ", "DIMSCALEFACTORTOOLONG",
+        "dim asz", "DIMTXSTY "};
+    for (const DimensionVariableCode& v : dimension_variable_codes()) {
+        std::string lower = v.name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string mixed = lower;
+        mixed[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(mixed[0])));
+        words.insert(words.end(), {v.name, lower, mixed, "_" + std::string(v.name), "_" + lower});
+    }
+    for (const std::string& word : words) EXPECT_EQ(dimension_variable_named(word), walked(word)) << "[" << word << "]";
+    EXPECT_EQ(dimension_variable_named("_dimclrd"), dimension_variable_coded(176));
+}
+
 }  // namespace host

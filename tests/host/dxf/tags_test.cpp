@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace host::dxf;
 
@@ -217,6 +224,85 @@ TEST(DxfTags, ShortestDoubleTextReadsBackExactly) {
         EXPECT_EQ(back, d);
     }
     EXPECT_EQ(format_double(2.0), "2.0");
+}
+
+// Every text reads as the general conversion reads it, bit for bit: the
+// plain decimals read directly as well as the texts that take the long way
+// (exponents, many digits, a lone point, signs, spaces, junk).
+TEST(DxfTags, ParsedDoublesMatchTheGeneralConversion) {
+    const auto general = [](std::string_view text, double& out) {
+        std::string_view t = text;
+        while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+        while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r')) t.remove_suffix(1);
+        if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+        if (t.empty()) return false;
+        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+        return ec == std::errc{} && end == t.data() + t.size() && std::isfinite(out);
+    };
+    std::vector<std::string> texts = {
+        "0",
+        "-0",
+        "0.0",
+        "-0.0",
+        "1",
+        "-1",
+        "12.5",
+        "-12.5",
+        "0.0625",
+        "007.50",
+        "+3.25",
+        "  4.5 ",
+        "\t-2\r",
+        "0.1",
+        "0.2",
+        "0.3",
+        "2.675",
+        "1.005",
+        "9007199254740993",
+        "123456789012345",
+        "1234567890123456",
+        "0.000000000000000000000001",
+        "0.0000000000000000000001",
+        "0.00000000000000000000001",
+        "999999999999999",
+        "99999999999999.9",
+        "0.999999999999999",
+        "1e5",
+        "1.5E-3",
+        "-2.5e+10",
+        ".5",
+        "-.5",
+        "5.",
+        "-",
+        "+",
+        ".",
+        "",
+        "1.2.3",
+        "1,5",
+        "12a",
+        "--1",
+        "nan",
+        "inf",
+        "1e400",
+        "0x10",
+        " ",
+    };
+    std::mt19937_64 random(66);
+    char buf[64];
+    for (int i = 0; i < 4000; ++i) {
+        const double magnitude = std::pow(10.0, static_cast<int>(random() % 16) - 6);
+        const double value = (static_cast<double>(random() % 2000001) - 1000000.0) / 1000000.0 * magnitude;
+        std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(random() % 18), value);
+        texts.emplace_back(buf);
+    }
+    for (const std::string& text : texts) {
+        double fast = 7.0;
+        double slow = 7.0;
+        const bool read = parse_double(text, fast);
+        ASSERT_EQ(read, general(text, slow)) << "[" << text << "]";
+        if (!read) continue;
+        EXPECT_EQ(std::memcmp(&fast, &slow, sizeof fast), 0) << "[" << text << "] " << fast << " " << slow;
+    }
 }
 
 TEST(DxfTags, NewDoublesNeverShowANegativeZero) {

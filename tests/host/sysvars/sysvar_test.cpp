@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -195,4 +197,72 @@ TEST_F(SysvarTest, SetvarLogNamesEverySetSentRefusedOrNot) {
     EXPECT_EQ(host::setvar_log().front(), "CMDECHO");
     host::clear_setvar_log();
     EXPECT_TRUE(host::setvar_log().empty());
+}
+
+// A variable is found under any spelling of its name: the short names
+// every program uses, a name too long to be folded in place, a variable
+// defined or read from a header after the table was seeded, and after a
+// reset, which forgets the variables defined since.
+TEST_F(SysvarTest, FindsEveryVariableUnderAnySpellingBeforeAndAfterAReset) {
+    const std::string long_name = "KV_A_VARIABLE_WHOSE_NAME_IS_LONGER_THAN_MOST";
+    std::string long_mixed = long_name;
+    for (std::size_t i = 0; i < long_mixed.size(); i += 2)
+        long_mixed[i] = static_cast<char>(std::tolower(long_mixed[i]));
+    host::sysvar_define("Kv_Defined", host::VarValue::of_short(7), false, false);
+    host::sysvar_define(long_mixed, host::VarValue::of_string("long"), false, false);
+    host::sysvar_load_header_var("$kvheaderonly", {{40, "2.5"}});
+    struct Case {
+        std::string name;
+        std::string same_as;  // the spelling the value is compared with
+    };
+    const Case cases[] = {
+        {"dimclrd", "DIMCLRD"},       {"DimAsz", "DIMASZ"},    {"dimblk1", "DIMBLK1"},           {"clayer", "CLAYER"},
+        {"kv_defined", "KV_DEFINED"}, {long_name, long_mixed}, {"KVHEADERONLY", "kvHeaderOnly"}, {"date", "DATE"},
+    };
+    for (const Case& c : cases) {
+        const auto a = host::sysvar_get(c.name);
+        const auto b = host::sysvar_get(c.same_as);
+        ASSERT_TRUE(a.has_value()) << c.name;
+        ASSERT_TRUE(b.has_value()) << c.same_as;
+        EXPECT_EQ(a->type, b->type) << c.name;
+        if (c.name != "date") EXPECT_TRUE(*a == *b) << c.name;
+        EXPECT_TRUE(host::sysvar_exists(c.name)) << c.name;
+    }
+    EXPECT_EQ(host::sysvar_short("KV_DEFINED", 0), 7);
+    EXPECT_EQ(host::sysvar_string(long_name), "long");
+    EXPECT_DOUBLE_EQ(host::sysvar_real("kvheaderonly", 0.0), 2.5);
+
+    // A set under one spelling is read under another and counted once.
+    const std::uint64_t before = host::sysvar_set_count();
+    ASSERT_EQ(host::sysvar_set("dimclrd", host::VarValue::of_short(3)), host::SetResult::Ok);
+    EXPECT_EQ(host::sysvar_short("DIMCLRD", 0), 3);
+    EXPECT_EQ(host::sysvar_set_count(), before + 1);
+    EXPECT_EQ(host::sysvar_last_set("DimClrD"), before + 1);
+    EXPECT_EQ(host::sysvar_set("nosuchvariable", host::VarValue::of_short(1)), host::SetResult::Unknown);
+
+    // Providers and access hooks are found under any spelling too.
+    int reads = 0;
+    host::set_sysvar_access_hook("kv_defined", [&](bool write) { reads += write ? 100 : 1; });
+    host::set_sysvar_provider("Kv_Defined", [] { return host::VarValue::of_short(9); });
+    EXPECT_EQ(host::sysvar_short("KV_DEFINED", 0), 9);
+    EXPECT_EQ(host::sysvar_set("KV_DEFINED", host::VarValue::of_short(8)), host::SetResult::Ok);
+    EXPECT_EQ(reads, 101);
+    host::set_sysvar_access_hook("KV_DEFINED", {});
+    host::set_sysvar_provider("KV_DEFINED", {});
+    EXPECT_EQ(host::sysvar_short("kv_defined", 0), 8);
+    EXPECT_EQ(reads, 101);
+    // A validator set after the variable was last set is asked all the same.
+    host::set_sysvar_validator("kv_DEFINED", [](const host::VarValue& v) { return v.i < 10; });
+    EXPECT_EQ(host::sysvar_set("KV_DEFINED", host::VarValue::of_short(12)), host::SetResult::Invalid);
+    EXPECT_EQ(host::sysvar_set("KV_DEFINED", host::VarValue::of_short(5)), host::SetResult::Ok);
+    host::set_sysvar_validator("KV_DEFINED", {});
+    EXPECT_EQ(host::sysvar_set("KV_DEFINED", host::VarValue::of_short(12)), host::SetResult::Ok);
+
+    host::sysvars_reset();
+    EXPECT_FALSE(host::sysvar_exists("kv_defined"));
+    EXPECT_FALSE(host::sysvar_exists(long_name));
+    EXPECT_FALSE(host::sysvar_get("KVHEADERONLY").has_value());
+    EXPECT_EQ(host::sysvar_short("dimclrd", -1), 0);
+    host::sysvar_define("kv_defined", host::VarValue::of_short(1), false, false);
+    EXPECT_EQ(host::sysvar_short("KV_DEFINED", 0), 1);
 }

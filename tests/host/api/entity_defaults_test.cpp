@@ -1,0 +1,112 @@
+// The default groups entget adds: for every kind of entity, with and without
+// subclass markers, extended data and groups already present, the list is
+// what adding the defaults one at a time, looking the list over afresh for
+// each, makes of it.
+#include "host/api/entity_defaults.h"
+#include "host/db/entity_kinds.h"
+#include "host/dxf/tag_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using host::DefaultGroup;
+using host::dxf::Tag;
+using host::dxf::TagList;
+
+std::size_t xdata_at(const TagList& tags) {
+    for (std::size_t i = 0; i < tags.size(); ++i)
+        if (tags[i].code == 1001) return i;
+    return tags.size();
+}
+
+// Where a group of the code goes: after the groups of lower codes of its
+// subclass (of the last subclass when the list has no marker of its own).
+std::size_t position_for(const TagList& tags, int code, const char* subclass, std::size_t end) {
+    std::size_t begin = 1, stop = end;
+    bool markers = false;
+    for (std::size_t i = 1; i < end; ++i) markers = markers || tags[i].code == 100;
+    if (markers) {
+        std::size_t found = 0, last = 0;
+        for (std::size_t i = 1; i < end; ++i)
+            if (tags[i].code == 100) {
+                last = i;
+                if (subclass && tags[i].value == subclass) found = i;
+            }
+        begin = (found ? found : last) + 1;
+        stop = begin;
+        while (stop < end && tags[stop].code != 100) ++stop;
+    }
+    std::size_t pos = begin;
+    for (std::size_t i = begin; i < stop;) {
+        const std::size_t n = host::dxf::unit_length(tags, i);
+        if (tags[i].code < code && tags[i].code != 102 && tags[i].code >= 0) pos = i + n;
+        i += n;
+    }
+    return pos;
+}
+
+// The plain form: each default in turn, the list looked over again.
+TagList one_at_a_time(TagList out) {
+    if (out.empty()) return out;
+    const std::string type = out[0].value;
+    std::vector<const DefaultGroup*> defaults;
+    if (type != "SEQEND") defaults.push_back(&host::layer_default());
+    if (const host::EntityKind* k = host::find_entity_kind(type))
+        for (const DefaultGroup& d : k->defaults) defaults.push_back(&d);
+    for (const DefaultGroup* d : defaults) {
+        if (d->applies && !d->applies(out)) continue;
+        const std::size_t end = xdata_at(out);
+        bool present = false;
+        for (std::size_t i = 1; i < end; ++i) present = present || out[i].code == d->code;
+        if (present) continue;
+        const std::size_t at = position_for(out, d->code, d->subclass, end);
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), d->value.begin(), d->value.end());
+    }
+    return out;
+}
+
+// Lists of one kind: bare, with markers and extended data, with every
+// default's group already there, and with markers but the subclass a
+// default names missing.
+std::vector<TagList> lists_of(const host::EntityKind& kind) {
+    const std::string type(kind.type);
+    std::vector<TagList> out;
+    out.push_back({{0, type}});
+    out.push_back({{0, type}, {5, "2A"}, {10, "1.0"}, {20, "2.0"}, {30, "0.0"}, {70, "1"}});
+    TagList marked{{0, type}, {5, "2B"}, {100, "AcDbEntity"}, {8, "WALLS"}};
+    for (const host::SubclassPart& part : kind.subclasses) {
+        marked.push_back({100, part.marker});
+        for (int code : part.codes)
+            if (code >= 10 && code < 40) marked.push_back({code, "1.5"});
+    }
+    out.push_back(marked);
+    TagList with_xdata = marked;
+    with_xdata.push_back({1001, "ACAD"});
+    with_xdata.push_back({1000, "DSTYLE"});
+    with_xdata.push_back({1070, "40"});
+    out.push_back(with_xdata);
+    TagList full = with_xdata;
+    for (const DefaultGroup& d : kind.defaults) full.insert(full.begin() + 2, d.value.begin(), d.value.end());
+    out.push_back(full);
+    if (kind.subclasses.size() > 1) out.push_back({{0, type}, {100, "AcDbEntity"}, {100, kind.subclasses[0].marker}});
+    return out;
+}
+
+TEST(EntityDefaults, EveryKindGetsTheGroupsAddingThemOneAtATimeGives) {
+    for (const host::EntityKind& kind : host::entity_kinds()) {
+        for (const TagList& list : lists_of(kind)) {
+            EXPECT_EQ(host::with_entity_defaults(list), one_at_a_time(list)) << kind.type << " of " << list.size();
+        }
+    }
+    // A type the table does not know gets the layer alone; an empty list
+    // stays empty.
+    const TagList unknown{{0, "NOSUCHTHING"}, {10, "0.0"}};
+    EXPECT_EQ(host::with_entity_defaults(unknown), one_at_a_time(unknown));
+    EXPECT_TRUE(host::with_entity_defaults({}).empty());
+}
+
+}  // namespace
