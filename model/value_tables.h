@@ -14,7 +14,7 @@
 #include "foundation/geometry/cylinders.h"
 #include "foundation/geometry/flat_cell_map.h"
 #include "foundation/runtime/indexed_table.h"
-#include "model/curves/curve_members.h"
+#include "model/curve_members.h"
 #include "model/cylinder_index.h"
 #include "model/object_ref.h"
 #include "model/plane_index.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "model/curves/curve_members.h"
+#include "model/curve_members.h"
 #include "model/object_ref.h"
 
 namespace kv {
