@@ -16,9 +16,9 @@
 #include "foundation/runtime/indexed_table.h"
 #include "model/curve_members.h"
 #include "model/cylinder_index.h"
-#include "model/object_ref.h"
 #include "model/plane_index.h"
 #include "model/point_grid.h"
+#include "model/refs/object_ref.h"
 #include "model/value_records.h"
 
 namespace kv {

@@ -11,7 +11,7 @@
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/curve_record.h"
 #include "model/curve_members.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 
