@@ -18,7 +18,7 @@
 #include "model/objects/line_objects.h"
 #include "model/objects/point_objects.h"
 #include "model/services/services.h"
-#include "model/state.h"
+#include "model/setup/state.h"
 
 namespace {
 

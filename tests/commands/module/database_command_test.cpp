@@ -20,7 +20,7 @@
 #include "model/object_types.h"
 #include "model/objects/plane_objects.h"
 #include "model/services/services.h"
-#include "model/state.h"
+#include "model/setup/state.h"
 #include "tests/support/foundation/module_home.h"
 #include "tests/support/host/lisp_session.h"
 #include "tests/support/temp_dir.h"
