@@ -23,6 +23,7 @@
 #include "model/object_types.h"
 #include "model/objects/curves_objects.h"
 #include "model/services/services.h"
+#include "model/setup/install.h"
 #include "model/setup/state.h"
 
 namespace {

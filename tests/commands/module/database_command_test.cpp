@@ -19,7 +19,7 @@
 #include "model/object_registry.h"
 #include "model/object_types.h"
 #include "model/objects/plane_objects.h"
-#include "model/services/services.h"
+#include "model/setup/install.h"
 #include "model/setup/state.h"
 #include "tests/support/foundation/module_home.h"
 #include "tests/support/host/lisp_session.h"

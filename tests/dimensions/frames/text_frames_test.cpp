@@ -14,6 +14,7 @@
 #include "model/entity_table.h"
 #include "model/load_services.h"
 #include "model/services/services.h"
+#include "model/setup/install.h"
 #include "model/setup/state.h"
 #include "tests/support/foundation/overlay_fixture.h"
 

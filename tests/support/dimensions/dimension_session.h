@@ -17,6 +17,7 @@
 #include "host/files/path_map.h"
 #include "host/session/session.h"
 #include "model/services/services.h"
+#include "model/setup/install.h"
 #include "model/setup/state.h"
 
 namespace kv::test {

@@ -22,6 +22,7 @@
 #include "model/object_registry.h"
 #include "model/object_types.h"
 #include "model/services/services.h"
+#include "model/setup/install.h"
 #include "model/setup/state.h"
 #include "tests/support/dxf_builder.h"
 #include "tests/support/temp_dir.h"

@@ -14,6 +14,7 @@
 #include "model/object_registry.h"
 #include "model/object_types.h"
 #include "model/services/services.h"
+#include "model/setup/install.h"
 #include "model/setup/state.h"
 #include "model/solver_warnings.h"
 #include "model/value_tables.h"
