@@ -17,9 +17,9 @@
 #include "commands/dialogs/statistics_dialog.h"
 #include "commands/flags/command_layer_state.h"
 #include "commands/loading/model_loading.h"
-#include "commands/pick/pick_loop.h"
-#include "commands/selection/command_setup.h"
+#include "commands/loop/pick_loop.h"
 #include "commands/selection/selection.h"
+#include "commands/session/command_setup.h"
 #include "commands/slides/undo_dialog.h"
 #include "commands/text/command_aliases.h"
 

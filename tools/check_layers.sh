@@ -75,7 +75,7 @@ drawing      attach marking colours ends origin origin_lines readers redundant w
 dimensions   helpers points units styles frames records text angular linear ordinate radial write readers load display . alignment
 annotations  centre_lines notes
 constraints  . blocks contact origins tangency curves relations features driver drill_points
-commands     text dialogs utility flags change+changes+cleanup+ending+loading+pick+selection+slides module+.
+commands     text dialogs utility flags selection loading session changes slides ending pick change cleanup loop module .
 '
 
 cd "$root"

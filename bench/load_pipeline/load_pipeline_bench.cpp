@@ -54,7 +54,7 @@
 #include "bench/support/feature_drawings.h"
 #include "commands/flags/command_layer_state.h"
 #include "commands/loading/load_pipeline.h"
-#include "commands/module/module_setup.h"
+#include "commands/module_setup.h"
 #include "dimensions/readers/dimension_reader.h"
 #include "drawing/readers/arc_reader.h"
 #include "drawing/readers/line_reader.h"

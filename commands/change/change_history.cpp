@@ -10,7 +10,7 @@
 #include "commands/ending/write_back.h"
 #include "commands/flags/command_layer_state.h"
 #include "commands/loading/entity_loading.h"
-#include "commands/pick/pick_candidates.h"
+#include "commands/session/pick_state.h"
 #include "commands/slides/undo_dialog.h"
 #include "commands/slides/undo_slides.h"
 #include "foundation/core/console_output.h"
@@ -22,12 +22,6 @@
 #include "model/value_tables.h"
 
 namespace kv {
-
-ChangeHistory& change_history() {
-    static ChangeHistory state;
-    return state;
-}
-void reset_change_history() { change_history() = ChangeHistory{}; }
 
 namespace {
 
@@ -58,23 +52,6 @@ std::string value_text(const char* format, std::int32_t i, const ValueRecord& v)
 }
 
 }  // namespace
-
-ChangeRecord* grow_change_history(std::vector<ChangeRecord>& rows, std::int32_t& count) {
-    const std::int32_t wanted = count + 1;
-    try {
-        rows.resize(at(wanted) + 1);
-    } catch (...) {
-        return nullptr;
-    }
-    count = wanted;
-    rows[at(wanted)] = ChangeRecord{};
-    return &rows[at(wanted)];
-}
-
-void free_change_rows(std::vector<ChangeRecord>& rows) {
-    rows.clear();
-    rows.shrink_to_fit();
-}
 
 int add_change_record(PlaneValue pick) {
     ObjectRef item{};
@@ -131,8 +108,6 @@ void free_change_history() {
     clear_changed_entities();
 }
 
-int has_change_history() { return change_history().count > 0 ? 1 : 0; }
-
 int select_history_row(std::int32_t n) {
     ChangeHistory& h = change_history();
     if (n < 1 || n > h.count || n == h.current_row) return 0;
@@ -143,19 +118,6 @@ int select_history_row(std::int32_t n) {
     w.working_position = w.working_count = r.value_count;
     for (std::int32_t k = 1; k <= r.value_count; ++k) w.slots[at(k)] = r.values[at(k)];
     return 1;
-}
-
-char change_letter(std::int32_t n) {
-    if (n >= 1 && n <= 17) return static_cast<char>('A' + n - 1);
-    if (n == 18) return 'S';
-    if (n >= 19 && n <= kChangeLetterCount) return static_cast<char>('V' + n - 19);
-    return '_';
-}
-
-int is_grouped_row(std::int32_t n) {
-    const ChangeHistory& h = change_history();
-    if (n < 1 || n > h.rows_made || n >= static_cast<std::int32_t>(h.rows.size())) return 0;
-    return row(n).grouped;
 }
 
 std::int32_t open_undo_step(std::int32_t last_row) {

@@ -9,7 +9,7 @@
 #include "commands/change/value_prompt.h"
 #include "commands/changes/changed_entities.h"
 #include "commands/loading/entity_loading.h"
-#include "commands/selection/command_setup.h"
+#include "commands/session/command_setup.h"
 #include "drawing/colours/colour_feedback.h"
 #include "foundation/colours/colours.h"
 #include "foundation/geometry/vectors.h"
@@ -23,12 +23,6 @@
 #include "model/solver_warnings.h"
 
 namespace kv {
-
-ValueChangeState& value_change_state() {
-    static ValueChangeState state;
-    return state;
-}
-void reset_value_change_state() { value_change_state() = ValueChangeState{}; }
 
 namespace {
 

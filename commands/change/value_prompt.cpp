@@ -17,7 +17,7 @@
 #include "commands/changes/changed_entities.h"
 #include "commands/flags/command_layer_state.h"
 #include "commands/loading/entity_loading.h"
-#include "commands/pick/pick_candidates.h"
+#include "commands/session/pick_state.h"
 #include "commands/text/command_aliases.h"
 #include "dimensions/angular/vertex_angles.h"
 #include "dimensions/styles/dimension_defaults.h"

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "commands/change/change_history.h"
-#include "commands/change/value_change.h"
-#include "commands/pick/pick_candidates.h"
+#include "commands/session/history_rows.h"
+#include "commands/session/pick_state.h"
+#include "commands/session/value_change_state.h"
 #include "dimensions/display/dimension_display.h"
 #include "drawing/marking/change_marking.h"
 #include "foundation/colours/colours.h"

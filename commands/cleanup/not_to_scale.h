@@ -1,7 +1,7 @@
-// Clean-up of values that are not to scale: the load step that marks the
-// curves whose model no longer matches the drawing not to dimension, and the
-// keyword Clean of the pick loop, which sets the values behind every marked
-// entity to what is displayed and records that as one undo step.
+// Clean-up of values that are not to scale: the keyword Clean of the pick
+// loop, which sets the values behind every entity the load marked not to
+// dimension (commands/loading/not_to_scale_marks.h) to what is displayed and
+// records that as one undo step.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +9,6 @@
 #include "model/refs/object_ref.h"
 
 namespace kv {
-
-void clean_set_dimensions_not_to_dim();
 
 // The keyword Clean: the values behind the marked entities become the
 // values shown and the saved values, the marks go, the entities are written

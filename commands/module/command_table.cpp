@@ -3,9 +3,9 @@
 
 #include "ads.h"
 #include "commands/dialogs/demo_dialog.h"
+#include "commands/loop/origin_command.h"
+#include "commands/loop/pick_loop.h"
 #include "commands/module/database_command.h"
-#include "commands/pick/pick_loop.h"
-#include "commands/selection/origin_command.h"
 #include "commands/selection/selection_commands.h"
 #include "commands/utility/utility_commands.h"
 #include "dimensions/styles/dimension_defaults.h"

@@ -5,7 +5,7 @@
 #include "commands/flags/command_layer_state.h"
 #include "commands/loading/model_loading.h"
 #include "commands/module/dispatcher.h"
-#include "commands/selection/command_setup.h"
+#include "commands/session/command_setup.h"
 #include "commands/utility/access_word.h"
 #include "foundation/graphics/temporary_graphics.h"
 #include "model/evaluation.h"

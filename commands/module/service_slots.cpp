@@ -9,7 +9,7 @@
 #include "commands/ending/end_of_command.h"
 #include "commands/module/database_command.h"
 #include "commands/module/dispatcher.h"
-#include "commands/selection/command_setup.h"
+#include "commands/session/command_setup.h"
 #include "constraints/blocks/block_relations.h"
 #include "dimensions/display/dimension_display.h"
 #include "dimensions/write/dimension_writer.h"

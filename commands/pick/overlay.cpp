@@ -6,7 +6,7 @@
 
 #include "commands/changes/changed_entities.h"
 #include "commands/pick/pick_candidates.h"
-#include "commands/selection/command_setup.h"
+#include "commands/session/command_setup.h"
 #include "dimensions/display/dimension_display.h"
 #include "dimensions/frames/text_frames.h"
 #include "drawing/ends/curve_end_points.h"

@@ -7,7 +7,7 @@
 #include "commands/changes/changed_entities.h"
 #include "commands/loading/entity_loading.h"
 #include "commands/pick/overlay.h"
-#include "commands/selection/command_setup.h"
+#include "commands/session/command_setup.h"
 #include "dimensions/angular/vertex_angles.h"
 #include "dimensions/helpers/dimension_helpers.h"
 #include "dimensions/records/equal_links.h"
@@ -270,21 +270,6 @@ void resolve_annotation(EntityRecord& record) {
 
 }  // namespace
 
-CandidateList& candidate_list() {
-    static CandidateList list;
-    return list;
-}
-
-PickState& pick_state() {
-    static PickState state;
-    return state;
-}
-
-IndexedTable<PickedEntry>& picked_list() {
-    static IndexedTable<PickedEntry> list{TableSites{1018, 3015, 5042}, 1};
-    return list;
-}
-
 void find_pick_candidates(const EntityName& entity) {
     clear_all_picked();
     CandidateList& list = candidate_list();
@@ -455,8 +440,6 @@ int add_pick_candidate(Vec3 pick_point, ObjectRef object) {
     return 1;
 }
 
-void set_pick_data(ObjectRef object) { candidate_list().pick_data = object; }
-
 int highlight_candidate(int on) {
     if (on == 1) highlight_history_items(0, 1);
     CandidateList& list = candidate_list();
@@ -478,20 +461,6 @@ void set_entity_highlight(ObjectRef object, int on) {
         ads_name name = {record->entity_name.words[0], record->entity_name.words[1]};
         redraw_viewports(name, 4);
     }
-}
-
-void clear_pick_list() { picked_list().release(); }
-
-int picked_count() {
-    IndexedTable<PickedEntry>& list = picked_list();
-    int count = 0;
-    if (list.exists()) {
-        for (std::int32_t i = 1; i <= list.used(); ++i) {
-            if (list[i].object.serial > 0) ++count;
-        }
-    }
-    if (count == 0) clear_pick_list();
-    return count;
 }
 
 int add_picked(ObjectRef object) {
@@ -525,43 +494,10 @@ void highlight_picked(std::int32_t index, int on) {
     }
 }
 
-int next_picked(ModelType type, ObjectRef* object, std::int32_t* cursor) {
-    *object = ObjectRef{};
-    IndexedTable<PickedEntry>& list = picked_list();
-    if (!list.exists()) return 0;
-    for (std::int32_t i = *cursor + 1; i <= list.used(); ++i) {
-        const PickedEntry& entry = list[i];
-        if (entry.object.serial <= 0) continue;
-        if (type != ModelType::ANY_TYPE && entry.type != static_cast<std::int32_t>(type)) continue;
-        *cursor = i;
-        *object = entry.object;
-        return 1;
-    }
-    *cursor = list.used();
-    return 0;
-}
-
-void drop_pick_candidates() {
-    CandidateList& list = candidate_list();
-    list.candidate_count = 0;
-    list.chosen_candidate = -1;
-    list.pick_data = ObjectRef{};
-    PickState& state = pick_state();
-    state.current_line = ObjectRef{};
-    state.current_arc = ObjectRef{};
-    state.current_dimension = ObjectRef{};
-}
-
 void rebuild_pick_axis(Vec3 pick_point) {
     PlaneValue& plane = view_setup().pick_plane;
     plane.point = pick_point;
     pick_state().pick_axis = make_axis(pick_point, plane.direction);
-}
-
-void reset_pick_candidates() {
-    candidate_list() = CandidateList{};
-    pick_state() = PickState{};
-    clear_pick_list();
 }
 
 }  // namespace kv

@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "ads.h"
-#include "commands/change/change_history.h"
 #include "commands/dialogs/constraint_dialog.h"
 #include "commands/dialogs/dialog_keys.h"
+#include "commands/session/history_rows.h"
 #include "commands/slides/undo_slides.h"
 #include "foundation/dialogs/about_dialog.h"
 #include "foundation/dialogs/dialog_helpers.h"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "commands/change/change_history.h"
+#include "commands/session/history_rows.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/text/path_text.h"
 #include "host/include/ads_command.h"

@@ -911,23 +911,27 @@ void make_slide_parts_into(SlideParts& out) {
 
 }  // namespace
 
+// What a slide is made from is noted once it is made: drawing the screen
+// puts in the contents of the shown blocks that were left waiting, which
+// counts as a change of the drawing but not of what the slide shows (the
+// contents are those the slide was drawn with). Noted before, the next
+// slide of the same screen would be made, and its file written, again.
 const slides::Slide& make_slide() {
-    SlideSource source = current_slide_source();
     ScreenState& s = state();
-    if (s.slide_source && same_source(*s.slide_source, source)) return s.slide;
+    if (s.slide_source && same_source(*s.slide_source, current_slide_source())) return s.slide;
+    s.slide_source.reset();
     s.slide = paint_slide();
-    s.slide_source = std::move(source);
+    s.slide_source = current_slide_source();
     return s.slide;
 }
 
 std::span<const std::string_view> make_slide_parts() {
-    SlideSource source = current_slide_source();
     ScreenState& s = state();
-    if (!s.text_source || !same_source(*s.text_source, source)) {
+    if (!s.text_source || !same_source(*s.text_source, current_slide_source())) {
         s.text_source.reset();
         make_slide_parts_into(s.slide_parts);
         ++texts_made;
-        s.text_source = std::move(source);
+        s.text_source = current_slide_source();
     }
     return s.slide_parts.parts;
 }

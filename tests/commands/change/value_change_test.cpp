@@ -22,7 +22,7 @@
 #include "commands/flags/command_layer_state.h"
 #include "commands/loading/entity_loading.h"
 #include "commands/module/database_command.h"
-#include "commands/module/module_setup.h"
+#include "commands/module_setup.h"
 #include "commands/pick/pick_candidates.h"
 #include "foundation/core/console_output.h"
 #include "foundation/geometry/vectors.h"

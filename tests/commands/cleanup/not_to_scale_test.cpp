@@ -1,6 +1,5 @@
 // The clean-up of values that are not to scale on a plate loaded by the
-// module's own load: the load step's marking of lines that moved, the
-// keyword Clean as one undo step (undone and redone as one), and the undo
+// module's own load: the keyword Clean as one undo step (undone and redone as one), and the undo
 // numbering after steps were undone or when nothing was cleaned.
 #include "commands/cleanup/not_to_scale.h"
 
@@ -57,24 +56,6 @@ void load_off_scale(std::int32_t index, double value) {
 }
 
 class NotToScaleTest : public kvtest::LoadedPartTest {};
-
-// A line end moved farther than LO_LENGTH_TOL from the end read marks the
-// line; a move within the tolerance does not.
-TEST_F(NotToScaleTest, LoadStepMarksLinesThatMovedFromTheDrawing) {
-    run_drawing(kvtest::part_drawing(plate()), {}, [] {
-        const auto lines = records_of(EntityKind::LINE);
-        ASSERT_EQ(lines.size(), 4u);
-        clean_set_dimensions_not_to_dim();
-        for (std::int32_t i : lines) EXPECT_FALSE(marked(i)) << "as drawn: " << i;
-        ASSERT_NE(entity_record(lines[0])->point_block, nullptr);
-        entity_record(lines[0])->point_block[2].x += 0.001;
-        entity_record(lines[2])->point_block[1].y += 1e-7;
-        clean_set_dimensions_not_to_dim();
-        EXPECT_TRUE(marked(lines[0]));
-        EXPECT_FALSE(marked(lines[1]));
-        EXPECT_FALSE(marked(lines[2])) << "within the tolerance";
-    });
-}
 
 // Clean sets the width to what its dimension shows, as current and saved
 // value, in one grouped history row of a new undo step.

@@ -16,7 +16,7 @@
 
 #include "ads.h"
 #include "commands/module/database_command.h"
-#include "commands/module/module_setup.h"
+#include "commands/module_setup.h"
 #include "dimensions/write/dimension_writer.h"
 #include "foundation/runtime/host_release.h"
 #include "host/console/console.h"

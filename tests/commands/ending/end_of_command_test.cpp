@@ -9,7 +9,7 @@
 
 #include "commands/ending/write_back.h"
 #include "commands/flags/command_layer_state.h"
-#include "commands/module/module_setup.h"
+#include "commands/module_setup.h"
 #include "commands/selection/selection.h"
 #include "foundation/editing/editing_bracket.h"
 #include "foundation/host_access/system_variables.h"

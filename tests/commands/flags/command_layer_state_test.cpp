@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/module/module_setup.h"
+#include "commands/module_setup.h"
 #include "host/session/session.h"
 #include "model/load_services.h"
 

@@ -9,7 +9,7 @@
 #include <map>
 
 #include "commands/flags/command_layer_state.h"
-#include "commands/module/module_setup.h"
+#include "commands/module_setup.h"
 #include "commands/state.h"
 #include "foundation/host_access/system_variables.h"
 #include "model/entity_table.h"

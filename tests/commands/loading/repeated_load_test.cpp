@@ -19,7 +19,7 @@
 #include "commands/module/command_table.h"
 #include "commands/module/database_command.h"
 #include "commands/module/dispatcher.h"
-#include "commands/module/module_setup.h"
+#include "commands/module_setup.h"
 #include "foundation/runtime/host_release.h"
 #include "host/app/kvhost_app.h"
 #include "host/console/console.h"

@@ -11,7 +11,7 @@
 #include "commands/flags/command_layer_state.h"
 #include "commands/loading/model_loading.h"
 #include "commands/module/dispatcher.h"
-#include "commands/module/module_setup.h"
+#include "commands/module_setup.h"
 #include "commands/state.h"
 #include "foundation/paths/search_paths.h"
 #include "foundation/settings/settings.h"

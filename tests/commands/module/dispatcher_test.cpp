@@ -15,7 +15,7 @@
 #include "ads.h"
 #include "commands/flags/command_layer_state.h"
 #include "commands/module/command_table.h"
-#include "commands/module/module_setup.h"
+#include "commands/module_setup.h"
 #include "foundation/editing/editing_bracket.h"
 #include "foundation/host_layer/layers.h"
 #include "foundation/runtime/host_release.h"

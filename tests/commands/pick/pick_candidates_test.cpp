@@ -7,8 +7,8 @@
 
 #include <vector>
 
+#include "commands/loop/pick_loop.h"
 #include "commands/pick/pick_candidates.h"
-#include "commands/pick/pick_loop.h"
 #include "model/object_registry.h"
 #include "model/objects/equal_value_links.h"
 #include "model/objects/plane_objects.h"

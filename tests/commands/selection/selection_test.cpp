@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "commands/flags/command_layer_state.h"
-#include "commands/selection/command_setup.h"
+#include "commands/session/command_setup.h"
 #include "foundation/core/memory.h"
 #include "selection_fixture.h"
 

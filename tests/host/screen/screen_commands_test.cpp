@@ -4,9 +4,12 @@
 #include "ads_command.h"
 #include "ads_screen.h"
 #include "host/commands/command_line.h"
+#include "host/dimensions/dimension_update.h"
+#include "host/dxf/tag_list.h"
 #include "host/files/path_map.h"
 #include "host/screen/screen.h"
 #include "host/sysvars/sysvar_table.h"
+#include "host/undo/undo_journal.h"
 #include "screen_drawing.h"
 #include "tests/support/temp_dir.h"
 #include "tiny_dxf.h"
@@ -15,6 +18,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace host {
 namespace {
@@ -157,6 +163,102 @@ TEST_F(ScreenCommands, SvgoutWritesTheScreen) {
     std::ifstream in(svg_path);
     const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(svg.find("<line x1=\"10\" y1=\"90\" x2=\"90\" y2=\"90\" stroke=\"#ff0000\"/>"), std::string::npos);
+}
+
+// A rotated dimension of the length x2 from (0, 0), its line at y = 2.
+dxf::TagList dimension_to(double x2) {
+    return {{0, "DIMENSION"}, {8, "0"},   {10, "0"}, {20, "2"}, {30, "0"}, {11, "5"}, {21, "2"},
+            {31, "0"},        {70, "32"}, {1, ""},   {13, "0"}, {23, "0"}, {33, "0"}, {14, dxf::format_double(x2)},
+            {24, "0"},        {34, "0"},  {50, "0"}};
+}
+
+// Drawing the screen puts in the contents of the shown dimension blocks that
+// were left waiting: the slide made twice in a row (as a module makes its
+// undo slides) is made and written once, and it is the slide of the screen
+// painted whole after every block was filled. So after updates in commands
+// of their own, after one taken back, and with blocks filled before.
+TEST_F(ScreenCommands, ASlideOfBlocksLeftWaitingIsWrittenOnce) {
+    install_session();
+    auto made = Database::create_empty("AC1015");
+    const ObjectId dims[] = {made->add_entity(dimension_to(8.0)), made->add_entity(dimension_to(4.0))};
+    for (ObjectId dim : dims) ASSERT_TRUE(regenerate_dimension(*made, dim));
+    made->settle();
+    use_session_drawing(std::move(made));
+    reset_screen();
+    ViewportConfig vp;
+    vp.centre = {5, 5, 0};
+    vp.height = 10;
+    set_tiled_viewports({vp}, 100, 100);
+    Database& db = current_drawing();
+    UndoJournal& journal = undo_journal();
+    const auto update = [&](ObjectId dim, double arrow) {
+        ads_name name;
+        db.to_name(dim, name);
+        journal.begin_step("DIM");
+        EXPECT_EQ(ads_command(RTSTR, "_.DIM", RTSTR, "_DIMASZ", RTREAL, arrow, RTSTR, "_UPDATE", RTENAME, name, RTSTR,
+                              "", RTSTR, "_EXIT", RTNONE),
+                  RTNORM);
+        journal.end_step(true);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool waits;  // a block is left waiting
+    };
+    const Step steps[] = {
+        {"the first slide", [] {}, false},
+        {"one dimension updated", [&] { update(dims[0], 0.5); }, true},
+        {"both updated in one command",
+         [&] {
+             journal.begin_step("TWO");
+             for (ObjectId dim : dims) {
+                 ads_name name;
+                 db.to_name(dim, name);
+                 EXPECT_EQ(ads_command(RTSTR, "_.DIM", RTSTR, "_DIMASZ", RTREAL, 0.8, RTSTR, "_UPDATE", RTENAME, name,
+                                       RTSTR, "", RTSTR, "_EXIT", RTNONE),
+                           RTNORM);
+             }
+             journal.end_step(true);
+         },
+         true},
+        {"the last command taken back", [&] { ASSERT_TRUE(journal.undo_steps(1)); }, false},
+        {"the second updated again", [&] { update(dims[1], 0.3); }, true},
+        {"updated and filled before the slide",
+         [&] {
+             update(dims[0], 0.25);
+             db.settle();
+         },
+         false},
+    };
+    const fs::path slide_path = root_ / "C" / "KORA" / "undo1.sld";
+    const auto file_id = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(slide_path.c_str(), &st), 0);
+        return std::pair{st.st_ino, st.st_mtim.tv_nsec};
+    };
+    std::string last;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        bool waiting = false;
+        for (ObjectId dim : dims) {
+            const std::string block = dxf::first_value(db.tags(dim), 2).value_or("");
+            waiting = waiting || db.waiting_snapshot(db.block_begin_named(block)).contents != nullptr;
+        }
+        EXPECT_EQ(waiting, step.waits);
+        const std::uint64_t texts = slide_texts_made();
+        ASSERT_EQ(ads_command(RTSTR, "._MSLIDE", RTSTR, "C:\\KORA\\undo1.sld", RTNONE), RTNORM);
+        const auto written = file_id();
+        ASSERT_EQ(ads_command(RTSTR, "._MSLIDE", RTSTR, "C:\\KORA\\undo1.sld", RTNONE), RTNORM);
+        EXPECT_EQ(file_id(), written) << "the same slide is written again";
+        EXPECT_EQ(slide_texts_made(), texts + 1);
+        const std::string text = kvtest::read_text(slide_path);
+        db.settle();
+        EXPECT_EQ(text, slides::format_slide(make_slide()));
+        EXPECT_EQ(text, make_slide_text());
+        EXPECT_NE(text, last) << "the change shows";
+        last = text;
+    }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "commands/change/value_change.h"
 #include "commands/flags/command_layer_state.h"
 #include "commands/module/database_command.h"
-#include "commands/module/module_setup.h"
+#include "commands/module_setup.h"
 #include "commands/pick/pick_candidates.h"
 #include "foundation/runtime/host_release.h"
 #include "host/console/console.h"

@@ -1,7 +1,7 @@
 // The module's initialisation and reset: after initialisation no service
 // slot that has a provider is left at its default, and a reset brings every
 // layer's state back to what the module loads with.
-#include "commands/module/module_setup.h"
+#include "commands/module_setup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The per-command set-up and the view it records.
-#include "commands/selection/command_setup.h"
+#include "commands/session/command_setup.h"
 
 #include <cmath>
 
 #include "commands/flags/command_layer_state.h"
-#include "commands/pick/pick_candidates.h"
 #include "commands/selection/selection.h"
+#include "commands/session/pick_state.h"
 #include "commands/text/command_names.h"
 #include "dimensions/display/dimension_display.h"
 #include "dimensions/styles/current_dimension.h"

@@ -5,7 +5,7 @@
 #include "ads.h"
 #include "commands/module/command_table.h"
 #include "commands/module/dispatcher.h"
-#include "commands/module/module_setup.h"
+#include "commands/module_setup.h"
 #include "foundation/runtime/host_release.h"
 
 #include <exception>

@@ -1,7 +1,7 @@
 // KVDIM after running out of memory: the command starts again from its
 // set-up once; a second shortage ends it with the memory message instead of
 // starting it again without end.
-#include "commands/pick/pick_loop.h"
+#include "commands/loop/pick_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "ads.h"
 #include "commands/flags/command_layer_state.h"
-#include "commands/module/module_setup.h"
+#include "commands/module_setup.h"
 #include "commands/pick/pick_candidates.h"
 #include "foundation/core/memory.h"
 #include "host/console/console.h"

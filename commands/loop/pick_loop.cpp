@@ -1,5 +1,5 @@
 // KVDIM, KVDIMM and their pick loop.
-#include "commands/pick/pick_loop.h"
+#include "commands/loop/pick_loop.h"
 
 #include <array>
 #include <cstdlib>
@@ -19,7 +19,7 @@
 #include "commands/loading/model_loading.h"
 #include "commands/pick/overlay.h"
 #include "commands/pick/pick_candidates.h"
-#include "commands/selection/command_setup.h"
+#include "commands/session/command_setup.h"
 #include "commands/slides/undo_slides.h"
 #include "commands/text/command_aliases.h"
 #include "foundation/core/console_output.h"

@@ -1,7 +1,7 @@
 // Subsystem order: foundation, model, drawing, dimensions, constraints,
 // commands. A later layer installs over an earlier one's defaults, so the
 // order also decides which provider wins where two could answer.
-#include "commands/module/module_setup.h"
+#include "commands/module_setup.h"
 
 #include "commands/ending/end_of_command.h"
 #include "commands/module/command_table.h"

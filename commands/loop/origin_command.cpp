@@ -1,12 +1,12 @@
 // The KVORIG handler.
-#include "commands/selection/origin_command.h"
+#include "commands/loop/origin_command.h"
 
 #include <string_view>
 
 #include "ads.h"
 #include "commands/flags/command_layer_state.h"
-#include "commands/pick/pick_loop.h"
-#include "commands/selection/command_setup.h"
+#include "commands/loop/pick_loop.h"
+#include "commands/session/command_setup.h"
 #include "drawing/origin/part_origin.h"
 #include "foundation/editing/editing_bracket.h"
 #include "foundation/graphics/temporary_graphics.h"
