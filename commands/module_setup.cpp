@@ -18,7 +18,8 @@
 #include "drawing/state.h"
 #include "foundation/state.h"
 #include "model/services/services.h"
-#include "model/state.h"
+#include "model/setup/install.h"
+#include "model/setup/state.h"
 
 namespace kv {
 

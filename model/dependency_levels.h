@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "foundation/core/memory.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -14,7 +14,7 @@
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/flat_cell_map.h"
 #include "foundation/runtime/indexed_table.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -9,7 +9,7 @@
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/curve_record.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -10,7 +10,7 @@
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "host/include/ads_types.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

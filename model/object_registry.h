@@ -12,7 +12,7 @@
 
 #include "foundation/runtime/indexed_table.h"
 #include "model/identity_map.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/runtime/indexed_table.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -1,13 +1,13 @@
 // The eight value tables of the model, their named operations and the
 // whole-model helpers (free everything, save everything, roll everything
-// back). The CURVES table's own operations are in curves/curves_store.
+// back). The CURVES table's own operations are in curves_store.
 #include "model/value_tables.h"
 
 #include <cmath>
 
 #include "foundation/geometry/line_plane_helpers.h"
 #include "foundation/geometry/plane_geometry.h"
-#include "model/curves/curves_store.h"
+#include "model/curves_store.h"
 #include "model/load_services.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"

@@ -14,11 +14,11 @@
 #include "foundation/geometry/cylinders.h"
 #include "foundation/geometry/flat_cell_map.h"
 #include "foundation/runtime/indexed_table.h"
-#include "model/curves/curve_members.h"
+#include "model/curve_members.h"
 #include "model/cylinder_index.h"
-#include "model/object_ref.h"
 #include "model/plane_index.h"
 #include "model/point_grid.h"
+#include "model/refs/object_ref.h"
 #include "model/value_records.h"
 
 namespace kv {

@@ -70,7 +70,7 @@ tests/constraints/features/slider_crank_test.cpp   commands tests/support/comman
 # fails the check.
 order='
 foundation   text core geometry host_access paths messages runtime colours host_layer units dialogs settings graphics editing .
-model        .+curves+objects+services
+model        refs services . objects setup
 drawing      attach marking colours ends origin origin_lines readers redundant write centre_marks selection point_surfaces pipeline . blocks breaks complete
 dimensions   helpers points units styles frames records text angular linear ordinate radial write readers load display . alignment
 annotations  centre_lines notes

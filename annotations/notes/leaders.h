@@ -9,7 +9,7 @@
 #include "annotations/notes/note_search.h"
 #include "foundation/geometry/vectors.h"
 #include "host/include/ads_types.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -11,7 +11,7 @@
 
 #include "foundation/geometry/box_grid.h"
 #include "foundation/geometry/vectors.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -17,9 +17,9 @@
 #include "model/objects/plane_objects.h"
 #include "model/objects/point_objects.h"
 #include "model/objects/value_items.h"
-#include "model/services/services.h"
+#include "model/setup/install.h"
+#include "model/setup/state.h"
 #include "model/solver_warnings.h"
-#include "model/state.h"
 #include "model/value_tables.h"
 
 namespace {

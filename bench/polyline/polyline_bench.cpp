@@ -33,7 +33,8 @@
 #include "model/object_registry.h"
 #include "model/object_types.h"
 #include "model/services/services.h"
-#include "model/state.h"
+#include "model/setup/install.h"
+#include "model/setup/state.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "foundation/geometry/axes.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -9,7 +9,7 @@
 
 #include "commands/session/value_change_state.h"
 #include "foundation/geometry/axes.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/geometry/axes.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -8,7 +8,7 @@
 #include "ads.h"
 #include "commands/dialogs/dialog_keys.h"
 #include "foundation/dialogs/dialog_helpers.h"
-#include "model/curves/curves_store.h"
+#include "model/curves_store.h"
 #include "model/entity_table.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"

@@ -9,7 +9,7 @@
 
 #include "host/include/ads_types.h"
 #include "model/entity_table.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -12,7 +12,7 @@
 #include "commands/session/pick_state.h"
 #include "foundation/geometry/axes.h"
 #include "model/entity_table.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/geometry/axes.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 #include "model/value_records.h"
 
 namespace kv {

@@ -11,7 +11,7 @@
 
 #include "foundation/geometry/axes.h"
 #include "foundation/runtime/indexed_table.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

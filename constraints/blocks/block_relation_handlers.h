@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

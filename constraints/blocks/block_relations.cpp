@@ -21,7 +21,7 @@
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/options_timing.h"
 #include "foundation/settings/settings.h"
-#include "model/curves/curves_store.h"
+#include "model/curves_store.h"
 #include "model/entity_table.h"
 #include "model/extents.h"
 #include "model/members.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "constraints/curves/curve_list.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

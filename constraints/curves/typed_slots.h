@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

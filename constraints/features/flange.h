@@ -5,7 +5,7 @@
 
 #include "constraints/curves/counted_refs.h"
 #include "constraints/relations/gated_positions.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

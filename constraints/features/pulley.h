@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "constraints/relations/gated_positions.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -17,7 +17,7 @@
 #include <span>
 #include <vector>
 
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "model/object_ref.h"
 #include "model/objects/plane_chains.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

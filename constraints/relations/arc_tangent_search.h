@@ -16,7 +16,7 @@
 #include "constraints/curves/typed_slots.h"
 #include "constraints/relations/curve_steps.h"
 #include "foundation/core/memory.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -9,7 +9,7 @@
 #include "constraints/curves/counted_refs.h"
 #include "constraints/curves/curve_list.h"
 #include "foundation/geometry/axes.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

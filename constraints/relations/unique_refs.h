@@ -12,7 +12,7 @@
 
 #include "constraints/curves/counted_refs.h"
 #include "foundation/geometry/flat_cell_map.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 #include "model/services/drawing_services.h"
 
 namespace kv {

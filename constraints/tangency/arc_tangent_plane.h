@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -7,7 +7,7 @@
 
 #include "dimensions/points/definition_points.h"
 #include "foundation/geometry/axes.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

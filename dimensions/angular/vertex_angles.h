@@ -1,7 +1,7 @@
 // The angle items around one vertex.
 #pragma once
 
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -8,7 +8,7 @@
 
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/axes.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

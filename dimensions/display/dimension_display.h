@@ -11,7 +11,7 @@
 
 #include "dimensions/display/dimension_marks.h"
 #include "foundation/geometry/axes.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 #include "model/value_records.h"
 
 namespace kv {

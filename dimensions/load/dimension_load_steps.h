@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "foundation/geometry/axes.h"
-#include "model/object_ref.h"
 #include "model/objects/equal_value_links.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

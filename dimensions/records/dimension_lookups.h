@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "foundation/geometry/axes.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 #include "model/value_records.h"
 
 namespace kv {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

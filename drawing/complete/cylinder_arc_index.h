@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/geometry/flat_cell_map.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -8,8 +8,8 @@
 
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/cylinders.h"
-#include "model/object_ref.h"
 #include "model/point_grid.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -10,8 +10,8 @@
 #include "foundation/geometry/vectors.h"
 #include "host/include/ads_types.h"
 #include "model/load_services.h"
-#include "model/object_ref.h"
 #include "model/objects/point_objects.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

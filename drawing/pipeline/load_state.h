@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/geometry/axes.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

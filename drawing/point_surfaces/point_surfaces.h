@@ -14,7 +14,7 @@
 #include <span>
 
 #include "drawing/attach/dimension_point_attachment.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

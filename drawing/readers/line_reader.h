@@ -7,7 +7,7 @@
 
 #include "foundation/geometry/vectors.h"
 #include "host/include/ads_types.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -2,7 +2,7 @@
 // an entity list.
 #pragma once
 
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -10,7 +10,7 @@
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/cylinders.h"
 #include "foundation/geometry/vectors.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 #include "model/value_records.h"
 
 namespace kv {

@@ -8,7 +8,7 @@
 #include "foundation/geometry/line_plane_helpers.h"
 #include "foundation/geometry/matrices.h"
 #include "foundation/geometry/vectors.h"
-#include "model/curves/curves_store.h"
+#include "model/curves_store.h"
 #include "model/evaluation.h"
 #include "model/extents.h"
 #include "model/load_services.h"

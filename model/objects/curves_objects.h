@@ -10,8 +10,8 @@
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/axes.h"
 #include "foundation/geometry/curve_record.h"
-#include "model/curves/curve_members.h"
-#include "model/object_ref.h"
+#include "model/curve_members.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 #include "model/value_records.h"
 
 namespace kv {

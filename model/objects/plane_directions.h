@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "foundation/geometry/vectors.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

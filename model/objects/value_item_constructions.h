@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 #include "model/value_records.h"
 
 namespace kv {

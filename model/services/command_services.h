@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "foundation/geometry/vectors.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

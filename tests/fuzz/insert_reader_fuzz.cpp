@@ -23,7 +23,8 @@
 #include "model/object_types.h"
 #include "model/objects/curves_objects.h"
 #include "model/services/services.h"
-#include "model/state.h"
+#include "model/setup/install.h"
+#include "model/setup/state.h"
 
 namespace {
 

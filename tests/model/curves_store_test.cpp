@@ -3,7 +3,7 @@
 // writes at their bounds, and what a refused allocation leaves behind.
 #include <gtest/gtest.h>
 
-#include "model/curves/curves_store.h"
+#include "model/curves_store.h"
 #include "tests/support/model/model_fixture.h"
 
 namespace kv::test {

@@ -9,7 +9,7 @@
 #include "foundation/dialogs/dialog_file.h"
 #include "host/console/console.h"
 #include "host/dcl/dialog_runner.h"
-#include "model/state.h"
+#include "model/setup/state.h"
 #include "tests/commands/dialogs/shown_tiles.h"
 #include "tests/support/commands/loaded_part.h"
 #include "tests/support/dxf_builder.h"

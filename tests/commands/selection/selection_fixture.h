@@ -21,7 +21,8 @@
 #include "host/select/selection_sets.h"
 #include "host/session/session.h"
 #include "model/services/services.h"
-#include "model/state.h"
+#include "model/setup/install.h"
+#include "model/setup/state.h"
 #include "tests/support/dxf_builder.h"
 #include "tests/support/host_root.h"
 

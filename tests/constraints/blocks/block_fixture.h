@@ -5,7 +5,7 @@
 #pragma once
 
 #include "constraints/blocks/block_relations.h"
-#include "model/curves/curves_store.h"
+#include "model/curves_store.h"
 #include "model/entity_table.h"
 #include "model/object_registry.h"
 #include "model/objects/curves_objects.h"

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "foundation/runtime/options_timing.h"
-#include "model/curves/curves_store.h"
+#include "model/curves_store.h"
 #include "model/object_registry.h"
 #include "model/objects/curves_objects.h"
 #include "model/objects/plane_objects.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/runtime/options_timing.h"
-#include "model/object_ref.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 namespace {

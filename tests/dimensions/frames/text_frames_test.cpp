@@ -14,7 +14,8 @@
 #include "model/entity_table.h"
 #include "model/load_services.h"
 #include "model/services/services.h"
-#include "model/state.h"
+#include "model/setup/install.h"
+#include "model/setup/state.h"
 #include "tests/support/foundation/overlay_fixture.h"
 
 namespace kv {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "model/members.h"
-#include "model/object_ref.h"
 #include "model/objects/arc_objects.h"
 #include "model/objects/construction_helpers.h"
 #include "model/objects/cylinder_objects.h"
 #include "model/objects/plane_objects.h"
+#include "model/refs/object_ref.h"
 #include "model/services/command_services.h"
 #include "model/services/services.h"
 #include "tests/support/model/object_fixture.h"

@@ -25,7 +25,7 @@
 #include "host/sysvars/sysvar_table.h"
 #include "model/entity_table.h"
 #include "model/services/services.h"
-#include "model/state.h"
+#include "model/setup/state.h"
 #include "tests/support/dimensions/dimension_session.h"
 #include "tests/support/dxf_builder.h"
 #include "tests/support/temp_dir.h"

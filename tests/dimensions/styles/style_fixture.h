@@ -33,7 +33,7 @@
 #include "model/entity_table.h"
 #include "model/services/dimension_services.h"
 #include "model/services/services.h"
-#include "model/state.h"
+#include "model/setup/state.h"
 #include "tests/support/dimensions/dimension_session.h"
 #include "tests/support/temp_dir.h"
 

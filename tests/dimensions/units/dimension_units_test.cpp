@@ -9,7 +9,7 @@
 #include "foundation/state.h"
 #include "foundation/units/unit_services.h"
 #include "foundation/units/units.h"
-#include "model/services/services.h"
+#include "model/setup/install.h"
 
 namespace kv {
 namespace {

@@ -17,7 +17,8 @@
 #include "model/objects/point_objects.h"
 #include "model/objects/value_items.h"
 #include "model/services/services.h"
-#include "model/state.h"
+#include "model/setup/install.h"
+#include "model/setup/state.h"
 #include "tests/support/foundation/overlay_fixture.h"
 
 namespace kv {

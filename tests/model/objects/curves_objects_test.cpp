@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/runtime/options_timing.h"
-#include "model/curves/curves_store.h"
+#include "model/curves_store.h"
 #include "model/extents.h"
 #include "model/members.h"
 #include "model/objects/curves_objects.h"

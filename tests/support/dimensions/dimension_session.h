@@ -17,7 +17,8 @@
 #include "host/files/path_map.h"
 #include "host/session/session.h"
 #include "model/services/services.h"
-#include "model/state.h"
+#include "model/setup/install.h"
+#include "model/setup/state.h"
 
 namespace kv::test {
 

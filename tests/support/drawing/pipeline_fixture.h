@@ -22,7 +22,8 @@
 #include "host/files/path_map.h"
 #include "host/session/session.h"
 #include "model/services/services.h"
-#include "model/state.h"
+#include "model/setup/install.h"
+#include "model/setup/state.h"
 #include "tests/support/dxf_builder.h"
 #include "tests/support/temp_dir.h"
 

@@ -22,7 +22,8 @@
 #include "model/object_registry.h"
 #include "model/object_types.h"
 #include "model/services/services.h"
-#include "model/state.h"
+#include "model/setup/install.h"
+#include "model/setup/state.h"
 #include "tests/support/dxf_builder.h"
 #include "tests/support/temp_dir.h"
 

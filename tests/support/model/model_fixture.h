@@ -14,8 +14,9 @@
 #include "model/object_registry.h"
 #include "model/object_types.h"
 #include "model/services/services.h"
+#include "model/setup/install.h"
+#include "model/setup/state.h"
 #include "model/solver_warnings.h"
-#include "model/state.h"
 #include "model/value_tables.h"
 
 namespace kv::test {

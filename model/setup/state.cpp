@@ -1,6 +1,6 @@
 // The model's reset: one line per unit, in the order reset_all clears the
 // tables, then the state that only a fresh module has.
-#include "model/state.h"
+#include "model/setup/state.h"
 
 #include "model/dependency_levels.h"
 #include "model/entity_table.h"

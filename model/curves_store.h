@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "model/curves/curve_members.h"
-#include "model/object_ref.h"
+#include "model/curve_members.h"
+#include "model/refs/object_ref.h"
 
 namespace kv {
 

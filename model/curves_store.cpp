@@ -1,7 +1,7 @@
 // The CURVES store on the common value-table shape: the lists are deep
 // copies throughout, so save, restore and every member read hand out values
 // that nobody else holds.
-#include "model/curves/curves_store.h"
+#include "model/curves_store.h"
 
 #include <new>
 

@@ -1,6 +1,6 @@
 // Members of a CURVES value: deep copies and releases through the memory
 // manager, each under the call-site id of the code that asks.
-#include "model/curves/curve_members.h"
+#include "model/curve_members.h"
 
 #include <new>
 
