@@ -141,14 +141,20 @@ dxf::TagList with_added_groups_in_their_subclass(dxf::TagList tags, const dxf::T
 dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList& head) {
     dxf::TagList out;
     if (body.empty()) return out;
-    out.push_back(body[0]);
-    out.insert(out.end(), head.begin(), head.end());
-    std::size_t xd = xdata_start(body);
+    // The list is kept as long as the entity: room for the body, the head
+    // and the markers, and no more.
     if (has_marker(body)) {
+        out.reserve(body.size() + head.size());
+        out.push_back(body[0]);
+        out.insert(out.end(), head.begin(), head.end());
         out.insert(out.end(), body.begin() + 1, body.end());
         return out;
     }
     const auto layout = subclass_layout(body);
+    out.reserve(body.size() + head.size() + layout.size() + 1);
+    out.push_back(body[0]);
+    out.insert(out.end(), head.begin(), head.end());
+    std::size_t xd = xdata_start(body);
     out.push_back({100, "AcDbEntity"});
     for (std::size_t i = 1; i < xd; ++i)
         if (is_common_group(body[i].code)) out.push_back(body[i]);
@@ -206,6 +212,7 @@ dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList
 dxf::TagList with_record_subclasses(std::string_view table, const dxf::TagList& body, const dxf::TagList& head) {
     dxf::TagList out;
     if (body.empty()) return out;
+    out.reserve(body.size() + head.size() + 2);
     out.push_back(body[0]);
     out.insert(out.end(), head.begin(), head.end());
     if (!has_marker(body)) {
