@@ -63,20 +63,7 @@ Bounds curve_bounds(const EntityRecord& r) {
     return b;
 }
 
-// The ring about an arc's centre in the XY plane that holds every point of
-// its ellipse (of which the arc is a part) and its three stored points,
-// grown by `grow`; none for an arc of no radius or no axes.
-struct Ring {
-    double cx = 0.0, cy = 0.0, inner = 0.0, outer = 0.0;
-    std::array<Vec3, 3> points{};  // start, mid, end
-    bool holds(const Vec3& p, double grow) const {
-        const double d = std::hypot(p.x - cx, p.y - cy);
-        if (d >= inner && d <= outer) return true;
-        for (const Vec3& q : points)
-            if (std::hypot(p.x - q.x, p.y - q.y) <= grow) return true;
-        return false;
-    }
-};
+using Ring = CurveRing;
 
 std::optional<Ring> arc_ring(const EntityRecord& r, double grow) {
     if (!is_arc_kind(r.kind)) return std::nullopt;
@@ -107,6 +94,14 @@ std::optional<Ring> arc_ring(const EntityRecord& r, double grow) {
 
 }  // namespace
 
+bool CurveRing::holds(const Vec3& p, double grow) const {
+    const double d = std::hypot(p.x - cx, p.y - cy);
+    if (d >= inner && d <= outer) return true;
+    for (const Vec3& q : points)
+        if (std::hypot(p.x - q.x, p.y - q.y) <= grow) return true;
+    return false;
+}
+
 std::int64_t CurveBoxes::cell_of(double v, double origin) const {
     const double c = std::floor((v - origin) / cell_);
     // Far points fall in the cells beyond the edges; the grid never reaches
@@ -124,6 +119,8 @@ void CurveBoxes::build(double margin, std::span<const Vec3> known, LongLineMatch
     built_count_ = entity_count();
     boxes_.assign(static_cast<std::size_t>(built_count_) + 1, Box{});
     boxed_.assign(static_cast<std::size_t>(built_count_) + 1, false);
+    rings_.clear();
+    margin_ = margin;
     cells_.clear();
     always_.clear();
     long_curves_.clear();
@@ -166,6 +163,12 @@ void CurveBoxes::build(double margin, std::span<const Vec3> known, LongLineMatch
                 always_.push_back(i);
             }
             continue;
+        }
+        // An end lies on an arc only within the arc's ring: the many arcs
+        // whose boxes overlap (arcs about one centre) are told apart by it.
+        if (const std::optional<Ring> ring = arc_ring(*entity_record(i), margin)) {
+            boxes_[i].ring = static_cast<std::int32_t>(rings_.size());
+            rings_.push_back(*ring);
         }
         for (std::int64_t cx = x0; cx <= x1; ++cx)
             for (std::int64_t cy = y0; cy <= y1; ++cy) cells_.emplace_back(cell_key(cx, cy), i);
@@ -602,7 +605,9 @@ std::vector<std::int32_t> CurveBoxes::near(std::span<const Vec3> points, std::in
         auto it = std::lower_bound(cells_.begin(), cells_.end(), std::make_pair(key, std::int32_t{0}));
         for (; it != cells_.end() && it->first == key; ++it) {
             const Box& b = boxes_[it->second];
-            if (p.x >= b.lo_x && p.x <= b.hi_x && p.y >= b.lo_y && p.y <= b.hi_y) out.push_back(it->second);
+            if (!(p.x >= b.lo_x && p.x <= b.hi_x && p.y >= b.lo_y && p.y <= b.hi_y)) continue;
+            if (b.ring >= 0 && !rings_[static_cast<std::size_t>(b.ring)].holds(p, margin_)) continue;
+            out.push_back(it->second);
         }
         if (long_curves_.empty()) continue;
         const std::vector<std::int32_t>* lines = long_curves_near(p);

@@ -261,9 +261,39 @@ int32_t point_on_polyline(Vec3 p, const CurveRecord& curve) {
     return 0;
 }
 
+namespace {
+
+// Whether p lies farther than tol from every point of the arc's ellipse,
+// judged by its distance from the centre alone. A point of the ellipse is
+// the centre + r1 cos t a + r2 sin t b (a and b the record's axes as
+// arc_point_at_angle normalises them), whose distance from the centre lies
+// between m sqrt(1 - c) and M sqrt(1 + c), m and M the smaller and the
+// larger of |r1| |a| and |r2| |b| and c the cosine between a and b. False
+// whenever that cannot be told (axes of no length, values not finite): the
+// caller then tests the point in full.
+bool far_from_ellipse(Vec3 p, const ArcRecord& arc, double tol) {
+    const Vec3 a = vec_normalize(vec_sub(arc.ref0, arc.centre));
+    const Vec3 b = vec_normalize(vec_sub(arc.ref90, arc.centre));
+    const double la = vec_length(a), lb = vec_length(b);
+    if (!(la > 0.0) || !(lb > 0.0) || !std::isfinite(la) || !std::isfinite(lb)) return false;
+    const double ra = std::fabs(arc.radius1) * la, rb = std::fabs(arc.radius2) * lb;
+    if (!std::isfinite(ra) || !std::isfinite(rb)) return false;
+    const double c = std::min(1.0, std::fabs(vec_dot(a, b)) / (la * lb));
+    const double outer = std::max(ra, rb) * std::sqrt(1.0 + c);
+    const double inner = std::min(ra, rb) * std::sqrt(1.0 - c);
+    const double d = point_distance(arc.centre, p);
+    if (!std::isfinite(d) || !(tol >= 0.0)) return false;
+    // Room for the rounding of the point's computation.
+    const double slack = 1e-9 * (1.0 + d + outer);
+    return d > outer + tol + slack || d < inner - tol - slack;
+}
+
+}  // namespace
+
 int32_t point_on_arc_tol(Vec3 p, const ArcRecord& arc, double tol) {
     if (arc.radius1 == 0.0) return point_distance(arc.centre, p) <= tol ? 1 : 0;
     if (point_distance(arc.start, p) <= tol || point_distance(arc.end, p) <= tol) return 1;
+    if (far_from_ellipse(p, arc, tol)) return 0;
     const double f = arc_point_fraction(arc, p);
     if (f < 0.0 || f > 1.0) return 0;
     return point_distance(arc_point_at_fraction(arc, f), p) <= tol ? 1 : 0;

@@ -570,6 +570,9 @@ bool Database::replace_tags(ObjectId id, dxf::TagList tags) {
     notify(id);
     auto& o = objects_[id];
     unregister_handle(id);
+    // The list is kept as long as the object: without the room an edit of
+    // it grew into.
+    tags.shrink_to_fit();
     o.tags = std::move(tags);
     register_handle(id);
     return true;
@@ -807,6 +810,9 @@ bool Database::replace_block_contents_later(ObjectId begin, std::vector<dxf::Tag
         objects_.push_back(std::move(kept));
         waiting->ids.push_back(static_cast<ObjectId>(objects_.size() - 1));
     }
+    // The lists wait as long as the block (and the undo record that keeps
+    // them): without the room they grew into.
+    for (dxf::TagList& e : entities) e.shrink_to_fit();
     waiting->entities = std::move(entities);
     if (observer_) {
         waiting->step = observer_->step_token();

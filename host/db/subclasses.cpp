@@ -213,6 +213,7 @@ dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList
 dxf::TagList with_record_subclasses(std::string_view table, const dxf::TagList& body, const dxf::TagList& head) {
     dxf::TagList out;
     if (body.empty()) return out;
+    out.reserve(body.size() + head.size() + 2);
     out.push_back(body[0]);
     out.insert(out.end(), head.begin(), head.end());
     if (!has_marker(body)) {

@@ -349,20 +349,107 @@ TEST_F(CurveEnds, LongArcsFindTheSameEndsByDistanceAsByStepping) {
         EXPECT_EQ(tree, by_steps.near(at, entity_count())) << p.x << "," << p.y;
         answers += tree.size();
     }
-    EXPECT_GT(answers, known.size()) << "most points lie on an arc";
+    // Four of the seven offsets lie within the margin of their arc.
+    EXPECT_GT(2 * answers, known.size()) << "most points lie on an arc";
+}
+
+// Small arcs about one centre, whose boxes all overlap, among short lines
+// spread wide (so that the arcs fit the grid of boxes), and a circle about
+// the same centre: lines from an arc's end to the next arc, from one arc's
+// middle across two others, a chord of the circle, and ends lying just off
+// an arc, within the margin of the boxes but outside the tolerance.
+std::vector<kvtest::Groups> concentric_with_branches() {
+    std::vector<kvtest::Groups> entities;
+    for (int i = 0; i < 400; ++i) {
+        const double x = 2.5 * (i % 20) * 20.0, y = 50.0 * (i / 20);
+        entities.push_back(line("F", "0", x, y, x + 3, y + 2));
+    }
+    const double cx = 520, cy = 515;
+    for (int i = 0; i < 60; ++i) entities.push_back(arc("Q", cx, cy, 2 + 0.5 * i, 0, 90));
+    entities.push_back(kvtest::circle("C", "0", cx, cy, 10.25));
+    const double d = 3.14159265358979323846 / 180;
+    // From the end at 0 degrees of the arc of radius 12 out to the next.
+    entities.push_back(line("B1", "0", cx + 12, cy, cx + 12.5, cy));
+    // From the middle of the arc of radius 20 across two others.
+    entities.push_back(line("B2", "0", cx + 20 * std::cos(45 * d), cy + 20 * std::sin(45 * d),
+                            cx + 21 * std::cos(45 * d), cy + 21 * std::sin(45 * d)));
+    // A chord of the circle, from 200 to 250 degrees.
+    const double r = 10.25;
+    entities.push_back(line("B3", "0", cx + r * std::cos(200 * d), cy + r * std::sin(200 * d),
+                            cx + r * std::cos(250 * d), cy + r * std::sin(250 * d)));
+    // Ends a hundredth off the arcs of radius 8 and 25.
+    entities.push_back(line("B4", "0", cx + 8.01 * std::cos(30 * d), cy + 8.01 * std::sin(30 * d), cx - 5, cy - 20));
+    entities.push_back(line("B5", "0", cx + 24.99 * std::cos(60 * d), cy + 24.99 * std::sin(60 * d), cx + 40, cy - 3));
+    return entities;
+}
+
+// Among small arcs about one centre, whose boxes all hold the ends near the
+// centre, an end is answered by the curves it lies on and by few others.
+TEST_F(CurveEnds, ArcsAboutOneCentreComeOnlyForTheEndsNearThem) {
+    load(kvtest::entities_drawing(concentric_with_branches()));
+    std::vector<Vec3> ends;
+    std::vector<std::int32_t> curves;
+    for (std::int32_t i = 1; i <= entity_count(); ++i) {
+        const EntityRecord* r = entity_record(i);
+        if (r == nullptr) continue;
+        if (object_type(r->object) == ModelType::LINE) {
+            const LineValue l = stored_line(r->object);
+            ends.insert(ends.end(), {l.point, end_of(l)});
+        } else if (object_type(r->object) == ModelType::ARC) {
+            const ArcRecord a = stored_arc(r->object);
+            ends.insert(ends.end(), {a.start, a.mid, a.end});
+        } else {
+            continue;
+        }
+        curves.push_back(i);
+    }
+    const double margin = 0.1;
+    CurveBoxes boxes;
+    boxes.build(margin, ends);
+    std::size_t most = 0, on_arcs = 0;
+    for (const Vec3& p : ends) {
+        const std::array<Vec3, 1> at{p};
+        const std::vector<std::int32_t> near = boxes.near(at, entity_count());
+        most = std::max(most, near.size());
+        for (const std::int32_t i : curves) {
+            const ObjectRef c = entity_record(i)->object;
+            bool on = false;
+            if (object_type(c) == ModelType::LINE) {
+                const LineValue l = stored_line(c);
+                on = point_on_segment_tol(p, l.point, l.direction, margin) == 1;
+            } else {
+                on = point_on_arc_tol(p, stored_arc(c), margin) == 1;
+                on_arcs += on ? 1 : 0;
+            }
+            if (on) {
+                EXPECT_TRUE(std::binary_search(near.begin(), near.end(), i))
+                    << "curve " << i << " at " << p.x << "," << p.y;
+            }
+        }
+    }
+    EXPECT_GT(on_arcs, 3 * 61U) << "each arc's three points, and the branches' ends";
+    EXPECT_LT(most, 8U) << "an end lies within the margin of few arcs";
 }
 
 // Over the list, the walk by place makes what the walk over every entity
-// makes, passing its loop gates as often.
+// makes, passing its loop gates as often: among long curves through one
+// point, and among small arcs about one centre.
 TEST_F(CurveEnds, TheWalkByPlaceMakesWhatTheFullWalkMakes) {
+    struct Drawing {
+        const char* name;
+        std::vector<kvtest::Groups> (*entities)();
+        std::int32_t fewest;  // constraints the branches make at least
+    };
+    const Drawing drawings[] = {{"long curves", star_with_branches, 3},
+                                {"arcs about one centre", concentric_with_branches, 4}};
     struct Outcome {
         std::int32_t constraints = 0, gates = 0;
         std::vector<std::vector<std::int32_t>> end_members;
     };
-    const auto run = [&](bool by_place) {
+    const auto run = [&](const Drawing& drawing, bool by_place) {
         TearDown();
         SetUp();
-        load(kvtest::entities_drawing(star_with_branches()));
+        load(kvtest::entities_drawing(drawing.entities()));
         CurveList list;
         collect_curves(list);
         reset_user_break();
@@ -390,12 +477,15 @@ TEST_F(CurveEnds, TheWalkByPlaceMakesWhatTheFullWalkMakes) {
         }
         return o;
     };
-    const Outcome full = run(false);
-    const Outcome near = run(true);
-    EXPECT_GE(full.constraints, 3) << "each branch on its long line or arc";
-    EXPECT_EQ(near.constraints, full.constraints);
-    EXPECT_EQ(near.gates, full.gates);
-    EXPECT_EQ(near.end_members, full.end_members);
+    for (const Drawing& drawing : drawings) {
+        SCOPED_TRACE(drawing.name);
+        const Outcome full = run(drawing, false);
+        const Outcome near = run(drawing, true);
+        EXPECT_GE(full.constraints, drawing.fewest) << "each branch on its curve";
+        EXPECT_EQ(near.constraints, full.constraints);
+        EXPECT_EQ(near.gates, full.gates);
+        EXPECT_EQ(near.end_members, full.end_members);
+    }
 }
 
 // A line tangent to an arc at the arc's end is the tangent steps' to tie.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/curve_record.h"
@@ -246,6 +248,66 @@ TEST_F(PlaneGeometry, OnPlaneCylinderArcPolyline) {
     EXPECT_EQ(point_on_polyline({2, 1, 0}, curve), 1);
     EXPECT_EQ(point_on_polyline({1, 1, 0}, curve), 0);
     curve_free(&curve);
+}
+
+// The test of a point on an arc answers as the test in full (the ends, then
+// the point of the arc at the point's fraction) for arcs of every shape:
+// circles and ellipses, negative radii, tilted out of the XY plane, axes not
+// at right angles and an axis of no length, at points on the arc, across
+// it at about the tolerance, at its centre and far off.
+TEST_F(PlaneGeometry, PointOnArcAnswersAsTheTestInFull) {
+    const auto in_full = [](Vec3 p, const ArcRecord& arc, double tol) {
+        if (arc.radius1 == 0.0) return point_distance(arc.centre, p) <= tol ? 1 : 0;
+        if (point_distance(arc.start, p) <= tol || point_distance(arc.end, p) <= tol) return 1;
+        const double f = arc_point_fraction(arc, p);
+        if (f < 0.0 || f > 1.0) return 0;
+        return point_distance(arc_point_at_fraction(arc, f), p) <= tol ? 1 : 0;
+    };
+    struct Shape {
+        const char* name;
+        ArcRecord arc;
+    };
+    ArcRecord skewed = arc_from_angles({1, 2, 0}, {1, 0, 0}, {0, 1, 0}, 3, 3, 20, 200);
+    skewed.ref90 = vec_add(skewed.centre, {0.6, 0.8, 0});  // axes at 53 degrees
+    ArcRecord no_axis = arc_from_angles({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2, 2, 0, 270);
+    no_axis.ref0 = no_axis.centre;
+    const Shape shapes[] = {
+        {"circle", arc_from_angles({5, -3, 0}, {1, 0, 0}, {0, 1, 0}, 2.5, 2.5, 0, 360)},
+        {"quarter", arc_from_angles({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2, 2, 0, 90)},
+        {"ellipse", arc_from_angles({10, 10, 0}, {0.8, 0.6, 0}, {-0.6, 0.8, 0}, 4, 1.5, 30, 300)},
+        {"negative radius", arc_from_angles({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, -2, 2, 10, 170)},
+        {"tilted", arc_from_angles({1, 1, 1}, {1, 0, 0}, {0, 0.6, 0.8}, 5, 5, 0, 180)},
+        {"large", arc_from_angles({1e5, -2e5, 0}, {1, 0, 0}, {0, 1, 0}, 3e4, 3e4, 45, 135)},
+        {"axes askew", skewed},
+        {"axis of no length", no_axis},
+    };
+    std::uint64_t seed = 99;
+    const auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    int on = 0;
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const ArcRecord& arc = shape.arc;
+        for (const double tol : {1e-5, 0.01, 0.5}) {
+            std::vector<Vec3> points{arc.centre, arc.start, arc.mid, arc.end, vec_add(arc.centre, {1e6, 0, 0})};
+            for (int k = 0; k < 60; ++k) {
+                const Vec3 on_arc = arc_point_at_fraction(arc, 1.4 * next() - 0.2);
+                const Vec3 out = vec_normalize(vec_sub(on_arc, arc.centre));
+                for (const double f : {0.0, 0.5, 0.999, 1.001, -0.999, -1.001, 3.0}) {
+                    points.push_back(vec_add(on_arc, vec_scale(out, f * tol)));
+                    points.push_back(vec_add(on_arc, {f * tol * 0.6, -f * tol * 0.8, f * tol * next()}));
+                }
+            }
+            for (const Vec3& p : points) {
+                const int expected = in_full(p, arc, tol);
+                on += expected;
+                EXPECT_EQ(point_on_arc_tol(p, arc, tol), expected) << p.x << "," << p.y << "," << p.z << " tol " << tol;
+            }
+        }
+    }
+    EXPECT_GT(on, 500) << "many of the points lie on their arc";
 }
 
 }  // namespace
