@@ -33,6 +33,8 @@ std::size_t xdata_start(const dxf::TagList& tags) {
     return tags.size();
 }
 
+}  // namespace
+
 std::size_t insert_position(const dxf::TagList& tags, int code, const char* subclass, std::size_t end) {
     std::size_t begin = 1, stop = end;
     bool markers = false;
@@ -59,8 +61,6 @@ std::size_t insert_position(const dxf::TagList& tags, int code, const char* subc
     }
     return pos;
 }
-
-}  // namespace
 
 dxf::TagList with_entity_defaults(dxf::TagList tags) {
     if (tags.empty()) return tags;

@@ -14,6 +14,11 @@ namespace host {
 // its list has it extended in place rather than copied.
 dxf::TagList with_entity_defaults(dxf::TagList tags);
 
+// Where a group of the code goes among tags[1, end): after the groups of
+// lower codes of the named subclass (of the last subclass when it has none;
+// anywhere in the list when the list has no subclass markers).
+std::size_t insert_position(const dxf::TagList& tags, int code, const char* subclass, std::size_t end);
+
 // Drops groups that the original list lacked and that still carry their
 // default value. Only the groups of original before its extended data
 // count. Taken by value, as above.

@@ -15,6 +15,7 @@
 #include "model/entity_table.h"
 #include "model/evaluation.h"
 #include "model/value_tables.h"
+#include "tests/support/commands/dimensioned_plate.h"
 #include "tests/support/commands/loaded_part.h"
 #include "tests/support/dxf_builder.h"
 
@@ -26,18 +27,6 @@ using kvtest::records_of;
 using kvtest::transcript_text;
 using kvtest::value_of;
 
-// A plate of 50 by 30; the width measured along the bottom, the height up
-// the right side.
-std::vector<kvtest::Groups> plate() {
-    return {kvtest::line("", "0", 0, 0, 50, 0),
-            kvtest::line("", "0", 50, 0, 50, 30),
-            kvtest::line("", "0", 50, 30, 0, 30),
-            kvtest::line("", "0", 0, 30, 0, 0),
-            kvtest::dimension(32, {{10, {50, -10}}, {11, {25, -10}}, {13, {0, 0}}, {14, {50, 0}}}, {{50, "0"}}),
-            kvtest::dimension(32, {{10, {60, 30}}, {11, {60, 15}}, {13, {50, 0}}, {14, {50, 30}}}, {{50, "90"}})};
-}
-
-bool marked(std::int32_t index) { return (entity_record(index)->flags & ENTITY_NOT_TO_DIMENSION) != 0; }
 double right_side_x(const std::vector<std::int32_t>& lines) {
     return eval_line(entity_record(lines[1])->object).point.x;
 }
@@ -60,7 +49,7 @@ class NotToScaleTest : public kvtest::LoadedPartTest {};
 // Clean sets the width to what its dimension shows, as current and saved
 // value, in one grouped history row of a new undo step.
 TEST_F(NotToScaleTest, CleanIsOneUndoStep) {
-    run_drawing(kvtest::part_drawing(plate()), {}, [] {
+    run_drawing(kvtest::part_drawing(kvtest::dimensioned_plate()), {}, [] {
         const auto lines = records_of(EntityKind::LINE);
         const auto dims = records_of(EntityKind::DIMENSION);
         ObjectRef width = item_of(dims[0]);
@@ -75,7 +64,7 @@ TEST_F(NotToScaleTest, CleanIsOneUndoStep) {
         get_saved_dimension_value(&width, &saved);
         EXPECT_NEAR(saved.value, 50.0, 1e-12);
         EXPECT_NEAR(right_side_x(lines), 50.0, 1e-12);
-        EXPECT_FALSE(marked(dims[0]));
+        EXPECT_FALSE(kvtest::marked_not_to_dimension(dims[0]));
 
         const ChangeHistory& h = change_history();
         ASSERT_EQ(h.count, 1);
@@ -104,7 +93,7 @@ TEST_F(NotToScaleTest, CleanIsOneUndoStep) {
 // both counters; one that cleans takes step 2 (the undo position + 1),
 // drops the undone steps with their slides and makes its own slide.
 TEST_F(NotToScaleTest, UndoNumberingAfterUndoneSteps) {
-    run_drawing(kvtest::part_drawing(plate()), {"60", "", "40", "", "70", ""}, [] {
+    run_drawing(kvtest::part_drawing(kvtest::dimensioned_plate()), {"60", "", "40", "", "70", ""}, [] {
         const auto dims = records_of(EntityKind::DIMENSION);
         const ObjectRef width = item_of(dims[0]);
         const ObjectRef height = item_of(dims[1]);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/entity_table.h"
+#include "tests/support/commands/dimensioned_plate.h"
 #include "tests/support/commands/loaded_part.h"
 #include "tests/support/dxf_builder.h"
 
@@ -15,35 +16,23 @@ namespace {
 
 using kvtest::records_of;
 
-// A plate of 50 by 30 with its width and height dimensioned.
-std::vector<kvtest::Groups> plate() {
-    return {kvtest::line("", "0", 0, 0, 50, 0),
-            kvtest::line("", "0", 50, 0, 50, 30),
-            kvtest::line("", "0", 50, 30, 0, 30),
-            kvtest::line("", "0", 0, 30, 0, 0),
-            kvtest::dimension(32, {{10, {50, -10}}, {11, {25, -10}}, {13, {0, 0}}, {14, {50, 0}}}, {{50, "0"}}),
-            kvtest::dimension(32, {{10, {60, 30}}, {11, {60, 15}}, {13, {50, 0}}, {14, {50, 30}}}, {{50, "90"}})};
-}
-
-bool marked(std::int32_t index) { return (entity_record(index)->flags & ENTITY_NOT_TO_DIMENSION) != 0; }
-
 class NotToScaleMarksTest : public kvtest::LoadedPartTest {};
 
 // A line end moved farther than LO_LENGTH_TOL from the end read marks the
 // line; a move within the tolerance does not.
 TEST_F(NotToScaleMarksTest, LoadStepMarksLinesThatMovedFromTheDrawing) {
-    run_drawing(kvtest::part_drawing(plate()), {}, [] {
+    run_drawing(kvtest::part_drawing(kvtest::dimensioned_plate()), {}, [] {
         const auto lines = records_of(EntityKind::LINE);
         ASSERT_EQ(lines.size(), 4u);
         clean_set_dimensions_not_to_dim();
-        for (std::int32_t i : lines) EXPECT_FALSE(marked(i)) << "as drawn: " << i;
+        for (std::int32_t i : lines) EXPECT_FALSE(kvtest::marked_not_to_dimension(i)) << "as drawn: " << i;
         ASSERT_NE(entity_record(lines[0])->point_block, nullptr);
         entity_record(lines[0])->point_block[2].x += 0.001;
         entity_record(lines[2])->point_block[1].y += 1e-7;
         clean_set_dimensions_not_to_dim();
-        EXPECT_TRUE(marked(lines[0]));
-        EXPECT_FALSE(marked(lines[1]));
-        EXPECT_FALSE(marked(lines[2])) << "within the tolerance";
+        EXPECT_TRUE(kvtest::marked_not_to_dimension(lines[0]));
+        EXPECT_FALSE(kvtest::marked_not_to_dimension(lines[1]));
+        EXPECT_FALSE(kvtest::marked_not_to_dimension(lines[2])) << "within the tolerance";
     });
 }
 

@@ -48,6 +48,33 @@ protected:
         evaluate_and_save();
     }
     static Vec3 end_of(const LineValue& l) { return vec_add(l.point, l.direction); }
+    // The ends of every line and arc loaded (an arc's middle point too when
+    // asked), and the entity numbers of those curves.
+    struct LoadedEnds {
+        std::vector<Vec3> ends;
+        std::vector<std::int32_t> curves;
+    };
+    static LoadedEnds loaded_ends(bool arc_middles) {
+        LoadedEnds out;
+        for (std::int32_t i = 1; i <= entity_count(); ++i) {
+            const EntityRecord* r = entity_record(i);
+            if (r == nullptr) continue;
+            if (object_type(r->object) == ModelType::LINE) {
+                const LineValue l = stored_line(r->object);
+                out.ends.insert(out.ends.end(), {l.point, end_of(l)});
+            } else if (object_type(r->object) == ModelType::ARC) {
+                const ArcRecord a = stored_arc(r->object);
+                if (arc_middles)
+                    out.ends.insert(out.ends.end(), {a.start, a.mid, a.end});
+                else
+                    out.ends.insert(out.ends.end(), {a.start, a.end});
+            } else {
+                continue;
+            }
+            out.curves.push_back(i);
+        }
+        return out;
+    }
 };
 
 // An arc of radius 10 about (150,100) from 45 to 135 degrees, a line coming
@@ -190,23 +217,7 @@ std::vector<kvtest::Groups> star_with_branches() {
 // told of, and not for the ends far from them.
 TEST_F(CurveEnds, LongCurvesComeForTheEndsTheyPass) {
     load(kvtest::entities_drawing(star_with_branches()));
-    std::vector<Vec3> ends;
-    std::vector<std::int32_t> curves;
-    for (std::int32_t i = 1; i <= entity_count(); ++i) {
-        const EntityRecord* r = entity_record(i);
-        if (r == nullptr) continue;
-        if (object_type(r->object) == ModelType::LINE) {
-            const LineValue l = stored_line(r->object);
-            ends.push_back(l.point);
-            ends.push_back(end_of(l));
-        } else if (object_type(r->object) == ModelType::ARC) {
-            ends.push_back(stored_arc(r->object).start);
-            ends.push_back(stored_arc(r->object).end);
-        } else {
-            continue;
-        }
-        curves.push_back(i);
-    }
+    const auto [ends, curves] = loaded_ends(false);
     CurveBoxes boxes;
     boxes.build(0.1, ends);
 
@@ -387,22 +398,7 @@ std::vector<kvtest::Groups> concentric_with_branches() {
 // centre, an end is answered by the curves it lies on and by few others.
 TEST_F(CurveEnds, ArcsAboutOneCentreComeOnlyForTheEndsNearThem) {
     load(kvtest::entities_drawing(concentric_with_branches()));
-    std::vector<Vec3> ends;
-    std::vector<std::int32_t> curves;
-    for (std::int32_t i = 1; i <= entity_count(); ++i) {
-        const EntityRecord* r = entity_record(i);
-        if (r == nullptr) continue;
-        if (object_type(r->object) == ModelType::LINE) {
-            const LineValue l = stored_line(r->object);
-            ends.insert(ends.end(), {l.point, end_of(l)});
-        } else if (object_type(r->object) == ModelType::ARC) {
-            const ArcRecord a = stored_arc(r->object);
-            ends.insert(ends.end(), {a.start, a.mid, a.end});
-        } else {
-            continue;
-        }
-        curves.push_back(i);
-    }
+    const auto [ends, curves] = loaded_ends(true);
     const double margin = 0.1;
     CurveBoxes boxes;
     boxes.build(margin, ends);

@@ -23,32 +23,6 @@ std::size_t xdata_at(const TagList& tags) {
     return tags.size();
 }
 
-// Where a group of the code goes: after the groups of lower codes of its
-// subclass (of the last subclass when the list has no marker of its own).
-std::size_t position_for(const TagList& tags, int code, const char* subclass, std::size_t end) {
-    std::size_t begin = 1, stop = end;
-    bool markers = false;
-    for (std::size_t i = 1; i < end; ++i) markers = markers || tags[i].code == 100;
-    if (markers) {
-        std::size_t found = 0, last = 0;
-        for (std::size_t i = 1; i < end; ++i)
-            if (tags[i].code == 100) {
-                last = i;
-                if (subclass && tags[i].value == subclass) found = i;
-            }
-        begin = (found ? found : last) + 1;
-        stop = begin;
-        while (stop < end && tags[stop].code != 100) ++stop;
-    }
-    std::size_t pos = begin;
-    for (std::size_t i = begin; i < stop;) {
-        const std::size_t n = host::dxf::unit_length(tags, i);
-        if (tags[i].code < code && tags[i].code != 102 && tags[i].code >= 0) pos = i + n;
-        i += n;
-    }
-    return pos;
-}
-
 // The plain form: each default in turn, the list looked over again.
 TagList one_at_a_time(TagList out) {
     if (out.empty()) return out;
@@ -63,7 +37,7 @@ TagList one_at_a_time(TagList out) {
         bool present = false;
         for (std::size_t i = 1; i < end; ++i) present = present || out[i].code == d->code;
         if (present) continue;
-        const std::size_t at = position_for(out, d->code, d->subclass, end);
+        const std::size_t at = host::insert_position(out, d->code, d->subclass, end);
         out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), d->value.begin(), d->value.end());
     }
     return out;
