@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -383,52 +384,46 @@ int run_value_change(std::int32_t mode, ObjectRef item) {
     return result;
 }
 
-}  // namespace
-
-int cmd_kvdim() {
-    PickState& state = pick_state();
+// A value command's set-up, load and loop, run once more after a memory
+// shortage; a second shortage ends the command instead of starting it again.
+// `begin` runs before each start, `redraw` after the set-up.
+void run_value_command(const std::function<void()>& begin, bool redraw, const std::function<void()>& loop) {
     CommandLayerState& layer = command_layer_state();
     for (int restarts = 0;; ++restarts) {
-        ADS_tools_count(0, 0);
-        state.kvdim_active = 1;
+        begin();
         print_version_banner(1);
         if (command_setup() != 1) break;
         settings_differ();
         value_record_state().display_kind = DISPLAY_MODEL;
         layer.drawing_changed = 0;
-        redraw_overlay();
-        if (load_model(1) == 1) kvdim_loop();
+        if (redraw) redraw_overlay();
+        if (load_model(1) == 1) loop();
         end_pick_loop(3);
         if (mem_failed() == 0) break;
         drop_after_memory_failure();
-        // A second shortage ends the command instead of starting it again.
         if (restarts >= 1) {
             print_memory_end();
             break;
         }
     }
+}
+
+}  // namespace
+
+int cmd_kvdim() {
+    PickState& state = pick_state();
+    const auto begin = [&state] {
+        ADS_tools_count(0, 0);
+        state.kvdim_active = 1;
+    };
+    run_value_command(begin, true, [] { kvdim_loop(); });
     free_change_history();
     state.kvdim_active = 0;
     return RTNORM;
 }
 
 int cmd_kvdimm() {
-    CommandLayerState& layer = command_layer_state();
-    for (int restarts = 0;; ++restarts) {
-        print_version_banner(1);
-        if (command_setup() != 1) return RTNORM;
-        settings_differ();
-        layer.drawing_changed = 0;
-        value_record_state().display_kind = DISPLAY_MODEL;
-        if (load_model(1) == 1) kvdimm_edit();
-        end_pick_loop(3);
-        if (mem_failed() == 0) break;
-        drop_after_memory_failure();
-        if (restarts >= 1) {
-            print_memory_end();
-            break;
-        }
-    }
+    run_value_command([] {}, false, [] { kvdimm_edit(); });
     return RTNORM;
 }
 
