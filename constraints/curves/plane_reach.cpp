@@ -52,6 +52,7 @@ void PlaneReach::add(std::int32_t id, const PlaneValue& plane) {
     item.w[3] = s;
     size_ = std::max(size_, std::fabs(q.x * n.x) + std::fabs(q.y * n.y) + std::fabs(q.z * n.z));
     normal_ = std::max({normal_, std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)});
+    longest_ = std::max(longest_, std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z));
     recent_.push_back(item);
     if (recent_.size() >= kRecentLimit) flush();
 }
@@ -123,7 +124,7 @@ std::int32_t PlaneReach::build_node(Tree& tree, std::int32_t begin, std::int32_t
     return at;
 }
 
-void PlaneReach::search(const Tree& tree, Vec3 p, double reach, std::vector<std::int32_t>& out) const {
+void PlaneReach::search(const Tree& tree, Vec3 p, double near, double reach, std::vector<std::int32_t>& out) const {
     if (tree.nodes.empty()) return;
     std::vector<std::int32_t> stack{0};
     while (!stack.empty()) {
@@ -131,7 +132,9 @@ void PlaneReach::search(const Tree& tree, Vec3 p, double reach, std::vector<std:
         stack.pop_back();
         double least = 0.0, most = 0.0;
         dot_range(p, node.lo, node.hi, &least, &most);
-        if (least - node.hi[3] > reach || most - node.lo[3] < -reach) continue;
+        const double low = least - node.hi[3], high = most - node.lo[3];
+        if (low > reach || high < -reach) continue;
+        if (low > -near && high < near) continue;
         if (node.left >= 0) {
             stack.push_back(node.left);
             stack.push_back(node.right);
@@ -140,23 +143,29 @@ void PlaneReach::search(const Tree& tree, Vec3 p, double reach, std::vector<std:
         for (std::int32_t i = node.begin; i < node.end; ++i) {
             const Item& item = tree.items[static_cast<std::size_t>(i)];
             const double t = p.x * item.w[0] + p.y * item.w[1] + p.z * item.w[2] - item.w[3];
-            if (std::fabs(t) <= reach) out.push_back(item.id);
+            if (std::fabs(t) <= reach && std::fabs(t) >= near) out.push_back(item.id);
         }
     }
 }
 
-std::vector<std::int32_t> PlaneReach::within(Vec3 p, double reach) const {
+std::vector<std::int32_t> PlaneReach::within(Vec3 p, double reach) const { return within(p, 0.0, reach); }
+
+std::vector<std::int32_t> PlaneReach::within(Vec3 p, double near, double reach) const {
     std::vector<std::int32_t> out;
     if (!finite(p) || std::isnan(reach) || reach == HUGE_VAL) {
         out = ids_;
     } else {
         const double scale = (std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z)) * normal_ + size_;
-        const double margin = reach + kRelativeMargin * (1.0 + scale + std::fabs(reach)) + kSnapMargin;
+        const double slack = kRelativeMargin * (1.0 + scale + std::fabs(reach)) + kSnapMargin;
+        const double margin = reach + slack;
+        // A band whose inner edge is not finite or within the slack rules
+        // nothing out.
+        const double inner = std::isfinite(near) && near < reach ? near - slack : 0.0;
         out = always_;
-        for (const Tree& tree : trees_) search(tree, p, margin, out);
+        for (const Tree& tree : trees_) search(tree, p, inner, margin, out);
         for (const Item& item : recent_) {
             const double t = p.x * item.w[0] + p.y * item.w[1] + p.z * item.w[2] - item.w[3];
-            if (std::fabs(t) <= margin) out.push_back(item.id);
+            if (std::fabs(t) <= margin && std::fabs(t) >= inner) out.push_back(item.id);
         }
     }
     std::sort(out.begin(), out.end());

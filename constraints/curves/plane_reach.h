@@ -24,6 +24,11 @@ public:
     // The ids, ascending, of the planes that may pass within `reach` of p.
     // A point or reach that is not finite answers every id.
     std::vector<std::int32_t> within(Vec3 p, double reach) const;
+    // The same, leaving out planes that surely pass nearer than `near`
+    // (measured as |p.n - q.n| with n as stored).
+    std::vector<std::int32_t> within(Vec3 p, double near, double reach) const;
+    // The largest length of a stored normal (0 before any plane).
+    double longest_normal() const { return longest_; }
 
 private:
     struct Item {
@@ -43,14 +48,15 @@ private:
     static void build_tree(Tree& tree);
     static std::int32_t build_node(Tree& tree, std::int32_t begin, std::int32_t end);
     void flush();
-    void search(const Tree& tree, Vec3 p, double reach, std::vector<std::int32_t>& out) const;
+    void search(const Tree& tree, Vec3 p, double near, double reach, std::vector<std::int32_t>& out) const;
 
     std::vector<Tree> trees_;
     std::vector<Item> recent_;
     std::vector<std::int32_t> always_;
     std::vector<std::int32_t> ids_;
-    double size_ = 0.0;    // the largest |q|.|n| summed by coordinates, for the rounding margin
-    double normal_ = 0.0;  // the largest normal coordinate
+    double size_ = 0.0;     // the largest |q|.|n| summed by coordinates, for the rounding margin
+    double normal_ = 0.0;   // the largest normal coordinate
+    double longest_ = 0.0;  // the largest normal length
 };
 
 }  // namespace kv

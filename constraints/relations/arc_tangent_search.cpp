@@ -5,6 +5,7 @@
 
 #include "constraints/contact/curve_contact.h"
 #include "constraints/tangency/plane_tangent.h"
+#include "foundation/geometry/arcs.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/runtime/break_gates.h"
 #include "foundation/runtime/options_timing.h"
@@ -143,9 +144,16 @@ void ArcTangentSearch::add_touching_planes(ArcTangentCandidates& c, ObjectRef ar
     const ArcRecord a = saved_arc(arc);
     const double up = geometry_tolerances().up_length;
     double reach = a.radius1 + up;
-    if (mode == kCircleTouchMode) reach = std::max(reach, kCircleSlack * std::fabs(a.radius1));
+    // In the other modes a plane touches only where the foot of the centre
+    // lies on the circle: the planes passing nearer the centre are left out.
+    double near = 0.0;
+    if (mode == kCircleTouchMode) {
+        reach = std::max(reach, kCircleSlack * std::fabs(a.radius1));
+    } else if (planes_.longest_normal() > 0.0) {
+        near = least_distance_on_arc(a) / planes_.longest_normal();
+    }
     std::int32_t done = 0;  // the planes the walk has passed
-    for (const std::int32_t slot : planes_.within(a.centre, reach)) {
+    for (const std::int32_t slot : planes_.within(a.centre, near, reach)) {
         const std::int32_t k = plane_slots_.rank(slot);
         if (pass_loop_gates(gate, k - 1 - done) != 0) return;
         const ObjectRef plane = object_ref_at_slot(slot);

@@ -60,6 +60,7 @@ PlaneDistanceIndex::PlaneDistanceIndex(std::int32_t count, const ObjectRef* plan
             loose_.push_back(k);
             continue;
         }
+        longest_ = std::max(longest_, length);
         const Vec3 unit = vec_scale(n, 1.0 / length);
         const auto [slot, made] = by_key.try_emplace(key_of(unit), groups_.size());
         if (made) groups_.push_back(Group{unit, 0.0, 0.0, {}});

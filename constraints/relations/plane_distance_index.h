@@ -24,6 +24,9 @@ public:
     // from the point may lie in [lo, hi] (more may come, none is left out).
     // Entries that are not planes are never named.
     std::vector<std::int32_t> within(Vec3 point, double lo, double hi) const;
+    // The largest length of an indexed plane's normal as stored (the
+    // distance above is measured with it); 0 when none is indexed.
+    double longest_normal() const { return longest_; }
 
 private:
     struct Group {
@@ -36,6 +39,7 @@ private:
     void add_range(const Group& g, double from, double to, std::vector<std::int32_t>& out) const;
 
     std::int32_t count_ = 0;
+    double longest_ = 0.0;
     std::vector<Group> groups_;
     std::vector<std::int32_t> loose_;  // planes without a usable value: always named
 };

@@ -11,6 +11,7 @@
 #include "constraints/relations/unique_refs.h"
 #include "constraints/tangency/plane_tangent.h"
 #include "drawing/complete/geometry_completion.h"
+#include "foundation/geometry/arcs.h"
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/runtime/break_gates.h"
 #include "model/dependency_levels.h"
@@ -83,10 +84,14 @@ public:
             for (std::int32_t k = 1; k <= list_.count(); ++k) out[static_cast<std::size_t>(k - 1)] = k;
             return out;
         }
-        // plane_touches_arc answers 0 for anything but an arc.
+        // plane_touches_arc answers 0 for anything but an arc, and for a
+        // plane whose foot of the centre is not on the circle: the planes
+        // passing nearer the centre than the circle are left out.
         if (object_type(arc) != ModelType::ARC) return out;
         const ArcRecord a = saved_arc(arc);
-        return index_->within(a.centre, 0.0, a.radius1 + geometry_tolerances().up_length);
+        const double longest = index_->longest_normal();
+        const double near = longest > 0.0 ? least_distance_on_arc(a) / longest : 0.0;
+        return index_->within(a.centre, near, a.radius1 + geometry_tolerances().up_length);
     }
 
     // Every entry of the plane made null.

@@ -303,4 +303,18 @@ int32_t point_on_arc_in_plane(const ArcRecord& arc, const PlaneValue& plane, dou
     return 0;
 }
 
+double least_distance_on_arc(const ArcRecord& arc) {
+    if (!(arc.radius1 > 0.0) || arc.radius1 != arc.radius2) return 0.0;
+    // The points of the sweep lie at the radius from the centre unless the
+    // record's axes are skewed; the ends are taken as they stand.
+    const Vec3 u = vec_normalize(vec_sub(arc.ref0, arc.centre));
+    const Vec3 v = vec_normalize(vec_sub(arc.ref90, arc.centre));
+    const double skew = std::fabs(vec_dot(u, v));
+    double least = arc.radius1 * std::sqrt(std::max(0.0, 1.0 - skew));
+    least = std::min({least, point_distance(arc.start, arc.centre), point_distance(arc.end, arc.centre)});
+    const double size = std::fabs(arc.centre.x) + std::fabs(arc.centre.y) + std::fabs(arc.centre.z) + arc.radius1;
+    least -= geometry_tolerances().geometry_tolerance + 1e-9 * (1.0 + size);
+    return std::isfinite(least) ? std::max(least, 0.0) : 0.0;
+}
+
 }  // namespace kv

@@ -44,5 +44,9 @@ void circle_to_points(const ArcRecord& arc, int32_t n, std::span<Vec3> out);
 void ellipse_to_points(const ArcRecord& arc, int32_t n, std::span<Vec3> out);
 void arc_move_ends(int32_t mode, Vec3 s, Vec3 e, ArcRecord& arc);
 int32_t point_on_arc_in_plane(const ArcRecord& arc, const PlaneValue& plane, double tol);
+// A distance from the centre below which point_on_arc takes no point as on
+// a circle (so that point_on_arc_in_plane turns down every plane whose foot
+// lies nearer); 0 where nothing can be ruled out (ellipses, radius 0).
+double least_distance_on_arc(const ArcRecord& arc);
 
 }  // namespace kv

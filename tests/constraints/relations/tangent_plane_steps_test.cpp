@@ -186,6 +186,87 @@ TEST_F(TangentPlaneSteps, TheIndexedWalksLeaveWhatTheWalksOverEveryPlaneLeave) {
     }
 }
 
+// Drawings where a plane passes near a circle's centre or just inside or
+// outside the circle: concentric circles with lines tangent to each and
+// lines through their centre, arcs whose tangent lines meet them only at an
+// end or just beyond it, circles smaller than the tolerance, and free planes
+// with slanted normals. The index leaves out the planes passing nearer the
+// centre than the circle; both steps leave what the walks over every plane
+// leave.
+TEST_F(TangentPlaneSteps, PlanesNearTheCentreAreLeftOutAsTheWalksOverEveryPlaneLeaveThem) {
+    struct Case {
+        const char* what;
+        std::vector<kvtest::Groups> entities;
+        std::vector<std::pair<Vec3, Vec3>> planes;  // free planes made after the load: point, normal
+    };
+    std::vector<Case> cases;
+    {
+        Case c{"concentric circles with tangent lines and lines through the centre", {}, {}};
+        for (int k = 0; k < 5; ++k) {
+            const double r = 4.0 + 3.0 * k;
+            c.entities.push_back(kvtest::circle("", "0", 50, 50, r));
+            c.entities.push_back(line("", "0", 20, 50 - r, 80, 50 - r));
+            c.entities.push_back(line("", "0", 50 + r, 20, 50 + r, 80));
+            c.entities.push_back(line("", "0", 20, 50 - r + 1e-7, 80, 50 - r + 1e-7));
+            // Within the tolerance inside and outside the circle.
+            c.planes.push_back({make_vec(50, 50 + r - 5e-6, 0), make_vec(0, 1, 0)});
+            c.planes.push_back({make_vec(50 - r - 5e-6, 50, 0), make_vec(1, 0, 0)});
+        }
+        c.entities.push_back(line("", "0", 20, 50, 80, 50));
+        c.entities.push_back(line("", "0", 50, 20, 50, 80));
+        c.entities.push_back(line("", "0", 20, 20, 80, 80));
+        cases.push_back(c);
+    }
+    {
+        Case c{"arcs met by their tangent lines at an end or beyond it", {}, {}};
+        for (int k = 0; k < 6; ++k) {
+            const double x = 40.0 * k, r = 5.0;
+            c.entities.push_back(kvtest::arc("", "0", x, 0, r, 0, 90 + 30.0 * (k % 3)));
+            c.entities.push_back(line("", "0", x - 10, r, x + 10, r));
+            c.entities.push_back(line("", "0", x + r, -10, x + r, 10));
+            c.entities.push_back(line("", "0", x - r, -10, x - r, 10));
+            c.entities.push_back(line("", "0", x - 10, -r, x + 10, -r));
+            c.entities.push_back(line("", "0", x - 10, 0, x + 10, 0));
+        }
+        cases.push_back(c);
+    }
+    {
+        Case c{"tiny circles and slanted free planes", {}, {}};
+        for (int k = 0; k < 6; ++k) {
+            const double x = 30.0 * k, r = k < 3 ? 1e-7 * (k + 1) : 2.0 + k;
+            c.entities.push_back(kvtest::circle("", "0", x, 0, r));
+            c.entities.push_back(line("", "0", x - 10, -r, x + 10, -r));
+            c.entities.push_back(line("", "0", x - 10, 0, x + 10, 0));
+            c.planes.push_back({make_vec(x + 0.6 * r, 0.8 * r, 0), make_vec(3, 4, 0)});
+            c.planes.push_back({make_vec(x, 0, 0), make_vec(0.6, -0.8, 0)});
+            c.planes.push_back({make_vec(x + 0.3 * r, 0.4 * r, 0), make_vec(0.6, 0.8, 0)});
+        }
+        cases.push_back(c);
+    }
+    struct Step {
+        const char* what;
+        std::int32_t (*run)(CandidateWalk);
+    };
+    const Step steps[] = {
+        {"touching", [](CandidateWalk w) { return constrain_tangent_planes_touching(1, w); }},
+        {"not touching", [](CandidateWalk w) { return constrain_tangent_planes_not_touching(w); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto drawing = kvtest::drawing_with_centre_lines(c.entities);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            kvtest::WalkOutcome outcome[2];
+            for (const CandidateWalk walk : {CandidateWalk::Every, CandidateWalk::Indexed}) {
+                reload(drawing);
+                for (const auto& [point, normal] : c.planes) plane_at(point, normal);
+                outcome[walk == CandidateWalk::Indexed] = kvtest::run_counted([&] { return step.run(walk); });
+            }
+            kvtest::expect_same_outcome(outcome[1], outcome[0]);
+        }
+    }
+}
+
 // A centre point on a cylinder and a plane tangent to it, both with value
 // items tied to dimensions: the item of the later dimension follows the
 // earlier one, an item tied to none follows the other.
