@@ -252,6 +252,9 @@ private:
     int pass_rows(std::int32_t from, std::int32_t to) const;
     const Triple* first_triple(std::int32_t i);
     std::optional<Triple> search_row(std::int32_t i) const;
+    std::optional<Triple> search_row_by_pairs(std::int32_t i) const;
+    bool walk_row(std::int32_t i, std::optional<Triple>& found) const;
+    std::int64_t pair_scan_size(std::int32_t i) const;
     std::vector<std::int32_t> pair_candidates(std::int32_t i) const;
     bool radii_may_fit(std::int32_t i, std::int32_t j, std::int32_t k) const;
     template <typename Visit>
@@ -518,10 +521,70 @@ void FlangeSearch::visit_near(Vec3 p, const Visit& visit) const {
 }
 
 // The first triple (i, j, k) with i < j < k in list order that forms a
-// flange.
+// flange: by the walk in list order when that ends soon, else from the
+// pairs of i's radius.
 std::optional<FlangeSearch::Triple> FlangeSearch::search_row(std::int32_t i) const {
+    if (!is_cylinder(list_[i])) return std::nullopt;
+    std::optional<Triple> found;
+    if (walk_row(i, found)) return found;
+    return search_row_by_pairs(i);
+}
+
+// The walk over the cylinders after i in list order, each taken as j, with
+// the k after it found near the three places of the pair (i, j): the first j
+// with any k that fits, and its smallest k, make the first triple of the
+// row. Among circles of one radius that j comes within a few steps. Where
+// the row holds no triple the walk would cost the whole list, so it stops
+// after twice as many steps as the search by pairs reads radii and leaves
+// the row to it (false); short rows of that search, and centres off the
+// grid, go to it at once.
+bool FlangeSearch::walk_row(std::int32_t i, std::optional<Triple>& found) const {
+    constexpr std::int64_t kShortestWalk = 32;
+    if (!off_grid_.empty()) return false;
+    const std::int64_t budget = 2 * pair_scan_size(i);
+    if (budget < kShortestWalk) return false;
+    std::int64_t steps = 0;
+    const Vec3 pi = points_[i];
+    for (auto at = std::upper_bound(cylinders_.begin(), cylinders_.end(), i); at != cylinders_.end(); ++at) {
+        if (++steps > budget) return false;
+        const std::int32_t j = *at;
+        if (!is_cylinder(list_[j])) continue;
+        std::optional<std::int32_t> first_k;
+        Triple t{j, 0};
+        const auto visit = [&](std::int32_t k) {
+            if (k <= j || (first_k && k >= *first_k) || !radii_may_fit(i, j, k)) return;
+            if (flange_triple(list_, i, j, k, &t.lug_a, &t.lug_b, &t.hub)) {
+                first_k = k;
+                t.k = k;
+                found = t;
+            }
+        };
+        const Vec3 pj = points_[j];
+        visit_near(midpoint(pi, pj), visit);
+        visit_near(Vec3{2.0 * pj.x - pi.x, 2.0 * pj.y - pi.y, 0.0}, visit);
+        visit_near(Vec3{2.0 * pi.x - pj.x, 2.0 * pi.y - pj.y, 0.0}, visit);
+        if (first_k) return true;
+    }
+    return true;
+}
+
+// How many radii pair_candidates(i) reads: those within twice the
+// tolerance of i's and the paired ones below it.
+std::int64_t FlangeSearch::pair_scan_size(std::int32_t i) const {
+    const double ri = radii_[i];
+    if (std::isnan(ri)) return 0;
+    const auto low = std::lower_bound(by_radius_.begin(), by_radius_.end(), std::make_pair(ri - 2.0 * tol_, 0));
+    const auto high =
+        std::partition_point(low, by_radius_.end(), [&](const auto& q) { return q.first <= ri + 2.0 * tol_; });
+    const auto paired = std::partition_point(paired_by_radius_.begin(), paired_by_radius_.end(),
+                                             [&](const auto& p) { return p.first < ri; });
+    return (high - low) + (paired - paired_by_radius_.begin());
+}
+
+// The first triple of row i from the pairs of i with the cylinders that
+// pair_candidates names, the third entry found near them.
+std::optional<FlangeSearch::Triple> FlangeSearch::search_row_by_pairs(std::int32_t i) const {
     std::optional<Triple> best;
-    if (!is_cylinder(list_[i])) return best;
     const auto consider = [&](std::int32_t q, std::int32_t r) {
         if (r <= i || r == q) return;
         const std::int32_t j = std::min(q, r), k = std::max(q, r);

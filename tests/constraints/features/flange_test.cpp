@@ -415,6 +415,99 @@ TEST_F(FlangeTest, TheRowSearchAmongNoisyRadiiFindsWhatTheWalkOverEveryTripleFin
     kvtest::expect_same_outcome(indexed, every);
 }
 
+// Layouts where every row of the list holds lug-hub-lug triples (radii
+// that differ only by rounding noise, or by about the tolerance) or where
+// they lie far apart in the list (mixed radii, a list in no order of
+// position, all centres on one line): too many for the triples to be listed,
+// so the rows are searched one by one, by the walk in list order where a
+// row's triple comes soon. Flanges drawn inside the grids are built, so
+// their circles leave the list while later rows are searched. The search
+// finds what the walk over every triple finds, with the same gates passed
+// and the same model left.
+TEST_F(FlangeTest, TheRowWalkInListOrderFindsWhatTheWalkOverEveryTripleFinds) {
+    struct Layout {
+        std::vector<Circle> circles;
+        std::vector<kvtest::Flange> flanges;  // drawn over circles of the layout
+    };
+    std::uint32_t seed = 5;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / 16777216.0;
+    };
+    const auto grid = [](int columns, int rows, const auto& radius) {
+        Layout out;
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column)
+                out.circles.push_back({300.0 + 20.0 * column, 20.0 + 20.0 * row, radius(column, row)});
+        }
+        return out;
+    };
+    const auto noisy = [&](double spread) {
+        return [&next, spread](int, int) { return 3.0 + spread * (next() - 0.5); };
+    };
+    const std::vector<kvtest::Flange> inside{{{340, 120, 3}, {380, 120, 3}, {360, 120, 4}},
+                                             {{420, 220, 3}, {460, 220, 3}, {440, 220, 4}}};
+    const auto with = [](Layout layout, const std::vector<kvtest::Flange>& flanges) {
+        for (const kvtest::Flange& f : flanges) {
+            for (const Circle k : {f.lug_a, f.lug_b, f.hub}) {
+                for (Circle& c : layout.circles)
+                    if (c.x == k.x && c.y == k.y) c = k;
+            }
+        }
+        layout.flanges = flanges;
+        return layout;
+    };
+    const auto shuffled = [&next](Layout layout) {
+        for (std::size_t k = layout.circles.size() - 1; k > 0; --k)
+            std::swap(layout.circles[k], layout.circles[static_cast<std::size_t>(next() * static_cast<double>(k + 1))]);
+        return layout;
+    };
+    Layout one_line;
+    for (int column = 0; column < 200; ++column)
+        one_line.circles.push_back({300.0 + 20.0 * column, 20.0, 3.0 + 1e-12 * (next() - 0.5)});
+
+    // Circles of one radius on a line, no two of them about a larger one,
+    // then circles all of different sizes, and last the rest of a flange
+    // whose first lug is on that line: the rows of that radius are walked
+    // past all the others before the search by pairs takes over.
+    Layout walk_given_up;
+    walk_given_up.circles.push_back({60, -50, 3});
+    for (int k = 0; k < 19; ++k) walk_given_up.circles.push_back({200.0 + 30.0 * k + k * k, -50, 3});
+    const Layout sizes = grid(12, 15, [](int column, int row) { return 3.5 + 0.01 * (12 * row + column); });
+    walk_given_up.circles.insert(walk_given_up.circles.end(), sizes.circles.begin(), sizes.circles.end());
+    walk_given_up.circles.push_back({140, -50, 3});
+    walk_given_up.circles.push_back({100, -50, 10});
+    walk_given_up.flanges.push_back({{60, -50, 3}, {140, -50, 3}, {100, -50, 10}});
+
+    struct Case {
+        const char* what;
+        Layout layout;
+        std::int32_t least;  // flanges found at the least
+    };
+    const Case cases[] = {
+        {"one radius with rounding noise", with(grid(15, 14, noisy(1e-12)), inside), 1},
+        {"radii differing by about the tolerance", with(grid(15, 14, noisy(2e-6)), inside), 0},
+        {"three radii mixed",
+         with(grid(15, 14, [&next](int, int) { return 2.0 + std::floor(3 * next()) + 1e-12 * next(); }), inside), 0},
+        {"a list in no order of position", shuffled(with(grid(15, 14, noisy(1e-12)), inside)), 0},
+        {"every centre on one line",
+         with(one_line, {{{1300, 20, 3}, {1340, 20, 3}, {1320, 20, 4}}, {{2000, 20, 3}, {2040, 20, 3}, {2020, 20, 4}}}),
+         1},
+        {"rows walked past a part of other sizes", walk_given_up, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<kvtest::Groups> entities;
+        for (const Circle& k : c.layout.circles) entities.push_back(circle(k));
+        for (const kvtest::Flange& f : c.layout.flanges) {
+            for (const auto& g : outline(f)) entities.push_back(g);
+        }
+        const auto [every, indexed] = both_walks(kvtest::entities_drawing(entities));
+        EXPECT_GE(every.result, c.least);
+        kvtest::expect_same_outcome(indexed, every);
+    }
+}
+
 // Circles of all different sizes, one of them far out so that the search
 // goes row by row: the rows try only the circles whose radius can pair
 // with another, and still find what the walk over every triple finds,
