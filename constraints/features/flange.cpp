@@ -254,6 +254,7 @@ private:
     std::optional<Triple> search_row(std::int32_t i) const;
     std::optional<Triple> search_row_by_pairs(std::int32_t i) const;
     bool walk_row(std::int32_t i, std::optional<Triple>& found) const;
+    bool pair_candidate(std::int32_t i, std::int32_t j) const;
     std::int64_t pair_scan_size(std::int32_t i) const;
     std::vector<std::int32_t> pair_candidates(std::int32_t i) const;
     bool radii_may_fit(std::int32_t i, std::int32_t j, std::int32_t k) const;
@@ -275,6 +276,7 @@ private:
     // with another cylinder's radius within the tolerance of theirs.
     std::vector<std::pair<double, std::int32_t>> by_radius_;
     std::vector<std::pair<double, std::int32_t>> paired_by_radius_;
+    std::vector<bool> paired_;  // by position: in paired_by_radius_
     CellRuns grid_;
     std::vector<std::int32_t> off_grid_;  // cylinders too far out or not finite
     std::vector<Row> rows_;
@@ -305,6 +307,7 @@ FlangeSearch::FlangeSearch(std::int32_t count, const ObjectRef* list, CandidateW
     points_.resize(size);
     radii_.resize(size, 0.0);
     on_grid_.resize(size, false);
+    paired_.resize(size, false);
     rows_.resize(size);
     for (std::int32_t p = 1; p <= count_; ++p) {
         if (!is_cylinder(list_[p])) continue;
@@ -329,7 +332,10 @@ FlangeSearch::FlangeSearch(std::int32_t count, const ObjectRef* list, CandidateW
         const double r = by_radius_[at].first;
         const bool below = at > 0 && std::fabs(r - by_radius_[at - 1].first) <= tol_;
         const bool above = at + 1 < by_radius_.size() && std::fabs(r - by_radius_[at + 1].first) <= tol_;
-        if (below || above) paired_by_radius_.push_back(by_radius_[at]);
+        if (below || above) {
+            paired_by_radius_.push_back(by_radius_[at]);
+            paired_[static_cast<std::size_t>(by_radius_[at].second)] = true;
+        }
     }
     listed_ = list_every_triple();
 }
@@ -521,33 +527,35 @@ void FlangeSearch::visit_near(Vec3 p, const Visit& visit) const {
 }
 
 // The first triple (i, j, k) with i < j < k in list order that forms a
-// flange: by the walk in list order when that ends soon, else from the
-// pairs of i's radius.
+// flange. Both searches below find it; the walk in list order is taken for
+// rows of a radius that many others share, where the pairs are many and the
+// triple comes early. Rows with few pairs, rows the walk gives up, and lists
+// with centres off the grid (tried with every pair) are searched by pairs.
 std::optional<FlangeSearch::Triple> FlangeSearch::search_row(std::int32_t i) const {
+    constexpr std::int64_t kShortestScan = 16;
     if (!is_cylinder(list_[i])) return std::nullopt;
     std::optional<Triple> found;
-    if (walk_row(i, found)) return found;
+    if (off_grid_.empty() && pair_scan_size(i) >= kShortestScan && walk_row(i, found)) return found;
     return search_row_by_pairs(i);
 }
 
 // The walk over the cylinders after i in list order, each taken as j, with
 // the k after it found near the three places of the pair (i, j): the first j
 // with any k that fits, and its smallest k, make the first triple of the
-// row. Among circles of one radius that j comes within a few steps. Where
-// the row holds no triple the walk would cost the whole list, so it stops
-// after twice as many steps as the search by pairs reads radii and leaves
-// the row to it (false); short rows of that search, and centres off the
-// grid, go to it at once.
+// row. Among circles of one radius that j comes within a few steps. True
+// when the walk has decided the row (found holds its triple, or nothing at
+// the end of the list). The walk gives up (false) after a few steps more
+// than twice the cylinders of pair_candidates(i) it has passed, so that it
+// costs at most a few times what the search by pairs costs, which tries
+// each of them.
 bool FlangeSearch::walk_row(std::int32_t i, std::optional<Triple>& found) const {
-    constexpr std::int64_t kShortestWalk = 32;
-    if (!off_grid_.empty()) return false;
-    const std::int64_t budget = 2 * pair_scan_size(i);
-    if (budget < kShortestWalk) return false;
-    std::int64_t steps = 0;
+    constexpr std::int64_t kFirstSteps = 64;
+    std::int64_t steps = kFirstSteps;
     const Vec3 pi = points_[i];
     for (auto at = std::upper_bound(cylinders_.begin(), cylinders_.end(), i); at != cylinders_.end(); ++at) {
-        if (++steps > budget) return false;
+        if (steps-- <= 0) return false;
         const std::int32_t j = *at;
+        if (pair_candidate(i, j)) steps += 2;
         if (!is_cylinder(list_[j])) continue;
         std::optional<std::int32_t> first_k;
         Triple t{j, 0};
@@ -566,6 +574,12 @@ bool FlangeSearch::walk_row(std::int32_t i, std::optional<Triple>& found) const 
         if (first_k) return true;
     }
     return true;
+}
+
+// Whether pair_candidates(i) names j, a position after i.
+bool FlangeSearch::pair_candidate(std::int32_t i, std::int32_t j) const {
+    const double ri = radii_[i], rj = radii_[j];
+    return std::fabs(rj - ri) <= tol_ || (paired_[j] && rj < ri);
 }
 
 // How many radii pair_candidates(i) reads: those within twice the
