@@ -419,8 +419,9 @@ TEST_F(FlangeTest, TheRowSearchAmongNoisyRadiiFindsWhatTheWalkOverEveryTripleFin
 // that differ only by rounding noise, or by about the tolerance) or where
 // they lie far apart in the list (mixed radii, a list in no order of
 // position, all centres on one line): too many for the triples to be listed,
-// so the rows are searched one by one, by the walk in list order where a
-// row's triple comes soon. Flanges drawn inside the grids are built, so
+// so the rows are searched one by one: by the walk in list order, and by
+// pairs where the walk gives up (circles of one radius followed by many of
+// other sizes). Flanges drawn inside the grids are built, so
 // their circles leave the list while later rows are searched. The search
 // finds what the walk over every triple finds, with the same gates passed
 // and the same model left.
