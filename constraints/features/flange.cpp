@@ -245,6 +245,7 @@ private:
 
     bool gridded(Vec3 p) const;
     std::int64_t cell_index(double v) const;
+    void note_pair_scans(std::size_t size);
     bool list_every_triple();
     bool note_mirrors(std::int32_t hub, std::int32_t lug, std::int64_t& work);
     const Triple* first_listed_triple(std::int32_t i);
@@ -255,7 +256,6 @@ private:
     std::optional<Triple> search_row_by_pairs(std::int32_t i) const;
     bool walk_row(std::int32_t i, std::optional<Triple>& found) const;
     bool pair_candidate(std::int32_t i, std::int32_t j) const;
-    std::int64_t pair_scan_size(std::int32_t i) const;
     std::vector<std::int32_t> pair_candidates(std::int32_t i) const;
     bool radii_may_fit(std::int32_t i, std::int32_t j, std::int32_t k) const;
     template <typename Visit>
@@ -277,6 +277,9 @@ private:
     std::vector<std::pair<double, std::int32_t>> by_radius_;
     std::vector<std::pair<double, std::int32_t>> paired_by_radius_;
     std::vector<bool> paired_;  // by position: in paired_by_radius_
+    // By position: how many radii pair_candidates reads, those within twice
+    // the tolerance of its radius and the paired ones below it.
+    std::vector<std::int32_t> pair_scan_;
     CellRuns grid_;
     std::vector<std::int32_t> off_grid_;  // cylinders too far out or not finite
     std::vector<Row> rows_;
@@ -307,7 +310,6 @@ FlangeSearch::FlangeSearch(std::int32_t count, const ObjectRef* list, CandidateW
     points_.resize(size);
     radii_.resize(size, 0.0);
     on_grid_.resize(size, false);
-    paired_.resize(size, false);
     rows_.resize(size);
     for (std::int32_t p = 1; p <= count_; ++p) {
         if (!is_cylinder(list_[p])) continue;
@@ -332,12 +334,26 @@ FlangeSearch::FlangeSearch(std::int32_t count, const ObjectRef* list, CandidateW
         const double r = by_radius_[at].first;
         const bool below = at > 0 && std::fabs(r - by_radius_[at - 1].first) <= tol_;
         const bool above = at + 1 < by_radius_.size() && std::fabs(r - by_radius_[at + 1].first) <= tol_;
-        if (below || above) {
-            paired_by_radius_.push_back(by_radius_[at]);
-            paired_[static_cast<std::size_t>(by_radius_[at].second)] = true;
-        }
+        if (below || above) paired_by_radius_.push_back(by_radius_[at]);
     }
     listed_ = list_every_triple();
+    if (!listed_) note_pair_scans(size);
+}
+
+// What the row walk asks of pair_candidates: which cylinders it may name and
+// how many radii it reads, for every position at once.
+void FlangeSearch::note_pair_scans(std::size_t size) {
+    paired_.resize(size, false);
+    for (const auto& [r, p] : paired_by_radius_) paired_[static_cast<std::size_t>(p)] = true;
+    // The bounds of pair_candidates move up with the radius.
+    pair_scan_.resize(size, 0);
+    std::size_t low = 0, high = 0, below = 0;
+    for (const auto& [r, p] : by_radius_) {
+        while (low < by_radius_.size() && by_radius_[low].first < r - 2.0 * tol_) ++low;
+        while (high < by_radius_.size() && by_radius_[high].first <= r + 2.0 * tol_) ++high;
+        while (below < paired_by_radius_.size() && paired_by_radius_[below].first < r) ++below;
+        pair_scan_[static_cast<std::size_t>(p)] = static_cast<std::int32_t>(high - low + below);
+    }
 }
 
 // Every triple of the list, found from its hub: a lug strictly smaller than
@@ -535,7 +551,7 @@ std::optional<FlangeSearch::Triple> FlangeSearch::search_row(std::int32_t i) con
     constexpr std::int64_t kShortestScan = 16;
     if (!is_cylinder(list_[i])) return std::nullopt;
     std::optional<Triple> found;
-    if (off_grid_.empty() && pair_scan_size(i) >= kShortestScan && walk_row(i, found)) return found;
+    if (off_grid_.empty() && pair_scan_[i] >= kShortestScan && walk_row(i, found)) return found;
     return search_row_by_pairs(i);
 }
 
@@ -580,19 +596,6 @@ bool FlangeSearch::walk_row(std::int32_t i, std::optional<Triple>& found) const 
 bool FlangeSearch::pair_candidate(std::int32_t i, std::int32_t j) const {
     const double ri = radii_[i], rj = radii_[j];
     return std::fabs(rj - ri) <= tol_ || (paired_[j] && rj < ri);
-}
-
-// How many radii pair_candidates(i) reads: those within twice the
-// tolerance of i's and the paired ones below it.
-std::int64_t FlangeSearch::pair_scan_size(std::int32_t i) const {
-    const double ri = radii_[i];
-    if (std::isnan(ri)) return 0;
-    const auto low = std::lower_bound(by_radius_.begin(), by_radius_.end(), std::make_pair(ri - 2.0 * tol_, 0));
-    const auto high =
-        std::partition_point(low, by_radius_.end(), [&](const auto& q) { return q.first <= ri + 2.0 * tol_; });
-    const auto paired = std::partition_point(paired_by_radius_.begin(), paired_by_radius_.end(),
-                                             [&](const auto& p) { return p.first < ri; });
-    return (high - low) + (paired - paired_by_radius_.begin());
 }
 
 // The first triple of row i from the pairs of i with the cylinders that
