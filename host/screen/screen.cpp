@@ -324,6 +324,18 @@ const std::unordered_map<ObjectId, EntityLook>& looks() {
     return s.looks;
 }
 
+// How the painter sees each entity's look: none at all while no entity is
+// shown otherwise than plainly (the usual case), so that a large drawing is
+// not looked up entity by entity for nothing.
+EntityLookFn look_of_entities() {
+    const auto& look_map = looks();
+    if (look_map.empty()) return {};
+    return [&look_map](ObjectId id) {
+        auto it = look_map.find(id);
+        return it == look_map.end() ? EntityLook{} : it->second;
+    };
+}
+
 // Undrawn entities show again (highlights stay); looks left plain go.
 void show_undrawn_entities() {
     looks();
@@ -463,11 +475,8 @@ ScreenPicture render(const ViewportConfig& vp, double w, double h, bool paper_co
     pic.width = w;
     pic.height = h;
     const ViewTransform vt(vp.centre, vp.height, vp.direction, w, h);
-    const auto& look_map = looks();
-    pic.world = std::make_shared<const WorldPicture>(draw_drawing(current_drawing(), paper_content, [&](ObjectId id) {
-        auto it = look_map.find(id);
-        return it == look_map.end() ? EntityLook{} : it->second;
-    }));
+    pic.world =
+        std::make_shared<const WorldPicture>(draw_drawing(current_drawing(), paper_content, look_of_entities()));
     const WorldPicture& world = *pic.world;
     for (const WorldFill& f : world.fills) {
         if (ScreenFill fill = screen_fill(vt, f, w, h); !fill.rings.empty()) pic.fills.push_back(std::move(fill));
@@ -846,28 +855,21 @@ void kept_slide_parts(const ViewportConfig& vp, double w, double h, SlideParts& 
     }
     if (kept.parts.size() > 2 * db.entities().size() + 1024) kept.parts.clear();  // lines of entities long gone
     const ViewTransform vt(vp.centre, vp.height, vp.direction, w, h);
-    const auto& look_map = looks();
     std::vector<const SlideLines*>& order = kept.order;
     order.clear();
     out.alone.clear();
-    draw_drawing_parts(
-        db, false,
-        [&](ObjectId id) {
-            auto it = look_map.find(id);
-            return it == look_map.end() ? EntityLook{} : it->second;
-        },
-        [&](const PicturePart& part) {
-            if (part.version == 0) {
-                order.push_back(&out.alone.emplace_back(slide_lines_of(vt, *part.picture, w, h)));
-                return;
-            }
-            SlideLines& lines = kept.parts[part.id];
-            if (lines.version != part.version) {
-                lines = slide_lines_of(vt, *part.picture, w, h);
-                lines.version = part.version;
-            }
-            order.push_back(&lines);
-        });
+    draw_drawing_parts(db, false, look_of_entities(), [&](const PicturePart& part) {
+        if (part.version == 0) {
+            order.push_back(&out.alone.emplace_back(slide_lines_of(vt, *part.picture, w, h)));
+            return;
+        }
+        SlideLines& lines = kept.parts[part.id];
+        if (lines.version != part.version) {
+            lines = slide_lines_of(vt, *part.picture, w, h);
+            lines.version = part.version;
+        }
+        order.push_back(&lines);
+    });
     out.head.clear();
     out.head += slides::kSlideFormatName;
     out.head += ' ';

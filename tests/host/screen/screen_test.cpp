@@ -193,6 +193,14 @@ TEST_F(Screen, SlideTextFromKeptLinesIsTheSlidePaintedWhole) {
         {"the view zoomed", [] { sysvar_put("VIEWSIZE", VarValue::of_real(25.0)); }},
         {"a line moved in the zoomed view", [&] { ASSERT_TRUE(set_group(nth("LINE", 1), 10, "-4")); }},
         {"the insert erased", [&] { ASSERT_TRUE(db.set_erased(nth("INSERT"), true)); }},
+        {"the arc undrawn again", [&] { ASSERT_EQ(ads_redraw(name(nth("ARC")).data(), 2), RTNORM); }},
+        // No entity has a look of its own any more: every one shows plainly.
+        {"the arc drawn again and plain",
+         [&] {
+             ASSERT_EQ(ads_redraw(name(nth("ARC")).data(), 1), RTNORM);
+             ASSERT_EQ(ads_redraw(name(nth("ARC")).data(), 4), RTNORM);
+             ASSERT_FALSE(entity_highlighted(nth("ARC")));
+         }},
     };
     std::string last;
     for (const Step& step : steps) {
