@@ -5,6 +5,7 @@
 #include "host/db/database.h"
 
 #include "host/db/entity_kinds.h"
+#include "host/db/packed_tags.h"
 #include "host/db/record_tags.h"
 #include "host/db/subclasses.h"
 #include "host/dxf/tag_list.h"
@@ -567,7 +568,12 @@ ObjectId Database::add_entity_as(dxf::TagList tags, Container where, std::option
 
 bool Database::replace_tags(ObjectId id, dxf::TagList tags) {
     if (!valid(id) || tags.empty() || tags[0].code != 0) return false;
-    notify(id);
+    if (edit_untold(id, tags)) {
+        about_to_change();
+        count_change(id, ObjectKind::Entity);
+    } else {
+        notify(id);
+    }
     auto& o = objects_[id];
     unregister_handle(id);
     // The list is kept as long as the object: without the room an edit of
@@ -786,7 +792,14 @@ bool Database::replace_block_contents_later(ObjectId begin, std::vector<dxf::Tag
     // have had them removed again now.
     if (const auto found = waiting_.find(begin); found != waiting_.end()) {
         about_to_change();
-        if (observer_) observer_->before_waiting_change({begin, std::move(found->second)});
+        if (observer_) {
+            WaitingContents& dropped = *found->second;
+            if (dropped.packed.empty()) {
+                dropped.packed = pack_tag_lists(dropped.entities);
+                std::vector<dxf::TagList>{}.swap(dropped.entities);
+            }
+            observer_->before_waiting_change({begin, std::move(found->second)});
+        }
         waiting_.erase(found);
     }
     const DbBlock* block = block_of(begin);
@@ -848,6 +861,10 @@ void Database::add_waiting(ObjectId begin) {
     if (waiting_.empty()) waiting_handles_from_ = ~std::uint64_t{0};
     if (node.empty() || !node.mapped()) return;
     WaitingContents& waiting = *node.mapped();
+    if (!waiting.packed.empty()) {
+        waiting.entities = unpack_tag_lists(waiting.packed);
+        std::string{}.swap(waiting.packed);
+    }
     // What a block had waiting for it is no state an undo puts back: the
     // step it was left in takes back the entities put in for it.
     if (observer_) observer_->filling_block(waiting.step);

@@ -311,6 +311,11 @@ private:
     // give_tags: the object is going (its handle no longer listed), and its
     // group list goes to the observer's snapshot instead of a copy.
     void notify(ObjectId id, bool give_tags = false);
+    // The drawing counts the object's change (after the observer heard of it).
+    void count_change(ObjectId id, ObjectKind kind);
+    // True when the new list only edits the entity's groups in place, and
+    // the observer needs no snapshot of it (see holds_entity).
+    bool edit_untold(ObjectId id, const dxf::TagList& tags) const;
     // Marks a change of an object of this kind in this container: a block
     // counts as changed with its contents, anything but an entity as a
     // change of the drawing's settings.

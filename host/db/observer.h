@@ -80,6 +80,10 @@ struct HeaderSnapshot {
 // in (the observer's step_token() then).
 struct WaitingContents {
     std::vector<dxf::TagList> entities;
+    // The same lists packed (host/db/packed_tags.h), entities then empty:
+    // contents dropped before they were put in wait so in the undo record
+    // that may give them back.
+    std::string packed;
     std::vector<ObjectId> ids;
     std::uint64_t first_handle = 0;
     std::uint64_t step = 0;
@@ -99,6 +103,13 @@ struct DatabaseObserver {
     // many vertices holds a long list). By default it is shown to
     // before_object_change.
     virtual void take_object_snapshot(ObjectSnapshot&& before) { before_object_change(before); }
+    // True when the observer already holds what the entity was before the
+    // changes it is collecting now, and is told nothing of a change that
+    // only edits the entity's groups in place: its type, handle and owner
+    // stay, and so do its place and its erased flag. Putting back the
+    // snapshot it holds undoes that change too, and until then nothing
+    // looks at the entity's other groups.
+    virtual bool holds_entity(ObjectId /*id*/) const { return false; }
     virtual void before_block_change(const BlockSnapshot& before) = 0;
     virtual void before_header_change(const HeaderSnapshot& before) = 0;
     // A block's waiting contents are about to be set or dropped.

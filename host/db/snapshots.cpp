@@ -2,6 +2,7 @@
 // definition or a header variable was before a change, and restoring it
 // exactly (same id, position, handle and group list).
 #include "host/db/database.h"
+#include "host/dxf/tag_list.h"
 
 #include <algorithm>
 
@@ -69,10 +70,28 @@ void Database::notify(ObjectId id, bool give_tags) {
     } else if (observer_) {
         observer_->take_object_snapshot(snapshot(id));
     }
+    count_change(id, kind);
+}
+
+void Database::count_change(ObjectId id, ObjectKind kind) {
     modified_ = true;
     ++changes_;
     stamp(id);
     stamp_container(objects_[id].container, kind);
+}
+
+bool Database::edit_untold(ObjectId id, const dxf::TagList& tags) const {
+    const DbObject& o = objects_[id];
+    if (observer_ == nullptr || o.kind != ObjectKind::Entity || o.tags.empty()) return false;
+    // The type, the handle and the owner are what other objects are found
+    // and filled by.
+    if (!(o.tags[0] == tags[0])) return false;
+    for (const int code : {5, 330}) {
+        const dxf::Tag* was = dxf::first_tag(o.tags, code);
+        const dxf::Tag* now = dxf::first_tag(tags, code);
+        if ((was == nullptr) != (now == nullptr) || (was != nullptr && !(was->value == now->value))) return false;
+    }
+    return observer_->holds_entity(id);
 }
 
 void Database::stamp(ObjectId id) {

@@ -2,6 +2,7 @@
 #include "host/undo/undo_journal.h"
 
 #include "host/db/database.h"
+#include "host/db/packed_tags.h"
 #include "host/text/names.h"
 
 #include <algorithm>
@@ -27,6 +28,43 @@ const WaitingSnapshot* as<WaitingSnapshot>(const UndoJournal::Record& r) {
     return std::get_if<WaitingSnapshot>(&r);
 }
 
+PackedObjectSnapshot packed(const ObjectSnapshot& s) {
+    PackedObjectSnapshot p;
+    const std::string tags = pack_tag_list(s.tags);
+    p.tags = std::make_unique_for_overwrite<char[]>(tags.size());
+    std::copy(tags.begin(), tags.end(), p.tags.get());
+    p.tags_size = static_cast<std::uint32_t>(tags.size());
+    p.position = s.position;
+    p.container = s.container;
+    p.id = s.id;
+    p.kind = s.kind;
+    p.live = s.live;
+    p.erased = s.erased;
+    return p;
+}
+
+ObjectSnapshot unpacked(const PackedObjectSnapshot& p) {
+    ObjectSnapshot s;
+    s.tags = unpack_tag_list({p.tags.get(), p.tags_size});
+    s.position = p.position;
+    s.container = p.container;
+    s.id = p.id;
+    s.kind = p.kind;
+    s.live = p.live;
+    s.erased = p.erased;
+    return s;
+}
+
+// The groups of a kept snapshot take a fraction of the room packed; a
+// snapshot without groups (of an object made in the step) is left as it is.
+void pack_objects(std::vector<UndoJournal::Record>& records) {
+    for (UndoJournal::Record& r : records) {
+        const auto* o = std::get_if<ObjectSnapshot>(&r);
+        if (o == nullptr || o->tags.empty()) continue;
+        r = packed(*o);
+    }
+}
+
 }  // namespace
 
 bool UndoJournal::journaled_variable(const std::string& name) {
@@ -34,10 +72,9 @@ bool UndoJournal::journaled_variable(const std::string& name) {
     return settings.count(upper(name)) == 0;
 }
 
-UndoJournal::Step UndoJournal::new_step(std::string name) {
+UndoJournal::Step UndoJournal::new_step() {
     Step s;
     s.serial = ++serials_;
-    s.name = std::move(name);
     if (restorer_.modified) s.before = restorer_.modified();
     if (restorer_.handle_seed) s.seed_before = restorer_.handle_seed();
     return s;
@@ -46,9 +83,12 @@ UndoJournal::Step UndoJournal::new_step(std::string name) {
 void UndoJournal::record(Record r) {
     if (replaying_) return;
     if (filling_ == Filling::Nowhere) return;
-    if (filling_ == Filling::Into) {
+    if (filling_ == Filling::Into || filling_ == Filling::IntoKept) {
         fill_records_->push_back(std::move(r));
         return;
+    }
+    if (Held* held = held_now(); held != nullptr) {
+        if (const auto* o = as<ObjectSnapshot>(r)) held->insert(o->id);
     }
     if (!open_.empty()) {
         open_.back().records.push_back(std::move(r));
@@ -59,10 +99,26 @@ void UndoJournal::record(Record r) {
         // own. The drawing reports a change before making it, so only a
         // variable, which reports after, can be seen to have changed nothing.
         const bool made = as<SysvarSnapshot>(r) != nullptr;
-        Step s = new_step("change");
+        Step s = new_step();
         s.records.push_back(std::move(r));
         commit(std::move(s), made);
     }
+}
+
+UndoJournal::Held* UndoJournal::held_now() { return const_cast<Held*>(std::as_const(*this).held_now()); }
+
+const UndoJournal::Held* UndoJournal::held_now() const {
+    if (replaying_ || filling_ != Filling::No) return nullptr;
+    if (!open_held_.empty()) return &open_held_.back();
+    return group_ ? &group_held_ : nullptr;
+}
+
+bool UndoJournal::holds_entity(ObjectId id) const {
+    // Undoing the step puts back the snapshot held, which was taken before
+    // the edit; a later snapshot would only be put back first, and the one
+    // held would replace it.
+    const Held* held = held_now();
+    return held != nullptr && held->count(id) != 0;
 }
 
 void UndoJournal::sysvar_changed(const std::string& name, const VarValue& old_value) {
@@ -70,7 +126,10 @@ void UndoJournal::sysvar_changed(const std::string& name, const VarValue& old_va
     record(std::make_unique<SysvarSnapshot>(SysvarSnapshot{name, old_value}));
 }
 
-void UndoJournal::begin_step(const std::string& name) { open_.push_back(new_step(name)); }
+void UndoJournal::begin_step(const std::string& /*name*/) {
+    open_.push_back(new_step());
+    open_held_.emplace_back();
+}
 
 std::uint64_t UndoJournal::step_token() const {
     if (!open_.empty()) return open_.back().serial;
@@ -117,10 +176,15 @@ void UndoJournal::filling_block(std::uint64_t step) {
     fill_records_ = nullptr;
     if (step == 0 || replaying_) return;
     fill_records_ = records_of(step);
-    filling_ = fill_records_ != nullptr ? Filling::Into : Filling::Nowhere;
+    if (fill_records_ == nullptr)
+        filling_ = Filling::Nowhere;
+    else
+        filling_ = running(step) ? Filling::Into : Filling::IntoKept;
 }
 
 void UndoJournal::filled_block() {
+    // A kept step's records take no more room for having grown.
+    if (filling_ == Filling::IntoKept) fill_records_->shrink_to_fit();
     filling_ = Filling::No;
     fill_records_ = nullptr;
     if (outer_fills_.empty()) return;
@@ -132,6 +196,8 @@ void UndoJournal::end_step(bool ok) {
     if (open_.empty()) return;
     Step s = std::move(open_.back());
     open_.pop_back();
+    Held held = std::move(open_held_.back());
+    open_held_.pop_back();
     if (!ok) {
         take_back(s);
         return;
@@ -140,9 +206,11 @@ void UndoJournal::end_step(bool ok) {
         auto& parent = open_.back().records;
         for (auto& r : s.records) parent.push_back(std::move(r));
         merged_[s.serial] = open_.back().serial;
+        open_held_.back().merge(held);
     } else if (group_) {
         for (auto& r : s.records) group_->records.push_back(std::move(r));
         merged_[s.serial] = group_->serial;
+        group_held_.merge(held);
     } else {
         commit(std::move(s));
     }
@@ -150,6 +218,8 @@ void UndoJournal::end_step(bool ok) {
 
 bool UndoJournal::still_as(const Record& r) const {
     if (const auto* o = as<ObjectSnapshot>(r)) return restorer_.object_is && restorer_.object_is(*o);
+    if (const auto* p = std::get_if<PackedObjectSnapshot>(&r))
+        return restorer_.object_is && restorer_.object_is(unpacked(*p));
     if (const auto* b = as<BlockSnapshot>(r)) return restorer_.block_is && restorer_.block_is(*b);
     if (const auto* h = as<HeaderSnapshot>(r)) return restorer_.header_is && restorer_.header_is(*h);
     if (const auto* w = as<WaitingSnapshot>(r)) return restorer_.waiting_is && restorer_.waiting_is(*w);
@@ -167,6 +237,8 @@ bool UndoJournal::nets_to_nothing(const Step& step) const {
         Key key;
         if (const auto* o = as<ObjectSnapshot>(r))
             key = {0, o->id, {}};
+        else if (const auto* p = std::get_if<PackedObjectSnapshot>(&r))
+            key = {0, p->id, {}};
         else if (const auto* b = as<BlockSnapshot>(r))
             key = {1, b->begin, {}};
         else if (const auto* h = as<HeaderSnapshot>(r))
@@ -203,9 +275,12 @@ void UndoJournal::commit(Step step, bool made) {
         take_back_handle_seed(step);
         return;
     }
-    // A kept step holds its records for the rest of the session: without
-    // the room its list grew into.
-    if (control_ != UndoControl::None) step.records.shrink_to_fit();
+    // A kept step holds its records for the rest of the session: packed,
+    // and without the room its list grew into.
+    if (control_ != UndoControl::None) {
+        pack_objects(step.records);
+        step.records.shrink_to_fit();
+    }
     switch (control_) {
         case UndoControl::None: return;  // nothing is kept
         case UndoControl::One:
@@ -219,6 +294,8 @@ void UndoJournal::commit(Step step, bool made) {
 void UndoJournal::restore_record(const Record& r) {
     if (const auto* o = as<ObjectSnapshot>(r)) {
         if (restorer_.object) restorer_.object(*o);
+    } else if (const auto* p = std::get_if<PackedObjectSnapshot>(&r)) {
+        if (restorer_.object) restorer_.object(unpacked(*p));
     } else if (const auto* b = as<BlockSnapshot>(r)) {
         if (restorer_.block) restorer_.block(*b);
     } else if (const auto* h = as<HeaderSnapshot>(r)) {
@@ -241,7 +318,7 @@ void UndoJournal::restore(std::vector<Record>& records) {
 bool UndoJournal::mark() {
     if (control_ != UndoControl::All) return false;
     if (group_) return false;  // a mark inside a group would split it
-    Step s = new_step("mark");
+    Step s = new_step();
     s.mark = true;
     steps_.push_back(std::move(s));
     return true;
@@ -291,7 +368,8 @@ bool UndoJournal::undo_steps(int n) {
 bool UndoJournal::group_begin() {
     if (control_ != UndoControl::All) return false;
     if (group_) group_end();
-    group_ = new_step("group");
+    group_ = new_step();
+    group_held_.clear();
     publish_undoctl();
     return true;
 }
@@ -300,6 +378,7 @@ bool UndoJournal::group_end() {
     if (!group_) return true;
     Step s = std::move(*group_);
     group_.reset();
+    Held{}.swap(group_held_);
     commit(std::move(s));
     publish_undoctl();
     return true;
@@ -342,7 +421,9 @@ void UndoJournal::publish_undoctl() const {
 void UndoJournal::clear() {
     steps_.clear();
     open_.clear();
+    open_held_.clear();
     group_.reset();
+    Held{}.swap(group_held_);
     merged_.clear();
     publish_undoctl();
 }

@@ -13,11 +13,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -62,21 +64,36 @@ struct SysvarSnapshot {
 
 enum class UndoControl { None, One, All };
 
+// An object's snapshot as a kept step holds it: its groups packed (see
+// host/db/packed_tags.h), put back as they were when the step is undone.
+struct PackedObjectSnapshot {
+    std::unique_ptr<char[]> tags;
+    std::size_t position = 0;
+    Container container;
+    ObjectId id = 0;
+    std::uint32_t tags_size = 0;
+    ObjectKind kind = ObjectKind::Entity;
+    bool live = false;
+    bool erased = false;
+};
+
 class UndoJournal final : public DatabaseObserver {
 public:
     // A step keeps a record per change, most of them of an entity: the
     // rarer, larger kinds are kept apart, so that a record takes no more
-    // room than an entity's snapshot.
+    // room than an entity's snapshot. Once a step is kept, its entities'
+    // snapshots are packed.
     using Record = std::variant<ObjectSnapshot, std::unique_ptr<BlockSnapshot>, std::unique_ptr<HeaderSnapshot>,
-                                std::unique_ptr<SysvarSnapshot>, WaitingSnapshot>;
+                                std::unique_ptr<SysvarSnapshot>, WaitingSnapshot, PackedObjectSnapshot>;
 
+    // A session keeps a step per command and per call outside one, many
+    // thousands of them: a step holds only what undoing it needs.
     struct Step {
-        std::uint64_t serial = 0;  // names the step for contents left waiting in it
-        std::string name;
-        bool mark = false;
+        std::uint64_t serial = 0;       // names the step for contents left waiting in it
+        std::uint64_t seed_before = 0;  // the drawing's next handle when the step began
         std::vector<Record> records;
-        ModifiedState before;           // the drawing's modified flag when the step began
-        std::uint64_t seed_before = 0;  // the drawing's next handle then
+        ModifiedState before;  // the drawing's modified flag then
+        bool mark = false;
     };
 
     void set_restorer(UndoRestorer restorer) { restorer_ = std::move(restorer); }
@@ -88,6 +105,7 @@ public:
         record(std::make_unique<HeaderSnapshot>(before));
     }
     void before_waiting_change(WaitingSnapshot&& before) override { record(std::move(before)); }
+    bool holds_entity(ObjectId id) const override;
     std::uint64_t step_token() const override;
     void filling_block(std::uint64_t step) override;
     void filled_block() override;
@@ -95,6 +113,8 @@ public:
 
     // A step around a command or an API call; steps nest, only the outermost
     // counts. end_step(false) takes back everything done since begin_step.
+    // The name tells a reader of the code what opened the step; it is not
+    // kept.
     void begin_step(const std::string& name);
     void end_step(bool ok);
     bool step_open() const { return !open_.empty(); }
@@ -114,7 +134,7 @@ public:
     void set_auto(bool on);
 
     // The steps kept (marks included), oldest first.
-    const std::vector<Step>& steps() const { return steps_; }
+    const std::deque<Step>& steps() const { return steps_; }
     std::size_t step_count() const { return steps_.size(); }
     bool has_mark() const;
     bool replaying() const { return replaying_; }
@@ -128,7 +148,14 @@ public:
 
 private:
     void record(Record r);
-    Step new_step(std::string name);
+    // The objects the records of the step a change is recorded in now hold
+    // a snapshot of: the innermost open step's, else the open group's; null
+    // when a change is a step of its own or is recorded elsewhere (contents
+    // put in for a step, a replay).
+    using Held = std::unordered_set<ObjectId>;
+    Held* held_now();
+    const Held* held_now() const;
+    Step new_step();
     // The records of the step a serial names, following steps merged into
     // their parent or group; null when the step is no longer kept.
     std::vector<Record>* records_of(std::uint64_t serial);
@@ -149,9 +176,15 @@ private:
     void publish_undoctl() const;
 
     UndoRestorer restorer_;
-    std::vector<Step> steps_;
+    // A deque: the kept steps grow by blocks, never by copying them all
+    // into a list twice as long.
+    std::deque<Step> steps_;
     std::vector<Step> open_;
     std::optional<Step> group_;
+    // What the open steps' records and the open group's hold, beside them
+    // (a kept step needs no such set).
+    std::vector<Held> open_held_;
+    Held group_held_;
     UndoControl control_ = UndoControl::All;
     bool auto_ = true;
     bool replaying_ = false;
@@ -160,7 +193,7 @@ private:
     // the serial of the step that took their records.
     std::unordered_map<std::uint64_t, std::uint64_t> merged_;
     // While waiting contents are put in: where their records go.
-    enum class Filling { No, Into, Nowhere };
+    enum class Filling { No, Into, IntoKept, Nowhere };
     Filling filling_ = Filling::No;
     std::vector<Record>* fill_records_ = nullptr;
     // Those of fills that had begun when another began.

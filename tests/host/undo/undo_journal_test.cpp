@@ -213,6 +213,48 @@ TEST_F(UndoTest, EntmodThatMakesItsLayerIsOneStep) {
     EXPECT_EQ(undo("1"), RTERROR);
 }
 
+// A command that edits the same entities again and again keeps what each
+// was before it once; taking the step back gives the drawing back, and so
+// does taking back a group whose edits of one entity are mixed with an erase
+// and a layer made for it.
+TEST_F(UndoTest, RepeatedEditsOfAnEntityInOneStepAreTakenBackExactly) {
+    ASSERT_EQ(ads_command(RTSTR, "_.CHANGE", RTSTR, "ALL", RTSTR, "", RTSTR, "_PROPERTIES", RTSTR, "_COLOR", RTSHORT, 1,
+                          RTSTR, "_LTYPE", RTSTR, "DASHED", RTSTR, "_LAYER", RTSTR, "WALLS", RTSTR, "", RTNONE),
+              RTNORM);
+    ASSERT_FALSE(host::undo_journal().steps().empty());
+    EXPECT_EQ(host::undo_journal().steps().back().records.size(), 4u) << "one record per entity changed";
+    EXPECT_EQ(db().layer(by_handle("20")), "WALLS");
+    ASSERT_EQ(undo("1"), RTNORM);
+    EXPECT_TRUE(same_drawing(db().to_bytes(), original_));
+
+    ads_name n;
+    name_of(by_handle("22"), n);
+    auto entmod_group = [&n](int code, const char* value) {
+        resbuf* data = ads_entget(n);
+        ASSERT_NE(data, nullptr);
+        for (resbuf* rb = data; rb != nullptr; rb = rb->rbnext) {
+            if (rb->restype != code) continue;
+            std::free(rb->resval.rstring);
+            rb->resval.rstring = strdup(value);
+        }
+        ASSERT_EQ(ads_entmod(data), RTNORM);
+        ads_relrb(data);
+    };
+    ASSERT_EQ(undo("_BEGIN"), RTNORM);
+    entmod_group(8, "FRESH");
+    ASSERT_EQ(ads_entdel(n), RTNORM);
+    ASSERT_EQ(ads_entdel(n), RTNORM);
+    entmod_group(8, "WALLS");
+    ASSERT_EQ(ads_command(RTSTR, "_.CHANGE", RTSTR, "L", RTSTR, "", RTSTR, "_PROPERTIES", RTSTR, "_COLOR", RTSHORT, 3,
+                          RTSTR, "", RTNONE),
+              RTNORM);
+    ASSERT_EQ(undo("_END"), RTNORM);
+    ASSERT_EQ(undo("1"), RTNORM);
+    EXPECT_EQ(db().find_record("LAYER", "FRESH"), 0u);
+    EXPECT_TRUE(same_drawing(db().to_bytes(), original_));
+    EXPECT_EQ(undo("1"), RTERROR);
+}
+
 TEST_F(UndoTest, AnotherDrawingStartsWithAnEmptyJournal) {
     ASSERT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, "OLD", RTSTR, "", RTNONE), RTNORM);
     ASSERT_EQ(undo("_MARK"), RTNORM);

@@ -1,0 +1,101 @@
+// Packed group lists: each number as a base-128 varint (a code's sign
+// folded into its lowest bit, a tag's source shifted by one so that
+// kNoSource takes one byte), a value as its length and its bytes.
+#include "host/db/packed_tags.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace host {
+
+namespace {
+
+void put(std::string& out, std::uint64_t n) {
+    while (n >= 0x80) {
+        out.push_back(static_cast<char>((n & 0x7F) | 0x80));
+        n >>= 7;
+    }
+    out.push_back(static_cast<char>(n));
+}
+
+std::uint64_t take(std::string_view in, std::size_t& at) {
+    std::uint64_t n = 0;
+    for (int shift = 0; at < in.size() && shift < 64; shift += 7) {
+        const auto byte = static_cast<unsigned char>(in[at++]);
+        n |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) break;
+    }
+    return n;
+}
+
+std::uint64_t folded(int code) {
+    const auto c = static_cast<std::int64_t>(code);
+    return (static_cast<std::uint64_t>(c) << 1) ^ static_cast<std::uint64_t>(c >> 63);
+}
+
+int unfolded(std::uint64_t n) {
+    return static_cast<int>(static_cast<std::int64_t>(n >> 1) ^ -static_cast<std::int64_t>(n & 1));
+}
+
+void append_list(std::string& out, const dxf::TagList& list) {
+    put(out, list.size());
+    for (const dxf::Tag& tag : list) {
+        put(out, folded(tag.code));
+        put(out, static_cast<std::uint32_t>(tag.source + 1));
+        put(out, tag.value.size());
+        out.append(tag.value.view());
+    }
+}
+
+std::size_t packed_size(const dxf::TagList& list) {
+    std::size_t size = 2;
+    for (const dxf::Tag& tag : list) size += tag.value.size() + 8;
+    return size;
+}
+
+dxf::TagList read_list(std::string_view packed, std::size_t& at) {
+    dxf::TagList list(take(packed, at));
+    for (dxf::Tag& tag : list) {
+        tag.code = unfolded(take(packed, at));
+        tag.source = static_cast<std::uint32_t>(take(packed, at)) - 1;
+        const std::size_t length = take(packed, at);
+        tag.value = packed.substr(at, length);
+        at += length;
+    }
+    return list;
+}
+
+}  // namespace
+
+std::string pack_tag_list(const dxf::TagList& list) {
+    std::string out;
+    out.reserve(packed_size(list));
+    append_list(out, list);
+    out.shrink_to_fit();
+    return out;
+}
+
+dxf::TagList unpack_tag_list(std::string_view packed) {
+    std::size_t at = 0;
+    return read_list(packed, at);
+}
+
+std::string pack_tag_lists(const std::vector<dxf::TagList>& lists) {
+    std::size_t size = 2;
+    for (const dxf::TagList& list : lists) size += packed_size(list);
+    std::string out;
+    out.reserve(size);
+    put(out, lists.size());
+    for (const dxf::TagList& list : lists) append_list(out, list);
+    out.shrink_to_fit();
+    return out;
+}
+
+std::vector<dxf::TagList> unpack_tag_lists(std::string_view packed) {
+    std::size_t at = 0;
+    std::vector<dxf::TagList> lists(take(packed, at));
+    for (dxf::TagList& list : lists) list = read_list(packed, at);
+    return lists;
+}
+
+}  // namespace host
