@@ -209,24 +209,35 @@ static resbuf* entgetx_body(const ads_name ent, const resbuf* apps) {
     ObjectId id = db.from_name(ent);
     const DbObject* o = db.object(id);
     if (!o || o->erased) return nullptr;
-    std::size_t xd = xdata_start(o->tags);
-    dxf::TagList body(o->tags.begin(), o->tags.begin() + static_cast<std::ptrdiff_t>(xd));
-    if (o->kind == ObjectKind::Entity) body = with_entity_defaults(std::move(body));
+    const std::size_t xd = xdata_start(o->tags);
     ListBuilder list;
     list.add_name(-1, ent);
-    list.add_tags(db, body, 0, body.size(), o->kind == ObjectKind::Entity ? std::string_view{body[0].value} : "");
+    // An entity's list gets its kind's defaults, read through pointers to
+    // its own groups and the defaults': no group is copied.
+    if (o->kind == ObjectKind::Entity) {
+        const TagView body = entity_groups_with_defaults(o->tags, xd);
+        list.add_tags(db, body, body.empty() ? std::string_view{} : std::string_view{body[0]->value});
+    } else {
+        list.add_tags(db, o->tags, 0, xd);
+    }
     if (apps) {
         bool any = false;
-        for (const auto& app : split_xdata(o->tags)) {
+        // Each application's groups run from its 1001 group to the next
+        // one: read where they lie.
+        const dxf::TagList& tags = o->tags;
+        for (std::size_t at = xd, next = xd; at < tags.size(); at = next) {
+            next = at + 1;
+            while (next < tags.size() && tags[next].code != 1001) ++next;
+            const std::string_view app = tags[at].value;
             bool wanted = false;
             for (const resbuf* a = apps; a && !wanted; a = a->rbnext)
                 if (a->restype == RTSTR && a->resval.rstring &&
-                    (std::string_view{a->resval.rstring} == "*" || same_name(a->resval.rstring, app.app)))
+                    (std::string_view{a->resval.rstring} == "*" || same_name(a->resval.rstring, app)))
                     wanted = true;
             if (!wanted) continue;
             if (!any) list.add(-3);
             any = true;
-            list.add_tags(db, app.tags, 0, app.tags.size());
+            list.add_tags(db, tags, at, next);
         }
     }
     return list.release();

@@ -5,6 +5,7 @@
 #include "host/dxf/group_codes.h"
 #include "host/dxf/tag_list.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -21,9 +22,14 @@ std::vector<std::reference_wrapper<const DefaultGroup>> defaults_of(const std::s
     return out;
 }
 
-bool has_code(const dxf::TagList& tags, int code, std::size_t end) {
+// The group at i of a list or of a view of one.
+const dxf::Tag& group_at(const dxf::TagList& tags, std::size_t i) { return tags[i]; }
+const dxf::Tag& group_at(const TagView& tags, std::size_t i) { return *tags[i]; }
+
+template <typename List>
+bool has_code(const List& tags, int code, std::size_t end) {
     for (std::size_t i = 1; i < end; ++i)
-        if (tags[i].code == code) return true;
+        if (group_at(tags, i).code == code) return true;
     return false;
 }
 
@@ -33,62 +39,102 @@ std::size_t xdata_start(const dxf::TagList& tags) {
     return tags.size();
 }
 
-}  // namespace
+// dxf::unit_length over a list or a view: a point's groups (x, then y and
+// z at ten and twenty above its code) are one unit.
+template <typename List>
+std::size_t unit_length_in(const List& tags, std::size_t i) {
+    const int code = group_at(tags, i).code;
+    std::size_t n = 1;
+    if (dxf::is_point_code(code)) {
+        if (i + n < tags.size() && group_at(tags, i + n).code == code + 10) ++n;
+        if (i + n < tags.size() && group_at(tags, i + n).code == code + 20) ++n;
+    }
+    return n;
+}
 
-std::size_t insert_position(const dxf::TagList& tags, int code, const char* subclass, std::size_t end) {
+template <typename List>
+std::size_t insert_position_in(const List& tags, int code, const char* subclass, std::size_t end) {
     std::size_t begin = 1, stop = end;
     bool markers = false;
     for (std::size_t i = 1; i < end; ++i)
-        if (tags[i].code == 100) markers = true;
+        if (group_at(tags, i).code == 100) markers = true;
     if (markers) {
         // The range of the named subclass, else of the last one.
         std::size_t found = 0, last = 0;
         for (std::size_t i = 1; i < end; ++i)
-            if (tags[i].code == 100) {
+            if (group_at(tags, i).code == 100) {
                 last = i;
-                if (subclass && tags[i].value == subclass) found = i;
+                if (subclass && group_at(tags, i).value == subclass) found = i;
             }
         begin = (found ? found : last) + 1;
         stop = begin;
-        while (stop < end && tags[stop].code != 100) ++stop;
+        while (stop < end && group_at(tags, stop).code != 100) ++stop;
     }
     std::size_t pos = begin;
     for (std::size_t i = begin; i < stop;) {
-        std::size_t n = dxf::unit_length(tags, i);
-        int c = tags[i].code;
+        std::size_t n = unit_length_in(tags, i);
+        int c = group_at(tags, i).code;
         if (c < code && c != 102 && c >= 0) pos = i + n;
         i += n;
     }
     return pos;
 }
 
-dxf::TagList with_entity_defaults(dxf::TagList tags) {
-    if (tags.empty()) return tags;
-    dxf::TagList out = std::move(tags);
+dxf::TagList as_list(const TagView& view) {
+    dxf::TagList out;
+    out.reserve(view.size());
+    for (const dxf::Tag* t : view) out.push_back(*t);
+    return out;
+}
+
+}  // namespace
+
+std::size_t insert_position(const dxf::TagList& tags, int code, const char* subclass, std::size_t end) {
+    return insert_position_in(tags, code, subclass, end);
+}
+
+TagView entity_groups_with_defaults(const dxf::TagList& tags, std::size_t count) {
+    TagView out;
+    count = std::min(count, tags.size());
+    if (count == 0) return out;
     // Every entity read through the API passes here: the kind is found once
     // and the defaults walked where the table keeps them.
-    const EntityKind* kind = find_entity_kind(out[0].value);
-    const bool layer_too = out[0].value != "SEQEND";
-    // Room for every default at once: a long list is not moved once more
-    // for the first group added.
-    std::size_t room = out.size() + layer_default().value.size();
+    const EntityKind* kind = find_entity_kind(tags[0].value);
+    const bool layer_too = tags[0].value != "SEQEND";
+    std::size_t room = count + layer_default().value.size();
     if (kind != nullptr)
         for (const DefaultGroup& d : kind->defaults) room += d.value.size();
     out.reserve(room);
+    for (std::size_t i = 0; i < count; ++i) out.push_back(&tags[i]);
     // Where the extended data starts; no default is extended data, so one
     // put in before it moves it along by its own length.
-    std::size_t end = xdata_start(out);
+    std::size_t end = count;
+    for (std::size_t i = 0; i < count; ++i)
+        if (tags[i].code == 1001) {
+            end = i;
+            break;
+        }
     const auto add = [&out, &end](const DefaultGroup& d) {
-        if (d.applies && !d.applies(out)) return;
+        // A kind's test of whether a default applies reads a list of its own.
+        if (d.applies && !d.applies(as_list(out))) return;
         if (has_code(out, d.code, end)) return;
-        const std::size_t at = insert_position(out, d.code, d.subclass, end);
-        out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), d.value.begin(), d.value.end());
+        const std::size_t at = insert_position_in(out, d.code, d.subclass, end);
+        const auto put = out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), d.value.size(), nullptr);
+        for (std::size_t k = 0; k < d.value.size(); ++k) put[static_cast<std::ptrdiff_t>(k)] = &d.value[k];
         if (at <= end) end += d.value.size();
     };
     if (layer_too) add(layer_default());
     if (kind != nullptr)
         for (const DefaultGroup& d : kind->defaults) add(d);
     return out;
+}
+
+dxf::TagList with_entity_defaults(dxf::TagList tags) {
+    if (tags.empty()) return tags;
+    const TagView view = entity_groups_with_defaults(tags, tags.size());
+    // Nothing put in: the list handed over is the answer.
+    if (view.size() == tags.size()) return tags;
+    return as_list(view);
 }
 
 dxf::TagList without_added_defaults(dxf::TagList changed, const dxf::TagList& original) {

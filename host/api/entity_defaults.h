@@ -7,12 +7,22 @@
 
 #include "host/dxf/tags.h"
 
+#include <vector>
+
 namespace host {
+
+// A group list seen through pointers to its groups: a list with groups put
+// in, made without copying one.
+using TagView = std::vector<const dxf::Tag*>;
 
 // Adds the missing default groups to an entity's list (in the position the
 // group takes in its subclass). Taken by value: a caller that hands over
 // its list has it extended in place rather than copied.
 dxf::TagList with_entity_defaults(dxf::TagList tags);
+// The same list as pointers: the groups tags[0, count) with the missing
+// defaults put in, pointing into tags and into the table of kinds (good
+// while both stay as they are). entget reads an entity this way.
+TagView entity_groups_with_defaults(const dxf::TagList& tags, std::size_t count);
 
 // Where a group of the code goes among tags[1, end): after the groups of
 // lower codes of the named subclass (of the last subclass when it has none;

@@ -98,51 +98,84 @@ resbuf* ListBuilder::release() {
     return h;
 }
 
-void ListBuilder::add_tags(Database& db, const dxf::TagList& tags, std::size_t begin, std::size_t end,
-                           std::string_view entity_type) {
+namespace {
+
+const dxf::Tag& group_at(const dxf::TagList& tags, std::size_t i) { return tags[i]; }
+const dxf::Tag& group_at(const TagView& tags, std::size_t i) { return *tags[i]; }
+
+// dxf::unit_length over a list or a view of one.
+template <typename List>
+std::size_t unit_length_in(const List& tags, std::size_t i, std::size_t end) {
+    end = std::min(end, tags.size());
+    const int code = group_at(tags, i).code;
+    std::size_t n = 1;
+    if (dxf::is_point_code(code)) {
+        if (i + n < end && group_at(tags, i + n).code == code + 10) ++n;
+        if (i + n < end && group_at(tags, i + n).code == code + 20) ++n;
+    }
+    return n;
+}
+
+// The groups tags[begin, end) appended to the list as items.
+template <typename List>
+void append_groups(ListBuilder& list, Database& db, const List& tags, std::size_t begin, std::size_t end,
+                   std::string_view entity_type) {
     for (std::size_t i = begin; i < end;) {
-        const auto& t = tags[i];
-        std::size_t n = dxf::unit_length(tags, i, end);
-        switch (rb_kind(t.code)) {
+        const dxf::Tag& t = group_at(tags, i);
+        const RbKind kind = rb_kind(t.code);
+        // Only a point's groups make a unit longer than one.
+        const std::size_t n = kind == RbKind::Point ? unit_length_in(tags, i, end) : 1;
+        switch (kind) {
             case RbKind::Point: {
-                resbuf* rb = add(t.code);
+                resbuf* rb = list.add(t.code);
                 if (rb)
-                    for (std::size_t k = 0; k < n; ++k) rb->resval.rpoint[k] = real_of(tags[i + k].value);
+                    for (std::size_t k = 0; k < n; ++k) rb->resval.rpoint[k] = real_of(group_at(tags, i + k).value);
                 break;
             }
             case RbKind::Real:
-                if (resbuf* rb = add(t.code)) {
+                if (resbuf* rb = list.add(t.code)) {
                     const double v = real_of(t.value);
                     rb->resval.rreal = is_degree_group(entity_type, t.code) ? list_radians(v) : v;
                 }
                 break;
             case RbKind::Short:
-                if (resbuf* rb = add(t.code)) rb->resval.rint = static_cast<short>(int_of(t.value));
+                if (resbuf* rb = list.add(t.code)) rb->resval.rint = static_cast<short>(int_of(t.value));
                 break;
             case RbKind::Long:
-                if (resbuf* rb = add(t.code)) rb->resval.rlong = static_cast<std::int32_t>(int_of(t.value));
+                if (resbuf* rb = list.add(t.code)) rb->resval.rlong = static_cast<std::int32_t>(int_of(t.value));
                 break;
             case RbKind::Name: {
                 std::int32_t name[2] = {0, 0};
                 std::string_view h = trim(t.value);
                 if (!h.empty() && h != "0") db.to_name(db.id_for_handle(h), name);
-                add_name(t.code, name);
+                list.add_name(t.code, name);
                 break;
             }
             case RbKind::Binary: {
                 std::string bytes;
                 dxf::from_hex(t.value, bytes);
-                if (resbuf* rb = add(t.code)) {
+                if (resbuf* rb = list.add(t.code)) {
                     rb->resval.rbinary.clen = static_cast<short>(std::min<std::size_t>(bytes.size(), 32767));
                     rb->resval.rbinary.buf = static_cast<char*>(std::malloc(bytes.size() + 1));
                     if (rb->resval.rbinary.buf) std::memcpy(rb->resval.rbinary.buf, bytes.data(), bytes.size());
                 }
                 break;
             }
-            default: add_string(t.code, t.value);
+            default: list.add_string(t.code, t.value);
         }
         i += n;
     }
+}
+
+}  // namespace
+
+void ListBuilder::add_tags(Database& db, const dxf::TagList& tags, std::size_t begin, std::size_t end,
+                           std::string_view entity_type) {
+    append_groups(*this, db, tags, begin, end, entity_type);
+}
+
+void ListBuilder::add_tags(Database& db, const TagView& tags, std::string_view entity_type) {
+    append_groups(*this, db, tags, 0, tags.size(), entity_type);
 }
 
 std::size_t xdata_start(const dxf::TagList& tags) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ads_types.h"
+#include "host/api/entity_defaults.h"
 #include "host/db/database.h"
 
 #include <string>
@@ -26,6 +27,8 @@ public:
     // entity_type keeps in degrees become radians.
     void add_tags(Database& db, const dxf::TagList& tags, std::size_t begin, std::size_t end,
                   std::string_view entity_type = {});
+    // The same for every group of a view of a list.
+    void add_tags(Database& db, const TagView& tags, std::string_view entity_type = {});
     resbuf* release();  // hands the list to the caller
 private:
     resbuf* head_ = nullptr;

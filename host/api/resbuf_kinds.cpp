@@ -5,9 +5,43 @@
 #include "ads_types.h"
 #include "host/dxf/group_codes.h"
 
+#include <array>
+
 namespace host {
 
+namespace {
+
+constexpr int kLastGroupCode = 1071;
+
+// The kind of a DXF group code, 0 to 1071.
+RbKind group_kind(int type) {
+    if (dxf::is_point_code(type)) return RbKind::Point;
+    if ((type >= 330 && type <= 369) || (type >= 390 && type <= 399)) return RbKind::Name;
+    switch (dxf::value_kind(type)) {
+        case dxf::ValueKind::Double: return RbKind::Real;
+        case dxf::ValueKind::Int16:
+        case dxf::ValueKind::Bool: return RbKind::Short;
+        case dxf::ValueKind::Int32: return RbKind::Long;
+        case dxf::ValueKind::Binary: return RbKind::Binary;
+        default: return RbKind::String;  // strings, handles, 64-bit integers
+    }
+}
+
+// Every group of every list read or released asks: the group codes'
+// kinds are worked out once.
+const std::array<RbKind, kLastGroupCode + 1>& group_kinds() {
+    static const std::array<RbKind, kLastGroupCode + 1> kinds = [] {
+        std::array<RbKind, kLastGroupCode + 1> k{};
+        for (int c = 0; c <= kLastGroupCode; ++c) k[static_cast<std::size_t>(c)] = group_kind(c);
+        return k;
+    }();
+    return kinds;
+}
+
+}  // namespace
+
 RbKind rb_kind(int type) {
+    if (type >= 0 && type <= kLastGroupCode) return group_kinds()[static_cast<std::size_t>(type)];
     switch (type) {
         case RTSTR:
         case RTDXF0: return RbKind::String;
@@ -32,17 +66,7 @@ RbKind rb_kind(int type) {
     if (type == -1 || type == -2) return RbKind::Name;
     if (type == -3) return RbKind::None;
     if (type == -4) return RbKind::String;
-    if (type < 0 || type > 1071) return RbKind::None;
-    if (dxf::is_point_code(type)) return RbKind::Point;
-    if ((type >= 330 && type <= 369) || (type >= 390 && type <= 399)) return RbKind::Name;
-    switch (dxf::value_kind(type)) {
-        case dxf::ValueKind::Double: return RbKind::Real;
-        case dxf::ValueKind::Int16:
-        case dxf::ValueKind::Bool: return RbKind::Short;
-        case dxf::ValueKind::Int32: return RbKind::Long;
-        case dxf::ValueKind::Binary: return RbKind::Binary;
-        default: return RbKind::String;  // strings, handles, 64-bit integers
-    }
+    return RbKind::None;
 }
 
 }  // namespace host

@@ -48,7 +48,8 @@ resbuf* entry_list(Database& db, const std::string& table, ObjectId id) {
     // table is told apart once, not at every group.
     const bool dimstyle = table == "DIMSTYLE";
     const bool block = table == "BLOCK";
-    dxf::TagList body;
+    // The groups kept, seen through pointers: none is copied.
+    TagView body;
     body.reserve(end);
     bool in_app = false;
     for (std::size_t i = 1; i < end; ++i) {
@@ -64,9 +65,9 @@ resbuf* entry_list(Database& db, const std::string& table, ObjectId id) {
         if (block && t.code != 2 && t.code != 70 && t.code != 10 && t.code != 20 && t.code != 30 && t.code != 1 &&
             t.code != 4)
             continue;
-        body.push_back(t);
+        body.push_back(&t);
     }
-    list.add_tags(db, body, 0, body.size());
+    list.add_tags(db, body);
     if (block) {
         if (const auto* b = db.block_of(id))
             for (ObjectId e : b->contents)

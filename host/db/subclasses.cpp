@@ -159,8 +159,13 @@ dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList
     out.push_back({100, "AcDbEntity"});
     for (std::size_t i = 1; i < xd; ++i)
         if (is_common_group(body[i].code)) out.push_back(body[i]);
-    std::vector<dxf::TagList> parts(layout.size());
-    dxf::TagList rest;
+    // The subclass each group goes into (layout.size() for the groups
+    // after every marker of a kind without subclasses; none for the
+    // common groups, already put in): found in one walk, then the groups
+    // copied out subclass by subclass, in their order.
+    constexpr std::size_t kCommon = static_cast<std::size_t>(-1);
+    const std::size_t last = layout.empty() ? 0 : layout.size() - 1;
+    std::vector<std::size_t> goes_to(xd, kCommon);
     int point_x = -1;  // a point's y and z go where its x went
     std::size_t point_target = 0;
     for (std::size_t i = 1; i < xd; ++i) {
@@ -169,43 +174,29 @@ dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList
         std::size_t target = layout.size();
         if (point_x >= 0 && (t.code == point_x + 10 || t.code == point_x + 20)) {
             target = point_target;
-            if (target == layout.size()) {
-                if (layout.empty())
-                    rest.push_back(t);
-                else
-                    parts.back().push_back(t);
+        } else {
+            for (std::size_t k = 0; k + 1 < layout.size(); ++k) {
+                const auto& codes = layout[k].codes;
+                if (std::find(codes.begin(), codes.end(), t.code) != codes.end()) {
+                    target = k;
+                    break;
+                }
+            }
+            if (host::dxf::is_point_code(t.code)) {
+                point_x = t.code;
+                point_target = target;
             } else {
-                parts[target].push_back(t);
-            }
-            continue;
-        }
-        for (std::size_t k = 0; k + 1 < layout.size(); ++k) {
-            const auto& codes = layout[k].codes;
-            if (std::find(codes.begin(), codes.end(), t.code) != codes.end()) {
-                target = k;
-                break;
+                point_x = -1;
             }
         }
-        if (host::dxf::is_point_code(t.code)) {
-            point_x = t.code;
-            point_target = target;
-        } else {
-            point_x = -1;
-        }
-        if (target == layout.size()) {
-            if (layout.empty())
-                rest.push_back(t);
-            else
-                parts.back().push_back(t);
-        } else {
-            parts[target].push_back(t);
-        }
+        // A group no subclass names goes into the last one.
+        goes_to[i] = target == layout.size() && !layout.empty() ? last : target;
     }
-    for (std::size_t k = 0; k < layout.size(); ++k) {
-        out.push_back({100, layout[k].marker});
-        out.insert(out.end(), std::make_move_iterator(parts[k].begin()), std::make_move_iterator(parts[k].end()));
+    for (std::size_t k = 0; k <= layout.size(); ++k) {
+        if (k < layout.size()) out.push_back({100, layout[k].marker});
+        for (std::size_t i = 1; i < xd; ++i)
+            if (goes_to[i] == k) out.push_back(body[i]);
     }
-    out.insert(out.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
     out.insert(out.end(), body.begin() + static_cast<std::ptrdiff_t>(xd), body.end());
     return out;
 }

@@ -110,6 +110,99 @@ TEST(SubclassPlacement, ListsAndGroupsThatAreNotAddedStayAsTheyAre) {
     EXPECT_EQ(with_added_groups_in_their_subclass(partial, dxf::TagList(partial.begin(), partial.end() - 1)), partial);
 }
 
+// A list without markers gets them: the common groups under AcDbEntity,
+// each other group under the subclass that names it (a point's y and z
+// with its x, whatever subclass names their codes), the rest under the
+// last subclass, extended data kept at the end; a kind without subclasses
+// keeps its groups in their order.
+TEST(SubclassPlacement, MarkersArePutIntoListsWithoutThem) {
+    const dxf::TagList head{{5, "2C"}, {330, "1F"}};
+    struct Case {
+        const char* what;
+        dxf::TagList body;
+        dxf::TagList expected;
+    };
+    const Case cases[] = {
+        {"arc, common groups among the others and extended data",
+         {{0, "ARC"},
+          {10, "1"},
+          {20, "2"},
+          {30, "0"},
+          {8, "L"},
+          {50, "0"},
+          {40, "3"},
+          {62, "1"},
+          {51, "90"},
+          {210, "0"},
+          {220, "0"},
+          {230, "1"},
+          {1001, "APP"},
+          {1000, "x"}},
+         {{0, "ARC"},
+          {5, "2C"},
+          {330, "1F"},
+          {100, "AcDbEntity"},
+          {8, "L"},
+          {62, "1"},
+          {100, "AcDbCircle"},
+          {10, "1"},
+          {20, "2"},
+          {30, "0"},
+          {40, "3"},
+          {210, "0"},
+          {220, "0"},
+          {230, "1"},
+          {100, "AcDbArc"},
+          {50, "0"},
+          {51, "90"},
+          {1001, "APP"},
+          {1000, "x"}}},
+        {"rotated dimension: the point's y and z stay with its x",
+         {{0, "DIMENSION"},
+          {8, "0"},
+          {13, "0"},
+          {23, "1"},
+          {33, "0"},
+          {70, "32"},
+          {10, "2"},
+          {20, "3"},
+          {30, "0"},
+          {50, "45"},
+          {14, "4"},
+          {24, "5"}},
+         {{0, "DIMENSION"},
+          {5, "2C"},
+          {330, "1F"},
+          {100, "AcDbEntity"},
+          {8, "0"},
+          {100, "AcDbDimension"},
+          {70, "32"},
+          {10, "2"},
+          {20, "3"},
+          {30, "0"},
+          {100, "AcDbAlignedDimension"},
+          {13, "0"},
+          {23, "1"},
+          {33, "0"},
+          {14, "4"},
+          {24, "5"},
+          {100, "AcDbRotatedDimension"},
+          {50, "45"}}},
+        {"a kind without subclasses",
+         {{0, "TOLERANCE"}, {3, "STANDARD"}, {8, "0"}, {10, "1"}, {20, "1"}, {1, "x"}},
+         {{0, "TOLERANCE"},
+          {5, "2C"},
+          {330, "1F"},
+          {100, "AcDbEntity"},
+          {8, "0"},
+          {3, "STANDARD"},
+          {10, "1"},
+          {20, "1"},
+          {1, "x"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(with_entity_subclasses(c.body, head), c.expected) << c.what;
+}
+
 // A release 2000 drawing whose rotated dimension has no block: loading
 // draws one, and the saved file names it inside AcDbDimension, where every
 // reader looks for it.
