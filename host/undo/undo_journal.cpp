@@ -28,30 +28,32 @@ const WaitingSnapshot* as<WaitingSnapshot>(const UndoJournal::Record& r) {
     return std::get_if<WaitingSnapshot>(&r);
 }
 
+// Everything of a snapshot but its groups, which the packed form keeps
+// packed.
+template <typename From, typename To>
+void copy_place(const From& from, To& to) {
+    to.position = from.position;
+    to.container = from.container;
+    to.id = from.id;
+    to.kind = from.kind;
+    to.live = from.live;
+    to.erased = from.erased;
+}
+
 PackedObjectSnapshot packed(const ObjectSnapshot& s) {
     PackedObjectSnapshot p;
     const std::string tags = pack_tag_list(s.tags);
     p.tags = std::make_unique_for_overwrite<char[]>(tags.size());
     std::copy(tags.begin(), tags.end(), p.tags.get());
     p.tags_size = static_cast<std::uint32_t>(tags.size());
-    p.position = s.position;
-    p.container = s.container;
-    p.id = s.id;
-    p.kind = s.kind;
-    p.live = s.live;
-    p.erased = s.erased;
+    copy_place(s, p);
     return p;
 }
 
 ObjectSnapshot unpacked(const PackedObjectSnapshot& p) {
     ObjectSnapshot s;
     s.tags = unpack_tag_list({p.tags.get(), p.tags_size});
-    s.position = p.position;
-    s.container = p.container;
-    s.id = p.id;
-    s.kind = p.kind;
-    s.live = p.live;
-    s.erased = p.erased;
+    copy_place(p, s);
     return s;
 }
 
