@@ -260,6 +260,8 @@ private:
     bool radii_may_fit(std::int32_t i, std::int32_t j, std::int32_t k) const;
     template <typename Visit>
     void visit_near(Vec3 p, const Visit& visit) const;
+    template <typename Visit>
+    void visit_third_places(Vec3 a, Vec3 b, const Visit& visit) const;
 
     std::int32_t count_;
     const ObjectRef* list_;
@@ -542,6 +544,15 @@ void FlangeSearch::visit_near(Vec3 p, const Visit& visit) const {
     }
 }
 
+// Every cylinder that may stand as the third of a flange with centres a and
+// b: near their midpoint or near the reflection of either through the other.
+template <typename Visit>
+void FlangeSearch::visit_third_places(Vec3 a, Vec3 b, const Visit& visit) const {
+    visit_near(midpoint(a, b), visit);
+    visit_near(Vec3{2.0 * b.x - a.x, 2.0 * b.y - a.y, 0.0}, visit);
+    visit_near(Vec3{2.0 * a.x - b.x, 2.0 * a.y - b.y, 0.0}, visit);
+}
+
 // The first triple (i, j, k) with i < j < k in list order that forms a
 // flange. Both searches below find it; the walk in list order is taken for
 // rows of a radius that many others share, where the pairs are many and the
@@ -584,9 +595,7 @@ bool FlangeSearch::walk_row(std::int32_t i, std::optional<Triple>& found) const 
             }
         };
         const Vec3 pj = points_[j];
-        visit_near(midpoint(pi, pj), visit);
-        visit_near(Vec3{2.0 * pj.x - pi.x, 2.0 * pj.y - pi.y, 0.0}, visit);
-        visit_near(Vec3{2.0 * pi.x - pj.x, 2.0 * pi.y - pj.y, 0.0}, visit);
+        visit_third_places(pi, pj, visit);
         if (first_k) return true;
     }
     return true;
@@ -619,9 +628,7 @@ std::optional<FlangeSearch::Triple> FlangeSearch::search_row_by_pairs(std::int32
         }
         const Vec3 pq = points_[q];
         const auto visit = [&](std::int32_t r) { consider(q, r); };
-        visit_near(midpoint(pi, pq), visit);
-        visit_near(Vec3{2.0 * pq.x - pi.x, 2.0 * pq.y - pi.y, 0.0}, visit);
-        visit_near(Vec3{2.0 * pi.x - pq.x, 2.0 * pi.y - pq.y, 0.0}, visit);
+        visit_third_places(pi, pq, visit);
     }
     return best;
 }

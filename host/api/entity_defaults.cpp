@@ -22,10 +22,6 @@ std::vector<std::reference_wrapper<const DefaultGroup>> defaults_of(const std::s
     return out;
 }
 
-// The group at i of a list or of a view of one.
-const dxf::Tag& group_at(const dxf::TagList& tags, std::size_t i) { return tags[i]; }
-const dxf::Tag& group_at(const TagView& tags, std::size_t i) { return *tags[i]; }
-
 template <typename List>
 bool has_code(const List& tags, int code, std::size_t end) {
     for (std::size_t i = 1; i < end; ++i)
@@ -37,19 +33,6 @@ std::size_t xdata_start(const dxf::TagList& tags) {
     for (std::size_t i = 0; i < tags.size(); ++i)
         if (tags[i].code == 1001) return i;
     return tags.size();
-}
-
-// dxf::unit_length over a list or a view: a point's groups (x, then y and
-// z at ten and twenty above its code) are one unit.
-template <typename List>
-std::size_t unit_length_in(const List& tags, std::size_t i) {
-    const int code = group_at(tags, i).code;
-    std::size_t n = 1;
-    if (dxf::is_point_code(code)) {
-        if (i + n < tags.size() && group_at(tags, i + n).code == code + 10) ++n;
-        if (i + n < tags.size() && group_at(tags, i + n).code == code + 20) ++n;
-    }
-    return n;
 }
 
 template <typename List>
@@ -108,12 +91,7 @@ TagView entity_groups_with_defaults(const dxf::TagList& tags, std::size_t count)
     for (std::size_t i = 0; i < count; ++i) out.push_back(&tags[i]);
     // Where the extended data starts; no default is extended data, so one
     // put in before it moves it along by its own length.
-    std::size_t end = count;
-    for (std::size_t i = 0; i < count; ++i)
-        if (tags[i].code == 1001) {
-            end = i;
-            break;
-        }
+    std::size_t end = std::min(count, xdata_start(tags));
     const auto add = [&out, &end](const DefaultGroup& d) {
         // A kind's test of whether a default applies reads a list of its own.
         if (d.applies && !d.applies(as_list(out))) return;

@@ -5,15 +5,12 @@
 // entity is written back exactly as it was read.
 #pragma once
 
+#include "host/api/tag_view.h"
 #include "host/dxf/tags.h"
 
 #include <vector>
 
 namespace host {
-
-// A group list seen through pointers to its groups: a list with groups put
-// in, made without copying one.
-using TagView = std::vector<const dxf::Tag*>;
 
 // Adds the missing default groups to an entity's list (in the position the
 // group takes in its subclass). Taken by value: a caller that hands over

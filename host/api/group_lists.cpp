@@ -100,22 +100,6 @@ resbuf* ListBuilder::release() {
 
 namespace {
 
-const dxf::Tag& group_at(const dxf::TagList& tags, std::size_t i) { return tags[i]; }
-const dxf::Tag& group_at(const TagView& tags, std::size_t i) { return *tags[i]; }
-
-// dxf::unit_length over a list or a view of one.
-template <typename List>
-std::size_t unit_length_in(const List& tags, std::size_t i, std::size_t end) {
-    end = std::min(end, tags.size());
-    const int code = group_at(tags, i).code;
-    std::size_t n = 1;
-    if (dxf::is_point_code(code)) {
-        if (i + n < end && group_at(tags, i + n).code == code + 10) ++n;
-        if (i + n < end && group_at(tags, i + n).code == code + 20) ++n;
-    }
-    return n;
-}
-
 // The groups tags[begin, end) appended to the list as items.
 template <typename List>
 void append_groups(ListBuilder& list, Database& db, const List& tags, std::size_t begin, std::size_t end,

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "constraints/constraint_count.h"
@@ -213,6 +214,18 @@ std::vector<kvtest::Groups> star_with_branches() {
     return entities;
 }
 
+// Whether p lies on a loaded line or arc: as the model's tests take it, or
+// within the margin when one is given.
+bool lies_on_curve(Vec3 p, ObjectRef c, std::optional<double> margin) {
+    if (object_type(c) == ModelType::LINE) {
+        const LineValue l = stored_line(c);
+        return (margin ? point_on_segment_tol(p, l.point, l.direction, *margin)
+                       : point_on_segment(p, l.point, l.direction)) == 1;
+    }
+    const ArcRecord arc = stored_arc(c);
+    return (margin ? point_on_arc_tol(p, arc, *margin) : point_on_arc(p, arc)) == 1;
+}
+
 // Long curves come for an end they pass and for a point the build was not
 // told of, and not for the ends far from them.
 TEST_F(CurveEnds, LongCurvesComeForTheEndsTheyPass) {
@@ -227,15 +240,7 @@ TEST_F(CurveEnds, LongCurvesComeForTheEndsTheyPass) {
         const std::vector<std::int32_t> near = boxes.near(at, entity_count());
         most = std::max(most, near.size());
         for (const std::int32_t i : curves) {
-            const ObjectRef c = entity_record(i)->object;
-            bool on = false;
-            if (object_type(c) == ModelType::LINE) {
-                const LineValue l = stored_line(c);
-                on = point_on_segment(p, l.point, l.direction) == 1;
-            } else {
-                on = point_on_arc(p, stored_arc(c)) == 1;
-            }
-            if (on) {
+            if (lies_on_curve(p, entity_record(i)->object, std::nullopt)) {
                 EXPECT_TRUE(std::binary_search(near.begin(), near.end(), i))
                     << "curve " << i << " at " << p.x << "," << p.y;
             }
@@ -409,14 +414,8 @@ TEST_F(CurveEnds, ArcsAboutOneCentreComeOnlyForTheEndsNearThem) {
         most = std::max(most, near.size());
         for (const std::int32_t i : curves) {
             const ObjectRef c = entity_record(i)->object;
-            bool on = false;
-            if (object_type(c) == ModelType::LINE) {
-                const LineValue l = stored_line(c);
-                on = point_on_segment_tol(p, l.point, l.direction, margin) == 1;
-            } else {
-                on = point_on_arc_tol(p, stored_arc(c), margin) == 1;
-                on_arcs += on ? 1 : 0;
-            }
+            const bool on = lies_on_curve(p, c, margin);
+            if (on && object_type(c) != ModelType::LINE) ++on_arcs;
             if (on) {
                 EXPECT_TRUE(std::binary_search(near.begin(), near.end(), i))
                     << "curve " << i << " at " << p.x << "," << p.y;

@@ -23,6 +23,16 @@ namespace {
 
 using kvtest::line;
 
+// The two steps that walk planes and circles, each run with either walk.
+struct Step {
+    const char* what;
+    std::int32_t (*run)(CandidateWalk);
+};
+const Step kWalkedSteps[] = {
+    {"touching", [](CandidateWalk w) { return constrain_tangent_planes_touching(1, w); }},
+    {"not touching", [](CandidateWalk w) { return constrain_tangent_planes_not_touching(w); }},
+};
+
 class TangentPlaneSteps : public CompletionTest {
 protected:
     // A fresh load, for each case of a table; CENTER is the centre-line
@@ -163,15 +173,7 @@ TEST_F(TangentPlaneSteps, TheIndexedWalksLeaveWhatTheWalksOverEveryPlaneLeave) {
         entities.push_back(line("", "0", x - 20, y + r + 1e-9 * k, x + 20, y + r + 2e-9 * k));
     }
     const auto drawing = kvtest::drawing_with_centre_lines(entities);
-    struct Step {
-        const char* what;
-        std::int32_t (*run)(CandidateWalk);
-    };
-    const Step steps[] = {
-        {"touching", [](CandidateWalk w) { return constrain_tangent_planes_touching(1, w); }},
-        {"not touching", [](CandidateWalk w) { return constrain_tangent_planes_not_touching(w); }},
-    };
-    for (const Step& step : steps) {
+    for (const Step& step : kWalkedSteps) {
         SCOPED_TRACE(step.what);
         kvtest::WalkOutcome outcome[2];
         for (const CandidateWalk walk : {CandidateWalk::Every, CandidateWalk::Indexed}) {
@@ -243,18 +245,10 @@ TEST_F(TangentPlaneSteps, PlanesNearTheCentreAreLeftOutAsTheWalksOverEveryPlaneL
         }
         cases.push_back(c);
     }
-    struct Step {
-        const char* what;
-        std::int32_t (*run)(CandidateWalk);
-    };
-    const Step steps[] = {
-        {"touching", [](CandidateWalk w) { return constrain_tangent_planes_touching(1, w); }},
-        {"not touching", [](CandidateWalk w) { return constrain_tangent_planes_not_touching(w); }},
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto drawing = kvtest::drawing_with_centre_lines(c.entities);
-        for (const Step& step : steps) {
+        for (const Step& step : kWalkedSteps) {
             SCOPED_TRACE(step.what);
             kvtest::WalkOutcome outcome[2];
             for (const CandidateWalk walk : {CandidateWalk::Every, CandidateWalk::Indexed}) {
