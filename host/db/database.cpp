@@ -191,7 +191,7 @@ std::string Database::next_handle() { return hex_handle(handseed_++); }
 
 void Database::take_back_handle_seed(std::uint64_t seed) {
     if (seed >= handseed_) return;
-    handseed_ = std::max(seed, by_handle_.highest_number() + 1);
+    handseed_ = std::max(seed, by_handle_.highest_number_from(seed) + 1);
 }
 
 ObjectId Database::from_name(const std::int32_t name[2]) const {

@@ -3,6 +3,7 @@
 #include "host/db/record_tags.h"
 #include "host/text/names.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace host {
@@ -34,9 +35,10 @@ ObjectId HandleIndex::find(std::string_view handle) const {
 void HandleIndex::set(std::string_view handle, ObjectId id) {
     handle = trim(handle);
     if (handle.empty()) return;
-    if (auto n = usual_number(handle))
+    if (auto n = usual_number(handle)) {
         numbers_[*n] = id;
-    else
+        ceiling_ = std::max(ceiling_, *n);
+    } else
         texts_[upper(handle)] = id;
 }
 
@@ -51,10 +53,28 @@ void HandleIndex::erase(std::string_view handle, ObjectId id) {
     if (it != texts_.end() && it->second == id) texts_.erase(it);
 }
 
-std::uint64_t HandleIndex::highest_number() const {
+std::uint64_t HandleIndex::highest_number_from(std::uint64_t floor) const {
+    if (numbers_.empty() || ceiling_ < floor) return 0;
     std::uint64_t top = 0;
-    for (const auto& [number, id] : numbers_)
-        if (number > top) top = number;
+    if (ceiling_ - floor < numbers_.size()) {
+        for (std::uint64_t n = ceiling_;; --n) {
+            if (numbers_.contains(n)) {
+                top = n;
+                break;
+            }
+            if (n == floor) break;
+        }
+    } else {
+        std::uint64_t highest = 0;
+        for (const auto& [number, id] : numbers_) highest = std::max(highest, number);
+        top = highest >= floor ? highest : 0;
+        ceiling_ = highest;
+    }
+    // Nothing between the number found (or the floor) and the old bound.
+    if (top != 0)
+        ceiling_ = top;
+    else if (floor > 0)
+        ceiling_ = std::min(ceiling_, floor - 1);
     return top;
 }
 

@@ -25,12 +25,17 @@ public:
     void erase(std::string_view handle, ObjectId id);
     void reserve(std::size_t handles) { numbers_.reserve(handles); }
     std::size_t size() const { return numbers_.size() + texts_.size(); }
-    // The highest handle in its usual form that names an object; 0 when
-    // none does.
-    std::uint64_t highest_number() const;
+    // The highest handle in its usual form at or above `floor` that names
+    // an object; 0 when none does. Taking back a step asks this once per
+    // step with the seed the step began at, so the walk is kept short: it
+    // goes down from a bound on the highest number ever set and lowers the
+    // bound as it learns, and a long walk gives way to one pass over all.
+    std::uint64_t highest_number_from(std::uint64_t floor) const;
 
 private:
     std::unordered_map<std::uint64_t, ObjectId> numbers_;
+    // No number in numbers_ is above it.
+    mutable std::uint64_t ceiling_ = 0;
     std::unordered_map<std::string, ObjectId> texts_;  // upper case
 };
 
