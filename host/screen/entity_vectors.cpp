@@ -15,11 +15,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -67,19 +70,57 @@ struct Context {
     int depth = 0;
 };
 
+// An entity's groups read as the dxf tag-list readers read them (the first
+// group of a code that reads as a number; the first of a code for text),
+// without copies: texts are views into the groups, and a point's three
+// coordinates are found in one walk over them.
 class Groups {
 public:
     explicit Groups(const dxf::TagList& tags) : tags_(tags) {}
-    std::optional<double> real(int code) const { return dxf::first_real(tags_, code); }
-    double real_or(int code, double fallback) const { return dxf::real_or(tags_, code, fallback); }
-    std::optional<std::string> text(int code) const { return dxf::first_value(tags_, code); }
-    Vec3 point(int code, Vec3 fallback = {}) const { return dxf::point_or(tags_, code, fallback); }
-    Vec3 normal() const { return dxf::extrusion(tags_); }
-    long integer_or(int code, long fallback) const { return dxf::int_or(tags_, code, fallback); }
-    const dxf::TagList& tags() const { return tags_; }
+    explicit Groups(std::span<const dxf::Tag> tags) : tags_(tags) {}
+    std::optional<double> real(int code) const {
+        for (const dxf::Tag& t : tags_) {
+            double v = 0.0;
+            if (t.code == code && dxf::parse_double(t.value, v)) return v;
+        }
+        return std::nullopt;
+    }
+    double real_or(int code, double fallback) const { return real(code).value_or(fallback); }
+    std::optional<std::string_view> text(int code) const {
+        for (const dxf::Tag& t : tags_) {
+            if (t.code == code) return t.value.view();
+        }
+        return std::nullopt;
+    }
+    std::string_view text_or(int code, std::string_view fallback) const { return text(code).value_or(fallback); }
+    Vec3 point(int code, Vec3 fallback = {}) const {
+        double xyz[3] = {fallback.x, fallback.y, fallback.z};
+        bool found[3] = {false, false, false};
+        int missing = 3;
+        for (const dxf::Tag& t : tags_) {
+            const int step = t.code - code;
+            if (step != 0 && step != 10 && step != 20) continue;
+            const int axis = step / 10;
+            double v = 0.0;
+            if (found[axis] || !dxf::parse_double(t.value, v)) continue;
+            xyz[axis] = v;
+            found[axis] = true;
+            if (--missing == 0) break;
+        }
+        return {xyz[0], xyz[1], xyz[2]};
+    }
+    Vec3 normal() const { return point(210, {0, 0, 1}); }
+    long integer_or(int code, long fallback) const {
+        for (const dxf::Tag& t : tags_) {
+            std::int64_t v = 0;
+            if (t.code == code && dxf::parse_int(t.value, v)) return static_cast<long>(v);
+        }
+        return fallback;
+    }
+    std::span<const dxf::Tag> tags() const { return tags_; }
 
 private:
-    const dxf::TagList& tags_;
+    std::span<const dxf::Tag> tags_;
 };
 
 class Painter {
@@ -103,9 +144,14 @@ private:
         bool visible = true;
     };
 
-    const LayerInfo& layer_info(const std::string& name) {
+    const LayerInfo& layer_info(std::string_view name) {
+        // Most entities in a row stand on the same layer.
+        if (last_layer_ != layers_.end() && last_layer_->first == name) return last_layer_->second;
         auto it = layers_.find(name);
-        if (it != layers_.end()) return it->second;
+        if (it != layers_.end()) {
+            last_layer_ = it;
+            return it->second;
+        }
         LayerInfo info;
         const ObjectId rec = db_.find_record("LAYER", name);
         if (rec != 0) {
@@ -114,14 +160,15 @@ private:
             info.colour = static_cast<int>(std::labs(colour));
             info.visible = colour >= 0 && (g.integer_or(70, 0) & 1) == 0;
         }
-        return layers_.emplace(name, info).first->second;
+        last_layer_ = layers_.emplace(std::string(name), info).first;
+        return last_layer_->second;
     }
 
     // The shown colour of an entity, or nullopt when its layer hides it.
-    std::optional<int> colour_of(const Groups& g, const Context& ctx, std::string& effective_layer) {
-        effective_layer = g.text(8).value_or("0");
-        if (effective_layer == "0" && ctx.depth > 0) effective_layer = ctx.block_layer;
-        const LayerInfo& own = layer_info(g.text(8).value_or("0"));
+    std::optional<int> colour_of(const Groups& g, const Context& ctx, std::string_view& effective_layer) {
+        const std::string_view own_layer = g.text_or(8, "0");
+        effective_layer = own_layer == "0" && ctx.depth > 0 ? std::string_view(ctx.block_layer) : own_layer;
+        const LayerInfo& own = layer_info(own_layer);
         if (!own.visible) return std::nullopt;
         const LayerInfo& shown = layer_info(effective_layer);
         if (!shown.visible) return std::nullopt;
@@ -159,16 +206,16 @@ private:
 
     // A block's entities in its own coordinates, made once per colour and
     // layer handed down and reused by every reference to it.
-    const WorldPicture& block_picture(const DbBlock& block, int colour, const std::string& layer, int depth) {
+    const WorldPicture& block_picture(const DbBlock& block, int colour, std::string_view layer, int depth) {
         took_block_picture_ = true;
-        auto key = std::make_tuple(block.begin, colour, layer, depth);
+        auto key = std::make_tuple(block.begin, colour, std::string(layer), depth);
         if (auto it = block_cache_.find(key); it != block_cache_.end()) return it->second;
         WorldPicture pic;
         WorldPicture* saved = out_;
         out_ = &pic;
         Context inner;
         inner.byblock_colour = colour;
-        inner.block_layer = layer;
+        inner.block_layer = std::string(layer);
         inner.depth = depth;
         block_contents(block, inner);
         out_ = saved;
@@ -221,7 +268,7 @@ private:
         std::optional<std::string> family;  // none: the font cannot be shown
     };
 
-    const StyleInfo& style_info(const std::string& name) {
+    const StyleInfo& style_info(std::string_view name) {
         auto it = styles_.find(name);
         if (it != styles_.end()) return it->second;
         StyleInfo info;
@@ -231,9 +278,9 @@ private:
             Groups g(db_.tags(rec));
             info.width_factor = g.real_or(41, 1.0);
             info.oblique_degrees = g.real_or(50, 0.0);
-            info.family = text_font_family(g.text(3).value_or(""), (g.integer_or(70, 0) & 1) != 0);
+            info.family = text_font_family(std::string(g.text_or(3, "")), (g.integer_or(70, 0) & 1) != 0);
         }
-        return styles_.emplace(name, info).first->second;
+        return styles_.emplace(std::string(name), info).first->second;
     }
 
     // Marks the vectors from `first` on as the sides of a text's box.
@@ -247,6 +294,10 @@ private:
     }
 
     void polyline(const std::vector<Vec3>& pts, bool closed, int colour, const Context& ctx) {
+        // Room for the whole polyline at once, still growing geometrically.
+        std::vector<WorldVector>& vectors = out_->vectors;
+        if (const std::size_t wanted = vectors.size() + pts.size(); wanted > vectors.capacity())
+            vectors.reserve(std::max(wanted, 2 * vectors.capacity()));
         for (std::size_t i = 1; i < pts.size(); ++i) line(pts[i - 1], pts[i], colour, ctx);
         if (closed && pts.size() > 2) line(pts.back(), pts.front(), colour, ctx);
     }
@@ -257,6 +308,7 @@ private:
         const double sweep = ccw_sweep(a0, a1);
         a0 = within_turn(a0);
         const int n = std::max(2, static_cast<int>(std::ceil(sweep / (2 * kPi) * kCircleSegments)));
+        pts.reserve(pts.size() + static_cast<std::size_t>(n) + 1);
         for (int i = 0; i <= n; ++i) {
             const double a = a0 + sweep * i / n;
             pts.push_back(f.to_world({centre_ocs.x + r * std::cos(a), centre_ocs.y + r * std::sin(a), centre_ocs.z}));
@@ -469,11 +521,10 @@ private:
     void mtext_box(const Groups& all, int colour, const Context& ctx) {
         // Groups after an embedded object's marker (101) repeat the position
         // in other roles; the entity's own groups are the ones before it.
-        dxf::TagList own_tags;
-        for (const auto& t : all.tags()) {
-            if (t.code == 101) break;
-            own_tags.push_back(t);
-        }
+        const std::span<const dxf::Tag> all_tags = all.tags();
+        const auto marker =
+            std::find_if(all_tags.begin(), all_tags.end(), [](const dxf::Tag& t) { return t.code == 101; });
+        const std::span<const dxf::Tag> own_tags = all_tags.first(static_cast<std::size_t>(marker - all_tags.begin()));
         const Groups g(own_tags);
         std::string raw;
         for (const auto& t : own_tags) {
@@ -626,8 +677,8 @@ private:
         }
     }
 
-    void hatch(const Groups& g, int colour, const Context& ctx) {
-        const HatchBoundary b = hatch_boundary(g.tags());
+    void hatch(const dxf::TagList& tags, const Groups& g, int colour, const Context& ctx) {
+        const HatchBoundary b = hatch_boundary(tags);
         if (b.rings.empty()) return;
         const Frame f = ocs_frame(g.normal());
         if (b.solid) {
@@ -653,9 +704,9 @@ private:
         for (const auto& [from, to] : pattern_strokes(b)) line(f.to_world(from), f.to_world(to), colour, ctx);
     }
 
-    void insert(ObjectId id, const Groups& g, int colour, const std::string& layer, const Context& ctx) {
+    void insert(ObjectId id, const Groups& g, int colour, std::string_view layer, const Context& ctx) {
         if (ctx.depth >= kMaxBlockDepth) return;
-        const DbBlock* block = db_.find_block(g.text(2).value_or(""));
+        const DbBlock* block = db_.find_block(g.text_or(2, ""));
         if (block == nullptr) return;
         const Vec3 base = Groups(db_.tags(block->begin)).point(10);
         const double sx = g.real_or(41, 1.0), sy = g.real_or(42, 1.0), sz = g.real_or(43, 1.0);
@@ -734,7 +785,7 @@ private:
     // lines ("304 LEADER_LINE{" ... "305 }"), the point they end at and the
     // dogleg from there; the groups after the context say how the lines,
     // text and block are shown.
-    void multileader(ObjectId id, const Groups& g, int colour, const std::string& layer, const Context& ctx) {
+    void multileader(ObjectId id, const Groups& g, int colour, std::string_view layer, const Context& ctx) {
         struct Branch {
             std::optional<Vec3> last;
             Vec3 dogleg;
@@ -872,7 +923,8 @@ private:
     void block_contents(const DbBlock& block, const Context& ctx) {
         for (ObjectId sub : block.contents) {
             if (full()) return;
-            const std::string type = db_.type(sub);
+            const dxf::TagList& sub_tags = db_.tags(sub);
+            const std::string_view type = sub_tags.empty() ? std::string_view{} : sub_tags[0].value.view();
             if (is_sub_entity_type(type) || type == "ATTDEF") continue;
             entity(sub, ctx);
         }
@@ -883,15 +935,17 @@ private:
     std::size_t total_ = 0;
     bool took_block_picture_ = false;
     std::map<std::tuple<ObjectId, int, std::string, int>, WorldPicture> block_cache_;
-    std::map<std::string, LayerInfo> layers_;
-    std::map<std::string, StyleInfo> styles_;
+    std::map<std::string, LayerInfo, std::less<>> layers_;
+    std::map<std::string, LayerInfo, std::less<>>::const_iterator last_layer_ = layers_.end();
+    std::map<std::string, StyleInfo, std::less<>> styles_;
 };
 
 void Painter::entity(ObjectId id, const Context& ctx) {
     if (db_.erased(id)) return;
-    Groups g(db_.tags(id));
-    const std::string type = db_.type(id);
-    std::string layer;
+    const dxf::TagList& tags = db_.tags(id);
+    const Groups g(tags);
+    const std::string_view type = tags.empty() ? std::string_view{} : tags[0].value.view();
+    std::string_view layer;
     const auto colour_opt = colour_of(g, ctx, layer);
     if (!colour_opt) return;
     const int colour = *colour_opt;
@@ -928,10 +982,10 @@ void Painter::entity(ObjectId id, const Context& ctx) {
     } else if (type == "DIMENSION") {
         // A dimension shows as its block, whose entities are in world coordinates.
         if (ctx.depth >= kMaxBlockDepth) return;
-        if (const DbBlock* block = db_.find_block(g.text(2).value_or(""))) {
+        if (const DbBlock* block = db_.find_block(g.text_or(2, ""))) {
             Context inner = ctx;
             inner.byblock_colour = colour;
-            inner.block_layer = layer;
+            inner.block_layer = std::string(layer);
             inner.depth = ctx.depth + 1;
             block_contents(*block, inner);
         }
@@ -941,7 +995,7 @@ void Painter::entity(ObjectId id, const Context& ctx) {
     } else if (type == "MTEXT") {
         mtext_box(g, colour, ctx);
     } else if (type == "HATCH") {
-        hatch(g, colour, ctx);
+        hatch(tags, g, colour, ctx);
     } else if (type == "SOLID" || type == "TRACE") {
         const Frame f = ocs_frame(g.normal());
         WorldFill fill;

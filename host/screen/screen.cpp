@@ -781,25 +781,30 @@ slides::Slide paint_slide() {
     return slide;
 }
 
-// The slide file's lines, written as format_slide writes them.
+// The slide file's lines, written as format_slide writes them: each line
+// (or each corner of a fill) is put together in a small buffer and added to
+// the text at once.
+constexpr std::size_t kNumberRoom = 24;  // a long long's digits and sign
+
+char* put_digits(char* at, long long value) { return std::to_chars(at, at + kNumberRoom, value).ptr; }
+
 void put_number(std::string& out, long long value) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
+    char digits[kNumberRoom];
+    out.append(digits, put_digits(digits, value));
 }
 
 void put_vector_line(std::string& out, const ScreenSegment& s) {
-    out += "v ";
-    put_number(out, rounded(s.x1));
-    out += ' ';
-    put_number(out, rounded(s.y1));
-    out += ' ';
-    put_number(out, rounded(s.x2));
-    out += ' ';
-    put_number(out, rounded(s.y2));
-    out += ' ';
-    put_number(out, slide_colour(s.colour));
-    out += '\n';
+    char line[2 + 5 * (kNumberRoom + 1)];
+    char* at = line;
+    *at++ = 'v';
+    for (const long long value : {static_cast<long long>(rounded(s.x1)), static_cast<long long>(rounded(s.y1)),
+                                  static_cast<long long>(rounded(s.x2)), static_cast<long long>(rounded(s.y2)),
+                                  static_cast<long long>(slide_colour(s.colour))}) {
+        *at++ = ' ';
+        at = put_digits(at, value);
+    }
+    *at++ = '\n';
+    out.append(line, at);
 }
 
 void put_vector_lines(std::string& out, const std::vector<ScreenSegment>& segments) {
@@ -814,30 +819,35 @@ void put_fill_lines(std::string& out, const ScreenFill& fill) {
         out += ' ';
         put_number(out, static_cast<long long>(ring.size()));
         for (const auto& [x, y] : ring) {
-            out += ' ';
-            put_number(out, rounded(x));
-            out += ' ';
-            put_number(out, rounded(y));
+            char corner[2 * (kNumberRoom + 1)];
+            char* at = corner;
+            *at++ = ' ';
+            at = put_digits(at, rounded(x));
+            *at++ = ' ';
+            at = put_digits(at, rounded(y));
+            out.append(corner, at);
         }
         out += '\n';
     }
 }
 
-// One part of the drawing's picture as the slide's lines in a w x h viewport.
-SlideLines slide_lines_of(const ViewTransform& vt, const WorldPicture& part, double w, double h) {
+// One part of the drawing's picture as the slide's lines in a w x h
+// viewport, written over what `lines` held (its room is kept).
+void put_slide_lines(const ViewTransform& vt, const WorldPicture& part, double w, double h, SlideLines& lines) {
     // About as long as a vector's line in a viewport of a few thousand units.
     constexpr std::size_t kVectorLineLength = 24;
-    SlideLines lines;
     static std::vector<ScreenSegment> segments;  // room reused; the host draws on one thread
     segments.clear();
     for (const WorldVector& v : part.vectors) add_segment(vt, v, segments);
+    lines.vectors.clear();
     lines.vectors.reserve(segments.size() * kVectorLineLength);
     put_vector_lines(lines.vectors, segments);
     segments.clear();
     for (const WorldRay& r : part.rays) add_ray(vt, r, segments);
+    lines.rays.clear();
     put_vector_lines(lines.rays, segments);
+    lines.fills.clear();
     for (const WorldFill& f : part.fills) put_fill_lines(lines.fills, screen_fill(vt, f, w, h));
-    return lines;
 }
 
 // The slide text of a viewport showing model space, as format_slide writes
@@ -860,12 +870,14 @@ void kept_slide_parts(const ViewportConfig& vp, double w, double h, SlideParts& 
     out.alone.clear();
     draw_drawing_parts(db, false, look_of_entities(), [&](const PicturePart& part) {
         if (part.version == 0) {
-            order.push_back(&out.alone.emplace_back(slide_lines_of(vt, *part.picture, w, h)));
+            SlideLines& alone = out.alone.emplace_back();
+            put_slide_lines(vt, *part.picture, w, h, alone);
+            order.push_back(&alone);
             return;
         }
         SlideLines& lines = kept.parts[part.id];
         if (lines.version != part.version) {
-            lines = slide_lines_of(vt, *part.picture, w, h);
+            put_slide_lines(vt, *part.picture, w, h, lines);
             lines.version = part.version;
         }
         order.push_back(&lines);

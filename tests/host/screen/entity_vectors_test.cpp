@@ -96,6 +96,80 @@ TEST(EntityVectors, TextShowsAsItsBoxAndSolidAsAFill) {
     expect_near(pic.fills[0].points[2], {4, 3, 0}, "corners in outline order");
 }
 
+// How an entity's groups are read: each coordinate from the first group of
+// its code that reads as a number, whatever stands between or around it;
+// text groups (the layer) from the first of their code; an MTEXT's own
+// groups end at its embedded object's marker (101).
+TEST(EntityVectors, GroupsAreReadFromTheFirstOfTheirCode) {
+    struct Case {
+        const char* what;
+        dxf::TagList tags;
+        std::size_t vectors;
+        Vec3 from;
+        int colour;
+    };
+    const Case cases[] = {
+        {"a coordinate that is no number gives way to the next of its code",
+         {{0, "LINE"},
+          {8, "0"},
+          {10, "abc"},
+          {10, "1"},
+          {20, "2"},
+          {20, "9"},
+          {30, "3"},
+          {11, "5"},
+          {21, "2"},
+          {31, "0"}},
+         1,
+         {1, 2, 3},
+         7},
+        {"coordinates in any order, a missing one is 0",
+         {{0, "LINE"}, {8, "0"}, {30, "4"}, {11, "5"}, {20, "7"}, {21, "2"}, {10, "1"}, {31, "0"}},
+         1,
+         {1, 7, 4},
+         7},
+        {"the first layer group decides: on RED",
+         {{0, "LINE"}, {8, "RED"}, {8, "OFF"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"}, {31, "0"}},
+         1,
+         {0, 0, 0},
+         1},
+        {"the first layer group decides: on OFF, not shown",
+         {{0, "LINE"}, {8, "OFF"}, {8, "RED"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"}, {31, "0"}},
+         0,
+         {},
+         0},
+        {"an MTEXT's position after its embedded object's marker is another's",
+         {{0, "MTEXT"}, {8, "RED"}, {40, "1"}, {1, "AB"}, {101, "Embedded Object"}, {10, "50"}, {20, "50"}, {30, "0"}},
+         4,
+         {0, 0, 0},
+         1},
+        {"an MTEXT stands on its own position",
+         {{0, "MTEXT"},
+          {8, "RED"},
+          {10, "1"},
+          {20, "1"},
+          {30, "0"},
+          {40, "1"},
+          {1, "AB"},
+          {101, "Embedded Object"},
+          {10, "50"},
+          {20, "50"},
+          {30, "0"}},
+         4,
+         {1, 1, 0},
+         1},
+    };
+    for (const Case& c : cases) {
+        auto db = load({});
+        db->add_entity(c.tags);
+        const WorldPicture pic = draw_drawing_afresh(*db, false);
+        ASSERT_EQ(pic.vectors.size(), c.vectors) << c.what;
+        if (c.vectors == 0) continue;
+        expect_near(pic.vectors[0].from, c.from, c.what);
+        EXPECT_EQ(pic.vectors[0].colour, c.colour) << c.what;
+    }
+}
+
 TEST(EntityVectors, JustifiedTextHangsFromItsAlignmentPoint) {
     // Centred (72 = 1) on (10,0) and middle (73 = 2): four characters of
     // height 1 span 8..12 across and -0.5..0.5 up.
