@@ -999,8 +999,11 @@ void Painter::entity(ObjectId id, const Context& ctx) {
     } else if (type == "SOLID" || type == "TRACE") {
         const Frame f = ocs_frame(g.normal());
         WorldFill fill;
-        // Corners 1, 2, 4, 3: the third and fourth points are stored crosswise.
-        for (int code : {10, 11, 13, 12}) fill.points.push_back(ctx.xf.apply(f.to_world(g.point(code, g.point(12)))));
+        // Corners 1, 2, 4, 3: the third and fourth points are stored crosswise;
+        // a coordinate left out is the third point's.
+        const Vec3 third = g.point(12);
+        fill.points.reserve(4);
+        for (int code : {10, 11, 13, 12}) fill.points.push_back(ctx.xf.apply(f.to_world(g.point(code, third))));
         fill.colour = colour;
         fill.highlight = ctx.highlight;
         this->fill(std::move(fill));
