@@ -77,6 +77,7 @@ struct Context {
 class Groups {
 public:
     explicit Groups(const dxf::TagList& tags) : tags_(tags) {}
+    explicit Groups(dxf::TagList&& tags) = delete;  // the groups are viewed, not kept
     explicit Groups(std::span<const dxf::Tag> tags) : tags_(tags) {}
     std::optional<double> real(int code) const {
         for (const dxf::Tag& t : tags_) {
