@@ -146,13 +146,13 @@ private:
     };
 
     const LayerInfo& layer_info(std::string_view name) {
-        // Most entities in a row stand on the same layer.
-        if (last_layer_ != layers_.end() && last_layer_->first == name) return last_layer_->second;
-        auto it = layers_.find(name);
-        if (it != layers_.end()) {
-            last_layer_ = it;
-            return it->second;
+        // Most entities in a row stand on the same layer, or (in a block)
+        // on layer 0 and the layer handed down to them.
+        for (const auto& recent : recent_layers_) {
+            if (recent != layers_.end() && recent->first == name) return recent->second;
         }
+        auto it = layers_.find(name);
+        if (it != layers_.end()) return remember_layer(it);
         LayerInfo info;
         const ObjectId rec = db_.find_record("LAYER", name);
         if (rec != 0) {
@@ -161,8 +161,15 @@ private:
             info.colour = static_cast<int>(std::labs(colour));
             info.visible = colour >= 0 && (g.integer_or(70, 0) & 1) == 0;
         }
-        last_layer_ = layers_.emplace(std::string(name), info).first;
-        return last_layer_->second;
+        return remember_layer(layers_.emplace(std::string(name), info).first);
+    }
+
+    using LayerMap = std::map<std::string, LayerInfo, std::less<>>;
+
+    const LayerInfo& remember_layer(LayerMap::const_iterator layer) {
+        recent_layers_[1] = recent_layers_[0];
+        recent_layers_[0] = layer;
+        return layer->second;
     }
 
     // The shown colour of an entity, or nullopt when its layer hides it.
@@ -936,8 +943,8 @@ private:
     std::size_t total_ = 0;
     bool took_block_picture_ = false;
     std::map<std::tuple<ObjectId, int, std::string, int>, WorldPicture> block_cache_;
-    std::map<std::string, LayerInfo, std::less<>> layers_;
-    std::map<std::string, LayerInfo, std::less<>>::const_iterator last_layer_ = layers_.end();
+    LayerMap layers_;
+    LayerMap::const_iterator recent_layers_[2] = {layers_.end(), layers_.end()};  // the last two looked up
     std::map<std::string, StyleInfo, std::less<>> styles_;
 };
 
