@@ -3,7 +3,11 @@
 #include "host/dimensions/dimension_update.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "host/dimensions/dimension_block.h"
 #include "host/dxf/tag_list.h"
@@ -26,12 +30,31 @@ dxf::TagList as_drawn(const dxf::TagList& tags, const RegenerateOptions& options
     return drawn;
 }
 
+// A picture waiting for its block: written as group lists only once the
+// block is put in, so that a picture drawn over before then is never
+// written.
+class PictureContents final : public LaterContents {
+public:
+    explicit PictureContents(std::vector<PictureShape> shapes) : shapes_(std::move(shapes)) {}
+    std::size_t size() const override { return shapes_.size(); }
+    std::string_view type(std::size_t i) const override { return shape_type(shapes_[i].kind); }
+    std::vector<dxf::TagList> group_lists() const override {
+        std::vector<dxf::TagList> out;
+        out.reserve(shapes_.size());
+        for (const PictureShape& shape : shapes_) out.push_back(shape_groups(shape));
+        return out;
+    }
+
+private:
+    std::vector<PictureShape> shapes_;
+};
+
 }  // namespace
 
 bool regenerate_dimension(Database& db, ObjectId dim, RegenerateOptions options) {
     if (!db.valid(dim) || db.type(dim) != "DIMENSION") return false;
     dxf::TagList tags = db.tags(dim);
-    DimensionPicture picture = render_dimension(as_drawn(tags, options), dimension_variables(db, tags), db.r12());
+    DimensionShapes picture = draw_dimension(as_drawn(tags, options), dimension_variables(db, tags), db.r12());
 
     std::string name = dxf::first_value(tags, 2).value_or("");
     ObjectId begin = name.empty() || options.new_block ? 0 : db.block_begin_named(name);
@@ -44,7 +67,9 @@ bool regenerate_dimension(Database& db, ObjectId dim, RegenerateOptions options)
     }
     // The block is filled when it is next drawn, read or saved: a
     // dimension updated again before then is drawn into it once.
-    if (!db.replace_block_contents_later(begin, std::move(picture.entities))) return false;
+    picture.shapes.shrink_to_fit();  // it waits as long as the block
+    if (!db.replace_block_contents_later(begin, std::make_shared<PictureContents>(std::move(picture.shapes))))
+        return false;
 
     dxf::set_first_value(tags, 2, name);
     // Bit 32: the dimension is shown by a block of its own. Drawings of
