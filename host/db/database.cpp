@@ -527,20 +527,29 @@ ObjectId Database::add_entity(dxf::TagList tags, Container where, std::optional<
     return add_entity_as(std::move(tags), where, position, std::nullopt);
 }
 
+Database::RecordRule Database::entity_rule(Container where, bool paper) const {
+    RecordRule rule;
+    auto clayer = header_string("$CLAYER");
+    rule.layer = clayer ? *clayer : std::string{"0"};
+    rule.owner = owner_handle_for(where, paper);
+    return rule;
+}
+
 ObjectId Database::add_entity_as(dxf::TagList tags, Container where, std::optional<std::size_t> position,
                                  std::optional<Kept> kept) {
     if (tags.empty() || tags[0].code != 0) return 0;
     if (!kept && where.kind == ContainerKind::Block) settle_block(where.index);
+    const auto* space = dxf::first_tag(tags, 67);
+    RecordRule rule = entity_rule(where, space && trim(space->value) == "1");
+    if (tags[0].value == "SEQEND") rule.layer.reset();
+    return add_entity_with(std::move(tags), where, position, kept, std::move(rule));
+}
+
+ObjectId Database::add_entity_with(dxf::TagList tags, Container where, std::optional<std::size_t> position,
+                                   std::optional<Kept> kept, RecordRule rule) {
     auto* list = container_list(where);
     if (!list) return 0;
     std::size_t pos = std::min(position.value_or(list->size()), list->size());
-    RecordRule rule;
-    if (tags[0].value != "SEQEND") {
-        auto clayer = header_string("$CLAYER");
-        rule.layer = clayer ? *clayer : std::string{"0"};
-    }
-    const auto* space = dxf::first_tag(tags, 67);
-    rule.owner = owner_handle_for(where, space && trim(space->value) == "1");
     // A vertex, attribute or SEQEND belongs to the POLYLINE or INSERT before
     // it, as does any sub-entity after one of its siblings: the entity just
     // before tells, without walking back over the others.
@@ -788,13 +797,36 @@ ObjectId Database::block_begin_named(std::string_view name) const {
 
 bool Database::replace_block_contents_later(ObjectId begin, std::vector<dxf::TagList> entities) {
     if (!valid(begin) || objects_[begin].kind != ObjectKind::BlockBegin) return false;
+    // A list add_entity would refuse is left out, as it would be.
+    std::erase_if(entities, [](const dxf::TagList& e) { return e.empty() || e[0].code != 0; });
+    // The lists wait as long as the block (and the undo record that keeps
+    // them): without the room they grew into.
+    for (dxf::TagList& e : entities) e.shrink_to_fit();
+    auto waiting = std::make_shared<WaitingContents>();
+    waiting->entities = std::move(entities);
+    const std::vector<dxf::TagList>& lists = waiting->entities;
+    return leave_waiting(begin, waiting, lists.size(), [&lists](std::size_t i) { return lists[i][0].value.view(); });
+}
+
+bool Database::replace_block_contents_later(ObjectId begin, std::shared_ptr<const LaterContents> contents) {
+    if (!valid(begin) || objects_[begin].kind != ObjectKind::BlockBegin || !contents) return false;
+    auto waiting = std::make_shared<WaitingContents>();
+    waiting->later = std::move(contents);
+    const LaterContents& later = *waiting->later;
+    return leave_waiting(begin, waiting, later.size(), [&later](std::size_t i) { return later.type(i); });
+}
+
+bool Database::leave_waiting(ObjectId begin, std::shared_ptr<WaitingContents> waiting, std::size_t count,
+                             const std::function<std::string_view(std::size_t)>& type_of) {
     // Entities still waiting are dropped: filled at once, the block would
     // have had them removed again now.
     if (const auto found = waiting_.find(begin); found != waiting_.end()) {
         about_to_change();
         if (observer_) {
             WaitingContents& dropped = *found->second;
-            if (dropped.packed.empty()) {
+            // Contents written when put in are kept as they are: they are
+            // smaller than their packed group lists.
+            if (dropped.packed.empty() && !dropped.later) {
                 dropped.packed = pack_tag_lists(dropped.entities);
                 std::vector<dxf::TagList>{}.swap(dropped.entities);
             }
@@ -806,27 +838,20 @@ bool Database::replace_block_contents_later(ObjectId begin, std::vector<dxf::Tag
     if (block == nullptr) return false;
     const std::vector<ObjectId> old = block->contents;  // a copy: removing changes the list
     for (ObjectId id : old) remove_object(id);
-    // A list add_entity would refuse is left out, as it would be.
-    std::erase_if(entities, [](const dxf::TagList& e) { return e.empty() || e[0].code != 0; });
-    if (entities.empty()) return true;
+    if (count == 0) return true;
     about_to_change();
-    auto waiting = std::make_shared<WaitingContents>();
     // The ids and handles the entities would get now are kept for them.
     waiting->first_handle = handseed_;
-    if (handling_) handseed_ += entities.size();
-    waiting->ids.reserve(entities.size());
-    for (const dxf::TagList& e : entities) {
+    if (handling_) handseed_ += count;
+    waiting->ids.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
         DbObject kept;
-        kept.tags = {e[0]};
+        kept.tags = {dxf::Tag{0, type_of(i)}};
         kept.live = false;
         kept.container = Container{ContainerKind::Block, begin};
         objects_.push_back(std::move(kept));
         waiting->ids.push_back(static_cast<ObjectId>(objects_.size() - 1));
     }
-    // The lists wait as long as the block (and the undo record that keeps
-    // them): without the room they grew into.
-    for (dxf::TagList& e : entities) e.shrink_to_fit();
-    waiting->entities = std::move(entities);
     if (observer_) {
         waiting->step = observer_->step_token();
         observer_->before_waiting_change({begin, nullptr});
@@ -861,7 +886,9 @@ void Database::add_waiting(ObjectId begin) {
     if (waiting_.empty()) waiting_handles_from_ = ~std::uint64_t{0};
     if (node.empty() || !node.mapped()) return;
     WaitingContents& waiting = *node.mapped();
-    if (!waiting.packed.empty()) {
+    if (waiting.later) {
+        waiting.entities = waiting.later->group_lists();
+    } else if (!waiting.packed.empty()) {
         waiting.entities = unpack_tag_lists(waiting.packed);
         std::string{}.swap(waiting.packed);
     }
@@ -869,9 +896,17 @@ void Database::add_waiting(ObjectId begin) {
     // step it was left in takes back the entities put in for it.
     if (observer_) observer_->filling_block(waiting.step);
     const Container where{ContainerKind::Block, begin};
-    for (std::size_t i = 0; i < waiting.entities.size(); ++i)
-        add_entity_as(std::move(waiting.entities[i]), where, std::nullopt,
-                      Kept{waiting.ids[i], waiting.first_handle + i});
+    // Every entity of the block has the block's owner and the current
+    // layer's default: looked up once for them all.
+    const RecordRule rule = entity_rule(where, false);
+    for (std::size_t i = 0; i < waiting.entities.size(); ++i) {
+        dxf::TagList& tags = waiting.entities[i];
+        if (tags.empty() || tags[0].code != 0) continue;
+        RecordRule own = rule;
+        if (tags[0].value == "SEQEND") own.layer.reset();
+        add_entity_with(std::move(tags), where, std::nullopt, Kept{waiting.ids[i], waiting.first_handle + i},
+                        std::move(own));
+    }
     if (observer_) observer_->filled_block();
 }
 

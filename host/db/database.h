@@ -189,6 +189,9 @@ public:
     // (restore(WaitingSnapshot)). With an observer that keeps no step open
     // they are put in at once. False when begin is no block.
     bool replace_block_contents_later(ObjectId begin, std::vector<dxf::TagList> entities);
+    // The same with contents written only when they are put in (none of
+    // them may be empty or lack its "0 TYPE" group).
+    bool replace_block_contents_later(ObjectId begin, std::shared_ptr<const LaterContents> contents);
     // The BLOCK entity of the named block (case-insensitive), 0 for none,
     // without putting in contents waiting for it.
     ObjectId block_begin_named(std::string_view name) const;
@@ -279,6 +282,9 @@ private:
         if (!waiting_.empty() && waiting_.count(begin) != 0) const_cast<Database*>(this)->add_waiting(begin);
     }
     void add_waiting(ObjectId begin);
+    // Puts waiting contents in their place (after the old contents went).
+    bool leave_waiting(ObjectId begin, std::shared_ptr<WaitingContents> waiting, std::size_t count,
+                       const std::function<std::string_view(std::size_t)>& type_of);
     // True when a look-up of the handle may name an entity still waiting.
     bool handle_may_wait(std::string_view handle) const;
     // add_entity with the id and handle kept for the entity.
@@ -288,6 +294,14 @@ private:
     };
     ObjectId add_entity_as(dxf::TagList tags, Container where, std::optional<std::size_t> position,
                            std::optional<Kept> kept);
+    // How a new entity of the container is completed: the current layer
+    // for one that names none, and the container's owner.
+    struct RecordRule;
+    RecordRule entity_rule(Container where, bool paper) const;
+    // add_entity_as with the rule worked out (the entity's own owner, as a
+    // sub-entity's, still found here).
+    ObjectId add_entity_with(dxf::TagList tags, Container where, std::optional<std::size_t> position,
+                             std::optional<Kept> kept, RecordRule rule);
     std::vector<ObjectId>* container_list(Container c);
     const std::vector<ObjectId>* container_list(Container c) const;
     void insert_into(ObjectId id, Container c, std::size_t position);

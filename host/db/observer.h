@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -74,12 +75,27 @@ struct HeaderSnapshot {
     std::uint32_t name_source = dxf::kNoSource;  // where its "9 $NAME" was read
 };
 
+// Block contents known by their number and types now, and written out as
+// group lists only when they are put in: a picture replaced again before
+// anyone looks at it is never written at all.
+class LaterContents {
+public:
+    virtual ~LaterContents() = default;
+    virtual std::size_t size() const = 0;
+    // The entity type of entity i ("LINE"), its group 0.
+    virtual std::string_view type(std::size_t i) const = 0;
+    // Every entity's group list, "0 TYPE" first (as add_entity takes them).
+    virtual std::vector<dxf::TagList> group_lists() const = 0;
+};
+
 // A block's contents waiting to be put in (see
-// Database::replace_block_contents_later): their group lists, the ids and
-// the first of the handles kept for them, and the undo step they were made
-// in (the observer's step_token() then).
+// Database::replace_block_contents_later): their group lists (or what
+// writes them), the ids and the first of the handles kept for them, and the
+// undo step they were made in (the observer's step_token() then).
 struct WaitingContents {
     std::vector<dxf::TagList> entities;
+    // Set instead of entities for contents written when put in.
+    std::shared_ptr<const LaterContents> later;
     // The same lists packed (host/db/packed_tags.h), entities then empty:
     // contents dropped before they were put in wait so in the undo record
     // that may give them back.

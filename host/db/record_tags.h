@@ -5,7 +5,6 @@
 #include "host/text/names.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -31,10 +30,16 @@ inline bool parse_handle(std::string_view text, std::uint64_t& out) {
     return true;
 }
 
+// Upper-case digits, no leading zeros ("0" for zero).
 inline std::string hex_handle(std::uint64_t v) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(v));
-    return buf;
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char buf[16];
+    char* at = buf + sizeof buf;
+    do {
+        *--at = kDigits[v & 15];
+        v >>= 4;
+    } while (v != 0);
+    return std::string(at, buf + sizeof buf);
 }
 
 }  // namespace host

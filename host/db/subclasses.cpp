@@ -152,7 +152,15 @@ dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList
         out.insert(out.end(), body.begin() + 1, body.end());
         return out;
     }
-    const auto layout = subclass_layout(body);
+    // The kind's own layout, read where it is kept unless the flags choose it.
+    static const std::vector<SubclassPart> kNone;
+    const EntityKind* kind = find_entity_kind(body[0].value);
+    std::vector<SubclassPart> by_flags;
+    if (kind != nullptr && kind->subclasses_by_flags != nullptr)
+        by_flags = kind->subclasses_by_flags(static_cast<int>(dxf::int_or(body, 70)));
+    const std::vector<SubclassPart>& layout = kind == nullptr                        ? kNone
+                                              : kind->subclasses_by_flags != nullptr ? by_flags
+                                                                                     : kind->subclasses;
     out.reserve(body.size() + head.size() + layout.size() + 1);
     out.push_back(body[0]);
     out.insert(out.end(), head.begin(), head.end());

@@ -24,24 +24,6 @@ constexpr double kMaxEdgeSteps = 1 << 20;
 
 std::string num(double v) { return dxf::format_double(v == 0.0 ? 0.0 : v); }
 
-void add_point(dxf::TagList& tags, int code, const Vec3& p) {
-    tags.push_back({code, num(p.x)});
-    tags.push_back({code + 10, num(p.y)});
-    tags.push_back({code + 20, num(p.z)});
-}
-
-dxf::TagList head(const char* type, int colour, std::string layer = "0") {
-    // Room for the head and the groups of a line, an arc or an arrow block,
-    // so that most entities are not moved as their groups are added.
-    constexpr std::size_t kRoom = 10;
-    dxf::TagList tags;
-    tags.reserve(kRoom);
-    tags.push_back({0, type});
-    tags.push_back({8, std::move(layer)});
-    if (colour >= 0 && colour < 256) tags.push_back({62, std::to_string(colour)});
-    return tags;
-}
-
 double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
 // The direction of a vector in degrees, in [0, 360).
@@ -53,16 +35,13 @@ double direction_degrees(const Vec3& v) {
 // Left normal of a direction in the XY plane.
 Vec3 left_of(const Vec3& u) { return {-u.y, u.x, 0.0}; }
 
+using Kind = PictureShape::Kind;
+
 class Painter {
 public:
-    Painter(const DimensionVariables& v, bool r12, DimensionPicture& out) : v_(v), r12_(r12), out_(out) {}
+    Painter(const DimensionVariables& v, bool r12, DimensionShapes& out) : v_(v), r12_(r12), out_(out) {}
 
-    void line(const Vec3& a, const Vec3& b, int colour) {
-        dxf::TagList t = head("LINE", colour);
-        add_point(t, 10, a);
-        add_point(t, 11, b);
-        out_.entities.push_back(std::move(t));
-    }
+    void line(const Vec3& a, const Vec3& b, int colour) { add(Kind::Line, colour, {a, b}); }
 
     // An arrowhead with its tip at `tip`, pointing along `dir`, from the
     // named block or, with none named, a filled triangle.
@@ -74,13 +53,9 @@ public:
             return;
         }
         if (!block.empty()) {
-            dxf::TagList t = head("INSERT", v_.clrd);
-            t.push_back({2, block});
-            add_point(t, 10, tip);
-            t.push_back({41, num(size)});
-            t.push_back({42, num(size)});
-            t.push_back({50, num(direction_degrees(dir))});
-            out_.entities.push_back(std::move(t));
+            PictureShape& s = add(Kind::Insert, v_.clrd, {tip});
+            s.values = {size, direction_degrees(dir), 0.0};
+            s.text = block;
             return;
         }
         const Vec3 back = tip - dir * size;
@@ -88,12 +63,7 @@ public:
         // The two corners of the base first, then the tip twice, as drawings
         // written by other programs hold it; the outline runs the same way
         // round as ever: base left, base right, tip.
-        dxf::TagList t = head("SOLID", v_.clrd);
-        add_point(t, 10, back + side);
-        add_point(t, 11, back - side);
-        add_point(t, 12, tip);
-        add_point(t, 13, tip);
-        out_.entities.push_back(std::move(t));
+        add(Kind::Solid, v_.clrd, {back + side, back - side, tip, tip});
     }
 
     // The text centred on `at`, turned by `angle` (radians).
@@ -101,45 +71,34 @@ public:
         if (value.empty()) return;
         const double height = v_.txt * v_.factor();
         if (r12_) {
-            dxf::TagList t = head("TEXT", v_.clrt);
-            add_point(t, 10, at);
-            t.push_back({40, num(height)});
-            t.push_back({1, value});
-            t.push_back({50, num(degrees(angle))});
-            t.push_back({72, "1"});
-            add_point(t, 11, at);
-            t.push_back({73, "2"});
-            out_.entities.push_back(std::move(t));
+            PictureShape& s = add(Kind::Text, v_.clrt, {at});
+            s.values = {height, degrees(angle), 0.0};
+            s.text = value;
             return;
         }
-        dxf::TagList t = head("MTEXT", v_.clrt);
-        add_point(t, 10, at);
-        t.push_back({40, num(height)});
-        t.push_back({71, "5"});
-        t.push_back({1, value});
-        add_point(t, 11, Vec3{std::cos(angle), std::sin(angle), 0.0});
-        out_.entities.push_back(std::move(t));
+        PictureShape& s = add(Kind::MText, v_.clrt, {at, Vec3{std::cos(angle), std::sin(angle), 0.0}});
+        s.values = {height, 0.0, 0.0};
+        s.text = value;
     }
 
     void arc(const Vec3& centre, double radius, double from_deg, double to_deg, int colour) {
-        dxf::TagList t = head("ARC", colour);
-        add_point(t, 10, centre);
-        t.push_back({40, num(radius)});
-        t.push_back({50, num(from_deg)});
-        t.push_back({51, num(to_deg)});
-        out_.entities.push_back(std::move(t));
+        add(Kind::Arc, colour, {centre}).values = {radius, from_deg, to_deg};
     }
 
-    void defpoint(const Vec3& p) {
-        dxf::TagList t = head("POINT", 256, "DEFPOINTS");
-        add_point(t, 10, p);
-        out_.entities.push_back(std::move(t));
-    }
+    void defpoint(const Vec3& p) { add(Kind::Point, 256, {p}); }
 
 private:
+    PictureShape& add(Kind kind, int colour, std::initializer_list<Vec3> points) {
+        PictureShape& s = out_.shapes.emplace_back();
+        s.kind = kind;
+        s.colour = colour;
+        std::copy(points.begin(), points.end(), s.points.begin());
+        return s;
+    }
+
     const DimensionVariables& v_;
     bool r12_;
-    DimensionPicture& out_;
+    DimensionShapes& out_;
 };
 
 // The width the host's text model gives a line of text: a character per
@@ -266,7 +225,7 @@ void broken_line(Painter& paint, const Vec3& a, const Vec3& b, const Label& l, c
 // DIMJUST 3 and 4 write the text along the first or second extension line,
 // beyond the dimension line.
 void render_linear(const dxf::TagList& dim, bool aligned, const DimensionVariables& v, Painter& paint,
-                   DimensionPicture& out, bool r12) {
+                   DimensionShapes& out, bool r12) {
     const Vec3 base = dxf::point_or(dim, 10);
     const Vec3 p1 = dxf::point_or(dim, 13);
     const Vec3 p2 = dxf::point_or(dim, 14);
@@ -390,7 +349,7 @@ void centre_mark(Painter& paint, const Vec3& c, double radius, const DimensionVa
 // beside 15). The text goes outside the circle unless DIMTIX puts it in;
 // outside, DIMTOFL draws the line through the centre, else DIMCEN marks it.
 void render_radial(const dxf::TagList& dim, bool diameter, const DimensionVariables& v, Painter& paint,
-                   DimensionPicture& out, bool r12) {
+                   DimensionShapes& out, bool r12) {
     const Vec3 p = dxf::point_or(dim, 15);
     const Vec3 q = dxf::point_or(dim, 10);
     const Vec3 c = diameter ? (p + q) * 0.5 : q;
@@ -497,7 +456,7 @@ std::optional<std::pair<double, double>> hidden_by_text(const Vec3& c, double r,
 // or from three points (centre 15, legs through 13 and 14, the arc through
 // 10). The angle is the one whose sector holds the arc point.
 void render_angular(const dxf::TagList& dim, bool three_point, const DimensionVariables& v, Painter& paint,
-                    DimensionPicture& out) {
+                    DimensionShapes& out) {
     Vec3 c, leg1, leg2, arc_point;
     if (three_point) {
         c = dxf::point_or(dim, 15);
@@ -607,7 +566,7 @@ void render_angular(const dxf::TagList& dim, bool three_point, const DimensionVa
 // 64 measures X (the leader runs up or down), else Y. The axes are those of
 // the UCS the dimension was made in: its X axis lies at minus group 51
 // (degrees) from the X axis of the dimension's plane.
-void render_ordinate(const dxf::TagList& dim, const DimensionVariables& v, Painter& paint, DimensionPicture& out,
+void render_ordinate(const dxf::TagList& dim, const DimensionVariables& v, Painter& paint, DimensionShapes& out,
                      bool r12) {
     const bool x_type = (dxf::int_or(dim, 70) & 64) != 0;
     const Vec3 origin = dxf::point_or(dim, 10), feature = dxf::point_or(dim, 13), end = dxf::point_or(dim, 14);
@@ -665,9 +624,9 @@ std::vector<int> defpoint_codes(int type) {
 
 }  // namespace
 
-DimensionPicture render_dimension(const dxf::TagList& world_dim, const DimensionVariables& vars, bool r12) {
+DimensionShapes draw_dimension(const dxf::TagList& world_dim, const DimensionVariables& vars, bool r12) {
     const dxf::TagList dim = in_own_plane(world_dim);
-    DimensionPicture out;
+    DimensionShapes out;
     Painter paint(vars, r12, out);
     const int type = static_cast<int>(dxf::int_or(dim, 70) & 7);
     switch (type) {
@@ -685,6 +644,106 @@ DimensionPicture render_dimension(const dxf::TagList& world_dim, const Dimension
         if (p.finite() && (code == 10 || dxf::has_tag(dim, code))) paint.defpoint(p);
     }
     return out;
+}
+
+DimensionPicture render_dimension(const dxf::TagList& world_dim, const DimensionVariables& vars, bool r12) {
+    DimensionShapes drawn = draw_dimension(world_dim, vars, r12);
+    DimensionPicture out;
+    out.entities.reserve(drawn.shapes.size());
+    for (const PictureShape& shape : drawn.shapes) out.entities.push_back(shape_groups(shape));
+    out.measurement = drawn.measurement;
+    out.text_point = drawn.text_point;
+    return out;
+}
+
+std::string_view shape_type(PictureShape::Kind kind) {
+    switch (kind) {
+        case Kind::Line: return "LINE";
+        case Kind::Solid: return "SOLID";
+        case Kind::Insert: return "INSERT";
+        case Kind::Text: return "TEXT";
+        case Kind::MText: return "MTEXT";
+        case Kind::Arc: return "ARC";
+        case Kind::Point: return "POINT";
+    }
+    return "POINT";
+}
+
+namespace {
+
+void add_number(dxf::TagList& tags, int code, double v) { tags.emplace_back(code, dxf::double_value(v)); }
+
+void add_point(dxf::TagList& tags, int code, const Vec3& p) {
+    add_number(tags, code, p.x);
+    add_number(tags, code + 10, p.y);
+    add_number(tags, code + 20, p.z);
+}
+
+// How many groups a shape's list has, for its room.
+std::size_t group_count(const PictureShape& s) {
+    const std::size_t head = 3;
+    switch (s.kind) {
+        case Kind::Line: return head + 6;
+        case Kind::Solid: return head + 12;
+        case Kind::Insert: return head + 7;
+        case Kind::Text: return head + 11;
+        case Kind::MText: return head + 9;
+        case Kind::Arc: return head + 6;
+        case Kind::Point: return head + 3;
+    }
+    return head;
+}
+
+}  // namespace
+
+dxf::TagList shape_groups(const PictureShape& s) {
+    dxf::TagList tags;
+    tags.reserve(group_count(s));
+    tags.emplace_back(0, shape_type(s.kind));
+    tags.emplace_back(8, s.kind == Kind::Point ? "DEFPOINTS" : "0");
+    if (s.colour >= 0 && s.colour < 256) tags.emplace_back(62, std::to_string(s.colour));
+    const auto& p = s.points;
+    const auto& v = s.values;
+    switch (s.kind) {
+        case Kind::Line:
+            add_point(tags, 10, p[0]);
+            add_point(tags, 11, p[1]);
+            break;
+        case Kind::Solid:
+            for (int i = 0; i < 4; ++i) add_point(tags, 10 + i, p[static_cast<std::size_t>(i)]);
+            break;
+        case Kind::Insert:
+            tags.emplace_back(2, s.text);
+            add_point(tags, 10, p[0]);
+            add_number(tags, 41, v[0]);
+            add_number(tags, 42, v[0]);
+            add_number(tags, 50, v[1]);
+            break;
+        case Kind::Text:
+            add_point(tags, 10, p[0]);
+            add_number(tags, 40, v[0]);
+            tags.emplace_back(1, s.text);
+            add_number(tags, 50, v[1]);
+            tags.emplace_back(72, "1");
+            add_point(tags, 11, p[0]);
+            tags.emplace_back(73, "2");
+            break;
+        case Kind::MText:
+            add_point(tags, 10, p[0]);
+            add_number(tags, 40, v[0]);
+            tags.emplace_back(71, "5");
+            tags.emplace_back(1, s.text);
+            add_point(tags, 11, p[1]);
+            break;
+        case Kind::Arc:
+            add_point(tags, 10, p[0]);
+            add_number(tags, 40, v[0]);
+            add_number(tags, 50, v[1]);
+            add_number(tags, 51, v[2]);
+            break;
+        case Kind::Point: add_point(tags, 10, p[0]); break;
+    }
+    return tags;
 }
 
 }  // namespace host

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -44,10 +46,24 @@ std::string value_text(const VarValue& v) {
     }
 }
 
+// A dimension variable's current value, read through a slot kept for it.
+std::optional<VarValue> current_value(const DimVar& v) {
+    const std::span<const DimVar> codes = dimension_variable_codes();
+    static std::vector<SysvarSlot> slots = [codes] {
+        std::vector<SysvarSlot> made;
+        made.reserve(codes.size());
+        for (const DimVar& c : codes) made.emplace_back(c.name);
+        return made;
+    }();
+    const std::less<const DimVar*> before;
+    if (before(&v, codes.data()) || !before(&v, codes.data() + codes.size())) return sysvar_get(v.name);
+    return sysvar_get(slots[static_cast<std::size_t>(&v - codes.data())]);
+}
+
 }  // namespace
 
 std::optional<VarValue> dimension_variable_value(const Database& db, const DimVar& v, const std::string& text) {
-    auto current = sysvar_get(v.name);
+    auto current = current_value(v);
     if (!current) return std::nullopt;
     switch (current->type) {
         case VarType::Short: {
@@ -175,7 +191,7 @@ bool record_current_dimension_variables(Database& db, ObjectId dim) {
         // A text style the drawing does not have cannot be named by handle:
         // the dimension keeps its style's.
         if (v.code == 340) {
-            auto now = sysvar_get(v.name);
+            const std::optional<VarValue> now = current_value(v);
             return now && db.find_record("STYLE", now->s) != 0;
         }
         return true;
@@ -190,7 +206,7 @@ bool record_current_dimension_variables(Database& db, ObjectId dim) {
     for (const auto& [code, group] : dimension_style_override_groups(tags)) {
         listed.push_back(code);
         const DimVar* v = dimension_variable_coded(code);
-        std::optional<VarValue> now = v != nullptr ? sysvar_get(v->name) : std::nullopt;
+        const std::optional<VarValue> now = v != nullptr ? current_value(*v) : std::nullopt;
         if (v != nullptr && now) {
             const std::optional<VarValue> was = dimension_variable_value(db, *v, group.value);
             if (!(was && *was == *now)) {
@@ -208,7 +224,7 @@ bool record_current_dimension_variables(Database& db, ObjectId dim) {
     // Variables that differ from the style become overrides of their own.
     for (const DimVar& v : dimension_variable_codes()) {
         if (std::find(listed.begin(), listed.end(), v.code) != listed.end() || !written(v)) continue;
-        auto now = sysvar_get(v.name);
+        const std::optional<VarValue> now = current_value(v);
         if (!now) continue;
         const std::optional<VarValue> was = base_value(v);
         if (was && *was == *now) continue;

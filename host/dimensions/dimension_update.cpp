@@ -3,7 +3,11 @@
 #include "host/dimensions/dimension_update.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "host/dimensions/dimension_block.h"
 #include "host/dxf/tag_list.h"
@@ -26,12 +30,84 @@ dxf::TagList as_drawn(const dxf::TagList& tags, const RegenerateOptions& options
     return drawn;
 }
 
+// How many numbers a shape of each kind keeps: its points, then its values.
+constexpr std::size_t point_count(PictureShape::Kind kind) {
+    switch (kind) {
+        case PictureShape::Kind::Solid: return 4;
+        case PictureShape::Kind::Line:
+        case PictureShape::Kind::MText: return 2;
+        default: return 1;
+    }
+}
+constexpr std::size_t value_count(PictureShape::Kind kind) {
+    switch (kind) {
+        case PictureShape::Kind::Arc: return 3;
+        case PictureShape::Kind::Insert:
+        case PictureShape::Kind::Text: return 2;
+        case PictureShape::Kind::MText: return 1;
+        default: return 0;
+    }
+}
+constexpr bool has_text(PictureShape::Kind kind) {
+    return kind == PictureShape::Kind::Insert || kind == PictureShape::Kind::Text || kind == PictureShape::Kind::MText;
+}
+
+// A picture waiting for its block: written as group lists only once the
+// block is put in, so that a picture drawn over before then is never
+// written. It waits (and a picture drawn over waits in the undo record)
+// as its numbers in a row, without the room each shape keeps for any kind.
+class PictureContents final : public LaterContents {
+public:
+    explicit PictureContents(const std::vector<PictureShape>& shapes) {
+        std::size_t numbers = 0;
+        for (const PictureShape& shape : shapes) numbers += 3 * point_count(shape.kind) + value_count(shape.kind);
+        numbers_.reserve(numbers);
+        heads_.reserve(shapes.size());
+        for (const PictureShape& shape : shapes) {
+            heads_.push_back({shape.kind, shape.colour});
+            for (std::size_t i = 0; i < point_count(shape.kind); ++i) {
+                const Vec3& p = shape.points[i];
+                numbers_.insert(numbers_.end(), {p.x, p.y, p.z});
+            }
+            for (std::size_t i = 0; i < value_count(shape.kind); ++i) numbers_.push_back(shape.values[i]);
+            if (has_text(shape.kind)) texts_.push_back(shape.text);
+        }
+    }
+    std::size_t size() const override { return heads_.size(); }
+    std::string_view type(std::size_t i) const override { return shape_type(heads_[i].kind); }
+    std::vector<dxf::TagList> group_lists() const override {
+        std::vector<dxf::TagList> out;
+        out.reserve(heads_.size());
+        std::size_t number = 0, text = 0;
+        for (const Head& head : heads_) {
+            PictureShape shape;
+            shape.kind = head.kind;
+            shape.colour = head.colour;
+            for (std::size_t i = 0; i < point_count(head.kind); ++i, number += 3)
+                shape.points[i] = Vec3{numbers_[number], numbers_[number + 1], numbers_[number + 2]};
+            for (std::size_t i = 0; i < value_count(head.kind); ++i) shape.values[i] = numbers_[number++];
+            if (has_text(head.kind)) shape.text = texts_[text++];
+            out.push_back(shape_groups(shape));
+        }
+        return out;
+    }
+
+private:
+    struct Head {
+        PictureShape::Kind kind;
+        int colour;
+    };
+    std::vector<Head> heads_;
+    std::vector<double> numbers_;
+    std::vector<std::string> texts_;
+};
+
 }  // namespace
 
 bool regenerate_dimension(Database& db, ObjectId dim, RegenerateOptions options) {
     if (!db.valid(dim) || db.type(dim) != "DIMENSION") return false;
     dxf::TagList tags = db.tags(dim);
-    DimensionPicture picture = render_dimension(as_drawn(tags, options), dimension_variables(db, tags), db.r12());
+    DimensionShapes picture = draw_dimension(as_drawn(tags, options), dimension_variables(db, tags), db.r12());
 
     std::string name = dxf::first_value(tags, 2).value_or("");
     ObjectId begin = name.empty() || options.new_block ? 0 : db.block_begin_named(name);
@@ -44,7 +120,7 @@ bool regenerate_dimension(Database& db, ObjectId dim, RegenerateOptions options)
     }
     // The block is filled when it is next drawn, read or saved: a
     // dimension updated again before then is drawn into it once.
-    if (!db.replace_block_contents_later(begin, std::move(picture.entities))) return false;
+    if (!db.replace_block_contents_later(begin, std::make_shared<PictureContents>(picture.shapes))) return false;
 
     dxf::set_first_value(tags, 2, name);
     // Bit 32: the dimension is shown by a block of its own. Drawings of

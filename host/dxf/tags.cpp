@@ -22,14 +22,25 @@ constexpr std::string_view kBinarySentinel{"AutoCAD Binary DXF\r\n\x1a\0", 22};
 
 // Shortest text that reads back to exactly the same double, the sign of a
 // zero included.
+// The shortest text of a double into buf (room for any), as its length.
+std::size_t exact_double_chars(double value, char (&buf)[64]) {
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 2, value);
+    if (ec != std::errc{}) {
+        std::memcpy(buf, "0.0", 3);
+        return 3;
+    }
+    std::size_t size = static_cast<std::size_t>(end - buf);
+    // DXF readers expect a real to look like one.
+    if (std::string_view(buf, size).find_first_of(".eEn") == std::string_view::npos) {
+        buf[size++] = '.';
+        buf[size++] = '0';
+    }
+    return size;
+}
+
 std::string exact_double_text(double value) {
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    if (ec != std::errc{}) return "0.0";
-    std::string s{buf, end};
-    // DXF readers expect a real to look like one.
-    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
-    return s;
+    return std::string(buf, exact_double_chars(value, buf));
 }
 
 bool is_number_kind(ValueKind k) {
@@ -434,6 +445,11 @@ bool parse_int(std::string_view text, std::int64_t& out) {
 std::string format_double(double value) {
     // A computed zero is written as zero, never as "-0.0".
     return exact_double_text(value == 0.0 ? 0.0 : value);
+}
+
+TagValue double_value(double value) {
+    char buf[64];
+    return TagValue(std::string_view(buf, exact_double_chars(value == 0.0 ? 0.0 : value, buf)));
 }
 
 std::string to_hex(std::string_view bytes) {

@@ -144,6 +144,8 @@ bool parse_int(std::string_view text, std::int64_t& out);
 // Shortest text that reads back to exactly the same double; a zero of
 // either sign is "0.0".
 std::string format_double(double value);
+// The same text as a tag value, made without a string in between.
+TagValue double_value(double value);
 
 // Hex text of a binary chunk and back.
 std::string to_hex(std::string_view bytes);

@@ -28,13 +28,19 @@ struct Watchers {
     const std::function<bool(const VarValue&)>* validator = nullptr;
 };
 
-struct Entry {
+}  // namespace
+
+struct SysvarEntry {
     VarValue value;
     bool read_only = false;
     bool in_header = false;
     std::uint64_t last_set = 0;  // the set count at its last set, 0 for none
     Watchers watchers;
 };
+
+namespace {
+
+using Entry = SysvarEntry;
 
 // Tables keyed by upper-case names, looked up by a name folded once
 // (FoldedName) without making a string of it.
@@ -62,8 +68,9 @@ struct VarState {
     SysvarChangeHook hook;
     std::function<double()> clock;
     std::string release = "14.0";
-    std::uint64_t set_count = 0;  // sets made with the journal
-    NameTable<VarValue> config;   // host settings that outlive a drawing
+    std::uint64_t set_count = 0;   // sets made with the journal
+    std::uint64_t generation = 1;  // counts the times the variables were dropped (SysvarSlot)
+    NameTable<VarValue> config;    // host settings that outlive a drawing
 };
 
 VarState& state() {
@@ -82,6 +89,7 @@ void clear_vars() {
     VarState& s = state();
     s.var_index.clear();
     s.vars.clear();
+    ++s.generation;
 }
 
 enum Flags { RW = 0, RO = 1, HDR = 2 };
@@ -443,6 +451,28 @@ std::optional<VarValue> sysvar_get(std::string_view name) {
     if (const auto* hook = watchers_of(*e, key).access_hook) (*hook)(false);
     if (key == "DATE") return VarValue::of_real(julian_date_now());
     // The hook may have set hooks or providers: they are looked up again.
+    if (const auto* provider = watchers_of(*e, key).provider) return (*provider)();
+    return e->value;
+}
+
+SysvarSlot::SysvarSlot(std::string_view name) : key_(FoldedName(name).view()) {}
+
+std::optional<VarValue> sysvar_get(SysvarSlot& slot) {
+    ensure_seeded();
+    if (slot.generation_ != state().generation) {
+        slot.entry_ = find_folded(slot.key_);
+        slot.generation_ = state().generation;
+    }
+    Entry* e = slot.entry_;
+    if (e == nullptr) {
+        // A variable defined since it was last looked for.
+        e = find_folded(slot.key_);
+        if (e == nullptr) return std::nullopt;
+        slot.entry_ = e;
+    }
+    const std::string_view key = slot.key_;
+    if (const auto* hook = watchers_of(*e, key).access_hook) (*hook)(false);
+    if (key == "DATE") return VarValue::of_real(julian_date_now());
     if (const auto* provider = watchers_of(*e, key).provider) return (*provider)();
     return e->value;
 }

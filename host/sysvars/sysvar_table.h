@@ -65,6 +65,22 @@ using SysvarValidator = std::function<bool(const VarValue& value)>;
 
 // Reads a variable (name case-insensitive). DATE is computed from the clock.
 std::optional<VarValue> sysvar_get(std::string_view name);
+
+struct SysvarEntry;
+// A variable found by its name once and then read without looking the name
+// up again (sysvar_get(slot) is sysvar_get(name) in every other way); it
+// finds the variable again after the table was reset.
+class SysvarSlot {
+public:
+    explicit SysvarSlot(std::string_view name);
+
+private:
+    friend std::optional<VarValue> sysvar_get(SysvarSlot& slot);
+    std::string key_;  // the name in upper case
+    SysvarEntry* entry_ = nullptr;
+    std::uint64_t generation_ = 0;  // of the table when entry_ was found; 0 for never
+};
+std::optional<VarValue> sysvar_get(SysvarSlot& slot);
 // Sets a variable from a value of its own type (an integer is accepted for a
 // real, a 2D point for a 3D one). Read-only variables refuse unless `force`.
 SetResult sysvar_set(std::string_view name, const VarValue& value, bool force = false, bool journal = true);

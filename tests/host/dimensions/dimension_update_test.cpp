@@ -284,6 +284,120 @@ TEST(DimensionUpdate, BlockLeftWaitingAcrossCommandsIsTheBlockFilledInItsCommand
     }
 }
 
+// What an update draws is what the variables are at that update: a second
+// update before anything looks at the block draws over the first, and
+// variables set after the last update show nowhere, whenever the block is
+// first looked at.
+struct DimSettings {
+    double arrow;
+    double ticks;
+    int colour;
+    const char* first_block;
+};
+
+int send_settings(const ads_name name, const DimSettings& s, bool update) {
+    if (!update) {
+        return ads_command(RTSTR, "_.DIM", RTSTR, "_DIMASZ", RTREAL, s.arrow, RTSTR, "_DIMTSZ", RTREAL, s.ticks, RTSTR,
+                           "_DIMSAH", RTSTR, "_ON", RTSTR, "_DIMBLK1", RTSTR, s.first_block, RTSTR, "_DIMCLRD", RTSHORT,
+                           s.colour, RTSTR, "_DIMCLRE", RTSHORT, s.colour, RTSTR, "_DIMCLRT", RTSHORT, s.colour, RTSTR,
+                           "_EXIT", RTNONE);
+    }
+    return ads_command(RTSTR, "_.DIM", RTSTR, "_DIMASZ", RTREAL, s.arrow, RTSTR, "_DIMTSZ", RTREAL, s.ticks, RTSTR,
+                       "_DIMSAH", RTSTR, "_ON", RTSTR, "_DIMBLK1", RTSTR, s.first_block, RTSTR, "_DIMCLRD", RTSHORT,
+                       s.colour, RTSTR, "_DIMCLRE", RTSHORT, s.colour, RTSTR, "_DIMCLRT", RTSHORT, s.colour, RTSTR,
+                       "_UPDATE", RTENAME, name, RTSTR, "", RTSTR, "_EXIT", RTNONE);
+}
+
+// An entity's list as entget gives it, without its name, handle and owner
+// (two updates give out more handles than one).
+std::vector<std::string> listed(const Database& db, ObjectId id) {
+    ads_name name;
+    db.to_name(id, name);
+    resbuf* list = ads_entget(name);
+    std::vector<std::string> out;
+    for (const resbuf* rb = list; rb != nullptr; rb = rb->rbnext) {
+        const int t = rb->restype;
+        if (t == -1 || t == 5 || t == 330) continue;
+        std::string value;
+        if ((t >= 10 && t <= 18) || t == 210 || (t >= 1010 && t <= 1013)) {
+            for (double c : rb->resval.rpoint) value += dxf::format_double(c) + " ";
+        } else if ((t >= 38 && t <= 59) || (t >= 140 && t <= 149) || (t >= 1040 && t <= 1042)) {
+            value = dxf::format_double(rb->resval.rreal);
+        } else if ((t >= 60 && t <= 79) || (t >= 170 && t <= 179) || (t >= 270 && t <= 289) || t == 1070) {
+            value = std::to_string(rb->resval.rint);
+        } else if ((t >= 90 && t <= 99) || t == 1071) {
+            value = std::to_string(rb->resval.rlong);
+        } else if ((t >= 0 && t <= 9) || (t >= 100 && t <= 102) || (t >= 1000 && t <= 1009)) {
+            value = rb->resval.rstring != nullptr ? rb->resval.rstring : "";
+        }
+        out.push_back(std::to_string(t) + "=" + value);
+    }
+    ads_relrb(list);
+    return out;
+}
+
+struct SettingsRun {
+    std::vector<std::string> dimension;              // the dimension's list
+    std::vector<std::vector<std::string>> entities;  // its block's entities' lists
+    std::string saved;
+};
+
+SettingsRun update_with(const std::vector<DimSettings>& updates, const DimSettings& later, bool fill_each) {
+    install_session();
+    auto made = Database::create_empty("AC1015");
+    const ObjectId dim = made->add_entity(rotated(10.0));
+    EXPECT_TRUE(regenerate_dimension(*made, dim));
+    made->settle();
+    use_session_drawing(std::move(made));
+    Database& db = current_drawing();
+    ads_name name;
+    db.to_name(dim, name);
+    UndoJournal& journal = undo_journal();
+    journal.begin_step("TEST");
+    for (const DimSettings& s : updates) {
+        EXPECT_EQ(send_settings(name, s, true), RTNORM);
+        if (fill_each) db.settle();
+    }
+    EXPECT_EQ(send_settings(name, later, false), RTNORM);
+    journal.end_step(true);
+    SettingsRun run;
+    run.dimension = listed(db, dim);
+    const DbBlock* block = db.find_block(dxf::first_value(db.tags(dim), 2).value_or(""));
+    EXPECT_NE(block, nullptr);
+    if (block != nullptr)
+        for (ObjectId id : block->contents) run.entities.push_back(listed(db, id));
+    run.saved = db.to_bytes();
+    return run;
+}
+
+TEST(DimensionUpdate, PictureShowsTheVariablesOfItsLastUpdate) {
+    const struct {
+        const char* what;
+        DimSettings first, second, later;
+    } cases[] = {
+        {"red filled arrows, then by layer with a dot",
+         {0.3, 0.0, 1, "."},
+         {0.25, 0.0, 256, "_DOT"},
+         {0.5, 0.0, 3, "."}},
+        {"ticks, then arrows", {0.2, 0.1, 5, "."}, {0.2, 0.0, 2, "."}, {0.2, 0.15, 2, "_DOT"}},
+        {"arrows, then ticks", {0.2, 0.0, 4, "_DOT"}, {0.4, 0.12, 6, "_DOT"}, {0.1, 0.0, 1, "."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SettingsRun waited = update_with({c.first, c.second}, c.later, false);
+        const SettingsRun filled = update_with({c.first, c.second}, c.later, true);
+        const SettingsRun single = update_with({c.second}, c.later, true);
+        ASSERT_FALSE(waited.entities.empty());
+        EXPECT_EQ(waited.dimension, filled.dimension);
+        EXPECT_EQ(waited.entities, filled.entities);
+        EXPECT_EQ(waited.saved, filled.saved);
+        EXPECT_EQ(waited.entities, single.entities);
+        // The variables set last differ: a picture drawn from them would not.
+        const SettingsRun late = update_with({c.later}, c.later, true);
+        EXPECT_NE(waited.entities, late.entities);
+    }
+}
+
 // A release 12 drawing without an APPID table: DIM UPDATE with an override
 // makes the table for the "ACAD" override list, and undoing it takes the
 // table away again, so the drawing is saved as it was read.

@@ -266,3 +266,46 @@ TEST_F(SysvarTest, FindsEveryVariableUnderAnySpellingBeforeAndAfterAReset) {
     host::sysvar_define("kv_defined", host::VarValue::of_short(1), false, false);
     EXPECT_EQ(host::sysvar_short("KV_DEFINED", 0), 1);
 }
+
+// A slot reads what a read by name reads: the value set since, a provider
+// and an access hook, a variable defined after the slot was made, and the
+// table's values again after a reset dropped the variables it had found.
+TEST_F(SysvarTest, SlotReadsWhatTheNameReadsAcrossSetsHooksAndResets) {
+    host::SysvarSlot dimclrd("dimClrD");
+    host::SysvarSlot later("Kv_Later");
+    host::SysvarSlot date("date");
+    const auto same = [](host::SysvarSlot& slot, const char* name) {
+        const auto by_slot = host::sysvar_get(slot);
+        const auto by_name = host::sysvar_get(name);
+        ASSERT_EQ(by_slot.has_value(), by_name.has_value()) << name;
+        if (by_slot) EXPECT_TRUE(*by_slot == *by_name) << name;
+    };
+    same(dimclrd, "DIMCLRD");
+    EXPECT_FALSE(host::sysvar_get(later).has_value());
+    ASSERT_TRUE(host::sysvar_get(date).has_value());
+    EXPECT_EQ(host::sysvar_get(date)->type, host::VarType::Real);
+
+    ASSERT_EQ(host::sysvar_set("DIMCLRD", host::VarValue::of_short(5)), host::SetResult::Ok);
+    same(dimclrd, "DIMCLRD");
+    EXPECT_EQ(host::sysvar_get(dimclrd)->i, 5);
+    host::sysvar_define("KV_LATER", host::VarValue::of_short(4), false, false);
+    EXPECT_EQ(host::sysvar_get(later)->i, 4);
+
+    int reads = 0;
+    host::set_sysvar_access_hook("DIMCLRD", [&](bool) { ++reads; });
+    host::set_sysvar_provider("KV_LATER", [] { return host::VarValue::of_short(9); });
+    EXPECT_EQ(host::sysvar_get(dimclrd)->i, 5);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(host::sysvar_get(later)->i, 9);
+    host::set_sysvar_access_hook("DIMCLRD", {});
+    host::set_sysvar_provider("KV_LATER", {});
+
+    host::sysvars_reset();
+    same(dimclrd, "DIMCLRD");
+    EXPECT_EQ(host::sysvar_get(dimclrd)->i, 0);
+    EXPECT_FALSE(host::sysvar_get(later).has_value());
+    host::sysvar_define("kv_later", host::VarValue::of_short(2), false, false);
+    EXPECT_EQ(host::sysvar_get(later)->i, 2);
+    ASSERT_EQ(host::sysvar_set("dimclrd", host::VarValue::of_short(7)), host::SetResult::Ok);
+    EXPECT_EQ(host::sysvar_get(dimclrd)->i, 7);
+}
