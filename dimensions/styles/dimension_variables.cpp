@@ -3,6 +3,7 @@
 // and the accessors with their fallbacks.
 #include "dimensions/styles/dimension_variables.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <new>
@@ -95,13 +96,55 @@ constexpr int kCreationOrder[] = {141, 46, 43,  45,  77,  174, 172, 74, 78,  170
                                   5,   6,  7,   176, 177, 178, 44,  42, 147, 144, 72,  3,   173, 40,
                                   75,  76, 175, 2,   146, 73,  48,  71, 47,  142, 140, 145};
 
-void set_from_defaults(std::int32_t index, int code) {
-    if (const auto* t = coded(kTexts, code)) {
-        set_dimvar_string(6606, index, code, captured_dimension_text(t->name).c_str());
-    } else if (const auto* w = coded(kWholes, code)) {
-        set_dimvar_int(6606, index, code, static_cast<std::int32_t>(captured_dimension_number(w->name)));
-    } else if (const auto* r = coded(kReals, code)) {
-        set_dimvar_real(6606, index, code, captured_dimension_number(r->name));
+// Where the field of a group code stands: which table, which row.
+enum class FieldKind { Text, Whole, Real };
+struct FieldAt {
+    FieldKind kind;
+    std::size_t row;
+};
+
+template <typename Field, std::size_t N>
+constexpr std::size_t row_of_code(const std::array<Coded<Field>, N>& table, int code) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (table[i].code == code) return i;
+    return N;
+}
+
+constexpr FieldAt field_at(int code) {
+    if (const std::size_t t = row_of_code(kTexts, code); t < kTexts.size()) return {FieldKind::Text, t};
+    if (const std::size_t w = row_of_code(kWholes, code); w < kWholes.size()) return {FieldKind::Whole, w};
+    return {FieldKind::Real, row_of_code(kReals, code)};
+}
+
+// The creation order resolved to fields once, at compile time.
+constexpr auto kCreationFields = [] {
+    std::array<FieldAt, std::size(kCreationOrder)> fields{};
+    for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = field_at(kCreationOrder[i]);
+    return fields;
+}();
+static_assert(std::all_of(kCreationFields.begin(), kCreationFields.end(),
+                          [](const FieldAt& f) { return f.kind != FieldKind::Real || f.row < kReals.size(); }),
+              "every code of the creation order has a field");
+
+// A field takes the captured value of its variable, as the setter of its
+// code would store it.
+void take_captured(DimensionVariables& v, const FieldAt& at) {
+    switch (at.kind) {
+        case FieldKind::Text: {
+            const Coded<Text>& t = kTexts[at.row];
+            v.*(t.field) = captured_dimension_text(t.name).c_str();
+            break;
+        }
+        case FieldKind::Whole: {
+            const Coded<Whole>& w = kWholes[at.row];
+            v.*(w.field) = static_cast<std::int32_t>(captured_dimension_number(w.name));
+            break;
+        }
+        case FieldKind::Real: {
+            const Coded<Real>& r = kReals[at.row];
+            v.*(r.field) = captured_dimension_number(r.name);
+            break;
+        }
     }
 }
 
@@ -199,16 +242,18 @@ bool create_dimension_variables(std::int32_t index) {
     DimensionVariables& v = *static_cast<DimensionVariables*>(r->side_record);
     v.oblique = 0.0;
     v.excluded = 0;
-    set_dimvar_int(6606, index, 275, static_cast<std::int32_t>(captured_dimension_number("DIMAUNIT")));
-    for (int code : kCreationOrder) set_from_defaults(index, code);
+    // The fields are written here directly, as the setters of their codes
+    // would write them (270 for a linear, 275 for an angular dimension).
+    const bool linear = is_linear_dimension(index);
+    if (!linear) v.units_format = static_cast<std::int32_t>(captured_dimension_number("DIMAUNIT"));
+    for (const FieldAt& at : kCreationFields) take_captured(v, at);
     const std::int32_t release = release_number();
     if (release >= 13) {
-        set_dimvar_int(6606, index, 270, static_cast<std::int32_t>(captured_dimension_number("DIMUNIT")));
-        set_dimvar_int(6606, index, 271, static_cast<std::int32_t>(captured_dimension_number("DIMDEC")));
-        set_dimvar_string(6606, index, 340, captured_dimension_text("DIMTXSTY").c_str());
+        if (linear) v.units_format = static_cast<std::int32_t>(captured_dimension_number("DIMUNIT"));
+        v.DIMDEC = static_cast<std::int32_t>(captured_dimension_number("DIMDEC"));
+        v.DIMTXSTY = captured_dimension_text("DIMTXSTY").c_str();
     } else if (release == 12) {
-        set_dimvar_string(6606, index, 340, captured_dimension_text("TEXTSTYLE").c_str());
-        const bool linear = is_linear_dimension(index);
+        v.DIMTXSTY = captured_dimension_text("TEXTSTYLE").c_str();
         v.units_format = static_cast<std::int32_t>(captured_dimension_number(linear ? "LUNITS" : "AUNITS"));
         v.DIMDEC = static_cast<std::int32_t>(captured_dimension_number(linear ? "LUPREC" : "AUPREC"));
     }
