@@ -247,15 +247,21 @@ int restore_dimstyle_by_command(const char* name) {
 
 std::int32_t dimension_defaults_captured() { return defaults().captured; }
 
+std::size_t captured_dimension_row(const char* name) { return row_of(name != nullptr ? name : ""); }
+
+double captured_dimension_number_at(std::size_t row) { return row < kRowCount ? defaults().numbers[row] : 0.0; }
+
+const std::string& captured_dimension_text_at(std::size_t row) {
+    static const std::string none;
+    return row < kRowCount ? defaults().texts[row] : none;
+}
+
 double captured_dimension_number(const char* name) {
-    const std::size_t i = row_of(name != nullptr ? name : "");
-    return i < kRowCount ? defaults().numbers[i] : 0.0;
+    return captured_dimension_number_at(captured_dimension_row(name));
 }
 
 const std::string& captured_dimension_text(const char* name) {
-    static const std::string none;
-    const std::size_t i = row_of(name != nullptr ? name : "");
-    return i < kRowCount ? defaults().texts[i] : none;
+    return captured_dimension_text_at(captured_dimension_row(name));
 }
 
 double default_dimasz() { return captured_dimension_number("DIMASZ"); }

@@ -126,25 +126,49 @@ static_assert(std::all_of(kCreationFields.begin(), kCreationFields.end(),
                           [](const FieldAt& f) { return f.kind != FieldKind::Real || f.row < kReals.size(); }),
               "every code of the creation order has a field");
 
-// A field takes the captured value of its variable, as the setter of its
-// code would store it.
-void take_captured(DimensionVariables& v, const FieldAt& at) {
+const char* variable_name(const FieldAt& at) {
     switch (at.kind) {
-        case FieldKind::Text: {
-            const Coded<Text>& t = kTexts[at.row];
-            v.*(t.field) = captured_dimension_text(t.name).c_str();
-            break;
-        }
-        case FieldKind::Whole: {
-            const Coded<Whole>& w = kWholes[at.row];
-            v.*(w.field) = static_cast<std::int32_t>(captured_dimension_number(w.name));
-            break;
-        }
-        case FieldKind::Real: {
-            const Coded<Real>& r = kReals[at.row];
-            v.*(r.field) = captured_dimension_number(r.name);
-            break;
-        }
+        case FieldKind::Text: return kTexts[at.row].name;
+        case FieldKind::Whole: return kWholes[at.row].name;
+        case FieldKind::Real: return kReals[at.row].name;
+    }
+    return "";
+}
+
+// The captured rows a new record reads, found by name once.
+struct CreationRows {
+    std::array<std::size_t, kCreationFields.size()> fields{};
+    std::size_t DIMAUNIT, DIMUNIT, DIMDEC, DIMTXSTY, TEXTSTYLE, LUNITS, AUNITS, LUPREC, AUPREC;
+};
+
+const CreationRows& creation_rows() {
+    static const CreationRows rows = [] {
+        CreationRows r{};
+        for (std::size_t i = 0; i < kCreationFields.size(); ++i)
+            r.fields[i] = captured_dimension_row(variable_name(kCreationFields[i]));
+        r.DIMAUNIT = captured_dimension_row("DIMAUNIT");
+        r.DIMUNIT = captured_dimension_row("DIMUNIT");
+        r.DIMDEC = captured_dimension_row("DIMDEC");
+        r.DIMTXSTY = captured_dimension_row("DIMTXSTY");
+        r.TEXTSTYLE = captured_dimension_row("TEXTSTYLE");
+        r.LUNITS = captured_dimension_row("LUNITS");
+        r.AUNITS = captured_dimension_row("AUNITS");
+        r.LUPREC = captured_dimension_row("LUPREC");
+        r.AUPREC = captured_dimension_row("AUPREC");
+        return r;
+    }();
+    return rows;
+}
+
+std::int32_t captured_whole(std::size_t row) { return static_cast<std::int32_t>(captured_dimension_number_at(row)); }
+
+// A field takes the captured value of its variable's row, as the setter of
+// its code would store it.
+void take_captured(DimensionVariables& v, const FieldAt& at, std::size_t row) {
+    switch (at.kind) {
+        case FieldKind::Text: v.*(kTexts[at.row].field) = captured_dimension_text_at(row).c_str(); break;
+        case FieldKind::Whole: v.*(kWholes[at.row].field) = captured_whole(row); break;
+        case FieldKind::Real: v.*(kReals[at.row].field) = captured_dimension_number_at(row); break;
     }
 }
 
@@ -244,18 +268,19 @@ bool create_dimension_variables(std::int32_t index) {
     v.excluded = 0;
     // The fields are written here directly, as the setters of their codes
     // would write them (270 for a linear, 275 for an angular dimension).
+    const CreationRows& rows = creation_rows();
     const bool linear = is_linear_dimension(index);
-    if (!linear) v.units_format = static_cast<std::int32_t>(captured_dimension_number("DIMAUNIT"));
-    for (const FieldAt& at : kCreationFields) take_captured(v, at);
+    if (!linear) v.units_format = captured_whole(rows.DIMAUNIT);
+    for (std::size_t i = 0; i < kCreationFields.size(); ++i) take_captured(v, kCreationFields[i], rows.fields[i]);
     const std::int32_t release = release_number();
     if (release >= 13) {
-        if (linear) v.units_format = static_cast<std::int32_t>(captured_dimension_number("DIMUNIT"));
-        v.DIMDEC = static_cast<std::int32_t>(captured_dimension_number("DIMDEC"));
-        v.DIMTXSTY = captured_dimension_text("DIMTXSTY").c_str();
+        if (linear) v.units_format = captured_whole(rows.DIMUNIT);
+        v.DIMDEC = captured_whole(rows.DIMDEC);
+        v.DIMTXSTY = captured_dimension_text_at(rows.DIMTXSTY).c_str();
     } else if (release == 12) {
-        v.DIMTXSTY = captured_dimension_text("TEXTSTYLE").c_str();
-        v.units_format = static_cast<std::int32_t>(captured_dimension_number(linear ? "LUNITS" : "AUNITS"));
-        v.DIMDEC = static_cast<std::int32_t>(captured_dimension_number(linear ? "LUPREC" : "AUPREC"));
+        v.DIMTXSTY = captured_dimension_text_at(rows.TEXTSTYLE).c_str();
+        v.units_format = captured_whole(linear ? rows.LUNITS : rows.AUNITS);
+        v.DIMDEC = captured_whole(linear ? rows.LUPREC : rows.AUPREC);
     }
     return true;
 }
