@@ -22,7 +22,29 @@ EntityTableState& entity_table_state() {
 
 namespace {
 
-IndexedTable<EntityRecord>& entities() { return entity_table_state().entities; }
+// The state as this file reaches it: the exported accessor is neither
+// inlined (the library is position-independent) nor cheap to call for
+// every look-up, so its answer is kept here once known.
+EntityTableState* g_state = nullptr;
+
+EntityTableState& table_state() {
+    if (g_state == nullptr) [[unlikely]]
+        g_state = &entity_table_state();
+    return *g_state;
+}
+
+}  // namespace
+
+namespace {
+
+IndexedTable<EntityRecord>& entities() { return table_state().entities; }
+
+// entity_index_ok for the operations of this file, which the compiler may
+// inline.
+bool index_ok(std::int32_t /*site*/, std::int32_t index) {
+    const IndexedTable<EntityRecord>& t = entities();
+    return t.exists() && index >= 1 && index <= t.used();
+}
 
 void set_name_text_of(EntityRecord& r, const char* text) {
     if (text == nullptr) text = "";
@@ -103,7 +125,7 @@ bool is_related_kind(EntityKind kind) { return entity_kind_traits(kind).related_
 // Gives a record's dimension group back to the side table; its slot is
 // handed out again with the defaults.
 void release_dimension_group(std::int32_t slot) {
-    EntityTableState& s = entity_table_state();
+    EntityTableState& s = table_state();
     if (slot < 1 || static_cast<std::size_t>(slot) > s.dimension_groups.size()) return;
     *s.dimension_groups[static_cast<std::size_t>(slot) - 1] = DimensionFields{};
     s.free_dimension_groups.push_back(slot);
@@ -111,7 +133,7 @@ void release_dimension_group(std::int32_t slot) {
 
 // A slot of the side table holding a group at its defaults.
 std::int32_t new_dimension_group() {
-    EntityTableState& s = entity_table_state();
+    EntityTableState& s = table_state();
     if (!s.free_dimension_groups.empty()) {
         const std::int32_t slot = s.free_dimension_groups.back();
         s.free_dimension_groups.pop_back();
@@ -125,51 +147,49 @@ std::int32_t new_dimension_group() {
 
 DimensionFields& EntityRecord::dimension() {
     if (dimension_group.value_ == 0) dimension_group.value_ = new_dimension_group();
-    return *entity_table_state().dimension_groups[static_cast<std::size_t>(dimension_group.value_) - 1];
+    return *table_state().dimension_groups[static_cast<std::size_t>(dimension_group.value_) - 1];
 }
 
 const DimensionFields& EntityRecord::dimension() const {
     static const DimensionFields defaults{};
     if (dimension_group.value_ == 0) return defaults;
-    return *entity_table_state().dimension_groups[static_cast<std::size_t>(dimension_group.value_) - 1];
+    return *table_state().dimension_groups[static_cast<std::size_t>(dimension_group.value_) - 1];
 }
 
 std::int32_t dimension_group_count() {
-    const EntityTableState& s = entity_table_state();
+    const EntityTableState& s = table_state();
     return static_cast<std::int32_t>(s.dimension_groups.size() - s.free_dimension_groups.size());
 }
 
 std::int32_t entity_count() { return entities().used(); }
 std::int32_t entity_capacity() { return entities().exists() ? entities().capacity() : 0; }
 
-EntityRecord* entity_record(std::int32_t index) { return entity_index_ok(0, index) ? &entities()[index] : nullptr; }
+EntityRecord* entity_record(std::int32_t index) { return index_ok(0, index) ? &entities()[index] : nullptr; }
 
 EntityKind entity_kind(std::int32_t index) {
-    const auto& kinds = entity_table_state().kinds;
+    const auto& kinds = table_state().kinds;
     if (index < 1 || index > entities().used() || static_cast<std::size_t>(index) >= kinds.size())
         return EntityKind::EMPTY;
     return kinds[static_cast<std::size_t>(index)];
 }
 
 void set_entity_kind(std::int32_t index, EntityKind kind) {
-    if (!entity_index_ok(0, index)) return;
-    auto& kinds = entity_table_state().kinds;
+    if (!index_ok(0, index)) return;
+    auto& kinds = table_state().kinds;
     const auto at = static_cast<std::size_t>(index);
     if (at >= kinds.size()) kinds.resize(at + 1, EntityKind::EMPTY);
     kinds[at] = kind;
     entities()[index].kind.value_ = kind;
 }
 
-int entity_index_ok(std::int32_t /*site*/, std::int32_t index) {
-    return (entities().exists() && index >= 1 && index <= entities().used()) ? 1 : 0;
-}
+int entity_index_ok(std::int32_t site, std::int32_t index) { return index_ok(site, index) ? 1 : 0; }
 
 std::int32_t add_entity(const EntityName& name) {
     const std::int32_t index = entities().append();
     if (index < 0) return 0;
     init_entity_record(index);
     entities()[index].entity_name = name;
-    if (name.words[0] != 0 || name.words[1] != 0) entity_table_state().by_name.try_emplace(name_key(name), index);
+    if (name.words[0] != 0 || name.words[1] != 0) table_state().by_name.try_emplace(name_key(name), index);
     return index;
 }
 
@@ -192,18 +212,18 @@ std::int32_t add_silhouette_entity(ObjectRef object, ObjectRef surface_1, Object
 
 void init_entity_record(std::int32_t index) {
     if (!entities().exists() || index < 0 || index > entities().capacity()) return;
-    auto& by_name = entity_table_state().by_name;
+    auto& by_name = table_state().by_name;
     const std::uint64_t key = name_key(entities()[index].entity_name);
     const std::int32_t* indexed = by_name.find(key);
     if (indexed != nullptr && *indexed == index) by_name.erase(key);
     release_dimension_group(entities()[index].dimension_group.value_);
     entities()[index] = EntityRecord{};
-    auto& kinds = entity_table_state().kinds;
+    auto& kinds = table_state().kinds;
     if (static_cast<std::size_t>(index) < kinds.size()) kinds[static_cast<std::size_t>(index)] = EntityKind::EMPTY;
 }
 
 std::int32_t find_entity(const EntityName& name) {
-    EntityTableState& s = entity_table_state();
+    EntityTableState& s = table_state();
     ++s.find_calls;
     const bool null_name = name.words[0] == 0 && name.words[1] == 0;
     const std::int32_t* indexed = s.by_name.find(name_key(name));
@@ -222,18 +242,18 @@ std::int32_t find_entity(const EntityName& name) {
 
 int object_entity_name(ObjectRef object, EntityName* out) {
     const std::int32_t index = object_entity_index(object);
-    if (!entity_index_ok(9910, index)) return 0;
+    if (!index_ok(9910, index)) return 0;
     *out = entities()[index].entity_name;
     return 1;
 }
 
 void set_entity_name(std::int32_t index, const char* text) {
-    if (!entity_index_ok(9909, index)) return;
+    if (!index_ok(9909, index)) return;
     set_name_text_of(entities()[index], text);
 }
 
 void set_entity_not_to_dim(std::int32_t /*site*/, std::int32_t index, int on) {
-    if (!entity_index_ok(9914, index)) return;
+    if (!index_ok(9914, index)) return;
     EntityRecord& r = entities()[index];
     if ((on & 1) != 0)
         r.flags |= ENTITY_NOT_TO_DIMENSION;
@@ -242,17 +262,17 @@ void set_entity_not_to_dim(std::int32_t /*site*/, std::int32_t index, int on) {
 }
 
 void exclude_dimension(std::int32_t index) {
-    if (!entity_index_ok(9908, index)) return;
+    if (!index_ok(9908, index)) return;
     dimension_services().mark_dimension_variables_excluded(index);
     set_entity_not_to_dim(201, index, 1);
 }
 
 void set_dimension_direction(std::int32_t site, std::int32_t index, std::int32_t value) {
-    if (entity_index_ok(site, index)) entities()[index].dimension().direction = value;
+    if (index_ok(site, index)) entities()[index].dimension().direction = value;
 }
 
 void mark_entity_deleted(std::int32_t /*reason*/, std::int32_t index, double size) {
-    if (!entity_index_ok(9914, index)) return;
+    if (!index_ok(9914, index)) return;
     set_entity_kind(index, EntityKind::DELETE);
     EntityRecord& r = entities()[index];
     r.changed = 1;
@@ -260,7 +280,7 @@ void mark_entity_deleted(std::int32_t /*reason*/, std::int32_t index, double siz
 }
 
 void set_entity_point(std::int32_t index, std::int32_t slot, Vec3 point) {
-    if (!entity_index_ok(9906, index) || slot < 0 || slot > 6) return;
+    if (!index_ok(9906, index) || slot < 0 || slot > 6) return;
     EntityRecord& r = entities()[index];
     if (r.point_block == nullptr) {
         auto* block = static_cast<Vec3*>(mem_alloc(1008, 7 * sizeof(Vec3)));
@@ -272,7 +292,7 @@ void set_entity_point(std::int32_t index, std::int32_t slot, Vec3 point) {
 }
 
 void append_entity_vertex(std::int32_t index, Vec3 point, Vec3 point_2, const EntityName& name) {
-    if (!entity_index_ok(9902, index)) return;
+    if (!index_ok(9902, index)) return;
     EntityRecord& r = entities()[index];
     const std::int32_t n = r.vertices.vertex_count;
     // Each list keeps its grown block even when a later one fails; the count
@@ -293,7 +313,7 @@ void append_entity_vertex(std::int32_t index, Vec3 point, Vec3 point_2, const En
 }
 
 void append_entity_arc(std::int32_t index, const ArcRecord& arc) {
-    if (!entity_index_ok(9903, index)) return;
+    if (!index_ok(9903, index)) return;
     EntityRecord& r = entities()[index];
     ArcRecord* block = grown(r.arc_list.arcs, r.arc_list.arc_count, 1004, 3004);
     if (block == nullptr) return;
@@ -303,7 +323,7 @@ void append_entity_arc(std::int32_t index, const ArcRecord& arc) {
 }
 
 void append_entity_point(std::int32_t index, std::int32_t list, Vec3 point) {
-    if (!entity_index_ok(9905, index) || (list != 1 && list != 2)) return;
+    if (!index_ok(9905, index) || (list != 1 && list != 2)) return;
     EntityRecord& r = entities()[index];
     Vec3*& points = list == 1 ? r.point_lists.points_1 : r.point_lists.points_2;
     std::int32_t& count = list == 1 ? r.point_lists.point_count_1 : r.point_lists.point_count_2;
@@ -315,7 +335,7 @@ void append_entity_point(std::int32_t index, std::int32_t list, Vec3 point) {
 }
 
 void free_entity_record(std::int32_t index) {
-    if (!entity_index_ok(9906, index)) return;
+    if (!index_ok(9906, index)) return;
     EntityRecord& r = entities()[index];
     mem_free(5008, r.vertices.vertex_points);
     mem_free(5009, r.vertices.vertex_points_2);
@@ -341,21 +361,20 @@ void free_entity_record(std::int32_t index) {
 }
 
 void drop_entity_record(std::int32_t index) {
-    if (!entity_index_ok(9906, index)) return;
+    if (!index_ok(9906, index)) return;
     free_entity_record(index);
     init_entity_record(index);
     if (index == entities().used()) entities().drop_last();
 }
 
 void register_entity_layer(std::int32_t index, const char* layer_name) {
-    if (!entity_index_ok(9911, index) || layer_name == nullptr) return;
-    entities()[index].layer = find_or_add_name(entity_table_state().layers, layer_name, layer_flag, 1012, 5024);
+    if (!index_ok(9911, index) || layer_name == nullptr) return;
+    entities()[index].layer = find_or_add_name(table_state().layers, layer_name, layer_flag, 1012, 5024);
 }
 
 void register_entity_linetype(std::int32_t index, const char* linetype_name) {
-    if (!entity_index_ok(9912, index) || linetype_name == nullptr) return;
-    entities()[index].linetype =
-        find_or_add_name(entity_table_state().linetypes, linetype_name, linetype_class, 1013, 5025);
+    if (!index_ok(9912, index) || linetype_name == nullptr) return;
+    entities()[index].linetype = find_or_add_name(table_state().linetypes, linetype_name, linetype_class, 1013, 5025);
 }
 
 void register_entity_linetype_from_list(std::int32_t index, const char* layer_name) {
@@ -365,28 +384,28 @@ void register_entity_linetype_from_list(std::int32_t index, const char* layer_na
 }
 
 std::int32_t entity_linetype_class(std::int32_t index) {
-    if (!entity_index_ok(9913, index)) return 1;
+    if (!index_ok(9913, index)) return 1;
     const std::int32_t i = entities()[index].linetype;
-    auto& types = entity_table_state().linetypes;
+    auto& types = table_state().linetypes;
     if (i < 1 || i > types.used()) return 1;
     return types[i].value;
 }
 
-std::int32_t layer_count() { return entity_table_state().layers.used(); }
-std::int32_t linetype_count() { return entity_table_state().linetypes.used(); }
+std::int32_t layer_count() { return table_state().layers.used(); }
+std::int32_t linetype_count() { return table_state().linetypes.used(); }
 
 std::string layer_name_at(std::int32_t i) {
-    auto& t = entity_table_state().layers;
+    auto& t = table_state().layers;
     return (i >= 1 && i <= t.used() && t[i].name) ? std::string(t[i].name) : std::string();
 }
 
 std::string linetype_name_at(std::int32_t i) {
-    auto& t = entity_table_state().linetypes;
+    auto& t = table_state().linetypes;
     return (i >= 1 && i <= t.used() && t[i].name) ? std::string(t[i].name) : std::string();
 }
 
 int hide_layer(std::int32_t i) {
-    auto& t = entity_table_state().layers;
+    auto& t = table_state().layers;
     if (i < 1 || i > t.used() || t[i].name == nullptr) return 0;
     send_layer_command("_ON", t[i].name);
     send_layer_command("_OFF", t[i].name);
@@ -395,7 +414,7 @@ int hide_layer(std::int32_t i) {
 
 int hide_unflagged_layers() {
     int any = 0;
-    auto& t = entity_table_state().layers;
+    auto& t = table_state().layers;
     for (std::int32_t i = 1; i <= t.used(); ++i) {
         if (t[i].value == 0 && hide_layer(i) == 1) any = 1;
     }
@@ -445,7 +464,7 @@ void highlight_object(ObjectRef object, int on) {
         if (related(r.surface_2)) r.side_2_highlight = on;
     }
     const std::int32_t vi = object_entity_index(v);
-    if (entity_index_ok(9915, vi)) {
+    if (index_ok(9915, vi)) {
         const EntityRecord& r = t[vi];
         if (r.dimension().highlight == 1 || r.side_1_highlight == 1 || r.side_2_highlight == 1) {
             dimension_services().set_current_dimension(vi);
@@ -458,12 +477,12 @@ void reset_entity_table() {
         for (std::int32_t i = 1; i <= entities().used(); ++i) free_entity_record(i);
     }
     entities().release();
-    entity_table_state().kinds.clear();
-    entity_table_state().dimension_groups.clear();
-    entity_table_state().free_dimension_groups.clear();
-    entity_table_state().by_name.clear();
-    release_names(entity_table_state().layers, 5024);
-    release_names(entity_table_state().linetypes, 5025);
+    table_state().kinds.clear();
+    table_state().dimension_groups.clear();
+    table_state().free_dimension_groups.clear();
+    table_state().by_name.clear();
+    release_names(table_state().layers, 5024);
+    release_names(table_state().linetypes, 5025);
 }
 
 int reset_all() {
@@ -485,7 +504,7 @@ std::string entity_kind_name(EntityKind kind) {
 }
 
 void list_entity(std::int32_t index) {
-    if (!entity_index_ok(9901, index)) return;
+    if (!index_ok(9901, index)) return;
     EntityRecord& r = entities()[index];
     (void)entity_kind_name(entity_kind(index));
     list_object(r.object);

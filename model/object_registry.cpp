@@ -25,7 +25,22 @@ ObjectRegistry& object_registry() {
 
 namespace {
 
-IndexedTable<RegistryEntry>& table() { return object_registry().table; }
+// The registry as this file reaches it: the exported accessor is neither
+// inlined (the library is position-independent) nor cheap to call millions
+// of times a load, so its answer is kept here once known.
+ObjectRegistry* g_registry = nullptr;
+
+ObjectRegistry& the_registry() {
+    if (g_registry == nullptr) [[unlikely]]
+        g_registry = &object_registry();
+    return *g_registry;
+}
+
+}  // namespace
+
+namespace {
+
+IndexedTable<RegistryEntry>& table() { return the_registry().table; }
 
 std::uint64_t& loss_count() {
     static std::uint64_t count = 0;
@@ -59,10 +74,10 @@ void add_ascending(std::vector<std::int32_t>* slots, std::int32_t slot) {
 void index_slot(std::int32_t slot) {
     const NameRecord& n = table()[slot].name;
     if (n.serial < 1) return;
-    auto [indexed, fresh] = object_registry().slot_index.try_emplace(n.model, n.serial, slot);
+    auto [indexed, fresh] = the_registry().slot_index.try_emplace(n.model, n.serial, slot);
     if (fresh || *indexed == slot) return;
     if (slot_holds(*indexed, n.model, n.serial))
-        add_ascending(&object_registry().duplicate_slots[identity_key(n.model, n.serial)], slot);
+        add_ascending(&the_registry().duplicate_slots[identity_key(n.model, n.serial)], slot);
     else
         *indexed = slot;
 }
@@ -70,7 +85,7 @@ void index_slot(std::int32_t slot) {
 // The lowest slot holding an identity whose indexed slot no longer holds
 // it: only slots that were given the identity can hold it.
 std::int32_t lowest_holder(std::uint64_t key, std::int32_t indexed, std::int32_t model, std::int32_t serial) {
-    auto& registry = object_registry();
+    auto& registry = the_registry();
     std::int32_t best = -1;
     const auto consider = [&](std::int32_t s) {
         ++registry.slots_probed;
@@ -86,7 +101,7 @@ std::int32_t lowest_holder(std::uint64_t key, std::int32_t indexed, std::int32_t
 // Notes that the member list of a slot was given a parent.
 void note_dependent(std::int32_t slot, const ObjectRef& member) {
     if (member.serial == 0) return;
-    auto& registry = object_registry();
+    auto& registry = the_registry();
     const auto next = static_cast<std::int32_t>(registry.dependent_lists.size());
     const auto [list, fresh] = registry.dependent_slots.try_emplace(member.model, member.serial, next);
     const std::int32_t at = *list;
@@ -126,8 +141,29 @@ void note_type(std::int32_t slot) {
     column[at] = code;
 }
 
+// The slot holding (model, serial): the hint when it holds it, else the
+// indexed slot; -1 when none does. find_object_slot answers with it.
+std::int32_t slot_of(std::int32_t model, std::int32_t serial, std::int32_t registry_hint) {
+    auto& t = table();
+    if (!t.exists() || serial < 1) return -1;
+    ++the_registry().lookups;
+    if (t.valid_slot(registry_hint)) {
+        const NameRecord& n = t[registry_hint].name;
+        if (n.model == model && n.serial == serial) return registry_hint;
+    }
+    if (model < 1) return -1;
+    const std::int32_t* indexed = the_registry().slot_index.find(model, serial);
+    // Every slot given an identity is indexed, so an identity never
+    // indexed is held by no slot.
+    if (indexed == nullptr) return -1;
+    if (slot_holds(*indexed, model, serial)) return *indexed;
+    const std::int32_t s = lowest_holder(identity_key(model, serial), *indexed, model, serial);
+    if (s > 0) index_slot(s);
+    return s;
+}
+
 RegistryEntry* entry_of(const ObjectRef& ref) {
-    const std::int32_t slot = find_object_slot(ref);
+    const std::int32_t slot = slot_of(ref.model, ref.serial, ref.registry_hint);
     return slot < 0 ? nullptr : &table()[slot];
 }
 
@@ -261,8 +297,8 @@ void compact_members(RegistryEntry* e) {
 
 }  // namespace
 
-std::int32_t current_model() { return object_registry().current_model; }
-void set_registry_current_model(std::int32_t model) { object_registry().current_model = model; }
+std::int32_t current_model() { return the_registry().current_model; }
+void set_registry_current_model(std::int32_t model) { the_registry().current_model = model; }
 
 void init_registry() {
     free_registry();
@@ -314,10 +350,10 @@ void free_registry() {
     }
     table().release();
     type_column().clear();
-    object_registry().slot_index.clear();
-    object_registry().duplicate_slots.clear();
-    object_registry().dependent_slots.clear();
-    object_registry().dependent_lists.clear();
+    the_registry().slot_index.clear();
+    the_registry().duplicate_slots.clear();
+    the_registry().dependent_slots.clear();
+    the_registry().dependent_lists.clear();
     note_loss(0);
 }
 
@@ -327,7 +363,7 @@ void reset_object_registry() {
     reset_extent_prefilter();
 }
 
-void reset_current_model() { object_registry().current_model = 0; }
+void reset_current_model() { the_registry().current_model = 0; }
 
 std::int32_t registry_capacity() { return table().capacity(); }
 std::int32_t registry_used() { return table().used(); }
@@ -336,28 +372,10 @@ RegistryEntry* registry_entry(std::int32_t slot) { return table().valid_slot(slo
 
 std::int32_t find_object_slot(std::int32_t model, std::int32_t serial, std::int32_t /*aux*/, std::int32_t registry_hint,
                               std::int32_t /*store_hint*/) {
-    auto& t = table();
-    if (!t.exists() || serial < 1) return -1;
-    ++object_registry().lookups;
-    if (t.valid_slot(registry_hint)) {
-        const NameRecord& n = t[registry_hint].name;
-        if (n.model == model && n.serial == serial) return registry_hint;
-    }
-    if (model < 1) return -1;
-    auto& index = object_registry().slot_index;
-    const std::int32_t* indexed = index.find(model, serial);
-    // Every slot given an identity is indexed, so an identity never
-    // indexed is held by no slot.
-    if (indexed == nullptr) return -1;
-    if (slot_holds(*indexed, model, serial)) return *indexed;
-    const std::int32_t s = lowest_holder(identity_key(model, serial), *indexed, model, serial);
-    if (s > 0) index_slot(s);
-    return s;
+    return slot_of(model, serial, registry_hint);
 }
 
-std::int32_t find_object_slot(const ObjectRef& ref) {
-    return find_object_slot(ref.model, ref.serial, ref.aux, ref.registry_hint, ref.store_hint);
-}
+std::int32_t find_object_slot(const ObjectRef& ref) { return slot_of(ref.model, ref.serial, ref.registry_hint); }
 
 ObjectRef object_ref_of_serial(std::int32_t serial) {
     ObjectRef ref{current_model(), serial, 0, 0, 0};
@@ -712,7 +730,7 @@ int next_dependent(ObjectRef ref, ModelType filter, ObjectRef* out, std::int32_t
     auto& t = table();
     if (ref.serial == 0) *cursor = t.capacity();
     if (t.exists()) {
-        const auto& registry = object_registry();
+        const auto& registry = the_registry();
         const std::int32_t* listed = registry.dependent_slots.find(ref.model, ref.serial);
         if (listed != nullptr) {
             const std::int32_t from = (*cursor > 0 ? *cursor : 0) + 1;

@@ -3,6 +3,7 @@
 // and DIMTXSTY from release 13 on, TEXTSTYLE on release 12 only.
 #include "dimensions/styles/dimension_defaults.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -92,10 +93,31 @@ DimensionDefaults& defaults() {
     return state;
 }
 
+// The rows by name, so that a read by name is a binary search.
+struct NamedRow {
+    std::string_view name;
+    std::size_t row;
+};
+
+constexpr std::array<NamedRow, kRowCount> rows_by_name() {
+    std::array<NamedRow, kRowCount> named{};
+    for (std::size_t i = 0; i < kRowCount; ++i) named[i] = {kRows[i].name, i};
+    std::sort(named.begin(), named.end(), [](const NamedRow& a, const NamedRow& b) { return a.name < b.name; });
+    return named;
+}
+constexpr std::array<NamedRow, kRowCount> kRowsByName = rows_by_name();
+
+constexpr bool names_unique() {
+    for (std::size_t i = 1; i < kRowCount; ++i)
+        if (kRowsByName[i - 1].name == kRowsByName[i].name) return false;
+    return true;
+}
+static_assert(names_unique(), "a variable has one row");
+
 std::size_t row_of(std::string_view name) {
-    for (std::size_t i = 0; i < kRowCount; ++i)
-        if (name == kRows[i].name) return i;
-    return kRowCount;
+    const auto at = std::lower_bound(kRowsByName.begin(), kRowsByName.end(), name,
+                                     [](const NamedRow& r, std::string_view n) { return r.name < n; });
+    return at != kRowsByName.end() && at->name == name ? at->row : kRowCount;
 }
 
 bool row_read(const Row& row, std::int32_t release) {
@@ -225,15 +247,21 @@ int restore_dimstyle_by_command(const char* name) {
 
 std::int32_t dimension_defaults_captured() { return defaults().captured; }
 
+std::size_t captured_dimension_row(const char* name) { return row_of(name != nullptr ? name : ""); }
+
+double captured_dimension_number_at(std::size_t row) { return row < kRowCount ? defaults().numbers[row] : 0.0; }
+
+const std::string& captured_dimension_text_at(std::size_t row) {
+    static const std::string none;
+    return row < kRowCount ? defaults().texts[row] : none;
+}
+
 double captured_dimension_number(const char* name) {
-    const std::size_t i = row_of(name != nullptr ? name : "");
-    return i < kRowCount ? defaults().numbers[i] : 0.0;
+    return captured_dimension_number_at(captured_dimension_row(name));
 }
 
 const std::string& captured_dimension_text(const char* name) {
-    static const std::string none;
-    const std::size_t i = row_of(name != nullptr ? name : "");
-    return i < kRowCount ? defaults().texts[i] : none;
+    return captured_dimension_text_at(captured_dimension_row(name));
 }
 
 double default_dimasz() { return captured_dimension_number("DIMASZ"); }

@@ -6,6 +6,7 @@
 // command.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -35,6 +36,12 @@ std::int32_t dimension_defaults_captured();
 // release 12.
 double captured_dimension_number(const char* name);
 const std::string& captured_dimension_text(const char* name);
+// The same by the variable's row, for a caller that reads a variable many
+// times: the row of a name (one past the last row for a name outside the
+// list, where the reads answer 0 or empty).
+std::size_t captured_dimension_row(const char* name);
+double captured_dimension_number_at(std::size_t row);
+const std::string& captured_dimension_text_at(std::size_t row);
 
 double default_dimasz();
 double default_dimscale();

@@ -3,6 +3,7 @@
 // and the accessors with their fallbacks.
 #include "dimensions/styles/dimension_variables.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <new>
@@ -95,13 +96,79 @@ constexpr int kCreationOrder[] = {141, 46, 43,  45,  77,  174, 172, 74, 78,  170
                                   5,   6,  7,   176, 177, 178, 44,  42, 147, 144, 72,  3,   173, 40,
                                   75,  76, 175, 2,   146, 73,  48,  71, 47,  142, 140, 145};
 
-void set_from_defaults(std::int32_t index, int code) {
-    if (const auto* t = coded(kTexts, code)) {
-        set_dimvar_string(6606, index, code, captured_dimension_text(t->name).c_str());
-    } else if (const auto* w = coded(kWholes, code)) {
-        set_dimvar_int(6606, index, code, static_cast<std::int32_t>(captured_dimension_number(w->name)));
-    } else if (const auto* r = coded(kReals, code)) {
-        set_dimvar_real(6606, index, code, captured_dimension_number(r->name));
+// Where the field of a group code stands: which table, which row.
+enum class FieldKind { Text, Whole, Real };
+struct FieldAt {
+    FieldKind kind;
+    std::size_t row;
+};
+
+template <typename Field, std::size_t N>
+constexpr std::size_t row_of_code(const std::array<Coded<Field>, N>& table, int code) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (table[i].code == code) return i;
+    return N;
+}
+
+constexpr FieldAt field_at(int code) {
+    if (const std::size_t t = row_of_code(kTexts, code); t < kTexts.size()) return {FieldKind::Text, t};
+    if (const std::size_t w = row_of_code(kWholes, code); w < kWholes.size()) return {FieldKind::Whole, w};
+    return {FieldKind::Real, row_of_code(kReals, code)};
+}
+
+// The creation order resolved to fields once, at compile time.
+constexpr auto kCreationFields = [] {
+    std::array<FieldAt, std::size(kCreationOrder)> fields{};
+    for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = field_at(kCreationOrder[i]);
+    return fields;
+}();
+static_assert(std::all_of(kCreationFields.begin(), kCreationFields.end(),
+                          [](const FieldAt& f) { return f.kind != FieldKind::Real || f.row < kReals.size(); }),
+              "every code of the creation order has a field");
+
+const char* variable_name(const FieldAt& at) {
+    switch (at.kind) {
+        case FieldKind::Text: return kTexts[at.row].name;
+        case FieldKind::Whole: return kWholes[at.row].name;
+        case FieldKind::Real: return kReals[at.row].name;
+    }
+    return "";
+}
+
+// The captured rows a new record reads, found by name once.
+struct CreationRows {
+    std::array<std::size_t, kCreationFields.size()> fields{};
+    std::size_t DIMAUNIT, DIMUNIT, DIMDEC, DIMTXSTY, TEXTSTYLE, LUNITS, AUNITS, LUPREC, AUPREC;
+};
+
+const CreationRows& creation_rows() {
+    static const CreationRows rows = [] {
+        CreationRows r{};
+        for (std::size_t i = 0; i < kCreationFields.size(); ++i)
+            r.fields[i] = captured_dimension_row(variable_name(kCreationFields[i]));
+        r.DIMAUNIT = captured_dimension_row("DIMAUNIT");
+        r.DIMUNIT = captured_dimension_row("DIMUNIT");
+        r.DIMDEC = captured_dimension_row("DIMDEC");
+        r.DIMTXSTY = captured_dimension_row("DIMTXSTY");
+        r.TEXTSTYLE = captured_dimension_row("TEXTSTYLE");
+        r.LUNITS = captured_dimension_row("LUNITS");
+        r.AUNITS = captured_dimension_row("AUNITS");
+        r.LUPREC = captured_dimension_row("LUPREC");
+        r.AUPREC = captured_dimension_row("AUPREC");
+        return r;
+    }();
+    return rows;
+}
+
+std::int32_t captured_whole(std::size_t row) { return static_cast<std::int32_t>(captured_dimension_number_at(row)); }
+
+// A field takes the captured value of its variable's row, as the setter of
+// its code would store it.
+void take_captured(DimensionVariables& v, const FieldAt& at, std::size_t row) {
+    switch (at.kind) {
+        case FieldKind::Text: v.*(kTexts[at.row].field) = captured_dimension_text_at(row).c_str(); break;
+        case FieldKind::Whole: v.*(kWholes[at.row].field) = captured_whole(row); break;
+        case FieldKind::Real: v.*(kReals[at.row].field) = captured_dimension_number_at(row); break;
     }
 }
 
@@ -199,18 +266,21 @@ bool create_dimension_variables(std::int32_t index) {
     DimensionVariables& v = *static_cast<DimensionVariables*>(r->side_record);
     v.oblique = 0.0;
     v.excluded = 0;
-    set_dimvar_int(6606, index, 275, static_cast<std::int32_t>(captured_dimension_number("DIMAUNIT")));
-    for (int code : kCreationOrder) set_from_defaults(index, code);
+    // The fields are written here directly, as the setters of their codes
+    // would write them (270 for a linear, 275 for an angular dimension).
+    const CreationRows& rows = creation_rows();
+    const bool linear = is_linear_dimension(index);
+    if (!linear) v.units_format = captured_whole(rows.DIMAUNIT);
+    for (std::size_t i = 0; i < kCreationFields.size(); ++i) take_captured(v, kCreationFields[i], rows.fields[i]);
     const std::int32_t release = release_number();
     if (release >= 13) {
-        set_dimvar_int(6606, index, 270, static_cast<std::int32_t>(captured_dimension_number("DIMUNIT")));
-        set_dimvar_int(6606, index, 271, static_cast<std::int32_t>(captured_dimension_number("DIMDEC")));
-        set_dimvar_string(6606, index, 340, captured_dimension_text("DIMTXSTY").c_str());
+        if (linear) v.units_format = captured_whole(rows.DIMUNIT);
+        v.DIMDEC = captured_whole(rows.DIMDEC);
+        v.DIMTXSTY = captured_dimension_text_at(rows.DIMTXSTY).c_str();
     } else if (release == 12) {
-        set_dimvar_string(6606, index, 340, captured_dimension_text("TEXTSTYLE").c_str());
-        const bool linear = is_linear_dimension(index);
-        v.units_format = static_cast<std::int32_t>(captured_dimension_number(linear ? "LUNITS" : "AUNITS"));
-        v.DIMDEC = static_cast<std::int32_t>(captured_dimension_number(linear ? "LUPREC" : "AUPREC"));
+        v.DIMTXSTY = captured_dimension_text_at(rows.TEXTSTYLE).c_str();
+        v.units_format = captured_whole(linear ? rows.LUNITS : rows.AUNITS);
+        v.DIMDEC = captured_whole(linear ? rows.LUPREC : rows.AUPREC);
     }
     return true;
 }

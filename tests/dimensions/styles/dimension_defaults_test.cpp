@@ -97,6 +97,32 @@ TEST_F(DimensionVariables, ModelCommandGivesBackWhatItChanged) {
     reset_ucs_frame();
 }
 
+TEST_F(DimensionVariables, ReadByExactNameOnly) {
+    put_short("DIMDEC", 5);  // the first row
+    put_short("DIMZIN", 8);  // the last row
+    put_short("LUPREC", 6);
+    put_short("AUNITS", 3);
+    put_real("DIMSCALE", 2.5);
+    put_text("DIMBLK", "_OPEN");
+    put_text("DIMBLK1", "_DOT");
+    sync_dimension_variables(2);
+    struct Case {
+        const char* name;
+        double number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"DIMDEC", 5, ""},      {"DIMZIN", 8, ""},      {"LUPREC", 6, ""},   {"AUNITS", 3, ""},  {"DIMSCALE", 2.5, ""},
+        {"DIMBLK", 0, "_OPEN"}, {"DIMBLK1", 0, "_DOT"}, {"dimscale", 0, ""}, {"DIMSCAL", 0, ""}, {"DIMSCALE ", 0, ""},
+        {"DIMBLK3", 0, ""},     {"DIM", 0, ""},         {"", 0, ""},         {nullptr, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const char* shown = c.name != nullptr ? c.name : "null";
+        EXPECT_EQ(captured_dimension_number(c.name), c.number) << shown;
+        EXPECT_EQ(captured_dimension_text(c.name), c.text) << shown;
+    }
+}
+
 TEST_F(DimensionVariables, RereadingKeepsTheCapturedValues) {
     sync_dimension_variables(5);  // nothing captured: nothing read
     put_real("DIMSCALE", 2.0);

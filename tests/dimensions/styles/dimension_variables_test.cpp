@@ -4,6 +4,9 @@
 // texts released with the record.
 #include "dimensions/styles/dimension_variables.h"
 
+#include <optional>
+#include <string>
+
 #include "foundation/core/memory.h"
 #include "style_fixture.h"
 
@@ -47,6 +50,63 @@ TEST_F(RecordVariables, NewRecordTakesUnitsAndDecimalsByReleaseAndKind) {
         EXPECT_EQ(dimension_variables(index)->DIMDEC, c.dimdec) << c.release << " type " << c.type;
         EXPECT_EQ(default_angular_units(), c.release == 12 ? 1 : 2);
         EXPECT_EQ(default_linear_units(), c.release == 12 ? 4 : 6);
+    }
+}
+
+TEST_F(RecordVariables, NewRecordTakesEachCapturedValueIntoItsOwnField) {
+    // Every variable a new record takes gets a value of its own, so that a
+    // field filled from another variable's row shows.
+    struct Whole {
+        const char* name;
+        std::int32_t DimensionVariables::*field;
+    };
+    struct Real {
+        const char* name;
+        double DimensionVariables::*field;
+    };
+    struct Text {
+        const char* name;
+        std::optional<std::string> DimensionVariables::*field;
+    };
+    using V = DimensionVariables;
+    const Whole wholes[] = {
+        {"DIMTOL", &V::DIMTOL},   {"DIMLIM", &V::DIMLIM},   {"DIMTIH", &V::DIMTIH},   {"DIMTOH", &V::DIMTOH},
+        {"DIMSE1", &V::DIMSE1},   {"DIMSE2", &V::DIMSE2},   {"DIMTAD", &V::DIMTAD},   {"DIMZIN", &V::DIMZIN},
+        {"DIMALT", &V::DIMALT},   {"DIMALTD", &V::DIMALTD}, {"DIMTOFL", &V::DIMTOFL}, {"DIMSAH", &V::DIMSAH},
+        {"DIMTIX", &V::DIMTIX},   {"DIMSOXD", &V::DIMSOXD}, {"DIMCLRD", &V::DIMCLRD}, {"DIMCLRE", &V::DIMCLRE},
+        {"DIMCLRT", &V::DIMCLRT}, {"DIMDEC", &V::DIMDEC},
+    };
+    const Real reals[] = {
+        {"DIMSCALE", &V::DIMSCALE}, {"DIMASZ", &V::DIMASZ},   {"DIMEXO", &V::DIMEXO}, {"DIMDLI", &V::DIMDLI},
+        {"DIMEXE", &V::DIMEXE},     {"DIMRND", &V::DIMRND},   {"DIMDLE", &V::DIMDLE}, {"DIMTP", &V::DIMTP},
+        {"DIMTM", &V::DIMTM},       {"DIMTXT", &V::DIMTXT},   {"DIMCEN", &V::DIMCEN}, {"DIMTSZ", &V::DIMTSZ},
+        {"DIMALTF", &V::DIMALTF},   {"DIMLFAC", &V::DIMLFAC}, {"DIMTVP", &V::DIMTVP}, {"DIMTFAC", &V::DIMTFAC},
+        {"DIMGAP", &V::DIMGAP},
+    };
+    const Text texts[] = {
+        {"DIMPOST", &V::DIMPOST}, {"DIMAPOST", &V::DIMAPOST}, {"DIMBLK", &V::DIMBLK},     {"DIMBLK1", &V::DIMBLK1},
+        {"DIMBLK2", &V::DIMBLK2}, {"DIMSTYLE", &V::DIMSTYLE}, {"DIMTXSTY", &V::DIMTXSTY},
+    };
+    short next_whole = 1;
+    for (const Whole& w : wholes) put_short(w.name, next_whole++);
+    double next_real = 1.25;
+    for (const Real& r : reals) put_real(r.name, next_real += 1.0);
+    for (const Text& t : texts) put_text(t.name, (std::string("v-") + t.name).c_str());
+    put_short("DIMUNIT", 40);
+    put_short("DIMAUNIT", 41);
+    sync_dimension_variables(2);
+
+    for (const std::int32_t type : {0, 2}) {
+        const std::int32_t index = add_record("", EntityKind::DIMENSION, type);
+        const DimensionVariables& v = *dimension_variables(index);
+        short whole = 1;
+        for (const Whole& w : wholes) EXPECT_EQ(v.*(w.field), whole++) << w.name << " type " << type;
+        double real = 1.25;
+        for (const Real& r : reals) EXPECT_EQ(v.*(r.field), real += 1.0) << r.name << " type " << type;
+        for (const Text& t : texts) EXPECT_EQ(v.*(t.field), std::string("v-") + t.name) << t.name << " type " << type;
+        EXPECT_EQ(v.units_format, type == 2 ? 41 : 40) << "type " << type;
+        EXPECT_EQ(v.oblique, 0.0);
+        EXPECT_EQ(v.excluded, 0);
     }
 }
 
