@@ -143,11 +143,15 @@ dxf::TagList with_added_groups_in_their_subclass(dxf::TagList tags, const dxf::T
 dxf::TagList with_entity_subclasses(dxf::TagList body, const dxf::TagList& head) {
     if (body.empty()) return body;
     // Every entity added to a drawing passes here: the list handed over
-    // gives up its groups, and the new one is made in room enough for them,
-    // the head and the markers at once.
+    // gives up its groups, and the new one, kept as long as the entity is,
+    // is made in room enough for them, the head and the markers at once.
     if (has_marker(body)) {
-        body.insert(body.begin() + 1, head.begin(), head.end());
-        return body;
+        dxf::TagList out;
+        out.reserve(body.size() + head.size());
+        out.push_back(std::move(body[0]));
+        out.insert(out.end(), head.begin(), head.end());
+        out.insert(out.end(), std::make_move_iterator(body.begin() + 1), std::make_move_iterator(body.end()));
+        return out;
     }
     std::size_t xd = xdata_start(body);
     const auto layout = subclass_layout(body);
