@@ -351,7 +351,7 @@ int entmod_in_drawing(const resbuf* ent) {
             else
                 rest.push_back(body[i]);
         }
-        body = with_entity_subclasses(rest, head);
+        body = with_entity_subclasses(std::move(rest), head);
     }
 
     std::vector<AppData> xdata = split_xdata(original);

@@ -92,14 +92,24 @@ TagView entity_groups_with_defaults(const dxf::TagList& tags, std::size_t count)
     // Where the extended data starts; no default is extended data, so one
     // put in before it moves it along by its own length.
     std::size_t end = std::min(count, xdata_start(tags));
-    const auto add = [&out, &end](const DefaultGroup& d) {
-        // A kind's test of whether a default applies reads a list of its own.
-        if (d.applies && !d.applies(as_list(out))) return;
+    // A kind's test of whether a default applies reads a list of its own:
+    // one copy serves every test until a default is put in.
+    dxf::TagList copy;
+    bool copy_current = false;
+    const auto add = [&](const DefaultGroup& d) {
+        if (d.applies) {
+            if (!copy_current) {
+                copy = as_list(out);
+                copy_current = true;
+            }
+            if (!d.applies(copy)) return;
+        }
         if (has_code(out, d.code, end)) return;
         const std::size_t at = insert_position_in(out, d.code, d.subclass, end);
         const auto put = out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), d.value.size(), nullptr);
         for (std::size_t k = 0; k < d.value.size(); ++k) put[static_cast<std::ptrdiff_t>(k)] = &d.value[k];
         if (at <= end) end += d.value.size();
+        copy_current = false;
     };
     if (layer_too) add(layer_default());
     if (kind != nullptr)

@@ -104,6 +104,18 @@ namespace {
 template <typename List>
 void append_groups(ListBuilder& list, Database& db, const List& tags, std::size_t begin, std::size_t end,
                    std::string_view entity_type) {
+    // The kind's angles in degrees, looked up at the first real group.
+    const std::vector<int>* degree_groups = nullptr;
+    bool kind_looked_up = false;
+    const auto in_degrees = [&](int code) {
+        if (!kind_looked_up) {
+            kind_looked_up = true;
+            if (const EntityKind* k = entity_type.empty() ? nullptr : find_entity_kind(entity_type))
+                degree_groups = &k->degree_groups;
+        }
+        return degree_groups != nullptr &&
+               std::find(degree_groups->begin(), degree_groups->end(), code) != degree_groups->end();
+    };
     for (std::size_t i = begin; i < end;) {
         const dxf::Tag& t = group_at(tags, i);
         const RbKind kind = rb_kind(t.code);
@@ -119,7 +131,7 @@ void append_groups(ListBuilder& list, Database& db, const List& tags, std::size_
             case RbKind::Real:
                 if (resbuf* rb = list.add(t.code)) {
                     const double v = real_of(t.value);
-                    rb->resval.rreal = is_degree_group(entity_type, t.code) ? list_radians(v) : v;
+                    rb->resval.rreal = in_degrees(t.code) ? list_radians(v) : v;
                 }
                 break;
             case RbKind::Short:

@@ -5,6 +5,7 @@
 #include "host/api/release_guard.h"
 #include "host/api/resbuf_kinds.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,13 +16,73 @@ host::ReleaseGuard& release_guard() {
     return guard;
 }
 
+// Items released are kept for the next lists: a program reads an entity's
+// list, walks it and releases it, thousands of times in a row, and taking
+// an item back from here costs far less than a trip to the allocator.
+// Every item is still a block of its own from malloc, so an item the
+// caller frees itself, or one it put into a list it did not get from here,
+// stays as good as ever. A build with the address sanitizer keeps none,
+// so that a use of an item after its release is still caught there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kKeptItems = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t kKeptItems = 0;
+#else
+constexpr std::size_t kKeptItems = 4096;
+#endif
+#else
+constexpr std::size_t kKeptItems = 4096;
+#endif
+
+struct KeptItems {
+    resbuf* first = nullptr;  // chained through rbnext
+    std::size_t count = 0;
+    bool flush_at_exit = false;
+};
+constinit KeptItems kept;
+
+// The items still kept when the program ends go back to the allocator, so
+// that a leak check sees nothing held.
+void flush_kept_items() {
+    while (kept.first != nullptr) {
+        resbuf* next = kept.first->rbnext;
+        std::free(kept.first);
+        kept.first = next;
+    }
+    kept.count = 0;
+}
+
+resbuf* take_item() {
+    resbuf* rb = kept.first;
+    if (rb == nullptr) return static_cast<resbuf*>(std::malloc(sizeof(resbuf)));
+    kept.first = rb->rbnext;
+    --kept.count;
+    return rb;
+}
+
+void give_back_item(resbuf* rb) {
+    if (kept.count >= kKeptItems) {
+        std::free(rb);
+        return;
+    }
+    if (!kept.flush_at_exit) {
+        kept.flush_at_exit = true;
+        std::atexit(flush_kept_items);
+    }
+    rb->rbnext = kept.first;
+    kept.first = rb;
+    ++kept.count;
+}
+
 }  // namespace
 
 void host::set_release_guard(ReleaseGuard guard) { release_guard() = guard; }
 
 static resbuf* newrb_body(int type) {
-    auto* rb = static_cast<resbuf*>(std::calloc(1, sizeof(resbuf)));
+    resbuf* rb = take_item();
     if (rb == nullptr) return nullptr;
+    std::memset(static_cast<void*>(rb), 0, sizeof(resbuf));
     rb->restype = static_cast<short>(type);
     return rb;
 }
@@ -38,7 +99,7 @@ static int relrb_body(resbuf* rb) {
             case host::RbKind::String: std::free(rb->resval.rstring); break;
             default: break;
         }
-        std::free(rb);
+        give_back_item(rb);
         rb = next;
     }
     return RTNORM;

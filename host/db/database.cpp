@@ -34,7 +34,7 @@ Database::~Database() = default;
 std::size_t Database::header_position(std::string_view name) const {
     const auto at = [&](std::size_t i) { return i < header_.size() && same_name(header_[i].name, name); };
     if (header_index_current_) {
-        const auto it = header_index_.find(upper(name));
+        const auto it = header_index_.find(name);
         if (it == header_index_.end()) return header_.size();
         if (at(it->second)) return it->second;
         // A change to the list that did not say so: index it again.
@@ -44,7 +44,7 @@ std::size_t Database::header_position(std::string_view name) const {
     for (std::size_t i = 0; i < header_.size(); ++i)
         if (!header_[i].name.empty()) header_index_.try_emplace(upper(header_[i].name), i);
     header_index_current_ = true;
-    const auto it = header_index_.find(upper(name));
+    const auto it = header_index_.find(name);
     return it == header_index_.end() ? header_.size() : it->second;
 }
 
@@ -234,17 +234,6 @@ std::string Database::block_name(const DbBlock& b) const {
     return t ? t->value.str() : std::string{};
 }
 
-namespace {
-
-std::string record_key(std::string_view table, std::string_view name) {
-    std::string key{table};
-    key += '\n';
-    key += upper(name);
-    return key;
-}
-
-}  // namespace
-
 void Database::index_block(NameIndex& index, std::size_t position) const {
     const DbBlock& b = blocks_[position];
     index.positions.emplace(b.begin, position);
@@ -269,7 +258,7 @@ const Database::NameIndex& Database::name_index() const {
     for (std::size_t i = 0; i < blocks_.size(); ++i) index_block(index, i);
     for (const auto& t : tables_)
         for (ObjectId id : t.records)
-            if (objects_[id].live) index.records.emplace(record_key(t.name, record_name(id)), id);
+            if (objects_[id].live) index.records[t.name].emplace(upper(record_name(id)), id);
     name_index_ = std::move(index);
     return name_index_;
 }
@@ -427,10 +416,11 @@ std::vector<ObjectId> Database::sub_entities(ObjectId head) const {
 // Tables
 
 const DbTable* Database::table(std::string_view name) const {
-    std::string key = upper(name);
-    if (key == "BLOCK") key = "BLOCK_RECORD";
+    // Table names are kept in capitals; every look-up of a layer or a style
+    // passes here, so only a name of the same length is compared.
+    if (name.size() == 5 && same_name(name, "BLOCK")) name = "BLOCK_RECORD";
     for (const auto& t : tables_)
-        if (t.name == key) return &t;
+        if (t.name.size() == name.size() && same_name(t.name, name)) return &t;
     return nullptr;
 }
 
@@ -442,9 +432,11 @@ std::string Database::record_name(ObjectId id) const {
 ObjectId Database::find_record(std::string_view table_name, std::string_view name) const {
     const auto* t = table(table_name);
     if (!t) return 0;
-    const auto& records = name_index().records;
-    const auto found = records.find(record_key(t->name, name));
-    return found == records.end() ? 0 : found->second;
+    const auto& tables = name_index().records;
+    const auto records = tables.find(t->name);
+    if (records == tables.end()) return 0;
+    const auto found = records->second.find(name);
+    return found == records->second.end() ? 0 : found->second;
 }
 
 DbTable& Database::ensure_table(std::string_view name) {
@@ -520,7 +512,7 @@ dxf::TagList Database::prepare_record(dxf::TagList tags, const RecordRule& rule,
     dxf::TagList head;
     if (!h.empty()) head.push_back({handle_code, std::move(h)});
     head.push_back({330, rule.owner});
-    return record ? with_record_subclasses(rule.table, body, head) : with_entity_subclasses(body, head);
+    return record ? with_record_subclasses(rule.table, body, head) : with_entity_subclasses(std::move(body), head);
 }
 
 ObjectId Database::add_entity(dxf::TagList tags, Container where, std::optional<std::size_t> position) {
@@ -696,7 +688,7 @@ ObjectId Database::add_table_record(std::string_view table_name, dxf::TagList ta
     register_handle(id);
     names_changed();
     if (indexed) {
-        name_index_.records.emplace(record_key(tables_[index].name, record_name(id)), id);
+        name_index_.records[tables_[index].name].emplace(upper(record_name(id)), id);
         name_index_.epoch = names_epoch_;
     }
     return id;

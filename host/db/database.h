@@ -363,8 +363,9 @@ private:
     // keep it up to date themselves.
     struct NameIndex {
         std::uint64_t epoch = 0;
-        std::unordered_map<std::string, ObjectId> blocks;     // upper name -> BlockBegin
-        std::unordered_map<std::string, ObjectId> records;    // table + '\n' + upper name -> record
+        std::unordered_map<std::string, ObjectId> blocks;  // upper name -> BlockBegin
+        // table -> record by name, in any case
+        std::map<std::string, std::unordered_map<std::string, ObjectId, NameHash, NameEqual>, std::less<>> records;
         std::unordered_map<std::string, int> highest;         // name prefix -> highest number after it
         std::unordered_map<ObjectId, std::size_t> positions;  // BlockBegin -> place in blocks_
     };
@@ -385,7 +386,7 @@ private:
     std::vector<HeaderVar> header_;
     // The place in header_ of the first variable of each folded name, made
     // again on the next look-up once header_ gained, lost or moved an entry.
-    mutable std::unordered_map<std::string, std::size_t> header_index_;
+    mutable std::unordered_map<std::string, std::size_t, NameHash, NameEqual> header_index_;  // by name, in any case
     mutable bool header_index_current_ = false;
     void header_moved() { header_index_current_ = false; }
     // Where the variable of the name is in header_; header_.size() if absent.

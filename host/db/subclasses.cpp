@@ -13,6 +13,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -139,19 +140,20 @@ dxf::TagList with_added_groups_in_their_subclass(dxf::TagList tags, const dxf::T
     return tags;
 }
 
-dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList& head) {
-    dxf::TagList out;
-    if (body.empty()) return out;
-    // Every entity added to a drawing passes here: the list is made in
-    // room enough for its groups, the head and the markers at once.
-    std::size_t xd = xdata_start(body);
+dxf::TagList with_entity_subclasses(dxf::TagList body, const dxf::TagList& head) {
+    if (body.empty()) return body;
+    // Every entity added to a drawing passes here: the list handed over
+    // gives up its groups, and the new one, kept as long as the entity is,
+    // is made in room enough for them, the head and the markers at once.
     if (has_marker(body)) {
+        dxf::TagList out;
         out.reserve(body.size() + head.size());
-        out.push_back(body[0]);
+        out.push_back(std::move(body[0]));
         out.insert(out.end(), head.begin(), head.end());
-        out.insert(out.end(), body.begin() + 1, body.end());
+        out.insert(out.end(), std::make_move_iterator(body.begin() + 1), std::make_move_iterator(body.end()));
         return out;
     }
+    std::size_t xd = xdata_start(body);
     // The kind's own layout, read where it is kept unless the flags choose it.
     static const std::vector<SubclassPart> kNone;
     const EntityKind* kind = find_entity_kind(body[0].value);
@@ -161,37 +163,38 @@ dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList
     const std::vector<SubclassPart>& layout = kind == nullptr                        ? kNone
                                               : kind->subclasses_by_flags != nullptr ? by_flags
                                                                                      : kind->subclasses;
+    dxf::TagList out;
     out.reserve(body.size() + head.size() + layout.size() + 1);
-    out.push_back(body[0]);
+    out.push_back(std::move(body[0]));
     out.insert(out.end(), head.begin(), head.end());
     out.push_back({100, "AcDbEntity"});
     for (std::size_t i = 1; i < xd; ++i)
-        if (is_common_group(body[i].code)) out.push_back(body[i]);
+        if (is_common_group(body[i].code)) out.push_back(std::move(body[i]));
     // The subclass each group goes into (layout.size() for the groups
     // after every marker of a kind without subclasses; none for the
     // common groups, already put in): found in one walk, then the groups
-    // copied out subclass by subclass, in their order.
+    // moved out subclass by subclass, in their order.
     constexpr std::size_t kCommon = static_cast<std::size_t>(-1);
     const std::size_t last = layout.empty() ? 0 : layout.size() - 1;
     std::vector<std::size_t> goes_to(xd, kCommon);
     int point_x = -1;  // a point's y and z go where its x went
     std::size_t point_target = 0;
     for (std::size_t i = 1; i < xd; ++i) {
-        const auto& t = body[i];
-        if (is_common_group(t.code)) continue;
+        const int code = body[i].code;
+        if (is_common_group(code)) continue;
         std::size_t target = layout.size();
-        if (point_x >= 0 && (t.code == point_x + 10 || t.code == point_x + 20)) {
+        if (point_x >= 0 && (code == point_x + 10 || code == point_x + 20)) {
             target = point_target;
         } else {
             for (std::size_t k = 0; k + 1 < layout.size(); ++k) {
                 const auto& codes = layout[k].codes;
-                if (std::find(codes.begin(), codes.end(), t.code) != codes.end()) {
+                if (std::find(codes.begin(), codes.end(), code) != codes.end()) {
                     target = k;
                     break;
                 }
             }
-            if (host::dxf::is_point_code(t.code)) {
-                point_x = t.code;
+            if (host::dxf::is_point_code(code)) {
+                point_x = code;
                 point_target = target;
             } else {
                 point_x = -1;
@@ -203,9 +206,10 @@ dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList
     for (std::size_t k = 0; k <= layout.size(); ++k) {
         if (k < layout.size()) out.push_back({100, layout[k].marker});
         for (std::size_t i = 1; i < xd; ++i)
-            if (goes_to[i] == k) out.push_back(body[i]);
+            if (goes_to[i] == k) out.push_back(std::move(body[i]));
     }
-    out.insert(out.end(), body.begin() + static_cast<std::ptrdiff_t>(xd), body.end());
+    out.insert(out.end(), std::make_move_iterator(body.begin() + static_cast<std::ptrdiff_t>(xd)),
+               std::make_move_iterator(body.end()));
     return out;
 }
 

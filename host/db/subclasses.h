@@ -16,7 +16,9 @@ bool is_common_group(int code);
 // (handle, owner), "100 AcDbEntity" with the common groups, then each
 // subclass marker with its groups. Lists that already carry markers are
 // returned with only the head groups put in front.
-dxf::TagList with_entity_subclasses(const dxf::TagList& body, const dxf::TagList& head);
+// The body is taken by value: a caller that hands its list over has its
+// groups moved rather than copied.
+dxf::TagList with_entity_subclasses(dxf::TagList body, const dxf::TagList& head);
 
 // An edited entity's list with every group it gained (a code the original
 // list lacked) moved into the subclass that holds it: the common groups to

@@ -42,8 +42,24 @@ std::int64_t int_or(const TagList& tags, int code, std::int64_t fallback) {
 }
 
 Vec3 point_or(const TagList& tags, int code, const Vec3& fallback) {
-    return {real_or(tags, code, fallback.x), real_or(tags, code + 10, fallback.y),
-            real_or(tags, code + 20, fallback.z)};
+    // The drawing and dimension code read an entity's points many times
+    // over: the three coordinates are found in one walk over the list, each
+    // the first group of its code that reads as a number, as real_or reads
+    // them one by one.
+    double xyz[3] = {fallback.x, fallback.y, fallback.z};
+    bool found[3] = {false, false, false};
+    int missing = 3;
+    for (const Tag& t : tags) {
+        const int axis = t.code - code;
+        if (axis != 0 && axis != 10 && axis != 20) continue;
+        const int k = axis / 10;
+        double v = 0.0;
+        if (found[k] || !parse_double(t.value, v)) continue;
+        xyz[k] = v;
+        found[k] = true;
+        if (--missing == 0) break;
+    }
+    return {xyz[0], xyz[1], xyz[2]};
 }
 
 Vec3 extrusion(const TagList& tags) { return point_or(tags, 210, {0, 0, 1}); }

@@ -12,9 +12,21 @@ TagValue& TagValue::operator=(const TagValue& other) {
 }
 
 TagValue& TagValue::operator=(std::string_view text) {
-    // The text may be this value's own (a part of it given back).
-    TagValue replacement{text};
-    return *this = std::move(replacement);
+    if (text.size() > kMaxSize) throw std::length_error("tag value too long");
+    // The text may be this value's own (a part of it given back): a text
+    // of its own is let go only after the new one is in place.
+    char* const owned = mode_ == Mode::Heap ? const_cast<char*>(far_data()) : nullptr;
+    if (text.size() <= kInline) {
+        if (!text.empty()) std::memmove(bytes_, text.data(), text.size());
+        small_size_ = static_cast<std::uint8_t>(text.size());
+        mode_ = Mode::Inline;
+    } else {
+        char* own = new char[text.size()];
+        std::memcpy(own, text.data(), text.size());
+        set_far(own, text.size(), Mode::Heap);
+    }
+    delete[] owned;
+    return *this;
 }
 
 std::string TagValue::join(std::string_view a, std::string_view b) {

@@ -426,7 +426,11 @@ bool plain_decimal(std::string_view text, double& out) {
 }  // namespace
 
 bool parse_double(std::string_view text, double& out) {
-    text = trim(text);
+    // Nearly every value is read without white space about it: the trim is
+    // only called for one that begins or ends with a blank or a control.
+    if (text.empty() || static_cast<unsigned char>(text.front()) <= ' ' ||
+        static_cast<unsigned char>(text.back()) <= ' ')
+        text = trim(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
     if (plain_decimal(text, out)) return true;

@@ -1,6 +1,8 @@
 // Case folding, name comparison and trimming.
 #include "host/text/names.h"
 
+#include <cstdint>
+
 namespace host {
 namespace {
 
@@ -23,6 +25,16 @@ bool same_name(std::string_view a, std::string_view b) {
     for (std::size_t i = 0; i < a.size(); ++i)
         if (fold(a[i]) != fold(b[i])) return false;
     return true;
+}
+
+std::size_t NameHash::operator()(std::string_view s) const noexcept {
+    // FNV-1a over the folded characters.
+    std::uint64_t h = 14695981039346656037ull;
+    for (char c : s) {
+        h ^= static_cast<unsigned char>(fold(c));
+        h *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(h);
 }
 
 std::string_view trim(std::string_view s) {

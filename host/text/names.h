@@ -3,6 +3,7 @@
 // regard to case, and answers, lines and fields are trimmed of white space.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,17 @@ std::string upper(std::string_view s);
 // The text without leading and trailing white space (blank, tab, CR, LF,
 // vertical tab, form feed).
 std::string_view trim(std::string_view s);
+
+// Hashing and equality of names without regard to case, for maps keyed by
+// names: a name looked up in any case is found without an upper-case copy
+// of it being made.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept;
+};
+struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept { return same_name(a, b); }
+};
 
 }  // namespace host

@@ -2,6 +2,9 @@
 // including the BLOCK table with the first entity of a definition.
 #include "api_fixture.h"
 
+#include <cstdlib>
+#include <cstring>
+
 using namespace kvtest;
 
 TEST_F(ApiTest, TblsearchReturnsTheEntryWithoutInternalGroups) {
@@ -88,4 +91,42 @@ TEST(ResultBuffers, BuildlistAndRelrbOwnTheirStrings) {
     rb = rb->rbnext;
     EXPECT_EQ(rb->resval.rlname[1], 2);  // pointer groups are names, not strings
     EXPECT_EQ(rb->rbnext->resval.rreal, 2.5);
+}
+
+// Items are taken and released by the thousand: an item taken after others
+// were released holds its type and nothing else, and lists whose strings a
+// caller replaced, or whose items moved between lists, release cleanly.
+TEST(ResultBuffers, ItemsTakenAfterOthersWereReleasedStartEmpty) {
+    const resbuf empty{};
+    for (int round = 0; round < 3; ++round) {
+        resbuf* list = nullptr;
+        resbuf** tail = &list;
+        for (int i = 0; i < 5000; ++i) {
+            const int type = i % 3 == 0 ? 1 : i % 3 == 1 ? 10 : 40;
+            resbuf* rb = ads_newrb(type);
+            ASSERT_NE(rb, nullptr);
+            EXPECT_EQ(rb->restype, type);
+            EXPECT_EQ(rb->rbnext, nullptr);
+            EXPECT_EQ(std::memcmp(&rb->resval, &empty.resval, sizeof rb->resval), 0) << round << " " << i;
+            if (type == 1)
+                rb->resval.rstring = strdup("text");
+            else if (type == 10)
+                rb->resval.rpoint[2] = 3.0;
+            else
+                rb->resval.rreal = 2.5;
+            *tail = rb;
+            tail = &rb->rbnext;
+        }
+        // The caller's own string in place of the list's.
+        std::free(list->resval.rstring);
+        list->resval.rstring = strdup("mine");
+        // An item moved from this list into one of the host's.
+        List other{ads_buildlist(RTSTR, "a", 0)};
+        ASSERT_TRUE(other);
+        resbuf* moved = list->rbnext;
+        list->rbnext = moved->rbnext;
+        moved->rbnext = nullptr;
+        other.get()->rbnext = moved;
+        EXPECT_EQ(ads_relrb(list), RTNORM);
+    }
 }

@@ -702,6 +702,32 @@ TEST(Database, BlocksAndRecordsAreFoundByTheirNamesAsTheyChange) {
     EXPECT_EQ(db->unique_anonymous_name("*D"), "*D1");
 }
 
+TEST(Database, RecordsAreFoundByTableAndNameInAnyCase) {
+    auto db = Database::create_empty("AC1015");
+    const ObjectId layer = db->add_table_record("LAYER", {{0, "LAYER"}, {2, "Walls"}, {70, "0"}, {62, "7"}});
+    const ObjectId style = db->add_table_record("STYLE", {{0, "STYLE"}, {2, "Walls"}, {70, "0"}, {3, "txt"}});
+    const ObjectId block =
+        db->add_block({{0, "BLOCK"}, {8, "0"}, {2, "Pin"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}});
+    ASSERT_NE(layer, 0u);
+    ASSERT_NE(style, 0u);
+    ASSERT_NE(block, 0u);
+    struct Case {
+        const char* table;
+        const char* name;
+        ObjectId expected;
+    };
+    const Case cases[] = {
+        {"LAYER", "WALLS", layer}, {"layer", "walls", layer}, {"Layer", "wALLS", layer},
+        {"STYLE", "Walls", style},  // the same name in another table
+        {"LTYPE", "Walls", 0},     {"LAYER", "Wall", 0},      {"LAYER", "Walls ", 0},
+        {"LAYERS", "Walls", 0},    {"", "Walls", 0},          {"block", "PIN", db->find_record("BLOCK_RECORD", "Pin")},
+    };
+    ASSERT_NE(db->find_record("BLOCK_RECORD", "Pin"), 0u);
+    for (const Case& c : cases) EXPECT_EQ(db->find_record(c.table, c.name), c.expected) << c.table << " " << c.name;
+    EXPECT_EQ(db->table("Block_Record"), db->table("BLOCK"));
+    EXPECT_EQ(db->table("layer")->name, "LAYER");
+}
+
 TEST(Database, HeaderVariablesAreFoundByTheirNamesAsTheyChange) {
     // Two of one name: the first is the one read, until it goes.
     auto db = load(

@@ -32,6 +32,33 @@ TEST(TagList, TypedFirstGroupReads) {
     EXPECT_EQ(host::dxf::extrusion({{0, "LINE"}}), (host::Vec3{0, 0, 1}));
 }
 
+TEST(TagList, APointTakesEachCoordinateFromTheFirstGroupThatReads) {
+    struct Case {
+        const char* name;
+        TagList tags;
+        host::Vec3 expected;
+    };
+    const host::Vec3 fallback{7, 8, 9};
+    const Case cases[] = {
+        {"all three", {{0, "LINE"}, {10, "1"}, {20, "2"}, {30, "3"}}, {1, 2, 3}},
+        {"none", {{0, "LINE"}, {11, "1"}, {21, "2"}}, fallback},
+        {"out of order and apart", {{30, "3"}, {8, "0"}, {20, "2"}, {40, "5"}, {10, "1"}}, {1, 2, 3}},
+        {"the first of a code wins", {{10, "1"}, {10, "4"}, {20, "2"}, {20, "5"}}, {1, 2, 9}},
+        {"unreadable ones passed over", {{10, "x"}, {10, "1.5"}, {20, " "}, {30, "2.5e"}, {30, "3"}}, {1.5, 8, 3}},
+        {"a number with more after it leaves the fallback", {{10, "1.5abc"}, {20, "inf"}, {30, "1e999"}}, fallback},
+        {"codes near the point's are not its", {{9, "1"}, {19, "2"}, {31, "3"}, {15, "4"}, {25, "5"}}, fallback},
+        {"blanks about a number", {{10, " 1 "}, {20, "\t2"}, {30, "3\r"}}, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::dxf::point_or(c.tags, 10, fallback), c.expected) << c.name;
+        // The same coordinates as reading each on its own.
+        EXPECT_EQ(host::dxf::point_or(c.tags, 10, fallback),
+                  (host::Vec3{host::dxf::real_or(c.tags, 10, 7), host::dxf::real_or(c.tags, 20, 8),
+                              host::dxf::real_or(c.tags, 30, 9)}))
+            << c.name;
+    }
+}
+
 TEST(TagList, SetAndRemovePlaceGroupsWhereTheHostWritesThem) {
     struct Case {
         const char* name;

@@ -286,6 +286,14 @@ TEST(DxfTags, ParsedDoublesMatchTheGeneralConversion) {
         "1e400",
         "0x10",
         " ",
+        // Blanks on one side only, and controls that are not white space.
+        " 1.5",
+        "1.5 ",
+        "\t\t7",
+        "\r",
+        "\x01"
+        "1",
+        "1\x01",
     };
     std::mt19937_64 random(66);
     char buf[64];
