@@ -8,6 +8,7 @@
 #include "foundation/core/memory.h"
 #include "foundation/host_layer/layers.h"
 #include "model/entity_kind_traits.h"
+#include "model/kept_state.h"
 #include "model/load_services.h"
 #include "model/object_registry.h"
 #include "model/services/services.h"
@@ -22,20 +23,7 @@ EntityTableState& entity_table_state() {
 
 namespace {
 
-// The state as this file reaches it: the exported accessor is neither
-// inlined (the library is position-independent) nor cheap to call for
-// every look-up, so its answer is kept here once known.
-EntityTableState* g_state = nullptr;
-
-EntityTableState& table_state() {
-    if (g_state == nullptr) [[unlikely]]
-        g_state = &entity_table_state();
-    return *g_state;
-}
-
-}  // namespace
-
-namespace {
+EntityTableState& table_state() { return kept_state<entity_table_state>(); }
 
 IndexedTable<EntityRecord>& entities() { return table_state().entities; }
 

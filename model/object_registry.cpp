@@ -14,6 +14,7 @@
 #include "foundation/core/memory.h"
 #include "model/dependency_levels.h"
 #include "model/extents.h"
+#include "model/kept_state.h"
 #include "model/services/services.h"
 
 namespace kv {
@@ -25,20 +26,7 @@ ObjectRegistry& object_registry() {
 
 namespace {
 
-// The registry as this file reaches it: the exported accessor is neither
-// inlined (the library is position-independent) nor cheap to call millions
-// of times a load, so its answer is kept here once known.
-ObjectRegistry* g_registry = nullptr;
-
-ObjectRegistry& the_registry() {
-    if (g_registry == nullptr) [[unlikely]]
-        g_registry = &object_registry();
-    return *g_registry;
-}
-
-}  // namespace
-
-namespace {
+ObjectRegistry& the_registry() { return kept_state<object_registry>(); }
 
 IndexedTable<RegistryEntry>& table() { return the_registry().table; }
 
