@@ -186,11 +186,13 @@ std::string_view following_sub_entity(const dxf::TagList& head) {
     return k->followed_by;
 }
 
-std::vector<SubclassPart> subclass_layout(const dxf::TagList& body) {
+const std::vector<SubclassPart>& subclass_layout(const dxf::TagList& body, std::vector<SubclassPart>& by_flags) {
+    static const std::vector<SubclassPart> kNone;
     const EntityKind* k = body.empty() ? nullptr : find_entity_kind(body[0].value);
-    if (k == nullptr) return {};
-    if (k->subclasses_by_flags) return k->subclasses_by_flags(static_cast<int>(dxf::int_or(body, 70)));
-    return k->subclasses;
+    if (k == nullptr) return kNone;
+    if (!k->subclasses_by_flags) return k->subclasses;
+    by_flags = k->subclasses_by_flags(static_cast<int>(dxf::int_or(body, 70)));
+    return by_flags;
 }
 
 const PointLayout& point_layout(std::string_view type) {

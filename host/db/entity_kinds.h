@@ -74,8 +74,10 @@ bool is_complex_head_type(std::string_view type);
 // POLYLINE, "ATTRIB" after an INSERT whose 66 is 1); empty when none do.
 std::string_view following_sub_entity(const dxf::TagList& head);
 
-// The subclass layout of an entity's list (empty for unknown kinds).
-std::vector<SubclassPart> subclass_layout(const dxf::TagList& body);
+// The subclass layout of an entity's list (empty for unknown kinds): the
+// kind's own, read where it is kept, or, for a kind whose flags choose it,
+// built into `by_flags`.
+const std::vector<SubclassPart>& subclass_layout(const dxf::TagList& body, std::vector<SubclassPart>& by_flags);
 // The point groups of a kind; unknown kinds and kinds without a sorted
 // layout take groups 10 to 13 in world coordinates, repeating.
 const PointLayout& point_layout(std::string_view type);

@@ -99,7 +99,8 @@ std::size_t place_in_section(const dxf::TagList& tags, std::size_t marker, std::
 
 dxf::TagList with_added_groups_in_their_subclass(dxf::TagList tags, const dxf::TagList& original) {
     if (tags.empty() || !has_marker(tags)) return tags;
-    const auto layout = subclass_layout(tags);
+    std::vector<SubclassPart> by_flags;
+    const auto& layout = subclass_layout(tags, by_flags);
     if (layout.empty()) return tags;
     // The codes the original holds before its extended data, gathered once.
     std::set<int> original_codes;
@@ -154,15 +155,8 @@ dxf::TagList with_entity_subclasses(dxf::TagList body, const dxf::TagList& head)
         return out;
     }
     std::size_t xd = xdata_start(body);
-    // The kind's own layout, read where it is kept unless the flags choose it.
-    static const std::vector<SubclassPart> kNone;
-    const EntityKind* kind = find_entity_kind(body[0].value);
     std::vector<SubclassPart> by_flags;
-    if (kind != nullptr && kind->subclasses_by_flags != nullptr)
-        by_flags = kind->subclasses_by_flags(static_cast<int>(dxf::int_or(body, 70)));
-    const std::vector<SubclassPart>& layout = kind == nullptr                        ? kNone
-                                              : kind->subclasses_by_flags != nullptr ? by_flags
-                                                                                     : kind->subclasses;
+    const std::vector<SubclassPart>& layout = subclass_layout(body, by_flags);
     dxf::TagList out;
     out.reserve(body.size() + head.size() + layout.size() + 1);
     out.push_back(std::move(body[0]));

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -14,7 +15,8 @@ using host::PointSpace;
 
 std::string markers_of(const host::dxf::TagList& body) {
     std::string out;
-    for (const auto& s : host::subclass_layout(body)) out += std::string(s.marker) + " ";
+    std::vector<host::SubclassPart> by_flags;
+    for (const auto& s : host::subclass_layout(body, by_flags)) out += std::string(s.marker) + " ";
     return out;
 }
 
