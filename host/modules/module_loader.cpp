@@ -6,6 +6,7 @@
 
 #include "host/api/release_guard.h"
 #include "host/modules/applications.h"
+#include "host/modules/content_hash.h"
 
 #include "ads.h"
 #include "host/console/console.h"
@@ -55,20 +56,16 @@ bool read_identity(const fs::path& file, Application& out) {
     out.size = static_cast<std::uintmax_t>(st.st_size);
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
-    // FNV-1a over the file read in pieces: a module of tens of megabytes
-    // (one built with debugging information) is never held whole.
-    std::uint64_t hash = 14695981039346656037ull;
+    // Read in pieces: a module of tens of megabytes (one built with
+    // debugging information) is never held whole.
+    ContentHash hash;
     std::vector<char> piece(1 << 16);
     while (in) {
         in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-        const std::streamsize got = in.gcount();
-        for (std::streamsize i = 0; i < got; ++i) {
-            hash ^= static_cast<unsigned char>(piece[static_cast<std::size_t>(i)]);
-            hash *= 1099511628211ull;
-        }
+        hash.add(std::span<const char>(piece.data(), static_cast<std::size_t>(in.gcount())));
     }
     if (in.bad()) return false;
-    out.content_hash = static_cast<std::size_t>(hash);
+    out.content_hash = static_cast<std::size_t>(hash.value());
     return true;
 }
 
