@@ -847,6 +847,8 @@ bool Database::leave_waiting(ObjectId begin, std::shared_ptr<WaitingContents> wa
     if (observer_) {
         waiting->step = observer_->step_token();
         observer_->before_waiting_change({begin, nullptr});
+    } else {
+        waiting->step = kUnobservedStep;
     }
     if (handling_) waiting_handles_from_ = std::min(waiting_handles_from_, waiting->first_handle);
     waiting_[begin] = std::move(waiting);
@@ -900,6 +902,11 @@ void Database::add_waiting(ObjectId begin) {
                         std::move(own));
     }
     if (observer_) observer_->filled_block();
+}
+
+std::shared_ptr<const LaterContents> Database::waiting_later(ObjectId begin) const {
+    const auto found = waiting_.find(begin);
+    return found == waiting_.end() ? nullptr : found->second->later;
 }
 
 WaitingSnapshot Database::waiting_snapshot(ObjectId begin) const {

@@ -195,6 +195,10 @@ public:
     // The BLOCK entity of the named block (case-insensitive), 0 for none,
     // without putting in contents waiting for it.
     ObjectId block_begin_named(std::string_view name) const;
+    // The contents written when put in (see above) that wait for the block,
+    // without putting them in; null when the block has none waiting, or
+    // group lists.
+    std::shared_ptr<const LaterContents> waiting_later(ObjectId begin) const;
     // Puts in every block's waiting contents.
     void settle() const {
         if (!waiting_.empty()) const_cast<Database*>(this)->settle_all();

@@ -105,6 +105,11 @@ struct WaitingContents {
     std::uint64_t step = 0;
 };
 
+// The step of contents left while no observer listened (as the drawing was
+// read): they were the block's before any step the observer keeps, so no
+// step's undo takes them out once they are put in.
+inline constexpr std::uint64_t kUnobservedStep = ~std::uint64_t{0};
+
 // What a block had waiting for it; no contents means nothing was waiting.
 struct WaitingSnapshot {
     ObjectId begin = 0;

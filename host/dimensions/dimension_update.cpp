@@ -3,6 +3,7 @@
 #include "host/dimensions/dimension_update.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,18 +79,27 @@ public:
     std::vector<dxf::TagList> group_lists() const override {
         std::vector<dxf::TagList> out;
         out.reserve(heads_.size());
+        each_shape([&out](const PictureShape& shape) { out.push_back(shape_groups(shape)); });
+        return out;
+    }
+    // The shapes again, in their order.
+    void each_shape(const std::function<void(const PictureShape&)>& take) const {
         std::size_t number = 0, text = 0;
+        PictureShape shape;
         for (const Head& head : heads_) {
-            PictureShape shape;
             shape.kind = head.kind;
             shape.colour = head.colour;
+            shape.points = {};
+            shape.values = {};
             for (std::size_t i = 0; i < point_count(head.kind); ++i, number += 3)
                 shape.points[i] = Vec3{numbers_[number], numbers_[number + 1], numbers_[number + 2]};
             for (std::size_t i = 0; i < value_count(head.kind); ++i) shape.values[i] = numbers_[number++];
-            if (has_text(head.kind)) shape.text = texts_[text++];
-            out.push_back(shape_groups(shape));
+            if (has_text(head.kind))
+                shape.text = texts_[text++];
+            else
+                shape.text.clear();
+            take(shape);
         }
-        return out;
     }
 
 private:
@@ -103,6 +113,16 @@ private:
 };
 
 }  // namespace
+
+bool waiting_picture_shapes(const Database& db, ObjectId begin, const std::function<void(const PictureShape&)>& take) {
+    // Held while the shapes are handed on: what `take` does may put in
+    // other blocks' contents.
+    const std::shared_ptr<const LaterContents> later = db.waiting_later(begin);
+    const auto* picture = dynamic_cast<const PictureContents*>(later.get());
+    if (picture == nullptr) return false;
+    picture->each_shape(take);
+    return true;
+}
 
 bool regenerate_dimension(Database& db, ObjectId dim, RegenerateOptions options) {
     if (!db.valid(dim) || db.type(dim) != "DIMENSION") return false;

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "host/db/database.h"
+#include "host/dimensions/dimension_block.h"
+
+#include <functional>
 
 namespace host {
 
@@ -25,5 +28,11 @@ struct RegenerateOptions {
 // block. Callers skip dimensions on locked layers. False when dim is not a
 // DIMENSION of the drawing.
 bool regenerate_dimension(Database& db, ObjectId dim, RegenerateOptions options = {});
+
+// The shapes of the dimension picture waiting for a block (begin: its BLOCK
+// entity), handed to `take` in the order the block will hold them, without
+// putting them in (filled, the block holds each shape as shape_groups
+// writes it); false, with nothing handed, when no picture waits for it.
+bool waiting_picture_shapes(const Database& db, ObjectId begin, const std::function<void(const PictureShape&)>& take);
 
 }  // namespace host

@@ -6,6 +6,8 @@
 #include "host/screen/entity_vectors.h"
 
 #include "host/db/entity_kinds.h"
+#include "host/dimensions/dimension_block.h"
+#include "host/dimensions/dimension_update.h"
 #include "host/dxf/tag_list.h"
 #include "host/geom/angles.h"
 #include "host/screen/hatch_boundary.h"
@@ -174,13 +176,17 @@ private:
 
     // The shown colour of an entity, or nullopt when its layer hides it.
     std::optional<int> colour_of(const Groups& g, const Context& ctx, std::string_view& effective_layer) {
-        const std::string_view own_layer = g.text_or(8, "0");
+        return shown_colour(g.text_or(8, "0"), g.integer_or(62, 256), ctx, effective_layer);
+    }
+
+    // The same for an entity on `own_layer` whose group 62 says `c`.
+    std::optional<int> shown_colour(std::string_view own_layer, long c, const Context& ctx,
+                                    std::string_view& effective_layer) {
         effective_layer = own_layer == "0" && ctx.depth > 0 ? std::string_view(ctx.block_layer) : own_layer;
         const LayerInfo& own = layer_info(own_layer);
         if (!own.visible) return std::nullopt;
         const LayerInfo& shown = layer_info(effective_layer);
         if (!shown.visible) return std::nullopt;
-        const long c = g.integer_or(62, 256);
         if (c == 0) return ctx.byblock_colour;
         if (c < 0) return std::nullopt;  // an entity colour below 0 hides it, like an off layer
         if (c >= 1 && c <= 255) return static_cast<int>(c);
@@ -713,9 +719,18 @@ private:
     }
 
     void insert(ObjectId id, const Groups& g, int colour, std::string_view layer, const Context& ctx) {
-        if (ctx.depth >= kMaxBlockDepth) return;
+        if (!placed_block(g, colour, layer, ctx)) return;
+        for (ObjectId sub : db_.sub_entities(id)) {
+            if (db_.type(sub) == "ATTRIB") entity(sub, ctx);
+        }
+    }
+
+    // A block reference's block at each of its places; false when it
+    // shows none (nested too deep, or no such block).
+    bool placed_block(const Groups& g, int colour, std::string_view layer, const Context& ctx) {
+        if (ctx.depth >= kMaxBlockDepth) return false;
         const DbBlock* block = db_.find_block(g.text_or(2, ""));
-        if (block == nullptr) return;
+        if (block == nullptr) return false;
         const Vec3 base = Groups(db_.tags(block->begin)).point(10);
         const double sx = g.real_or(41, 1.0), sy = g.real_or(42, 1.0), sz = g.real_or(43, 1.0);
         const double rot = g.real_or(50, 0.0) * kPi / 180.0;
@@ -757,9 +772,7 @@ private:
                       ctx.highlight);
             }
         }
-        for (ObjectId sub : db_.sub_entities(id)) {
-            if (db_.type(sub) == "ATTRIB") entity(sub, ctx);
-        }
+        return true;
     }
 
     // A colour of a multileader's part, as its file keeps it: the top byte
@@ -928,6 +941,120 @@ private:
         }
     }
 
+    // A dimension's picture still waiting for its block, drawn shape by
+    // shape as block_contents draws the entities the block will hold for
+    // them; false when none waits.
+    bool waiting_picture(ObjectId begin, const Context& ctx) {
+        return waiting_picture_shapes(db_, begin, [&](const PictureShape& shape) {
+            if (!full()) picture_shape(shape, ctx);
+        });
+    }
+
+    // A number of a shape as its entity's group reads back: a zero of
+    // either sign is written as zero.
+    static double read_back(double v) { return v == 0.0 ? 0.0 : v; }
+    static Vec3 read_back(const Vec3& p) { return {read_back(p.x), read_back(p.y), read_back(p.z)}; }
+
+    // Whether every number a shape's entity holds is written as one (a
+    // value that is not is left out when read back).
+    static bool all_finite(const PictureShape& shape) {
+        for (const Vec3& p : shape.points) {
+            if (!p.finite()) return false;
+        }
+        return std::all_of(shape.values.begin(), shape.values.end(), [](double v) { return std::isfinite(v); });
+    }
+
+    // One shape as Painter::entity draws its entity (shape_groups): on
+    // layer 0 (DEFPOINTS for a point), with its colour or by layer, no
+    // normal. Lines, solids, arcs and points are drawn from the numbers;
+    // the rest, and shapes with a number that does not read back, from
+    // the shape's groups.
+    void picture_shape(const PictureShape& shape, const Context& ctx) {
+        using Kind = PictureShape::Kind;
+        std::string_view layer;
+        const long group_62 = shape.colour >= 0 && shape.colour < 256 ? shape.colour : 256;
+        const auto colour_opt = shown_colour(shape.kind == Kind::Point ? "DEFPOINTS" : "0", group_62, ctx, layer);
+        if (!colour_opt) return;
+        const int colour = *colour_opt;
+        const auto& p = shape.points;
+        const auto& v = shape.values;
+        if (!all_finite(shape) || shape.kind == Kind::Insert || shape.kind == Kind::Text || shape.kind == Kind::MText) {
+            const dxf::TagList tags = shape_groups(shape);
+            const Groups g(tags);
+            if (shape.kind == Kind::Insert) {
+                placed_block(g, colour, layer, ctx);
+            } else if (shape.kind == Kind::Text) {
+                text_box(g, colour, ctx);
+            } else if (shape.kind == Kind::MText) {
+                mtext_box(g, colour, ctx);
+            } else {
+                drawn_from_numbers(shape.kind, g, colour, ctx);
+            }
+            return;
+        }
+        switch (shape.kind) {
+            case Kind::Line: line(read_back(p[0]), read_back(p[1]), colour, ctx); break;
+            case Kind::Point: line(read_back(p[0]), read_back(p[0]), colour, ctx); break;
+            case Kind::Solid: {
+                WorldFill fill;
+                fill.points.reserve(4);
+                for (std::size_t corner : {0, 1, 3, 2})
+                    fill.points.push_back(ctx.xf.apply(plain_frame_.to_world(read_back(p[corner]))));
+                fill.colour = colour;
+                fill.highlight = ctx.highlight;
+                this->fill(std::move(fill));
+                break;
+            }
+            case Kind::Arc: {
+                const double r = read_back(v[0]);
+                if (r <= 0) return;
+                std::vector<Vec3> pts;
+                arc_points(plain_frame_, read_back(p[0]), r, read_back(v[1]) * kPi / 180.0,
+                           read_back(v[2]) * kPi / 180.0, pts);
+                polyline(pts, false, colour, ctx);
+                break;
+            }
+            default: break;
+        }
+    }
+
+    // A line, solid, arc or point drawn from its groups.
+    void drawn_from_numbers(PictureShape::Kind kind, const Groups& g, int colour, const Context& ctx) {
+        using Kind = PictureShape::Kind;
+        if (kind == Kind::Line) {
+            line(g.point(10), g.point(11), colour, ctx);
+        } else if (kind == Kind::Point) {
+            line(g.point(10), g.point(10), colour, ctx);
+        } else if (kind == Kind::Solid) {
+            solid(g, colour, ctx);
+        } else if (kind == Kind::Arc) {
+            arc(g, false, colour, ctx);
+        }
+    }
+
+    void solid(const Groups& g, int colour, const Context& ctx) {
+        const Frame f = ocs_frame(g.normal());
+        WorldFill fill;
+        // Corners 1, 2, 4, 3: the third and fourth points are stored crosswise;
+        // a coordinate left out is the third point's.
+        const Vec3 third = g.point(12);
+        fill.points.reserve(4);
+        for (int code : {10, 11, 13, 12}) fill.points.push_back(ctx.xf.apply(f.to_world(g.point(code, third))));
+        fill.colour = colour;
+        fill.highlight = ctx.highlight;
+        this->fill(std::move(fill));
+    }
+
+    void arc(const Groups& g, bool circle, int colour, const Context& ctx) {
+        const double r = g.real_or(40, 0.0);
+        if (r <= 0) return;
+        std::vector<Vec3> pts;
+        const double a0 = circle ? 0.0 : g.real_or(50, 0.0) * kPi / 180.0;
+        const double a1 = circle ? 2 * kPi : g.real_or(51, 360.0) * kPi / 180.0;
+        arc_points(ocs_frame(g.normal()), g.point(10), r, a0, a1, pts);
+        polyline(pts, false, colour, ctx);
+    }
+
     void block_contents(const DbBlock& block, const Context& ctx) {
         for (ObjectId sub : block.contents) {
             if (full()) return;
@@ -939,6 +1066,7 @@ private:
     }
 
     const Database& db_;
+    const Frame plain_frame_ = ocs_frame({0, 0, 1});  // an entity's own system without group 210
     WorldPicture* out_;
     std::size_t total_ = 0;
     bool took_block_picture_ = false;
@@ -960,14 +1088,7 @@ void Painter::entity(ObjectId id, const Context& ctx) {
     if (type == "LINE") {
         line(g.point(10), g.point(11), colour, ctx);
     } else if (type == "CIRCLE" || type == "ARC") {
-        const double r = g.real_or(40, 0.0);
-        if (r <= 0) return;
-        std::vector<Vec3> pts;
-        const bool circle = type == "CIRCLE";
-        const double a0 = circle ? 0.0 : g.real_or(50, 0.0) * kPi / 180.0;
-        const double a1 = circle ? 2 * kPi : g.real_or(51, 360.0) * kPi / 180.0;
-        arc_points(ocs_frame(g.normal()), g.point(10), r, a0, a1, pts);
-        polyline(pts, false, colour, ctx);
+        arc(g, type == "CIRCLE", colour, ctx);
     } else if (type == "ELLIPSE") {
         const Vec3 c = g.point(10);
         const Vec3 major = g.point(11);
@@ -989,14 +1110,17 @@ void Painter::entity(ObjectId id, const Context& ctx) {
         insert(id, g, colour, layer, ctx);
     } else if (type == "DIMENSION") {
         // A dimension shows as its block, whose entities are in world coordinates.
+        // A picture still waiting for the block is drawn as the block will
+        // hold it, and the block stays as it is.
         if (ctx.depth >= kMaxBlockDepth) return;
-        if (const DbBlock* block = db_.find_block(g.text_or(2, ""))) {
-            Context inner = ctx;
-            inner.byblock_colour = colour;
-            inner.block_layer = std::string(layer);
-            inner.depth = ctx.depth + 1;
-            block_contents(*block, inner);
-        }
+        const ObjectId begin = db_.block_begin_named(g.text_or(2, ""));
+        if (begin == 0) return;
+        Context inner = ctx;
+        inner.byblock_colour = colour;
+        inner.block_layer = std::string(layer);
+        inner.depth = ctx.depth + 1;
+        if (waiting_picture(begin, inner)) return;
+        if (const DbBlock* block = db_.block_of(begin)) block_contents(*block, inner);
     } else if (type == "TEXT" || type == "ATTRIB") {
         if (type == "ATTRIB" && (g.integer_or(70, 0) & 1)) return;  // invisible attribute
         text_box(g, colour, ctx);
@@ -1005,16 +1129,7 @@ void Painter::entity(ObjectId id, const Context& ctx) {
     } else if (type == "HATCH") {
         hatch(tags, g, colour, ctx);
     } else if (type == "SOLID" || type == "TRACE") {
-        const Frame f = ocs_frame(g.normal());
-        WorldFill fill;
-        // Corners 1, 2, 4, 3: the third and fourth points are stored crosswise;
-        // a coordinate left out is the third point's.
-        const Vec3 third = g.point(12);
-        fill.points.reserve(4);
-        for (int code : {10, 11, 13, 12}) fill.points.push_back(ctx.xf.apply(f.to_world(g.point(code, third))));
-        fill.colour = colour;
-        fill.highlight = ctx.highlight;
-        this->fill(std::move(fill));
+        solid(g, colour, ctx);
     } else if (type == "3DFACE") {
         polyline({g.point(10), g.point(11), g.point(12), g.point(13, g.point(12))}, true, colour, ctx);
     } else if (type == "POINT") {
@@ -1110,31 +1225,69 @@ bool keepable(std::string_view type) {
 // entities inside it that show one (a change to an entity of a block
 // stamps the block): of dimensions only, or of block references too;
 // nullopt when that cannot be told (nested too deep).
+// The entity type and the block name (group 2) of an entity's groups.
+std::pair<std::string_view, std::string_view> type_and_block(const dxf::TagList& tags) {
+    if (tags.empty()) return {};
+    const dxf::Tag* name = dxf::first_tag(tags, 2);
+    return {tags[0].value.view(), name == nullptr ? std::string_view{} : name->value.view()};
+}
+
+// Each entity of a block as its type and the block it names: the entities
+// of a dimension's picture still waiting for the block as the block will
+// hold them, without putting them in. False to stop.
+bool each_block_entity(const Database& db, ObjectId begin,
+                       const std::function<bool(std::string_view type, std::string_view block)>& take) {
+    bool going = true;
+    const bool waiting = waiting_picture_shapes(db, begin, [&](const PictureShape& shape) {
+        if (going) going = take(shape_type(shape.kind), shape.kind == PictureShape::Kind::Insert ? shape.text : "");
+    });
+    if (waiting) return going;
+    const DbBlock* block = db.block_of(begin);
+    if (block == nullptr) return true;
+    for (ObjectId sub : block->contents) {
+        const auto [type, name] = type_and_block(db.tags(sub));
+        if (!take(type, name)) return false;
+    }
+    return true;
+}
+
+std::optional<std::uint64_t> blocks_changed_at(const Database& db, std::string_view type, std::string_view name,
+                                               int depth, bool references) {
+    if (type != "DIMENSION" && !(references && type == "INSERT")) return 0;
+    if (depth >= kMaxBlockDepth) return std::nullopt;
+    const ObjectId begin = db.block_begin_named(name);
+    if (begin == 0) return 0;  // a block made later changes the settings
+    std::uint64_t at = 0;
+    const bool told = each_block_entity(db, begin, [&](std::string_view sub_type, std::string_view sub_block) {
+        const auto inner = blocks_changed_at(db, sub_type, sub_block, depth + 1, references);
+        if (inner) at = std::max(at, *inner);
+        return inner.has_value();
+    });
+    // Read once the block's waiting group lists, if any, are in.
+    if (!told) return std::nullopt;
+    return std::max(at, db.changed_at(begin));
+}
+
 std::optional<std::uint64_t> blocks_changed_at(const Database& db, const dxf::TagList& tags, int depth,
                                                bool references) {
-    if (tags.empty() || (tags[0].value != "DIMENSION" && !(references && tags[0].value == "INSERT"))) return 0;
-    if (depth >= kMaxBlockDepth) return std::nullopt;
-    const DbBlock* block = db.find_block(dxf::first_value(tags, 2).value_or(""));
-    if (block == nullptr) return 0;  // a block made later changes the settings
-    std::uint64_t at = db.changed_at(block->begin);
-    for (ObjectId sub : block->contents) {
-        const auto inner = blocks_changed_at(db, db.tags(sub), depth + 1, references);
-        if (!inner) return std::nullopt;
-        at = std::max(at, *inner);
-    }
-    return at;
+    const auto [type, name] = type_and_block(tags);
+    return blocks_changed_at(db, type, name, depth, references);
 }
 
 // The blocks blocks_changed_at reads for a dimension or block reference, to
 // the same depth.
-void collect_shown_blocks(const Database& db, const dxf::TagList& tags, int depth, std::vector<ObjectId>& out) {
-    if (tags.empty() || (tags[0].value != "DIMENSION" && tags[0].value != "INSERT")) return;
+void collect_shown_blocks(const Database& db, std::string_view type, std::string_view name, int depth,
+                          std::vector<ObjectId>& out) {
+    if (type != "DIMENSION" && type != "INSERT") return;
     if (depth >= kMaxBlockDepth) return;
-    const DbBlock* block = db.find_block(dxf::first_value(tags, 2).value_or(""));
-    if (block == nullptr) return;
-    if (std::find(out.begin(), out.end(), block->begin) != out.end()) return;
-    out.push_back(block->begin);
-    for (ObjectId sub : block->contents) collect_shown_blocks(db, db.tags(sub), depth + 1, out);
+    const ObjectId begin = db.block_begin_named(name);
+    if (begin == 0) return;
+    if (std::find(out.begin(), out.end(), begin) != out.end()) return;
+    out.push_back(begin);
+    each_block_entity(db, begin, [&](std::string_view sub_type, std::string_view sub_block) {
+        collect_shown_blocks(db, sub_type, sub_block, depth + 1, out);
+        return true;
+    });
 }
 
 // The latest change to the block a dimension shows and to the blocks of the
@@ -1145,13 +1298,14 @@ std::optional<std::uint64_t> shown_blocks_changed_at(const Database& db, const d
 
 // The shown block of a dimension's groups and whether a dimension stands in it.
 void note_shown_block(const Database& db, const dxf::TagList& tags, EntityPiece& piece) {
-    if (tags.empty() || tags[0].value != "DIMENSION") return;
-    const DbBlock* block = db.find_block(dxf::first_value(tags, 2).value_or(""));
-    if (block == nullptr) return;
-    piece.block_begin = block->begin;
-    piece.nested_dimensions = std::any_of(block->contents.begin(), block->contents.end(), [&db](ObjectId sub) {
-        const dxf::TagList& sub_tags = db.tags(sub);
-        return !sub_tags.empty() && sub_tags[0].value == "DIMENSION";
+    const auto [type, name] = type_and_block(tags);
+    if (type != "DIMENSION") return;
+    const ObjectId begin = db.block_begin_named(name);
+    if (begin == 0) return;
+    piece.block_begin = begin;
+    each_block_entity(db, begin, [&piece](std::string_view sub_type, std::string_view) {
+        piece.nested_dimensions = sub_type == "DIMENSION";
+        return !piece.nested_dimensions;
     });
 }
 
@@ -1317,7 +1471,10 @@ std::optional<PictureStamp> picture_stamp(const Database& db, ObjectId id) {
 
 std::vector<ObjectId> picture_stamp_blocks(const Database& db, ObjectId id) {
     std::vector<ObjectId> out;
-    if (db.valid(id)) collect_shown_blocks(db, db.tags(id), 0, out);
+    if (db.valid(id)) {
+        const auto [type, name] = type_and_block(db.tags(id));
+        collect_shown_blocks(db, type, name, 0, out);
+    }
     return out;
 }
 

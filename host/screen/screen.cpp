@@ -926,7 +926,8 @@ void make_slide_parts_into(SlideParts& out) {
 }  // namespace
 
 // What a slide is made from is noted once it is made: drawing the screen
-// puts in the contents of the shown blocks that were left waiting, which
+// may put in the contents of shown blocks that were left waiting (a
+// dimension's picture waiting for its block is drawn without), which
 // counts as a change of the drawing but not of what the slide shows (the
 // contents are those the slide was drawn with). Noted before, the next
 // slide of the same screen would be made, and its file written, again.

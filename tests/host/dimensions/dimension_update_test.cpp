@@ -284,6 +284,87 @@ TEST(DimensionUpdate, BlockLeftWaitingAcrossCommandsIsTheBlockFilledInItsCommand
     }
 }
 
+// A drawing whose dimensions were drawn as it was read: their blocks wait
+// until something looks. Whichever command first looks at them (or first
+// draws them over), taking that command back leaves each block as it was
+// read, as when the blocks were filled before the command.
+TEST(DimensionUpdate, BlocksDrawnAtLoadStayWhenTheCommandThatFilledThemIsTakenBack) {
+    struct Step {
+        const char* what;
+        bool own_step;
+        std::function<void(Database&, ObjectId)> change;
+    };
+    const auto block_of_dimension = [](const Database& db, ObjectId dim) {
+        return db.find_block(dxf::first_value(db.tags(dim), 2).value_or(""));
+    };
+    const auto update = [](Database& db, ObjectId dim) {
+        ads_name name;
+        db.to_name(dim, name);
+        EXPECT_EQ(ads_command(RTSTR, "_.DIM", RTSTR, "_DIMASZ", RTREAL, 0.4, RTSTR, "_UPDATE", RTENAME, name, RTSTR, "",
+                              RTSTR, "_EXIT", RTNONE),
+                  RTNORM);
+    };
+    const Step steps[] = {
+        {"looked at in a command", true, [&](Database& db, ObjectId dim) { (void)block_of_dimension(db, dim); }},
+        {"looked at, then drawn over", true,
+         [&](Database& db, ObjectId dim) {
+             (void)block_of_dimension(db, dim);
+             update(db, dim);
+         }},
+        {"drawn over without a look", true, update},
+        {"looked at outside any command", false,
+         [&](Database& db, ObjectId dim) { (void)block_of_dimension(db, dim); }},
+    };
+    std::string dxf;
+    kvtest::append_groups(dxf, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}});
+    std::vector<kvtest::Groups> dimensions;
+    for (double x2 : {10.0, 4.0}) {
+        kvtest::Groups& groups = dimensions.emplace_back();
+        for (const dxf::Tag& t : rotated(x2)) groups.emplace_back(t.code, t.value.str());
+    }
+    kvtest::append_entities_section(dxf, dimensions);
+    struct Run {
+        std::vector<std::string> contents;  // the blocks' entities: handle@id
+        std::string saved;
+    };
+    const auto run = [&](const Step& step, bool filled_first) {
+        install_session();
+        LoadResult loaded = Database::load(dxf);
+        EXPECT_TRUE(loaded.db) << loaded.error;
+        if (!loaded.db) return Run{};
+        if (filled_first) loaded.db->settle();
+        use_session_drawing(std::move(loaded.db));
+        Database& db = current_drawing();
+        const ObjectId dim = db.entities().front();
+        const std::string block = dxf::first_value(db.tags(dim), 2).value_or("");
+        EXPECT_EQ(db.waiting_snapshot(db.block_begin_named(block)).contents != nullptr, !filled_first);
+        UndoJournal& journal = undo_journal();
+        const std::size_t kept = journal.step_count();
+        if (step.own_step) journal.begin_step("COMMAND");
+        step.change(db, dim);
+        if (step.own_step) journal.end_step(true);
+        while (journal.step_count() > kept) EXPECT_TRUE(journal.undo_steps(1));
+        Run out;
+        for (ObjectId each : db.entities()) {
+            const DbBlock* shown = block_of_dimension(db, each);
+            EXPECT_NE(shown, nullptr);
+            if (shown == nullptr) continue;
+            EXPECT_FALSE(shown->contents.empty());
+            for (ObjectId id : shown->contents) out.contents.push_back(db.handle(id) + "@" + std::to_string(id));
+            out.contents.emplace_back("|");
+        }
+        out.saved = db.to_bytes();
+        return out;
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const Run waited = run(step, false);
+        const Run filled = run(step, true);
+        EXPECT_EQ(waited.contents, filled.contents);
+        EXPECT_EQ(waited.saved, filled.saved);
+    }
+}
+
 // What an update draws is what the variables are at that update: a second
 // update before anything looks at the block draws over the first, and
 // variables set after the last update show nowhere, whenever the block is

@@ -2,6 +2,7 @@
 // bulges, colours by layer and by block, hidden layers.
 #include "host/screen/entity_vectors.h"
 
+#include "host/dimensions/dimension_update.h"
 #include "host/dxf/tag_list.h"
 #include "tiny_dxf.h"
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace host {
@@ -585,6 +587,102 @@ TEST(EntityVectors, KeptPartOfADimensionFollowsItsBlockThroughUndo) {
     db->restore(was);
     EXPECT_EQ(described(draw_drawing(*db, false)), before);
     EXPECT_EQ(described(draw_drawing(*db, false)), described(draw_drawing_afresh(*db, false)));
+}
+
+// A dimension's picture left waiting for its block is painted as the block
+// filled with it: drawn over in the same command (only the last picture
+// counts), with arrowheads as fills, as references to an arrow block or as
+// ticks, with arcs, text in both forms, colours by block and its own, and
+// the dimension recoloured while its picture waits. The painting leaves the
+// block waiting; the same drawing with its block filled first paints the
+// same picture, to the last bit.
+TEST(EntityVectors, DimensionPictureLeftWaitingPaintsAsItsFilledBlock) {
+    using Groups = dxf::TagList;
+    const Groups rotated = {{0, "DIMENSION"}, {8, "RED"}, {10, "0"},  {20, "2"}, {30, "0"}, {11, "5"},
+                            {21, "2"},        {31, "0"},  {70, "32"}, {1, ""},   {13, "0"}, {23, "0"},
+                            {33, "0"},        {14, "8"},  {24, "0"},  {34, "0"}, {50, "0"}};
+    const Groups angular = {{0, "DIMENSION"}, {8, "0"},  {10, "3"}, {20, "3"}, {30, "0"}, {70, "37"},
+                            {1, ""},          {13, "5"}, {23, "0"}, {33, "0"}, {14, "0"}, {24, "5"},
+                            {34, "0"},        {15, "0"}, {25, "0"}, {35, "0"}};
+    const Groups radius = {{0, "DIMENSION"}, {8, "0"}, {62, "5"}, {10, "1"}, {20, "1"}, {30, "0"},
+                           {70, "36"},       {1, ""},  {15, "4"}, {25, "5"}, {35, "0"}};
+    struct Case {
+        const char* what;
+        const char* version;
+        Groups dimension;
+        // The header's dimension variables.
+        std::vector<std::pair<std::string, Groups>> header;
+        // The point moved between the two pictures drawn in one go.
+        int moved_code;
+    };
+    const Case cases[] = {
+        {"a rotated dimension with filled arrowheads", "AC1015", rotated, {}, 14},
+        {"the same in a release-12 drawing", "AC1009", rotated, {}, 14},
+        {"arrowheads from a block, by block",
+         "AC1015",
+         rotated,
+         {{"$DIMBLK", {{1, "SQ"}}}, {"$DIMCLRD", {{70, "0"}}}, {"$DIMCLRT", {{70, "3"}}}},
+         14},
+        {"ticks for arrowheads", "AC1015", rotated, {{"$DIMTSZ", {{40, "0.2"}}}}, 14},
+        {"an angular dimension", "AC1015", angular, {{"$DIMCLRE", {{70, "4"}}}}, 13},
+        {"a radius of its own colour", "AC1015", radius, {}, 15},
+    };
+    // The drawing with its dimension drawn twice, the second time with the
+    // point moved; `filled` puts the picture in its block at once.
+    const auto made = [](const Case& c, bool filled) {
+        auto db = Database::create_empty(c.version);
+        db->add_table_record("LAYER", {{0, "LAYER"}, {2, "RED"}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"}});
+        const ObjectId begin =
+            db->add_block({{0, "BLOCK"}, {8, "0"}, {2, "SQ"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "SQ"}});
+        db->add_entity(
+            {{0, "LINE"}, {8, "0"}, {62, "0"}, {10, "-1"}, {20, "0"}, {30, "0"}, {11, "0"}, {21, "0"}, {31, "0"}},
+            Container{ContainerKind::Block, begin});
+        for (const auto& [name, values] : c.header) db->set_header_var(name, values);
+        const ObjectId dim = db->add_entity(c.dimension);
+        EXPECT_TRUE(regenerate_dimension(*db, dim));
+        Groups moved = db->tags(dim);
+        dxf::set_first_value(moved, c.moved_code + 10, "1.5");
+        EXPECT_TRUE(db->update_entity(dim, moved));
+        EXPECT_TRUE(regenerate_dimension(*db, dim));
+        if (filled) db->settle();
+        return db;
+    };
+    const auto waits = [](const Database& db) {
+        const ObjectId dim = nth_of_type(db, "DIMENSION");
+        const ObjectId begin = db.block_begin_named(dxf::first_value(db.tags(dim), 2).value_or(""));
+        return db.waiting_snapshot(begin).contents != nullptr;
+    };
+    const auto recoloured = [](Database& db) {
+        const ObjectId dim = nth_of_type(db, "DIMENSION");
+        Groups tags = db.tags(dim);
+        if (!dxf::has_tag(tags, 62)) tags.insert(tags.begin() + 2, {62, "0"});
+        dxf::set_first_value(tags, 62, "6");
+        EXPECT_TRUE(db.update_entity(dim, tags));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto waiting = made(c, false);
+        auto filled = made(c, true);
+        ASSERT_TRUE(waits(*waiting));
+        ASSERT_FALSE(waits(*filled));
+        const ObjectId dim = nth_of_type(*waiting, "DIMENSION");
+        auto look = [dim](ObjectId id) { return EntityLook{false, id == dim}; };
+        const std::string whole = described(draw_drawing_afresh(*filled, false));
+        EXPECT_NE(whole.find("\n"), whole.rfind("\n")) << "the picture has more than one part";
+        EXPECT_EQ(described(draw_drawing(*waiting, false)), whole);
+        EXPECT_EQ(described(draw_drawing(*waiting, false, look)), described(draw_drawing(*filled, false, look)));
+        EXPECT_TRUE(waits(*waiting)) << "painting leaves the block waiting";
+
+        recoloured(*waiting);
+        recoloured(*filled);
+        const std::string shown = described(draw_drawing(*waiting, false));
+        EXPECT_NE(shown, whole) << "the new colour shows";
+        EXPECT_EQ(shown, described(draw_drawing_afresh(*filled, false)));
+        EXPECT_EQ(described(draw_drawing_afresh(*waiting, false)), shown);
+        EXPECT_TRUE(waits(*waiting));
+        waiting->settle();
+        EXPECT_EQ(described(draw_drawing(*waiting, false)), shown) << "and once the block is filled";
+    }
 }
 
 }  // namespace

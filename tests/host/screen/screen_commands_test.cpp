@@ -172,9 +172,9 @@ dxf::TagList dimension_to(double x2) {
             {24, "0"},        {34, "0"},  {50, "0"}};
 }
 
-// Drawing the screen puts in the contents of the shown dimension blocks that
-// were left waiting: the slide made twice in a row (as a module makes its
-// undo slides) is made and written once, and it is the slide of the screen
+// The shown dimension blocks left waiting are drawn from their waiting
+// pictures: the slide made twice in a row (as a module makes its undo
+// slides) is made and written once, and it is the slide of the screen
 // painted whole after every block was filled. So after updates in commands
 // of their own, after one taken back, and with blocks filled before.
 TEST_F(ScreenCommands, ASlideOfBlocksLeftWaitingIsWrittenOnce) {
