@@ -279,10 +279,14 @@ bool UndoJournal::still_as(const Record& r) const {
 bool UndoJournal::nets_to_nothing(const Step& step) const {
     // Only the first snapshot of each thing tells what it was before the
     // step; later ones are states in between. The firsts are checked in
-    // the order they were recorded.
-    const std::vector<bool> firsts = first_snapshots(step.records);
-    for (std::size_t i = 0; i < step.records.size(); ++i) {
-        if (firsts[i] && !still_as(step.records[i])) return false;
+    // the order they were recorded: the step's first record is always one,
+    // and most often already shows a change.
+    const std::vector<Record>& records = step.records;
+    if (records.empty()) return true;
+    if (!still_as(records.front())) return false;
+    const std::vector<bool> firsts = first_snapshots(records);
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        if (firsts[i] && !still_as(records[i])) return false;
     }
     return true;
 }
