@@ -329,9 +329,9 @@ void UndoJournal::commit(Step step, bool made) {
     }
 }
 
-void UndoJournal::restore_record(const Record& r) {
-    if (const auto* o = as<ObjectSnapshot>(r)) {
-        if (restorer_.object) restorer_.object(*o);
+void UndoJournal::restore_record(Record& r) {
+    if (auto* o = std::get_if<ObjectSnapshot>(&r)) {
+        if (restorer_.object) restorer_.object(std::move(*o));
     } else if (const auto* p = std::get_if<PackedObjectSnapshot>(&r)) {
         if (restorer_.object) restorer_.object(unpacked(*p));
     } else if (const auto* b = as<BlockSnapshot>(r)) {
@@ -480,7 +480,7 @@ void quietly(F f) {
     db.set_observer(observer);
 }
 
-void restore_object(const ObjectSnapshot& s) {
+void restore_object(ObjectSnapshot&& s) {
     quietly([&](Database& db) {
         // An object that is still where it was and only had its groups
         // changed gets them back in place; moving it out and in again would
@@ -491,7 +491,7 @@ void restore_object(const ObjectSnapshot& s) {
             (s.kind == ObjectKind::Entity || s.kind == ObjectKind::TableRecord || s.kind == ObjectKind::Object) &&
             o->container == s.container && !s.tags.empty() && db.position_of(s.id) == s.position;
         if (in_place)
-            db.replace_tags(s.id, s.tags);
+            db.replace_tags(s.id, std::move(s.tags));
         else
             db.restore(s);
     });
