@@ -89,7 +89,10 @@ int run_one(const Token& name_token, CommandInput& in) {
     if (journaled && r.hooks.end) r.hooks.end(ok);
     r.active.pop_back();
     std::string line = "Command: " + shown;
-    for (const Token& t : in.answered()) line += " " + token_text(t);
+    in.each_answered([&line](const Token& t) {
+        line += ' ';
+        append_token_text(line, t);
+    });
     transcript_append(line);
     if (!failure.empty()) console_write(name + " failed: " + failure + "\n");
     if (!ok) console_write(rc == RTCAN ? "*Cancel*\n" : "*Invalid*\n");
@@ -99,25 +102,42 @@ int run_one(const Token& name_token, CommandInput& in) {
 }  // namespace
 
 std::string token_text(const Token& t) {
+    std::string out;
+    append_token_text(out, t);
+    return out;
+}
+
+void append_token_text(std::string& out, const Token& t) {
     char buf[160];
     switch (t.kind) {
-        case TokenKind::String: return "\"" + t.text + "\"";
-        case TokenKind::Real: return format_real(t.real);
-        case TokenKind::Int: return std::to_string(t.integer);
+        case TokenKind::String:
+            out += '"';
+            out += t.text;
+            out += '"';
+            return;
+        case TokenKind::Real: out += format_real(t.real); return;
+        case TokenKind::Int: out += std::to_string(t.integer); return;
         case TokenKind::Point:
-            if (t.point2d) {
-                return "(" + format_real(t.point[0]) + "," + format_real(t.point[1]) + ")";
+            out += '(';
+            out += format_real(t.point[0]);
+            out += ',';
+            out += format_real(t.point[1]);
+            if (!t.point2d) {
+                out += ',';
+                out += format_real(t.point[2]);
             }
-            return "(" + format_real(t.point[0]) + "," + format_real(t.point[1]) + "," + format_real(t.point[2]) + ")";
+            out += ')';
+            return;
         case TokenKind::Name:
             std::snprintf(buf, sizeof buf, "<Entity name: %x %x>", static_cast<unsigned>(t.name[0]),
                           static_cast<unsigned>(t.name[1]));
-            return buf;
+            out += buf;
+            return;
         case TokenKind::Pickset:
             std::snprintf(buf, sizeof buf, "<Selection set: %d>", static_cast<int>(t.name[1]));
-            return buf;
+            out += buf;
+            return;
     }
-    return {};
 }
 
 CommandInput::CommandInput(std::vector<Token> tokens, bool interactive)
@@ -169,9 +189,7 @@ void CommandInput::unread() {
 
 std::vector<Token> CommandInput::answered() const {
     std::vector<Token> out;
-    for (std::size_t i = 0; i < consumed_.size(); ++i) {
-        if (sources_[i] != Source::Implied) out.push_back(consumed_[i]);
-    }
+    each_answered([&out](const Token& t) { out.push_back(t); });
     return out;
 }
 
@@ -305,7 +323,7 @@ bool token_is(const Token& t, std::string_view keyword) {
     if (t.kind != TokenKind::String) return false;
     std::string_view s = t.text;
     if (!s.empty() && s.front() == '_') s.remove_prefix(1);
-    return upper(s) == upper(keyword);
+    return same_name(s, keyword);
 }
 
 }  // namespace host
@@ -359,6 +377,7 @@ int ads_cmd(const resbuf* args) { return host::at_api_edge(cmd_body, args); }
 
 static int command_body(int rtype, va_list ap) {
     std::vector<host::Token> tokens;
+    tokens.reserve(16);  // a program's command and its answers, mostly
     bool ok = true;
     for (int type = rtype; type != RTNONE && type != 0; type = va_arg(ap, int)) {
         using host::Token;

@@ -69,6 +69,7 @@ struct Token {
 
 // How a token is written to the transcript.
 std::string token_text(const Token& t);
+void append_token_text(std::string& out, const Token& t);
 
 // The answers of one running command: its typed tokens first; when they run
 // out, a console command reads further lines, while a command sent by a
@@ -92,6 +93,12 @@ public:
     const std::vector<Token>& consumed() const { return consumed_; }
     // The same without the Enters implied after a program's last token.
     std::vector<Token> answered() const;
+    template <typename F>
+    void each_answered(F f) const {
+        for (std::size_t i = 0; i < consumed_.size(); ++i) {
+            if (sources_[i] != Source::Implied) f(consumed_[i]);
+        }
+    }
     std::vector<Token> rest() const;
 
 private:

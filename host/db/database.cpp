@@ -20,6 +20,14 @@ namespace {
 
 std::uint32_t next_serial = 1;
 
+// The text of the handle an object of the kind has with these groups.
+std::string_view handle_in(ObjectKind kind, const dxf::TagList& tags) {
+    if (kind == ObjectKind::Foreign) return tags.empty() ? std::string_view{} : std::string_view{tags[0].value};
+    int code = (kind == ObjectKind::TableRecord && !tags.empty() && tags[0].value == "DIMSTYLE") ? 105 : 5;
+    const auto* t = dxf::first_tag(tags, code);
+    return t ? std::string_view{t->value} : std::string_view{};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -176,11 +184,7 @@ ObjectId Database::id_for_handle(std::string_view h) {
 // compared without regard to case by the index).
 std::string_view Database::handle_text(ObjectId id) const {
     if (id == 0 || id >= objects_.size()) return {};
-    const auto& o = objects_[id];
-    if (o.kind == ObjectKind::Foreign) return o.tags.empty() ? std::string_view{} : std::string_view{o.tags[0].value};
-    int code = (o.kind == ObjectKind::TableRecord && !o.tags.empty() && o.tags[0].value == "DIMSTYLE") ? 105 : 5;
-    const auto* t = dxf::first_tag(o.tags, code);
-    return t ? std::string_view{t->value} : std::string_view{};
+    return handle_in(objects_[id].kind, objects_[id].tags);
 }
 
 void Database::register_handle(ObjectId id) { by_handle_.set(handle_text(id), id); }
@@ -576,12 +580,16 @@ bool Database::replace_tags(ObjectId id, dxf::TagList tags) {
         notify(id);
     }
     auto& o = objects_[id];
-    unregister_handle(id);
+    // An edit that keeps the handle the index names the object by leaves
+    // the index as it is.
+    const std::string_view handle = handle_text(id);
+    const bool same_handle = handle_in(o.kind, tags) == handle && by_handle_.find(handle) == id;
+    if (!same_handle) unregister_handle(id);
     // The list is kept as long as the object: without the room an edit of
     // it grew into.
     tags.shrink_to_fit();
     o.tags = std::move(tags);
-    register_handle(id);
+    if (!same_handle) register_handle(id);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // kNoSource takes one byte), a value as its length and its bytes.
 #include "host/db/packed_tags.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +17,21 @@ void put(std::string& out, std::uint64_t n) {
         n >>= 7;
     }
     out.push_back(static_cast<char>(n));
+}
+
+char* put(char* out, std::uint64_t n) {
+    while (n >= 0x80) {
+        *out++ = static_cast<char>((n & 0x7F) | 0x80);
+        n >>= 7;
+    }
+    *out++ = static_cast<char>(n);
+    return out;
+}
+
+std::size_t put_size(std::uint64_t n) {
+    std::size_t size = 1;
+    for (; n >= 0x80; n >>= 7) ++size;
+    return size;
 }
 
 std::uint64_t take(std::string_view in, std::size_t& at) {
@@ -68,10 +84,29 @@ dxf::TagList read_list(std::string_view packed, std::size_t& at) {
 }  // namespace
 
 std::string pack_tag_list(const dxf::TagList& list) {
-    std::string out;
-    out.reserve(packed_size(list));
-    append_list(out, list);
-    out.shrink_to_fit();
+    std::string out(packed_list_size(list), '\0');
+    pack_tag_list_into(list, out.data());
+    return out;
+}
+
+std::size_t packed_list_size(const dxf::TagList& list) {
+    std::size_t size = put_size(list.size());
+    for (const dxf::Tag& tag : list) {
+        size += put_size(folded(tag.code)) + put_size(static_cast<std::uint32_t>(tag.source + 1)) +
+                put_size(tag.value.size()) + tag.value.size();
+    }
+    return size;
+}
+
+char* pack_tag_list_into(const dxf::TagList& list, char* out) {
+    out = put(out, list.size());
+    for (const dxf::Tag& tag : list) {
+        out = put(out, folded(tag.code));
+        out = put(out, static_cast<std::uint32_t>(tag.source + 1));
+        const std::string_view value = tag.value.view();
+        out = put(out, value.size());
+        out = std::copy(value.begin(), value.end(), out);
+    }
     return out;
 }
 

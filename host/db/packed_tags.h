@@ -13,6 +13,10 @@ namespace host {
 
 // One list as a string, and back.
 std::string pack_tag_list(const dxf::TagList& list);
+// The same written into room the caller holds: exactly packed_list_size
+// bytes, made once for a list kept long. Answers the end of what it wrote.
+std::size_t packed_list_size(const dxf::TagList& list);
+char* pack_tag_list_into(const dxf::TagList& list, char* out);
 dxf::TagList unpack_tag_list(std::string_view packed);
 // The lists as one string.
 std::string pack_tag_lists(const std::vector<dxf::TagList>& lists);

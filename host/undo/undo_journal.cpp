@@ -42,10 +42,10 @@ void copy_place(const From& from, To& to) {
 
 PackedObjectSnapshot packed(const ObjectSnapshot& s) {
     PackedObjectSnapshot p;
-    const std::string tags = pack_tag_list(s.tags);
-    p.tags = std::make_unique_for_overwrite<char[]>(tags.size());
-    std::copy(tags.begin(), tags.end(), p.tags.get());
-    p.tags_size = static_cast<std::uint32_t>(tags.size());
+    const std::size_t size = packed_list_size(s.tags);
+    p.tags = std::make_unique_for_overwrite<char[]>(size);
+    pack_tag_list_into(s.tags, p.tags.get());
+    p.tags_size = static_cast<std::uint32_t>(size);
     copy_place(s, p);
     return p;
 }
@@ -65,6 +65,52 @@ void pack_objects(std::vector<UndoJournal::Record>& records) {
         if (o == nullptr || o->tags.empty()) continue;
         r = packed(*o);
     }
+}
+
+// What a record is a snapshot of: an object, a block, a header variable,
+// a system variable or waiting contents; names match without regard to case.
+struct Thing {
+    int kind = 0;
+    std::uint64_t id = 0;
+    std::string_view name;
+    std::uint32_t index = 0;  // the record's place in its step
+};
+
+Thing thing_of(const UndoJournal::Record& r, std::uint32_t index) {
+    if (const auto* o = as<ObjectSnapshot>(r)) return {0, o->id, {}, index};
+    if (const auto* p = std::get_if<PackedObjectSnapshot>(&r)) return {0, p->id, {}, index};
+    if (const auto* b = as<BlockSnapshot>(r)) return {1, b->begin, {}, index};
+    if (const auto* h = as<HeaderSnapshot>(r)) return {2, 0, h->name, index};
+    if (const auto* w = as<WaitingSnapshot>(r)) return {4, w->begin, {}, index};
+    return {3, 0, as<SysvarSnapshot>(r)->name, index};
+}
+
+char folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool name_before(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return folded(x) < folded(y); });
+}
+
+bool thing_before(const Thing& a, const Thing& b) {
+    if (a.kind != b.kind) return a.kind < b.kind;
+    if (a.id != b.id) return a.id < b.id;
+    return name_before(a.name, b.name);
+}
+
+// For each record, whether it is the first of its step about its thing.
+std::vector<bool> first_snapshots(const std::vector<UndoJournal::Record>& records) {
+    std::vector<Thing> things;
+    things.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        things.push_back(thing_of(records[i], static_cast<std::uint32_t>(i)));
+    // Sorted by thing, each thing's records stay in their order.
+    std::stable_sort(things.begin(), things.end(), thing_before);
+    std::vector<bool> firsts(records.size(), false);
+    for (std::size_t i = 0; i < things.size(); ++i) {
+        if (i == 0 || thing_before(things[i - 1], things[i])) firsts[things[i].index] = true;
+    }
+    return firsts;
 }
 
 }  // namespace
@@ -232,25 +278,15 @@ bool UndoJournal::still_as(const Record& r) const {
 
 bool UndoJournal::nets_to_nothing(const Step& step) const {
     // Only the first snapshot of each thing tells what it was before the
-    // step; later ones are states in between.
-    using Key = std::tuple<int, std::uint64_t, std::string>;
-    std::set<Key> seen;
-    for (const Record& r : step.records) {
-        Key key;
-        if (const auto* o = as<ObjectSnapshot>(r))
-            key = {0, o->id, {}};
-        else if (const auto* p = std::get_if<PackedObjectSnapshot>(&r))
-            key = {0, p->id, {}};
-        else if (const auto* b = as<BlockSnapshot>(r))
-            key = {1, b->begin, {}};
-        else if (const auto* h = as<HeaderSnapshot>(r))
-            key = {2, 0, upper(h->name)};
-        else if (const auto* w = as<WaitingSnapshot>(r))
-            key = {4, w->begin, {}};
-        else
-            key = {3, 0, upper(as<SysvarSnapshot>(r)->name)};
-        if (!seen.insert(key).second) continue;
-        if (!still_as(r)) return false;
+    // step; later ones are states in between. The firsts are checked in
+    // the order they were recorded: the step's first record is always one,
+    // and most often already shows a change.
+    const std::vector<Record>& records = step.records;
+    if (records.empty()) return true;
+    if (!still_as(records.front())) return false;
+    const std::vector<bool> firsts = first_snapshots(records);
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        if (firsts[i] && !still_as(records[i])) return false;
     }
     return true;
 }
@@ -293,9 +329,9 @@ void UndoJournal::commit(Step step, bool made) {
     }
 }
 
-void UndoJournal::restore_record(const Record& r) {
-    if (const auto* o = as<ObjectSnapshot>(r)) {
-        if (restorer_.object) restorer_.object(*o);
+void UndoJournal::restore_record(Record& r) {
+    if (auto* o = std::get_if<ObjectSnapshot>(&r)) {
+        if (restorer_.object) restorer_.object(std::move(*o));
     } else if (const auto* p = std::get_if<PackedObjectSnapshot>(&r)) {
         if (restorer_.object) restorer_.object(unpacked(*p));
     } else if (const auto* b = as<BlockSnapshot>(r)) {
@@ -444,7 +480,7 @@ void quietly(F f) {
     db.set_observer(observer);
 }
 
-void restore_object(const ObjectSnapshot& s) {
+void restore_object(ObjectSnapshot&& s) {
     quietly([&](Database& db) {
         // An object that is still where it was and only had its groups
         // changed gets them back in place; moving it out and in again would
@@ -455,7 +491,7 @@ void restore_object(const ObjectSnapshot& s) {
             (s.kind == ObjectKind::Entity || s.kind == ObjectKind::TableRecord || s.kind == ObjectKind::Object) &&
             o->container == s.container && !s.tags.empty() && db.position_of(s.id) == s.position;
         if (in_place)
-            db.replace_tags(s.id, s.tags);
+            db.replace_tags(s.id, std::move(s.tags));
         else
             db.restore(s);
     });

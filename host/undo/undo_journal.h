@@ -36,7 +36,9 @@ struct ModifiedState {
 // How snapshots are put back and compared with the drawing as it stands;
 // the database provides these.
 struct UndoRestorer {
-    std::function<void(const ObjectSnapshot&)> object;
+    // An object's snapshot is put back once and then dropped: its groups
+    // are the object's again.
+    std::function<void(ObjectSnapshot&&)> object;
     std::function<void(const BlockSnapshot&)> block;
     std::function<void(const HeaderSnapshot&)> header;
     std::function<void(const WaitingSnapshot&)> waiting;
@@ -170,7 +172,7 @@ private:
     void take_back_handle_seed(const Step& step) const;
     void take_back(Step& step);
     void restore(std::vector<Record>& records);
-    void restore_record(const Record& r);
+    void restore_record(Record& r);
     // made: the step's changes are all done (not only announced).
     void commit(Step step, bool made = true);
     void publish_undoctl() const;

@@ -15,17 +15,45 @@ using host::dxf::kNoSource;
 using host::dxf::Tag;
 using host::dxf::TagList;
 
-TEST(PackedTags, ListsComeBackTagForTag) {
+std::vector<std::vector<TagList>> cases() {
     const std::string long_text(300, 'x');
     const std::string odd_bytes{"a\nb\0c", 5};
-    const std::vector<std::vector<TagList>> cases{
+    return {
         {},
         {{}},
         {{{0, "LINE"}, {5, "2A"}, {8, "0"}, {10, "1.5"}, {20, "-0.25"}}, {}, {{0, "POINT", 0}}},
         {{{-1, "ename"}, {-5, ""}, {1071, "2147483647"}, {1000, long_text, 0x7FFFFFFEu}, {1, odd_bytes, 128}}},
-        {{{999, "comment", kNoSource}, {300, "", 16384}}},
+        {{{999, "comment", kNoSource}, {300, "", 16384}, {63, "7", 127}, {64, "8", 0x3FFF}, {-64, "9"}}},
     };
-    for (const auto& lists : cases) {
+}
+
+void expect_same_tags(const TagList& now, const TagList& was) {
+    ASSERT_EQ(now.size(), was.size());
+    for (std::size_t t = 0; t < was.size(); ++t) {
+        EXPECT_EQ(now[t].code, was[t].code);
+        EXPECT_EQ(now[t].value.view(), was[t].value.view()) << "code " << was[t].code;
+        EXPECT_EQ(now[t].source, was[t].source) << "code " << was[t].code;
+    }
+}
+
+// A list packed into room of the size asked for fills it exactly, as the
+// packing into a string does, and comes back tag for tag.
+TEST(PackedTags, AListPackedIntoItsOwnRoomFillsItExactly) {
+    for (const auto& lists : cases()) {
+        for (const TagList& list : lists) {
+            const std::size_t size = host::packed_list_size(list);
+            std::string room(size + 1, '#');
+            EXPECT_EQ(host::pack_tag_list_into(list, room.data()), room.data() + size);
+            EXPECT_EQ(room.back(), '#') << "nothing is written past the room";
+            room.pop_back();
+            EXPECT_EQ(room, host::pack_tag_list(list));
+            expect_same_tags(host::unpack_tag_list(room), list);
+        }
+    }
+}
+
+TEST(PackedTags, ListsComeBackTagForTag) {
+    for (const auto& lists : cases()) {
         const std::vector<TagList> back = host::unpack_tag_lists(host::pack_tag_lists(lists));
         ASSERT_EQ(back.size(), lists.size());
         for (std::size_t i = 0; i < lists.size(); ++i) {

@@ -255,6 +255,56 @@ TEST_F(UndoTest, RepeatedEditsOfAnEntityInOneStepAreTakenBackExactly) {
     EXPECT_EQ(undo("1"), RTERROR);
 }
 
+// CHANGE of many entities at once (each with its own mix of colour,
+// linetype and layer groups): each keeps the handle it is found by, and
+// one UNDO gives every entity back its groups exactly, in order.
+TEST_F(UndoTest, ChangeOfManyEntitiesIsTakenBackGroupForGroup) {
+    std::vector<Groups> lines;
+    const char* layers[] = {"0", "WALLS", "OFFLAYER"};
+    for (int i = 0; i < 240; ++i) {
+        const std::string handle = std::to_string(100 + i);
+        Groups g{{0, "LINE"}, {5, handle}, {8, layers[i % 3]}};
+        if (i % 4 == 1) g.emplace_back(6, "DASHED");
+        if (i % 5 != 0) g.emplace_back(62, std::to_string(i % 7 + 1));
+        for (const Group& p :
+             {Group{10, std::to_string(i)}, Group{20, "0.0"}, Group{11, std::to_string(i)}, Group{21, "1.0"}})
+            g.push_back(p);
+        lines.push_back(std::move(g));
+    }
+    load_current(r12_drawing(lines));
+    const std::string before = db().to_bytes();
+    std::vector<std::pair<std::string, host::dxf::TagList>> groups;
+    for (host::ObjectId id : live_of_type("LINE")) groups.emplace_back(db().handle(id), db().tags(id));
+    ASSERT_EQ(groups.size(), lines.size());
+
+    ASSERT_EQ(
+        ads_command(RTSTR, "_.CHANGE", RTSTR, "ALL", RTSTR, "", RTSTR, "_PROPERTIES", RTSTR, "_COLOR", RTSTR,
+                    "_BYLAYER", RTSTR, "_LTYPE", RTSTR, "_BYLAYER", RTSTR, "_LAYER", RTSTR, "WALLS", RTSTR, "", RTNONE),
+        RTNORM);
+    for (const auto& [handle, tags] : groups) {
+        const host::ObjectId id = by_handle(handle.c_str());
+        ASSERT_NE(id, 0u) << "handle " << handle << " still names its line";
+        EXPECT_EQ(db().handle(id), handle);
+        EXPECT_EQ(db().layer(id), "WALLS");
+        EXPECT_EQ(value(id, 62), "<none>");
+        EXPECT_EQ(value(id, 6), "<none>");
+    }
+    ASSERT_EQ(undo("1"), RTNORM);
+    for (const auto& [handle, tags] : groups) {
+        const host::ObjectId id = by_handle(handle.c_str());
+        ASSERT_NE(id, 0u) << "handle " << handle;
+        const host::dxf::TagList now = db().tags(id);
+        ASSERT_EQ(now.size(), tags.size()) << "handle " << handle;
+        for (std::size_t t = 0; t < tags.size(); ++t) {
+            EXPECT_EQ(now[t].code, tags[t].code) << "handle " << handle;
+            EXPECT_EQ(now[t].value.view(), tags[t].value.view()) << "handle " << handle;
+            EXPECT_EQ(now[t].source, tags[t].source) << "handle " << handle << ": written back as it was read";
+        }
+    }
+    EXPECT_EQ(db().to_bytes(), before);
+    EXPECT_EQ(undo("1"), RTERROR);
+}
+
 TEST_F(UndoTest, AnotherDrawingStartsWithAnEmptyJournal) {
     ASSERT_EQ(ads_command(RTSTR, "_.LAYER", RTSTR, "_NEW", RTSTR, "OLD", RTSTR, "", RTNONE), RTNORM);
     ASSERT_EQ(undo("_MARK"), RTNORM);
@@ -331,6 +381,45 @@ TEST_F(NothingToUndoTest, StepsWhoseChangesWereTakenBackLeaveNoStep) {
     ASSERT_EQ(undo("1"), RTNORM);
     ASSERT_FALSE(layer_exists("KORA_CHECK"));
     expect_only_the_erase_left();
+}
+
+// Only what each thing was when a group began tells whether the group
+// changed it: a variable set back (in any case of its name) does not count,
+// a later change of something else does, whatever was recorded first.
+TEST_F(NothingToUndoTest, AGroupIsKeptByWhatItsThingsWereWhenItBegan) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, double>> dimscale;  // set in turn, before the erase
+        bool erase;
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {"set and set back", {{"DIMSCALE", 2.5}, {"DIMSCALE", 1.0}}, false, false},
+        {"set and set back by another case", {{"dimscale", 2.5}, {"DimScale", 3.0}, {"DIMSCALE", 1.0}}, false, false},
+        {"set back, then a line erased", {{"DIMSCALE", 2.5}, {"DIMSCALE", 1.0}}, true, true},
+        {"set, then a line erased", {{"DIMSCALE", 2.5}}, true, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        erase_insert();
+        ads_name n;
+        name_of(by_handle("22"), n);
+        ASSERT_EQ(undo("_BEGIN"), RTNORM);
+        for (const auto& [name, v] : c.dimscale) {
+            resbuf value{};
+            value.restype = RTREAL;
+            value.resval.rreal = v;
+            ASSERT_EQ(ads_setvar(name, &value), RTNORM) << c.what;
+        }
+        if (c.erase) ASSERT_EQ(ads_entdel(n), RTNORM) << c.what;
+        ASSERT_EQ(undo("_END"), RTNORM);
+        if (c.kept) {
+            ASSERT_EQ(undo("1"), RTNORM) << c.what;
+            EXPECT_FALSE(db().erased(by_handle("22"))) << c.what;
+            EXPECT_DOUBLE_EQ(host::sysvar_real("DIMSCALE"), 1.0) << c.what;
+        }
+        expect_only_the_erase_left();
+    }
 }
 
 TEST_F(NothingToUndoTest, UndoGivesBackTheModifiedFlag) {
