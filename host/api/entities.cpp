@@ -216,7 +216,9 @@ static resbuf* entgetx_body(const ads_name ent, const resbuf* apps) {
     // An entity's list gets its kind's defaults, read through pointers to
     // its own groups and the defaults': no group is copied.
     if (o->kind == ObjectKind::Entity) {
-        const TagView body = entity_groups_with_defaults(o->tags, xd);
+        // Programs read entity after entity: the view's room is kept.
+        static TagView body;
+        entity_groups_with_defaults(o->tags, xd, body);
         list.add_tags(db, body, body.empty() ? std::string_view{} : std::string_view{body[0]->value});
     } else {
         list.add_tags(db, o->tags, 0, xd);
