@@ -129,6 +129,20 @@ void note_type(std::int32_t slot) {
     column[at] = code;
 }
 
+// The slot holding (model, serial) by the index; -1 when none does. Kept
+// out of line: the hint answers most look-ups, and its short test then
+// costs no more than a short call.
+[[gnu::noinline]] std::int32_t indexed_slot_of(std::int32_t model, std::int32_t serial) {
+    const std::int32_t* indexed = the_registry().slot_index.find(model, serial);
+    // Every slot given an identity is indexed, so an identity never
+    // indexed is held by no slot.
+    if (indexed == nullptr) return -1;
+    if (slot_holds(*indexed, model, serial)) return *indexed;
+    const std::int32_t s = lowest_holder(identity_key(model, serial), *indexed, model, serial);
+    if (s > 0) index_slot(s);
+    return s;
+}
+
 // The slot holding (model, serial): the hint when it holds it, else the
 // indexed slot; -1 when none does. find_object_slot answers with it.
 std::int32_t slot_of(std::int32_t model, std::int32_t serial, std::int32_t registry_hint) {
@@ -140,14 +154,7 @@ std::int32_t slot_of(std::int32_t model, std::int32_t serial, std::int32_t regis
         if (n.model == model && n.serial == serial) return registry_hint;
     }
     if (model < 1) return -1;
-    const std::int32_t* indexed = the_registry().slot_index.find(model, serial);
-    // Every slot given an identity is indexed, so an identity never
-    // indexed is held by no slot.
-    if (indexed == nullptr) return -1;
-    if (slot_holds(*indexed, model, serial)) return *indexed;
-    const std::int32_t s = lowest_holder(identity_key(model, serial), *indexed, model, serial);
-    if (s > 0) index_slot(s);
-    return s;
+    return indexed_slot_of(model, serial);
 }
 
 RegistryEntry* entry_of(const ObjectRef& ref) {

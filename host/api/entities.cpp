@@ -184,19 +184,20 @@ std::optional<Vec3> entity_extrusion(const ads_name ent) {
     const DbObject* o = db.object(db.from_name(ent));
     if (!o || o->erased) return std::nullopt;
     const dxf::TagList& tags = o->tags;
-    const std::size_t end = xdata_start(tags);
     // A default extrusion, where the kind has one, is world Z as well.
-    Vec3 normal{0, 0, 1};
-    for (std::size_t i = 0; i < end;) {
-        const std::size_t n = dxf::unit_length(tags, i, end);
-        if (tags[i].code == 210) {
-            double p[3] = {0, 0, 0};
-            for (std::size_t k = 0; k < n; ++k) dxf::parse_double(tags[i + k].value, p[k]);
-            normal = Vec3{p[0], p[1], p[2]};
-        }
-        i += n;
-    }
-    return normal;
+    // No point's unit takes in a 210 (no point code lies 10 or 20 below
+    // it), so each 210 begins a unit of its own: the last one before the
+    // extended data is found by its code alone, in one pass that stops
+    // where the extended data starts.
+    std::size_t end = 0;
+    std::size_t last = tags.size();
+    for (; end < tags.size() && tags[end].code != 1001; ++end)
+        if (tags[end].code == 210) last = end;
+    if (last == tags.size()) return Vec3{0, 0, 1};
+    const std::size_t n = dxf::unit_length(tags, last, end);
+    double p[3] = {0, 0, 0};
+    for (std::size_t k = 0; k < n; ++k) dxf::parse_double(tags[last + k].value, p[k]);
+    return Vec3{p[0], p[1], p[2]};
 }
 
 }  // namespace host
@@ -215,7 +216,9 @@ static resbuf* entgetx_body(const ads_name ent, const resbuf* apps) {
     // An entity's list gets its kind's defaults, read through pointers to
     // its own groups and the defaults': no group is copied.
     if (o->kind == ObjectKind::Entity) {
-        const TagView body = entity_groups_with_defaults(o->tags, xd);
+        // Programs read entity after entity: the view's room is kept.
+        static TagView body;
+        entity_groups_with_defaults(o->tags, xd, body);
         list.add_tags(db, body, body.empty() ? std::string_view{} : std::string_view{body[0]->value});
     } else {
         list.add_tags(db, o->tags, 0, xd);

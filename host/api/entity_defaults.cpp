@@ -63,10 +63,16 @@ std::size_t insert_position_in(const List& tags, int code, const char* subclass,
     return pos;
 }
 
-dxf::TagList as_list(const TagView& view) {
-    dxf::TagList out;
+// The groups of a view copied into out, which keeps its room.
+void copy_into(const TagView& view, dxf::TagList& out) {
+    out.clear();
     out.reserve(view.size());
     for (const dxf::Tag* t : view) out.push_back(*t);
+}
+
+dxf::TagList as_list(const TagView& view) {
+    dxf::TagList out;
+    copy_into(view, out);
     return out;
 }
 
@@ -78,8 +84,14 @@ std::size_t insert_position(const dxf::TagList& tags, int code, const char* subc
 
 TagView entity_groups_with_defaults(const dxf::TagList& tags, std::size_t count) {
     TagView out;
+    entity_groups_with_defaults(tags, count, out);
+    return out;
+}
+
+void entity_groups_with_defaults(const dxf::TagList& tags, std::size_t count, TagView& out) {
+    out.clear();
     count = std::min(count, tags.size());
-    if (count == 0) return out;
+    if (count == 0) return;
     // Every entity read through the API passes here: the kind is found once
     // and the defaults walked where the table keeps them.
     const EntityKind* kind = find_entity_kind(tags[0].value);
@@ -93,18 +105,19 @@ TagView entity_groups_with_defaults(const dxf::TagList& tags, std::size_t count)
     // put in before it moves it along by its own length.
     std::size_t end = std::min(count, xdata_start(tags));
     // A kind's test of whether a default applies reads a list of its own:
-    // one copy serves every test until a default is put in.
-    dxf::TagList copy;
+    // one copy serves every test until a default is put in, and the copy's
+    // room is kept for the next entity. A group the list has needs no test.
+    static dxf::TagList copy;
     bool copy_current = false;
     const auto add = [&](const DefaultGroup& d) {
+        if (has_code(out, d.code, end)) return;
         if (d.applies) {
             if (!copy_current) {
-                copy = as_list(out);
+                copy_into(out, copy);
                 copy_current = true;
             }
             if (!d.applies(copy)) return;
         }
-        if (has_code(out, d.code, end)) return;
         const std::size_t at = insert_position_in(out, d.code, d.subclass, end);
         const auto put = out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), d.value.size(), nullptr);
         for (std::size_t k = 0; k < d.value.size(); ++k) put[static_cast<std::ptrdiff_t>(k)] = &d.value[k];
@@ -114,7 +127,6 @@ TagView entity_groups_with_defaults(const dxf::TagList& tags, std::size_t count)
     if (layer_too) add(layer_default());
     if (kind != nullptr)
         for (const DefaultGroup& d : kind->defaults) add(d);
-    return out;
 }
 
 dxf::TagList with_entity_defaults(dxf::TagList tags) {

@@ -20,6 +20,9 @@ dxf::TagList with_entity_defaults(dxf::TagList tags);
 // defaults put in, pointing into tags and into the table of kinds (good
 // while both stay as they are). entget reads an entity this way.
 TagView entity_groups_with_defaults(const dxf::TagList& tags, std::size_t count);
+// The same into out (emptied first), whose room a caller reading one entity
+// after another keeps.
+void entity_groups_with_defaults(const dxf::TagList& tags, std::size_t count, TagView& out);
 
 // Where a group of the code goes among tags[1, end): after the groups of
 // lower codes of the named subclass (of the last subclass when it has none;

@@ -11,8 +11,6 @@ namespace host {
 
 namespace {
 
-constexpr int kLastGroupCode = 1071;
-
 // The kind of a DXF group code, 0 to 1071.
 RbKind group_kind(int type) {
     if (dxf::is_point_code(type)) return RbKind::Point;
@@ -27,21 +25,21 @@ RbKind group_kind(int type) {
     }
 }
 
-// Every group of every list read or released asks: the group codes'
-// kinds are worked out once.
-const std::array<RbKind, kLastGroupCode + 1>& group_kinds() {
-    static const std::array<RbKind, kLastGroupCode + 1> kinds = [] {
-        std::array<RbKind, kLastGroupCode + 1> k{};
-        for (int c = 0; c <= kLastGroupCode; ++c) k[static_cast<std::size_t>(c)] = group_kind(c);
-        return k;
-    }();
-    return kinds;
-}
-
 }  // namespace
 
-RbKind rb_kind(int type) {
-    if (type >= 0 && type <= kLastGroupCode) return group_kinds()[static_cast<std::size_t>(type)];
+namespace detail {
+
+constinit std::array<RbKind, kLastGroupCode + 1> group_kinds{};
+constinit bool group_kinds_ready = false;
+
+RbKind rb_kind_of(int type) {
+    if (type >= 0 && type <= kLastGroupCode) {
+        if (!group_kinds_ready) {
+            for (int c = 0; c <= kLastGroupCode; ++c) group_kinds[static_cast<std::size_t>(c)] = group_kind(c);
+            group_kinds_ready = true;
+        }
+        return group_kinds[static_cast<std::size_t>(type)];
+    }
     switch (type) {
         case RTSTR:
         case RTDXF0: return RbKind::String;
@@ -68,5 +66,7 @@ RbKind rb_kind(int type) {
     if (type == -4) return RbKind::String;
     return RbKind::None;
 }
+
+}  // namespace detail
 
 }  // namespace host

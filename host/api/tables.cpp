@@ -48,8 +48,10 @@ resbuf* entry_list(Database& db, const std::string& table, ObjectId id) {
     // table is told apart once, not at every group.
     const bool dimstyle = table == "DIMSTYLE";
     const bool block = table == "BLOCK";
-    // The groups kept, seen through pointers: none is copied.
-    TagView body;
+    // The groups kept, seen through pointers: none is copied. Programs look
+    // up a record for entity after entity: the view's room is kept.
+    static TagView body;
+    body.clear();
     body.reserve(end);
     bool in_app = false;
     for (std::size_t i = 1; i < end; ++i) {

@@ -571,3 +571,44 @@ TEST_F(ApiTest, GroupsAnEntityLackedGoIntoTheirSubclass) {
     EXPECT_EQ(kvtest::section_of(tags, 2), "AcDbDimension");
     EXPECT_NE(db().find_block(host::dxf::first_value(tags, 2).value_or("")), nullptr);
 }
+
+// An object's extrusion is its last 210 before the extended data, read with
+// the 220 and 230 that follow it (a missing one reads 0); world Z when there
+// is none.
+TEST_F(ApiTest, ExtrusionIsTheLast210BeforeTheExtendedData) {
+    struct Case {
+        const char* what;
+        host::dxf::TagList tail;
+        host::Vec3 expected;
+    };
+    const Case cases[] = {
+        {"none", {}, {0, 0, 1}},
+        {"whole", {{210, "0.6"}, {220, "0.0"}, {230, "0.8"}}, {0.6, 0, 0.8}},
+        {"without z", {{210, "0.0"}, {220, "-1.0"}}, {0, -1, 0}},
+        {"x alone, then a colour", {{210, "-1.0"}, {62, "3"}}, {-1, 0, 0}},
+        {"two, the last counts",
+         {{210, "0.0"}, {220, "0.0"}, {230, "-1.0"}, {62, "1"}, {210, "1.0"}, {220, "0.0"}, {230, "0.0"}},
+         {1, 0, 0}},
+        {"one inside the extended data only", {{1001, "KVAPP"}, {210, "0.0"}, {220, "1.0"}, {230, "0.0"}}, {0, 0, 1}},
+        {"before the extended data",
+         {{210, "0.0"}, {220, "1.0"}, {230, "0.0"}, {1001, "KVAPP"}, {210, "1.0"}, {220, "0.0"}, {230, "0.0"}},
+         {0, 1, 0}},
+        {"a point of codes 10 just before",
+         {{10, "1.0"}, {20, "2.0"}, {30, "3.0"}, {210, "0.0"}, {220, "0.0"}},
+         {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::dxf::TagList tags{{0, "CIRCLE"}, {8, "0"}, {40, "1.0"}};
+        tags.insert(tags.end(), c.tail.begin(), c.tail.end());
+        const ObjectId id = db().add_entity(std::move(tags));
+        ASSERT_NE(id, 0u);
+        ads_name name;
+        db().to_name(id, name);
+        const std::optional<host::Vec3> got = host::entity_extrusion(name);
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->x, c.expected.x);
+        EXPECT_EQ(got->y, c.expected.y);
+        EXPECT_EQ(got->z, c.expected.z);
+    }
+}

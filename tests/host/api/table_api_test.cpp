@@ -1,6 +1,7 @@
 // Symbol tables through the API: tblsearch, tblnext cursors and tblobjname,
 // including the BLOCK table with the first entity of a definition.
 #include "api_fixture.h"
+#include "host/api/resbuf_kinds.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -129,4 +130,26 @@ TEST(ResultBuffers, ItemsTakenAfterOthersWereReleasedStartEmpty) {
         other.get()->rbnext = moved;
         EXPECT_EQ(ads_relrb(list), RTNORM);
     }
+}
+
+// Which member carries each type's value, the group codes' answers read
+// from their table and the result types' worked out: the first question and
+// every later one get the same answer.
+TEST(ResultBuffers, EachTypeNamesTheMemberOfItsValue) {
+    using host::RbKind;
+    struct Case {
+        int type;
+        RbKind kind;
+    };
+    const Case cases[] = {
+        {0, RbKind::String},      {5, RbKind::String},     {10, RbKind::Point},     {20, RbKind::Real},
+        {40, RbKind::Real},       {62, RbKind::Short},     {90, RbKind::Long},      {210, RbKind::Point},
+        {290, RbKind::Short},     {310, RbKind::Binary},   {330, RbKind::Name},     {370, RbKind::Short},
+        {390, RbKind::Name},      {1000, RbKind::String},  {1010, RbKind::Point},   {1071, RbKind::Long},
+        {1072, RbKind::None},     {RTSTR, RbKind::String}, {RTREAL, RbKind::Real},  {RT3DPOINT, RbKind::Point},
+        {RTSHORT, RbKind::Short}, {RTLONG, RbKind::Long},  {RTENAME, RbKind::Name}, {RTNIL, RbKind::None},
+        {-1, RbKind::Name},       {-3, RbKind::None},      {-4, RbKind::String},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) EXPECT_EQ(host::rb_kind(c.type), c.kind) << c.type << " round " << round;
 }
