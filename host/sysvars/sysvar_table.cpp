@@ -479,14 +479,18 @@ const VarValue* sysvar_peek(SysvarSlot& slot) {
     Entry* e = SlotAccess::entry(slot);
     if (e == nullptr) return nullptr;
     const std::string_view key = SlotAccess::key(slot);
-    if (const auto* hook = watchers_of(*e, key).access_hook) (*hook)(false);
+    const Watchers* w = &watchers_of(*e, key);
+    if (w->access_hook != nullptr) {
+        (*w->access_hook)(false);
+        // The hook may have set hooks or providers: they are looked up again.
+        w = &watchers_of(*e, key);
+    }
     if (key == "DATE") {
         SlotAccess::computed(slot) = VarValue::of_real(julian_date_now());
         return &SlotAccess::computed(slot);
     }
-    // The hook may have set hooks or providers: they are looked up again.
-    if (const auto* provider = watchers_of(*e, key).provider) {
-        SlotAccess::computed(slot) = (*provider)();
+    if (w->provider != nullptr) {
+        SlotAccess::computed(slot) = (*w->provider)();
         return &SlotAccess::computed(slot);
     }
     return &e->value;
@@ -500,10 +504,29 @@ std::optional<VarValue> sysvar_get(SysvarSlot& slot) {
 
 namespace {
 
+// Whether value is, without any conversion, what a variable holds.
+bool same_as_held(const VarValue& held, const VarValue& value) {
+    if (held.type != value.type) return false;
+    switch (value.type) {
+        case VarType::Short: return held.i == value.i;
+        case VarType::Real: return std::isfinite(value.r) && held.r == value.r;
+        case VarType::String: return held.s == value.s;
+        default: return false;
+    }
+}
+
 // Sets the variable found under key (its folded name).
 SetResult set_entry(Entry* e, std::string_view key, const VarValue& value, bool force, bool journal) {
     if (e == nullptr) return SetResult::Unknown;
     if (e->read_only && !force) return SetResult::ReadOnly;
+    // A variable given the value it holds, with nothing to run on a set:
+    // only the journal's count moves (a style made current sets some sixty
+    // variables, most of them unchanged).
+    const Watchers& w = watchers_of(*e, key);
+    if (w.access_hook == nullptr && w.validator == nullptr && same_as_held(e->value, value)) {
+        if (journal) e->last_set = ++state().set_count;
+        return SetResult::Ok;
+    }
     VarValue v;
     if (!coerce(e->value.type, value, v)) return SetResult::WrongType;
     if (const auto* hook = watchers_of(*e, key).access_hook) (*hook)(true);
