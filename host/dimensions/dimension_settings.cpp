@@ -10,9 +10,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace host {
@@ -46,16 +49,22 @@ std::string value_text(const VarValue& v) {
     }
 }
 
-// The slot each dimension variable is read and set through, by its place
-// among the codes; nullptr for a variable that is not one of them.
-SysvarSlot* slot_of(const DimVar& v) {
-    const std::span<const DimVar> codes = dimension_variable_codes();
-    static std::vector<SysvarSlot> slots = [codes] {
+// The slots of the dimension variables, by their place among the codes.
+std::vector<SysvarSlot>& dimension_slots() {
+    static std::vector<SysvarSlot> slots = [] {
         std::vector<SysvarSlot> made;
-        made.reserve(codes.size());
-        for (const DimVar& c : codes) made.emplace_back(c.name);
+        made.reserve(dimension_variable_codes().size());
+        for (const DimVar& c : dimension_variable_codes()) made.emplace_back(c.name);
         return made;
     }();
+    return slots;
+}
+
+// The slot a dimension variable is read and set through; nullptr for a
+// variable that is not one of the codes.
+SysvarSlot* slot_of(const DimVar& v) {
+    static const std::span<const DimVar> codes = dimension_variable_codes();
+    static std::vector<SysvarSlot>& slots = dimension_slots();
     const std::less<const DimVar*> before;
     if (before(&v, codes.data()) || !before(&v, codes.data() + codes.size())) return nullptr;
     return &slots[static_cast<std::size_t>(&v - codes.data())];
@@ -100,6 +109,18 @@ SetResult set_current(const DimVar& v, const VarValue& value) {
 }
 
 }  // namespace
+
+SysvarSlot& dimension_variable_slot(const DimVar& v) {
+    if (SysvarSlot* slot = slot_of(v)) return *slot;
+    // A variable of no code: a slot of its own, kept for its name.
+    static std::deque<SysvarSlot> others;
+    static std::map<std::string, SysvarSlot*, std::less<>> by_name;
+    auto found = by_name.find(std::string_view(v.name));
+    if (found != by_name.end()) return *found->second;
+    SysvarSlot& made = others.emplace_back(v.name);
+    by_name.emplace(v.name, &made);
+    return made;
+}
 
 std::optional<VarValue> dimension_variable_value(const Database& db, const DimVar& v, const std::string& text) {
     const VarValue* current = current_value(v);
