@@ -72,10 +72,11 @@ int set_dim_variable(CommandInput& in, const DimVar& v) {
     for (;;) {
         auto t = in.next(std::string("Enter new value for dimension variable <current>: "));
         if (!t) return RTCAN;
-        auto current = sysvar_get(v.name);
+        SysvarSlot& slot = dimension_variable_slot(v);
+        auto current = sysvar_get(slot);
         if (t->is_enter() && current->type != VarType::String) return RTNORM;
         auto value = dim_variable_value(*t, current->type);
-        if (value && sysvar_set(v.name, *value) == SetResult::Ok) return RTNORM;
+        if (value && sysvar_set(slot, *value) == SetResult::Ok) return RTNORM;
         const char* why = current->type == VarType::Short  ? "Requires an integer value."
                           : current->type == VarType::Real ? "Requires a number."
                                                            : "Requires a name.";

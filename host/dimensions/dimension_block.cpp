@@ -597,12 +597,13 @@ void render_ordinate(const dxf::TagList& dim, const DimensionVariables& v, Paint
 }
 
 // The dimension with its definition points (world coordinates) taken into
-// its own object system, where its block is drawn and group 11 lies.
-dxf::TagList in_own_plane(const dxf::TagList& dim) {
+// its own object system, where its block is drawn and group 11 lies: dim
+// itself when that is the world's, else a copy in out.
+const dxf::TagList& in_own_plane(const dxf::TagList& dim, dxf::TagList& out) {
     const Vec3 normal = dxf::extrusion(dim);
     if (normal.x == 0.0 && normal.y == 0.0 && normal.z > 0.0) return dim;
     const Frame ocs = ocs_frame(normal);
-    dxf::TagList out = dim;
+    out = dim;
     for (int code : {10, 13, 14, 15, 16}) {
         if (!dxf::has_tag(dim, code)) continue;
         const Vec3 p = ocs.to_local(dxf::point_or(dim, code));
@@ -625,7 +626,8 @@ std::vector<int> defpoint_codes(int type) {
 }  // namespace
 
 DimensionShapes draw_dimension(const dxf::TagList& world_dim, const DimensionVariables& vars, bool r12) {
-    const dxf::TagList dim = in_own_plane(world_dim);
+    dxf::TagList turned;
+    const dxf::TagList& dim = in_own_plane(world_dim, turned);
     DimensionShapes out;
     Painter paint(vars, r12, out);
     const int type = static_cast<int>(dxf::int_or(dim, 70) & 7);

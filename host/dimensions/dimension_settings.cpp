@@ -10,9 +10,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace host {
@@ -46,25 +49,82 @@ std::string value_text(const VarValue& v) {
     }
 }
 
-// A dimension variable's current value, read through a slot kept for it.
-std::optional<VarValue> current_value(const DimVar& v) {
-    const std::span<const DimVar> codes = dimension_variable_codes();
-    static std::vector<SysvarSlot> slots = [codes] {
+// The slots of the dimension variables, by their place among the codes.
+std::vector<SysvarSlot>& dimension_slots() {
+    static std::vector<SysvarSlot> slots = [] {
         std::vector<SysvarSlot> made;
-        made.reserve(codes.size());
-        for (const DimVar& c : codes) made.emplace_back(c.name);
+        made.reserve(dimension_variable_codes().size());
+        for (const DimVar& c : dimension_variable_codes()) made.emplace_back(c.name);
         return made;
     }();
+    return slots;
+}
+
+// The slot a dimension variable is read and set through; nullptr for a
+// variable that is not one of the codes.
+SysvarSlot* slot_of(const DimVar& v) {
+    static const std::span<const DimVar> codes = dimension_variable_codes();
+    static std::vector<SysvarSlot>& slots = dimension_slots();
     const std::less<const DimVar*> before;
-    if (before(&v, codes.data()) || !before(&v, codes.data() + codes.size())) return sysvar_get(v.name);
-    return sysvar_get(slots[static_cast<std::size_t>(&v - codes.data())]);
+    if (before(&v, codes.data()) || !before(&v, codes.data() + codes.size())) return nullptr;
+    return &slots[static_cast<std::size_t>(&v - codes.data())];
+}
+
+// A dimension variable's current value, as sysvar_peek gives it (valid
+// until the variable is set or read again); nullptr when there is none.
+const VarValue* current_value(const DimVar& v) {
+    if (SysvarSlot* slot = slot_of(v)) return sysvar_peek(*slot);
+    static std::optional<VarValue> other;
+    other = sysvar_get(v.name);
+    return other ? &*other : nullptr;
+}
+
+// The value a variable has in a new drawing, by the variable: the defaults
+// never change once the table is made.
+const VarValue* default_value(const DimVar& v) {
+    const std::span<const DimVar> codes = dimension_variable_codes();
+    static const std::vector<std::optional<VarValue>> defaults = [codes] {
+        std::vector<std::optional<VarValue>> made;
+        made.reserve(codes.size());
+        for (const DimVar& c : codes) made.push_back(sysvar_default(c.name));
+        return made;
+    }();
+    if (slot_of(v) == nullptr) {
+        static std::optional<VarValue> other;
+        other = sysvar_default(v.name);
+        return other ? &*other : nullptr;
+    }
+    const std::optional<VarValue>& found = defaults[static_cast<std::size_t>(&v - codes.data())];
+    return found ? &*found : nullptr;
+}
+
+SysvarSlot& dimstyle_slot() {
+    static SysvarSlot slot("DIMSTYLE");
+    return slot;
+}
+
+SetResult set_current(const DimVar& v, const VarValue& value) {
+    SysvarSlot* slot = slot_of(v);
+    return slot != nullptr ? sysvar_set(*slot, value, true, true) : sysvar_set(v.name, value, true, true);
 }
 
 }  // namespace
 
+SysvarSlot& dimension_variable_slot(const DimVar& v) {
+    if (SysvarSlot* slot = slot_of(v)) return *slot;
+    // A variable of no code: a slot of its own, kept for its name.
+    static std::deque<SysvarSlot> others;
+    static std::map<std::string, SysvarSlot*, std::less<>> by_name;
+    auto found = by_name.find(std::string_view(v.name));
+    if (found != by_name.end()) return *found->second;
+    SysvarSlot& made = others.emplace_back(v.name);
+    by_name.emplace(v.name, &made);
+    return made;
+}
+
 std::optional<VarValue> dimension_variable_value(const Database& db, const DimVar& v, const std::string& text) {
-    auto current = current_value(v);
-    if (!current) return std::nullopt;
+    const VarValue* current = current_value(v);
+    if (current == nullptr) return std::nullopt;
     switch (current->type) {
         case VarType::Short: {
             std::int64_t n = 0;
@@ -94,7 +154,9 @@ std::vector<std::pair<const DimVar*, VarValue>> dimension_style_values(const Dat
     for (const DimVar& v : dimension_variable_codes()) {
         std::optional<VarValue> value;
         if (auto text = dxf::first_value(tags, v.code)) value = dimension_variable_value(db, v, *text);
-        if (!value) value = sysvar_default(v.name);
+        if (!value) {
+            if (const VarValue* fallback = default_value(v)) value = *fallback;
+        }
         if (value) out.emplace_back(&v, *value);
     }
     return out;
@@ -122,11 +184,11 @@ bool restore_dimension_style(const Database& db, std::string_view name) {
         // that name (a release-12 file may carry no style table) keeps its
         // header's variables as the style's values.
         if (!same_name(name, "STANDARD")) return false;
-        sysvar_set("DIMSTYLE", VarValue::of_string("STANDARD"), true, true);
+        sysvar_set(dimstyle_slot(), VarValue::of_string("STANDARD"), true, true);
         return true;
     }
-    for (const auto& [var, value] : kept_style_values(db, style)) sysvar_set(var->name, value, true, true);
-    sysvar_set("DIMSTYLE", VarValue::of_string(db.record_name(style)), true, true);
+    for (const auto& [var, value] : kept_style_values(db, style)) set_current(*var, value);
+    sysvar_set(dimstyle_slot(), VarValue::of_string(db.record_name(style)), true, true);
     return true;
 }
 
@@ -137,7 +199,7 @@ bool restore_style_of_dimension(const Database& db, ObjectId dim) {
     for (const auto& [code, text] : dimension_style_overrides(tags)) {
         const DimVar* v = dimension_variable_coded(code);
         if (v == nullptr) continue;
-        if (auto value = dimension_variable_value(db, *v, text)) sysvar_set(v->name, *value, true, true);
+        if (auto value = dimension_variable_value(db, *v, text)) set_current(*v, *value);
     }
     return true;
 }
@@ -162,7 +224,9 @@ bool style_states(const Database& db, ObjectId style, int code) {
 
 bool record_current_dimension_variables(Database& db, ObjectId dim) {
     dxf::TagList tags = db.tags(dim);
-    const std::string current_style = sysvar_string("DIMSTYLE");
+    const VarValue* style_value = sysvar_peek(dimstyle_slot());
+    const std::string current_style =
+        style_value != nullptr && style_value->type == VarType::String ? style_value->s : std::string{};
     const ObjectId style = db.find_record("DIMSTYLE", current_style);
     const StyleValues none;
     const StyleValues& base = style != 0 ? kept_style_values(db, style) : none;
@@ -177,13 +241,15 @@ bool record_current_dimension_variables(Database& db, ObjectId dim) {
         const auto at = static_cast<std::size_t>(var - codes.data());
         if (at < codes.size() && in_base[at] == nullptr) in_base[at] = &value;
     }
-    const auto base_value = [&](const DimVar& v) -> std::optional<VarValue> {
+    std::optional<VarValue> from_header;
+    const auto base_value = [&](const DimVar& v) -> const VarValue* {
         const auto at = static_cast<std::size_t>(&v - codes.data());
-        if (at < codes.size() && in_base[at] != nullptr) return *in_base[at];
-        if (auto fallback = sysvar_default(v.name)) return fallback;
+        if (at < codes.size() && in_base[at] != nullptr) return in_base[at];
+        if (const VarValue* fallback = default_value(v)) return fallback;
         const dxf::TagList* header = db.header_var(std::string("$") + v.name);
-        if (header == nullptr || header->empty()) return std::nullopt;
-        return dimension_variable_value(db, v, header->front().value);
+        if (header == nullptr || header->empty()) return nullptr;
+        from_header = dimension_variable_value(db, v, header->front().value);
+        return from_header ? &*from_header : nullptr;
     };
     const auto written = [&](const DimVar& v) {
         if (v.code == 340 && db.r12()) return false;  // R12 styles have no text style
@@ -191,8 +257,8 @@ bool record_current_dimension_variables(Database& db, ObjectId dim) {
         // A text style the drawing does not have cannot be named by handle:
         // the dimension keeps its style's.
         if (v.code == 340) {
-            const std::optional<VarValue> now = current_value(v);
-            return now && db.find_record("STYLE", now->s) != 0;
+            const VarValue* now = current_value(v);
+            return now != nullptr && db.find_record("STYLE", now->s) != 0;
         }
         return true;
     };
@@ -206,13 +272,13 @@ bool record_current_dimension_variables(Database& db, ObjectId dim) {
     for (const auto& [code, group] : dimension_style_override_groups(tags)) {
         listed.push_back(code);
         const DimVar* v = dimension_variable_coded(code);
-        const std::optional<VarValue> now = v != nullptr ? current_value(*v) : std::nullopt;
-        if (v != nullptr && now) {
+        const VarValue* now = v != nullptr ? current_value(*v) : nullptr;
+        if (now != nullptr) {
             const std::optional<VarValue> was = dimension_variable_value(db, *v, group.value);
             if (!(was && *was == *now)) {
                 if (!written(*v)) continue;
-                const std::optional<VarValue> in_style = base_value(*v);
-                if (in_style && *in_style == *now && style_states(db, style, v->code)) continue;
+                const VarValue* in_style = base_value(*v);
+                if (in_style != nullptr && *in_style == *now && style_states(db, style, v->code)) continue;
                 list.push_back({1070, std::to_string(code)});
                 list.push_back(override_value_tag(db, *v, *now));
                 continue;
@@ -222,12 +288,12 @@ bool record_current_dimension_variables(Database& db, ObjectId dim) {
         list.push_back(group);
     }
     // Variables that differ from the style become overrides of their own.
-    for (const DimVar& v : dimension_variable_codes()) {
+    for (const DimVar& v : codes) {
         if (std::find(listed.begin(), listed.end(), v.code) != listed.end() || !written(v)) continue;
-        const std::optional<VarValue> now = current_value(v);
-        if (!now) continue;
-        const std::optional<VarValue> was = base_value(v);
-        if (was && *was == *now) continue;
+        const VarValue* now = current_value(v);
+        if (now == nullptr) continue;
+        const VarValue* was = base_value(v);
+        if (was != nullptr && *was == *now) continue;
         list.push_back({1070, std::to_string(v.code)});
         list.push_back(override_value_tag(db, v, *now));
     }

@@ -29,6 +29,9 @@ namespace host {
 std::optional<VarValue> dimension_variable_value(const Database& db, const DimensionVariableCode& v,
                                                  const std::string& text);
 
+// The slot a dimension variable is read and set through (sysvar_table.h).
+SysvarSlot& dimension_variable_slot(const DimensionVariableCode& v);
+
 // The variables a DIMSTYLE record stands for (the new-drawing default for a
 // group it lacks).
 std::vector<std::pair<const DimensionVariableCode*, VarValue>> dimension_style_values(const Database& db,

@@ -22,11 +22,12 @@ namespace {
 // has its text where the drawing's group 11 says (its author's program put
 // it there): the picture is drawn as for text the user placed. A group 11
 // at the origin is taken for one a program left unset.
-dxf::TagList as_drawn(const dxf::TagList& tags, const RegenerateOptions& options) {
+// Gives tags itself, or a changed copy made in drawn.
+const dxf::TagList& as_drawn(const dxf::TagList& tags, const RegenerateOptions& options, dxf::TagList& drawn) {
     if (!options.keep_text_point || !dxf::has_tag(tags, 11)) return tags;
     const Vec3 text = dxf::point_or(tags, 11);
     if (!text.finite() || text == Vec3{0.0, 0.0, 0.0}) return tags;
-    dxf::TagList drawn = tags;
+    drawn = tags;
     dxf::set_first_value(drawn, 70, std::to_string(dxf::int_or(tags, 70) | 128));
     return drawn;
 }
@@ -127,7 +128,8 @@ bool waiting_picture_shapes(const Database& db, ObjectId begin, const std::funct
 bool regenerate_dimension(Database& db, ObjectId dim, RegenerateOptions options) {
     if (!db.valid(dim) || db.type(dim) != "DIMENSION") return false;
     dxf::TagList tags = db.tags(dim);
-    DimensionShapes picture = draw_dimension(as_drawn(tags, options), dimension_variables(db, tags), db.r12());
+    dxf::TagList drawn;
+    DimensionShapes picture = draw_dimension(as_drawn(tags, options, drawn), dimension_variables(db, tags), db.r12());
 
     std::string name = dxf::first_value(tags, 2).value_or("");
     ObjectId begin = name.empty() || options.new_block ? 0 : db.block_begin_named(name);

@@ -58,8 +58,12 @@ const DimensionVariableCode* dimension_variable_coded(int code) {
     return nullptr;
 }
 
-std::vector<std::pair<int, dxf::Tag>> dimension_style_override_groups(const dxf::TagList& tags) {
-    std::vector<std::pair<int, dxf::Tag>> out;
+namespace {
+
+// Calls take(code, group) for each (code, value group) pair of the DSTYLE
+// list in a dimension's "ACAD" extended data, in its order.
+template <class Take>
+void visit_style_overrides(const dxf::TagList& tags, Take take) {
     bool acad = false;
     for (std::size_t i = 0; i < tags.size(); ++i) {
         if (tags[i].code == 1001) acad = same_name(tags[i].value, "ACAD");
@@ -68,10 +72,17 @@ std::vector<std::pair<int, dxf::Tag>> dimension_style_override_groups(const dxf:
         for (std::size_t k = i + 2; k + 1 < tags.size() && tags[k].code == 1070; k += 2) {
             std::int64_t code = 0;
             if (!dxf::parse_int(tags[k].value, code)) break;
-            out.emplace_back(static_cast<int>(code), tags[k + 1]);
+            take(static_cast<int>(code), tags[k + 1]);
         }
         break;
     }
+}
+
+}  // namespace
+
+std::vector<std::pair<int, dxf::Tag>> dimension_style_override_groups(const dxf::TagList& tags) {
+    std::vector<std::pair<int, dxf::Tag>> out;
+    visit_style_overrides(tags, [&](int code, const dxf::Tag& group) { out.emplace_back(code, group); });
     return out;
 }
 
@@ -81,27 +92,34 @@ std::vector<std::pair<int, std::string>> dimension_style_overrides(const dxf::Ta
     return out;
 }
 
-bool DimensionVariables::set(int code, const std::string& text) {
-    double r = 0.0;
-    std::int64_t n = 0;
-    const bool is_real = dxf::parse_double(text, r);
-    const bool is_int = dxf::parse_int(text, n);
+bool DimensionVariables::set(int code, std::string_view text) {
+    // Each value is read as its variable's type only.
     auto real = [&](double& field) {
+        double r = 0.0;
+        const bool is_real = dxf::parse_double(text, r);
         if (is_real) field = r;
         return is_real;
     };
     auto whole = [&](int& field) {
+        std::int64_t n = 0;
+        const bool is_int = dxf::parse_int(text, n);
         if (is_int) field = static_cast<int>(n);
         return is_int;
     };
     // A block, prefix or suffix of "." means none, as a program sets it.
-    const std::string named = text == "." ? std::string{} : text;
+    const auto named = [&](std::string& field) {
+        if (text == ".")
+            field.clear();
+        else
+            field.assign(text);
+        return true;
+    };
     switch (code) {
-        case 3: post = named; return true;
-        case 4: apost = named; return true;
-        case 5: blk = named; return true;
-        case 6: blk1 = named; return true;
-        case 7: blk2 = named; return true;
+        case 3: return named(post);
+        case 4: return named(apost);
+        case 5: return named(blk);
+        case 6: return named(blk1);
+        case 7: return named(blk2);
         case 40: return real(scale);
         case 41: return real(asz);
         case 42: return real(exo);
@@ -191,7 +209,7 @@ const DimensionVariables& kept_header_and_style_variables(const Database& db, co
 
 DimensionVariables dimension_variables(const Database& db, const dxf::TagList& dim) {
     DimensionVariables v = kept_header_and_style_variables(db, dxf::first_value(dim, 3).value_or("STANDARD"));
-    for (const auto& [code, text] : dimension_style_overrides(dim)) v.set(code, text);
+    visit_style_overrides(dim, [&](int code, const dxf::Tag& group) { v.set(code, group.value); });
     return v;
 }
 

@@ -61,7 +61,7 @@ struct DimensionVariables {
     double factor() const { return scale > 0.0 ? scale : 1.0; }
     // Sets a variable from its group code and value text; false for a code
     // this renderer does not use or text that does not read as its type.
-    bool set(int code, const std::string& text);
+    bool set(int code, std::string_view text);
 };
 
 // The variables of a DIMENSION entity of the drawing.

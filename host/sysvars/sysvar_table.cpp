@@ -457,43 +457,98 @@ std::optional<VarValue> sysvar_get(std::string_view name) {
 
 SysvarSlot::SysvarSlot(std::string_view name) : key_(FoldedName(name).view()) {}
 
-std::optional<VarValue> sysvar_get(SysvarSlot& slot) {
-    ensure_seeded();
-    if (slot.generation_ != state().generation) {
-        slot.entry_ = find_folded(slot.key_);
-        slot.generation_ = state().generation;
-    }
-    Entry* e = slot.entry_;
-    if (e == nullptr) {
+// What a slot keeps, for the reads and sets made through it.
+struct SlotAccess {
+    // The variable the slot names, found again after a reset or once
+    // defined; nullptr when there is none.
+    static Entry* entry(SysvarSlot& slot) {
+        ensure_seeded();
+        if (slot.generation_ != state().generation) {
+            slot.entry_ = find_folded(slot.key_);
+            slot.generation_ = state().generation;
+        }
         // A variable defined since it was last looked for.
-        e = find_folded(slot.key_);
-        if (e == nullptr) return std::nullopt;
-        slot.entry_ = e;
+        if (slot.entry_ == nullptr) slot.entry_ = find_folded(slot.key_);
+        return slot.entry_;
     }
-    const std::string_view key = slot.key_;
-    if (const auto* hook = watchers_of(*e, key).access_hook) (*hook)(false);
-    if (key == "DATE") return VarValue::of_real(julian_date_now());
-    if (const auto* provider = watchers_of(*e, key).provider) return (*provider)();
-    return e->value;
+    static std::string_view key(const SysvarSlot& slot) { return slot.key_; }
+    static VarValue& computed(SysvarSlot& slot) { return slot.computed_; }
+};
+
+const VarValue* sysvar_peek(SysvarSlot& slot) {
+    Entry* e = SlotAccess::entry(slot);
+    if (e == nullptr) return nullptr;
+    const std::string_view key = SlotAccess::key(slot);
+    const Watchers* w = &watchers_of(*e, key);
+    if (w->access_hook != nullptr) {
+        (*w->access_hook)(false);
+        // The hook may have set hooks or providers: they are looked up again.
+        w = &watchers_of(*e, key);
+    }
+    if (key == "DATE") {
+        SlotAccess::computed(slot) = VarValue::of_real(julian_date_now());
+        return &SlotAccess::computed(slot);
+    }
+    if (w->provider != nullptr) {
+        SlotAccess::computed(slot) = (*w->provider)();
+        return &SlotAccess::computed(slot);
+    }
+    return &e->value;
 }
 
-SetResult sysvar_set(std::string_view name, const VarValue& value, bool force, bool journal) {
-    const FoldedName folded(name);
-    const std::string_view key = folded.view();
-    Entry* e = find_folded(key);
+std::optional<VarValue> sysvar_get(SysvarSlot& slot) {
+    const VarValue* value = sysvar_peek(slot);
+    if (value == nullptr) return std::nullopt;
+    return *value;
+}
+
+namespace {
+
+// Whether value is, without any conversion, what a variable holds.
+bool same_as_held(const VarValue& held, const VarValue& value) {
+    if (held.type != value.type) return false;
+    switch (value.type) {
+        case VarType::Short: return held.i == value.i;
+        case VarType::Real: return std::isfinite(value.r) && held.r == value.r;
+        case VarType::String: return held.s == value.s;
+        default: return false;
+    }
+}
+
+// Sets the variable found under key (its folded name).
+SetResult set_entry(Entry* e, std::string_view key, const VarValue& value, bool force, bool journal) {
     if (e == nullptr) return SetResult::Unknown;
     if (e->read_only && !force) return SetResult::ReadOnly;
+    // A variable given the value it holds, with nothing to run on a set:
+    // only the journal's count moves (a style made current sets some sixty
+    // variables, most of them unchanged).
+    const Watchers& w = watchers_of(*e, key);
+    if (w.access_hook == nullptr && w.validator == nullptr && same_as_held(e->value, value)) {
+        if (journal) e->last_set = ++state().set_count;
+        return SetResult::Ok;
+    }
     VarValue v;
     if (!coerce(e->value.type, value, v)) return SetResult::WrongType;
     if (const auto* hook = watchers_of(*e, key).access_hook) (*hook)(true);
     if (const auto* validator = watchers_of(*e, key).validator; validator != nullptr && !(*validator)(v)) {
         return SetResult::Invalid;
     }
-    VarValue old = e->value;
-    e->value = std::move(v);
+    std::swap(e->value, v);  // v holds the old value from here on
     if (journal) e->last_set = ++state().set_count;
-    if (journal && state().hook && !(old == e->value)) state().hook(std::string(key), old);
+    if (journal && state().hook && !(v == e->value)) state().hook(std::string(key), v);
     return SetResult::Ok;
+}
+
+}  // namespace
+
+SetResult sysvar_set(std::string_view name, const VarValue& value, bool force, bool journal) {
+    const FoldedName folded(name);
+    const std::string_view key = folded.view();
+    return set_entry(find_folded(key), key, value, force, journal);
+}
+
+SetResult sysvar_set(SysvarSlot& slot, const VarValue& value, bool force, bool journal) {
+    return set_entry(SlotAccess::entry(slot), SlotAccess::key(slot), value, force, journal);
 }
 
 std::uint64_t sysvar_set_count() { return state().set_count; }

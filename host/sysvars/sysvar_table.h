@@ -75,15 +75,23 @@ public:
     explicit SysvarSlot(std::string_view name);
 
 private:
-    friend std::optional<VarValue> sysvar_get(SysvarSlot& slot);
+    friend struct SlotAccess;
     std::string key_;  // the name in upper case
     SysvarEntry* entry_ = nullptr;
     std::uint64_t generation_ = 0;  // of the table when entry_ was found; 0 for never
+    VarValue computed_;             // a value worked out when read (DATE, a provider's)
 };
 std::optional<VarValue> sysvar_get(SysvarSlot& slot);
+// sysvar_get(slot) without the copy: the value as the variable holds it, or
+// as worked out for this read (kept in the slot). It stays valid until the
+// variable is set or defined again, the variables are reset, or the slot
+// is read again; nullptr when there is no such variable.
+const VarValue* sysvar_peek(SysvarSlot& slot);
 // Sets a variable from a value of its own type (an integer is accepted for a
 // real, a 2D point for a 3D one). Read-only variables refuse unless `force`.
 SetResult sysvar_set(std::string_view name, const VarValue& value, bool force = false, bool journal = true);
+// The same through a slot (the name is not looked up again).
+SetResult sysvar_set(SysvarSlot& slot, const VarValue& value, bool force = false, bool journal = true);
 // Sets made through sysvar_set with the journal (by a program, a command or
 // the user, not by an undo) are counted, changed or not; each variable
 // remembers the count at its last such set (0: none since the variables were

@@ -18,6 +18,7 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -862,6 +863,62 @@ TEST(DimensionUpdate, StyleRestoreFollowsChangesOfTheStyleRecord) {
     db.restore(before);
     EXPECT_EQ(restored_dimtxt(), 0.5);
     EXPECT_EQ(recorded_overrides(), 0u);
+}
+
+// The recolouring's walk, dimension after dimension: each one's style and
+// overrides made current, DIMDEC updated, the colours set, the arrows
+// updated. Each update records what was current just before it, a value
+// set between two commands included, and a restore that sets every
+// variable to the value it holds still leaves the variables to be taken.
+TEST(DimensionUpdate, EachUpdateRecordsTheVariablesSetJustBeforeIt) {
+    set_host_release("14.0");
+    install_session();
+    auto made = Database::create_empty("AC1015");
+    const ObjectId first = made->add_entity(rotated(10.0));
+    const ObjectId second = made->add_entity(rotated(6.0));
+    ASSERT_TRUE(regenerate_dimension(*made, first));
+    ASSERT_TRUE(regenerate_dimension(*made, second));
+    use_session_drawing(std::move(made));
+    Database& db = current_drawing();
+
+    const struct {
+        ObjectId dim;
+        short places;
+        short colour;
+        double arrow;
+    } walk[] = {{first, 2, 3, 0.25}, {second, 5, 256, 0.5}, {first, 1, 7, 0.3}};
+    for (const auto& step : walk) {
+        SCOPED_TRACE(step.places);
+        ads_name name;
+        db.to_name(step.dim, name);
+        ASSERT_EQ(ads_command(RTSTR, "_.DIMSTYLE", RTSTR, "_RESTORE", RTSTR, "", RTENAME, name, RTNONE), RTNORM);
+        ASSERT_EQ(ads_command(RTSTR, "_.DIM", RTSTR, "_DIMDEC", RTSHORT, step.places, RTSTR, "_UPDATE", RTENAME, name,
+                              RTSTR, "", RTSTR, "_EXIT", RTNONE),
+                  RTNORM);
+        for (const char* var : {"DIMCLRD", "DIMCLRE", "DIMCLRT"}) ASSERT_EQ(setvar_short(var, step.colour), RTNORM);
+        ASSERT_EQ(ads_command(RTSTR, "_.DIM", RTSTR, "_DIMASZ", RTREAL, step.arrow, RTSTR, "_UPDATE", RTENAME, name,
+                              RTSTR, "", RTSTR, "_EXIT", RTNONE),
+                  RTNORM);
+        std::map<int, std::string> overrides;
+        for (const auto& [code, text] : dimension_style_overrides(db.tags(step.dim))) overrides[code] = text;
+        EXPECT_EQ(overrides[271], std::to_string(step.places));
+        for (int code : {176, 177, 178}) EXPECT_EQ(overrides[code], std::to_string(step.colour)) << code;
+        EXPECT_EQ(overrides[41], dxf::format_double(step.arrow));
+        EXPECT_NEAR(shown(db, step.dim).arrow, step.arrow, 1e-12);
+        EXPECT_EQ(shown(db, step.dim).text, step.dim == first ? (step.places == 2 ? "10.00" : "10.0") : "6.00000");
+        EXPECT_FALSE(dimension_variables_pending());
+    }
+
+    // Every variable set to what it holds: the sets still count.
+    ASSERT_TRUE(restore_dimension_style(db, "STANDARD"));
+    dimension_variables_taken();
+    EXPECT_FALSE(dimension_variables_pending());
+    ASSERT_TRUE(restore_dimension_style(db, "STANDARD"));
+    EXPECT_TRUE(dimension_variables_pending());
+    ASSERT_EQ(setvar_real("DIMASZ", sysvar_real("DIMASZ")), RTNORM);
+    dimension_variables_taken();
+    ASSERT_EQ(setvar_real("DIMASZ", sysvar_real("DIMASZ")), RTNORM);
+    EXPECT_TRUE(dimension_variables_pending());
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -308,4 +310,64 @@ TEST_F(SysvarTest, SlotReadsWhatTheNameReadsAcrossSetsHooksAndResets) {
     EXPECT_EQ(host::sysvar_get(later)->i, 2);
     ASSERT_EQ(host::sysvar_set("dimclrd", host::VarValue::of_short(7)), host::SetResult::Ok);
     EXPECT_EQ(host::sysvar_get(dimclrd)->i, 7);
+}
+
+// A set through a slot answers and journals as a set by name: refusals,
+// conversions, validators, the change hook with the old value, the set
+// count; and a value read without a copy follows the sets.
+TEST_F(SysvarTest, SlotSetsAndPeeksAnswerAsByName) {
+    std::vector<std::pair<std::string, std::string>> changes;
+    host::set_sysvar_change_hook([&](const std::string& name, const host::VarValue& old) {
+        changes.emplace_back(name, old.type == host::VarType::Real ? host::format_real(old.r) : "");
+    });
+    host::set_sysvar_validator("CLAYER", [](const host::VarValue& v) { return v.s != "NOPE"; });
+    struct Case {
+        const char* name;
+        host::VarValue value;
+        bool force;
+        host::SetResult want;
+    };
+    const Case cases[] = {
+        {"dimAsz", host::VarValue::of_short(3), false, host::SetResult::Ok},  // an integer for a real
+        {"DIMASZ", host::VarValue::of_string("x"), false, host::SetResult::WrongType},
+        {"DIMSTYLE", host::VarValue::of_string("OTHER"), false, host::SetResult::ReadOnly},
+        {"DIMSTYLE", host::VarValue::of_string("OTHER"), true, host::SetResult::Ok},
+        {"CLAYER", host::VarValue::of_string("NOPE"), false, host::SetResult::Invalid},
+        {"KV_NONE", host::VarValue::of_short(1), false, host::SetResult::Unknown},
+        {"DIMASZ", host::VarValue::of_real(3.0), false, host::SetResult::Ok},  // the same value again
+    };
+    for (const Case& c : cases) {
+        host::sysvars_reset();
+        host::SysvarSlot slot(c.name);
+        if (std::string(c.name) == "DIMASZ" && c.value.type == host::VarType::Real)
+            ASSERT_EQ(host::sysvar_set(slot, host::VarValue::of_real(3.0)), host::SetResult::Ok);
+        const auto before = host::sysvar_get(c.name);
+        const std::uint64_t count = host::sysvar_set_count();
+        changes.clear();
+        EXPECT_EQ(host::sysvar_set(slot, c.value, c.force), c.want) << c.name;
+        const auto by_slot = host::sysvar_get(slot);
+        const host::VarValue* peeked = host::sysvar_peek(slot);
+        ASSERT_EQ(peeked != nullptr, by_slot.has_value()) << c.name;
+        if (peeked != nullptr) EXPECT_TRUE(*peeked == *by_slot) << c.name;
+        if (c.want != host::SetResult::Ok) {
+            EXPECT_TRUE(changes.empty()) << c.name;
+            if (before) EXPECT_TRUE(*before == *by_slot) << c.name;
+            continue;
+        }
+        EXPECT_GT(host::sysvar_last_set(c.name), count) << c.name;
+        EXPECT_EQ(host::sysvar_last_set(c.name), host::sysvar_set_count()) << c.name;
+        const bool changed = !(*before == *by_slot);
+        EXPECT_EQ(changes.size(), changed ? 1u : 0u) << c.name;
+    }
+    host::sysvars_reset();
+    host::SysvarSlot asz("DIMASZ");
+    ASSERT_EQ(host::sysvar_set(asz, host::VarValue::of_real(0.5)), host::SetResult::Ok);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes.back(), std::make_pair(std::string("DIMASZ"), std::string("0.18")));
+    EXPECT_DOUBLE_EQ(host::sysvar_peek(asz)->r, 0.5);
+    ASSERT_EQ(host::sysvar_set("dimasz", host::VarValue::of_real(0.25)), host::SetResult::Ok);
+    EXPECT_DOUBLE_EQ(host::sysvar_peek(asz)->r, 0.25);
+    host::set_sysvar_provider("DIMASZ", [] { return host::VarValue::of_real(7.0); });
+    EXPECT_DOUBLE_EQ(host::sysvar_peek(asz)->r, 7.0);
+    host::set_sysvar_provider("DIMASZ", {});
 }
