@@ -21,6 +21,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -703,6 +704,19 @@ TEST(DimensionUpdate, DimensionsDrawnAtLoadShowTheirTextAtGroup11) {
     }
 }
 
+// A new session drawing of the given version holding two rotated
+// dimensions, 10 and 6 long, each drawn once.
+std::pair<ObjectId, ObjectId> session_with_two_dimensions(const char* version) {
+    install_session();
+    auto made = Database::create_empty(version);
+    const ObjectId first = made->add_entity(rotated(10.0));
+    const ObjectId second = made->add_entity(rotated(6.0));
+    EXPECT_TRUE(regenerate_dimension(*made, first));
+    EXPECT_TRUE(regenerate_dimension(*made, second));
+    use_session_drawing(std::move(made));
+    return {first, second};
+}
+
 TEST(DimensionUpdate, WriteBackTakesTheVariablesSentBeforeIt) {
     const struct {
         const char* version;
@@ -712,13 +726,7 @@ TEST(DimensionUpdate, WriteBackTakesTheVariablesSentBeforeIt) {
     for (const auto& d : drawings) {
         SCOPED_TRACE(d.version);
         set_host_release(d.release);
-        install_session();
-        auto made = Database::create_empty(d.version);
-        const ObjectId first = made->add_entity(rotated(10.0));
-        const ObjectId second = made->add_entity(rotated(6.0));
-        ASSERT_TRUE(regenerate_dimension(*made, first));
-        ASSERT_TRUE(regenerate_dimension(*made, second));
-        use_session_drawing(std::move(made));
+        const auto [first, second] = session_with_two_dimensions(d.version);
         Database& db = current_drawing();
         ASSERT_EQ(shown(db, first).arrow, 0.18);
 
@@ -872,13 +880,7 @@ TEST(DimensionUpdate, StyleRestoreFollowsChangesOfTheStyleRecord) {
 // variable to the value it holds still leaves the variables to be taken.
 TEST(DimensionUpdate, EachUpdateRecordsTheVariablesSetJustBeforeIt) {
     set_host_release("14.0");
-    install_session();
-    auto made = Database::create_empty("AC1015");
-    const ObjectId first = made->add_entity(rotated(10.0));
-    const ObjectId second = made->add_entity(rotated(6.0));
-    ASSERT_TRUE(regenerate_dimension(*made, first));
-    ASSERT_TRUE(regenerate_dimension(*made, second));
-    use_session_drawing(std::move(made));
+    const auto [first, second] = session_with_two_dimensions("AC1015");
     Database& db = current_drawing();
 
     const struct {
