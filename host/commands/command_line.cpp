@@ -187,12 +187,6 @@ void CommandInput::unread() {
     }
 }
 
-std::vector<Token> CommandInput::answered() const {
-    std::vector<Token> out;
-    each_answered([&out](const Token& t) { out.push_back(t); });
-    return out;
-}
-
 std::vector<Token> CommandInput::rest() const {
     std::vector<Token> out;
     if (pending_ && pending_source_ != Source::Implied) out.push_back(*pending_);

@@ -91,8 +91,7 @@ public:
     bool exhausted() const { return pos_ >= tokens_.size(); }
     // Everything answered so far, for the transcript.
     const std::vector<Token>& consumed() const { return consumed_; }
-    // The same without the Enters implied after a program's last token.
-    std::vector<Token> answered() const;
+    // Each of them but the Enters implied after a program's last token.
     template <typename F>
     void each_answered(F f) const {
         for (std::size_t i = 0; i < consumed_.size(); ++i) {

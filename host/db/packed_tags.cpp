@@ -11,14 +11,6 @@ namespace host {
 
 namespace {
 
-void put(std::string& out, std::uint64_t n) {
-    while (n >= 0x80) {
-        out.push_back(static_cast<char>((n & 0x7F) | 0x80));
-        n >>= 7;
-    }
-    out.push_back(static_cast<char>(n));
-}
-
 char* put(char* out, std::uint64_t n) {
     while (n >= 0x80) {
         *out++ = static_cast<char>((n & 0x7F) | 0x80);
@@ -51,22 +43,6 @@ std::uint64_t folded(int code) {
 
 int unfolded(std::uint64_t n) {
     return static_cast<int>(static_cast<std::int64_t>(n >> 1) ^ -static_cast<std::int64_t>(n & 1));
-}
-
-void append_list(std::string& out, const dxf::TagList& list) {
-    put(out, list.size());
-    for (const dxf::Tag& tag : list) {
-        put(out, folded(tag.code));
-        put(out, static_cast<std::uint32_t>(tag.source + 1));
-        put(out, tag.value.size());
-        out.append(tag.value.view());
-    }
-}
-
-std::size_t packed_size(const dxf::TagList& list) {
-    std::size_t size = 2;
-    for (const dxf::Tag& tag : list) size += tag.value.size() + 8;
-    return size;
 }
 
 dxf::TagList read_list(std::string_view packed, std::size_t& at) {
@@ -116,13 +92,11 @@ dxf::TagList unpack_tag_list(std::string_view packed) {
 }
 
 std::string pack_tag_lists(const std::vector<dxf::TagList>& lists) {
-    std::size_t size = 2;
-    for (const dxf::TagList& list : lists) size += packed_size(list);
-    std::string out;
-    out.reserve(size);
-    put(out, lists.size());
-    for (const dxf::TagList& list : lists) append_list(out, list);
-    out.shrink_to_fit();
+    std::size_t size = put_size(lists.size());
+    for (const dxf::TagList& list : lists) size += packed_list_size(list);
+    std::string out(size, '\0');
+    char* at = put(out.data(), lists.size());
+    for (const dxf::TagList& list : lists) at = pack_tag_list_into(list, at);
     return out;
 }
 

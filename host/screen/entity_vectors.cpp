@@ -988,7 +988,7 @@ private:
             } else if (shape.kind == Kind::MText) {
                 mtext_box(g, colour, ctx);
             } else {
-                drawn_from_numbers(shape.kind, g, colour, ctx);
+                drawn_from_groups(shape.kind, g, colour, ctx);
             }
             return;
         }
@@ -1019,7 +1019,7 @@ private:
     }
 
     // A line, solid, arc or point drawn from its groups.
-    void drawn_from_numbers(PictureShape::Kind kind, const Groups& g, int colour, const Context& ctx) {
+    void drawn_from_groups(PictureShape::Kind kind, const Groups& g, int colour, const Context& ctx) {
         using Kind = PictureShape::Kind;
         if (kind == Kind::Line) {
             line(g.point(10), g.point(11), colour, ctx);

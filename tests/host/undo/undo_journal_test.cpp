@@ -411,7 +411,9 @@ TEST_F(NothingToUndoTest, AGroupIsKeptByWhatItsThingsWereWhenItBegan) {
             value.resval.rreal = v;
             ASSERT_EQ(ads_setvar(name, &value), RTNORM) << c.what;
         }
-        if (c.erase) ASSERT_EQ(ads_entdel(n), RTNORM) << c.what;
+        if (c.erase) {
+            ASSERT_EQ(ads_entdel(n), RTNORM) << c.what;
+        }
         ASSERT_EQ(undo("_END"), RTNORM);
         if (c.kept) {
             ASSERT_EQ(undo("1"), RTNORM) << c.what;
