@@ -6,7 +6,10 @@
 #include "host/dxf/tag_list.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +79,32 @@ dxf::TagList as_list(const TagView& view) {
     return out;
 }
 
+// Which group codes a list holds, noted one group at a time.
+class CodesPresent {
+public:
+    void add(int code) {
+        if (code >= 0 && code < kCodes) bits_[static_cast<std::size_t>(code) / 64] |= bit(code);
+    }
+    bool has(int code) const {
+        return code >= 0 && code < kCodes && (bits_[static_cast<std::size_t>(code) / 64] & bit(code)) != 0;
+    }
+
+private:
+    static constexpr int kCodes = 1072;  // 0 to 1071, every code a file may hold
+    static std::uint64_t bit(int code) { return std::uint64_t{1} << (code % 64); }
+    std::array<std::uint64_t, (kCodes + 63) / 64> bits_{};
+};
+
+// The first group of the code whose text reads as a whole number, as
+// dxf::first_int reads a list.
+std::optional<std::int64_t> first_int_in(const TagView& tags, int code) {
+    for (const dxf::Tag* t : tags) {
+        std::int64_t v = 0;
+        if (t->code == code && dxf::parse_int(t->value, v)) return v;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::size_t insert_position(const dxf::TagList& tags, int code, const char* subclass, std::size_t end) {
@@ -104,25 +133,31 @@ void entity_groups_with_defaults(const dxf::TagList& tags, std::size_t count, Ta
     // Where the extended data starts; no default is extended data, so one
     // put in before it moves it along by its own length.
     std::size_t end = std::min(count, xdata_start(tags));
-    // A kind's test of whether a default applies reads a list of its own:
-    // one copy serves every test until a default is put in, and the copy's
-    // room is kept for the next entity. A group the list has needs no test.
-    static dxf::TagList copy;
-    bool copy_current = false;
+    // The codes the list holds before its extended data, found in one pass:
+    // a default of a code the list has is not wanted. A default put in
+    // lies before the extended data too, so its codes are noted as well.
+    CodesPresent present;
+    for (std::size_t i = 1; i < end; ++i) present.add(tags[i].code);
+    // The flags a kind's test of whether a default applies reads: the
+    // first group 70 of the list that reads as a number. Only a default
+    // holding a 70 of its own can change which one that is.
+    std::optional<std::int64_t> flags;
+    const auto current_flags = [&] {
+        if (!flags) flags = first_int_in(out, 70).value_or(0);
+        return *flags;
+    };
     const auto add = [&](const DefaultGroup& d) {
-        if (has_code(out, d.code, end)) return;
-        if (d.applies) {
-            if (!copy_current) {
-                copy_into(out, copy);
-                copy_current = true;
-            }
-            if (!d.applies(copy)) return;
-        }
+        if (present.has(d.code)) return;
+        if (d.applies && !d.applies(current_flags())) return;
         const std::size_t at = insert_position_in(out, d.code, d.subclass, end);
         const auto put = out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), d.value.size(), nullptr);
-        for (std::size_t k = 0; k < d.value.size(); ++k) put[static_cast<std::ptrdiff_t>(k)] = &d.value[k];
-        if (at <= end) end += d.value.size();
-        copy_current = false;
+        const bool before_xdata = at <= end;
+        for (std::size_t k = 0; k < d.value.size(); ++k) {
+            put[static_cast<std::ptrdiff_t>(k)] = &d.value[k];
+            if (before_xdata) present.add(d.value[k].code);
+            if (d.value[k].code == 70) flags.reset();
+        }
+        if (before_xdata) end += d.value.size();
     };
     if (layer_too) add(layer_default());
     if (kind != nullptr)

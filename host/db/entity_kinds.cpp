@@ -24,9 +24,9 @@ dxf::TagList point(int code, const char* x, const char* y, const char* z) {
     return {{code, x}, {code + 10, y}, {code + 20, z}};
 }
 
-bool linear_dimension(const dxf::TagList& tags) { return (dxf::int_or(tags, 70) & 7) == 0; }
+bool linear_dimension(std::int64_t flags) { return (flags & 7) == 0; }
 // Only an angle between two lines has an arc point (group 16).
-bool two_line_angle(const dxf::TagList& tags) { return (dxf::int_or(tags, 70) & 7) == 2; }
+bool two_line_angle(std::int64_t flags) { return (flags & 7) == 2; }
 
 std::vector<SubclassPart> polyline_subclasses(int f) {
     if (f & 64) return {{"AcDbPolyFaceMesh", {}}};

@@ -6,6 +6,7 @@
 
 #include "host/dxf/tags.h"
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,10 @@ struct DefaultGroup {
     int code;
     const char* subclass;  // where the group goes in R13+ lists
     dxf::TagList value;    // the group's tags (three for a point)
-    bool (*applies)(const dxf::TagList&) = nullptr;
+    // Whether the group belongs to an entity of these flags (the first of
+    // its groups 70 that reads as a number, 0 when none does); null: to
+    // every entity of the kind.
+    bool (*applies)(std::int64_t flags) = nullptr;
 };
 
 struct EntityKind {

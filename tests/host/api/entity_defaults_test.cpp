@@ -32,7 +32,7 @@ TagList one_at_a_time(TagList out) {
     if (const host::EntityKind* k = host::find_entity_kind(type))
         for (const DefaultGroup& d : k->defaults) defaults.push_back(&d);
     for (const DefaultGroup* d : defaults) {
-        if (d->applies && !d->applies(out)) continue;
+        if (d->applies && !d->applies(host::dxf::int_or(out, 70))) continue;
         const std::size_t end = xdata_at(out);
         bool present = false;
         for (std::size_t i = 1; i < end; ++i) present = present || out[i].code == d->code;
@@ -67,6 +67,14 @@ std::vector<TagList> lists_of(const host::EntityKind& kind) {
     for (const DefaultGroup& d : kind.defaults) full.insert(full.begin() + 2, d.value.begin(), d.value.end());
     out.push_back(full);
     if (kind.subclasses.size() > 1) out.push_back({{0, type}, {100, "AcDbEntity"}, {100, kind.subclasses[0].marker}});
+    // The flags that choose which defaults apply: each kind of dimension,
+    // a first 70 that is no number (the next one counts), and a 70 after
+    // the extended data's start.
+    for (const char* flags : {"0", "1", "2", "3", "5", "6", "32", "34", "130"})
+        out.push_back({{0, type}, {8, "0"}, {70, flags}, {10, "1.0"}, {20, "2.0"}});
+    out.push_back({{0, type}, {70, "x"}, {10, "1.0"}, {70, "2"}});
+    out.push_back({{0, type}, {70, "junk"}});
+    out.push_back({{0, type}, {1001, "ACAD"}, {70, "2"}});
     return out;
 }
 

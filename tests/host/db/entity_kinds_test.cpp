@@ -2,6 +2,7 @@
 // groups are in the entity's own system, markers chosen by flags, and
 // defaults that sit under a marker their kind writes.
 #include "host/db/entity_kinds.h"
+#include "host/dxf/tag_list.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST(EntityKinds, EveryDefaultSitsUnderAMarkerOfItsKind) {
             // sits under a marker of each dimension it applies to.
             for (const char* flags : {"0", "2"}) {
                 const host::dxf::TagList tags{{0, type}, {70, flags}};
-                if (d.applies && !d.applies(tags)) continue;
+                if (d.applies && !d.applies(host::dxf::int_or(tags, 70))) continue;
                 const std::string markers = markers_of(tags);
                 EXPECT_NE(markers.find(d.subclass), std::string::npos) << type << " " << d.code << " " << flags;
             }
