@@ -2,6 +2,7 @@
 #include "host/api/group_lists.h"
 
 #include "ads.h"
+#include "host/api/item_strings.h"
 #include "host/api/resbuf_kinds.h"
 #include "host/db/entity_kinds.h"
 #include "host/dxf/group_codes.h"
@@ -17,14 +18,6 @@
 namespace host {
 
 namespace {
-
-char* copy_string(std::string_view s) {
-    auto* p = static_cast<char*>(std::malloc(s.size() + 1));
-    if (!p) return nullptr;
-    std::memcpy(p, s.data(), s.size());
-    p[s.size()] = '\0';
-    return p;
-}
 
 double real_of(std::string_view text) {
     double d = 0;
@@ -82,7 +75,7 @@ resbuf* ListBuilder::add(int type) {
 }
 
 void ListBuilder::add_string(int type, std::string_view s) {
-    if (resbuf* rb = add(type)) rb->resval.rstring = copy_string(s);
+    if (resbuf* rb = add(type)) rb->resval.rstring = new_item_string(s);
 }
 
 void ListBuilder::add_name(int type, const std::int32_t name[2]) {

@@ -2,9 +2,11 @@
 // which item types own heap memory (see resbuf_kinds.h).
 #include "ads.h"
 #include "host/api/api_edge.h"
+#include "host/api/item_strings.h"
 #include "host/api/release_guard.h"
 #include "host/api/resbuf_kinds.h"
 
+#include <malloc.h>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -75,9 +77,77 @@ void give_back_item(resbuf* rb) {
     ++kept.count;
 }
 
+// The texts of released items are kept the same way: most are short (an
+// entity's type, its layer, a subclass marker), and each is a block of its
+// own from malloc all the same. A short text is given a block of
+// kStringRoom bytes, so that any kept block serves it; a released block
+// is kept when the allocator says it holds that much (and not much more,
+// so that no large block is held), whoever made it.
+constexpr std::size_t kStringRoom = 32;
+constexpr std::size_t kLargestKeptString = 64;
+
+struct KeptStrings {
+    char* first = nullptr;  // chained through each block's first bytes
+    std::size_t count = 0;
+    bool flush_at_exit = false;
+};
+constinit KeptStrings kept_strings;
+
+char* next_kept_string(char* block) {
+    char* next;
+    std::memcpy(&next, block, sizeof next);
+    return next;
+}
+
+void flush_kept_strings() {
+    while (kept_strings.first != nullptr) {
+        char* next = next_kept_string(kept_strings.first);
+        std::free(kept_strings.first);
+        kept_strings.first = next;
+    }
+    kept_strings.count = 0;
+}
+
+char* take_string_block(std::size_t size) {
+    if (size > kStringRoom) return static_cast<char*>(std::malloc(size));
+    char* block = kept_strings.first;
+    if (block == nullptr) return static_cast<char*>(std::malloc(kStringRoom));
+    kept_strings.first = next_kept_string(block);
+    --kept_strings.count;
+    return block;
+}
+
+void give_back_string(char* text) {
+    if (text == nullptr) return;
+    if (kept_strings.count >= kKeptItems) {
+        std::free(text);
+        return;
+    }
+    const std::size_t room = malloc_usable_size(text);
+    if (room < kStringRoom || room > kLargestKeptString) {
+        std::free(text);
+        return;
+    }
+    if (!kept_strings.flush_at_exit) {
+        kept_strings.flush_at_exit = true;
+        std::atexit(flush_kept_strings);
+    }
+    std::memcpy(text, &kept_strings.first, sizeof kept_strings.first);
+    kept_strings.first = text;
+    ++kept_strings.count;
+}
+
 }  // namespace
 
 void host::set_release_guard(ReleaseGuard guard) { release_guard() = guard; }
+
+char* host::new_item_string(std::string_view text) {
+    char* p = take_string_block(text.size() + 1);
+    if (p == nullptr) return nullptr;
+    if (!text.empty()) std::memcpy(p, text.data(), text.size());
+    p[text.size()] = '\0';
+    return p;
+}
 
 static resbuf* newrb_body(int type) {
     resbuf* rb = take_item();
@@ -96,7 +166,7 @@ static int relrb_body(resbuf* rb) {
         resbuf* next = rb->rbnext;
         switch (host::rb_kind(rb->restype)) {
             case host::RbKind::Binary: std::free(rb->resval.rbinary.buf); break;
-            case host::RbKind::String: std::free(rb->resval.rstring); break;
+            case host::RbKind::String: give_back_string(rb->resval.rstring); break;
             default: break;
         }
         give_back_item(rb);

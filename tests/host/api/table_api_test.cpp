@@ -1,10 +1,14 @@
 // Symbol tables through the API: tblsearch, tblnext cursors and tblobjname,
 // including the BLOCK table with the first entity of a definition.
 #include "api_fixture.h"
+#include "host/api/group_lists.h"
+#include "host/api/item_strings.h"
 #include "host/api/resbuf_kinds.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 using namespace kvtest;
 
@@ -152,4 +156,48 @@ TEST(ResultBuffers, EachTypeNamesTheMemberOfItsValue) {
     };
     for (int round = 0; round < 2; ++round)
         for (const Case& c : cases) EXPECT_EQ(host::rb_kind(c.type), c.kind) << c.type << " round " << round;
+}
+
+// The texts of items are kept for reuse as the items are: texts of every
+// length, in lists released and made again, each hold their own text,
+// whether the host made it or the caller put its own in (a short or a long
+// block of its own, or none at all).
+TEST(ResultBuffers, TextsOfEveryLengthAreTheirOwnAfterOthersWereReleased) {
+    const auto text = [](int length, int round) {
+        std::string t;
+        for (int i = 0; i < length; ++i) t.push_back(static_cast<char>('A' + (i * 7 + length + round) % 26));
+        return t;
+    };
+    constexpr int kLongest = 90;
+    for (int round = 0; round < 4; ++round) {
+        std::vector<List> lists;
+        for (int copy = 0; copy < 3; ++copy) {
+            host::ListBuilder builder;
+            for (int length = 0; length <= kLongest; ++length) builder.add_string(1000, text(length, round + copy));
+            lists.emplace_back(builder.release());
+        }
+        for (int copy = 0; copy < 3; ++copy) {
+            const resbuf* rb = lists[static_cast<std::size_t>(copy)].get();
+            for (int length = 0; length <= kLongest; ++length, rb = rb->rbnext) {
+                ASSERT_NE(rb, nullptr);
+                ASSERT_NE(rb->resval.rstring, nullptr);
+                EXPECT_EQ(std::string(rb->resval.rstring), text(length, round + copy)) << round << " " << length;
+            }
+        }
+        // The caller's own texts in place of some: a short one, a long one,
+        // and one taken away.
+        resbuf* first = lists[0].get();
+        std::free(first->resval.rstring);
+        first->resval.rstring = static_cast<char*>(std::malloc(4));
+        std::memcpy(first->resval.rstring, "own", 4);
+        std::free(first->rbnext->resval.rstring);
+        first->rbnext->resval.rstring = strdup(std::string(200, 'x').c_str());
+        std::free(first->rbnext->rbnext->resval.rstring);
+        first->rbnext->rbnext->resval.rstring = nullptr;
+        const char* copied = host::new_item_string("copied");
+        EXPECT_STREQ(copied, "copied");
+        resbuf* extra = ads_newrb(1);
+        extra->resval.rstring = const_cast<char*>(copied);
+        EXPECT_EQ(ads_relrb(extra), RTNORM);
+    }
 }
