@@ -5,9 +5,11 @@
 #include "ads.h"
 #include "host/api/api_edge.h"
 #include "host/api/group_lists.h"
+#include "host/api/kept_lists.h"
 #include "host/db/database.h"
 
 #include <map>
+#include <string>
 
 namespace host {
 namespace {
@@ -108,13 +110,21 @@ static resbuf* tblsearch_body(const char* tblname, const char* sym, int setnext)
     std::string table = upper(tblname);
     if (!known_table(table)) return nullptr;
     if (!setnext) {
-        // The name index finds the entry without a walk over the table.
-        if (table == "BLOCK") {
-            const DbBlock* b = db.find_block(sym);
-            return b != nullptr && !layout_block(db.block_name(*b)) ? entry_list(db, table, b->begin) : nullptr;
-        }
-        const ObjectId id = db.find_record(table, sym);
-        return id != 0 ? entry_list(db, table, id) : nullptr;
+        // Programs look the same entry up for entity after entity: while
+        // the drawing stands as it was, the answer is the one given before.
+        static KeptAnswers kept;
+        // The table's name holds no line break: it ends the key's first line.
+        static std::string key;
+        key.assign(table).append(1, '\n').append(sym);
+        return kept.answer(db, key, [&]() -> resbuf* {
+            // The name index finds the entry without a walk over the table.
+            if (table == "BLOCK") {
+                const DbBlock* b = db.find_block(sym);
+                return b != nullptr && !layout_block(db.block_name(*b)) ? entry_list(db, table, b->begin) : nullptr;
+            }
+            const ObjectId id = db.find_record(table, sym);
+            return id != 0 ? entry_list(db, table, id) : nullptr;
+        });
     }
     auto list = entries(db, table);
     for (std::size_t i = 0; i < list.size(); ++i)

@@ -423,6 +423,10 @@ const DbTable* Database::table(std::string_view name) const {
     // Table names are kept in capitals; every look-up of a layer or a style
     // passes here, so only a name of the same length is compared.
     if (name.size() == 5 && same_name(name, "BLOCK")) name = "BLOCK_RECORD";
+    // Callers name a table in capitals as a rule: the name as given is
+    // looked for first, then in any case.
+    for (const auto& t : tables_)
+        if (t.name == name) return &t;
     for (const auto& t : tables_)
         if (t.name.size() == name.size() && same_name(t.name, name)) return &t;
     return nullptr;
