@@ -303,6 +303,32 @@ TEST(DxfTags, ParsedDoublesMatchTheGeneralConversion) {
         std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(random() % 18), value);
         texts.emplace_back(buf);
     }
+    // Digits are read several at a time: runs of every length up to past
+    // the longest plain value, with the point at every place, and broken
+    // at every place by a byte of each sort (the bytes next to the digits,
+    // signs, letters, controls and bytes of the upper half).
+    std::string breaks = ":/.-+eE ,a\x7f\xfa\xff\x80";
+    breaks.push_back('\0');
+    for (std::size_t length = 1; length <= 24; ++length) {
+        std::string digits;
+        for (std::size_t i = 0; i < length; ++i) digits.push_back(static_cast<char>('0' + random() % 10));
+        texts.push_back(digits);
+        texts.push_back(std::string(length, '9'));
+        for (std::size_t point = 0; point <= length; ++point) {
+            std::string with_point = digits;
+            with_point.insert(point, ".");
+            texts.push_back(with_point);
+            texts.push_back("-" + with_point);
+        }
+        for (std::size_t at = 0; at < length; ++at)
+            for (const char b : breaks) {
+                std::string broken = digits;
+                broken[at] = b;
+                texts.push_back(broken);
+                texts.push_back(broken.insert(length / 2, "."));
+                texts.push_back("-1234567." + broken);
+            }
+    }
     for (const std::string& text : texts) {
         double fast = 7.0;
         double slow = 7.0;
