@@ -167,9 +167,11 @@ ObjectId Database::find_by_handle(std::string_view h) const {
 
 ObjectId Database::id_for_handle(std::string_view h) {
     if (handle_may_wait(h)) settle();
+    // The index trims a handle and reads it in any case itself: the key of
+    // a new object is made only for a handle it does not know.
+    if (ObjectId known = by_handle_.find(h)) return known;
     std::string key = upper(trim(h));
     if (key.empty()) return 0;
-    if (ObjectId known = by_handle_.find(key)) return known;
     DbObject o;
     o.kind = ObjectKind::Foreign;
     o.live = false;

@@ -614,6 +614,13 @@ TEST(Database, HandlesAreFoundByTheirTextWhateverItsCase) {
     const ObjectId foreign = db->id_for_handle("00ff");
     EXPECT_NE(foreign, 0u);
     EXPECT_EQ(db->id_for_handle("00FF"), foreign);
+    // A pointer's handle is read as the index reads one: padded or in
+    // either case, and a blank handle names nothing.
+    const struct {
+        const char* handle;
+        ObjectId id;
+    } pointers[] = {{" 2A ", e[0]}, {"2a", e[0]}, {" 0B", e[1]}, {"b ", e[2]}, {" 00fF ", foreign}, {"  ", 0}, {"", 0}};
+    for (const auto& p : pointers) EXPECT_EQ(db->id_for_handle(p.handle), p.id) << '"' << p.handle << '"';
     EXPECT_EQ(db->find_by_handle("FF"), 0u);
     // An object taken away is no longer found by its handle.
     ASSERT_TRUE(db->remove_object(e[2]));
