@@ -141,7 +141,12 @@ void append_token_text(std::string& out, const Token& t) {
 }
 
 CommandInput::CommandInput(std::vector<Token> tokens, bool interactive)
-    : tokens_(std::move(tokens)), interactive_(interactive) {}
+    : tokens_(std::move(tokens)), interactive_(interactive) {
+    // A program's command takes most of its answers from the list it came
+    // with (and one more when the list runs out).
+    consumed_.reserve(tokens_.size() + 1);
+    sources_.reserve(tokens_.size() + 1);
+}
 
 std::optional<Token> CommandInput::next(std::string_view prompt) { return take(prompt, false); }
 
