@@ -473,9 +473,18 @@ struct SlotAccess {
     }
     static std::string_view key(const SysvarSlot& slot) { return slot.key_; }
     static VarValue& computed(SysvarSlot& slot) { return slot.computed_; }
+    // The variable as last read through the slot, when it was read plain
+    // (sysvar_peek) and neither the table nor the hooks changed since.
+    static Entry* plain_entry(const SysvarSlot& slot) {
+        const VarState& s = state();
+        return slot.plain_epoch_ == s.watch_epoch && slot.generation_ == s.generation ? slot.entry_ : nullptr;
+    }
+    static void read_plain(SysvarSlot& slot) { slot.plain_epoch_ = state().watch_epoch; }
 };
 
 const VarValue* sysvar_peek(SysvarSlot& slot) {
+    // A dimension update reads some sixty variables: most are read plain.
+    if (Entry* plain = SlotAccess::plain_entry(slot)) return &plain->value;
     Entry* e = SlotAccess::entry(slot);
     if (e == nullptr) return nullptr;
     const std::string_view key = SlotAccess::key(slot);
@@ -493,6 +502,7 @@ const VarValue* sysvar_peek(SysvarSlot& slot) {
         SlotAccess::computed(slot) = (*w->provider)();
         return &SlotAccess::computed(slot);
     }
+    if (w->access_hook == nullptr) SlotAccess::read_plain(slot);
     return &e->value;
 }
 

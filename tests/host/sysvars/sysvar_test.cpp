@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -370,4 +371,44 @@ TEST_F(SysvarTest, SlotSetsAndPeeksAnswerAsByName) {
     host::set_sysvar_provider("DIMASZ", [] { return host::VarValue::of_real(7.0); });
     EXPECT_DOUBLE_EQ(host::sysvar_peek(asz)->r, 7.0);
     host::set_sysvar_provider("DIMASZ", {});
+}
+
+// A slot read once reads again what the variable holds after each kind of
+// change in between: a set, a provider or an access hook added or taken
+// away, the variable defined anew, the variables reset.
+TEST_F(SysvarTest, SlotReadAgainFollowsEveryChangeSinceTheLastRead) {
+    host::SysvarSlot slot("dimtxt");
+    int hook_runs = 0;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int hook_runs_after;  // counted over two reads
+    };
+    const Step steps[] = {
+        {"read twice", [] {}, 0},
+        {"set by name", [] { host::sysvar_set("DIMTXT", host::VarValue::of_real(0.5)); }, 0},
+        {"set by slot", [&slot] { host::sysvar_set(slot, host::VarValue::of_real(0.75)); }, 0},
+        {"provider", [] { host::set_sysvar_provider("DIMTXT", [] { return host::VarValue::of_real(2.5); }); }, 0},
+        {"provider gone", [] { host::set_sysvar_provider("DIMTXT", {}); }, 0},
+        {"access hook", [&hook_runs] { host::set_sysvar_access_hook("DimTxt", [&hook_runs](bool) { ++hook_runs; }); },
+         2},
+        {"access hook gone", [] { host::set_sysvar_access_hook("DIMTXT", {}); }, 2},
+        {"defined anew", [] { host::sysvar_define("DIMTXT", host::VarValue::of_string("big"), false, true); }, 2},
+        {"reset", [] { host::sysvars_reset(); }, 2},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        for (int read = 0; read < 2; ++read) {
+            const host::VarValue* peeked = host::sysvar_peek(slot);
+            const int runs = hook_runs;
+            const auto by_name = host::sysvar_get("DIMTXT");
+            // The read by name runs the hook too: count the slot's reads only.
+            hook_runs = runs;
+            ASSERT_TRUE(by_name.has_value()) << step.what;
+            ASSERT_NE(peeked, nullptr) << step.what;
+            EXPECT_TRUE(*peeked == *by_name) << step.what;
+        }
+        EXPECT_EQ(hook_runs, step.hook_runs_after) << step.what;
+    }
+    EXPECT_DOUBLE_EQ(host::sysvar_peek(slot)->r, 0.18);
 }
