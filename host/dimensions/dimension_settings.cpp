@@ -4,6 +4,7 @@
 #include "host/dimensions/dimension_settings.h"
 
 #include "host/db/settings_cache.h"
+#include "host/db/subclasses.h"
 #include "host/dimensions/dimension_update.h"
 #include "host/dxf/tag_list.h"
 #include "host/text/names.h"
@@ -222,7 +223,11 @@ bool style_states(const Database& db, ObjectId style, int code) {
 
 }  // namespace
 
-bool record_current_dimension_variables(Database& db, ObjectId dim) {
+namespace {
+
+// A dimension's groups with the current variables recorded in them, as
+// record_current_dimension_variables gives them to it.
+dxf::TagList with_current_dimension_variables(Database& db, ObjectId dim) {
     dxf::TagList tags = db.tags(dim);
     const VarValue* style_value = sysvar_peek(dimstyle_slot());
     const std::string current_style =
@@ -333,7 +338,13 @@ bool record_current_dimension_variables(Database& db, ObjectId dim) {
     // Group 3 names the current style; it sits with the dimension's own
     // groups, before any extended data.
     dxf::set_first_value(tags, 3, current_style);
-    return db.update_entity(dim, std::move(tags));
+    return tags;
+}
+
+}  // namespace
+
+bool record_current_dimension_variables(Database& db, ObjectId dim) {
+    return db.update_entity(dim, with_current_dimension_variables(db, dim));
 }
 
 bool dimension_variables_pending() {
@@ -347,7 +358,18 @@ bool dimension_variables_pending() {
 void dimension_variables_taken() { taken_count() = sysvar_set_count(); }
 
 bool take_pending_dimension_variables(Database& db, ObjectId dim) {
-    if (!record_current_dimension_variables(db, dim) || !regenerate_dimension(db, dim)) return false;
+    // The variables are recorded and the dimension redrawn from them in
+    // one change of its groups: they are put where their subclass holds
+    // them (as the drawing puts what an edit adds) before it is drawn.
+    dxf::TagList tags = with_current_dimension_variables(db, dim);
+    const DbObject* object = db.object(dim);
+    if (object == nullptr) return false;
+    if (object->kind == ObjectKind::Entity) tags = with_added_groups_in_their_subclass(std::move(tags), object->tags);
+    if (!regenerate_dimension_as(db, dim, tags)) {
+        // Recorded all the same, as when the redraw follows the record.
+        db.update_entity(dim, std::move(tags));
+        return false;
+    }
     dimension_variables_taken();
     return true;
 }
