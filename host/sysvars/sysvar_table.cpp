@@ -502,7 +502,7 @@ const VarValue* sysvar_peek(SysvarSlot& slot) {
         SlotAccess::computed(slot) = (*w->provider)();
         return &SlotAccess::computed(slot);
     }
-    if (w->access_hook == nullptr) SlotAccess::read_plain(slot);
+    if (w->access_hook == nullptr && w->validator == nullptr) SlotAccess::read_plain(slot);
     return &e->value;
 }
 
@@ -558,6 +558,14 @@ SetResult sysvar_set(std::string_view name, const VarValue& value, bool force, b
 }
 
 SetResult sysvar_set(SysvarSlot& slot, const VarValue& value, bool force, bool journal) {
+    // A variable read plain given the value it holds: as set_entry does
+    // for it, only the journal's count moves (a style made current for
+    // each dimension a program updates sets some sixty, mostly unchanged).
+    if (Entry* e = SlotAccess::plain_entry(slot);
+        e != nullptr && (force || !e->read_only) && same_as_held(e->value, value)) {
+        if (journal) e->last_set = ++state().set_count;
+        return SetResult::Ok;
+    }
     return set_entry(SlotAccess::entry(slot), SlotAccess::key(slot), value, force, journal);
 }
 

@@ -412,3 +412,51 @@ TEST_F(SysvarTest, SlotReadAgainFollowsEveryChangeSinceTheLastRead) {
     }
     EXPECT_DOUBLE_EQ(host::sysvar_peek(slot)->r, 0.18);
 }
+
+// A slot read plain and then given the value the variable holds answers
+// as a set by name: the read-only refusal without force, a validator and
+// an access hook added since the read, the set count either way.
+TEST_F(SysvarTest, SetOfTheHeldValueAfterAPlainReadAnswersAsByName) {
+    int writes = 0;
+    struct Case {
+        const char* what;
+        const char* name;
+        std::function<void()> since_read;
+        bool force;
+        host::SetResult want;
+        int writes_after;
+    };
+    const Case cases[] = {
+        {"nothing", "DIMASZ", [] {}, false, host::SetResult::Ok, 0},
+        {"read-only", "DIMSTYLE", [] {}, false, host::SetResult::ReadOnly, 0},
+        {"read-only forced", "DIMSTYLE", [] {}, true, host::SetResult::Ok, 0},
+        {"validator", "DIMASZ",
+         [] { host::set_sysvar_validator("DIMASZ", [](const host::VarValue&) { return false; }); }, false,
+         host::SetResult::Invalid, 0},
+        {"access hook", "DIMASZ",
+         [&writes] { host::set_sysvar_access_hook("DIMASZ", [&writes](bool write) { writes += write ? 1 : 0; }); },
+         false, host::SetResult::Ok, 1},
+        {"defined read-only", "DIMASZ",
+         [] { host::sysvar_define("DIMASZ", host::VarValue::of_real(0.18), true, true); }, false,
+         host::SetResult::ReadOnly, 0},
+    };
+    for (const Case& c : cases) {
+        host::sysvars_reset();
+        host::set_sysvar_validator("DIMASZ", {});
+        host::set_sysvar_access_hook("DIMASZ", {});
+        writes = 0;
+        host::SysvarSlot slot(c.name);
+        const host::VarValue* read = host::sysvar_peek(slot);
+        ASSERT_NE(read, nullptr) << c.what;
+        const host::VarValue held = *read;
+        c.since_read();
+        const std::uint64_t count = host::sysvar_set_count();
+        EXPECT_EQ(host::sysvar_set(slot, held, c.force), c.want) << c.what;
+        EXPECT_EQ(writes, c.writes_after) << c.what;
+        const bool counted = c.want == host::SetResult::Ok;
+        EXPECT_EQ(host::sysvar_set_count(), count + (counted ? 1 : 0)) << c.what;
+        if (counted) EXPECT_EQ(host::sysvar_last_set(c.name), host::sysvar_set_count()) << c.what;
+    }
+    host::set_sysvar_validator("DIMASZ", {});
+    host::set_sysvar_access_hook("DIMASZ", {});
+}
