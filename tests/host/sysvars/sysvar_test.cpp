@@ -428,6 +428,7 @@ TEST_F(SysvarTest, SetOfTheHeldValueAfterAPlainReadAnswersAsByName) {
     };
     const Case cases[] = {
         {"nothing", "DIMASZ", [] {}, false, host::SetResult::Ok, 0},
+        {"validator before the read", "CLAYER", [] {}, false, host::SetResult::Invalid, 0},
         {"read-only", "DIMSTYLE", [] {}, false, host::SetResult::ReadOnly, 0},
         {"read-only forced", "DIMSTYLE", [] {}, true, host::SetResult::Ok, 0},
         {"validator", "DIMASZ",
@@ -445,6 +446,8 @@ TEST_F(SysvarTest, SetOfTheHeldValueAfterAPlainReadAnswersAsByName) {
         host::set_sysvar_validator("DIMASZ", {});
         host::set_sysvar_access_hook("DIMASZ", {});
         writes = 0;
+        // The current layer's validator refuses every value from before the read.
+        host::set_sysvar_validator("CLAYER", [](const host::VarValue&) { return false; });
         host::SysvarSlot slot(c.name);
         const host::VarValue* read = host::sysvar_peek(slot);
         ASSERT_NE(read, nullptr) << c.what;
