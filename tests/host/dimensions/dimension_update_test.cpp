@@ -986,12 +986,9 @@ TEST(DimensionUpdate, TakingVariablesIsRecordingThemThenRedrawing) {
         dxf::TagList dimension;
         double arrow;  // 0: no variable set
     } cases[] = {
-        {"plain", "AC1015", rotated(10.0), 0.25},
-        {"plain, nothing set", "AC1015", rotated(10.0), 0.0},
-        {"styled", "AC1015", styled, 0.3},
-        {"styled, nothing set", "AC1015", styled, 0.0},
-        {"overridden", "AC1015", overridden, 0.35},
-        {"overridden, nothing set", "AC1015", overridden, 0.0},
+        {"plain", "AC1015", rotated(10.0), 0.25},    {"plain, nothing set", "AC1015", rotated(10.0), 0.0},
+        {"styled", "AC1015", styled, 0.3},           {"styled, nothing set", "AC1015", styled, 0.0},
+        {"overridden", "AC1015", overridden, 0.35},  {"overridden, nothing set", "AC1015", overridden, 0.0},
         {"release 12", "AC1009", rotated(3.0), 0.4},
     };
     for (const auto& c : cases) {
