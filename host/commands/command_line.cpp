@@ -14,11 +14,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <map>
 #include <numbers>
+#include <string>
 
 namespace host {
 namespace {
@@ -107,8 +108,22 @@ std::string token_text(const Token& t) {
     return out;
 }
 
+namespace {
+
+// A number in lower-case hexadecimal, as "%x" writes it.
+void append_hex(std::string& out, std::uint32_t v) {
+    char digits[8];
+    std::size_t n = 0;
+    do {
+        digits[n++] = "0123456789abcdef"[v & 0xFu];
+        v >>= 4;
+    } while (v != 0);
+    while (n > 0) out += digits[--n];
+}
+
+}  // namespace
+
 void append_token_text(std::string& out, const Token& t) {
-    char buf[160];
     switch (t.kind) {
         case TokenKind::String:
             out += '"';
@@ -129,19 +144,29 @@ void append_token_text(std::string& out, const Token& t) {
             out += ')';
             return;
         case TokenKind::Name:
-            std::snprintf(buf, sizeof buf, "<Entity name: %x %x>", static_cast<unsigned>(t.name[0]),
-                          static_cast<unsigned>(t.name[1]));
-            out += buf;
+            // Every command a program sends with an entity is written to
+            // the transcript so: without a formatted print each time.
+            out += "<Entity name: ";
+            append_hex(out, static_cast<std::uint32_t>(t.name[0]));
+            out += ' ';
+            append_hex(out, static_cast<std::uint32_t>(t.name[1]));
+            out += '>';
             return;
         case TokenKind::Pickset:
-            std::snprintf(buf, sizeof buf, "<Selection set: %d>", static_cast<int>(t.name[1]));
-            out += buf;
+            out += "<Selection set: ";
+            out += std::to_string(t.name[1]);
+            out += '>';
             return;
     }
 }
 
 CommandInput::CommandInput(std::vector<Token> tokens, bool interactive)
-    : tokens_(std::move(tokens)), interactive_(interactive) {}
+    : tokens_(std::move(tokens)), interactive_(interactive) {
+    // A program's command takes most of its answers from the list it came
+    // with (and one more when the list runs out).
+    consumed_.reserve(tokens_.size() + 1);
+    sources_.reserve(tokens_.size() + 1);
+}
 
 std::optional<Token> CommandInput::next(std::string_view prompt) { return take(prompt, false); }
 

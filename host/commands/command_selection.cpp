@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <map>
+#include <string>
 
 namespace host {
 
@@ -135,8 +138,18 @@ int select_on_console(const Database& db, EntityList& out, const resbuf* filter)
 
 EntityList unlocked_only(const Database& db, const EntityList& ids) {
     EntityList out;
+    out.reserve(ids.size());
+    // A selection of many entities is on a few layers: each layer's lock
+    // is looked up once.
+    std::map<std::string, bool, std::less<>> locked;
     for (ObjectId id : ids) {
-        if (!db.on_locked_layer(id)) out.push_back(id);
+        std::string layer = db.layer(id);
+        auto found = locked.find(layer);
+        if (found == locked.end()) {
+            const bool is_locked = db.layer_locked(layer);
+            found = locked.emplace(std::move(layer), is_locked).first;
+        }
+        if (!found->second) out.push_back(id);
     }
     if (out.size() < ids.size()) {
         const std::size_t n = ids.size() - out.size();

@@ -843,7 +843,9 @@ bool Database::leave_waiting(ObjectId begin, std::shared_ptr<WaitingContents> wa
     const DbBlock* block = block_of(begin);
     if (block == nullptr) return false;
     const std::vector<ObjectId> old = block->contents;  // a copy: removing changes the list
-    for (ObjectId id : old) remove_object(id);
+    // From the last back: each one removed is then at the list's end, where
+    // removing it moves no other entity (an undo puts them back in order).
+    for (auto id = old.rbegin(); id != old.rend(); ++id) remove_object(*id);
     if (count == 0) return true;
     about_to_change();
     // The ids and handles the entities would get now are kept for them.

@@ -4,6 +4,7 @@
 #include "host/dimensions/dimension_settings.h"
 
 #include "host/db/settings_cache.h"
+#include "host/db/subclasses.h"
 #include "host/dimensions/dimension_update.h"
 #include "host/dxf/tag_list.h"
 #include "host/text/names.h"
@@ -222,7 +223,11 @@ bool style_states(const Database& db, ObjectId style, int code) {
 
 }  // namespace
 
-bool record_current_dimension_variables(Database& db, ObjectId dim) {
+namespace {
+
+// A dimension's groups with the current variables recorded in them, as
+// record_current_dimension_variables gives them to it.
+dxf::TagList with_current_dimension_variables(Database& db, ObjectId dim) {
     dxf::TagList tags = db.tags(dim);
     const VarValue* style_value = sysvar_peek(dimstyle_slot());
     const std::string current_style =
@@ -230,34 +235,40 @@ bool record_current_dimension_variables(Database& db, ObjectId dim) {
     const ObjectId style = db.find_record("DIMSTYLE", current_style);
     const StyleValues none;
     const StyleValues& base = style != 0 ? kept_style_values(db, style) : none;
+    // Each of the sixty variables by its place among the codes: its slot,
+    // the style's value and whether the dimension's overrides name it.
+    const std::span<const DimVar> codes = dimension_variable_codes();
+    std::vector<SysvarSlot>& slots = dimension_slots();
+    const auto place = [&codes](const DimVar& v) { return static_cast<std::size_t>(&v - codes.data()); };
+    struct Known {
+        const VarValue* in_base = nullptr;
+        bool listed = false;
+    };
+    std::vector<Known> known(codes.size());
+    for (const auto& [var, value] : base) {
+        const std::size_t at = place(*var);
+        if (at < codes.size() && known[at].in_base == nullptr) known[at].in_base = &value;
+    }
     // What the dimension shows without an override: its style's value, else
     // the variable's default, else (for a variable with neither) what the
     // drawing's header holds.
-    // The style's values by the variable's place among the codes, found at
-    // once for each of the sixty variables looked at.
-    const std::span<const DimVar> codes = dimension_variable_codes();
-    std::vector<const VarValue*> in_base(codes.size(), nullptr);
-    for (const auto& [var, value] : base) {
-        const auto at = static_cast<std::size_t>(var - codes.data());
-        if (at < codes.size() && in_base[at] == nullptr) in_base[at] = &value;
-    }
     std::optional<VarValue> from_header;
     const auto base_value = [&](const DimVar& v) -> const VarValue* {
-        const auto at = static_cast<std::size_t>(&v - codes.data());
-        if (at < codes.size() && in_base[at] != nullptr) return in_base[at];
+        if (const VarValue* in_style = known[place(v)].in_base) return in_style;
         if (const VarValue* fallback = default_value(v)) return fallback;
         const dxf::TagList* header = db.header_var(std::string("$") + v.name);
         if (header == nullptr || header->empty()) return nullptr;
         from_header = dimension_variable_value(db, v, header->front().value);
         return from_header ? &*from_header : nullptr;
     };
+    const bool r12 = db.r12();
     const auto written = [&](const DimVar& v) {
-        if (v.code == 340 && db.r12()) return false;  // R12 styles have no text style
-        if (v.code >= 270 && v.code < 300 && db.r12()) return false;
+        if (v.code == 340 && r12) return false;  // R12 styles have no text style
+        if (v.code >= 270 && v.code < 300 && r12) return false;
         // A text style the drawing does not have cannot be named by handle:
         // the dimension keeps its style's.
         if (v.code == 340) {
-            const VarValue* now = current_value(v);
+            const VarValue* now = sysvar_peek(slots[place(v)]);
             return now != nullptr && db.find_record("STYLE", now->s) != 0;
         }
         return true;
@@ -268,11 +279,10 @@ bool record_current_dimension_variables(Database& db, ObjectId dim) {
     // places) are what the dimension is drawn with. An override whose new
     // value is what its style states itself is no longer one.
     dxf::TagList list;
-    std::vector<int> listed;
     for (const auto& [code, group] : dimension_style_override_groups(tags)) {
-        listed.push_back(code);
         const DimVar* v = dimension_variable_coded(code);
-        const VarValue* now = v != nullptr ? current_value(*v) : nullptr;
+        if (v != nullptr) known[place(*v)].listed = true;
+        const VarValue* now = v != nullptr ? sysvar_peek(slots[place(*v)]) : nullptr;
         if (now != nullptr) {
             const std::optional<VarValue> was = dimension_variable_value(db, *v, group.value);
             if (!(was && *was == *now)) {
@@ -288,9 +298,10 @@ bool record_current_dimension_variables(Database& db, ObjectId dim) {
         list.push_back(group);
     }
     // Variables that differ from the style become overrides of their own.
-    for (const DimVar& v : codes) {
-        if (std::find(listed.begin(), listed.end(), v.code) != listed.end() || !written(v)) continue;
-        const VarValue* now = current_value(v);
+    for (std::size_t at = 0; at < codes.size(); ++at) {
+        const DimVar& v = codes[at];
+        if (known[at].listed || !written(v)) continue;
+        const VarValue* now = sysvar_peek(slots[at]);
         if (now == nullptr) continue;
         const VarValue* was = base_value(v);
         if (was != nullptr && *was == *now) continue;
@@ -327,7 +338,13 @@ bool record_current_dimension_variables(Database& db, ObjectId dim) {
     // Group 3 names the current style; it sits with the dimension's own
     // groups, before any extended data.
     dxf::set_first_value(tags, 3, current_style);
-    return db.update_entity(dim, std::move(tags));
+    return tags;
+}
+
+}  // namespace
+
+bool record_current_dimension_variables(Database& db, ObjectId dim) {
+    return db.update_entity(dim, with_current_dimension_variables(db, dim));
 }
 
 bool dimension_variables_pending() {
@@ -341,7 +358,18 @@ bool dimension_variables_pending() {
 void dimension_variables_taken() { taken_count() = sysvar_set_count(); }
 
 bool take_pending_dimension_variables(Database& db, ObjectId dim) {
-    if (!record_current_dimension_variables(db, dim) || !regenerate_dimension(db, dim)) return false;
+    // The variables are recorded and the dimension redrawn from them in
+    // one change of its groups: they are put where their subclass holds
+    // them (as the drawing puts what an edit adds) before it is drawn.
+    dxf::TagList tags = with_current_dimension_variables(db, dim);
+    const DbObject* object = db.object(dim);
+    if (object == nullptr) return false;
+    if (object->kind == ObjectKind::Entity) tags = with_added_groups_in_their_subclass(std::move(tags), object->tags);
+    if (!regenerate_dimension_as(db, dim, tags)) {
+        // Recorded all the same, as when the redraw follows the record.
+        db.update_entity(dim, std::move(tags));
+        return false;
+    }
     dimension_variables_taken();
     return true;
 }

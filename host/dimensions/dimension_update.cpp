@@ -125,9 +125,12 @@ bool waiting_picture_shapes(const Database& db, ObjectId begin, const std::funct
     return true;
 }
 
-bool regenerate_dimension(Database& db, ObjectId dim, RegenerateOptions options) {
-    if (!db.valid(dim) || db.type(dim) != "DIMENSION") return false;
-    dxf::TagList tags = db.tags(dim);
+namespace {
+
+// Draws a dimension from its groups `tags` into its block (a new "*D"
+// block when it has none) and sets in `tags` what the picture changes;
+// false, with `tags` as they were, when the block cannot be made.
+bool draw_into_block(Database& db, dxf::TagList& tags, const RegenerateOptions& options) {
     dxf::TagList drawn;
     DimensionShapes picture = draw_dimension(as_drawn(tags, options, drawn), dimension_variables(db, tags), db.r12());
 
@@ -169,7 +172,22 @@ bool regenerate_dimension(Database& db, ObjectId dim, RegenerateOptions options)
         dxf::set_first_value(tags, 21, dxf::format_double(picture.text_point->y));
         if (dxf::has_tag(tags, 31)) dxf::set_first_value(tags, 31, dxf::format_double(picture.text_point->z));
     }
+    return true;
+}
+
+}  // namespace
+
+bool regenerate_dimension(Database& db, ObjectId dim, RegenerateOptions options) {
+    if (!db.valid(dim) || db.type(dim) != "DIMENSION") return false;
+    dxf::TagList tags = db.tags(dim);
+    if (!draw_into_block(db, tags, options)) return false;
     if (tags != db.tags(dim)) db.update_entity(dim, std::move(tags));
+    return true;
+}
+
+bool regenerate_dimension_as(Database& db, ObjectId dim, dxf::TagList& tags, RegenerateOptions options) {
+    if (!db.valid(dim) || db.type(dim) != "DIMENSION" || !draw_into_block(db, tags, options)) return false;
+    db.update_entity(dim, std::move(tags));
     return true;
 }
 

@@ -28,6 +28,13 @@ struct RegenerateOptions {
 // block. Callers skip dimensions on locked layers. False when dim is not a
 // DIMENSION of the drawing.
 bool regenerate_dimension(Database& db, ObjectId dim, RegenerateOptions options = {});
+// The same for a dimension about to be given the groups `tags` (its own
+// with some changed, each where its subclass holds it): drawn from them,
+// they take what the picture changes and are then the dimension's, given
+// to it even when they equal what it has. False, with `tags` and the
+// dimension as they were, when dim is not a DIMENSION of the drawing or its
+// block cannot be made.
+bool regenerate_dimension_as(Database& db, ObjectId dim, dxf::TagList& tags, RegenerateOptions options = {});
 
 // The shapes of the dimension picture waiting for a block (begin: its BLOCK
 // entity), handed to `take` in the order the block will hold them, without

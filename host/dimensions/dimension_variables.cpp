@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace host {
 namespace {
@@ -52,10 +53,18 @@ const DimensionVariableCode* dimension_variable_named(std::string_view name) {
 }
 
 const DimensionVariableCode* dimension_variable_coded(int code) {
-    for (const DimensionVariableCode& v : kCodes) {
-        if (v.code == code) return &v;
-    }
-    return nullptr;
+    // Every override a dimension carries is looked up here: by a table of
+    // the codes made once (no code is above the text style's 340).
+    constexpr int kHighest = 340;
+    static const std::vector<const DimensionVariableCode*> by_code = [] {
+        std::vector<const DimensionVariableCode*> table(kHighest + 1, nullptr);
+        for (const DimensionVariableCode& v : kCodes) {
+            if (table[static_cast<std::size_t>(v.code)] == nullptr) table[static_cast<std::size_t>(v.code)] = &v;
+        }
+        return table;
+    }();
+    if (code < 0 || code > kHighest) return nullptr;
+    return by_code[static_cast<std::size_t>(code)];
 }
 
 namespace {

@@ -181,6 +181,15 @@ bool in_current_space(const Database& db, ObjectId id) {
 }
 
 void add_unique(EntityList& out, const EntityList& more) {
+    // A pick adds an entity or two to a short list: looked for in the list
+    // itself, without a table of what it holds.
+    constexpr std::size_t kShort = 32;
+    if (out.size() + more.size() <= kShort) {
+        for (ObjectId id : more) {
+            if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+        }
+        return;
+    }
     std::unordered_set<ObjectId> seen(out.begin(), out.end());
     for (ObjectId id : more) {
         if (seen.insert(id).second) out.push_back(id);

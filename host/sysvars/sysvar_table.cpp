@@ -473,9 +473,18 @@ struct SlotAccess {
     }
     static std::string_view key(const SysvarSlot& slot) { return slot.key_; }
     static VarValue& computed(SysvarSlot& slot) { return slot.computed_; }
+    // The variable as last read through the slot, when it was read plain
+    // (sysvar_peek) and neither the table nor the hooks changed since.
+    static Entry* plain_entry(const SysvarSlot& slot) {
+        const VarState& s = state();
+        return slot.plain_epoch_ == s.watch_epoch && slot.generation_ == s.generation ? slot.entry_ : nullptr;
+    }
+    static void read_plain(SysvarSlot& slot) { slot.plain_epoch_ = state().watch_epoch; }
 };
 
 const VarValue* sysvar_peek(SysvarSlot& slot) {
+    // A dimension update reads some sixty variables: most are read plain.
+    if (Entry* plain = SlotAccess::plain_entry(slot)) return &plain->value;
     Entry* e = SlotAccess::entry(slot);
     if (e == nullptr) return nullptr;
     const std::string_view key = SlotAccess::key(slot);
@@ -493,6 +502,7 @@ const VarValue* sysvar_peek(SysvarSlot& slot) {
         SlotAccess::computed(slot) = (*w->provider)();
         return &SlotAccess::computed(slot);
     }
+    if (w->access_hook == nullptr && w->validator == nullptr) SlotAccess::read_plain(slot);
     return &e->value;
 }
 
@@ -548,6 +558,14 @@ SetResult sysvar_set(std::string_view name, const VarValue& value, bool force, b
 }
 
 SetResult sysvar_set(SysvarSlot& slot, const VarValue& value, bool force, bool journal) {
+    // A variable read plain given the value it holds: as set_entry does
+    // for it, only the journal's count moves (a style made current for
+    // each dimension a program updates sets some sixty, mostly unchanged).
+    if (Entry* e = SlotAccess::plain_entry(slot);
+        e != nullptr && (force || !e->read_only) && same_as_held(e->value, value)) {
+        if (journal) e->last_set = ++state().set_count;
+        return SetResult::Ok;
+    }
     return set_entry(SlotAccess::entry(slot), SlotAccess::key(slot), value, force, journal);
 }
 

@@ -80,6 +80,11 @@ private:
     SysvarEntry* entry_ = nullptr;
     std::uint64_t generation_ = 0;  // of the table when entry_ was found; 0 for never
     VarValue computed_;             // a value worked out when read (DATE, a provider's)
+    // The epoch of the hooks, providers and validators at which entry_ was
+    // last read with nothing to run, work out or check (0 for never): until
+    // either changes, a read gives its value at once, and so does a set of
+    // the value it holds.
+    std::uint64_t plain_epoch_ = 0;
 };
 std::optional<VarValue> sysvar_get(SysvarSlot& slot);
 // sysvar_get(slot) without the copy: the value as the variable holds it, or

@@ -6,7 +6,10 @@
 #include "host/console/line_input.h"
 #include "host/undo/undo_journal.h"
 
+#include <cstdint>
 #include <deque>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -85,6 +88,31 @@ TEST_F(CommandLineTest, TypedArgumentsOfEveryKindReachTheCommand) {
     EXPECT_EQ(host::transcript().back(), "Command: PROBE 6 0.25 (1.5,2.5,3.5) (1.5,2.5) <Entity name: 7 9> 70000 \"\"");
     // A type the command line does not take refuses the whole call.
     EXPECT_EQ(ads_command(RTSTR, "PROBE", RTLB, RTNONE), RTERROR);
+}
+
+// The transcript writes entity names in hexadecimal and selection sets by
+// their number, for every value a name can hold.
+TEST_F(CommandLineTest, TranscriptWritesNamesAndSetsForAnyNumber) {
+    struct Case {
+        int type;
+        std::int32_t words[2];
+        const char* written;
+    };
+    const Case cases[] = {
+        {RTENAME, {0, 0}, "<Entity name: 0 0>"},
+        {RTENAME, {15, 16}, "<Entity name: f 10>"},
+        {RTENAME, {0x1a2b3c4d, 0x7fffffff}, "<Entity name: 1a2b3c4d 7fffffff>"},
+        {RTENAME, {-1, std::numeric_limits<std::int32_t>::min()}, "<Entity name: ffffffff 80000000>"},
+        {RTPICKS, {3, 0}, "<Selection set: 0>"},
+        {RTPICKS, {3, 4096}, "<Selection set: 4096>"},
+        {RTPICKS, {3, -12}, "<Selection set: -12>"},
+        {RTPICKS, {3, std::numeric_limits<std::int32_t>::min()}, "<Selection set: -2147483648>"},
+    };
+    host::register_command("TAKEONE", [](host::CommandInput& in) { return in.next("") ? RTNORM : RTCAN; });
+    for (const Case& c : cases) {
+        EXPECT_EQ(ads_command(RTSTR, "TAKEONE", c.type, c.words, RTNONE), RTNORM) << c.written;
+        EXPECT_EQ(host::transcript().back(), std::string("Command: TAKEONE ") + c.written);
+    }
 }
 
 TEST_F(CommandLineTest, RefusedCommandTakesBackWhatItChanged) {

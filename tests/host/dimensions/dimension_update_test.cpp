@@ -18,6 +18,7 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -923,6 +924,83 @@ TEST(DimensionUpdate, EachUpdateRecordsTheVariablesSetJustBeforeIt) {
     EXPECT_TRUE(dimension_variables_pending());
 }
 
+// Taking the pending variables records them and redraws the dimension from
+// them: the drawing, its modified flag and the drawing after UNDO are what
+// recording the variables and then redrawing make, for dimensions without
+// a style or overrides, with overrides and other programs' data, in either
+// release, whether or not the variables changed anything.
+struct TakenRun {
+    std::string saved;
+    bool modified = false;
+    std::string undone;
+};
+
+TakenRun take_variables(const char* version, const dxf::TagList& dimension, double arrow, bool together) {
+    install_session();
+    sysvars_reset();
+    auto made = Database::create_empty(version);
+    if (made->find_record("APPID", "KVTEST") == 0) made->add_table_record("APPID", {{0, "APPID"}, {2, "KVTEST"}});
+    const ObjectId dim = made->add_entity(dimension);
+    EXPECT_TRUE(regenerate_dimension(*made, dim));
+    made->settle();
+    made->set_modified(false);
+    use_session_drawing(std::move(made));
+    Database& db = current_drawing();
+    if (arrow > 0.0) EXPECT_EQ(sysvar_set("DIMASZ", VarValue::of_real(arrow)), SetResult::Ok);
+    UndoJournal& journal = undo_journal();
+    journal.begin_step("TEST");
+    if (together) {
+        EXPECT_TRUE(take_pending_dimension_variables(db, dim));
+    } else {
+        EXPECT_TRUE(record_current_dimension_variables(db, dim));
+        EXPECT_TRUE(regenerate_dimension(db, dim));
+        dimension_variables_taken();
+    }
+    journal.end_step(true);
+    TakenRun run;
+    run.modified = db.modified();
+    run.saved = db.to_bytes();
+    EXPECT_TRUE(journal.undo_steps(1));
+    run.undone = db.to_bytes();
+    return run;
+}
+
+TEST(DimensionUpdate, TakingVariablesIsRecordingThemThenRedrawing) {
+    dxf::TagList styled = rotated(7.5);
+    styled.insert(styled.begin() + 2, dxf::Tag{3, "STANDARD"});
+    dxf::TagList overridden = rotated(4.0);
+    for (dxf::Tag t : std::initializer_list<dxf::Tag>{{1001, "ACAD"},
+                                                      {1000, "DSTYLE"},
+                                                      {1002, "{"},
+                                                      {1070, "41"},
+                                                      {1040, "0.5"},
+                                                      {1070, "271"},
+                                                      {1070, "2"},
+                                                      {1002, "}"},
+                                                      {1001, "KVTEST"},
+                                                      {1000, "kept"}})
+        overridden.push_back(t);
+    const struct {
+        const char* what;
+        const char* version;
+        dxf::TagList dimension;
+        double arrow;  // 0: no variable set
+    } cases[] = {
+        {"plain", "AC1015", rotated(10.0), 0.25},    {"plain, nothing set", "AC1015", rotated(10.0), 0.0},
+        {"styled", "AC1015", styled, 0.3},           {"styled, nothing set", "AC1015", styled, 0.0},
+        {"overridden", "AC1015", overridden, 0.35},  {"overridden, nothing set", "AC1015", overridden, 0.0},
+        {"release 12", "AC1009", rotated(3.0), 0.4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TakenRun apart = take_variables(c.version, c.dimension, c.arrow, false);
+        const TakenRun together = take_variables(c.version, c.dimension, c.arrow, true);
+        EXPECT_EQ(together.saved, apart.saved);
+        EXPECT_EQ(together.modified, apart.modified);
+        EXPECT_EQ(together.undone, apart.undone);
+    }
+}
+
 }  // namespace
 // A DIM command's word names a variable under any spelling, with or
 // without the leading '_', exactly when comparing it with every name in
@@ -946,6 +1024,22 @@ TEST(DimensionVariableNames, FoundUnderAnySpellingAsAWalkOfTheNamesFindsThem) {
     }
     for (const std::string& word : words) EXPECT_EQ(dimension_variable_named(word), walked(word)) << "[" << word << "]";
     EXPECT_EQ(dimension_variable_named("_dimclrd"), dimension_variable_coded(176));
+}
+
+// A group code finds the variable a walk of the codes finds first, and
+// no other code (those of groups no variable is kept under, below zero or
+// past the last code) finds one.
+TEST(DimensionVariableNames, FoundByCodeAsAWalkOfTheCodesFindsThem) {
+    const auto walked = [](int code) -> const DimensionVariableCode* {
+        for (const DimensionVariableCode& v : dimension_variable_codes())
+            if (v.code == code) return &v;
+        return nullptr;
+    };
+    std::vector<int> codes = {-1000, -1, 0, 1, 2, 8, 79, 179, 277, 341, 342, 1000, 1070, 100000};
+    for (int code = 0; code <= 400; ++code) codes.push_back(code);
+    for (const DimensionVariableCode& v : dimension_variable_codes()) codes.push_back(v.code);
+    for (int code : codes) EXPECT_EQ(dimension_variable_coded(code), walked(code)) << code;
+    for (const DimensionVariableCode& v : dimension_variable_codes()) EXPECT_EQ(dimension_variable_coded(v.code), &v);
 }
 
 }  // namespace host

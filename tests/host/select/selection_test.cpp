@@ -19,6 +19,42 @@ namespace {
 
 using namespace kvtest;
 
+// Adding to a list keeps the list's order and each entity once, for short
+// lists and long ones alike: what is new joins at the end in the order
+// given, a repeat (of the list or within what is added) is left out.
+TEST(AddUnique, KeepsOrderAndEachEntityOnceForShortAndLongLists) {
+    const auto reference = [](host::EntityList out, const host::EntityList& more) {
+        std::set<host::ObjectId> seen(out.begin(), out.end());
+        for (host::ObjectId id : more)
+            if (seen.insert(id).second) out.push_back(id);
+        return out;
+    };
+    const auto run = [](std::size_t from, std::size_t count, std::size_t step) {
+        host::EntityList ids;
+        for (std::size_t i = 0; i < count; ++i) ids.push_back(static_cast<host::ObjectId>(from + (i * step) % 50));
+        return ids;
+    };
+    struct Case {
+        host::EntityList out, more;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{}, {7}},
+        {{7}, {7}},
+        {{3, 9, 4}, {9, 5, 5, 3, 6}},
+        {{}, {2, 2, 2, 1, 1}},
+        {run(1, 20, 1), run(10, 13, 1)},  // together just past a short list
+        {run(1, 16, 1), run(10, 16, 1)},  // together exactly a short list
+        {run(1, 40, 7), run(0, 60, 3)},
+        {{}, run(0, 100, 1)},
+    };
+    for (const Case& c : cases) {
+        host::EntityList out = c.out;
+        host::add_unique(out, c.more);
+        EXPECT_EQ(out, reference(c.out, c.more)) << c.out.size() << " + " << c.more.size();
+    }
+}
+
 TEST(Wildcard, Patterns) {
     struct Case {
         const char* text;

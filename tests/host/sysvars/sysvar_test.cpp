@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -370,4 +371,95 @@ TEST_F(SysvarTest, SlotSetsAndPeeksAnswerAsByName) {
     host::set_sysvar_provider("DIMASZ", [] { return host::VarValue::of_real(7.0); });
     EXPECT_DOUBLE_EQ(host::sysvar_peek(asz)->r, 7.0);
     host::set_sysvar_provider("DIMASZ", {});
+}
+
+// A slot read once reads again what the variable holds after each kind of
+// change in between: a set, a provider or an access hook added or taken
+// away, the variable defined anew, the variables reset.
+TEST_F(SysvarTest, SlotReadAgainFollowsEveryChangeSinceTheLastRead) {
+    host::SysvarSlot slot("dimtxt");
+    int hook_runs = 0;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int hook_runs_after;  // counted over two reads
+    };
+    const Step steps[] = {
+        {"read twice", [] {}, 0},
+        {"set by name", [] { host::sysvar_set("DIMTXT", host::VarValue::of_real(0.5)); }, 0},
+        {"set by slot", [&slot] { host::sysvar_set(slot, host::VarValue::of_real(0.75)); }, 0},
+        {"provider", [] { host::set_sysvar_provider("DIMTXT", [] { return host::VarValue::of_real(2.5); }); }, 0},
+        {"provider gone", [] { host::set_sysvar_provider("DIMTXT", {}); }, 0},
+        {"access hook", [&hook_runs] { host::set_sysvar_access_hook("DimTxt", [&hook_runs](bool) { ++hook_runs; }); },
+         2},
+        {"access hook gone", [] { host::set_sysvar_access_hook("DIMTXT", {}); }, 2},
+        {"defined anew", [] { host::sysvar_define("DIMTXT", host::VarValue::of_string("big"), false, true); }, 2},
+        {"reset", [] { host::sysvars_reset(); }, 2},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        for (int read = 0; read < 2; ++read) {
+            const host::VarValue* peeked = host::sysvar_peek(slot);
+            const int runs = hook_runs;
+            const auto by_name = host::sysvar_get("DIMTXT");
+            // The read by name runs the hook too: count the slot's reads only.
+            hook_runs = runs;
+            ASSERT_TRUE(by_name.has_value()) << step.what;
+            ASSERT_NE(peeked, nullptr) << step.what;
+            EXPECT_TRUE(*peeked == *by_name) << step.what;
+        }
+        EXPECT_EQ(hook_runs, step.hook_runs_after) << step.what;
+    }
+    EXPECT_DOUBLE_EQ(host::sysvar_peek(slot)->r, 0.18);
+}
+
+// A slot read plain and then given the value the variable holds answers
+// as a set by name: the read-only refusal without force, a validator and
+// an access hook added since the read, the set count either way.
+TEST_F(SysvarTest, SetOfTheHeldValueAfterAPlainReadAnswersAsByName) {
+    int writes = 0;
+    struct Case {
+        const char* what;
+        const char* name;
+        std::function<void()> since_read;
+        bool force;
+        host::SetResult want;
+        int writes_after;
+    };
+    const Case cases[] = {
+        {"nothing", "DIMASZ", [] {}, false, host::SetResult::Ok, 0},
+        {"validator before the read", "CLAYER", [] {}, false, host::SetResult::Invalid, 0},
+        {"read-only", "DIMSTYLE", [] {}, false, host::SetResult::ReadOnly, 0},
+        {"read-only forced", "DIMSTYLE", [] {}, true, host::SetResult::Ok, 0},
+        {"validator", "DIMASZ",
+         [] { host::set_sysvar_validator("DIMASZ", [](const host::VarValue&) { return false; }); }, false,
+         host::SetResult::Invalid, 0},
+        {"access hook", "DIMASZ",
+         [&writes] { host::set_sysvar_access_hook("DIMASZ", [&writes](bool write) { writes += write ? 1 : 0; }); },
+         false, host::SetResult::Ok, 1},
+        {"defined read-only", "DIMASZ",
+         [] { host::sysvar_define("DIMASZ", host::VarValue::of_real(0.18), true, true); }, false,
+         host::SetResult::ReadOnly, 0},
+    };
+    for (const Case& c : cases) {
+        host::sysvars_reset();
+        host::set_sysvar_validator("DIMASZ", {});
+        host::set_sysvar_access_hook("DIMASZ", {});
+        writes = 0;
+        // The current layer's validator refuses every value from before the read.
+        host::set_sysvar_validator("CLAYER", [](const host::VarValue&) { return false; });
+        host::SysvarSlot slot(c.name);
+        const host::VarValue* read = host::sysvar_peek(slot);
+        ASSERT_NE(read, nullptr) << c.what;
+        const host::VarValue held = *read;
+        c.since_read();
+        const std::uint64_t count = host::sysvar_set_count();
+        EXPECT_EQ(host::sysvar_set(slot, held, c.force), c.want) << c.what;
+        EXPECT_EQ(writes, c.writes_after) << c.what;
+        const bool counted = c.want == host::SetResult::Ok;
+        EXPECT_EQ(host::sysvar_set_count(), count + (counted ? 1 : 0)) << c.what;
+        if (counted) EXPECT_EQ(host::sysvar_last_set(c.name), host::sysvar_set_count()) << c.what;
+    }
+    host::set_sysvar_validator("DIMASZ", {});
+    host::set_sysvar_access_hook("DIMASZ", {});
 }
