@@ -312,8 +312,21 @@ private:
         std::vector<WorldVector>& vectors = out_->vectors;
         if (const std::size_t wanted = vectors.size() + pts.size(); wanted > vectors.capacity())
             vectors.reserve(std::max(wanted, 2 * vectors.capacity()));
-        for (std::size_t i = 1; i < pts.size(); ++i) line(pts[i - 1], pts[i], colour, ctx);
-        if (closed && pts.size() > 2) line(pts.back(), pts.front(), colour, ctx);
+        // Each point is placed once: a line ends where the next begins.
+        if (pts.size() < 2) return;
+        const Vec3 first = ctx.xf.apply(pts.front());
+        Vec3 from = first;
+        for (std::size_t i = 1; i < pts.size(); ++i) {
+            if (full()) return;
+            ++total_;
+            const Vec3 to = ctx.xf.apply(pts[i]);
+            vectors.push_back({from, to, colour, ctx.highlight});
+            from = to;
+        }
+        if (closed && pts.size() > 2 && !full()) {
+            ++total_;
+            vectors.push_back({from, first, colour, ctx.highlight});
+        }
     }
 
     // Points of an arc in a plane frame (angles in radians, counterclockwise).
@@ -530,6 +543,20 @@ private:
         }
     }
 
+    // What an MTEXT's box and text are drawn from, as its groups say.
+    struct MTextLayout {
+        std::string_view raw;                 // groups 3 then 1
+        double height = 1.0;                  // 40
+        double reference_width = 0;           // 41
+        double spacing_factor = 1.0;          // 44
+        Vec3 normal{0, 0, 1};                 // 210
+        std::optional<Vec3> direction;        // 11
+        double rotation_degrees = 0;          // 50, without a direction
+        long attachment = 1;                  // 71
+        Vec3 base;                            // 10
+        std::string_view style = "STANDARD";  // 7
+    };
+
     // An MTEXT's box: its lines as shown, wrapped at the reference width,
     // hung from the attachment point (group 71) along its own direction.
     void mtext_box(const Groups& all, int colour, const Context& ctx) {
@@ -545,42 +572,61 @@ private:
             if (t.code == 3) raw += t.value;
         }
         raw += g.text(1).value_or("");
-        const double h = g.real_or(40, 1.0);
+        MTextLayout m;
+        m.raw = raw;
+        m.height = g.real_or(40, 1.0);
+        if (!(m.height > 0)) return;
+        m.reference_width = g.real_or(41, 0.0);
+        m.spacing_factor = g.real_or(44, 1.0);
+        m.normal = g.normal();
+        if (g.real(11)) {
+            m.direction = g.point(11);
+        } else {
+            m.rotation_degrees = g.real_or(50, 0.0);
+        }
+        m.attachment = g.integer_or(71, 1);
+        m.base = g.point(10);
+        m.style = g.text(7).value_or("STANDARD");
+        mtext_box(m, colour, ctx);
+    }
+
+    void mtext_box(const MTextLayout& m, int colour, const Context& ctx) {
+        const double h = m.height;
         if (!(h > 0)) return;
-        const double ref = g.real_or(41, 0.0);
+        const double ref = m.reference_width;
         const std::size_t wrap = ref > 0 ? std::max<std::size_t>(1, static_cast<std::size_t>(ref / h)) : 0;
-        const TextLines lines = text_lines(shown_text(raw, true), wrap);
+        const TextLines lines = text_lines(shown_text(m.raw, true), wrap);
         if (lines.longest() == 0) return;
         const double w = static_cast<double>(lines.longest()) * h;
-        const double spacing = h * 5.0 / 3.0 * g.real_or(44, 1.0);
+        const double spacing = h * 5.0 / 3.0 * m.spacing_factor;
         const double th = h + spacing * static_cast<double>(lines.lengths.size() - 1);
-        const Vec3 n = g.normal().unit();
+        const Vec3 n = m.normal.unit();
         Vec3 xdir;
-        if (g.real(11)) {
-            xdir = g.point(11);
+        if (m.direction) {
+            xdir = *m.direction;
         } else {
-            const double rot = g.real_or(50, 0.0) * kPi / 180.0;
+            const double rot = m.rotation_degrees * kPi / 180.0;
             xdir = ocs_frame(n).to_world({std::cos(rot), std::sin(rot), 0}) - ocs_frame(n).origin;
         }
         if (xdir.length() == 0) xdir = {1, 0, 0};
         xdir = xdir.unit();
         const Vec3 ydir = n.cross(xdir).unit();
         // Attachment 1..9: top, middle, bottom rows of left, centre, right.
-        const long attach = std::clamp(g.integer_or(71, 1), 1L, 9L);
+        const long attach = std::clamp(m.attachment, 1L, 9L);
         const double left = -w * static_cast<double>((attach - 1) % 3) / 2.0;
         const double top = th * static_cast<double>((attach - 1) / 3) / 2.0;
-        const Vec3 base = g.point(10);
+        const Vec3 base = m.base;
         auto at = [&](double x, double y) { return base + xdir * (left + x) + ydir * (top + y); };
         const std::size_t first = out_->vectors.size();
         polyline({at(0, 0), at(w, 0), at(w, -th), at(0, -th)}, true, colour, ctx);
         mark_text_area(first);
         // The text itself, where its style's font can be shown: the first
         // baseline one height below the top, each line on the column's side.
-        const StyleInfo& style = style_info(g.text(7).value_or("STANDARD"));
+        const StyleInfo& style = style_info(m.style);
         if (!style.family) return;
         mark_text_box(first);
         WorldText t;
-        t.lines = wrapped_lines(shown_text(raw, true, Stacks::Slashed), wrap);
+        t.lines = wrapped_lines(shown_text(m.raw, true, Stacks::Slashed), wrap);
         const long column = (attach - 1) % 3;
         t.anchor = column == 0 ? TextAnchor::Start : column == 1 ? TextAnchor::Middle : TextAnchor::End;
         t.origin = at(w * static_cast<double>(column) / 2.0, -h);
@@ -966,9 +1012,9 @@ private:
 
     // One shape as Painter::entity draws its entity (shape_groups): on
     // layer 0 (DEFPOINTS for a point), with its colour or by layer, no
-    // normal. Lines, solids, arcs and points are drawn from the numbers;
-    // the rest, and shapes with a number that does not read back, from
-    // the shape's groups.
+    // normal. Lines, solids, arcs, points and multiline texts are drawn from
+    // the numbers; the rest, and shapes with a number that does not read
+    // back, from the shape's groups.
     void picture_shape(const PictureShape& shape, const Context& ctx) {
         using Kind = PictureShape::Kind;
         std::string_view layer;
@@ -978,7 +1024,7 @@ private:
         const int colour = *colour_opt;
         const auto& p = shape.points;
         const auto& v = shape.values;
-        if (!all_finite(shape) || shape.kind == Kind::Insert || shape.kind == Kind::Text || shape.kind == Kind::MText) {
+        if (!all_finite(shape) || shape.kind == Kind::Insert || shape.kind == Kind::Text) {
             const dxf::TagList tags = shape_groups(shape);
             const Groups g(tags);
             if (shape.kind == Kind::Insert) {
@@ -1003,6 +1049,17 @@ private:
                 fill.colour = colour;
                 fill.highlight = ctx.highlight;
                 this->fill(std::move(fill));
+                break;
+            }
+            case Kind::MText: {
+                // The groups shape_groups gives it: 10, 40, 71 (5), 1 and 11.
+                MTextLayout m;
+                m.raw = shape.text;
+                m.height = read_back(v[0]);
+                m.direction = read_back(p[1]);
+                m.attachment = 5;
+                m.base = read_back(p[0]);
+                mtext_box(m, colour, ctx);
                 break;
             }
             case Kind::Arc: {
@@ -1170,7 +1227,7 @@ namespace {
 // Whether a top-level entity is left out of the drawing's picture.
 bool left_out(const Database& db, ObjectId id, bool paper_space) {
     if (db.erased(id) || db.in_paper_space(id) != paper_space) return true;
-    const std::string& type = db.tags(id)[0].value;
+    const std::string_view type = db.tags(id)[0].value.view();
     return type == "VERTEX" || type == "SEQEND" || type == "ATTRIB" || type == "VIEWPORT";
 }
 
