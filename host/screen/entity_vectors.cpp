@@ -126,9 +126,102 @@ private:
     std::span<const dxf::Tag> tags_;
 };
 
+// How a layer shows the entities on it.
+struct LayerInfo {
+    int colour = 7;
+    bool visible = true;
+    bool operator==(const LayerInfo&) const = default;
+};
+
+LayerInfo read_layer_info(const Database& db, std::string_view name) {
+    LayerInfo info;
+    const ObjectId rec = db.find_record("LAYER", name);
+    if (rec != 0) {
+        Groups g(db.tags(rec));
+        const long colour = g.integer_or(62, 7);
+        info.colour = static_cast<int>(std::labs(colour));
+        info.visible = colour >= 0 && (g.integer_or(70, 0) & 1) == 0;
+    }
+    return info;
+}
+
+// What a text style says about the texts that use it.
+struct StyleInfo {
+    double width_factor = 1.0;
+    double oblique_degrees = 0.0;
+    std::optional<std::string> family;  // none: the font cannot be shown
+    bool operator==(const StyleInfo&) const = default;
+};
+
+StyleInfo read_style_info(const Database& db, std::string_view name) {
+    StyleInfo info;
+    info.family = "sans-serif";
+    const ObjectId rec = db.find_record("STYLE", name);
+    if (rec != 0) {
+        Groups g(db.tags(rec));
+        info.width_factor = g.real_or(41, 1.0);
+        info.oblique_degrees = g.real_or(50, 0.0);
+        info.family = text_font_family(std::string(g.text_or(3, "")), (g.integer_or(70, 0) & 1) != 0);
+    }
+    return info;
+}
+
+// A block a reference names: its BLOCK entity (0 for none) and base point.
+struct BlockInfo {
+    ObjectId begin = 0;
+    Vec3 base;
+    bool operator==(const BlockInfo&) const = default;
+};
+
+BlockInfo read_block_info(const Database& db, std::string_view name) {
+    const DbBlock* block = db.find_block(name);
+    if (block == nullptr) return {};
+    return {block->begin, Groups(db.tags(block->begin)).point(10)};
+}
+
+// The drawing's settings (its tables and blocks, not its entities) as the
+// painter read them, by name, with what it found: layers, text styles, the
+// blocks references name and those dimensions name. While each reads the
+// same, pictures drawn from them stand whatever else of the settings
+// changed (a header variable, a layer no entity shown is on).
+struct SettingsRead {
+    std::map<std::string, LayerInfo, std::less<>> layers;
+    std::map<std::string, StyleInfo, std::less<>> styles;
+    std::map<std::string, BlockInfo, std::less<>> blocks;
+    std::map<std::string, ObjectId, std::less<>> dimension_blocks;
+
+    bool read_the_same(const Database& db) const {
+        for (const auto& [name, info] : layers) {
+            if (!(read_layer_info(db, name) == info)) return false;
+        }
+        for (const auto& [name, info] : styles) {
+            if (!(read_style_info(db, name) == info)) return false;
+        }
+        for (const auto& [name, info] : blocks) {
+            if (!(read_block_info(db, name) == info)) return false;
+        }
+        for (const auto& [name, begin] : dimension_blocks) {
+            if (db.block_begin_named(name) != begin) return false;
+        }
+        return true;
+    }
+    void clear() {
+        layers.clear();
+        styles.clear();
+        blocks.clear();
+        dimension_blocks.clear();
+    }
+};
+
+template <class Info>
+void note_read(std::map<std::string, Info, std::less<>>* read, std::string_view name, const Info& info) {
+    if (read != nullptr && read->find(name) == read->end()) read->emplace(std::string(name), info);
+}
+
 class Painter {
 public:
-    Painter(const Database& db, WorldPicture& out) : db_(db), out_(&out) {}
+    // What the painter reads of the settings is noted in `read`, when given.
+    Painter(const Database& db, WorldPicture& out, SettingsRead* read = nullptr) : db_(db), out_(&out), read_(read) {}
 
     void entity(ObjectId id, const Context& ctx);
     // Where the next entities are drawn to.
@@ -142,11 +235,6 @@ public:
     bool took_block_picture() { return std::exchange(took_block_picture_, false); }
 
 private:
-    struct LayerInfo {
-        int colour = 7;
-        bool visible = true;
-    };
-
     const LayerInfo& layer_info(std::string_view name) {
         // Most entities in a row stand on the same layer, or (in a block)
         // on layer 0 and the layer handed down to them.
@@ -155,14 +243,8 @@ private:
         }
         auto it = layers_.find(name);
         if (it != layers_.end()) return remember_layer(it);
-        LayerInfo info;
-        const ObjectId rec = db_.find_record("LAYER", name);
-        if (rec != 0) {
-            Groups g(db_.tags(rec));
-            const long colour = g.integer_or(62, 7);
-            info.colour = static_cast<int>(std::labs(colour));
-            info.visible = colour >= 0 && (g.integer_or(70, 0) & 1) == 0;
-        }
+        const LayerInfo info = read_layer_info(db_, name);
+        note_read(read_ == nullptr ? nullptr : &read_->layers, name, info);
         return remember_layer(layers_.emplace(std::string(name), info).first);
     }
 
@@ -275,25 +357,11 @@ private:
         out_->texts.push_back(std::move(t));
     }
 
-    // What a text style says about the texts that use it.
-    struct StyleInfo {
-        double width_factor = 1.0;
-        double oblique_degrees = 0.0;
-        std::optional<std::string> family;  // none: the font cannot be shown
-    };
-
     const StyleInfo& style_info(std::string_view name) {
         auto it = styles_.find(name);
         if (it != styles_.end()) return it->second;
-        StyleInfo info;
-        info.family = "sans-serif";
-        const ObjectId rec = db_.find_record("STYLE", name);
-        if (rec != 0) {
-            Groups g(db_.tags(rec));
-            info.width_factor = g.real_or(41, 1.0);
-            info.oblique_degrees = g.real_or(50, 0.0);
-            info.family = text_font_family(std::string(g.text_or(3, "")), (g.integer_or(70, 0) & 1) != 0);
-        }
+        const StyleInfo info = read_style_info(db_, name);
+        note_read(read_ == nullptr ? nullptr : &read_->styles, name, info);
         return styles_.emplace(std::string(name), info).first->second;
     }
 
@@ -775,7 +843,9 @@ private:
     // shows none (nested too deep, or no such block).
     bool placed_block(const Groups& g, int colour, std::string_view layer, const Context& ctx) {
         if (ctx.depth >= kMaxBlockDepth) return false;
-        const DbBlock* block = db_.find_block(g.text_or(2, ""));
+        const std::string_view name = g.text_or(2, "");
+        const DbBlock* block = db_.find_block(name);
+        if (read_ != nullptr) note_read(&read_->blocks, name, read_block_info(db_, name));
         if (block == nullptr) return false;
         const Vec3 base = Groups(db_.tags(block->begin)).point(10);
         const double sx = g.real_or(41, 1.0), sy = g.real_or(42, 1.0), sz = g.real_or(43, 1.0);
@@ -1125,6 +1195,7 @@ private:
     const Database& db_;
     const Frame plain_frame_ = ocs_frame({0, 0, 1});  // an entity's own system without group 210
     WorldPicture* out_;
+    SettingsRead* read_ = nullptr;
     std::size_t total_ = 0;
     bool took_block_picture_ = false;
     std::map<std::tuple<ObjectId, int, std::string, int>, WorldPicture> block_cache_;
@@ -1170,7 +1241,9 @@ void Painter::entity(ObjectId id, const Context& ctx) {
         // A picture still waiting for the block is drawn as the block will
         // hold it, and the block stays as it is.
         if (ctx.depth >= kMaxBlockDepth) return;
-        const ObjectId begin = db_.block_begin_named(g.text_or(2, ""));
+        const std::string_view name = g.text_or(2, "");
+        const ObjectId begin = db_.block_begin_named(name);
+        note_read(read_ == nullptr ? nullptr : &read_->dimension_blocks, name, begin);
         if (begin == 0) return;
         Context inner = ctx;
         inner.byblock_colour = colour;
@@ -1256,6 +1329,13 @@ struct KeptPieces {
     const Database* db = nullptr;
     std::uint32_t serial = 0;
     KeptById<EntityPiece> spaces[2];
+    // The settings the kept pieces were drawn from (EntityPiece::settings_at):
+    // the drawing's settings_changed_at when the first of them was drawn.
+    // A later change of the settings that leaves what the painter read of
+    // them as it was leaves them standing.
+    std::uint64_t settings_at = 0;
+    std::uint64_t settings_checked_at = 0;  // the drawing's settings_changed_at last looked at
+    SettingsRead read;
     // The sizes of the last picture of each space: the next one is made
     // with room for as much, not grown step by step.
     std::size_t last_vectors[2] = {0, 0};
@@ -1270,6 +1350,20 @@ std::uint64_t last_part_version = 0;
 KeptPieces& kept_pieces() {
     static KeptPieces kept;
     return kept;
+}
+
+// The settings the kept pieces stand on: moved on (and what was read of
+// them forgotten) only when something the painter read of them reads
+// otherwise now.
+std::uint64_t kept_settings_at(const Database& db, KeptPieces& kept) {
+    const std::uint64_t now = db.settings_changed_at();
+    if (now == kept.settings_checked_at) return kept.settings_at;
+    kept.settings_checked_at = now;
+    if (!kept.read.read_the_same(db)) {
+        kept.settings_at = now;
+        kept.read.clear();
+    }
+    return kept.settings_at;
 }
 
 // Entities whose picture depends on other entities in ways the stamps do
@@ -1424,12 +1518,13 @@ void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn
         kept = KeptPieces{};
         kept.db = &db;
         kept.serial = db.serial();
+        kept.settings_at = kept.settings_checked_at = db.settings_changed_at();
     }
     kept.scratch.clear();
     auto& pieces = kept.spaces[paper_space ? 1 : 0];
     if (pieces.size() > 2 * db.entities().size() + 1024) pieces.clear();  // parts of entities long gone
-    const std::uint64_t settings_at = db.settings_changed_at();
-    Painter painter(db, kept.scratch.emplace_back());
+    const std::uint64_t settings_at = kept_settings_at(db, kept);
+    Painter painter(db, kept.scratch.emplace_back(), &kept.read);
     auto draw_alone = [&](ObjectId id, const Context& ctx) {
         WorldPicture& part = kept.scratch.emplace_back();
         painter.draw_into(part);
