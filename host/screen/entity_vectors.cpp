@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <numbers>
@@ -403,11 +404,34 @@ private:
         const double sweep = ccw_sweep(a0, a1);
         a0 = within_turn(a0);
         const int n = std::max(2, static_cast<int>(std::ceil(sweep / (2 * kPi) * kCircleSegments)));
+        const std::vector<std::pair<double, double>>& turn = turn_points(a0, sweep, n);
         pts.reserve(pts.size() + static_cast<std::size_t>(n) + 1);
-        for (int i = 0; i <= n; ++i) {
-            const double a = a0 + sweep * i / n;
-            pts.push_back(f.to_world({centre_ocs.x + r * std::cos(a), centre_ocs.y + r * std::sin(a), centre_ocs.z}));
+        for (const auto& [cos_a, sin_a] : turn)
+            pts.push_back(f.to_world({centre_ocs.x + r * cos_a, centre_ocs.y + r * sin_a, centre_ocs.z}));
+    }
+
+    // The cosine and sine of each of the n + 1 angles from a0 over sweep;
+    // those of the last arc asked for are kept (every circle has the same).
+    static const std::vector<std::pair<double, double>>& turn_points(double a0, double sweep, int n) {
+        struct Turn {
+            double a0 = 0.0;
+            double sweep = 0.0;
+            int n = -1;
+            std::vector<std::pair<double, double>> cos_sin;
+        };
+        thread_local Turn last;
+        const auto same_bits = [](double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; };
+        if (last.n != n || !same_bits(last.a0, a0) || !same_bits(last.sweep, sweep)) {
+            last.a0 = a0;
+            last.sweep = sweep;
+            last.n = n;
+            last.cos_sin.clear();
+            for (int i = 0; i <= n; ++i) {
+                const double a = a0 + sweep * i / n;
+                last.cos_sin.emplace_back(std::cos(a), std::sin(a));
+            }
         }
+        return last.cos_sin;
     }
 
     // A polyline's vertices (OCS, with bulges) as world points.
