@@ -88,6 +88,45 @@ TEST(EntityVectors, ArcInItsOwnCoordinateSystemAndBulgedPolyline) {
     expect_near(pic.vectors.back().to, {2, 0, 0}, "polyline end");
 }
 
+// Arcs and circles drawn one after another each turn through their own
+// angles, whatever the arc before them turned through: the same chords
+// from another start, another sweep from the same start, a circle again.
+TEST(EntityVectors, ArcsOneAfterAnotherEachTurnThroughTheirOwnAngles) {
+    struct Case {
+        double cx, cy, r, start, end;  // degrees; start == end for a circle
+    };
+    const Case cases[] = {
+        {0, 0, 1, 0, 0},  {0, 0, 2, 0, 90},  {0, 0, 2, 90, 180}, {0, 0, 2, 90, 270},
+        {3, 4, 5, 0, 90}, {1, 1, 0.5, 0, 0}, {0, 0, 2, 350, 12},
+    };
+    std::vector<std::string> entities;
+    for (const Case& c : cases) {
+        char text[200];
+        if (c.start == c.end) {
+            std::snprintf(text, sizeof text, "0\nCIRCLE\n8\n0\n10\n%g\n20\n%g\n30\n0\n40\n%g\n", c.cx, c.cy, c.r);
+        } else {
+            std::snprintf(text, sizeof text, "0\nARC\n8\n0\n10\n%g\n20\n%g\n30\n0\n40\n%g\n50\n%g\n51\n%g\n", c.cx,
+                          c.cy, c.r, c.start, c.end);
+        }
+        entities.emplace_back(text);
+    }
+    auto db = load(entities);
+    std::size_t index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(index);
+        WorldPicture pic;
+        draw_entity(*db, db->entities().at(index++), pic);
+        const double sweep = c.start == c.end ? 360.0 : std::fmod(c.end - c.start + 360.0, 360.0);
+        const auto n = static_cast<std::size_t>(std::ceil(sweep / 360.0 * kCircleSegments));
+        ASSERT_EQ(pic.vectors.size(), n);
+        for (std::size_t i = 0; i <= n; ++i) {
+            const double a = (c.start + sweep * static_cast<double>(i) / static_cast<double>(n)) * M_PI / 180.0;
+            const Vec3 p = i < n ? pic.vectors[i].from : pic.vectors.back().to;
+            expect_near(p, {c.cx + c.r * std::cos(a), c.cy + c.r * std::sin(a), 0}, "a chord's end");
+        }
+    }
+}
+
 TEST(EntityVectors, TextShowsAsItsBoxAndSolidAsAFill) {
     auto db = load(
         {"0\nTEXT\n8\n0\n10\n1\n20\n1\n30\n0\n40\n2\n1\nABC\n50\n0\n",
