@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <numbers>
@@ -126,9 +127,102 @@ private:
     std::span<const dxf::Tag> tags_;
 };
 
+// How a layer shows the entities on it.
+struct LayerInfo {
+    int colour = 7;
+    bool visible = true;
+    bool operator==(const LayerInfo&) const = default;
+};
+
+LayerInfo read_layer_info(const Database& db, std::string_view name) {
+    LayerInfo info;
+    const ObjectId rec = db.find_record("LAYER", name);
+    if (rec != 0) {
+        Groups g(db.tags(rec));
+        const long colour = g.integer_or(62, 7);
+        info.colour = static_cast<int>(std::labs(colour));
+        info.visible = colour >= 0 && (g.integer_or(70, 0) & 1) == 0;
+    }
+    return info;
+}
+
+// What a text style says about the texts that use it.
+struct StyleInfo {
+    double width_factor = 1.0;
+    double oblique_degrees = 0.0;
+    std::optional<std::string> family;  // none: the font cannot be shown
+    bool operator==(const StyleInfo&) const = default;
+};
+
+StyleInfo read_style_info(const Database& db, std::string_view name) {
+    StyleInfo info;
+    info.family = "sans-serif";
+    const ObjectId rec = db.find_record("STYLE", name);
+    if (rec != 0) {
+        Groups g(db.tags(rec));
+        info.width_factor = g.real_or(41, 1.0);
+        info.oblique_degrees = g.real_or(50, 0.0);
+        info.family = text_font_family(std::string(g.text_or(3, "")), (g.integer_or(70, 0) & 1) != 0);
+    }
+    return info;
+}
+
+// A block a reference names: its BLOCK entity (0 for none) and base point.
+struct BlockInfo {
+    ObjectId begin = 0;
+    Vec3 base;
+    bool operator==(const BlockInfo&) const = default;
+};
+
+BlockInfo read_block_info(const Database& db, std::string_view name) {
+    const DbBlock* block = db.find_block(name);
+    if (block == nullptr) return {};
+    return {block->begin, Groups(db.tags(block->begin)).point(10)};
+}
+
+// The drawing's settings (its tables and blocks, not its entities) as the
+// painter read them, by name, with what it found: layers, text styles, the
+// blocks references name and those dimensions name. While each reads the
+// same, pictures drawn from them stand whatever else of the settings
+// changed (a header variable, a layer no entity shown is on).
+struct SettingsRead {
+    std::map<std::string, LayerInfo, std::less<>> layers;
+    std::map<std::string, StyleInfo, std::less<>> styles;
+    std::map<std::string, BlockInfo, std::less<>> blocks;
+    std::map<std::string, ObjectId, std::less<>> dimension_blocks;
+
+    bool read_the_same(const Database& db) const {
+        for (const auto& [name, info] : layers) {
+            if (!(read_layer_info(db, name) == info)) return false;
+        }
+        for (const auto& [name, info] : styles) {
+            if (!(read_style_info(db, name) == info)) return false;
+        }
+        for (const auto& [name, info] : blocks) {
+            if (!(read_block_info(db, name) == info)) return false;
+        }
+        for (const auto& [name, begin] : dimension_blocks) {
+            if (db.block_begin_named(name) != begin) return false;
+        }
+        return true;
+    }
+    void clear() {
+        layers.clear();
+        styles.clear();
+        blocks.clear();
+        dimension_blocks.clear();
+    }
+};
+
+template <class Info>
+void note_read(std::map<std::string, Info, std::less<>>* read, std::string_view name, const Info& info) {
+    if (read != nullptr && read->find(name) == read->end()) read->emplace(std::string(name), info);
+}
+
 class Painter {
 public:
-    Painter(const Database& db, WorldPicture& out) : db_(db), out_(&out) {}
+    // What the painter reads of the settings is noted in `read`, when given.
+    Painter(const Database& db, WorldPicture& out, SettingsRead* read = nullptr) : db_(db), out_(&out), read_(read) {}
 
     void entity(ObjectId id, const Context& ctx);
     // Where the next entities are drawn to.
@@ -142,11 +236,6 @@ public:
     bool took_block_picture() { return std::exchange(took_block_picture_, false); }
 
 private:
-    struct LayerInfo {
-        int colour = 7;
-        bool visible = true;
-    };
-
     const LayerInfo& layer_info(std::string_view name) {
         // Most entities in a row stand on the same layer, or (in a block)
         // on layer 0 and the layer handed down to them.
@@ -155,14 +244,8 @@ private:
         }
         auto it = layers_.find(name);
         if (it != layers_.end()) return remember_layer(it);
-        LayerInfo info;
-        const ObjectId rec = db_.find_record("LAYER", name);
-        if (rec != 0) {
-            Groups g(db_.tags(rec));
-            const long colour = g.integer_or(62, 7);
-            info.colour = static_cast<int>(std::labs(colour));
-            info.visible = colour >= 0 && (g.integer_or(70, 0) & 1) == 0;
-        }
+        const LayerInfo info = read_layer_info(db_, name);
+        note_read(read_ == nullptr ? nullptr : &read_->layers, name, info);
         return remember_layer(layers_.emplace(std::string(name), info).first);
     }
 
@@ -275,25 +358,11 @@ private:
         out_->texts.push_back(std::move(t));
     }
 
-    // What a text style says about the texts that use it.
-    struct StyleInfo {
-        double width_factor = 1.0;
-        double oblique_degrees = 0.0;
-        std::optional<std::string> family;  // none: the font cannot be shown
-    };
-
     const StyleInfo& style_info(std::string_view name) {
         auto it = styles_.find(name);
         if (it != styles_.end()) return it->second;
-        StyleInfo info;
-        info.family = "sans-serif";
-        const ObjectId rec = db_.find_record("STYLE", name);
-        if (rec != 0) {
-            Groups g(db_.tags(rec));
-            info.width_factor = g.real_or(41, 1.0);
-            info.oblique_degrees = g.real_or(50, 0.0);
-            info.family = text_font_family(std::string(g.text_or(3, "")), (g.integer_or(70, 0) & 1) != 0);
-        }
+        const StyleInfo info = read_style_info(db_, name);
+        note_read(read_ == nullptr ? nullptr : &read_->styles, name, info);
         return styles_.emplace(std::string(name), info).first->second;
     }
 
@@ -312,8 +381,21 @@ private:
         std::vector<WorldVector>& vectors = out_->vectors;
         if (const std::size_t wanted = vectors.size() + pts.size(); wanted > vectors.capacity())
             vectors.reserve(std::max(wanted, 2 * vectors.capacity()));
-        for (std::size_t i = 1; i < pts.size(); ++i) line(pts[i - 1], pts[i], colour, ctx);
-        if (closed && pts.size() > 2) line(pts.back(), pts.front(), colour, ctx);
+        // Each point is placed once: a line ends where the next begins.
+        if (pts.size() < 2) return;
+        const Vec3 first = ctx.xf.apply(pts.front());
+        Vec3 from = first;
+        for (std::size_t i = 1; i < pts.size(); ++i) {
+            if (full()) return;
+            ++total_;
+            const Vec3 to = ctx.xf.apply(pts[i]);
+            vectors.push_back({from, to, colour, ctx.highlight});
+            from = to;
+        }
+        if (closed && pts.size() > 2 && !full()) {
+            ++total_;
+            vectors.push_back({from, first, colour, ctx.highlight});
+        }
     }
 
     // Points of an arc in a plane frame (angles in radians, counterclockwise).
@@ -322,11 +404,34 @@ private:
         const double sweep = ccw_sweep(a0, a1);
         a0 = within_turn(a0);
         const int n = std::max(2, static_cast<int>(std::ceil(sweep / (2 * kPi) * kCircleSegments)));
+        const std::vector<std::pair<double, double>>& turn = turn_points(a0, sweep, n);
         pts.reserve(pts.size() + static_cast<std::size_t>(n) + 1);
-        for (int i = 0; i <= n; ++i) {
-            const double a = a0 + sweep * i / n;
-            pts.push_back(f.to_world({centre_ocs.x + r * std::cos(a), centre_ocs.y + r * std::sin(a), centre_ocs.z}));
+        for (const auto& [cos_a, sin_a] : turn)
+            pts.push_back(f.to_world({centre_ocs.x + r * cos_a, centre_ocs.y + r * sin_a, centre_ocs.z}));
+    }
+
+    // The cosine and sine of each of the n + 1 angles from a0 over sweep;
+    // those of the last arc asked for are kept (every circle has the same).
+    static const std::vector<std::pair<double, double>>& turn_points(double a0, double sweep, int n) {
+        struct Turn {
+            double a0 = 0.0;
+            double sweep = 0.0;
+            int n = -1;
+            std::vector<std::pair<double, double>> cos_sin;
+        };
+        thread_local Turn last;
+        const auto same_bits = [](double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; };
+        if (last.n != n || !same_bits(last.a0, a0) || !same_bits(last.sweep, sweep)) {
+            last.a0 = a0;
+            last.sweep = sweep;
+            last.n = n;
+            last.cos_sin.clear();
+            for (int i = 0; i <= n; ++i) {
+                const double a = a0 + sweep * i / n;
+                last.cos_sin.emplace_back(std::cos(a), std::sin(a));
+            }
         }
+        return last.cos_sin;
     }
 
     // A polyline's vertices (OCS, with bulges) as world points.
@@ -530,6 +635,20 @@ private:
         }
     }
 
+    // What an MTEXT's box and text are drawn from, as its groups say.
+    struct MTextLayout {
+        std::string_view raw;                 // groups 3 then 1
+        double height = 1.0;                  // 40
+        double reference_width = 0;           // 41
+        double spacing_factor = 1.0;          // 44
+        Vec3 normal{0, 0, 1};                 // 210
+        std::optional<Vec3> direction;        // 11
+        double rotation_degrees = 0;          // 50, without a direction
+        long attachment = 1;                  // 71
+        Vec3 base;                            // 10
+        std::string_view style = "STANDARD";  // 7
+    };
+
     // An MTEXT's box: its lines as shown, wrapped at the reference width,
     // hung from the attachment point (group 71) along its own direction.
     void mtext_box(const Groups& all, int colour, const Context& ctx) {
@@ -545,42 +664,61 @@ private:
             if (t.code == 3) raw += t.value;
         }
         raw += g.text(1).value_or("");
-        const double h = g.real_or(40, 1.0);
+        MTextLayout m;
+        m.raw = raw;
+        m.height = g.real_or(40, 1.0);
+        if (!(m.height > 0)) return;
+        m.reference_width = g.real_or(41, 0.0);
+        m.spacing_factor = g.real_or(44, 1.0);
+        m.normal = g.normal();
+        if (g.real(11)) {
+            m.direction = g.point(11);
+        } else {
+            m.rotation_degrees = g.real_or(50, 0.0);
+        }
+        m.attachment = g.integer_or(71, 1);
+        m.base = g.point(10);
+        m.style = g.text(7).value_or("STANDARD");
+        mtext_box(m, colour, ctx);
+    }
+
+    void mtext_box(const MTextLayout& m, int colour, const Context& ctx) {
+        const double h = m.height;
         if (!(h > 0)) return;
-        const double ref = g.real_or(41, 0.0);
+        const double ref = m.reference_width;
         const std::size_t wrap = ref > 0 ? std::max<std::size_t>(1, static_cast<std::size_t>(ref / h)) : 0;
-        const TextLines lines = text_lines(shown_text(raw, true), wrap);
+        const TextLines lines = text_lines(shown_text(m.raw, true), wrap);
         if (lines.longest() == 0) return;
         const double w = static_cast<double>(lines.longest()) * h;
-        const double spacing = h * 5.0 / 3.0 * g.real_or(44, 1.0);
+        const double spacing = h * 5.0 / 3.0 * m.spacing_factor;
         const double th = h + spacing * static_cast<double>(lines.lengths.size() - 1);
-        const Vec3 n = g.normal().unit();
+        const Vec3 n = m.normal.unit();
         Vec3 xdir;
-        if (g.real(11)) {
-            xdir = g.point(11);
+        if (m.direction) {
+            xdir = *m.direction;
         } else {
-            const double rot = g.real_or(50, 0.0) * kPi / 180.0;
+            const double rot = m.rotation_degrees * kPi / 180.0;
             xdir = ocs_frame(n).to_world({std::cos(rot), std::sin(rot), 0}) - ocs_frame(n).origin;
         }
         if (xdir.length() == 0) xdir = {1, 0, 0};
         xdir = xdir.unit();
         const Vec3 ydir = n.cross(xdir).unit();
         // Attachment 1..9: top, middle, bottom rows of left, centre, right.
-        const long attach = std::clamp(g.integer_or(71, 1), 1L, 9L);
+        const long attach = std::clamp(m.attachment, 1L, 9L);
         const double left = -w * static_cast<double>((attach - 1) % 3) / 2.0;
         const double top = th * static_cast<double>((attach - 1) / 3) / 2.0;
-        const Vec3 base = g.point(10);
+        const Vec3 base = m.base;
         auto at = [&](double x, double y) { return base + xdir * (left + x) + ydir * (top + y); };
         const std::size_t first = out_->vectors.size();
         polyline({at(0, 0), at(w, 0), at(w, -th), at(0, -th)}, true, colour, ctx);
         mark_text_area(first);
         // The text itself, where its style's font can be shown: the first
         // baseline one height below the top, each line on the column's side.
-        const StyleInfo& style = style_info(g.text(7).value_or("STANDARD"));
+        const StyleInfo& style = style_info(m.style);
         if (!style.family) return;
         mark_text_box(first);
         WorldText t;
-        t.lines = wrapped_lines(shown_text(raw, true, Stacks::Slashed), wrap);
+        t.lines = wrapped_lines(shown_text(m.raw, true, Stacks::Slashed), wrap);
         const long column = (attach - 1) % 3;
         t.anchor = column == 0 ? TextAnchor::Start : column == 1 ? TextAnchor::Middle : TextAnchor::End;
         t.origin = at(w * static_cast<double>(column) / 2.0, -h);
@@ -729,7 +867,9 @@ private:
     // shows none (nested too deep, or no such block).
     bool placed_block(const Groups& g, int colour, std::string_view layer, const Context& ctx) {
         if (ctx.depth >= kMaxBlockDepth) return false;
-        const DbBlock* block = db_.find_block(g.text_or(2, ""));
+        const std::string_view name = g.text_or(2, "");
+        const DbBlock* block = db_.find_block(name);
+        if (read_ != nullptr) note_read(&read_->blocks, name, read_block_info(db_, name));
         if (block == nullptr) return false;
         const Vec3 base = Groups(db_.tags(block->begin)).point(10);
         const double sx = g.real_or(41, 1.0), sy = g.real_or(42, 1.0), sz = g.real_or(43, 1.0);
@@ -966,9 +1106,9 @@ private:
 
     // One shape as Painter::entity draws its entity (shape_groups): on
     // layer 0 (DEFPOINTS for a point), with its colour or by layer, no
-    // normal. Lines, solids, arcs and points are drawn from the numbers;
-    // the rest, and shapes with a number that does not read back, from
-    // the shape's groups.
+    // normal. Lines, solids, arcs, points and multiline texts are drawn from
+    // the numbers; the rest, and shapes with a number that does not read
+    // back, from the shape's groups.
     void picture_shape(const PictureShape& shape, const Context& ctx) {
         using Kind = PictureShape::Kind;
         std::string_view layer;
@@ -978,7 +1118,7 @@ private:
         const int colour = *colour_opt;
         const auto& p = shape.points;
         const auto& v = shape.values;
-        if (!all_finite(shape) || shape.kind == Kind::Insert || shape.kind == Kind::Text || shape.kind == Kind::MText) {
+        if (!all_finite(shape) || shape.kind == Kind::Insert || shape.kind == Kind::Text) {
             const dxf::TagList tags = shape_groups(shape);
             const Groups g(tags);
             if (shape.kind == Kind::Insert) {
@@ -1003,6 +1143,17 @@ private:
                 fill.colour = colour;
                 fill.highlight = ctx.highlight;
                 this->fill(std::move(fill));
+                break;
+            }
+            case Kind::MText: {
+                // The groups shape_groups gives it: 10, 40, 71 (5), 1 and 11.
+                MTextLayout m;
+                m.raw = shape.text;
+                m.height = read_back(v[0]);
+                m.direction = read_back(p[1]);
+                m.attachment = 5;
+                m.base = read_back(p[0]);
+                mtext_box(m, colour, ctx);
                 break;
             }
             case Kind::Arc: {
@@ -1068,6 +1219,7 @@ private:
     const Database& db_;
     const Frame plain_frame_ = ocs_frame({0, 0, 1});  // an entity's own system without group 210
     WorldPicture* out_;
+    SettingsRead* read_ = nullptr;
     std::size_t total_ = 0;
     bool took_block_picture_ = false;
     std::map<std::tuple<ObjectId, int, std::string, int>, WorldPicture> block_cache_;
@@ -1113,7 +1265,9 @@ void Painter::entity(ObjectId id, const Context& ctx) {
         // A picture still waiting for the block is drawn as the block will
         // hold it, and the block stays as it is.
         if (ctx.depth >= kMaxBlockDepth) return;
-        const ObjectId begin = db_.block_begin_named(g.text_or(2, ""));
+        const std::string_view name = g.text_or(2, "");
+        const ObjectId begin = db_.block_begin_named(name);
+        note_read(read_ == nullptr ? nullptr : &read_->dimension_blocks, name, begin);
         if (begin == 0) return;
         Context inner = ctx;
         inner.byblock_colour = colour;
@@ -1170,7 +1324,7 @@ namespace {
 // Whether a top-level entity is left out of the drawing's picture.
 bool left_out(const Database& db, ObjectId id, bool paper_space) {
     if (db.erased(id) || db.in_paper_space(id) != paper_space) return true;
-    const std::string& type = db.tags(id)[0].value;
+    const std::string_view type = db.tags(id)[0].value.view();
     return type == "VERTEX" || type == "SEQEND" || type == "ATTRIB" || type == "VIEWPORT";
 }
 
@@ -1199,6 +1353,13 @@ struct KeptPieces {
     const Database* db = nullptr;
     std::uint32_t serial = 0;
     KeptById<EntityPiece> spaces[2];
+    // The settings the kept pieces were drawn from (EntityPiece::settings_at):
+    // the drawing's settings_changed_at when the first of them was drawn.
+    // A later change of the settings that leaves what the painter read of
+    // them as it was leaves them standing.
+    std::uint64_t settings_at = 0;
+    std::uint64_t settings_checked_at = 0;  // the drawing's settings_changed_at last looked at
+    SettingsRead read;
     // The sizes of the last picture of each space: the next one is made
     // with room for as much, not grown step by step.
     std::size_t last_vectors[2] = {0, 0};
@@ -1213,6 +1374,20 @@ std::uint64_t last_part_version = 0;
 KeptPieces& kept_pieces() {
     static KeptPieces kept;
     return kept;
+}
+
+// The settings the kept pieces stand on: moved on (and what was read of
+// them forgotten) only when something the painter read of them reads
+// otherwise now.
+std::uint64_t kept_settings_at(const Database& db, KeptPieces& kept) {
+    const std::uint64_t now = db.settings_changed_at();
+    if (now == kept.settings_checked_at) return kept.settings_at;
+    kept.settings_checked_at = now;
+    if (!kept.read.read_the_same(db)) {
+        kept.settings_at = now;
+        kept.read.clear();
+    }
+    return kept.settings_at;
 }
 
 // Entities whose picture depends on other entities in ways the stamps do
@@ -1367,12 +1542,13 @@ void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn
         kept = KeptPieces{};
         kept.db = &db;
         kept.serial = db.serial();
+        kept.settings_at = kept.settings_checked_at = db.settings_changed_at();
     }
     kept.scratch.clear();
     auto& pieces = kept.spaces[paper_space ? 1 : 0];
     if (pieces.size() > 2 * db.entities().size() + 1024) pieces.clear();  // parts of entities long gone
-    const std::uint64_t settings_at = db.settings_changed_at();
-    Painter painter(db, kept.scratch.emplace_back());
+    const std::uint64_t settings_at = kept_settings_at(db, kept);
+    Painter painter(db, kept.scratch.emplace_back(), &kept.read);
     auto draw_alone = [&](ObjectId id, const Context& ctx) {
         WorldPicture& part = kept.scratch.emplace_back();
         painter.draw_into(part);

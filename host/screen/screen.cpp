@@ -15,9 +15,11 @@
 #include "host/sysvars/sysvar_table.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -562,7 +564,17 @@ ScreenPicture render_current() {
     return render(vp, w, h, false);
 }
 
-int rounded(double v) { return static_cast<int>(std::lround(v)); }
+// std::lround's value (half away from zero) as an int. A coordinate on the
+// screen is rounded without the call: the part below the whole number
+// towards zero is told exactly by a subtraction.
+int rounded(double v) {
+    if (!(std::fabs(v) < 1e9)) return static_cast<int>(std::lround(v));
+    const auto whole = static_cast<int>(v);
+    const double rest = v - static_cast<double>(whole);
+    if (rest >= 0.5) return whole + 1;
+    if (rest <= -0.5) return whole - 1;
+    return whole;
+}
 
 // Segments in drawing order; a run where each starts at the end of the one
 // before, in the same colour and look, is written as one polyline.
@@ -831,17 +843,34 @@ void put_fill_lines(std::string& out, const ScreenFill& fill) {
     }
 }
 
+bool same_point(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+
+// The vectors' lines, as add_segment and put_vector_line make them: a
+// vector that starts where the one before it ended (most do: polylines,
+// arcs) takes that end's screen point rather than working it out again.
+void put_world_vector_lines(const ViewTransform& vt, const std::vector<WorldVector>& vectors, std::string& out) {
+    const Vec3* last_end = nullptr;
+    std::array<double, 2> last_screen{};
+    for (const WorldVector& v : vectors) {
+        auto a = last_end != nullptr && same_point(*last_end, v.from) ? last_screen : vt.to_screen(v.from);
+        auto b = vt.to_screen(v.to);
+        last_end = &v.to;
+        last_screen = b;
+        if (!std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(b[0]) || !std::isfinite(b[1])) continue;
+        if (!clip_segment(vt.width(), vt.height(), a[0], a[1], b[0], b[1])) continue;
+        put_vector_line(out, {a[0], a[1], b[0], b[1], v.colour, v.highlight, v.text_box});
+    }
+}
+
 // One part of the drawing's picture as the slide's lines in a w x h
 // viewport, written over what `lines` held (its room is kept).
 void put_slide_lines(const ViewTransform& vt, const WorldPicture& part, double w, double h, SlideLines& lines) {
     // About as long as a vector's line in a viewport of a few thousand units.
     constexpr std::size_t kVectorLineLength = 24;
-    static std::vector<ScreenSegment> segments;  // room reused; the host draws on one thread
-    segments.clear();
-    for (const WorldVector& v : part.vectors) add_segment(vt, v, segments);
     lines.vectors.clear();
-    lines.vectors.reserve(segments.size() * kVectorLineLength);
-    put_vector_lines(lines.vectors, segments);
+    lines.vectors.reserve(part.vectors.size() * kVectorLineLength);
+    put_world_vector_lines(vt, part.vectors, lines.vectors);
+    static std::vector<ScreenSegment> segments;  // room reused; the host draws on one thread
     segments.clear();
     for (const WorldRay& r : part.rays) add_ray(vt, r, segments);
     lines.rays.clear();

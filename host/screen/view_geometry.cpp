@@ -24,9 +24,12 @@ bool clip_segment(double w, double h, double& x1, double& y1, double& x2, double
     const double dx = x2 - x1;
     const double dy = y2 - y1;
     double t0 = 0.0, t1 = 1.0;
+    // A segment with both ends in the rectangle keeps 0 and 1 through the
+    // edges: most of a picture is seen whole.
+    const bool inside = x1 >= 0.0 && x1 <= w && x2 >= 0.0 && x2 <= w && y1 >= 0.0 && y1 <= h && y2 >= 0.0 && y2 <= h;
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {x1, w - x1, y1, h - y1};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4 && !inside; ++i) {
         if (p[i] == 0.0) {
             if (q[i] < 0.0) return false;
             continue;

@@ -10,10 +10,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace host {
 namespace {
@@ -83,6 +86,45 @@ TEST(EntityVectors, ArcInItsOwnCoordinateSystemAndBulgedPolyline) {
     for (std::size_t i = first_poly; i < pic.vectors.size(); ++i) lowest = std::min(lowest, pic.vectors[i].to.y);
     EXPECT_NEAR(lowest, -1.0, 1e-9);
     expect_near(pic.vectors.back().to, {2, 0, 0}, "polyline end");
+}
+
+// Arcs and circles drawn one after another each turn through their own
+// angles, whatever the arc before them turned through: the same chords
+// from another start, another sweep from the same start, a circle again.
+TEST(EntityVectors, ArcsOneAfterAnotherEachTurnThroughTheirOwnAngles) {
+    struct Case {
+        double cx, cy, r, start, end;  // degrees; start == end for a circle
+    };
+    const Case cases[] = {
+        {0, 0, 1, 0, 0},  {0, 0, 2, 0, 90},  {0, 0, 2, 90, 180}, {0, 0, 2, 90, 270},
+        {3, 4, 5, 0, 90}, {1, 1, 0.5, 0, 0}, {0, 0, 2, 350, 12},
+    };
+    std::vector<std::string> entities;
+    for (const Case& c : cases) {
+        char text[200];
+        if (c.start == c.end) {
+            std::snprintf(text, sizeof text, "0\nCIRCLE\n8\n0\n10\n%g\n20\n%g\n30\n0\n40\n%g\n", c.cx, c.cy, c.r);
+        } else {
+            std::snprintf(text, sizeof text, "0\nARC\n8\n0\n10\n%g\n20\n%g\n30\n0\n40\n%g\n50\n%g\n51\n%g\n", c.cx,
+                          c.cy, c.r, c.start, c.end);
+        }
+        entities.emplace_back(text);
+    }
+    auto db = load(entities);
+    std::size_t index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(index);
+        WorldPicture pic;
+        draw_entity(*db, db->entities().at(index++), pic);
+        const double sweep = c.start == c.end ? 360.0 : std::fmod(c.end - c.start + 360.0, 360.0);
+        const auto n = static_cast<std::size_t>(std::ceil(sweep / 360.0 * kCircleSegments));
+        ASSERT_EQ(pic.vectors.size(), n);
+        for (std::size_t i = 0; i <= n; ++i) {
+            const double a = (c.start + sweep * static_cast<double>(i) / static_cast<double>(n)) * M_PI / 180.0;
+            const Vec3 p = i < n ? pic.vectors[i].from : pic.vectors.back().to;
+            expect_near(p, {c.cx + c.r * std::cos(a), c.cy + c.r * std::sin(a), 0}, "a chord's end");
+        }
+    }
 }
 
 TEST(EntityVectors, TextShowsAsItsBoxAndSolidAsAFill) {
@@ -562,6 +604,94 @@ TEST(EntityVectors, KeptPartsGiveThePictureOfAWholePainting) {
     db->add_entity({{0, "LINE"}, {8, "RED"}, {10, "-3"}, {20, "0"}, {30, "0"}, {11, "-3"}, {21, "9"}, {31, "0"}});
     expect_whole("a line added");
     EXPECT_EQ(described(draw_drawing(*db, true)), described(draw_drawing_afresh(*db, true))) << "paper space";
+}
+
+// Each part of a picture as its entity and version.
+std::vector<std::pair<ObjectId, std::uint64_t>> part_versions(const Database& db) {
+    std::vector<std::pair<ObjectId, std::uint64_t>> out;
+    draw_drawing_parts(db, false, {}, [&out](const PicturePart& part) { out.emplace_back(part.id, part.version); });
+    return out;
+}
+
+// A change of the drawing's settings that reads the same for every part
+// (a header variable, a layer, style or block no shown entity names)
+// leaves the kept parts standing; one that reads otherwise for some part
+// has it painted again, whatever it names: a layer, a text style, the
+// block a dimension shows.
+TEST(EntityVectors, KeptPartsStandThroughSettingsTheyDoNotRead) {
+    auto db = load({line_entity("RED", 1, 1, 9, 1), line_entity("GHOST", 0, 0, 5, 5),
+                    "0\nTEXT\n8\n0\n10\n1\n20\n8\n30\n0\n40\n0.5\n1\nAB\n",
+                    "0\nDIMENSION\n8\n0\n2\nDB\n10\n0\n20\n0\n30\n0\n70\n0\n1\n\n"});
+    // The dimension names a block the drawing does not have yet.
+    const ObjectId dimension = nth_of_type(*db, "DIMENSION");
+    dxf::TagList later = db->tags(dimension);
+    dxf::set_first_value(later, 2, "LATER");
+    ASSERT_TRUE(db->replace_tags(dimension, later));
+    const auto layer = [](const char* name, const char* colour) {
+        return dxf::TagList{{0, "LAYER"}, {2, name}, {70, "0"}, {62, colour}, {6, "CONTINUOUS"}};
+    };
+    const auto recolour = [&db](const char* name, const char* colour) {
+        dxf::TagList tags = db->tags(db->find_record("LAYER", name));
+        dxf::set_first_value(tags, 62, colour);
+        ASSERT_TRUE(db->replace_tags(db->find_record("LAYER", name), tags));
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool parts_stand;
+    };
+    const Step steps[] = {
+        {"a header variable set",
+         [&] {
+             db->set_header_var("$LTSCALE", {{40, "2.0"}});
+         },
+         true},
+        {"a layer no entity is on made", [&] { ASSERT_NE(db->add_table_record("LAYER", layer("SPARE", "5")), 0u); },
+         true},
+        {"that layer recoloured", [&] { recolour("SPARE", "6"); }, true},
+        {"the missing layer a line is on made",
+         [&] { ASSERT_NE(db->add_table_record("LAYER", layer("GHOST", "4")), 0u); }, false},
+        {"the layer a line is on recoloured", [&] { recolour("RED", "2"); }, false},
+        {"the text's style made",
+         [&] {
+             ASSERT_NE(
+                 db->add_table_record(
+                     "STYLE",
+                     {{0, "STYLE"}, {2, "STANDARD"}, {70, "0"}, {40, "0.0"}, {41, "2.0"}, {50, "0.0"}, {3, "txt"}}),
+                 0u);
+         },
+         false},
+        {"the block the dimension names made",
+         [&] {
+             const ObjectId begin = db->add_block(
+                 {{0, "BLOCK"}, {8, "0"}, {2, "LATER"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "LATER"}});
+             ASSERT_NE(begin, 0u);
+             db->add_entity({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "2"}, {30, "0"}, {11, "4"}, {21, "2"}, {31, "0"}},
+                            Container{ContainerKind::Block, begin});
+         },
+         false},
+        {"a block nothing shows made",
+         [&] {
+             ASSERT_NE(
+                 db->add_block({{0, "BLOCK"}, {8, "0"}, {2, "UNUSED"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}}),
+                 0u);
+         },
+         true},
+    };
+    std::string last = described(draw_drawing(*db, false));
+    for (const Step& step : steps) {
+        const auto before = part_versions(*db);
+        step.change();
+        const std::string kept = described(draw_drawing(*db, false));
+        EXPECT_EQ(kept, described(draw_drawing_afresh(*db, false))) << step.what;
+        if (step.parts_stand) {
+            EXPECT_EQ(part_versions(*db), before) << step.what;
+            EXPECT_EQ(kept, last) << step.what;
+        } else {
+            EXPECT_NE(kept, last) << step.what << ": the change shows";
+        }
+        last = kept;
+    }
 }
 
 // A dimension's block changed while the dimension itself stays as it was
