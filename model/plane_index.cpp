@@ -404,7 +404,7 @@ public:
 
 private:
     static constexpr std::size_t kInPlace = 32;
-    std::array<std::int32_t, kInPlace> in_place_{};
+    std::array<std::int32_t, kInPlace> in_place_;
     std::vector<std::int32_t> more_;
     std::size_t count_ = 0;
 };
@@ -447,14 +447,36 @@ void PlaneIndex::classes_near(Vec3 direction, double angle_sine, const std::int3
                               Visit visit) const {
     const double sine = angle_sine + kAngleMargin;
     const double reach = sine + kUnitSlack;
+    // The cells around the direction in either sense; when fewer cells have
+    // a tree than the boxes hold, the trees are tested against the boxes
+    // instead of every cell being looked up.
+    std::array<Key, 2> lows{}, highs{};
+    double cells = 0.0;
+    for (std::size_t k = 0; k < 2; ++k) {
+        const Vec3 d = k == 0 ? direction : vec_scale(direction, -1.0);
+        lows[k] = cell_of(Vec3{d.x - reach, d.y - reach, d.z - reach});
+        highs[k] = cell_of(Vec3{d.x + reach, d.y + reach, d.z + reach});
+        const auto span = [](std::int64_t lo, std::int64_t hi) {
+            return hi < lo ? 0.0 : static_cast<double>(hi) - static_cast<double>(lo) + 1.0;
+        };
+        cells += span(lows[k].x, highs[k].x) * span(lows[k].y, highs[k].y) * span(lows[k].z, highs[k].z);
+    }
     RootList found;
-    for (const Vec3 d : {direction, vec_scale(direction, -1.0)}) {
-        const Key lo = cell_of(Vec3{d.x - reach, d.y - reach, d.z - reach});
-        const Key hi = cell_of(Vec3{d.x + reach, d.y + reach, d.z + reach});
-        for (std::int64_t x = lo.x; x <= hi.x; ++x)
-            for (std::int64_t y = lo.y; y <= hi.y; ++y)
-                for (std::int64_t z = lo.z; z <= hi.z; ++z)
-                    if (const std::int32_t* root = roots_.find(Key{x, y, z})) found.push_back(*root);
+    if (static_cast<double>(roots_.size()) < cells) {
+        const auto inside = [](const Key& c, const Key& lo, const Key& hi) {
+            return c.x >= lo.x && c.x <= hi.x && c.y >= lo.y && c.y <= hi.y && c.z >= lo.z && c.z <= hi.z;
+        };
+        roots_.for_each([&](const Key& cell, std::int32_t root) {
+            if (inside(cell, lows[0], highs[0]) || inside(cell, lows[1], highs[1])) found.push_back(root);
+        });
+    } else {
+        for (std::size_t k = 0; k < 2; ++k) {
+            const Key lo = lows[k], hi = highs[k];
+            for (std::int64_t x = lo.x; x <= hi.x; ++x)
+                for (std::int64_t y = lo.y; y <= hi.y; ++y)
+                    for (std::int64_t z = lo.z; z <= hi.z; ++z)
+                        if (const std::int32_t* root = roots_.find(Key{x, y, z})) found.push_back(*root);
+        }
     }
     std::span<std::int32_t> roots = found.items();
     std::sort(roots.begin(), roots.end());
