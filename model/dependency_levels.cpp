@@ -5,6 +5,7 @@
 #include "model/dependency_levels.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "foundation/core/run_flags.h"
@@ -208,18 +209,40 @@ void measure_object_depth(ObjectRef object) {
     s.maximum_level = std::max(s.maximum_level, best);
 }
 
-// The slots an object's walk steps into, in member order.
-std::vector<std::int32_t> walk_successors(std::int32_t slot) {
-    std::vector<std::int32_t> out;
-    const ObjectRef node = object_ref_at_slot(slot);
-    const std::int32_t n = counted_members(node, member_count(node));
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const ObjectRef m = get_member_ref(i, node);
-        if (m.serial == node.serial) continue;
-        const std::int32_t ms = find_object_slot(m);
-        if (ms >= 0) out.push_back(ms);
+// The slots each object's walk steps into, in member order, all in one
+// array: the successors of slot s are targets[first[s]..first[s + 1]).
+struct Successors {
+    std::vector<std::size_t> first;
+    std::vector<std::int32_t> targets;
+
+    std::span<const std::int32_t> of(std::size_t slot) const {
+        return std::span<const std::int32_t>(targets).subspan(first[slot], first[slot + 1] - first[slot]);
     }
-    return out;
+};
+
+// The successors of every object, and each object's member count (-1 for a
+// slot without an object).
+void gather_successors(std::int32_t cap, Successors& next, std::vector<std::int32_t>& member_total) {
+    const auto size = static_cast<std::size_t>(cap) + 1;
+    next.first.assign(size + 1, 0);
+    next.targets.clear();
+    member_total.assign(size, -1);
+    for (std::int32_t s = 1; s <= cap; ++s) {
+        const auto at = static_cast<std::size_t>(s);
+        next.first[at] = next.targets.size();
+        const ObjectRef node = object_ref_at_slot(s);
+        if (node.serial <= 0) continue;
+        const std::int32_t total = member_count(node);
+        member_total[at] = total;
+        const std::int32_t n = counted_members(node, total);
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const ObjectRef m = get_member_ref(i, node);
+            if (m.serial == node.serial) continue;
+            const std::int32_t ms = find_object_slot(m);
+            if (ms >= 0) next.targets.push_back(ms);
+        }
+    }
+    next.first[size] = next.targets.size();
 }
 
 // Marks the objects that reach no cycle and measures their heights, with an
@@ -231,14 +254,9 @@ void prepare_memo() {
     Memo& mm = memo();
     mm.height.assign(size, 0);
     mm.clean.assign(size, 0);
-    std::vector<std::vector<std::int32_t>> next(size);
-    std::vector<std::int32_t> member_total(size, -1);
-    for (std::int32_t s = 1; s <= cap; ++s) {
-        const ObjectRef node = object_ref_at_slot(s);
-        if (node.serial <= 0) continue;
-        member_total[static_cast<std::size_t>(s)] = member_count(node);
-        next[static_cast<std::size_t>(s)] = walk_successors(s);
-    }
+    Successors next;
+    std::vector<std::int32_t> member_total;
+    gather_successors(cap, next, member_total);
     std::vector<std::int32_t> index(size, -1), low(size, 0);
     std::vector<char> on_stack(size, 0);
     std::vector<std::int32_t> stack;
@@ -247,19 +265,21 @@ void prepare_memo() {
         std::int32_t slot;
         std::size_t child;
     };
+    std::vector<Frame> frames;
     for (std::int32_t start = 1; start <= cap; ++start) {
         if (member_total[static_cast<std::size_t>(start)] < 0 || index[static_cast<std::size_t>(start)] >= 0) {
             continue;
         }
-        std::vector<Frame> frames{{start, 0}};
+        frames.assign(1, Frame{start, 0});
         index[static_cast<std::size_t>(start)] = low[static_cast<std::size_t>(start)] = counter++;
         stack.push_back(start);
         on_stack[static_cast<std::size_t>(start)] = 1;
         while (!frames.empty()) {
             Frame& f = frames.back();
             const auto v = static_cast<std::size_t>(f.slot);
-            if (f.child < next[v].size()) {
-                const auto w = static_cast<std::size_t>(next[v][f.child++]);
+            const std::span<const std::int32_t> steps = next.of(v);
+            if (f.child < steps.size()) {
+                const auto w = static_cast<std::size_t>(steps[f.child++]);
                 if (index[w] < 0) {
                     index[w] = low[w] = counter++;
                     stack.push_back(static_cast<std::int32_t>(w));
@@ -271,19 +291,21 @@ void prepare_memo() {
                 continue;
             }
             if (low[v] == index[v]) {
-                std::vector<std::int32_t> component;
+                // Pops the component; only a component of one object can
+                // be clean.
+                std::size_t component_size = 0;
                 std::int32_t w = 0;
                 do {
                     w = stack.back();
                     stack.pop_back();
                     on_stack[static_cast<std::size_t>(w)] = 0;
-                    component.push_back(w);
+                    ++component_size;
                 } while (w != f.slot);
-                if (component.size() == 1) {
+                if (component_size == 1) {
                     // A single object is clean when everything it steps into is.
                     bool clean = true;
                     std::int32_t height = 0;
-                    for (std::int32_t w2 : next[v]) {
+                    for (std::int32_t w2 : steps) {
                         const auto u = static_cast<std::size_t>(w2);
                         if (!mm.clean[u]) {
                             clean = false;

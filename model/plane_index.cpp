@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "foundation/geometry/vectors.h"
 
@@ -114,15 +115,32 @@ void PlaneIndex::drop() {
     entries_.clear();
 }
 
-PlaneIndex::Key PlaneIndex::cell_of(Vec3 normal) const { return cell_of(normal, 0); }
+namespace {
+
+// The whole number floor(v), without the library calls a search would pay
+// four times over: the truncation of v, one less where it cut a fraction off
+// a value below zero. A value beyond the 64-bit integers (or not a number)
+// gives the lowest one, as the processor's conversion of floor(v) does.
+std::int64_t floor_to_int(double v) {
+    constexpr double kLimit = 0x1p63;
+    if (!(v > -kLimit && v < kLimit)) return std::numeric_limits<std::int64_t>::min();
+    const auto t = static_cast<std::int64_t>(v);
+    return static_cast<double>(t) > v ? t - 1 : t;
+}
+
+}  // namespace
+
+PlaneIndex::Key PlaneIndex::cell_of(Vec3 normal) const {
+    return Key{floor_to_int(normal.x / angle_cell_), floor_to_int(normal.y / angle_cell_),
+               floor_to_int(normal.z / angle_cell_)};
+}
 
 // The cell of a normal at a level of the trees: the direction cells halved
 // `level` times (exactly, so a cell's children are the cells 2k and 2k+1).
 PlaneIndex::Key PlaneIndex::cell_of(Vec3 normal, std::int32_t level) const {
+    if (level == 0) return cell_of(normal);
     const double width = std::ldexp(angle_cell_, -level);
-    return Key{static_cast<std::int64_t>(std::floor(normal.x / width)),
-               static_cast<std::int64_t>(std::floor(normal.y / width)),
-               static_cast<std::int64_t>(std::floor(normal.z / width))};
+    return Key{floor_to_int(normal.x / width), floor_to_int(normal.y / width), floor_to_int(normal.z / width)};
 }
 
 bool PlaneIndex::place_of(const PlaneValue& plane, Placement* out) const {
@@ -367,6 +385,30 @@ namespace {
 
 // Whether a box of unit normals may hold one within the sine of the
 // direction in either sense.
+// The roots a search found, held in place while they are few (as they are
+// in every search but one over a crowd of cells).
+class RootList {
+public:
+    void push_back(std::int32_t root) {
+        if (count_ < kInPlace) {
+            in_place_[count_++] = root;
+            return;
+        }
+        if (more_.empty()) more_.assign(in_place_.begin(), in_place_.end());
+        more_.push_back(root);
+        ++count_;
+    }
+    std::span<std::int32_t> items() {
+        return count_ <= kInPlace ? std::span<std::int32_t>(in_place_.data(), count_) : std::span<std::int32_t>(more_);
+    }
+
+private:
+    static constexpr std::size_t kInPlace = 32;
+    std::array<std::int32_t, kInPlace> in_place_;
+    std::vector<std::int32_t> more_;
+    std::size_t count_ = 0;
+};
+
 bool box_near(Vec3 direction, double sine, Vec3 low, Vec3 high) {
     const auto near = [&](double d, double lo, double hi) { return d - sine <= hi && d + sine >= lo; };
     const auto near_all = [&](Vec3 d) {
@@ -405,17 +447,40 @@ void PlaneIndex::classes_near(Vec3 direction, double angle_sine, const std::int3
                               Visit visit) const {
     const double sine = angle_sine + kAngleMargin;
     const double reach = sine + kUnitSlack;
-    std::vector<std::int32_t> roots;
-    for (const Vec3 d : {direction, vec_scale(direction, -1.0)}) {
-        const Key lo = cell_of(Vec3{d.x - reach, d.y - reach, d.z - reach});
-        const Key hi = cell_of(Vec3{d.x + reach, d.y + reach, d.z + reach});
-        for (std::int64_t x = lo.x; x <= hi.x; ++x)
-            for (std::int64_t y = lo.y; y <= hi.y; ++y)
-                for (std::int64_t z = lo.z; z <= hi.z; ++z)
-                    if (const std::int32_t* root = roots_.find(Key{x, y, z})) roots.push_back(*root);
+    // The cells around the direction in either sense; when fewer cells have
+    // a tree than the boxes hold, the trees are tested against the boxes
+    // instead of every cell being looked up.
+    std::array<Key, 2> lows{}, highs{};
+    double cells = 0.0;
+    for (std::size_t k = 0; k < 2; ++k) {
+        const Vec3 d = k == 0 ? direction : vec_scale(direction, -1.0);
+        lows[k] = cell_of(Vec3{d.x - reach, d.y - reach, d.z - reach});
+        highs[k] = cell_of(Vec3{d.x + reach, d.y + reach, d.z + reach});
+        const auto span = [](std::int64_t lo, std::int64_t hi) {
+            return hi < lo ? 0.0 : static_cast<double>(hi) - static_cast<double>(lo) + 1.0;
+        };
+        cells += span(lows[k].x, highs[k].x) * span(lows[k].y, highs[k].y) * span(lows[k].z, highs[k].z);
     }
+    RootList found;
+    if (static_cast<double>(roots_.size()) < cells) {
+        const auto inside = [](const Key& c, const Key& lo, const Key& hi) {
+            return c.x >= lo.x && c.x <= hi.x && c.y >= lo.y && c.y <= hi.y && c.z >= lo.z && c.z <= hi.z;
+        };
+        roots_.for_each([&](const Key& cell, std::int32_t root) {
+            if (inside(cell, lows[0], highs[0]) || inside(cell, lows[1], highs[1])) found.push_back(root);
+        });
+    } else {
+        for (std::size_t k = 0; k < 2; ++k) {
+            const Key lo = lows[k], hi = highs[k];
+            for (std::int64_t x = lo.x; x <= hi.x; ++x)
+                for (std::int64_t y = lo.y; y <= hi.y; ++y)
+                    for (std::int64_t z = lo.z; z <= hi.z; ++z)
+                        if (const std::int32_t* root = roots_.find(Key{x, y, z})) found.push_back(*root);
+        }
+    }
+    std::span<std::int32_t> roots = found.items();
     std::sort(roots.begin(), roots.end());
-    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    roots = roots.first(static_cast<std::size_t>(std::unique(roots.begin(), roots.end()) - roots.begin()));
     std::sort(roots.begin(), roots.end(), [this](std::int32_t a, std::int32_t b) {
         return nodes_[static_cast<std::size_t>(a)].lowest_slot < nodes_[static_cast<std::size_t>(b)].lowest_slot;
     });

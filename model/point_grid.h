@@ -26,7 +26,8 @@ public:
     void drop();
 
     // Calls visit(slot) for every slot that may lie within tol of p in each
-    // coordinate (and for the slots whose position fits no cell). False when
+    // coordinate (and for the slots whose position fits no cell), in no
+    // particular order. False when
     // the grid cannot answer (not built, or tol wider than a cell): the
     // caller then scans the table.
     template <class Visit>
@@ -41,6 +42,15 @@ public:
             !key_of({p.x + reach.x, p.y + reach.y, p.z + reach.z}, &hi)) {
             // The box leaves the range of the cells: every slot is a candidate.
             heads_.for_each([&](const Key&, std::int32_t head) { visit_cell(head, visit); });
+            return true;
+        }
+        if (static_cast<double>(heads_.size()) < cells_between(lo, hi)) {
+            // Fewer cells hold slots than the box covers (a grid of a few
+            // directions, say): each of them is tested against the box.
+            heads_.for_each([&](const Key& k, std::int32_t head) {
+                if (k.x >= lo.x && k.x <= hi.x && k.y >= lo.y && k.y <= hi.y && k.z >= lo.z && k.z <= hi.z)
+                    visit_cell(head, visit);
+            });
             return true;
         }
         for (std::int64_t x = lo.x; x <= hi.x; ++x)
@@ -65,6 +75,14 @@ private:
         std::int32_t previous = -1;
         std::int32_t next = -1;
     };
+
+    // How many cells the box from lo to hi covers.
+    static double cells_between(const Key& lo, const Key& hi) {
+        const auto span = [](std::int64_t a, std::int64_t b) {
+            return b < a ? 0.0 : static_cast<double>(b) - static_cast<double>(a) + 1.0;
+        };
+        return span(lo.x, hi.x) * span(lo.y, hi.y) * span(lo.z, hi.z);
+    }
 
     template <class Visit>
     void visit_cell(std::int32_t head, Visit& visit) const {

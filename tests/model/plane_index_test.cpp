@@ -309,6 +309,67 @@ TEST_F(PlaneSearchTest, IndexedSearchesInCrowdedFansAnswerWhatAScanAnswers) {
     EXPECT_GT(matched, 300) << "the searches should often find a plane";
 }
 
+// Tables whose planes keep to a few directions, as a drawing's do: the
+// searches around a direction then meet fewer trees than cells and take
+// them from the trees' own cells. Normals on and beside the edges of the
+// direction cells, in either sense, searched from both senses, turned to
+// either side of the angle tolerance, answer what the scans answer.
+TEST_F(PlaneSearchTest, SearchesInTablesOfFewDirectionsAnswerWhatAScanAnswers) {
+    const double sine = active_tolerances().angle_sine;
+    const double edge = 2.0 * sine;  // the width of a direction cell
+    const auto on_edge = [](double y) { return Vec3{std::sqrt(1.0 - y * y), y, 0.0}; };
+    struct Directions {
+        const char* name;
+        std::vector<Vec3> normals;
+    };
+    const Directions tables[] = {
+        {"one axis normal", {{1, 0, 0}}},
+        {"axis normals in both senses", {{1, 0, 0}, {0, -1, 0}, {-1, 0, 0}}},
+        {"a normal on a cell edge", {on_edge(3.0 * edge)}},
+        {"normals just either side of a cell edge", {on_edge(edge * (1 - 1e-12)), on_edge(edge * (1 + 1e-12))}},
+        {"a slanted normal and its opposite", {unit_at(kPi / 3.0, 0.0), unit_at(kPi / 3.0 + kPi, 0.0)}},
+        {"the drawing plane's normal", {{0, 0, 1}, {1, 0, 0}}},
+    };
+    const double turns[] = {0.0, 0.5 * sine, sine * (1 - 1e-9), sine * (1 + 1e-9), 1.5 * sine};
+    const double offsets[] = {0.0, 1e-6, 2e-5, 0.5};
+    const double tolerances[] = {1e-5, 1e-3};
+    for (const Directions& table : tables) {
+        free_plane_table();
+        planes.clear();
+        for (const Vec3& n : table.normals) {
+            for (int i = 0; i < 12; ++i) {
+                ObjectRef ref = make_object(ModelType::PLANE);
+                const PlaneValue v{vec_scale(n, static_cast<double>(i % 4) * 10.0), n};
+                ASSERT_EQ(add_plane(&ref, &v), 1);
+                planes.push_back(ref);
+            }
+        }
+        int found = 0;
+        for (const Vec3& n : table.normals) {
+            for (const double sense : {1.0, -1.0}) {
+                for (const double turn : turns) {
+                    const Vec3 d = vec_scale(turned(n, turn), sense);
+                    Vec3 normal{};
+                    const std::int32_t parallel = scan_parallel(d);
+                    ASSERT_EQ(find_plane_parallel(d, &normal), parallel == 0 ? 0 : 1)
+                        << table.name << ", turn " << turn;
+                    for (const double off : offsets) {
+                        for (const double tol : tolerances) {
+                            const PlaneValue q{vec_add(vec_scale(n, 10.0 + off), Vec3{0, 0, 7}), d};
+                            const std::int32_t expected = scan_through(q, tol);
+                            if (expected != 0) ++found;
+                            ASSERT_EQ(find_plane_through_line(q, tol).serial, expected)
+                                << table.name << ", turn " << turn << ", sense " << sense << ", offset " << off
+                                << ", within " << tol;
+                        }
+                    }
+                }
+            }
+        }
+        EXPECT_GT(found, 0) << table.name << ": the searches should find planes";
+    }
+}
+
 // Planes handed to the index alone, searched with the tests of the table's
 // searches: the answer is the brute force one, and a search tests only a
 // few planes however many coincide, lie parallel or share a line.

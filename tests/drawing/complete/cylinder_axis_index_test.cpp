@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <vector>
 
 #include "foundation/geometry/geometry_tolerances.h"
 #include "foundation/geometry/line_plane_helpers.h"
@@ -72,6 +74,55 @@ TEST_F(CylinderAxisIndexTest, FirstCylinderAlongALineIsTheOneAScanFinds) {
         }
     }
     EXPECT_GT(found, 20) << "the lines should often lie on a cylinder";
+}
+
+// A drawing's cylinders share a few axis directions, so the index holds
+// them in a few cells; lines along those directions in either sense, turned
+// by up to beyond the angle tolerance, still find what the scan finds.
+TEST_F(CylinderAxisIndexTest, CylindersOfAFewDirectionsAreFoundAsAScanFindsThem) {
+    const double sine = geometry_tolerances().angle_sine;
+    struct Axes {
+        const char* name;
+        std::vector<Vec3> directions;
+    };
+    const Axes tables[] = {
+        {"along z", {Z}},
+        {"along z in both senses", {Z, vec_scale(Z, -1.0)}},
+        {"along x and y", {X, Y}},
+        {"slanted in the drawing plane", {vec_normalize(make_vec(1, 1, 0))}},
+    };
+    for (const Axes& table : tables) {
+        start_from_module_load();
+        init_load_model();
+        std::mt19937 random(1218);
+        std::uniform_int_distribution<int> lattice(0, 3);
+        std::uniform_real_distribution<double> unit(-1.0, 1.0);
+        for (int i = 0; i < 30; ++i) {
+            const Vec3 centre = make_vec(lattice(random), lattice(random), 0);
+            const Vec3 d = table.directions[static_cast<std::size_t>(i) % table.directions.size()];
+            ObjectRef ref = make_object(ModelType::CYLINDER);
+            CylinderRecord c = make_cylinder_record(1 + lattice(random), centre, vec_add(centre, d));
+            ASSERT_EQ(add_cylinder(&ref, &c), 1);
+        }
+        CylinderAxisIndex index;
+        index.build();
+        int found = 0;
+        for (int q = 0; q < 300; ++q) {
+            const Vec3 main = table.directions[static_cast<std::size_t>(q) % table.directions.size()];
+            const double wobble = (q % 5 == 0 ? 1.5 : 0.9) * sine;
+            Vec3 d = vec_add(main, make_vec(wobble * unit(random), wobble * unit(random), wobble * unit(random)));
+            if (q % 2 == 1) d = vec_scale(d, -1.0);
+            const Vec3 across = vec_normalize(vec_cross(d, std::fabs(d.z) < 0.9 ? Z : X));
+            const Vec3 point =
+                vec_add(make_vec(lattice(random), lattice(random), 0), vec_scale(across, 1 + lattice(random)));
+            const LineValue line{point, d};
+            const std::int32_t expected = first_by_scan(line);
+            if (expected != 0) ++found;
+            CylinderRecord record{};
+            ASSERT_EQ(index.first_along(line, &record).serial, expected) << table.name << ", line " << q;
+        }
+        EXPECT_GT(found, 10) << table.name << ": the lines should often lie on a cylinder";
+    }
 }
 
 }  // namespace
