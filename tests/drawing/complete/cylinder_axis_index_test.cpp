@@ -30,6 +30,16 @@ std::int32_t first_by_scan(const LineValue& line) {
     return 0;
 }
 
+// A line along d through a point at a lattice distance from a lattice
+// centre, across d (its cross with `side`), so that it often lies on the
+// side of a cylinder whose centre and radius are on the same lattice.
+LineValue line_beside_lattice(std::mt19937& random, const Vec3& d, const Vec3& side) {
+    std::uniform_int_distribution<int> lattice(0, 3);
+    const Vec3 across = vec_normalize(vec_cross(d, side));
+    const Vec3 point = vec_add(make_vec(lattice(random), lattice(random), 0), vec_scale(across, 1 + lattice(random)));
+    return LineValue{point, d};
+}
+
 TEST_F(CylinderAxisIndexTest, FirstCylinderAlongALineIsTheOneAScanFinds) {
     std::mt19937 random(1214);
     const double sine = geometry_tolerances().angle_sine;
@@ -59,11 +69,7 @@ TEST_F(CylinderAxisIndexTest, FirstCylinderAlongALineIsTheOneAScanFinds) {
     int found = 0;
     for (int q = 0; q < 400; ++q) {
         const Vec3 d = direction();
-        // A point at a lattice distance from a lattice centre, across d.
-        const Vec3 across = vec_normalize(vec_cross(d, random() % 2 == 0 ? Z : X));
-        const Vec3 point =
-            vec_add(make_vec(lattice(random), lattice(random), 0), vec_scale(across, 1 + lattice(random)));
-        const LineValue line{point, d};
+        const LineValue line = line_beside_lattice(random, d, random() % 2 == 0 ? Z : X);
         const std::int32_t expected = first_by_scan(line);
         if (expected != 0) ++found;
         CylinderRecord record{};
@@ -112,10 +118,7 @@ TEST_F(CylinderAxisIndexTest, CylindersOfAFewDirectionsAreFoundAsAScanFindsThem)
             const double wobble = (q % 5 == 0 ? 1.5 : 0.9) * sine;
             Vec3 d = vec_add(main, make_vec(wobble * unit(random), wobble * unit(random), wobble * unit(random)));
             if (q % 2 == 1) d = vec_scale(d, -1.0);
-            const Vec3 across = vec_normalize(vec_cross(d, std::fabs(d.z) < 0.9 ? Z : X));
-            const Vec3 point =
-                vec_add(make_vec(lattice(random), lattice(random), 0), vec_scale(across, 1 + lattice(random)));
-            const LineValue line{point, d};
+            const LineValue line = line_beside_lattice(random, d, std::fabs(d.z) < 0.9 ? Z : X);
             const std::int32_t expected = first_by_scan(line);
             if (expected != 0) ++found;
             CylinderRecord record{};
