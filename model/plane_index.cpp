@@ -383,8 +383,6 @@ void PlaneIndex::remove(std::int32_t slot) {
 
 namespace {
 
-// Whether a box of unit normals may hold one within the sine of the
-// direction in either sense.
 // The roots a search found, held in place while they are few (as they are
 // in every search but one over a crowd of cells).
 class RootList {
@@ -409,6 +407,8 @@ private:
     std::size_t count_ = 0;
 };
 
+// Whether a box of unit normals may hold one within the sine of the
+// direction in either sense.
 bool box_near(Vec3 direction, double sine, Vec3 low, Vec3 high) {
     const auto near = [&](double d, double lo, double hi) { return d - sine <= hi && d + sine >= lo; };
     const auto near_all = [&](Vec3 d) {

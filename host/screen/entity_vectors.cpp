@@ -667,7 +667,6 @@ private:
         MTextLayout m;
         m.raw = raw;
         m.height = g.real_or(40, 1.0);
-        if (!(m.height > 0)) return;
         m.reference_width = g.real_or(41, 0.0);
         m.spacing_factor = g.real_or(44, 1.0);
         m.normal = g.normal();

@@ -392,12 +392,18 @@ std::vector<std::pair<double, double>> clip_polygon(std::vector<std::pair<double
     return pts;
 }
 
+// The vector's segment between its ends' screen points a and b, clipped to
+// the view; none when it is not in view or an end is not finite.
+std::optional<ScreenSegment> clipped_segment(const ViewTransform& vt, const WorldVector& v, std::array<double, 2> a,
+                                             std::array<double, 2> b) {
+    if (!std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(b[0]) || !std::isfinite(b[1]))
+        return std::nullopt;
+    if (!clip_segment(vt.width(), vt.height(), a[0], a[1], b[0], b[1])) return std::nullopt;
+    return ScreenSegment{a[0], a[1], b[0], b[1], v.colour, v.highlight, v.text_box};
+}
+
 void add_segment(const ViewTransform& vt, const WorldVector& v, std::vector<ScreenSegment>& out) {
-    auto a = vt.to_screen(v.from);
-    auto b = vt.to_screen(v.to);
-    if (!std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(b[0]) || !std::isfinite(b[1])) return;
-    if (!clip_segment(vt.width(), vt.height(), a[0], a[1], b[0], b[1])) return;
-    out.push_back({a[0], a[1], b[0], b[1], v.colour, v.highlight, v.text_box});
+    if (const auto s = clipped_segment(vt, v, vt.to_screen(v.from), vt.to_screen(v.to))) out.push_back(*s);
 }
 
 // Whether a text near screen point (x, y), as long as `reach` screen units
@@ -852,13 +858,11 @@ void put_world_vector_lines(const ViewTransform& vt, const std::vector<WorldVect
     const Vec3* last_end = nullptr;
     std::array<double, 2> last_screen{};
     for (const WorldVector& v : vectors) {
-        auto a = last_end != nullptr && same_point(*last_end, v.from) ? last_screen : vt.to_screen(v.from);
-        auto b = vt.to_screen(v.to);
+        const auto a = last_end != nullptr && same_point(*last_end, v.from) ? last_screen : vt.to_screen(v.from);
+        const auto b = vt.to_screen(v.to);
         last_end = &v.to;
         last_screen = b;
-        if (!std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(b[0]) || !std::isfinite(b[1])) continue;
-        if (!clip_segment(vt.width(), vt.height(), a[0], a[1], b[0], b[1])) continue;
-        put_vector_line(out, {a[0], a[1], b[0], b[1], v.colour, v.highlight, v.text_box});
+        if (const auto s = clipped_segment(vt, v, a, b)) put_vector_line(out, *s);
     }
 }
 

@@ -525,18 +525,21 @@ bool same_as_held(const VarValue& held, const VarValue& value) {
     }
 }
 
+// A variable with nothing to run on a set given the value it holds: only
+// the journal's count moves (a style made current sets some sixty
+// variables, most of them unchanged). False when the value differs.
+bool keep_held(Entry& e, const VarValue& value, bool journal) {
+    if (!same_as_held(e.value, value)) return false;
+    if (journal) e.last_set = ++state().set_count;
+    return true;
+}
+
 // Sets the variable found under key (its folded name).
 SetResult set_entry(Entry* e, std::string_view key, const VarValue& value, bool force, bool journal) {
     if (e == nullptr) return SetResult::Unknown;
     if (e->read_only && !force) return SetResult::ReadOnly;
-    // A variable given the value it holds, with nothing to run on a set:
-    // only the journal's count moves (a style made current sets some sixty
-    // variables, most of them unchanged).
     const Watchers& w = watchers_of(*e, key);
-    if (w.access_hook == nullptr && w.validator == nullptr && same_as_held(e->value, value)) {
-        if (journal) e->last_set = ++state().set_count;
-        return SetResult::Ok;
-    }
+    if (w.access_hook == nullptr && w.validator == nullptr && keep_held(*e, value, journal)) return SetResult::Ok;
     VarValue v;
     if (!coerce(e->value.type, value, v)) return SetResult::WrongType;
     if (const auto* hook = watchers_of(*e, key).access_hook) (*hook)(true);
@@ -558,14 +561,11 @@ SetResult sysvar_set(std::string_view name, const VarValue& value, bool force, b
 }
 
 SetResult sysvar_set(SysvarSlot& slot, const VarValue& value, bool force, bool journal) {
-    // A variable read plain given the value it holds: as set_entry does
-    // for it, only the journal's count moves (a style made current for
-    // each dimension a program updates sets some sixty, mostly unchanged).
+    // A variable read plain has nothing to run on a set: given the value it
+    // holds, it is kept as set_entry keeps it, without a look-up.
     if (Entry* e = SlotAccess::plain_entry(slot);
-        e != nullptr && (force || !e->read_only) && same_as_held(e->value, value)) {
-        if (journal) e->last_set = ++state().set_count;
+        e != nullptr && (force || !e->read_only) && keep_held(*e, value, journal))
         return SetResult::Ok;
-    }
     return set_entry(SlotAccess::entry(slot), SlotAccess::key(slot), value, force, journal);
 }
 
