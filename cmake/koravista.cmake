@@ -51,6 +51,10 @@ function(kv_library name)
     endif()
   endforeach()
   add_library(${name} STATIC ${ARG_SOURCES})
+  # Position-independent code would otherwise keep every exported function
+  # open to replacement, so none is inlined into its callers in its own file
+  # (the registry's and tables' small accessors above all).
+  target_compile_options(${name} PRIVATE -fno-semantic-interposition)
   target_include_directories(${name} PUBLIC ${KV_MODULE_INCLUDE_ROOT})
   target_link_libraries(${name} PUBLIC kvhost_api ${ARG_DEPS})
 endfunction()

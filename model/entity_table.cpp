@@ -27,12 +27,8 @@ EntityTableState& table_state() { return kept_state<entity_table_state>(); }
 
 IndexedTable<EntityRecord>& entities() { return table_state().entities; }
 
-// entity_index_ok for the operations of this file, which the compiler may
-// inline.
-bool index_ok(std::int32_t /*site*/, std::int32_t index) {
-    const IndexedTable<EntityRecord>& t = entities();
-    return t.exists() && index >= 1 && index <= t.used();
-}
+// entity_index_ok for the operations of this file.
+bool index_ok(std::int32_t /*site*/, std::int32_t index) { return entity_index_valid(index); }
 
 void set_name_text_of(EntityRecord& r, const char* text) {
     if (text == nullptr) text = "";
@@ -149,17 +145,7 @@ std::int32_t dimension_group_count() {
     return static_cast<std::int32_t>(s.dimension_groups.size() - s.free_dimension_groups.size());
 }
 
-std::int32_t entity_count() { return entities().used(); }
 std::int32_t entity_capacity() { return entities().exists() ? entities().capacity() : 0; }
-
-EntityRecord* entity_record(std::int32_t index) { return index_ok(0, index) ? &entities()[index] : nullptr; }
-
-EntityKind entity_kind(std::int32_t index) {
-    const auto& kinds = table_state().kinds;
-    if (index < 1 || index > entities().used() || static_cast<std::size_t>(index) >= kinds.size())
-        return EntityKind::EMPTY;
-    return kinds[static_cast<std::size_t>(index)];
-}
 
 void set_entity_kind(std::int32_t index, EntityKind kind) {
     if (!index_ok(0, index)) return;
@@ -169,8 +155,6 @@ void set_entity_kind(std::int32_t index, EntityKind kind) {
     kinds[at] = kind;
     entities()[index].kind.value_ = kind;
 }
-
-int entity_index_ok(std::int32_t site, std::int32_t index) { return index_ok(site, index) ? 1 : 0; }
 
 std::int32_t add_entity(const EntityName& name) {
     const std::int32_t index = entities().append();

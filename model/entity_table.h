@@ -14,6 +14,7 @@
 #include "foundation/geometry/arcs.h"
 #include "foundation/geometry/flat_cell_map.h"
 #include "foundation/runtime/indexed_table.h"
+#include "model/kept_state.h"
 #include "model/refs/object_ref.h"
 
 namespace kv {
@@ -262,18 +263,32 @@ struct EntityTableState {
 };
 EntityTableState& entity_table_state();
 
-std::int32_t entity_count();
+// The look-ups below run for nearly every record at every load step, so
+// they are written here where the compiler can inline them.
+inline std::int32_t entity_count() { return kept_state<entity_table_state>().entities.used(); }
 // 0 while no table exists.
 std::int32_t entity_capacity();
+// True for an index of 1..entity_count() of an existing table.
+inline bool entity_index_valid(std::int32_t index) {
+    const IndexedTable<EntityRecord>& t = kept_state<entity_table_state>().entities;
+    return t.exists() && index >= 1 && index <= t.used();
+}
 // The record of a valid index, or null.
-EntityRecord* entity_record(std::int32_t index);
+inline EntityRecord* entity_record(std::int32_t index) {
+    return entity_index_valid(index) ? &kept_state<entity_table_state>().entities[index] : nullptr;
+}
 // The number of records that hold a dimension group.
 std::int32_t dimension_group_count();
 // The kind of a valid index's record, read from the table's column of
 // kinds (EMPTY for any other index): the way to find the records of a kind.
-EntityKind entity_kind(std::int32_t index);
+inline EntityKind entity_kind(std::int32_t index) {
+    const EntityTableState& state = kept_state<entity_table_state>();
+    if (index < 1 || index > state.entities.used() || static_cast<std::size_t>(index) >= state.kinds.size())
+        return EntityKind::EMPTY;
+    return state.kinds[static_cast<std::size_t>(index)];
+}
 
-int entity_index_ok(std::int32_t site, std::int32_t index);
+inline int entity_index_ok(std::int32_t /*site*/, std::int32_t index) { return entity_index_valid(index) ? 1 : 0; }
 
 std::int32_t add_entity(const EntityName& name);
 std::int32_t add_silhouette_entity(ObjectRef object, ObjectRef surface_1, ObjectRef surface_2);

@@ -200,14 +200,16 @@ std::vector<ObjectRef> objects_to_evaluate() {
         if (e->level < 1 || e->level > maximum) continue;
         pending.push_back({e->level, s});
     }
-    std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
-        return a.level != b.level ? a.level < b.level : a.slot < b.slot;
-    });
-    std::vector<ObjectRef> out;
-    out.reserve(pending.size());
+    // The slots were met in ascending order, so placing them level by level
+    // in the order met (a counting sort) orders them by level, then by slot.
+    std::vector<std::size_t> next_place(static_cast<std::size_t>(maximum) + 2, 0);
+    for (const Pending& p : pending) ++next_place[static_cast<std::size_t>(p.level) + 1];
+    for (std::size_t level = 1; level < next_place.size(); ++level) next_place[level] += next_place[level - 1];
+    std::vector<ObjectRef> out(pending.size());
     for (const Pending& p : pending) {
         const RegistryEntry* e = registry_entry(p.slot);
-        out.push_back(ObjectRef{e->name.model, e->name.serial, 0, p.slot, e->name.store_slot});
+        out[next_place[static_cast<std::size_t>(p.level)]++] =
+            ObjectRef{e->name.model, e->name.serial, 0, p.slot, e->name.store_slot};
     }
     return out;
 }

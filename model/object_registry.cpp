@@ -143,12 +143,27 @@ void note_type(std::int32_t slot) {
     return s;
 }
 
+// The entry at the hint when it holds (model, serial) and the slot was
+// reached before (reading a slot never reached writes it, which the slow
+// path still does); null otherwise. Counts the look-up when it answers.
+[[gnu::always_inline]] inline RegistryEntry* hinted_entry(ObjectRegistry& registry, std::int32_t model,
+                                                          std::int32_t serial, std::int32_t hint) {
+    auto& t = registry.table;
+    if (serial < 1 || hint < 1 || hint > t.filled() || !t.valid_slot(hint)) return nullptr;
+    RegistryEntry& e = t[hint];
+    if (e.name.model != model || e.name.serial != serial) return nullptr;
+    ++registry.lookups;
+    return &e;
+}
+
 // The slot holding (model, serial): the hint when it holds it, else the
 // indexed slot; -1 when none does. find_object_slot answers with it.
 std::int32_t slot_of(std::int32_t model, std::int32_t serial, std::int32_t registry_hint) {
-    auto& t = table();
+    auto& registry = the_registry();
+    if (hinted_entry(registry, model, serial, registry_hint) != nullptr) return registry_hint;
+    auto& t = registry.table;
     if (!t.exists() || serial < 1) return -1;
-    ++the_registry().lookups;
+    ++registry.lookups;
     if (t.valid_slot(registry_hint)) {
         const NameRecord& n = t[registry_hint].name;
         if (n.model == model && n.serial == serial) return registry_hint;
@@ -157,9 +172,12 @@ std::int32_t slot_of(std::int32_t model, std::int32_t serial, std::int32_t regis
     return indexed_slot_of(model, serial);
 }
 
-RegistryEntry* entry_of(const ObjectRef& ref) {
+// Most look-ups are answered by the hint in place; the rest go the long way.
+[[gnu::always_inline]] inline RegistryEntry* entry_of(const ObjectRef& ref) {
+    auto& registry = the_registry();
+    if (RegistryEntry* e = hinted_entry(registry, ref.model, ref.serial, ref.registry_hint)) return e;
     const std::int32_t slot = slot_of(ref.model, ref.serial, ref.registry_hint);
-    return slot < 0 ? nullptr : &table()[slot];
+    return slot < 0 ? nullptr : &registry.table[slot];
 }
 
 int bit_of(const ObjectRef& ref, std::uint32_t bit) {

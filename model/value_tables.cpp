@@ -8,6 +8,7 @@
 #include "foundation/geometry/line_plane_helpers.h"
 #include "foundation/geometry/plane_geometry.h"
 #include "model/curves_store.h"
+#include "model/kept_state.h"
 #include "model/load_services.h"
 #include "model/object_registry.h"
 #include "model/object_types.h"
@@ -36,6 +37,10 @@ ValueTables& value_tables() {
 
 namespace {
 
+// The tables through a pointer kept once known: every value look-up of
+// this file starts here.
+ValueTables& tables() { return kept_state<value_tables>(); }
+
 // Adds the record and tells the registry where it went.
 template <class Table, class Value>
 int add_to(Table& table, ObjectRef* key, const Value& value) {
@@ -48,22 +53,22 @@ int add_to(Table& table, ObjectRef* key, const Value& value) {
 }  // namespace
 
 // ---- points ----
-std::int32_t find_point_slot(ObjectRef key) { return value_tables().points.find(key); }
-int add_point(ObjectRef* key, const Vec3* value) { return add_to(value_tables().points, key, *value); }
-int get_point(ObjectRef* key, Vec3* out) { return value_tables().points.get(key, out); }
-int set_point(ObjectRef* key, const Vec3* value) { return value_tables().points.set(key, *value); }
-int get_saved_point(ObjectRef* key, Vec3* out) { return value_tables().points.get_saved(key, out); }
-int delete_point_value(ObjectRef* key) { return value_tables().points.remove(*key); }
-void save_all_points(std::int32_t mode) { value_tables().points.save_all(mode); }
-void restore_all_points() { value_tables().points.restore_all(); }
+std::int32_t find_point_slot(ObjectRef key) { return tables().points.find(key); }
+int add_point(ObjectRef* key, const Vec3* value) { return add_to(tables().points, key, *value); }
+int get_point(ObjectRef* key, Vec3* out) { return tables().points.get(key, out); }
+int set_point(ObjectRef* key, const Vec3* value) { return tables().points.set(key, *value); }
+int get_saved_point(ObjectRef* key, Vec3* out) { return tables().points.get_saved(key, out); }
+int delete_point_value(ObjectRef* key) { return tables().points.remove(*key); }
+void save_all_points(std::int32_t mode) { tables().points.save_all(mode); }
+void restore_all_points() { tables().points.restore_all(); }
 void free_point_table() {
-    value_tables().points.free();
+    tables().points.free();
     point_change_tracker() = PointChangeTracker{};
 }
 void list_points() {}
 
 double get_point_scalar(std::int32_t which, ObjectRef key) {
-    auto* r = value_tables().points.lookup_quiet(key);
+    auto* r = tables().points.lookup_quiet(key);
     if (r == nullptr) return 0.0;
     if (which == 1) return r->extra.scalar1;
     if (which == 2) return r->extra.scalar2;
@@ -71,7 +76,7 @@ double get_point_scalar(std::int32_t which, ObjectRef key) {
 }
 
 void set_point_scalar(std::int32_t which, ObjectRef key, double value) {
-    auto* r = value_tables().points.lookup_quiet(key);
+    auto* r = tables().points.lookup_quiet(key);
     if (r == nullptr) return;
     if (which == 1)
         r->extra.scalar1 = value;
@@ -105,7 +110,7 @@ namespace {
 // a scan of the table gives, found through the grid over those positions.
 template <class Position, class Accept>
 ObjectRef first_point_near(PointGrid& grid, Vec3 p, double tol, Position position, Accept accept) {
-    PointTable& table = value_tables().points;
+    PointTable& table = tables().points;
     const auto near = [&](const PointTable::Record& r) {
         return points_equal_tol(position(r), p, tol) == 1 && accept(r);
     };
@@ -138,19 +143,19 @@ bool any_point(const PointTable::Record&) { return true; }
 }  // namespace
 
 ObjectRef find_point_near_saved(Vec3 p, double tol) {
-    return first_point_near(value_tables().points.positions().saved_grid, p, tol, saved_position, any_point);
+    return first_point_near(tables().points.positions().saved_grid, p, tol, saved_position, any_point);
 }
 
 ObjectRef find_point_on_plane(Vec3 p, PlaneValue plane, double tol) {
     const double lo = active_tolerances().lo_length;
-    return first_point_near(value_tables().points.positions().saved_grid, p, tol, saved_position,
+    return first_point_near(tables().points.positions().saved_grid, p, tol, saved_position,
                             [&](const PointTable::Record& r) {
                                 return std::fabs(signed_plane_distance(r.saved, plane.point, plane.direction)) <= lo;
                             });
 }
 
 ObjectRef find_point_near_current(Vec3 p, double tol) {
-    return first_point_near(value_tables().points.positions().grid, p, tol, current_position, any_point);
+    return first_point_near(tables().points.positions().grid, p, tol, current_position, any_point);
 }
 
 ObjectRef find_point_near_marking(Vec3 p) {
@@ -176,37 +181,37 @@ void track_point_change(Vec3 a, Vec3 b) {
 }
 
 // ---- lines ----
-std::int32_t find_line_slot(ObjectRef key) { return value_tables().lines.find(key); }
-int add_line(ObjectRef* key, const LineValue* value) { return add_to(value_tables().lines, key, *value); }
-int get_line(ObjectRef* key, LineValue* out) { return value_tables().lines.get(key, out); }
-int set_line(ObjectRef* key, const LineValue* value) { return value_tables().lines.set(key, *value); }
-int get_saved_line(ObjectRef* key, LineValue* out) { return value_tables().lines.get_saved(key, out); }
-int set_saved_line(ObjectRef* key, const LineValue* value) { return value_tables().lines.set_saved(key, *value); }
-int delete_line_value(ObjectRef* key) { return value_tables().lines.remove(*key); }
-void save_all_lines(std::int32_t mode) { value_tables().lines.save_all(mode); }
-void restore_all_lines() { value_tables().lines.restore_all(); }
-void free_line_table() { value_tables().lines.free(); }
+std::int32_t find_line_slot(ObjectRef key) { return tables().lines.find(key); }
+int add_line(ObjectRef* key, const LineValue* value) { return add_to(tables().lines, key, *value); }
+int get_line(ObjectRef* key, LineValue* out) { return tables().lines.get(key, out); }
+int set_line(ObjectRef* key, const LineValue* value) { return tables().lines.set(key, *value); }
+int get_saved_line(ObjectRef* key, LineValue* out) { return tables().lines.get_saved(key, out); }
+int set_saved_line(ObjectRef* key, const LineValue* value) { return tables().lines.set_saved(key, *value); }
+int delete_line_value(ObjectRef* key) { return tables().lines.remove(*key); }
+void save_all_lines(std::int32_t mode) { tables().lines.save_all(mode); }
+void restore_all_lines() { tables().lines.restore_all(); }
+void free_line_table() { tables().lines.free(); }
 void list_lines() {}
 
 // ---- planes ----
-std::int32_t find_plane_slot(ObjectRef key) { return value_tables().planes.find(key); }
-int add_plane(ObjectRef* key, const PlaneValue* value) { return add_to(value_tables().planes, key, *value); }
-int get_plane(ObjectRef* key, PlaneValue* out) { return value_tables().planes.get(key, out); }
-int set_plane(ObjectRef* key, const PlaneValue* value) { return value_tables().planes.set(key, *value); }
-int get_saved_plane(ObjectRef* key, PlaneValue* out) { return value_tables().planes.get_saved(key, out); }
-int delete_plane_value(ObjectRef* key) { return value_tables().planes.remove(*key); }
-void save_all_planes(std::int32_t mode) { value_tables().planes.save_all(mode); }
-void restore_all_planes() { value_tables().planes.restore_all(); }
-void free_plane_table() { value_tables().planes.free(); }
+std::int32_t find_plane_slot(ObjectRef key) { return tables().planes.find(key); }
+int add_plane(ObjectRef* key, const PlaneValue* value) { return add_to(tables().planes, key, *value); }
+int get_plane(ObjectRef* key, PlaneValue* out) { return tables().planes.get(key, out); }
+int set_plane(ObjectRef* key, const PlaneValue* value) { return tables().planes.set(key, *value); }
+int get_saved_plane(ObjectRef* key, PlaneValue* out) { return tables().planes.get_saved(key, out); }
+int delete_plane_value(ObjectRef* key) { return tables().planes.remove(*key); }
+void save_all_planes(std::int32_t mode) { tables().planes.save_all(mode); }
+void restore_all_planes() { tables().planes.restore_all(); }
+void free_plane_table() { tables().planes.free(); }
 
 void get_plane_range(ObjectRef key, double* min_offset, double* max_offset) {
-    auto* r = value_tables().planes.lookup_quiet(key);
+    auto* r = tables().planes.lookup_quiet(key);
     *min_offset = r ? r->extra.min_offset : 0.0;
     *max_offset = r ? r->extra.max_offset : 0.0;
 }
 
 void widen_plane_range(ObjectRef key, Vec3 p) {
-    PlaneTable& table = value_tables().planes;
+    PlaneTable& table = tables().planes;
     const std::int32_t slot = table.find(key);
     auto* r = table.at(slot);
     if (r == nullptr) return;
@@ -227,7 +232,7 @@ namespace {
 // then on the table keeps it in step), or by a scan where it cannot answer.
 template <class Accept, class Search>
 ObjectRef first_plane(Accept accept, Search search) {
-    PlaneTable& table = value_tables().planes;
+    PlaneTable& table = tables().planes;
     const double sine = active_tolerances().angle_sine;
     PlaneIndex& index = table.positions().index;
     if (sine >= 0.0 && std::isfinite(sine) && !index.fits(sine)) {
@@ -267,7 +272,7 @@ ObjectRef find_plane_through_line_marking(PlaneValue q) {
     const ActiveTolerances& t = active_tolerances();
     const ObjectRef found = find_plane_through_line(q, t.up_length);
     if (found.serial > 0) {
-        const auto* r = value_tables().planes.lookup_quiet(found);
+        const auto* r = tables().planes.lookup_quiet(found);
         if (r != nullptr && plane_parallel_in_range(q, r->current, r->extra.min_offset - t.lo_length,
                                                     r->extra.max_offset + t.lo_length) != 1) {
             mark_object_changed(102, found);
@@ -285,39 +290,39 @@ std::int32_t find_plane_parallel(Vec3 direction, Vec3* normal) {
                         return index.first_parallel(d, sine, test, out);
                     });
     if (found.serial <= 0) return 0;
-    *normal = value_tables().planes.lookup_quiet(found)->current.direction;
+    *normal = tables().planes.lookup_quiet(found)->current.direction;
     return 1;
 }
 
 // ---- arcs ----
-std::int32_t find_arc_slot(ObjectRef key) { return value_tables().arcs.find(key); }
-int add_arc(ObjectRef* key, const ArcRecord* value) { return add_to(value_tables().arcs, key, *value); }
+std::int32_t find_arc_slot(ObjectRef key) { return tables().arcs.find(key); }
+int add_arc(ObjectRef* key, const ArcRecord* value) { return add_to(tables().arcs, key, *value); }
 int get_arc(ObjectRef* key, ArcRecord* out) {
-    if (value_tables().arcs.get(key, out) == 1) return 1;
+    if (tables().arcs.get(key, out) == 1) return 1;
     *out = arc_default();
     return 0;
 }
-int set_arc(ObjectRef* key, const ArcRecord* value) { return value_tables().arcs.set(key, *value); }
-int get_saved_arc(ObjectRef* key, ArcRecord* out) { return value_tables().arcs.get_saved(key, out); }
-int set_saved_arc(ObjectRef* key, const ArcRecord* value) { return value_tables().arcs.set_saved(key, *value); }
-int delete_arc_value(ObjectRef* key) { return value_tables().arcs.remove(*key); }
-void save_all_arcs(std::int32_t mode) { value_tables().arcs.save_all(mode); }
-void restore_all_arcs() { value_tables().arcs.restore_all(); }
-void free_arc_table() { value_tables().arcs.free(); }
+int set_arc(ObjectRef* key, const ArcRecord* value) { return tables().arcs.set(key, *value); }
+int get_saved_arc(ObjectRef* key, ArcRecord* out) { return tables().arcs.get_saved(key, out); }
+int set_saved_arc(ObjectRef* key, const ArcRecord* value) { return tables().arcs.set_saved(key, *value); }
+int delete_arc_value(ObjectRef* key) { return tables().arcs.remove(*key); }
+void save_all_arcs(std::int32_t mode) { tables().arcs.save_all(mode); }
+void restore_all_arcs() { tables().arcs.restore_all(); }
+void free_arc_table() { tables().arcs.free(); }
 void list_arcs() {}
 
 // ---- cylinders ----
-std::int32_t find_cylinder_slot(ObjectRef key) { return value_tables().cylinders.find(key); }
+std::int32_t find_cylinder_slot(ObjectRef key) { return tables().cylinders.find(key); }
 int add_cylinder(ObjectRef* key, CylinderRecord* value) {
     value->circular = (value->radius1 == value->radius2) ? 1 : 0;
-    return add_to(value_tables().cylinders, key, *value);
+    return add_to(tables().cylinders, key, *value);
 }
-int get_cylinder(ObjectRef* key, CylinderRecord* out) { return value_tables().cylinders.get(key, out); }
-int set_cylinder(ObjectRef* key, const CylinderRecord* value) { return value_tables().cylinders.set(key, *value); }
-int get_saved_cylinder(ObjectRef* key, CylinderRecord* out) { return value_tables().cylinders.get_saved(key, out); }
-void save_all_cylinders(std::int32_t mode) { value_tables().cylinders.save_all(mode); }
-void restore_all_cylinders() { value_tables().cylinders.restore_all(); }
-void free_cylinder_table() { value_tables().cylinders.free(); }
+int get_cylinder(ObjectRef* key, CylinderRecord* out) { return tables().cylinders.get(key, out); }
+int set_cylinder(ObjectRef* key, const CylinderRecord* value) { return tables().cylinders.set(key, *value); }
+int get_saved_cylinder(ObjectRef* key, CylinderRecord* out) { return tables().cylinders.get_saved(key, out); }
+void save_all_cylinders(std::int32_t mode) { tables().cylinders.save_all(mode); }
+void restore_all_cylinders() { tables().cylinders.restore_all(); }
+void free_cylinder_table() { tables().cylinders.free(); }
 void list_cylinders() {}
 
 namespace {
@@ -325,7 +330,7 @@ namespace {
 // The cylinder table's axis index, built on the first search and again when
 // a search is wider than its cells; from then on the table keeps it in step.
 CylinderIndex& cylinder_index_for(double tol) {
-    CylinderTable& table = value_tables().cylinders;
+    CylinderTable& table = tables().cylinders;
     CylinderIndex& index = table.positions().index;
     if (tol > 0.0 && std::isfinite(tol) && (!index.built() || index.cell() < tol)) {
         // Cells twice the tolerance, so that a search mostly spans two a side.
@@ -349,7 +354,7 @@ std::int32_t registry_slot_of_cylinder(const ObjectRef& key) {
 
 ObjectRef find_cylinder_near_marking(CylinderRecord c) {
     const ActiveTolerances& t = active_tolerances();
-    CylinderTable& table = value_tables().cylinders;
+    CylinderTable& table = tables().cylinders;
     const auto equal = [&](const CylinderRecord& v) { return cylinders_equal_tol(v, c, t.up_length) == 1; };
     // An axis coincides from either end: its point lies at the other's
     // point or at the other's point plus its direction.
@@ -383,7 +388,7 @@ bool find_cylinder_around_centre(Vec3 centre, double radius, double tol, ObjectR
     // which stands around every centre: a radius that small is left to the
     // caller's walk.
     if (cylinder_around_centre(empty_cylinder_record(), centre, radius, tol)) return false;
-    CylinderTable& table = value_tables().cylinders;
+    CylinderTable& table = tables().cylinders;
     std::int32_t best = 0;
     const bool answered =
         cylinder_index_for(tol).near_axis(&centre, 1, radius, tol, [&](const CylinderIndex::Group& g) {
@@ -400,7 +405,7 @@ bool find_cylinder_around_centre(Vec3 centre, double radius, double tol, ObjectR
 }
 
 void widen_cylinder_range(ObjectRef key, Vec3 p) {
-    auto* r = value_tables().cylinders.lookup_quiet(key);
+    auto* r = tables().cylinders.lookup_quiet(key);
     if (r == nullptr) return;
     const double lo = active_tolerances().lo_length;
     const double d = point_line_distance(p, r->current.axis.point, r->current.axis.direction) - r->current.radius1;
@@ -414,49 +419,47 @@ void widen_cylinder_range(ObjectRef key, Vec3 p) {
 void trace_cylinder(CylinderRecord /*c*/) {}
 
 // ---- dimension values ----
-std::int32_t find_dimension_value_slot(ObjectRef key) { return value_tables().dimension_values.find(key); }
+std::int32_t find_dimension_value_slot(ObjectRef key) { return tables().dimension_values.find(key); }
 int add_dimension_value(ObjectRef* key, const ValueRecord* value) {
-    return add_to(value_tables().dimension_values, key, *value);
+    return add_to(tables().dimension_values, key, *value);
 }
 int get_dimension_value(ObjectRef* key, ValueRecord* out) {
-    if (value_tables().dimension_values.get(key, out) == 1) return 1;
+    if (tables().dimension_values.get(key, out) == 1) return 1;
     *out = default_value_record();
     return 0;
 }
-int set_dimension_value(ObjectRef* key, const ValueRecord* value) {
-    return value_tables().dimension_values.set(key, *value);
-}
+int set_dimension_value(ObjectRef* key, const ValueRecord* value) { return tables().dimension_values.set(key, *value); }
 int get_saved_dimension_value(ObjectRef* key, ValueRecord* out) {
-    return value_tables().dimension_values.get_saved(key, out);
+    return tables().dimension_values.get_saved(key, out);
 }
 int set_saved_dimension_value(ObjectRef* key, const ValueRecord* value) {
-    return value_tables().dimension_values.set_saved(key, *value);
+    return tables().dimension_values.set_saved(key, *value);
 }
-int delete_dimension_value(ObjectRef* key) { return value_tables().dimension_values.remove(*key); }
-void save_all_dimension_values(std::int32_t mode) { value_tables().dimension_values.save_all(mode); }
-void restore_all_dimension_values() { value_tables().dimension_values.restore_all(); }
-void free_dimension_value_table() { value_tables().dimension_values.free(); }
+int delete_dimension_value(ObjectRef* key) { return tables().dimension_values.remove(*key); }
+void save_all_dimension_values(std::int32_t mode) { tables().dimension_values.save_all(mode); }
+void restore_all_dimension_values() { tables().dimension_values.restore_all(); }
+void free_dimension_value_table() { tables().dimension_values.free(); }
 void list_dimension_values() {}
 
 std::int32_t get_dimension_value_tag(ObjectRef key) {
-    auto* r = value_tables().dimension_values.lookup_quiet(key);
+    auto* r = tables().dimension_values.lookup_quiet(key);
     return r ? r->current.tag : 0;
 }
 
 void set_dimension_value_tag(ObjectRef key, std::int32_t tag) {
-    if (auto* r = value_tables().dimension_values.lookup_quiet(key)) r->current.tag = tag;
+    if (auto* r = tables().dimension_values.lookup_quiet(key)) r->current.tag = tag;
 }
 
 // ---- splines ----
-std::int32_t find_spline_slot(ObjectRef key) { return value_tables().splines.find(key); }
-int add_spline(ObjectRef* key, const CurveRecord* value) { return add_to(value_tables().splines, key, *value); }
-int get_spline(ObjectRef* key, CurveRecord* out) { return value_tables().splines.get(key, out); }
-int set_spline(ObjectRef* key, const CurveRecord* value) { return value_tables().splines.set(key, *value); }
-int get_saved_spline(ObjectRef* key, CurveRecord* out) { return value_tables().splines.get_saved(key, out); }
-int delete_spline_value(ObjectRef* key) { return value_tables().splines.remove(*key); }
-void save_all_splines(std::int32_t mode) { value_tables().splines.save_all(mode); }
-void restore_all_splines() { value_tables().splines.restore_all(); }
-void free_spline_table() { value_tables().splines.free(); }
+std::int32_t find_spline_slot(ObjectRef key) { return tables().splines.find(key); }
+int add_spline(ObjectRef* key, const CurveRecord* value) { return add_to(tables().splines, key, *value); }
+int get_spline(ObjectRef* key, CurveRecord* out) { return tables().splines.get(key, out); }
+int set_spline(ObjectRef* key, const CurveRecord* value) { return tables().splines.set(key, *value); }
+int get_saved_spline(ObjectRef* key, CurveRecord* out) { return tables().splines.get_saved(key, out); }
+int delete_spline_value(ObjectRef* key) { return tables().splines.remove(*key); }
+void save_all_splines(std::int32_t mode) { tables().splines.save_all(mode); }
+void restore_all_splines() { tables().splines.restore_all(); }
+void free_spline_table() { tables().splines.free(); }
 void reset_spline_table() { free_spline_table(); }
 void list_splines() {}
 
@@ -480,7 +483,7 @@ void reset_value_tables() {
 }
 
 void save_all_geometry(std::int32_t mode) {
-    ValueTables& t = value_tables();
+    ValueTables& t = tables();
     if (mode != 1 || t.save_running != 0) return;
     t.save_running = 1;
     save_all_dimension_values(mode);

@@ -6,14 +6,20 @@
 #include <new>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "foundation/core/run_flags.h"
 
 namespace kv {
 namespace {
 
+// Call-site ids below this bound are counted in a plain array by id (every
+// site the module names is), the rest in a hashed map.
+constexpr SiteId kNumberedSites = 10000;
+
 struct MemoryState {
     std::int32_t latch = 0;
+    std::vector<MemorySiteStats> numbered_sites;  // empty until a site is counted
     std::unordered_map<SiteId, MemorySiteStats> sites;
     std::int64_t live_blocks = 0;
     std::int64_t heap_requests = 0;
@@ -30,7 +36,10 @@ MemoryState& memory_state() {
 // shortage while recording is ignored.
 MemorySiteStats* site_stats(SiteId site) {
     try {
-        return &memory_state().sites[site];
+        MemoryState& state = memory_state();
+        if (site < 0 || site >= kNumberedSites) return &state.sites[site];
+        if (state.numbered_sites.empty()) state.numbered_sites.resize(kNumberedSites);
+        return &state.numbered_sites[static_cast<std::size_t>(site)];
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -137,9 +146,13 @@ void reset_memory() {
 }
 
 MemorySiteStats mem_site_stats(SiteId site) {
-    const auto& sites = memory_state().sites;
-    auto found = sites.find(site);
-    return found == sites.end() ? MemorySiteStats{} : found->second;
+    const MemoryState& state = memory_state();
+    if (site >= 0 && site < kNumberedSites) {
+        const auto at = static_cast<std::size_t>(site);
+        return at < state.numbered_sites.size() ? state.numbered_sites[at] : MemorySiteStats{};
+    }
+    const auto found = state.sites.find(site);
+    return found == state.sites.end() ? MemorySiteStats{} : found->second;
 }
 
 std::int64_t mem_live_blocks() { return memory_state().live_blocks; }
@@ -149,6 +162,7 @@ std::int64_t mem_heap_requests() { return memory_state().heap_requests; }
 void mem_clear_stats() {
     MemoryState& state = memory_state();
     // The live-block count stays: blocks handed out before still count.
+    state.numbered_sites.clear();
     state.sites.clear();
     state.heap_requests = 0;
 }

@@ -34,7 +34,8 @@ struct ProgressLine {
     std::string buffer;
 };
 
-BreakGateState& gates() {
+// Every loop gate reads it: kept inline in the gates.
+[[gnu::always_inline]] inline BreakGateState& gates() {
     static BreakGateState state;
     return state;
 }
@@ -134,17 +135,18 @@ int check_loop_break(SiteId site) {
         set_abort_flag(0);
         return 0;
     }
-    if (abort_flag() == 0) state.last_loop_site = site;
+    // The flag is read once: nothing between here and the poll sets it.
+    const std::int32_t aborted = abort_flag();
+    if (aborted == 0) state.last_loop_site = site;
     ++state.loop_gate_count;
-    if (abort_flag() == 1) return 1;
-    if (++state.poll_counter > kPollInterval) {
-        state.poll_counter = 0;
-        if (break_pending() == 1) {
-            set_abort_flag(1);
-            const std::string line = break_line();
-            if (kverror_level() == 11) print_text("User Break Loop    " + line + "\n");
-            progress_print(line);
-        }
+    if (aborted == 1) return 1;
+    if (++state.poll_counter <= kPollInterval) return aborted;
+    state.poll_counter = 0;
+    if (break_pending() == 1) {
+        set_abort_flag(1);
+        const std::string line = break_line();
+        if (kverror_level() == 11) print_text("User Break Loop    " + line + "\n");
+        progress_print(line);
     }
     return abort_flag();
 }

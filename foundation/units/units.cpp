@@ -6,6 +6,7 @@
 #include "foundation/units/units.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -25,14 +26,23 @@ constexpr int32_t kMaxDecimals = 1100;
 // printf takes a negative precision as if none were given: six decimals.
 constexpr int32_t kDefaultPrintDecimals = 6;
 
-std::string fixed(double v, int32_t decimals) {
+// Integer digits of the largest double, sign, point and the decimals.
+constexpr std::size_t kIntegerRoom = 330;
+
+// Room for any value printed by fixed_into.
+using FixedBuffer = std::array<char, kMaxDecimals + kIntegerRoom>;
+
+std::string_view fixed_into(FixedBuffer& buffer, double v, int32_t decimals) {
     if (decimals < 0) decimals = kDefaultPrintDecimals;
     decimals = std::min(decimals, kMaxDecimals);
-    // Integer digits of the largest double, sign, point and the decimals.
-    std::string text(static_cast<std::size_t>(decimals) + 330, '\0');
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed, decimals);
-    text.resize(static_cast<std::size_t>(result.ptr - text.data()));
-    return text;
+    const auto result = std::to_chars(buffer.data(), buffer.data() + static_cast<std::size_t>(decimals) + kIntegerRoom,
+                                      v, std::chars_format::fixed, decimals);
+    return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
+}
+
+std::string fixed(double v, int32_t decimals) {
+    FixedBuffer buffer;
+    return std::string(fixed_into(buffer, v, decimals));
 }
 
 double read_back(std::string_view text) {
@@ -40,6 +50,12 @@ double read_back(std::string_view text) {
     double v = 0.0;
     std::from_chars(text.data(), text.data() + text.size(), v);
     return v;
+}
+
+// The value printed with the decimals and read back, without a string.
+double rounded(double v, int32_t decimals) {
+    FixedBuffer buffer;
+    return read_back(fixed_into(buffer, v, decimals));
 }
 
 }  // namespace
@@ -88,11 +104,11 @@ void get_mm_per_foot(double* out) { *out = units_state().mm_per_foot; }
 void get_feet_per_mm(double* out) { *out = units_state().feet_per_mm; }
 
 int32_t significant_decimals(double v, int32_t max) {
-    const double u = read_back(fixed(v, max));
+    const double u = rounded(v, max);
     const int32_t limit = std::min(max, kMaxDecimals);
     for (int32_t d = 0;; ++d) {
         if (d > limit) return d;
-        if (read_back(fixed(u, d)) == u) return d;
+        if (rounded(u, d) == u) return d;
     }
 }
 
@@ -104,7 +120,7 @@ int32_t decimals_for_scale(int32_t p) {
 
 double round_to_decimals(int32_t n, double v, int32_t use_scale) {
     if (use_scale == 1) n = decimals_for_scale(n);
-    return read_back(fixed(v, n));
+    return rounded(v, n);
 }
 
 double truncate_to_decimals(int32_t n, double v) {

@@ -4,9 +4,12 @@
 // rest of the pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
+#include "model/evaluation_reference.h"
 #include "tests/support/model/model_fixture.h"
 
 namespace kv::test {
@@ -18,9 +21,15 @@ namespace {
 //        with warning 13 when a plane's normal has no x or y part.
 //  DIMENSION -2060 (value item): half of it.
 std::map<std::int32_t, int> evaluations;
+// The serials in the order of their first evaluation.
+std::vector<std::int32_t> evaluation_order;
+
+void note_evaluation(ObjectRef ref) {
+    if (++evaluations[ref.serial] == 1) evaluation_order.push_back(ref.serial);
+}
 
 PlaneValue test_plane(ObjectRef ref) {
-    ++evaluations[ref.serial];
+    note_evaluation(ref);
     PlaneValue stored;
     get_plane(&ref, &stored);
     if (object_construction(ref) != -2006) return stored;
@@ -31,7 +40,7 @@ PlaneValue test_plane(ObjectRef ref) {
 }
 
 Vec3 test_point(ObjectRef ref) {
-    ++evaluations[ref.serial];
+    note_evaluation(ref);
     Vec3 stored;
     get_point(&ref, &stored);
     if (object_construction(ref) != -2008) return stored;
@@ -47,7 +56,7 @@ Vec3 test_point(ObjectRef ref) {
 }
 
 ValueRecord test_value(ObjectRef ref) {
-    ++evaluations[ref.serial];
+    note_evaluation(ref);
     ValueRecord stored;
     get_dimension_value(&ref, &stored);
     if (object_construction(ref) != -2060) return stored;
@@ -61,6 +70,7 @@ protected:
     void SetUp() override {
         ModelTest::SetUp();
         evaluations.clear();
+        evaluation_order.clear();
         evaluators().plane = test_plane;
         evaluators().point = test_point;
         evaluators().value = test_value;
@@ -135,6 +145,37 @@ TEST_F(EvaluationTest, RegenerationRebuildsLevelByLevelAndEachObjectOnce) {
     // than one parent read.
     EXPECT_EQ(level_state().recursion_maximum, 2);
     EXPECT_EQ(level_state().recursion_depth, 0);
+}
+
+// Objects registered before the objects they are built on sit in lower
+// slots than those: the pass still goes level by level, by slot within a
+// level, as the walk over the levels does.
+TEST_F(EvaluationTest, RegenerationOrderIsTheLevelWalksWhereSlotsAndLevelsDisagree) {
+    const ObjectRef x_plane = object_ref_of_serial(2);
+    const ObjectRef y_plane = object_ref_of_serial(3);
+    ObjectRef early_point = make_object(ModelType::POINT);
+    const Vec3 origin{};
+    add_point(&early_point, &origin);
+    ObjectRef early_half = value_item(0.0);
+    const ObjectRef width = value_item(10.0);
+    const ObjectRef height = value_item(4.0);
+    const ObjectRef px = offset_plane(x_plane, width);
+    const ObjectRef py = offset_plane(y_plane, height);
+    define(early_point, -2008, {px, py});
+    define(early_half, -2060, {width});
+    const ObjectRef px_far = offset_plane(px, early_half);
+    corner(px_far, py);
+    const auto order_of = [](void (*pass)()) {
+        evaluations.clear();
+        evaluation_order.clear();
+        pass();
+        return evaluation_order;
+    };
+    const std::vector<std::int32_t> walked = order_of(init_model_objects_by_levels);
+    ASSERT_LT(std::find(walked.begin(), walked.end(), px.serial) - walked.begin(),
+              std::find(walked.begin(), walked.end(), early_point.serial) - walked.begin())
+        << "the model mixes slots and levels";
+    EXPECT_EQ(order_of(init_model_objects), walked);
 }
 
 TEST_F(EvaluationTest, ChangeMarkingInvalidatesOnlyEditedObjects) {

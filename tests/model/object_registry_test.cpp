@@ -105,6 +105,44 @@ TEST_F(RegistryTest, HintsAreTriedFirstAndWrittenBack) {
     EXPECT_EQ(find_object_slot(other_model), -1);
 }
 
+// Every accessor answers for the object the reference names, whatever its
+// hint says: right, pointing at another object, at a slot no look-up has
+// reached yet, outside the table, or absent.
+TEST_F(RegistryTest, AccessorsAnswerForTheNamedObjectWhateverTheHint) {
+    ObjectRef a{2, 1, 0, 0, 0};
+    ObjectRef b{2, 2, 0, 0, 0};
+    register_object(&a, make_name_record(a, ModelType::POINT));
+    register_object(&b, make_name_record(b, ModelType::LINE));
+    ASSERT_EQ(set_member(1, b, a), 1);
+    set_object_busy(b, 1);
+    ASSERT_EQ(ensure_registry_capacity(40), 1);
+    const std::int32_t unreached = registry_capacity();
+    struct Case {
+        const char* what;
+        std::int32_t hint;
+    };
+    const Case cases[] = {{"its own slot", b.registry_hint},
+                          {"another object's slot", a.registry_hint},
+                          {"a slot not reached yet", unreached},
+                          {"past the table", unreached + 5},
+                          {"none", 0},
+                          {"negative", -3}};
+    for (const Case& c : cases) {
+        ObjectRef ref = b;
+        ref.registry_hint = c.hint;
+        EXPECT_EQ(object_type(ref), ModelType::LINE) << c.what;
+        EXPECT_EQ(member_count(ref), 1) << c.what;
+        EXPECT_EQ(get_member_ref(1, ref).serial, a.serial) << c.what;
+        EXPECT_EQ(is_object_busy(ref), 1) << c.what;
+        EXPECT_EQ(find_object_slot(ref), b.registry_hint) << c.what;
+    }
+    // A hint at the right slot with another identity finds nothing there.
+    ObjectRef absent{2, 99, 0, b.registry_hint, 0};
+    EXPECT_EQ(object_type(absent), ModelType::NULL_ENT);
+    EXPECT_EQ(member_count(absent), -1);
+    EXPECT_EQ(is_object_busy(absent), 0);
+}
+
 // A reference without hints is found by identity alone, also after its
 // slot was freed and handed to another object, and without a scan.
 TEST_F(RegistryTest, ReferencesWithoutHintsAreFoundByIdentityThroughSlotReuse) {
