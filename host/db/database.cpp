@@ -840,12 +840,8 @@ bool Database::leave_waiting(ObjectId begin, std::shared_ptr<WaitingContents> wa
         }
         waiting_.erase(found);
     }
-    const DbBlock* block = block_of(begin);
-    if (block == nullptr) return false;
-    const std::vector<ObjectId> old = block->contents;  // a copy: removing changes the list
-    // From the last back: each one removed is then at the list's end, where
-    // removing it moves no other entity (an undo puts them back in order).
-    for (auto id = old.rbegin(); id != old.rend(); ++id) remove_object(*id);
+    if (block_of(begin) == nullptr) return false;
+    remove_contents(begin);
     if (count == 0) return true;
     about_to_change();
     // The ids and handles the entities would get now are kept for them.
@@ -853,11 +849,12 @@ bool Database::leave_waiting(ObjectId begin, std::shared_ptr<WaitingContents> wa
     if (handling_) handseed_ += count;
     waiting->ids.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        DbObject kept;
-        kept.tags = {dxf::Tag{0, type_of(i)}};
+        // Made in place: a picture drawn over before it is put in leaves
+        // its kept entities unused.
+        DbObject& kept = objects_.emplace_back();
+        kept.tags.push_back(dxf::Tag{0, type_of(i)});
         kept.live = false;
         kept.container = Container{ContainerKind::Block, begin};
-        objects_.push_back(std::move(kept));
         waiting->ids.push_back(static_cast<ObjectId>(objects_.size() - 1));
     }
     if (observer_) {
@@ -874,6 +871,37 @@ bool Database::leave_waiting(ObjectId begin, std::shared_ptr<WaitingContents> wa
     // Changes kept in no step have nothing to wait for.
     if (observer_ && waiting_[begin]->step == 0) add_waiting(begin);
     return true;
+}
+
+void Database::remove_contents(ObjectId begin) {
+    const Container where{ContainerKind::Block, begin};
+    // A copy: what runs before a change may look at other blocks.
+    const std::vector<ObjectId> contents = *container_list(where);
+    // From the last back: each one removed is then at the list's end, where
+    // removing it moves no other entity (an undo puts them back in order).
+    // The list is cut once at the end: until then each entity still stands
+    // at the place the observer is told.
+    std::vector<ObjectId> kept;  // what remove_object would refuse stays
+    std::size_t lowest = contents.size();
+    for (std::size_t i = contents.size(); i-- > 0;) {
+        const ObjectId id = contents[i];
+        const bool frame =
+            valid(id) && (objects_[id].kind == ObjectKind::BlockBegin || objects_[id].kind == ObjectKind::BlockEnd);
+        if (!valid(id) || frame) {
+            kept.push_back(id);
+            continue;
+        }
+        about_to_change();
+        unregister_handle(id);
+        notify(id, true, i);
+        positions_.erase(id);
+        objects_[id].live = false;
+        lowest = i;
+    }
+    if (lowest == contents.size()) return;
+    container_list(where)->assign(kept.rbegin(), kept.rend());
+    std::size_t& stale = stale_from(where);
+    stale = std::min(stale, lowest);
 }
 
 void Database::settle_all() {

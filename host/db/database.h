@@ -328,7 +328,11 @@ private:
                                 std::optional<std::uint64_t> handle = std::nullopt);
     // give_tags: the object is going (its handle no longer listed), and its
     // group list goes to the observer's snapshot instead of a copy.
-    void notify(ObjectId id, bool give_tags = false);
+    // position: its place in its container when the caller knows it.
+    void notify(ObjectId id, bool give_tags = false, std::optional<std::size_t> position = std::nullopt);
+    ObjectSnapshot snapshot(ObjectId id, std::optional<std::size_t> position) const;
+    // Removes a block's entities (as remove_object each, from the last back).
+    void remove_contents(ObjectId begin);
     // The drawing counts the object's change (after the observer heard of it).
     void count_change(ObjectId id, ObjectKind kind);
     // True when the new list only edits the entity's groups in place, and

@@ -37,7 +37,9 @@ void Database::restore(const HeaderSnapshot& s) {
     }
 }
 
-ObjectSnapshot Database::snapshot(ObjectId id) const {
+ObjectSnapshot Database::snapshot(ObjectId id) const { return snapshot(id, std::nullopt); }
+
+ObjectSnapshot Database::snapshot(ObjectId id, std::optional<std::size_t> position) const {
     ObjectSnapshot s;
     s.id = id;
     if (!valid(id)) return s;
@@ -45,7 +47,8 @@ ObjectSnapshot Database::snapshot(ObjectId id) const {
     s.live = true;
     s.kind = o.kind;
     s.container = o.container;
-    s.position = (o.kind == ObjectKind::BlockBegin || o.kind == ObjectKind::BlockEnd) ? 0 : position_of(id);
+    const bool frame = o.kind == ObjectKind::BlockBegin || o.kind == ObjectKind::BlockEnd;
+    s.position = frame ? 0 : position ? *position : position_of(id);
     s.tags = o.tags;
     s.erased = o.erased;
     return s;
@@ -53,7 +56,7 @@ ObjectSnapshot Database::snapshot(ObjectId id) const {
 
 // The observer hears of a change before the drawing counts as modified, so
 // that it can remember the flag as it was.
-void Database::notify(ObjectId id, bool give_tags) {
+void Database::notify(ObjectId id, bool give_tags, std::optional<std::size_t> position) {
     const ObjectKind kind = objects_[id].kind;
     if (kind == ObjectKind::TableRecord || kind == ObjectKind::BlockBegin) names_changed();
     about_to_change();
@@ -62,13 +65,13 @@ void Database::notify(ObjectId id, bool give_tags) {
         ObjectSnapshot s;
         if (observer_) {
             dxf::TagList tags = std::move(objects_[id].tags);
-            s = snapshot(id);
+            s = snapshot(id, position);
             s.tags = std::move(tags);
         }
         objects_[id].tags = dxf::TagList{};
         if (observer_) observer_->take_object_snapshot(std::move(s));
     } else if (observer_) {
-        observer_->take_object_snapshot(snapshot(id));
+        observer_->take_object_snapshot(snapshot(id, position));
     }
     count_change(id, kind);
 }

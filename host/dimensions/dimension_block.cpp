@@ -629,6 +629,8 @@ DimensionShapes draw_dimension(const dxf::TagList& world_dim, const DimensionVar
     dxf::TagList turned;
     const dxf::TagList& dim = in_own_plane(world_dim, turned);
     DimensionShapes out;
+    // Room for the usual picture (lines, arrowheads, text and points) at once.
+    out.shapes.reserve(16);
     Painter paint(vars, r12, out);
     const int type = static_cast<int>(dxf::int_or(dim, 70) & 7);
     switch (type) {

@@ -225,6 +225,64 @@ bool style_states(const Database& db, ObjectId style, int code) {
 
 namespace {
 
+// What a dimension of a style shows for each variable without an override
+// of its own (the style's value, else the variable's default, else what the
+// drawing's header holds), by the variable's place among the codes, and
+// whether the style record states the variable itself (a style that leaves
+// a group out is drawn with the header's value there).
+struct StyleBase {
+    ObjectId style = 0;
+    std::vector<std::optional<VarValue>> values;
+    std::vector<bool> stated;
+};
+
+StyleBase style_base(const Database& db, const std::string& name) {
+    const std::span<const DimVar> codes = dimension_variable_codes();
+    StyleBase base;
+    base.style = db.find_record("DIMSTYLE", name);
+    base.values.resize(codes.size());
+    base.stated.resize(codes.size());
+    if (base.style != 0) {
+        for (const auto& [var, value] : kept_style_values(db, base.style)) {
+            const auto at = static_cast<std::size_t>(var - codes.data());
+            if (at < codes.size() && !base.values[at]) base.values[at] = value;
+        }
+    }
+    for (std::size_t at = 0; at < codes.size(); ++at) {
+        const DimVar& v = codes[at];
+        base.stated[at] = style_states(db, base.style, v.code);
+        if (base.values[at]) continue;
+        if (const VarValue* fallback = default_value(v)) {
+            base.values[at] = *fallback;
+            continue;
+        }
+        const dxf::TagList* header = db.header_var(std::string("$") + v.name);
+        if (header != nullptr && !header->empty())
+            base.values[at] = dimension_variable_value(db, v, header->front().value);
+    }
+    return base;
+}
+
+// style_base as last worked out, again only for another style or once the
+// drawing's settings changed: DIM UPDATE asks for it for every dimension.
+const StyleBase& kept_style_base(const Database& db, const std::string& name) {
+    static SettingsCache<std::string, StyleBase> kept;
+    return kept.get(db, name, [&] { return style_base(db, name); });
+}
+
+// Whether a table has a record of a name, as last looked up in one table:
+// again only for another name or once the drawing's settings changed.
+struct RecordLookUp {
+    std::string_view table;
+    SettingsCache<std::string, bool> kept;
+};
+RecordLookUp text_styles{"STYLE", {}};
+RecordLookUp application_names{"APPID", {}};
+
+bool has_record(const Database& db, RecordLookUp& look_up, const std::string& name) {
+    return look_up.kept.get(db, name, [&] { return db.find_record(look_up.table, name) != 0; });
+}
+
 // A dimension's groups with the current variables recorded in them, as
 // record_current_dimension_variables gives them to it.
 dxf::TagList with_current_dimension_variables(Database& db, ObjectId dim) {
@@ -232,35 +290,13 @@ dxf::TagList with_current_dimension_variables(Database& db, ObjectId dim) {
     const VarValue* style_value = sysvar_peek(dimstyle_slot());
     const std::string current_style =
         style_value != nullptr && style_value->type == VarType::String ? style_value->s : std::string{};
-    const ObjectId style = db.find_record("DIMSTYLE", current_style);
-    const StyleValues none;
-    const StyleValues& base = style != 0 ? kept_style_values(db, style) : none;
-    // Each of the sixty variables by its place among the codes: its slot,
-    // the style's value and whether the dimension's overrides name it.
+    const StyleBase& base = kept_style_base(db, current_style);
+    // Each variable by its place among the codes: its slot, and whether
+    // the dimension's overrides name it.
     const std::span<const DimVar> codes = dimension_variable_codes();
     std::vector<SysvarSlot>& slots = dimension_slots();
     const auto place = [&codes](const DimVar& v) { return static_cast<std::size_t>(&v - codes.data()); };
-    struct Known {
-        const VarValue* in_base = nullptr;
-        bool listed = false;
-    };
-    std::vector<Known> known(codes.size());
-    for (const auto& [var, value] : base) {
-        const std::size_t at = place(*var);
-        if (at < codes.size() && known[at].in_base == nullptr) known[at].in_base = &value;
-    }
-    // What the dimension shows without an override: its style's value, else
-    // the variable's default, else (for a variable with neither) what the
-    // drawing's header holds.
-    std::optional<VarValue> from_header;
-    const auto base_value = [&](const DimVar& v) -> const VarValue* {
-        if (const VarValue* in_style = known[place(v)].in_base) return in_style;
-        if (const VarValue* fallback = default_value(v)) return fallback;
-        const dxf::TagList* header = db.header_var(std::string("$") + v.name);
-        if (header == nullptr || header->empty()) return nullptr;
-        from_header = dimension_variable_value(db, v, header->front().value);
-        return from_header ? &*from_header : nullptr;
-    };
+    std::vector<char> listed(codes.size(), 0);
     const bool r12 = db.r12();
     const auto written = [&](const DimVar& v) {
         if (v.code == 340 && r12) return false;  // R12 styles have no text style
@@ -269,7 +305,7 @@ dxf::TagList with_current_dimension_variables(Database& db, ObjectId dim) {
         // the dimension keeps its style's.
         if (v.code == 340) {
             const VarValue* now = sysvar_peek(slots[place(v)]);
-            return now != nullptr && db.find_record("STYLE", now->s) != 0;
+            return now != nullptr && has_record(db, text_styles, now->s);
         }
         return true;
     };
@@ -281,14 +317,14 @@ dxf::TagList with_current_dimension_variables(Database& db, ObjectId dim) {
     dxf::TagList list;
     for (const auto& [code, group] : dimension_style_override_groups(tags)) {
         const DimVar* v = dimension_variable_coded(code);
-        if (v != nullptr) known[place(*v)].listed = true;
+        if (v != nullptr) listed[place(*v)] = true;
         const VarValue* now = v != nullptr ? sysvar_peek(slots[place(*v)]) : nullptr;
         if (now != nullptr) {
             const std::optional<VarValue> was = dimension_variable_value(db, *v, group.value);
             if (!(was && *was == *now)) {
                 if (!written(*v)) continue;
-                const VarValue* in_style = base_value(*v);
-                if (in_style != nullptr && *in_style == *now && style_states(db, style, v->code)) continue;
+                const std::optional<VarValue>& in_style = base.values[place(*v)];
+                if (in_style && *in_style == *now && base.stated[place(*v)]) continue;
                 list.push_back({1070, std::to_string(code)});
                 list.push_back(override_value_tag(db, *v, *now));
                 continue;
@@ -300,11 +336,11 @@ dxf::TagList with_current_dimension_variables(Database& db, ObjectId dim) {
     // Variables that differ from the style become overrides of their own.
     for (std::size_t at = 0; at < codes.size(); ++at) {
         const DimVar& v = codes[at];
-        if (known[at].listed || !written(v)) continue;
+        if (listed[at] || !written(v)) continue;
         const VarValue* now = sysvar_peek(slots[at]);
         if (now == nullptr) continue;
-        const VarValue* was = base_value(v);
-        if (was != nullptr && *was == *now) continue;
+        const std::optional<VarValue>& was = base.values[at];
+        if (was && *was == *now) continue;
         list.push_back({1070, std::to_string(v.code)});
         list.push_back(override_value_tag(db, v, *now));
     }
@@ -330,7 +366,8 @@ dxf::TagList with_current_dimension_variables(Database& db, ObjectId dim) {
         acad.push_back({1002, "}"});
     }
     if (!acad.empty()) {
-        if (db.find_record("APPID", "ACAD") == 0) db.add_table_record("APPID", {{0, "APPID"}, {2, "ACAD"}, {70, "0"}});
+        if (!has_record(db, application_names, "ACAD"))
+            db.add_table_record("APPID", {{0, "APPID"}, {2, "ACAD"}, {70, "0"}});
         acad.insert(acad.begin(), dxf::Tag{1001, "ACAD"});
         const std::size_t at = std::min(first, tags.size());
         tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(at), acad.begin(), acad.end());

@@ -2,6 +2,8 @@
 // emptied, the new entities added to it, group 2 and group 42 set.
 #include "host/dimensions/dimension_update.h"
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -127,6 +129,27 @@ bool waiting_picture_shapes(const Database& db, ObjectId begin, const std::funct
 
 namespace {
 
+// format_double of a number the picture sets in the dimension's groups. A
+// dimension is often updated again at once (its variables restored, then
+// its colours set): its measurement and text point come again, and the
+// text of the last few numbers is kept for them.
+const std::string& number_text(double value) {
+    struct Kept {
+        std::uint64_t bits = 0;
+        std::string text;
+    };
+    static std::array<Kept, 4> kept;
+    static std::size_t next = 0;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    for (const Kept& k : kept)
+        if (!k.text.empty() && k.bits == bits) return k.text;
+    Kept& made = kept[next];
+    next = (next + 1) % kept.size();
+    made.bits = bits;
+    made.text = dxf::format_double(value);
+    return made.text;
+}
+
 // Draws a dimension from its groups `tags` into its block (a new "*D"
 // block when it has none) and sets in `tags` what the picture changes;
 // false, with `tags` as they were, when the block cannot be made.
@@ -164,13 +187,13 @@ bool draw_into_block(Database& db, dxf::TagList& tags, const RegenerateOptions& 
     if (dxf::has_tag(tags, 12) && !(dxf::point_or(tags, 12) == Vec3{0.0, 0.0, 0.0})) {
         for (int code : {12, 22, 32}) dxf::set_first_value(tags, code, "0.0");
     }
-    if (picture.measurement) dxf::set_first_value(tags, 42, dxf::format_double(*picture.measurement));
+    if (picture.measurement) dxf::set_first_value(tags, 42, number_text(*picture.measurement));
     // Group 11 says where the text stands, unless the user placed it (bit 128).
     if (picture.text_point && !options.keep_text_point && dxf::has_tag(tags, 11) &&
         (dxf::int_or(tags, 70) & 128) == 0) {
-        dxf::set_first_value(tags, 11, dxf::format_double(picture.text_point->x));
-        dxf::set_first_value(tags, 21, dxf::format_double(picture.text_point->y));
-        if (dxf::has_tag(tags, 31)) dxf::set_first_value(tags, 31, dxf::format_double(picture.text_point->z));
+        dxf::set_first_value(tags, 11, number_text(picture.text_point->x));
+        dxf::set_first_value(tags, 21, number_text(picture.text_point->y));
+        if (dxf::has_tag(tags, 31)) dxf::set_first_value(tags, 31, number_text(picture.text_point->z));
     }
     return true;
 }

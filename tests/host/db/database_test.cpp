@@ -396,6 +396,63 @@ TEST(Database, ObserverSnapshotsUndoEveryKindOfChange) {
     }
 }
 
+// Replacing a block's contents removes the old entities from the last back,
+// each heard of at its place with its groups, and taking the snapshots back
+// gives the block the same entities (ids, handles, order) again; the
+// replacing entities follow in one pass, in both file forms.
+TEST(Database, ReplacedBlockContentsAreHeardOfLastFirstAndComeBack) {
+    for (const char* version : {"AC1009", "AC1015"}) {
+        auto db = Database::create_empty(version);
+        const ObjectId begin =
+            db->add_block({{0, "BLOCK"}, {2, "*D1"}, {70, "1"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}});
+        ASSERT_NE(begin, 0u);
+        const Container in_block{ContainerKind::Block, begin};
+        for (const char* x : {"1.0", "2.0", "3.0"})
+            db->add_entity({{0, "POINT"}, {10, x}, {20, "0.0"}, {30, "0.0"}}, in_block);
+        const std::vector<ObjectId> old = db->find_block("*D1")->contents;
+        std::vector<std::string> handles;
+        std::vector<dxf::TagList> groups;
+        for (ObjectId id : old) {
+            handles.push_back(db->handle(id));
+            groups.push_back(db->tags(id));
+        }
+        const std::string before = without_handseed(db->to_bytes());
+
+        Recorder rec;
+        db->set_observer(&rec);
+        ASSERT_TRUE(db->replace_block_contents_later(
+            begin, {{{0, "LINE"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {11, "1.0"}, {21, "0.0"}, {31, "0.0"}}}));
+        ASSERT_GE(rec.log.size(), old.size());
+        for (std::size_t k = 0; k < old.size(); ++k) {
+            const std::size_t place = old.size() - 1 - k;
+            const auto* s = std::get_if<ObjectSnapshot>(&rec.log[k]);
+            ASSERT_NE(s, nullptr) << version << " " << k;
+            EXPECT_EQ(s->id, old[place]) << version;
+            EXPECT_EQ(s->position, place) << version;
+            EXPECT_TRUE(s->live) << version;
+            EXPECT_EQ(s->container, in_block) << version;
+            EXPECT_EQ(s->tags, groups[place]) << version;
+        }
+        const DbBlock* block = db->find_block("*D1");
+        ASSERT_EQ(block->contents.size(), 1u) << version;
+        EXPECT_EQ(db->type(block->contents[0]), "LINE") << version;
+        EXPECT_EQ(db->position_of(block->contents[0]), 0u) << version;
+        for (std::size_t i = 0; i < old.size(); ++i) {
+            EXPECT_FALSE(db->valid(old[i])) << version;
+            EXPECT_NE(db->find_by_handle(handles[i]), old[i]) << version;
+        }
+
+        rec.undo_all(*db);
+        EXPECT_EQ(without_handseed(db->to_bytes()), before) << version;
+        EXPECT_EQ(db->find_block("*D1")->contents, old) << version;
+        for (std::size_t i = 0; i < old.size(); ++i) {
+            // A new release-12 drawing gives its entities no handles.
+            if (!handles[i].empty()) EXPECT_EQ(db->find_by_handle(handles[i]), old[i]) << version;
+            EXPECT_EQ(db->position_of(old[i]), i) << version;
+        }
+    }
+}
+
 TEST(Database, SaveIsAtomic) {
     const kvtest::TempDir dir;
     auto db = load(kR12);

@@ -808,6 +808,17 @@ TEST(DimensionUpdate, WriteBackWithAnUnknownTextStyle) {
     EXPECT_NEAR(shown(db, dim).arrow, 0.5, 1e-12);
     const auto overrides = dimension_style_overrides(db.tags(dim));
     EXPECT_EQ(overrides, (std::vector<std::pair<int, std::string>>{{41, "0.5"}}));
+
+    // Once the drawing has the style, the next update names it by handle.
+    const ObjectId style = db.add_table_record("STYLE", {{0, "STYLE"}, {2, "NOSUCH"}, {70, "0"}});
+    ASSERT_NE(style, 0u);
+    ASSERT_EQ(setvar_real("DIMASZ", 0.6), RTNORM);
+    list = ads_entget(name);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ads_entmod(list), RTNORM);
+    ads_relrb(list);
+    EXPECT_EQ(dimension_style_overrides(db.tags(dim)),
+              (std::vector<std::pair<int, std::string>>{{41, "0.6"}, {340, db.handle(style)}}));
 }
 
 TEST(DimensionUpdate, ReleaseTwelveCorpusDimensionsGetBlocks) {
