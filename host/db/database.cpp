@@ -662,27 +662,28 @@ bool Database::set_layer(ObjectId id, std::string_view layer) {
     ids.insert(ids.end(), subs.begin(), subs.end());
     for (ObjectId e : ids) {
         dxf::TagList t = objects_[e].tags;
-        bool set = false;
-        for (auto& tag : t)
-            if (tag.code == 8) {
-                tag.value = std::string{layer};
-                set = true;
-                break;
-            }
-        if (!set) {
-            std::size_t at = 1;
-            while (at < t.size() && (t[at].code == 5 || t[at].code == 330 || t[at].code == 100 || t[at].code == 102)) {
-                if (t[at].code == 100) {
-                    ++at;
-                    break;
-                }
-                ++at;
-            }
-            t.insert(t.begin() + static_cast<std::ptrdiff_t>(at), dxf::Tag{8, std::string{layer}});
-        }
+        put_layer(t, layer);
         replace_tags(e, std::move(t));
     }
     return true;
+}
+
+void put_layer(dxf::TagList& tags, std::string_view layer) {
+    for (auto& tag : tags)
+        if (tag.code == 8) {
+            tag.value = std::string{layer};
+            return;
+        }
+    std::size_t at = 1;
+    while (at < tags.size() &&
+           (tags[at].code == 5 || tags[at].code == 330 || tags[at].code == 100 || tags[at].code == 102)) {
+        if (tags[at].code == 100) {
+            ++at;
+            break;
+        }
+        ++at;
+    }
+    tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(at), dxf::Tag{8, std::string{layer}});
 }
 
 ObjectId Database::add_table_record(std::string_view table_name, dxf::TagList tags) {

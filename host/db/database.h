@@ -160,7 +160,8 @@ public:
     ObjectId copy_entity(ObjectId id, Container where = Container{ContainerKind::Entities, 0});
     // Removes an object for good (its name becomes invalid).
     bool remove_object(ObjectId id);
-    // Sets the layer of an entity and of its sub-entities.
+    // Sets the layer of an entity and of its sub-entities (each list as
+    // put_layer leaves it).
     bool set_layer(ObjectId id, std::string_view layer);
 
     ObjectId add_table_record(std::string_view table, dxf::TagList tags);
@@ -436,6 +437,11 @@ struct LoadResult {
     std::unique_ptr<Database> db;
     std::string error;
 };
+
+// An entity's layer group set in its group list: the first group 8 takes
+// the name, or one is put in after the handle, owner and first subclass
+// marker when the list has none.
+void put_layer(dxf::TagList& tags, std::string_view layer);
 
 // The open drawing: the host has exactly one at a time (an empty one until
 // a drawing is opened). Replacing it keeps the observer.
