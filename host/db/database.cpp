@@ -582,20 +582,29 @@ bool Database::replace_tags(ObjectId id, dxf::TagList tags) {
     if (edit_untold(id, tags)) {
         about_to_change();
         count_change(id, ObjectKind::Entity);
-    } else {
-        notify(id);
+        return put_tags(id, std::move(tags));
     }
-    auto& o = objects_[id];
     // An edit that keeps the handle the index names the object by leaves
-    // the index as it is.
+    // the index as it is; one that does not has its old handle, read from
+    // the list it replaces, dropped from the index.
+    const DbObject& o = objects_[id];
     const std::string_view handle = handle_text(id);
-    const bool same_handle = handle_in(o.kind, tags) == handle && by_handle_.find(handle) == id;
-    if (!same_handle) unregister_handle(id);
+    if (handle_in(o.kind, tags) != handle || by_handle_.find(handle) != id) {
+        notify(id);
+        unregister_handle(id);
+        return put_tags(id, std::move(tags), true);
+    }
+    // The list being replaced is the snapshot's, not a copy of it.
+    notify(id, true);
+    return put_tags(id, std::move(tags));
+}
+
+bool Database::put_tags(ObjectId id, dxf::TagList tags, bool register_after) {
     // The list is kept as long as the object: without the room an edit of
     // it grew into.
     tags.shrink_to_fit();
-    o.tags = std::move(tags);
-    if (!same_handle) register_handle(id);
+    objects_[id].tags = std::move(tags);
+    if (register_after) register_handle(id);
     return true;
 }
 

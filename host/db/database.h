@@ -327,9 +327,13 @@ private:
     // rule, then R12 form or R13+ form with owner and subclass markers.
     dxf::TagList prepare_record(dxf::TagList tags, const RecordRule& rule,
                                 std::optional<std::uint64_t> handle = std::nullopt);
-    // give_tags: the object is going (its handle no longer listed), and its
-    // group list goes to the observer's snapshot instead of a copy.
+    // give_tags: the object's group list is going (the object with it, or
+    // replaced by another), and goes to the observer's snapshot instead of
+    // a copy.
     void notify(ObjectId id, bool give_tags = false);
+    // The object's new group list (its handle put in the index when
+    // register_after); true.
+    bool put_tags(ObjectId id, dxf::TagList tags, bool register_after = false);
     // The drawing counts the object's change (after the observer heard of it).
     void count_change(ObjectId id, ObjectKind kind);
     // True when the new list only edits the entity's groups in place, and
