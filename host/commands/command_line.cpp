@@ -89,7 +89,12 @@ int run_one(const Token& name_token, CommandInput& in) {
     const bool ok = rc == RTNORM;
     if (journaled && r.hooks.end) r.hooks.end(ok);
     r.active.pop_back();
-    std::string line = "Command: " + shown;
+    std::string line;
+    // Room for the usual line at once: a program's command has a dozen
+    // short answers.
+    line.reserve(64 + 16 * in.consumed().size());
+    line += "Command: ";
+    line += shown;
     in.each_answered([&line](const Token& t) {
         line += ' ';
         append_token_text(line, t);
@@ -259,7 +264,7 @@ int run_command_tokens(std::vector<Token> tokens, bool interactive) {
     int rc = RTNORM;
     std::vector<Token> rest = std::move(tokens);
     while (!rest.empty()) {
-        Token name = rest.front();
+        const Token name = std::move(rest.front());
         rest.erase(rest.begin());
         if (name.is_enter()) continue;  // Enter at "Command:" does nothing here
         CommandInput in(std::move(rest), interactive);

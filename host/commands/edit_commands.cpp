@@ -6,6 +6,7 @@
 #include "host/console/console.h"
 #include "host/console/transcript.h"
 #include "host/db/entity_kinds.h"
+#include "host/db/subclasses.h"
 #include "host/dimensions/dimension_update.h"
 #include "host/dxf/group_codes.h"
 #include "host/sysvars/sysvar_table.h"
@@ -13,6 +14,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace host {
 namespace {
@@ -228,24 +234,81 @@ void change_to_point(Database& db, const EntityList& ids, const Vec3& p) {
     }
 }
 
+// The group lists a CHANGE of properties edits, kept until the command
+// ends or waits for the user: each answer edits every object's list in
+// turn, as if written to the drawing at once, and each object is written
+// once, in the order the answers first reached it. The drawing ends as it
+// would with every answer written as it came, and the step keeps the same
+// snapshot of each object, taken before its first change.
+class PropertyEdits {
+public:
+    explicit PropertyEdits(Database& db) : db_(db) {}
+    PropertyEdits(const PropertyEdits&) = delete;
+    PropertyEdits& operator=(const PropertyEdits&) = delete;
+
+    // An entity's groups given one group's new value (nullopt: without
+    // the group), as update_entity would place a group it did not have.
+    void set_group(ObjectId id, int code, const std::optional<std::string>& value) {
+        dxf::TagList& tags = edited(id);
+        if (!value) {
+            dxf::remove_tags(tags, code);
+            return;
+        }
+        if (dxf::first_tag(tags, code) != nullptr) {
+            dxf::set_first_value(tags, code, *value);  // in place: nothing for the subclasses to place
+            return;
+        }
+        const dxf::TagList before = tags;
+        dxf::set_first_value(tags, code, *value);
+        tags = with_added_groups_in_their_subclass(std::move(tags), before);
+    }
+
+    // The layer of an entity and of its sub-entities, as set_layer sets it.
+    void set_layer(ObjectId id, std::string_view layer) {
+        put_layer(edited(id), layer);
+        for (ObjectId sub : db_.sub_entities(id)) put_layer(edited(sub), layer);
+    }
+
+    // Writes every edited list; the edits start afresh.
+    void write() {
+        for (auto& [id, tags] : lists_) db_.replace_tags(id, std::move(tags));
+        lists_.clear();
+        where_.clear();
+    }
+
+private:
+    dxf::TagList& edited(ObjectId id) {
+        const auto [at, added] = where_.try_emplace(id, lists_.size());
+        if (added) lists_.emplace_back(id, db_.tags(id));
+        return lists_[at->second].second;
+    }
+
+    Database& db_;
+    std::vector<std::pair<ObjectId, dxf::TagList>> lists_;  // in the order first edited
+    std::unordered_map<ObjectId, std::size_t> where_;
+};
+
+// The next answer; what the user answers at the console may depend on
+// what the drawing shows, so the edits so far are written first.
+std::optional<Token> next_answer(CommandInput& in, std::string_view prompt, PropertyEdits& edits) {
+    if (in.interactive() && in.exhausted()) edits.write();
+    return in.next(prompt);
+}
+
 // Reads one property's new value until it is accepted and applies it;
 // RTNORM, or the end of the command.
-int change_property(CommandInput& in, Database& db, const EntityList& ids, const std::string& property) {
+int change_property(CommandInput& in, Database& db, const EntityList& ids, const std::string& property,
+                    PropertyEdits& edits) {
     for (;;) {
-        auto value = in.next("New value: ");
+        auto value = next_answer(in, "New value: ", edits);
         if (!value) return RTCAN;
         const std::string shown = value->kind == TokenKind::String ? value->text : token_text(*value);
         if (property == "COLOR") {
             auto c = colour_number(*value);
             if (c && *c >= 0 && *c <= 256) {
-                for (ObjectId id : ids) {
-                    dxf::TagList tags = db.tags(id);
-                    if (*c == 256)
-                        dxf::remove_tags(tags, 62);
-                    else
-                        dxf::set_first_value(tags, 62, std::to_string(*c));
-                    db.update_entity(id, std::move(tags));
-                }
+                const std::optional<std::string> colour =
+                    *c == 256 ? std::nullopt : std::optional<std::string>{std::to_string(*c)};
+                for (ObjectId id : ids) edits.set_group(id, 62, colour);
                 return RTNORM;
             }
             if (!ask_again(in, "Requires a color number from 0 to 256, BYLAYER, BYBLOCK or a color name."))
@@ -254,14 +317,10 @@ int change_property(CommandInput& in, Database& db, const EntityList& ids, const
             const bool bylayer = token_is(*value, "BYLAYER"), byblock = token_is(*value, "BYBLOCK");
             const ObjectId lt = value->kind == TokenKind::String ? usable_linetype(db, value->text) : 0;
             if (bylayer || byblock || lt != 0) {
-                for (ObjectId id : ids) {
-                    dxf::TagList tags = db.tags(id);
-                    if (bylayer)
-                        dxf::remove_tags(tags, 6);
-                    else
-                        dxf::set_first_value(tags, 6, byblock ? "BYBLOCK" : db.record_name(lt));
-                    db.update_entity(id, std::move(tags));
-                }
+                const std::optional<std::string> linetype =
+                    bylayer ? std::nullopt
+                            : std::optional<std::string>{byblock ? std::string{"BYBLOCK"} : db.record_name(lt)};
+                for (ObjectId id : ids) edits.set_group(id, 6, linetype);
                 return RTNORM;
             }
             if (!ask_again(in, "Linetype " + shown + " not found.")) return RTERROR;
@@ -269,11 +328,30 @@ int change_property(CommandInput& in, Database& db, const EntityList& ids, const
             const ObjectId layer = value->kind == TokenKind::String ? db.find_record("LAYER", value->text) : 0;
             if (layer != 0) {
                 const std::string name = db.record_name(layer);
-                for (ObjectId id : ids) db.set_layer(id, name);
+                for (ObjectId id : ids) edits.set_layer(id, name);
                 return RTNORM;
             }
             if (!ask_again(in, "Layer " + shown + " not found.")) return RTERROR;
         }
+    }
+}
+
+// The properties asked for one after another up to Enter.
+int change_properties(CommandInput& in, Database& db, const EntityList& ids, PropertyEdits& edits) {
+    static const std::pair<const char*, const char*> properties[] = {{"COLOR", "C"}, {"LAYER", "LA"}, {"LTYPE", "LT"}};
+    for (;;) {
+        auto opt = next_answer(in, "Enter property to change [Color/LAyer/LType]: ", edits);
+        if (!opt) return RTCAN;
+        if (opt->is_enter()) return RTNORM;
+        std::string property;
+        for (const auto& [word, abbrev] : properties) {
+            if (token_is(*opt, word) || token_is(*opt, abbrev)) property = word;
+        }
+        if (property.empty()) {
+            if (!ask_again(in, "Invalid option keyword.")) return RTERROR;
+            continue;
+        }
+        if (int prc = change_property(in, db, ids, property, edits); prc != RTNORM) return prc;
     }
 }
 
@@ -292,21 +370,12 @@ int cmd_change(CommandInput& in) {
         return RTNORM;
     }
     if (mode->keyword.empty()) return RTNORM;  // Enter: nothing to change
-    static const std::pair<const char*, const char*> properties[] = {{"COLOR", "C"}, {"LAYER", "LA"}, {"LTYPE", "LT"}};
-    for (;;) {
-        auto opt = in.next("Enter property to change [Color/LAyer/LType]: ");
-        if (!opt) return RTCAN;
-        if (opt->is_enter()) return RTNORM;
-        std::string property;
-        for (const auto& [word, abbrev] : properties) {
-            if (token_is(*opt, word) || token_is(*opt, abbrev)) property = word;
-        }
-        if (property.empty()) {
-            if (!ask_again(in, "Invalid option keyword.")) return RTERROR;
-            continue;
-        }
-        if (int prc = change_property(in, db, ids, property); prc != RTNORM) return prc;
-    }
+    PropertyEdits edits(db);
+    rc = change_properties(in, db, ids, edits);
+    // Whatever ended the command, what was answered before is written (a
+    // refused or cancelled command is then taken back as a whole).
+    edits.write();
+    return rc;
 }
 
 namespace {

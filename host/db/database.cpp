@@ -582,20 +582,29 @@ bool Database::replace_tags(ObjectId id, dxf::TagList tags) {
     if (edit_untold(id, tags)) {
         about_to_change();
         count_change(id, ObjectKind::Entity);
-    } else {
-        notify(id);
+        return put_tags(id, std::move(tags));
     }
-    auto& o = objects_[id];
     // An edit that keeps the handle the index names the object by leaves
-    // the index as it is.
+    // the index as it is; one that does not has its old handle, read from
+    // the list it replaces, dropped from the index.
+    const DbObject& o = objects_[id];
     const std::string_view handle = handle_text(id);
-    const bool same_handle = handle_in(o.kind, tags) == handle && by_handle_.find(handle) == id;
-    if (!same_handle) unregister_handle(id);
+    if (handle_in(o.kind, tags) != handle || by_handle_.find(handle) != id) {
+        notify(id);
+        unregister_handle(id);
+        return put_tags(id, std::move(tags), true);
+    }
+    // The list being replaced is the snapshot's, not a copy of it.
+    notify(id, true);
+    return put_tags(id, std::move(tags));
+}
+
+bool Database::put_tags(ObjectId id, dxf::TagList tags, bool register_after) {
     // The list is kept as long as the object: without the room an edit of
     // it grew into.
     tags.shrink_to_fit();
-    o.tags = std::move(tags);
-    if (!same_handle) register_handle(id);
+    objects_[id].tags = std::move(tags);
+    if (register_after) register_handle(id);
     return true;
 }
 
@@ -662,27 +671,28 @@ bool Database::set_layer(ObjectId id, std::string_view layer) {
     ids.insert(ids.end(), subs.begin(), subs.end());
     for (ObjectId e : ids) {
         dxf::TagList t = objects_[e].tags;
-        bool set = false;
-        for (auto& tag : t)
-            if (tag.code == 8) {
-                tag.value = std::string{layer};
-                set = true;
-                break;
-            }
-        if (!set) {
-            std::size_t at = 1;
-            while (at < t.size() && (t[at].code == 5 || t[at].code == 330 || t[at].code == 100 || t[at].code == 102)) {
-                if (t[at].code == 100) {
-                    ++at;
-                    break;
-                }
-                ++at;
-            }
-            t.insert(t.begin() + static_cast<std::ptrdiff_t>(at), dxf::Tag{8, std::string{layer}});
-        }
+        put_layer(t, layer);
         replace_tags(e, std::move(t));
     }
     return true;
+}
+
+void put_layer(dxf::TagList& tags, std::string_view layer) {
+    for (auto& tag : tags)
+        if (tag.code == 8) {
+            tag.value = std::string{layer};
+            return;
+        }
+    std::size_t at = 1;
+    while (at < tags.size() &&
+           (tags[at].code == 5 || tags[at].code == 330 || tags[at].code == 100 || tags[at].code == 102)) {
+        if (tags[at].code == 100) {
+            ++at;
+            break;
+        }
+        ++at;
+    }
+    tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(at), dxf::Tag{8, std::string{layer}});
 }
 
 ObjectId Database::add_table_record(std::string_view table_name, dxf::TagList tags) {

@@ -160,7 +160,8 @@ public:
     ObjectId copy_entity(ObjectId id, Container where = Container{ContainerKind::Entities, 0});
     // Removes an object for good (its name becomes invalid).
     bool remove_object(ObjectId id);
-    // Sets the layer of an entity and of its sub-entities.
+    // Sets the layer of an entity and of its sub-entities (each list as
+    // put_layer leaves it).
     bool set_layer(ObjectId id, std::string_view layer);
 
     ObjectId add_table_record(std::string_view table, dxf::TagList tags);
@@ -326,13 +327,17 @@ private:
     // rule, then R12 form or R13+ form with owner and subclass markers.
     dxf::TagList prepare_record(dxf::TagList tags, const RecordRule& rule,
                                 std::optional<std::uint64_t> handle = std::nullopt);
-    // give_tags: the object is going (its handle no longer listed), and its
-    // group list goes to the observer's snapshot instead of a copy.
+    // give_tags: the object's group list is going (the object with it, or
+    // replaced by another), and goes to the observer's snapshot instead of
+    // a copy.
     // position: its place in its container when the caller knows it.
     void notify(ObjectId id, bool give_tags = false, std::optional<std::size_t> position = std::nullopt);
     ObjectSnapshot snapshot(ObjectId id, std::optional<std::size_t> position) const;
     // Removes a block's entities (as remove_object each, from the last back).
     void remove_contents(ObjectId begin);
+    // The object's new group list (its handle put in the index when
+    // register_after); true.
+    bool put_tags(ObjectId id, dxf::TagList tags, bool register_after = false);
     // The drawing counts the object's change (after the observer heard of it).
     void count_change(ObjectId id, ObjectKind kind);
     // True when the new list only edits the entity's groups in place, and
@@ -440,6 +445,11 @@ struct LoadResult {
     std::unique_ptr<Database> db;
     std::string error;
 };
+
+// An entity's layer group set in its group list: the first group 8 takes
+// the name, or one is put in after the handle, owner and first subclass
+// marker when the list has none.
+void put_layer(dxf::TagList& tags, std::string_view layer);
 
 // The open drawing: the host has exactly one at a time (an empty one until
 // a drawing is opened). Replacing it keeps the observer.

@@ -61,7 +61,7 @@ void Database::notify(ObjectId id, bool give_tags, std::optional<std::size_t> po
     if (kind == ObjectKind::TableRecord || kind == ObjectKind::BlockBegin) names_changed();
     about_to_change();
     if (give_tags) {
-        // A removed object's groups live on in its undo record alone.
+        // The groups given up live on in the undo record alone.
         ObjectSnapshot s;
         if (observer_) {
             dxf::TagList tags = std::move(objects_[id].tags);

@@ -6,7 +6,8 @@
 #include "host/text/names.h"
 
 #include <algorithm>
-#include <set>
+#include <iterator>
+#include <string_view>
 #include <tuple>
 
 namespace host {
@@ -116,8 +117,11 @@ std::vector<bool> first_snapshots(const std::vector<UndoJournal::Record>& record
 }  // namespace
 
 bool UndoJournal::journaled_variable(const std::string& name) {
-    static const std::set<std::string> settings{"UNDOCTL", "CMDECHO", "ERRNO", "DBMOD"};
-    return settings.count(upper(name)) == 0;
+    // Asked on every change of a variable: compared in place, without an
+    // upper-case copy of the name.
+    static constexpr std::string_view settings[] = {"UNDOCTL", "CMDECHO", "ERRNO", "DBMOD"};
+    return std::none_of(std::begin(settings), std::end(settings),
+                        [&name](std::string_view s) { return same_name(name, s); });
 }
 
 UndoJournal::Step UndoJournal::new_step() {

@@ -862,3 +862,36 @@ TEST(Database, TheChangeLogNamesWhatChangedSinceAMark) {
     ASSERT_TRUE(db->changed_since(later, changed));
     EXPECT_EQ(changed, std::vector<ObjectId>{circle});
 }
+
+// A replaced group list is what the observer's snapshot holds (the list
+// itself, not what replaced it), whether the new list keeps the handle or
+// gives the object another; the index finds the object by the handle its
+// list now holds, and taking the snapshot back gives the drawing back.
+TEST(Database, ReplacedListGoesToTheSnapshotAndTheIndexFollowsTheHandle) {
+    struct Case {
+        const char* handle;     // the handle the new list holds
+        const char* not_found;  // a handle the index no longer knows
+    };
+    for (const Case& c : {Case{"21", "2F"}, Case{"2F", "21"}}) {
+        auto db = load(kR12);
+        Recorder rec;
+        db->set_observer(&rec);
+        const ObjectId line = by_handle(*db, "21");
+        const dxf::TagList before = db->tags(line);
+        dxf::TagList tags = before;
+        dxf::set_first_value(tags, 5, c.handle);
+        dxf::set_first_value(tags, 8, "FIXED");
+        ASSERT_TRUE(db->replace_tags(line, tags)) << c.handle;
+        EXPECT_EQ(db->tags(line), tags) << c.handle;
+        EXPECT_EQ(by_handle(*db, c.handle), line) << c.handle;
+        EXPECT_EQ(by_handle(*db, c.not_found), 0u) << c.handle;
+        ASSERT_EQ(rec.log.size(), 1u) << c.handle;
+        const auto* snapshot = std::get_if<ObjectSnapshot>(&rec.log.front());
+        ASSERT_NE(snapshot, nullptr) << c.handle;
+        EXPECT_EQ(snapshot->id, line) << c.handle;
+        EXPECT_EQ(snapshot->tags, before) << c.handle;
+        rec.undo_all(*db);
+        EXPECT_EQ(db->to_bytes(), kR12) << c.handle;
+        EXPECT_EQ(by_handle(*db, "21"), line) << c.handle;
+    }
+}
