@@ -77,6 +77,53 @@ void grow(std::optional<PlanBox>& box, const Vec3& p) {
     box->y1 = std::max(box->y1, p.y);
 }
 
+// A picture as parts that, put one after another, make it.
+using PictureParts = std::vector<const WorldPicture*>;
+
+std::optional<PlanBox> parts_extents(const PictureParts& parts) {
+    std::optional<PlanBox> box;
+    for (const WorldPicture* part : parts) {
+        for (const WorldVector& v : part->vectors) {
+            grow(box, v.from);
+            grow(box, v.to);
+        }
+    }
+    for (const WorldPicture* part : parts) {
+        for (const WorldFill& f : part->fills) {
+            for (const Vec3& p : f.points) grow(box, p);
+        }
+    }
+    return box;
+}
+
+double parts_shown_share(const PictureParts& parts, const ViewportConfig& view, double width, double height) {
+    std::size_t total = 0;
+    for (const WorldPicture* part : parts) total += part->vectors.size() + part->fills.size();
+    if (total == 0 || !usable(view.height) || !(width > 0 && height > 0)) return 0.0;
+    const ViewTransform vt(view.centre, view.height, view.direction, width, height);
+    auto seen = [&](const Vec3& a, const Vec3& b) {
+        auto p = vt.to_screen(a);
+        auto q = vt.to_screen(b);
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(q[0]) || !std::isfinite(q[1])) return false;
+        return clip_segment(width, height, p[0], p[1], q[0], q[1]);
+    };
+    std::size_t shown = 0;
+    for (const WorldPicture* part : parts) {
+        for (const WorldVector& v : part->vectors) {
+            if (seen(v.from, v.to)) ++shown;
+        }
+        for (const WorldFill& f : part->fills) {
+            for (std::size_t i = 0; i < f.points.size(); ++i) {
+                if (seen(f.points[i], f.points[(i + 1) % f.points.size()])) {
+                    ++shown;
+                    break;
+                }
+            }
+        }
+    }
+    return static_cast<double>(shown) / static_cast<double>(total);
+}
+
 // An R12 floating viewport's view from its extended data.
 std::optional<SavedView> mview_data(const dxf::TagList& tags) {
     std::size_t i = 0;
@@ -122,15 +169,23 @@ bool frames(const ViewportConfig& vp, double width, double height, const PlanBox
 }
 
 // The saved view is kept when it shows a fair part of the picture.
-bool shows_drawing(const WorldPicture& picture, const PlanBox& box, const ViewportConfig& vp, double width,
+bool shows_drawing(const PictureParts& picture, const PlanBox& box, const ViewportConfig& vp, double width,
                    double height) {
-    return shown_share(picture, vp, width, height) >= kMinShownShare && frames(vp, width, height, box);
+    return parts_shown_share(picture, vp, width, height) >= kMinShownShare && frames(vp, width, height, box);
+}
+
+// The drawing's picture as its entities' parts, looked at where they are
+// kept rather than put together into one picture first.
+PictureParts drawing_parts(const Database& db, bool paper_space) {
+    PictureParts parts;
+    draw_drawing_parts(db, paper_space, {}, [&parts](const PicturePart& part) { parts.push_back(part.picture); });
+    return parts;
 }
 
 OpeningViews model_views(const Database& db, double width, double height) {
     OpeningViews out;
-    const WorldPicture picture = draw_drawing(db, false);
-    const auto extents = picture_extents(picture);
+    const PictureParts picture = drawing_parts(db, false);
+    const auto extents = parts_extents(picture);
     if (const DbTable* table = db.table("VPORT")) {
         for (ObjectId rec : table->records) {
             if (!db.valid(rec) || !same_name(db.record_name(rec), "*ACTIVE")) continue;
@@ -189,8 +244,8 @@ OpeningViews layout_views(const Database& db, double width, double height) {
     ViewportConfig sheet;
     sheet.id = 1;
     std::optional<SavedView> sheet_view;
-    const WorldPicture paper = draw_drawing(db, true);
-    std::optional<PlanBox> extents = picture_extents(paper);
+    const PictureParts paper = drawing_parts(db, true);
+    std::optional<PlanBox> extents = parts_extents(paper);
     for (ObjectId id : db.entities()) {
         if (db.erased(id) || !db.in_paper_space(id) || db.type(id) != "VIEWPORT") continue;
         const dxf::TagList& tags = db.tags(id);
@@ -222,11 +277,13 @@ OpeningViews layout_views(const Database& db, double width, double height) {
         return out;
     }
     // What the sheet shows: its own entities and the floating viewports.
-    WorldPicture sheet_picture = paper;
+    WorldPicture frames_picture;
     for (const ViewportConfig& vp : out.viewports) {
-        sheet_picture.vectors.push_back(
+        frames_picture.vectors.push_back(
             {{vp.lower_left[0], vp.lower_left[1], 0}, {vp.upper_right[0], vp.upper_right[1], 0}});
     }
+    PictureParts sheet_picture = paper;
+    sheet_picture.push_back(&frames_picture);
     const bool shows =
         sheet_view && usable(sheet_view->height) && shows_drawing(sheet_picture, *extents, sheet, width, height);
     if (!shows) fit(sheet, *extents, width, height);
@@ -236,41 +293,10 @@ OpeningViews layout_views(const Database& db, double width, double height) {
 
 }  // namespace
 
-std::optional<PlanBox> picture_extents(const WorldPicture& picture) {
-    std::optional<PlanBox> box;
-    for (const WorldVector& v : picture.vectors) {
-        grow(box, v.from);
-        grow(box, v.to);
-    }
-    for (const WorldFill& f : picture.fills) {
-        for (const Vec3& p : f.points) grow(box, p);
-    }
-    return box;
-}
+std::optional<PlanBox> picture_extents(const WorldPicture& picture) { return parts_extents({&picture}); }
 
 double shown_share(const WorldPicture& picture, const ViewportConfig& view, double width, double height) {
-    const std::size_t total = picture.vectors.size() + picture.fills.size();
-    if (total == 0 || !usable(view.height) || !(width > 0 && height > 0)) return 0.0;
-    const ViewTransform vt(view.centre, view.height, view.direction, width, height);
-    auto seen = [&](const Vec3& a, const Vec3& b) {
-        auto p = vt.to_screen(a);
-        auto q = vt.to_screen(b);
-        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(q[0]) || !std::isfinite(q[1])) return false;
-        return clip_segment(width, height, p[0], p[1], q[0], q[1]);
-    };
-    std::size_t shown = 0;
-    for (const WorldVector& v : picture.vectors) {
-        if (seen(v.from, v.to)) ++shown;
-    }
-    for (const WorldFill& f : picture.fills) {
-        for (std::size_t i = 0; i < f.points.size(); ++i) {
-            if (seen(f.points[i], f.points[(i + 1) % f.points.size()])) {
-                ++shown;
-                break;
-            }
-        }
-    }
-    return static_cast<double>(shown) / static_cast<double>(total);
+    return parts_shown_share({&picture}, view, width, height);
 }
 
 OpeningViews opening_views(const Database& db, double width, double height) {

@@ -225,6 +225,11 @@ public:
     Painter(const Database& db, WorldPicture& out, SettingsRead* read = nullptr) : db_(db), out_(&out), read_(read) {}
 
     void entity(ObjectId id, const Context& ctx);
+    // The colour a top-level entity of these groups shows in, or nullopt
+    // when it does not show (as entity() tells it).
+    std::optional<int> shown_colour_of(const dxf::TagList& tags, const Context& ctx, std::string_view& layer) {
+        return colour_of(Groups(tags), ctx, layer);
+    }
     // Where the next entities are drawn to.
     void draw_into(WorldPicture& out) { out_ = &out; }
     // The primitives counted so far against kMaxPrimitives.
@@ -1344,6 +1349,11 @@ struct EntityPiece {
     // dimension's block (0 for none), and whether a dimension stands in it.
     ObjectId block_begin = 0;
     bool nested_dimensions = false;
+    // For an entity whose part is drawn in one colour from its groups
+    // alone: those groups but its layer and colour (see shape_key). While
+    // they read the same, a change of the entity's layer or colour only
+    // changes the colour its part is drawn in.
+    std::string shape_key;
 };
 
 // The parts kept from the last pictures of one drawing, per space. The
@@ -1490,6 +1500,65 @@ std::optional<std::uint64_t> kept_blocks_changed_at(const Database& db, ObjectId
     return piece.block_begin == 0 ? 0 : db.changed_at(piece.block_begin);
 }
 
+// Entities drawn from their own groups alone, every vector, fill, line
+// without end and text of them in the entity's shown colour: the layer
+// (group 8) and colour (group 62) give that colour and nothing else of
+// the part.
+bool drawn_in_one_colour(std::string_view type) {
+    static constexpr std::string_view kTypes[] = {"LINE",   "CIRCLE", "ARC",   "ELLIPSE", "LWPOLYLINE",
+                                                  "SPLINE", "POINT",  "SOLID", "TRACE",   "3DFACE",
+                                                  "XLINE",  "RAY",    "TEXT",  "MTEXT"};
+    return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
+}
+
+bool shapes_the_part(int code) { return code != 8 && code != 62; }
+
+// An entity's groups but its layer and colour, each as its code, its
+// value's length and its value.
+void append_key_group(std::string& key, int code, std::string_view value) {
+    const auto size = static_cast<std::uint32_t>(value.size());
+    key.append(reinterpret_cast<const char*>(&code), sizeof code);
+    key.append(reinterpret_cast<const char*>(&size), sizeof size);
+    key.append(value);
+}
+
+std::string shape_key(const dxf::TagList& tags) {
+    std::size_t length = 0;
+    for (const dxf::Tag& t : tags) {
+        if (shapes_the_part(t.code)) length += 2 * sizeof(std::uint32_t) + t.value.size();
+    }
+    std::string key;
+    key.reserve(length);
+    for (const dxf::Tag& t : tags) {
+        if (shapes_the_part(t.code)) append_key_group(key, t.code, t.value.view());
+    }
+    return key;
+}
+
+// Whether the groups read as the key says, their layer and colour aside.
+bool same_shape(const dxf::TagList& tags, std::string_view key) {
+    constexpr std::size_t kHead = sizeof(int) + sizeof(std::uint32_t);
+    for (const dxf::Tag& t : tags) {
+        if (!shapes_the_part(t.code)) continue;
+        const std::string_view value = t.value.view();
+        if (key.size() < kHead + value.size()) return false;
+        int code = 0;
+        std::uint32_t size = 0;
+        std::memcpy(&code, key.data(), sizeof code);
+        std::memcpy(&size, key.data() + sizeof code, sizeof size);
+        if (code != t.code || size != value.size() || key.substr(kHead, size) != value) return false;
+        key.remove_prefix(kHead + size);
+    }
+    return key.empty();
+}
+
+void recolour(WorldPicture& picture, int colour) {
+    for (WorldVector& v : picture.vectors) v.colour = colour;
+    for (WorldFill& f : picture.fills) f.colour = colour;
+    for (WorldRay& r : picture.rays) r.colour = colour;
+    for (WorldText& t : picture.texts) t.colour = colour;
+}
+
 void append(WorldPicture& out, const WorldPicture& part) {
     out.vectors.insert(out.vectors.end(), part.vectors.begin(), part.vectors.end());
     out.fills.insert(out.fills.end(), part.fills.begin(), part.fills.end());
@@ -1560,6 +1629,27 @@ void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn
         take(PicturePart{id, piece.version, &piece.picture});
         return true;
     };
+    // A piece of an entity changed in its layer or colour alone, drawn in
+    // one colour, is that colour now: the same part as drawn again, taken
+    // as a part drawn again (a new version).
+    // A piece of an entity changed in its layer or colour alone, drawn in
+    // one colour, is that colour now: the same part as drawn again, taken
+    // as a part drawn again (a new version).
+    auto take_recoloured = [&](ObjectId id, const dxf::TagList& tags, const Context& ctx) {
+        EntityPiece* piece = pieces.find(id);
+        if (piece == nullptr || piece->shape_key.empty() || piece->settings_at != settings_at ||
+            piece->highlight != ctx.highlight || painter.counted() + piece->counted >= kMaxPrimitives ||
+            !same_shape(tags, piece->shape_key)) {
+            return false;
+        }
+        std::string_view layer;
+        const std::optional<int> colour = painter.shown_colour_of(tags, ctx, layer);
+        if (!colour) return false;
+        recolour(piece->picture, *colour);
+        piece->version = ++last_part_version;
+        piece->changed_at = db.changed_at(id);
+        return take_kept(id, *piece);
+    };
     for (ObjectId id : db.entities()) {
         // A picture at the limit takes nothing more: the entities after the
         // cut would only be painted to be left out.
@@ -1583,6 +1673,7 @@ void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn
         Context ctx;
         if (!looked_at(look, id, ctx)) continue;
         const dxf::TagList& tags = db.tags(id);
+        if (take_recoloured(id, tags, ctx)) continue;
         const auto blocks_at = keepable(tags[0].value) ? shown_blocks_changed_at(db, tags, 0) : std::nullopt;
         if (!blocks_at) {
             pieces.erase(id);
@@ -1594,13 +1685,16 @@ void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn
             found->blocks_at == *blocks_at && found->highlight == ctx.highlight && take_kept(id, *found)) {
             continue;
         }
-        EntityPiece piece{++last_part_version, db.changed_at(id), settings_at, *blocks_at, ctx.highlight, 0, {}};
+        EntityPiece piece{
+            ++last_part_version, db.changed_at(id), settings_at, *blocks_at, ctx.highlight, 0, {}, 0, false, {}};
         note_shown_block(db, tags, piece);
         const std::size_t before = painter.counted();
         painter.took_block_picture();
         painter.draw_into(piece.picture);
         painter.entity(id, ctx);
         piece.counted = painter.counted() - before;
+        // A part drawn while the entity did not show holds nothing to recolour.
+        if (piece.counted > 0 && drawn_in_one_colour(tags[0].value.view())) piece.shape_key = shape_key(tags);
         const bool shares_block_pictures = painter.took_block_picture();
         if (shares_block_pictures) pieces.erase(id);
         if (shares_block_pictures || painter.counted() >= kMaxPrimitives) {

@@ -694,6 +694,98 @@ TEST(EntityVectors, KeptPartsStandThroughSettingsTheyDoNotRead) {
     }
 }
 
+// The part of an entity's picture from a painting: its version and where
+// its vectors (or else its fills or lines without end) are kept.
+struct TakenPart {
+    std::uint64_t version = 0;
+    const void* kept_at = nullptr;
+};
+
+TakenPart part_of(const Database& db, ObjectId id) {
+    TakenPart out;
+    draw_drawing_parts(db, false, {}, [&](const PicturePart& part) {
+        if (part.id != id) return;
+        const WorldPicture& p = *part.picture;
+        out.version = part.version;
+        out.kept_at = !p.vectors.empty() ? static_cast<const void*>(p.vectors.data())
+                      : !p.fills.empty() ? static_cast<const void*>(p.fills.data())
+                                         : static_cast<const void*>(p.rays.data());
+    });
+    return out;
+}
+
+// An entity changed in its layer or colour alone shows as painted afresh
+// in its new colour; one drawn in a single colour keeps its part (a new
+// version of it), any other change, or a look that hides it, paints it
+// again.
+TEST(EntityVectors, KeptPartsTakeANewLayerOrColour) {
+    const auto set = [](int code, const char* value) {
+        return [code, value](dxf::TagList& tags) {
+            if (dxf::has_tag(tags, code))
+                dxf::set_first_value(tags, code, value);
+            else
+                tags.push_back({code, value});
+        };
+    };
+    struct Case {
+        const char* what;
+        std::string entity;
+        std::function<void(dxf::TagList&)> change;
+        bool part_kept;
+    };
+    const Case cases[] = {
+        {"a line given a colour", line_entity("0", 1, 1, 9, 1), set(62, "3"), true},
+        {"a circle put on another layer", "0\nCIRCLE\n8\n0\n10\n3\n20\n3\n30\n0\n40\n2\n", set(8, "RED"), true},
+        {"a text's colour back to its layer's", "0\nTEXT\n8\nRED\n62\n5\n10\n1\n20\n8\n30\n0\n40\n0.5\n1\nAB\n",
+         set(62, "256"), true},
+        {"a bulged polyline on another layer in a colour",
+         "0\nLWPOLYLINE\n8\n0\n90\n2\n70\n1\n10\n0\n20\n0\n42\n0.5\n10\n4\n20\n0\n",
+         [&](dxf::TagList& tags) {
+             set(8, "RED")(tags);
+             set(62, "6")(tags);
+         },
+         true},
+        {"a solid given a colour", "0\nSOLID\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n0\n22\n1\n32\n0\n",
+         set(62, "2"), true},
+        {"a construction line given a colour", "0\nXLINE\n8\n0\n10\n5\n20\n5\n30\n0\n11\n1\n21\n2\n31\n0\n",
+         set(62, "4"), true},
+        {"a multiline text given a colour", "0\nMTEXT\n8\n0\n10\n1\n20\n2\n30\n0\n40\n0.5\n71\n1\n1\nAB\n",
+         set(62, "1"), true},
+        {"a line by block at the top", line_entity("RED", 1, 1, 9, 1), set(62, "0"), true},
+        {"a line put on a layer that is off", line_entity("0", 1, 1, 9, 1), set(8, "OFF"), false},
+        {"a line given a colour that hides it", line_entity("0", 1, 1, 9, 1), set(62, "-2"), false},
+        {"an arc recoloured and turned at once", "0\nARC\n8\n0\n10\n3\n20\n6\n30\n0\n40\n1.5\n50\n10\n51\n200\n",
+         [&](dxf::TagList& tags) {
+             set(62, "5")(tags);
+             set(51, "120")(tags);
+         },
+         false},
+        {"a block reference given a colour", "0\nINSERT\n8\n0\n2\nSQ\n10\n4\n20\n4\n30\n0\n", set(62, "3"), false},
+    };
+    for (const Case& c : cases) {
+        auto db = load({line_entity("RED", 0, 9, 9, 0), c.entity});
+        const ObjectId id = db->entities().back();
+        const std::string before = described(draw_drawing(*db, false));
+        const TakenPart first = part_of(*db, id);
+        const ObjectSnapshot as_drawn = db->snapshot(id);
+        dxf::TagList tags = db->tags(id);
+        c.change(tags);
+        ASSERT_TRUE(db->replace_tags(id, tags)) << c.what;
+        const TakenPart second = part_of(*db, id);
+        const std::string kept = described(draw_drawing(*db, false));
+        EXPECT_EQ(kept, described(draw_drawing_afresh(*db, false))) << c.what;
+        EXPECT_NE(kept, before) << c.what << ": the change shows";
+        EXPECT_EQ(second.kept_at == first.kept_at, c.part_kept) << c.what;
+        // Its slide lines are made again.
+        if (c.part_kept) {
+            EXPECT_NE(second.version, first.version) << c.what;
+        }
+        // Back as it was, in the colour it had.
+        db->restore(as_drawn);
+        EXPECT_EQ(described(draw_drawing(*db, false)), before) << c.what << ", put back";
+    }
+}
+
 // A dimension's block changed while the dimension itself stays as it was
 // (as an undo of a redrawn dimension puts back its old block) shows.
 TEST(EntityVectors, KeptPartOfADimensionFollowsItsBlockThroughUndo) {
@@ -812,6 +904,75 @@ TEST(EntityVectors, DimensionPictureLeftWaitingPaintsAsItsFilledBlock) {
         EXPECT_TRUE(waits(*waiting));
         waiting->settle();
         EXPECT_EQ(described(draw_drawing(*waiting, false)), shown) << "and once the block is filled";
+    }
+}
+
+// A dimension drawn again while its picture waits for its block, in other
+// colours (its own, its layer's, those its variables give its lines and
+// text) or in another place, paints as it would afresh, every time; so
+// does one whose arrowheads are references to a block.
+TEST(EntityVectors, DimensionDrawnAgainInOtherColoursPaintsAsAfresh) {
+    using Groups = dxf::TagList;
+    const Groups rotated = {{0, "DIMENSION"}, {8, "0"},  {10, "0"},  {20, "2"}, {30, "0"}, {11, "5"},
+                            {21, "2"},        {31, "0"}, {70, "32"}, {1, ""},   {13, "0"}, {23, "0"},
+                            {33, "0"},        {14, "8"}, {24, "0"},  {34, "0"}, {50, "0"}};
+    struct Step {
+        const char* what;
+        std::function<void(Database&, Groups&)> change;
+    };
+    const auto set = [](int code, const char* value) {
+        return [code, value](Database&, Groups& tags) {
+            if (dxf::has_tag(tags, code))
+                dxf::set_first_value(tags, code, value);
+            else
+                tags.insert(tags.begin() + 2, {code, value});
+        };
+    };
+    const Step steps[] = {
+        {"given a colour", set(62, "5")},
+        {"put on another layer in its colour",
+         [&](Database& db, Groups& tags) {
+             set(8, "RED")(db, tags);
+             set(62, "256")(db, tags);
+         }},
+        {"lines in a colour of their own",
+         [](Database& db, Groups&) {
+             db.set_header_var("$DIMCLRD", {{70, "3"}});
+         }},
+        {"text in a colour of its own",
+         [](Database& db, Groups&) {
+             db.set_header_var("$DIMCLRT", {{70, "4"}});
+         }},
+        {"given another colour", set(62, "6")},
+        {"moved", set(14, "6")},
+        {"a colour that hides it", set(62, "-1")},
+        {"shown again", set(62, "2")},
+        {"arrowheads from a block",
+         [](Database& db, Groups&) {
+             db.set_header_var("$DIMBLK", {{1, "SQ"}});
+         }},
+        {"recoloured with them", set(62, "4")},
+    };
+    auto db = Database::create_empty("AC1015");
+    db->add_table_record("LAYER", {{0, "LAYER"}, {2, "RED"}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"}});
+    const ObjectId sq =
+        db->add_block({{0, "BLOCK"}, {8, "0"}, {2, "SQ"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "SQ"}});
+    db->add_entity(
+        {{0, "LINE"}, {8, "0"}, {62, "0"}, {10, "-1"}, {20, "0"}, {30, "0"}, {11, "0"}, {21, "0"}, {31, "0"}},
+        Container{ContainerKind::Block, sq});
+    db->add_entity({{0, "LINE"}, {8, "RED"}, {10, "0"}, {20, "-3"}, {30, "0"}, {11, "9"}, {21, "-3"}, {31, "0"}});
+    const ObjectId dim = db->add_entity(rotated);
+    ASSERT_TRUE(regenerate_dimension(*db, dim));
+    std::string last = described(draw_drawing(*db, false));
+    for (const Step& step : steps) {
+        Groups tags = db->tags(dim);
+        step.change(*db, tags);
+        ASSERT_TRUE(db->update_entity(dim, tags)) << step.what;
+        ASSERT_TRUE(regenerate_dimension(*db, dim)) << step.what;
+        const std::string kept = described(draw_drawing(*db, false));
+        EXPECT_EQ(kept, described(draw_drawing_afresh(*db, false))) << step.what;
+        EXPECT_NE(kept, last) << step.what << ": the change shows";
+        last = kept;
     }
 }
 
