@@ -447,7 +447,9 @@ TEST(Database, ReplacedBlockContentsAreHeardOfLastFirstAndComeBack) {
         EXPECT_EQ(db->find_block("*D1")->contents, old) << version;
         for (std::size_t i = 0; i < old.size(); ++i) {
             // A new release-12 drawing gives its entities no handles.
-            if (!handles[i].empty()) EXPECT_EQ(db->find_by_handle(handles[i]), old[i]) << version;
+            if (!handles[i].empty()) {
+                EXPECT_EQ(db->find_by_handle(handles[i]), old[i]) << version;
+            }
             EXPECT_EQ(db->position_of(old[i]), i) << version;
         }
     }

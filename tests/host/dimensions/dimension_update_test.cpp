@@ -957,7 +957,9 @@ TakenRun take_variables(const char* version, const dxf::TagList& dimension, doub
     made->set_modified(false);
     use_session_drawing(std::move(made));
     Database& db = current_drawing();
-    if (arrow > 0.0) EXPECT_EQ(sysvar_set("DIMASZ", VarValue::of_real(arrow)), SetResult::Ok);
+    if (arrow > 0.0) {
+        EXPECT_EQ(sysvar_set("DIMASZ", VarValue::of_real(arrow)), SetResult::Ok);
+    }
     UndoJournal& journal = undo_journal();
     journal.begin_step("TEST");
     if (together) {
