@@ -2,11 +2,13 @@
 // C type following the item's kind (see resbuf_kinds.h).
 #include "ads.h"
 #include "host/api/api_edge.h"
+#include "host/api/item_strings.h"
 #include "host/api/resbuf_kinds.h"
 
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 static resbuf* buildlist_body(int rtype, va_list ap) {
     resbuf* head = nullptr;
@@ -25,15 +27,11 @@ static resbuf* buildlist_body(int rtype, va_list ap) {
         tail = rb;
         switch (host::rb_kind(type)) {
             case host::RbKind::String: {
+                // A null text is an empty one. The block comes from the
+                // texts kept from released items, as an entity's list does.
                 const char* s = va_arg(ap, const char*);
-                std::size_t n = s ? std::strlen(s) : 0;
-                rb->resval.rstring = static_cast<char*>(std::malloc(n + 1));
-                if (!rb->resval.rstring) {
-                    ok = false;
-                    break;
-                }
-                if (n) std::memcpy(rb->resval.rstring, s, n);
-                rb->resval.rstring[n] = '\0';
+                rb->resval.rstring = host::new_item_string(s ? std::string_view{s} : std::string_view{});
+                if (!rb->resval.rstring) ok = false;
                 break;
             }
             case host::RbKind::Real: rb->resval.rreal = va_arg(ap, double); break;

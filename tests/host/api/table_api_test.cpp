@@ -96,6 +96,11 @@ TEST(ResultBuffers, BuildlistAndRelrbOwnTheirStrings) {
     rb = rb->rbnext;
     EXPECT_EQ(rb->resval.rlname[1], 2);  // pointer groups are names, not strings
     EXPECT_EQ(rb->rbnext->resval.rreal, 2.5);
+    // A null text is an empty one.
+    List none{ads_buildlist(RTSTR, static_cast<const char*>(nullptr), 0)};
+    ASSERT_TRUE(none);
+    ASSERT_NE(none.get()->resval.rstring, nullptr);
+    EXPECT_STREQ(none.get()->resval.rstring, "");
 }
 
 // Items are taken and released by the thousand: an item taken after others
@@ -160,21 +165,39 @@ TEST(ResultBuffers, EachTypeNamesTheMemberOfItsValue) {
 
 // The texts of items are kept for reuse as the items are: texts of every
 // length, in lists released and made again, each hold their own text,
-// whether the host made it or the caller put its own in (a short or a long
-// block of its own, or none at all).
+// whether the host made it (for an entity's list or for ads_buildlist) or
+// the caller put its own in (a short or a long block of its own, or none at
+// all).
 TEST(ResultBuffers, TextsOfEveryLengthAreTheirOwnAfterOthersWereReleased) {
     const auto text = [](int length, int round) {
         std::string t;
         for (int i = 0; i < length; ++i) t.push_back(static_cast<char>('A' + (i * 7 + length + round) % 26));
         return t;
     };
+    // The list of texts, made as the host makes an entity's list (odd
+    // copies) or item by item with ads_buildlist (even copies).
+    const auto made = [](const std::vector<std::string>& texts, bool built) {
+        if (!built) {
+            host::ListBuilder builder;
+            for (const std::string& t : texts) builder.add_string(1000, t);
+            return List{builder.release()};
+        }
+        resbuf* head = nullptr;
+        resbuf** tail = &head;
+        for (const std::string& t : texts) {
+            *tail = ads_buildlist(1000, t.c_str(), 0);
+            if (*tail == nullptr) break;
+            tail = &(*tail)->rbnext;
+        }
+        return List{head};
+    };
     constexpr int kLongest = 90;
     for (int round = 0; round < 4; ++round) {
         std::vector<List> lists;
         for (int copy = 0; copy < 3; ++copy) {
-            host::ListBuilder builder;
-            for (int length = 0; length <= kLongest; ++length) builder.add_string(1000, text(length, round + copy));
-            lists.emplace_back(builder.release());
+            std::vector<std::string> texts;
+            for (int length = 0; length <= kLongest; ++length) texts.push_back(text(length, round + copy));
+            lists.push_back(made(texts, copy % 2 == 0));
         }
         for (int copy = 0; copy < 3; ++copy) {
             const resbuf* rb = lists[static_cast<std::size_t>(copy)].get();
