@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -811,6 +812,19 @@ TEST(EntityVectors, KeptPartOfADimensionFollowsItsBlockThroughUndo) {
     EXPECT_EQ(described(draw_drawing(*db, false)), described(draw_drawing_afresh(*db, false)));
 }
 
+// An empty drawing with a layer RED and a block SQ (one line) that
+// dimensions may take for their arrowheads.
+std::unique_ptr<Database> drawing_with_arrow_block(const std::string& version) {
+    auto db = Database::create_empty(version);
+    db->add_table_record("LAYER", {{0, "LAYER"}, {2, "RED"}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"}});
+    const ObjectId sq =
+        db->add_block({{0, "BLOCK"}, {8, "0"}, {2, "SQ"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "SQ"}});
+    db->add_entity(
+        {{0, "LINE"}, {8, "0"}, {62, "0"}, {10, "-1"}, {20, "0"}, {30, "0"}, {11, "0"}, {21, "0"}, {31, "0"}},
+        Container{ContainerKind::Block, sq});
+    return db;
+}
+
 // A dimension's picture left waiting for its block is painted as the block
 // filled with it: drawn over in the same command (only the last picture
 // counts), with arrowheads as fills, as references to an arrow block or as
@@ -852,13 +866,7 @@ TEST(EntityVectors, DimensionPictureLeftWaitingPaintsAsItsFilledBlock) {
     // The drawing with its dimension drawn twice, the second time with the
     // point moved; `filled` puts the picture in its block at once.
     const auto made = [](const Case& c, bool filled) {
-        auto db = Database::create_empty(c.version);
-        db->add_table_record("LAYER", {{0, "LAYER"}, {2, "RED"}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"}});
-        const ObjectId begin =
-            db->add_block({{0, "BLOCK"}, {8, "0"}, {2, "SQ"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "SQ"}});
-        db->add_entity(
-            {{0, "LINE"}, {8, "0"}, {62, "0"}, {10, "-1"}, {20, "0"}, {30, "0"}, {11, "0"}, {21, "0"}, {31, "0"}},
-            Container{ContainerKind::Block, begin});
+        auto db = drawing_with_arrow_block(c.version);
         for (const auto& [name, values] : c.header) db->set_header_var(name, values);
         const ObjectId dim = db->add_entity(c.dimension);
         EXPECT_TRUE(regenerate_dimension(*db, dim));
@@ -953,13 +961,7 @@ TEST(EntityVectors, DimensionDrawnAgainInOtherColoursPaintsAsAfresh) {
          }},
         {"recoloured with them", set(62, "4")},
     };
-    auto db = Database::create_empty("AC1015");
-    db->add_table_record("LAYER", {{0, "LAYER"}, {2, "RED"}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"}});
-    const ObjectId sq =
-        db->add_block({{0, "BLOCK"}, {8, "0"}, {2, "SQ"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "SQ"}});
-    db->add_entity(
-        {{0, "LINE"}, {8, "0"}, {62, "0"}, {10, "-1"}, {20, "0"}, {30, "0"}, {11, "0"}, {21, "0"}, {31, "0"}},
-        Container{ContainerKind::Block, sq});
+    auto db = drawing_with_arrow_block("AC1015");
     db->add_entity({{0, "LINE"}, {8, "RED"}, {10, "0"}, {20, "-3"}, {30, "0"}, {11, "9"}, {21, "-3"}, {31, "0"}});
     const ObjectId dim = db->add_entity(rotated);
     ASSERT_TRUE(regenerate_dimension(*db, dim));
