@@ -27,9 +27,6 @@ EntityTableState& table_state() { return kept_state<entity_table_state>(); }
 
 IndexedTable<EntityRecord>& entities() { return table_state().entities; }
 
-// entity_index_ok for the operations of this file.
-bool index_ok(std::int32_t /*site*/, std::int32_t index) { return entity_index_valid(index); }
-
 void set_name_text_of(EntityRecord& r, const char* text) {
     if (text == nullptr) text = "";
     std::size_t n = std::strlen(text);
@@ -148,7 +145,7 @@ std::int32_t dimension_group_count() {
 std::int32_t entity_capacity() { return entities().exists() ? entities().capacity() : 0; }
 
 void set_entity_kind(std::int32_t index, EntityKind kind) {
-    if (!index_ok(0, index)) return;
+    if (!entity_index_ok(0, index)) return;
     auto& kinds = table_state().kinds;
     const auto at = static_cast<std::size_t>(index);
     if (at >= kinds.size()) kinds.resize(at + 1, EntityKind::EMPTY);
@@ -214,18 +211,18 @@ std::int32_t find_entity(const EntityName& name) {
 
 int object_entity_name(ObjectRef object, EntityName* out) {
     const std::int32_t index = object_entity_index(object);
-    if (!index_ok(9910, index)) return 0;
+    if (!entity_index_ok(9910, index)) return 0;
     *out = entities()[index].entity_name;
     return 1;
 }
 
 void set_entity_name(std::int32_t index, const char* text) {
-    if (!index_ok(9909, index)) return;
+    if (!entity_index_ok(9909, index)) return;
     set_name_text_of(entities()[index], text);
 }
 
 void set_entity_not_to_dim(std::int32_t /*site*/, std::int32_t index, int on) {
-    if (!index_ok(9914, index)) return;
+    if (!entity_index_ok(9914, index)) return;
     EntityRecord& r = entities()[index];
     if ((on & 1) != 0)
         r.flags |= ENTITY_NOT_TO_DIMENSION;
@@ -234,17 +231,17 @@ void set_entity_not_to_dim(std::int32_t /*site*/, std::int32_t index, int on) {
 }
 
 void exclude_dimension(std::int32_t index) {
-    if (!index_ok(9908, index)) return;
+    if (!entity_index_ok(9908, index)) return;
     dimension_services().mark_dimension_variables_excluded(index);
     set_entity_not_to_dim(201, index, 1);
 }
 
 void set_dimension_direction(std::int32_t site, std::int32_t index, std::int32_t value) {
-    if (index_ok(site, index)) entities()[index].dimension().direction = value;
+    if (entity_index_ok(site, index)) entities()[index].dimension().direction = value;
 }
 
 void mark_entity_deleted(std::int32_t /*reason*/, std::int32_t index, double size) {
-    if (!index_ok(9914, index)) return;
+    if (!entity_index_ok(9914, index)) return;
     set_entity_kind(index, EntityKind::DELETE);
     EntityRecord& r = entities()[index];
     r.changed = 1;
@@ -252,7 +249,7 @@ void mark_entity_deleted(std::int32_t /*reason*/, std::int32_t index, double siz
 }
 
 void set_entity_point(std::int32_t index, std::int32_t slot, Vec3 point) {
-    if (!index_ok(9906, index) || slot < 0 || slot > 6) return;
+    if (!entity_index_ok(9906, index) || slot < 0 || slot > 6) return;
     EntityRecord& r = entities()[index];
     if (r.point_block == nullptr) {
         auto* block = static_cast<Vec3*>(mem_alloc(1008, 7 * sizeof(Vec3)));
@@ -264,7 +261,7 @@ void set_entity_point(std::int32_t index, std::int32_t slot, Vec3 point) {
 }
 
 void append_entity_vertex(std::int32_t index, Vec3 point, Vec3 point_2, const EntityName& name) {
-    if (!index_ok(9902, index)) return;
+    if (!entity_index_ok(9902, index)) return;
     EntityRecord& r = entities()[index];
     const std::int32_t n = r.vertices.vertex_count;
     // Each list keeps its grown block even when a later one fails; the count
@@ -285,7 +282,7 @@ void append_entity_vertex(std::int32_t index, Vec3 point, Vec3 point_2, const En
 }
 
 void append_entity_arc(std::int32_t index, const ArcRecord& arc) {
-    if (!index_ok(9903, index)) return;
+    if (!entity_index_ok(9903, index)) return;
     EntityRecord& r = entities()[index];
     ArcRecord* block = grown(r.arc_list.arcs, r.arc_list.arc_count, 1004, 3004);
     if (block == nullptr) return;
@@ -295,7 +292,7 @@ void append_entity_arc(std::int32_t index, const ArcRecord& arc) {
 }
 
 void append_entity_point(std::int32_t index, std::int32_t list, Vec3 point) {
-    if (!index_ok(9905, index) || (list != 1 && list != 2)) return;
+    if (!entity_index_ok(9905, index) || (list != 1 && list != 2)) return;
     EntityRecord& r = entities()[index];
     Vec3*& points = list == 1 ? r.point_lists.points_1 : r.point_lists.points_2;
     std::int32_t& count = list == 1 ? r.point_lists.point_count_1 : r.point_lists.point_count_2;
@@ -307,7 +304,7 @@ void append_entity_point(std::int32_t index, std::int32_t list, Vec3 point) {
 }
 
 void free_entity_record(std::int32_t index) {
-    if (!index_ok(9906, index)) return;
+    if (!entity_index_ok(9906, index)) return;
     EntityRecord& r = entities()[index];
     mem_free(5008, r.vertices.vertex_points);
     mem_free(5009, r.vertices.vertex_points_2);
@@ -333,19 +330,19 @@ void free_entity_record(std::int32_t index) {
 }
 
 void drop_entity_record(std::int32_t index) {
-    if (!index_ok(9906, index)) return;
+    if (!entity_index_ok(9906, index)) return;
     free_entity_record(index);
     init_entity_record(index);
     if (index == entities().used()) entities().drop_last();
 }
 
 void register_entity_layer(std::int32_t index, const char* layer_name) {
-    if (!index_ok(9911, index) || layer_name == nullptr) return;
+    if (!entity_index_ok(9911, index) || layer_name == nullptr) return;
     entities()[index].layer = find_or_add_name(table_state().layers, layer_name, layer_flag, 1012, 5024);
 }
 
 void register_entity_linetype(std::int32_t index, const char* linetype_name) {
-    if (!index_ok(9912, index) || linetype_name == nullptr) return;
+    if (!entity_index_ok(9912, index) || linetype_name == nullptr) return;
     entities()[index].linetype = find_or_add_name(table_state().linetypes, linetype_name, linetype_class, 1013, 5025);
 }
 
@@ -356,7 +353,7 @@ void register_entity_linetype_from_list(std::int32_t index, const char* layer_na
 }
 
 std::int32_t entity_linetype_class(std::int32_t index) {
-    if (!index_ok(9913, index)) return 1;
+    if (!entity_index_ok(9913, index)) return 1;
     const std::int32_t i = entities()[index].linetype;
     auto& types = table_state().linetypes;
     if (i < 1 || i > types.used()) return 1;
@@ -436,7 +433,7 @@ void highlight_object(ObjectRef object, int on) {
         if (related(r.surface_2)) r.side_2_highlight = on;
     }
     const std::int32_t vi = object_entity_index(v);
-    if (index_ok(9915, vi)) {
+    if (entity_index_ok(9915, vi)) {
         const EntityRecord& r = t[vi];
         if (r.dimension().highlight == 1 || r.side_1_highlight == 1 || r.side_2_highlight == 1) {
             dimension_services().set_current_dimension(vi);
@@ -476,7 +473,7 @@ std::string entity_kind_name(EntityKind kind) {
 }
 
 void list_entity(std::int32_t index) {
-    if (!index_ok(9901, index)) return;
+    if (!entity_index_ok(9901, index)) return;
     EntityRecord& r = entities()[index];
     (void)entity_kind_name(entity_kind(index));
     list_object(r.object);

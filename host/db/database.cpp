@@ -610,9 +610,12 @@ bool Database::put_tags(ObjectId id, dxf::TagList tags, bool register_after) {
 
 bool Database::update_entity(ObjectId id, dxf::TagList tags) {
     if (!valid(id)) return false;
-    const DbObject& o = objects_[id];
-    if (o.kind == ObjectKind::Entity) tags = with_added_groups_in_their_subclass(std::move(tags), o.tags);
-    return replace_tags(id, std::move(tags));
+    return replace_tags(id, placed_for_update(id, std::move(tags)));
+}
+
+dxf::TagList Database::placed_for_update(ObjectId id, dxf::TagList tags) const {
+    if (!valid(id) || objects_[id].kind != ObjectKind::Entity) return tags;
+    return with_added_groups_in_their_subclass(std::move(tags), objects_[id].tags);
 }
 
 bool Database::set_erased(ObjectId id, bool erased) {
@@ -652,13 +655,21 @@ ObjectId Database::copy_entity(ObjectId id, Container where) {
     return first;
 }
 
-bool Database::remove_object(ObjectId id) {
+bool Database::removable(ObjectId id) const {
     if (!valid(id)) return false;
-    auto k = objects_[id].kind;
-    if (k == ObjectKind::BlockBegin || k == ObjectKind::BlockEnd) return false;
+    const ObjectKind k = objects_[id].kind;
+    return k != ObjectKind::BlockBegin && k != ObjectKind::BlockEnd;
+}
+
+void Database::let_go(ObjectId id, std::optional<std::size_t> position) {
     about_to_change();
     unregister_handle(id);
-    notify(id, true);
+    notify(id, true, position);
+}
+
+bool Database::remove_object(ObjectId id) {
+    if (!removable(id)) return false;
+    let_go(id);
     detach(id);
     objects_[id].live = false;
     return true;
@@ -895,15 +906,11 @@ void Database::remove_contents(ObjectId begin) {
     std::size_t lowest = contents.size();
     for (std::size_t i = contents.size(); i-- > 0;) {
         const ObjectId id = contents[i];
-        const bool frame =
-            valid(id) && (objects_[id].kind == ObjectKind::BlockBegin || objects_[id].kind == ObjectKind::BlockEnd);
-        if (!valid(id) || frame) {
+        if (!removable(id)) {
             kept.push_back(id);
             continue;
         }
-        about_to_change();
-        unregister_handle(id);
-        notify(id, true, i);
+        let_go(id, i);
         positions_.erase(id);
         objects_[id].live = false;
         lowest = i;

@@ -154,6 +154,9 @@ public:
     // subclass that holds it, wherever the edit put it (see
     // with_added_groups_in_their_subclass).
     bool update_entity(ObjectId id, dxf::TagList tags);
+    // The new groups of an object as update_entity gives them to it: an
+    // entity's groups it did not have put where its subclass holds them.
+    dxf::TagList placed_for_update(ObjectId id, dxf::TagList tags) const;
     bool set_erased(ObjectId id, bool erased);
     // Copies an entity (with its sub-entities) to the end of a container with
     // new handles; returns the copy of the head.
@@ -333,6 +336,12 @@ private:
     // position: its place in its container when the caller knows it.
     void notify(ObjectId id, bool give_tags = false, std::optional<std::size_t> position = std::nullopt);
     ObjectSnapshot snapshot(ObjectId id, std::optional<std::size_t> position) const;
+    // Whether remove_object takes the object (a valid one, not a block's frame).
+    bool removable(ObjectId id) const;
+    // A removed object's handle unlisted and its groups given to the
+    // observer (position: its place when the caller knows it); the caller
+    // takes it out of its container.
+    void let_go(ObjectId id, std::optional<std::size_t> position = std::nullopt);
     // Removes a block's entities (as remove_object each, from the last back).
     void remove_contents(ObjectId begin);
     // The object's new group list (its handle put in the index when

@@ -4,7 +4,6 @@
 #include "host/dimensions/dimension_settings.h"
 
 #include "host/db/settings_cache.h"
-#include "host/db/subclasses.h"
 #include "host/dimensions/dimension_update.h"
 #include "host/dxf/tag_list.h"
 #include "host/text/names.h"
@@ -399,9 +398,8 @@ bool take_pending_dimension_variables(Database& db, ObjectId dim) {
     // one change of its groups: they are put where their subclass holds
     // them (as the drawing puts what an edit adds) before it is drawn.
     dxf::TagList tags = with_current_dimension_variables(db, dim);
-    const DbObject* object = db.object(dim);
-    if (object == nullptr) return false;
-    if (object->kind == ObjectKind::Entity) tags = with_added_groups_in_their_subclass(std::move(tags), object->tags);
+    if (!db.valid(dim)) return false;
+    tags = db.placed_for_update(dim, std::move(tags));
     if (!regenerate_dimension_as(db, dim, tags)) {
         // Recorded all the same, as when the redraw follows the record.
         db.update_entity(dim, std::move(tags));
