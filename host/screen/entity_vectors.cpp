@@ -1421,6 +1421,21 @@ std::pair<std::string_view, std::string_view> type_and_block(const dxf::TagList&
 // hold them, without putting them in. False to stop.
 bool each_block_entity(const Database& db, ObjectId begin,
                        const std::function<bool(std::string_view type, std::string_view block)>& take) {
+    // Waiting contents tell their entities' types without being written
+    // out: only a block reference among them needs its shape for the block
+    // it names. Held while they are handed on: what `take` does may put in
+    // other blocks' contents.
+    if (const std::shared_ptr<const LaterContents> later = db.waiting_later(begin)) {
+        const std::size_t count = later->size();
+        bool references = false;
+        for (std::size_t i = 0; i < count && !references; ++i) references = later->type(i) == "INSERT";
+        if (!references) {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (!take(later->type(i), {})) return false;
+            }
+            return true;
+        }
+    }
     bool going = true;
     const bool waiting = waiting_picture_shapes(db, begin, [&](const PictureShape& shape) {
         if (going) going = take(shape_type(shape.kind), shape.kind == PictureShape::Kind::Insert ? shape.text : "");
@@ -1629,9 +1644,6 @@ void draw_drawing_parts(const Database& db, bool paper_space, const EntityLookFn
         take(PicturePart{id, piece.version, &piece.picture});
         return true;
     };
-    // A piece of an entity changed in its layer or colour alone, drawn in
-    // one colour, is that colour now: the same part as drawn again, taken
-    // as a part drawn again (a new version).
     // A piece of an entity changed in its layer or colour alone, drawn in
     // one colour, is that colour now: the same part as drawn again, taken
     // as a part drawn again (a new version).
