@@ -74,6 +74,16 @@ std::size_t packed_list_size(const dxf::TagList& list) {
     return size;
 }
 
+std::size_t packed_list_bound(const dxf::TagList& list) {
+    // A code and a source take at most five bytes each (32 bits, seven to a
+    // byte), a length or a count at most ten.
+    constexpr std::size_t kLongestCount = 10;
+    constexpr std::size_t kLongestTagHead = 5 + 5 + kLongestCount;
+    std::size_t size = kLongestCount + list.size() * kLongestTagHead;
+    for (const dxf::Tag& tag : list) size += tag.value.size();
+    return size;
+}
+
 char* pack_tag_list_into(const dxf::TagList& list, char* out) {
     out = put(out, list.size());
     for (const dxf::Tag& tag : list) {

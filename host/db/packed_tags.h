@@ -17,6 +17,9 @@ std::string pack_tag_list(const dxf::TagList& list);
 // bytes, made once for a list kept long. Answers the end of what it wrote.
 std::size_t packed_list_size(const dxf::TagList& list);
 char* pack_tag_list_into(const dxf::TagList& list, char* out);
+// At least as many bytes as the list takes packed, told without working out
+// each number's length: room to pack it into in one pass.
+std::size_t packed_list_bound(const dxf::TagList& list);
 dxf::TagList unpack_tag_list(std::string_view packed);
 // The lists as one string.
 std::string pack_tag_lists(const std::vector<dxf::TagList>& lists);

@@ -6,6 +6,7 @@
 #include "host/text/names.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 #include <tuple>
@@ -41,11 +42,30 @@ void copy_place(const From& from, To& to) {
     to.erased = from.erased;
 }
 
+// The groups packed into a block of just their size. Most lists are short:
+// they are packed in one pass into room kept for them and copied; a long
+// one is measured first and packed in place, so that no large room is kept.
+std::unique_ptr<char[]> packed_groups(const dxf::TagList& tags, std::size_t& size) {
+    constexpr std::size_t kKeptRoom = 64 * 1024;
+    static std::vector<char> room;  // the journal is kept on the host's one thread
+    const std::size_t bound = packed_list_bound(tags);
+    if (bound > kKeptRoom) {
+        size = packed_list_size(tags);
+        auto block = std::make_unique_for_overwrite<char[]>(size);
+        pack_tag_list_into(tags, block.get());
+        return block;
+    }
+    if (room.size() < bound) room.resize(kKeptRoom);
+    size = static_cast<std::size_t>(pack_tag_list_into(tags, room.data()) - room.data());
+    auto block = std::make_unique_for_overwrite<char[]>(size);
+    std::memcpy(block.get(), room.data(), size);
+    return block;
+}
+
 PackedObjectSnapshot packed(const ObjectSnapshot& s) {
     PackedObjectSnapshot p;
-    const std::size_t size = packed_list_size(s.tags);
-    p.tags = std::make_unique_for_overwrite<char[]>(size);
-    pack_tag_list_into(s.tags, p.tags.get());
+    std::size_t size = 0;
+    p.tags = packed_groups(s.tags, size);
     p.tags_size = static_cast<std::uint32_t>(size);
     copy_place(s, p);
     return p;

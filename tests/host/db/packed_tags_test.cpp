@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ std::vector<std::vector<TagList>> cases() {
         {{{0, "LINE"}, {5, "2A"}, {8, "0"}, {10, "1.5"}, {20, "-0.25"}}, {}, {{0, "POINT", 0}}},
         {{{-1, "ename"}, {-5, ""}, {1071, "2147483647"}, {1000, long_text, 0x7FFFFFFEu}, {1, odd_bytes, 128}}},
         {{{999, "comment", kNoSource}, {300, "", 16384}, {63, "7", 127}, {64, "8", 0x3FFF}, {-64, "9"}}},
+        // The longest numbers each part of a tag packs into.
+        {{{std::numeric_limits<int>::min(), "", kNoSource - 1}, {std::numeric_limits<int>::max(), "x", 0}}},
     };
 }
 
@@ -37,11 +40,13 @@ void expect_same_tags(const TagList& now, const TagList& was) {
 }
 
 // A list packed into room of the size asked for fills it exactly, as the
-// packing into a string does, and comes back tag for tag.
+// packing into a string does, and comes back tag for tag; the room told
+// without measuring the numbers is never less.
 TEST(PackedTags, AListPackedIntoItsOwnRoomFillsItExactly) {
     for (const auto& lists : cases()) {
         for (const TagList& list : lists) {
             const std::size_t size = host::packed_list_size(list);
+            EXPECT_GE(host::packed_list_bound(list), size);
             std::string room(size + 1, '#');
             EXPECT_EQ(host::pack_tag_list_into(list, room.data()), room.data() + size);
             EXPECT_EQ(room.back(), '#') << "nothing is written past the room";
