@@ -804,16 +804,41 @@ slides::Slide paint_slide() {
 // the text at once.
 constexpr std::size_t kNumberRoom = 24;  // a long long's digits and sign
 
-char* put_digits(char* at, long long value) { return std::to_chars(at, at + kNumberRoom, value).ptr; }
+// The digits std::to_chars writes; a screen's coordinates and colours are
+// nearly all under 10,000, and those are written two digits at a time.
+char* put_digits(char* at, long long value) {
+    if (value < 0 || value >= 10000) return std::to_chars(at, at + kNumberRoom, value).ptr;
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    const auto n = static_cast<unsigned>(value);
+    const auto pair = [](char* to, unsigned two) {
+        std::memcpy(to, kPairs + 2 * two, 2);
+        return to + 2;
+    };
+    if (n < 10) {
+        *at = static_cast<char>('0' + n);
+        return at + 1;
+    }
+    if (n < 100) return pair(at, n);
+    if (n < 1000) {
+        *at = static_cast<char>('0' + n / 100);
+        return pair(at + 1, n % 100);
+    }
+    return pair(pair(at, n / 100), n % 100);
+}
 
 void put_number(std::string& out, long long value) {
     char digits[kNumberRoom];
     out.append(digits, put_digits(digits, value));
 }
 
-void put_vector_line(std::string& out, const ScreenSegment& s) {
-    char line[2 + 5 * (kNumberRoom + 1)];
-    char* at = line;
+// The longest vector's line: "v", five numbers each after a space, "\n".
+constexpr std::size_t kLongestVectorLine = 2 + 5 * (kNumberRoom + 1);
+
+// A vector's line written at `at`; where it ends.
+char* put_vector_line_at(char* at, const ScreenSegment& s) {
     *at++ = 'v';
     for (const long long value : {static_cast<long long>(rounded(s.x1)), static_cast<long long>(rounded(s.y1)),
                                   static_cast<long long>(rounded(s.x2)), static_cast<long long>(rounded(s.y2)),
@@ -822,11 +847,35 @@ void put_vector_line(std::string& out, const ScreenSegment& s) {
         at = put_digits(at, value);
     }
     *at++ = '\n';
-    out.append(line, at);
+    return at;
 }
 
+// Lines gathered in a buffer and added to the text a few thousand bytes at
+// a time rather than line by line.
+class LineBuffer {
+public:
+    explicit LineBuffer(std::string& out) : out_(out) {}
+    ~LineBuffer() { flush(); }
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+    void put(const ScreenSegment& s) {
+        if (static_cast<std::size_t>(std::end(buffer_) - at_) < kLongestVectorLine) flush();
+        at_ = put_vector_line_at(at_, s);
+    }
+
+private:
+    void flush() {
+        out_.append(buffer_, at_);
+        at_ = buffer_;
+    }
+    std::string& out_;
+    char buffer_[4096];
+    char* at_ = buffer_;
+};
+
 void put_vector_lines(std::string& out, const std::vector<ScreenSegment>& segments) {
-    for (const ScreenSegment& s : segments) put_vector_line(out, s);
+    LineBuffer lines(out);
+    for (const ScreenSegment& s : segments) lines.put(s);
 }
 
 // Each ring of an area is one filled polygon of the slide.
@@ -851,10 +900,11 @@ void put_fill_lines(std::string& out, const ScreenFill& fill) {
 
 bool same_point(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
 
-// The vectors' lines, as add_segment and put_vector_line make them: a
+// The vectors' lines, as add_segment and put_vector_lines make them: a
 // vector that starts where the one before it ended (most do: polylines,
 // arcs) takes that end's screen point rather than working it out again.
 void put_world_vector_lines(const ViewTransform& vt, const std::vector<WorldVector>& vectors, std::string& out) {
+    LineBuffer lines(out);
     const Vec3* last_end = nullptr;
     std::array<double, 2> last_screen{};
     for (const WorldVector& v : vectors) {
@@ -862,7 +912,7 @@ void put_world_vector_lines(const ViewTransform& vt, const std::vector<WorldVect
         const auto b = vt.to_screen(v.to);
         last_end = &v.to;
         last_screen = b;
-        if (const auto s = clipped_segment(vt, v, a, b)) put_vector_line(out, *s);
+        if (const auto s = clipped_segment(vt, v, a, b)) lines.put(*s);
     }
 }
 

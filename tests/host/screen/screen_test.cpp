@@ -242,6 +242,34 @@ TEST_F(Screen, GrvecsTakesColoursAndAMatrixAndRefusesAMalformedList) {
     EXPECT_EQ(temporary_vectors(2).size(), 2u);
 }
 
+// The slide's text writes each number as the slide painted whole does:
+// screen coordinates of one to five digits (a view 20,000 pixels wide puts
+// one drawing unit at 2,000 of them) and colours of one to three.
+TEST_F(Screen, SlideTextWritesNumbersOfEveryLengthAsThePaintedSlide) {
+    const auto coloured_line = [](int colour, double x1, double y1, double x2, double y2) {
+        return "0\nLINE\n8\n0\n62\n" + std::to_string(colour) + "\n10\n" + std::to_string(x1) + "\n20\n" +
+               std::to_string(y1) + "\n30\n0\n11\n" + std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n31\n0\n";
+    };
+    ASSERT_TRUE(kvtest::show_drawing({
+        coloured_line(1, 0.0, 0.0, 0.0035, 0.021),  // 0 to 7 and 42 pixels
+        coloured_line(42, 0.256, 2.048, 4.9995, 5.0),
+        coloured_line(200, 6.1725, 9.9995, 10.0, 0.5),
+        coloured_line(7, 1.0, 1.0, 9.0, 9.0),
+    }));
+    ViewportConfig vp;
+    vp.id = 2;
+    vp.centre = {5, 5, 0};
+    vp.height = 10;
+    set_tiled_viewports({vp}, 20000, 20000);
+    const slides::Slide slide = make_slide();
+    ASSERT_EQ(slide.vectors.size(), 4u);
+    EXPECT_EQ(slide.vectors[0], (SlideVector{0, 0, 7, 42, 1}));
+    EXPECT_EQ(slide.vectors[2], (SlideVector{12345, 19999, 20000, 1000, 200}));
+    const std::string text = make_slide_text();
+    EXPECT_EQ(text, slides::format_slide(slide));
+    EXPECT_NE(text.find("v 512 4096 9999 10000 42\n"), std::string::npos) << text;
+}
+
 TEST_F(Screen, SeveralViewportsCurrentFirstEachWithItsOwnView) {
     ViewportConfig left, right;
     left.id = 2;
