@@ -270,6 +270,18 @@ TEST_F(Screen, SlideTextWritesNumbersOfEveryLengthAsThePaintedSlide) {
     EXPECT_NE(text.find("v 512 4096 9999 10000 42\n"), std::string::npos) << text;
 }
 
+// An entity whose lines run to many thousand bytes (a zigzag of 600
+// vectors) has every one of them in the slide's text.
+TEST_F(Screen, SlideTextHoldsEveryLineOfALongPart) {
+    std::string zigzag = "0\nLWPOLYLINE\n8\n0\n90\n601\n70\n0\n";
+    for (int i = 0; i <= 600; ++i)
+        zigzag += "10\n" + std::to_string(i / 60.0) + "\n20\n" + std::to_string(i % 2 == 0 ? 1.0 : 9.0) + "\n";
+    ASSERT_TRUE(kvtest::show_drawing({zigzag}));
+    const slides::Slide slide = make_slide();
+    EXPECT_EQ(slide.vectors.size(), 600u);
+    EXPECT_EQ(make_slide_text(), slides::format_slide(slide));
+}
+
 TEST_F(Screen, SeveralViewportsCurrentFirstEachWithItsOwnView) {
     ViewportConfig left, right;
     left.id = 2;
