@@ -831,20 +831,19 @@ bool Database::replace_block_contents_later(ObjectId begin, std::vector<dxf::Tag
     for (dxf::TagList& e : entities) e.shrink_to_fit();
     auto waiting = std::make_shared<WaitingContents>();
     waiting->entities = std::move(entities);
-    const std::vector<dxf::TagList>& lists = waiting->entities;
-    return leave_waiting(begin, waiting, lists.size(), [&lists](std::size_t i) { return lists[i][0].value.view(); });
+    const std::size_t count = waiting->entities.size();
+    return leave_waiting(begin, std::move(waiting), count);
 }
 
 bool Database::replace_block_contents_later(ObjectId begin, std::shared_ptr<const LaterContents> contents) {
     if (!valid(begin) || objects_[begin].kind != ObjectKind::BlockBegin || !contents) return false;
     auto waiting = std::make_shared<WaitingContents>();
     waiting->later = std::move(contents);
-    const LaterContents& later = *waiting->later;
-    return leave_waiting(begin, waiting, later.size(), [&later](std::size_t i) { return later.type(i); });
+    const std::size_t count = waiting->later->size();
+    return leave_waiting(begin, std::move(waiting), count);
 }
 
-bool Database::leave_waiting(ObjectId begin, std::shared_ptr<WaitingContents> waiting, std::size_t count,
-                             const std::function<std::string_view(std::size_t)>& type_of) {
+bool Database::leave_waiting(ObjectId begin, std::shared_ptr<WaitingContents> waiting, std::size_t count) {
     // Entities still waiting are dropped: filled at once, the block would
     // have had them removed again now.
     if (const auto found = waiting_.find(begin); found != waiting_.end()) {
@@ -870,10 +869,9 @@ bool Database::leave_waiting(ObjectId begin, std::shared_ptr<WaitingContents> wa
     if (handling_) handseed_ += count;
     waiting->ids.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        // Made in place: a picture drawn over before it is put in leaves
-        // its kept entities unused.
+        // Made in place, as a removed object stands (no groups): a picture
+        // drawn over before it is put in leaves its kept entities unused.
         DbObject& kept = objects_.emplace_back();
-        kept.tags.push_back(dxf::Tag{0, type_of(i)});
         kept.live = false;
         kept.container = Container{ContainerKind::Block, begin};
         waiting->ids.push_back(static_cast<ObjectId>(objects_.size() - 1));
@@ -898,6 +896,7 @@ void Database::remove_contents(ObjectId begin) {
     const Container where{ContainerKind::Block, begin};
     // A copy: what runs before a change may look at other blocks.
     const std::vector<ObjectId> contents = *container_list(where);
+    if (remove_put_in(begin, contents)) return;
     // From the last back: each one removed is then at the list's end, where
     // removing it moves no other entity (an undo puts them back in order).
     // The list is cut once at the end: until then each entity still stands
@@ -919,6 +918,64 @@ void Database::remove_contents(ObjectId begin) {
     container_list(where)->assign(kept.rbegin(), kept.rend());
     std::size_t& stale = stale_from(where);
     stale = std::min(stale, lowest);
+}
+
+bool Database::remove_put_in(ObjectId begin, const std::vector<ObjectId>& contents) {
+    const auto found = put_in_.find(begin);
+    if (found == put_in_.end()) return false;
+    const PutIn put_in = std::move(found->second);
+    put_in_.erase(found);
+    // Untouched since they were put in: nothing in the block changed, and
+    // the rule they were made by makes them again. A change outside any
+    // step is a step of its own for each entity: those keep their
+    // snapshots.
+    if (contents.empty() || put_in.at != objects_[begin].changed_at || contents != put_in.contents->ids) return false;
+    if (observer_ != nullptr && observer_->step_token() == 0) return false;
+    about_to_change();
+    if (observer_) {
+        auto removed = std::make_shared<WaitingContents>();
+        removed->later = put_in.contents->later;
+        removed->ids = contents;
+        removed->first_handle = put_in.contents->first_handle;
+        removed->put_in = true;
+        removed->owner = put_in.rule.owner;
+        removed->layer = put_in.rule.layer;
+        observer_->before_waiting_change({begin, std::move(removed)});
+    }
+    // As remove_object each, from the last back.
+    for (std::size_t i = contents.size(); i-- > 0;) {
+        const ObjectId id = contents[i];
+        unregister_handle(id);
+        dxf::TagList{}.swap(objects_[id].tags);
+        count_change(id, ObjectKind::Entity);
+        positions_.erase(id);
+        objects_[id].live = false;
+    }
+    const Container where{ContainerKind::Block, begin};
+    container_list(where)->clear();
+    stale_from(where) = 0;
+    return true;
+}
+
+void Database::put_back(ObjectId begin, const WaitingContents& removed) {
+    if (!removed.later || block_of(begin) == nullptr) return;
+    std::vector<dxf::TagList> lists = removed.later->group_lists();
+    if (lists.size() != removed.ids.size()) return;
+    const Container where{ContainerKind::Block, begin};
+    RecordRule rule;
+    rule.owner = removed.owner;
+    rule.layer = removed.layer;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        RecordRule own = rule;
+        if (lists[i][0].value == "SEQEND") own.layer.reset();
+        add_entity_with(std::move(lists[i]), where, i, Kept{removed.ids[i], removed.first_handle + i}, std::move(own));
+    }
+    // They stand as put in again.
+    auto contents = std::make_shared<WaitingContents>();
+    contents->later = removed.later;
+    contents->ids = removed.ids;
+    contents->first_handle = removed.first_handle;
+    put_in_[begin] = PutIn{std::move(contents), std::move(rule), objects_[begin].changed_at};
 }
 
 void Database::settle_all() {
@@ -962,6 +1019,10 @@ void Database::add_waiting(ObjectId begin) {
         add_entity_with(std::move(tags), where, std::nullopt, Kept{waiting.ids[i], waiting.first_handle + i},
                         std::move(own));
     }
+    std::vector<dxf::TagList>{}.swap(waiting.entities);
+    // Entities written from `later` can be made again from it: kept for
+    // as long as they stand as put in (see remove_put_in).
+    if (waiting.later) put_in_[begin] = PutIn{std::move(node.mapped()), rule, objects_[begin].changed_at};
     if (observer_) observer_->filled_block();
 }
 
@@ -976,6 +1037,10 @@ WaitingSnapshot Database::waiting_snapshot(ObjectId begin) const {
 }
 
 void Database::restore(const WaitingSnapshot& s) {
+    if (s.contents && s.contents->put_in) {
+        put_back(s.begin, *s.contents);
+        return;
+    }
     if (!s.contents) {
         waiting_.erase(s.begin);
         if (waiting_.empty()) waiting_handles_from_ = ~std::uint64_t{0};

@@ -291,8 +291,7 @@ private:
     }
     void add_waiting(ObjectId begin);
     // Puts waiting contents in their place (after the old contents went).
-    bool leave_waiting(ObjectId begin, std::shared_ptr<WaitingContents> waiting, std::size_t count,
-                       const std::function<std::string_view(std::size_t)>& type_of);
+    bool leave_waiting(ObjectId begin, std::shared_ptr<WaitingContents> waiting, std::size_t count);
     // True when a look-up of the handle may name an entity still waiting.
     bool handle_may_wait(std::string_view handle) const;
     // add_entity with the id and handle kept for the entity.
@@ -344,6 +343,12 @@ private:
     void let_go(ObjectId id, std::optional<std::size_t> position = std::nullopt);
     // Removes a block's entities (as remove_object each, from the last back).
     void remove_contents(ObjectId begin);
+    // The same for entities put in from contents written when put in and
+    // untouched since: one record for them all (see WaitingContents::put_in)
+    // instead of a snapshot of each. False, with nothing done, otherwise.
+    bool remove_put_in(ObjectId begin, const std::vector<ObjectId>& contents);
+    // Puts such removed entities back (an undo of remove_put_in).
+    void put_back(ObjectId begin, const WaitingContents& removed);
     // The object's new group list (its handle put in the index when
     // register_after); true.
     bool put_tags(ObjectId id, dxf::TagList tags, bool register_after = false);
@@ -445,7 +450,16 @@ private:
     std::uint64_t change_log_start_ = 0;  // entries dropped before change_log_'s first
     bool tables_section_made_ = false;
     std::map<ObjectId, std::shared_ptr<WaitingContents>> waiting_;  // by the block's BLOCK entity
-    std::uint64_t waiting_handles_from_ = ~std::uint64_t{0};        // no waiting entity has a lower handle
+    // What each block's entities were put in from (contents written when
+    // put in), with the rule they were made by and the block's changed_at
+    // just after: while it stands, they are as put in.
+    struct PutIn {
+        std::shared_ptr<const WaitingContents> contents;
+        RecordRule rule;
+        std::uint64_t at = 0;
+    };
+    std::unordered_map<ObjectId, PutIn> put_in_;              // by the block's BLOCK entity
+    std::uint64_t waiting_handles_from_ = ~std::uint64_t{0};  // no waiting entity has a lower handle
     std::uint64_t names_epoch_ = 1;
     mutable NameIndex name_index_;
 };

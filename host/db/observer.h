@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,15 +76,13 @@ struct HeaderSnapshot {
     std::uint32_t name_source = dxf::kNoSource;  // where its "9 $NAME" was read
 };
 
-// Block contents known by their number and types now, and written out as
+// Block contents known by their number now, and written out as
 // group lists only when they are put in: a picture replaced again before
 // anyone looks at it is never written at all.
 class LaterContents {
 public:
     virtual ~LaterContents() = default;
     virtual std::size_t size() const = 0;
-    // The entity type of entity i ("LINE"), its group 0.
-    virtual std::string_view type(std::size_t i) const = 0;
     // Every entity's group list, "0 TYPE" first (as add_entity takes them).
     virtual std::vector<dxf::TagList> group_lists() const = 0;
 };
@@ -103,6 +102,13 @@ struct WaitingContents {
     std::vector<ObjectId> ids;
     std::uint64_t first_handle = 0;
     std::uint64_t step = 0;
+    // Set for a block's contents that had been put in from `later` and
+    // were removed whole, untouched since: the entities `ids` with the
+    // handles from first_handle, the owner and the default layer they were
+    // made with. Putting the snapshot back puts them in again at once.
+    bool put_in = false;
+    std::string owner;
+    std::optional<std::string> layer;
 };
 
 // The step of contents left while no observer listened (as the drawing was
@@ -111,6 +117,7 @@ struct WaitingContents {
 inline constexpr std::uint64_t kUnobservedStep = ~std::uint64_t{0};
 
 // What a block had waiting for it; no contents means nothing was waiting.
+// Contents marked put_in are instead the entities the block held.
 struct WaitingSnapshot {
     ObjectId begin = 0;
     std::shared_ptr<WaitingContents> contents;

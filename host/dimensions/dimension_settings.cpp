@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <span>
@@ -285,7 +286,7 @@ bool has_record(const Database& db, RecordLookUp& look_up, const std::string& na
 // A dimension's groups with the current variables recorded in them, as
 // record_current_dimension_variables gives them to it.
 dxf::TagList with_current_dimension_variables(Database& db, ObjectId dim) {
-    dxf::TagList tags = db.tags(dim);
+    const dxf::TagList& tags = db.tags(dim);
     const VarValue* style_value = sysvar_peek(dimstyle_slot());
     const std::string current_style =
         style_value != nullptr && style_value->type == VarType::String ? style_value->s : std::string{};
@@ -314,24 +315,24 @@ dxf::TagList with_current_dimension_variables(Database& db, ObjectId dim) {
     // places) are what the dimension is drawn with. An override whose new
     // value is what its style states itself is no longer one.
     dxf::TagList list;
-    for (const auto& [code, group] : dimension_style_override_groups(tags)) {
+    each_style_override(tags, [&](int code, const dxf::Tag& group) {
         const DimVar* v = dimension_variable_coded(code);
         if (v != nullptr) listed[place(*v)] = true;
         const VarValue* now = v != nullptr ? sysvar_peek(slots[place(*v)]) : nullptr;
         if (now != nullptr) {
             const std::optional<VarValue> was = dimension_variable_value(db, *v, group.value);
             if (!(was && *was == *now)) {
-                if (!written(*v)) continue;
+                if (!written(*v)) return;
                 const std::optional<VarValue>& in_style = base.values[place(*v)];
-                if (in_style && *in_style == *now && base.stated[place(*v)]) continue;
+                if (in_style && *in_style == *now && base.stated[place(*v)]) return;
                 list.push_back({1070, std::to_string(code)});
                 list.push_back(override_value_tag(db, *v, *now));
-                continue;
+                return;
             }
         }
         list.push_back({1070, std::to_string(code)});
         list.push_back(group);
-    }
+    });
     // Variables that differ from the style become overrides of their own.
     for (std::size_t at = 0; at < codes.size(); ++at) {
         const DimVar& v = codes[at];
@@ -356,7 +357,6 @@ dxf::TagList with_current_dimension_variables(Database& db, ObjectId dim) {
             }
             acad.push_back(tags[i]);
         }
-        tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(first), tags.begin() + static_cast<std::ptrdiff_t>(last));
     }
     if (!list.empty()) {
         acad.push_back({1000, "DSTYLE"});
@@ -364,17 +364,22 @@ dxf::TagList with_current_dimension_variables(Database& db, ObjectId dim) {
         for (auto& t : list) acad.push_back(std::move(t));
         acad.push_back({1002, "}"});
     }
+    if (!acad.empty() && !has_record(db, application_names, "ACAD"))
+        db.add_table_record("APPID", {{0, "APPID"}, {2, "ACAD"}, {70, "0"}});
+    // The groups before the ACAD data, the new ACAD data, then the rest.
+    const auto cut = [&tags](std::size_t at) { return tags.begin() + static_cast<std::ptrdiff_t>(at); };
+    dxf::TagList out;
+    out.reserve(tags.size() - (last - first) + acad.size() + 1);
+    out.insert(out.end(), tags.begin(), cut(first));
     if (!acad.empty()) {
-        if (!has_record(db, application_names, "ACAD"))
-            db.add_table_record("APPID", {{0, "APPID"}, {2, "ACAD"}, {70, "0"}});
-        acad.insert(acad.begin(), dxf::Tag{1001, "ACAD"});
-        const std::size_t at = std::min(first, tags.size());
-        tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(at), acad.begin(), acad.end());
+        out.push_back(dxf::Tag{1001, "ACAD"});
+        std::move(acad.begin(), acad.end(), std::back_inserter(out));
     }
+    out.insert(out.end(), cut(last), tags.end());
     // Group 3 names the current style; it sits with the dimension's own
     // groups, before any extended data.
-    dxf::set_first_value(tags, 3, current_style);
-    return tags;
+    dxf::set_first_value(out, 3, current_style);
+    return out;
 }
 
 }  // namespace

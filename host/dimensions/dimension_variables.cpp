@@ -89,6 +89,10 @@ void visit_style_overrides(const dxf::TagList& tags, Take take) {
 
 }  // namespace
 
+void each_style_override(const dxf::TagList& tags, const std::function<void(int, const dxf::Tag&)>& take) {
+    visit_style_overrides(tags, take);
+}
+
 std::vector<std::pair<int, dxf::Tag>> dimension_style_override_groups(const dxf::TagList& tags) {
     std::vector<std::pair<int, dxf::Tag>> out;
     visit_style_overrides(tags, [&](int code, const dxf::Tag& group) { out.emplace_back(code, group); });

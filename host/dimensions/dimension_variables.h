@@ -5,6 +5,7 @@
 
 #include "host/db/database.h"
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ const DimensionVariableCode* dimension_variable_coded(int code);
 std::vector<std::pair<int, std::string>> dimension_style_overrides(const dxf::TagList& tags);
 // The same with the group that carries each value (1000, 1005, 1040 or 1070).
 std::vector<std::pair<int, dxf::Tag>> dimension_style_override_groups(const dxf::TagList& tags);
+// Hands take each (code, group) pair of that list in its order, without
+// copying them.
+void each_style_override(const dxf::TagList& tags, const std::function<void(int, const dxf::Tag&)>& take);
 
 struct DimensionVariables {
     double scale = 1.0;  // DIMSCALE; 0 (paper-space scaling) is taken as 1

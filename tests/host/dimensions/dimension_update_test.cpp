@@ -368,6 +368,94 @@ TEST(DimensionUpdate, BlocksDrawnAtLoadStayWhenTheCommandThatFilledThemIsTakenBa
     }
 }
 
+// A block's entities put in from its picture and then drawn over by an
+// update come back on UNDO as they stood: the same names, handles, groups
+// and places, at once (an entity name handed out before names them again),
+// whatever was done to them after they were put in; and so again after a
+// second update and UNDO.
+struct BlockEntity {
+    ObjectId id = 0;
+    std::string handle;
+    dxf::TagList groups;
+    bool erased = false;
+    bool operator==(const BlockEntity&) const = default;
+};
+
+std::vector<BlockEntity> entities_of(const Database& db, ObjectId begin) {
+    std::vector<BlockEntity> out;
+    const DbBlock* block = db.block_of(begin);
+    if (block == nullptr) return out;
+    for (ObjectId id : block->contents) {
+        out.push_back({id, db.handle(id), db.tags(id), db.erased(id)});
+        EXPECT_EQ(db.find_by_handle(db.handle(id)), id);
+        EXPECT_EQ(db.position_of(id), out.size() - 1);
+    }
+    return out;
+}
+
+TEST(DimensionUpdate, BlockEntitiesPutInAndThenDrawnOverComeBackOnUndo) {
+    const struct {
+        const char* what;
+        std::function<void(Database&, const DbBlock&)> change;
+        bool update_in_step;
+    } cases[] = {
+        {"untouched", [](Database&, const DbBlock&) {}, true},
+        {"an entity edited",
+         [](Database& db, const DbBlock& block) {
+             dxf::TagList edited = db.tags(block.contents.front());
+             dxf::set_first_value(edited, 8, "EDITED");
+             db.replace_tags(block.contents.front(), edited);
+         },
+         true},
+        {"an entity erased", [](Database& db, const DbBlock& block) { db.set_erased(block.contents.back(), true); },
+         true},
+        {"an entity added",
+         [](Database& db, const DbBlock& block) {
+             db.add_entity({{0, "POINT"}, {8, "0"}, {10, "7"}, {20, "7"}, {30, "0"}},
+                           Container{ContainerKind::Block, block.begin});
+         },
+         true},
+        {"an entity removed", [](Database& db, const DbBlock& block) { db.remove_object(block.contents[1]); }, true},
+        {"drawn over outside any step", [](Database&, const DbBlock&) {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        install_session();
+        auto made = Database::create_empty("AC1015");
+        const ObjectId dim = made->add_entity(rotated(10.0));
+        ASSERT_TRUE(regenerate_dimension(*made, dim));
+        use_session_drawing(std::move(made));
+        Database& db = current_drawing();
+        const DbBlock* block = db.find_block(dxf::first_value(db.tags(dim), 2).value_or(""));
+        ASSERT_NE(block, nullptr);
+        ASSERT_GT(block->contents.size(), 2u);
+        const ObjectId begin = block->begin;
+        UndoJournal& journal = undo_journal();
+        journal.begin_step("CHANGE");
+        c.change(db, *block);
+        journal.end_step(true);
+        const std::vector<BlockEntity> before = entities_of(db, begin);
+        const std::string saved = without_handseed(db.to_bytes());
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            const std::size_t steps = journal.step_count();
+            if (c.update_in_step) journal.begin_step("UPDATE");
+            ASSERT_TRUE(regenerate_dimension(db, dim));
+            if (c.update_in_step) journal.end_step(true);
+            for (const BlockEntity& e : before) EXPECT_FALSE(db.valid(e.id));
+            while (journal.step_count() > steps) ASSERT_TRUE(journal.undo_steps(1));
+            for (const BlockEntity& e : before) {
+                ads_name name;
+                db.to_name(e.id, name);
+                EXPECT_EQ(db.from_name(name), e.id);
+                EXPECT_TRUE(db.valid(e.id));
+            }
+            EXPECT_EQ(entities_of(db, begin), before);
+            EXPECT_EQ(without_handseed(db.to_bytes()), saved);
+        }
+    }
+}
+
 // What an update draws is what the variables are at that update: a second
 // update before anything looks at the block draws over the first, and
 // variables set after the last update show nowhere, whenever the block is
