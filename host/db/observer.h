@@ -76,13 +76,15 @@ struct HeaderSnapshot {
     std::uint32_t name_source = dxf::kNoSource;  // where its "9 $NAME" was read
 };
 
-// Block contents known by their number now, and written out as
+// Block contents known by their number and types now, and written out as
 // group lists only when they are put in: a picture replaced again before
 // anyone looks at it is never written at all.
 class LaterContents {
 public:
     virtual ~LaterContents() = default;
     virtual std::size_t size() const = 0;
+    // The entity type of entity i ("LINE"), its group 0.
+    virtual std::string_view type(std::size_t i) const = 0;
     // Every entity's group list, "0 TYPE" first (as add_entity takes them).
     virtual std::vector<dxf::TagList> group_lists() const = 0;
 };

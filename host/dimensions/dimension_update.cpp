@@ -78,6 +78,7 @@ public:
         }
     }
     std::size_t size() const override { return heads_.size(); }
+    std::string_view type(std::size_t i) const override { return shape_type(heads_[i].kind); }
     std::vector<dxf::TagList> group_lists() const override {
         std::vector<dxf::TagList> out;
         out.reserve(heads_.size());
