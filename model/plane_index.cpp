@@ -597,8 +597,9 @@ bool same_key(const PlaneAnswers::Key& a, const PlaneAnswers::Key& b) {
 }  // namespace
 
 bool PlaneAnswers::find(Kind kind, const Key& key, std::int32_t* slot) {
-    for (Entry& e : entries_) {
-        if (e.used && e.kind == kind && same_key(e.key, key)) {
+    const std::span<Entry> entries = kind == Kind::Through ? std::span<Entry>(through_) : std::span<Entry>(parallel_);
+    for (Entry& e : entries) {
+        if (e.used && same_key(e.key, key)) {
             e.last_use = ++uses_;
             *slot = e.slot;
             return true;
@@ -608,15 +609,16 @@ bool PlaneAnswers::find(Kind kind, const Key& key, std::int32_t* slot) {
 }
 
 void PlaneAnswers::keep(Kind kind, const Key& key, std::int32_t slot) {
-    Entry* place = &entries_[0];
-    for (Entry& e : entries_) {
+    const std::span<Entry> entries = kind == Kind::Through ? std::span<Entry>(through_) : std::span<Entry>(parallel_);
+    Entry* place = &entries[0];
+    for (Entry& e : entries) {
         if (!e.used) {
             place = &e;
             break;
         }
         if (e.last_use < place->last_use) place = &e;
     }
-    *place = Entry{true, kind, key, slot, ++uses_};
+    *place = Entry{true, key, slot, ++uses_};
 }
 
 }  // namespace kv

@@ -197,8 +197,9 @@ private:
 // lowest slot its test takes, and the test reads only the plane of the slot
 // it is given (the search through a line its value and band, the search for
 // a parallel its value): an answer stands until such a plane at or below it
-// changes (any plane, for a search that found none). The answer used least
-// lately gives way to a new one.
+// changes (any plane, for a search that found none). Each kind keeps its
+// own answers (a drawing has few directions, but many lines), and the
+// answer used least lately gives way to a new one of its kind.
 class PlaneAnswers {
 public:
     enum class Kind : std::uint8_t { Through, Parallel };
@@ -211,22 +212,30 @@ public:
     void changed(std::int32_t slot) { drop_from(slot, false); }
     // The band of the plane of the slot grew.
     void band_changed(std::int32_t slot) { drop_from(slot, true); }
-    void clear() { entries_ = {}; }
+    void clear() {
+        through_ = {};
+        parallel_ = {};
+    }
 
 private:
-    static constexpr std::size_t kKept = 8;
     struct Entry {
         bool used = false;
-        Kind kind = Kind::Through;
         Key key{};
         std::int32_t slot = 0;
         std::uint64_t last_use = 0;
     };
+    using Through = std::array<Entry, 8>;
+    using Parallel = std::array<Entry, 16>;
     void drop_from(std::int32_t slot, bool band_only) {
-        for (Entry& e : entries_)
-            if (e.used && (e.slot == 0 || slot <= e.slot) && !(band_only && e.kind == Kind::Parallel)) e.used = false;
+        const auto drop = [slot](auto& entries) {
+            for (Entry& e : entries)
+                if (e.used && (e.slot == 0 || slot <= e.slot)) e.used = false;
+        };
+        drop(through_);
+        if (!band_only) drop(parallel_);
     }
-    std::array<Entry, kKept> entries_{};
+    Through through_{};
+    Parallel parallel_{};
     std::uint64_t uses_ = 0;
 };
 
