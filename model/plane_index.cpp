@@ -4,6 +4,7 @@
 #include "model/plane_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -581,6 +582,43 @@ bool PlaneIndex::first_parallel(Vec3 direction, double angle_sine, SlotTest acce
         u, angle_sine, best, [](const Node&) { return true; }, search_class);
     *found = best == std::numeric_limits<std::int32_t>::max() ? 0 : best;
     return true;
+}
+
+namespace {
+
+// The values compare bit for bit: a search is answered only for exactly what
+// it was asked with.
+bool same_key(const PlaneAnswers::Key& a, const PlaneAnswers::Key& b) {
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (std::bit_cast<std::uint64_t>(a[k]) != std::bit_cast<std::uint64_t>(b[k])) return false;
+    return true;
+}
+
+}  // namespace
+
+bool PlaneAnswers::find(Kind kind, const Key& key, std::int32_t* slot) {
+    const std::span<Entry> entries = kind == Kind::Through ? std::span<Entry>(through_) : std::span<Entry>(parallel_);
+    for (Entry& e : entries) {
+        if (e.used && same_key(e.key, key)) {
+            e.last_use = ++uses_;
+            *slot = e.slot;
+            return true;
+        }
+    }
+    return false;
+}
+
+void PlaneAnswers::keep(Kind kind, const Key& key, std::int32_t slot) {
+    const std::span<Entry> entries = kind == Kind::Through ? std::span<Entry>(through_) : std::span<Entry>(parallel_);
+    Entry* place = &entries[0];
+    for (Entry& e : entries) {
+        if (!e.used) {
+            place = &e;
+            break;
+        }
+        if (e.last_use < place->last_use) place = &e;
+    }
+    *place = Entry{true, key, slot, ++uses_};
 }
 
 }  // namespace kv

@@ -192,13 +192,71 @@ private:
     std::vector<Entry> entries_;  // by slot
 };
 
+// The answers of the plane table's latest searches, each by the kind of
+// search and the exact values it was asked with. A search answers with the
+// lowest slot its test takes, and the test reads only the plane of the slot
+// it is given (the search through a line its value and band, the search for
+// a parallel its value): an answer stands until such a plane at or below it
+// changes (any plane, for a search that found none). Each kind keeps its
+// own answers (a drawing has few directions, but many lines), and the
+// answer used least lately gives way to a new one of its kind.
+class PlaneAnswers {
+public:
+    enum class Kind : std::uint8_t { Through, Parallel };
+    using Key = std::array<double, 8>;
+
+    // The answer kept for the search (0: no plane), if any.
+    bool find(Kind kind, const Key& key, std::int32_t* slot);
+    void keep(Kind kind, const Key& key, std::int32_t slot);
+    // The value (or the record) of the plane of the slot changed.
+    void changed(std::int32_t slot) { drop_from(slot, false); }
+    // The band of the plane of the slot grew.
+    void band_changed(std::int32_t slot) { drop_from(slot, true); }
+    void clear() {
+        through_ = {};
+        parallel_ = {};
+    }
+
+private:
+    struct Entry {
+        bool used = false;
+        Key key{};
+        std::int32_t slot = 0;
+        std::uint64_t last_use = 0;
+    };
+    using Through = std::array<Entry, 8>;
+    using Parallel = std::array<Entry, 16>;
+    void drop_from(std::int32_t slot, bool band_only) {
+        const auto drop = [slot](auto& entries) {
+            for (Entry& e : entries)
+                if (e.used && (e.slot == 0 || slot <= e.slot)) e.used = false;
+        };
+        drop(through_);
+        if (!band_only) drop(parallel_);
+    }
+    Through through_{};
+    Parallel parallel_{};
+    std::uint64_t uses_ = 0;
+};
+
 // What the plane table tells its index when a plane's current value changes;
-// a change of a plane's band goes to the index apart (set_range).
+// a change of a plane's band goes to the index apart (set_range), and to the
+// kept answers when the band grew.
 struct PlanePositionIndex {
     PlaneIndex index;
-    void moved(std::int32_t slot, const PlaneValue& p) { index.put(slot, p); }
-    void removed(std::int32_t slot) { index.remove(slot); }
-    void forget() { index.drop(); }
+    PlaneAnswers answers;
+    void moved(std::int32_t slot, const PlaneValue& p) {
+        answers.changed(slot);
+        index.put(slot, p);
+    }
+    void removed(std::int32_t slot) {
+        answers.changed(slot);
+        index.remove(slot);
+    }
+    void forget() {
+        answers.clear();
+        index.drop();
+    }
 };
 
 }  // namespace kv

@@ -101,6 +101,17 @@ ObjectRef first_record(Table& table, Accept accept) {
     return ObjectRef{};
 }
 
+// The slot of the first live record of a table that the test accepts (0
+// when none does).
+template <class Table, class Accept>
+std::int32_t first_slot(Table& table, Accept accept) {
+    for (std::int32_t s = 1; s <= table.reached(); ++s) {
+        auto* r = table.at(s);
+        if (r != nullptr && r->key.serial > 0 && accept(*r)) return s;
+    }
+    return 0;
+}
+
 }  // namespace
 
 namespace {
@@ -217,11 +228,19 @@ void widen_plane_range(ObjectRef key, Vec3 p) {
     if (r == nullptr) return;
     const double lo = active_tolerances().lo_length;
     const double d = signed_plane_distance(p, r->current.point, r->current.direction);
+    bool grown = false;
     if (d > lo) {
-        if (d > r->extra.max_offset) r->extra.max_offset = d;
+        if (d > r->extra.max_offset) {
+            r->extra.max_offset = d;
+            grown = true;
+        }
     } else if (d < -lo) {
-        if (d < r->extra.min_offset) r->extra.min_offset = d;
+        if (d < r->extra.min_offset) {
+            r->extra.min_offset = d;
+            grown = true;
+        }
     }
+    if (grown) table.positions().answers.band_changed(slot);
     table.positions().index.set_range(slot, r->extra.min_offset, r->extra.max_offset);
 }
 
@@ -230,10 +249,16 @@ namespace {
 // The first live plane that the test accepts, found through the plane index
 // (built on the first search, and again for a wider angle tolerance; from
 // then on the table keeps it in step), or by a scan where it cannot answer.
+// The test reads the plane of the slot it is given and the values of `key`
+// (with the angle tolerance): a search asked again with the same values is
+// answered from the table's kept answers while they stand.
 template <class Accept, class Search>
-ObjectRef first_plane(Accept accept, Search search) {
+ObjectRef first_plane(PlaneAnswers::Kind kind, const PlaneAnswers::Key& key, Accept accept, Search search) {
     PlaneTable& table = tables().planes;
     const double sine = active_tolerances().angle_sine;
+    PlaneAnswers& answers = table.positions().answers;
+    std::int32_t kept = 0;
+    if (answers.find(kind, key, &kept)) return kept == 0 ? ObjectRef{} : table.at(kept)->key;
     PlaneIndex& index = table.positions().index;
     if (sine >= 0.0 && std::isfinite(sine) && !index.fits(sine)) {
         const double up = active_tolerances().up_length;
@@ -250,7 +275,8 @@ ObjectRef first_plane(Accept accept, Search search) {
         return r != nullptr && r->key.serial > 0 && accept(*r);
     };
     std::int32_t found = 0;
-    if (!search(index, sine, SlotTest(test), &found)) return first_record(table, accept);
+    if (!search(index, sine, SlotTest(test), &found)) found = first_slot(table, accept);
+    answers.keep(kind, key, found);
     return found == 0 ? ObjectRef{} : table.at(found)->key;
 }
 
@@ -258,7 +284,10 @@ ObjectRef first_plane(Accept accept, Search search) {
 
 ObjectRef find_plane_through_line(PlaneValue q, double tol) {
     // The model's reference planes (serials up to 4) are never matched.
+    const PlaneAnswers::Key key{q.point.x,     q.point.y,     q.point.z, q.direction.x,
+                                q.direction.y, q.direction.z, tol,       active_tolerances().angle_sine};
     return first_plane(
+        PlaneAnswers::Kind::Through, key,
         [&](const PlaneTable::Record& r) {
             return r.key.serial > 4 &&
                    plane_parallel_in_range(q, r.current, r.extra.min_offset - tol, r.extra.max_offset + tol) == 1;
@@ -284,11 +313,13 @@ ObjectRef find_plane_through_line_marking(PlaneValue q) {
 std::int32_t find_plane_parallel(Vec3 direction, Vec3* normal) {
     const Vec3 d = vec_normalize(direction);
     const double sine = active_tolerances().angle_sine;
-    const ObjectRef found =
-        first_plane([&](const PlaneTable::Record& r) { return directions_parallel(r.current.direction, d, sine) == 1; },
-                    [&](const PlaneIndex& index, double, SlotTest test, std::int32_t* out) {
-                        return index.first_parallel(d, sine, test, out);
-                    });
+    const PlaneAnswers::Key key{d.x, d.y, d.z, sine, 0.0, 0.0, 0.0, 0.0};
+    const ObjectRef found = first_plane(
+        PlaneAnswers::Kind::Parallel, key,
+        [&](const PlaneTable::Record& r) { return directions_parallel(r.current.direction, d, sine) == 1; },
+        [&](const PlaneIndex& index, double, SlotTest test, std::int32_t* out) {
+            return index.first_parallel(d, sine, test, out);
+        });
     if (found.serial <= 0) return 0;
     *normal = tables().planes.lookup_quiet(found)->current.direction;
     return 1;

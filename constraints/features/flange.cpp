@@ -247,6 +247,9 @@ private:
     std::int64_t cell_index(double v) const;
     void note_pair_scans(std::size_t size);
     bool list_every_triple();
+    std::int64_t mirror_budget() const { return 64 * static_cast<std::int64_t>(count_) + 4096; }
+    bool outgrows_budget(const std::vector<std::int32_t>& by_smallest,
+                         const FlatCellMap<Fine, std::int32_t, FineHash>& by_cell) const;
     bool note_mirrors(std::int32_t hub, std::int32_t lug, std::int64_t& work);
     const Triple* first_listed_triple(std::int32_t i);
     std::int32_t next_listed(std::int32_t start, std::int32_t* lug_a, std::int32_t* lug_b, std::int32_t* hub);
@@ -401,6 +404,7 @@ bool FlangeSearch::list_every_triple() {
         return clusters_[a].members.front().first < clusters_[b].members.front().first;
     });
 
+    if (outgrows_budget(by_smallest, by_cell)) return false;
     triples_.assign(size, {});
     std::int64_t work = 0;
     for (const std::int32_t hub : cylinders_) {
@@ -430,11 +434,55 @@ bool FlangeSearch::list_every_triple() {
     return true;
 }
 
+// Whether the listing is sure to outgrow its budget, told before any mirror
+// is searched. Each hub visits the clusters whose smallest radius is below
+// its own, a step each, and mirrors every smaller lug outside the clusters
+// next to its own, a step each before the search round the mirror counts
+// more: when those steps alone pass the budget at some hub's last mirror,
+// the listing gives up there or sooner. Radii that are not numbers keep
+// the orders apart from what the counting assumes: then nothing is told.
+bool FlangeSearch::outgrows_budget(const std::vector<std::int32_t>& by_smallest,
+                                   const FlatCellMap<Fine, std::int32_t, FineHash>& by_cell) const {
+    std::vector<double> fronts, radii;
+    fronts.reserve(by_smallest.size());
+    radii.reserve(cylinders_.size());
+    for (const std::int32_t c : by_smallest) fronts.push_back(clusters_[c].members.front().first);
+    for (const std::int32_t p : cylinders_) {
+        if (std::isnan(radii_[p])) return false;
+        radii.push_back(radii_[p]);
+    }
+    std::sort(radii.begin(), radii.end());
+    const auto below = [](const auto& sorted, double r) {
+        return static_cast<std::int64_t>(std::lower_bound(sorted.begin(), sorted.end(), r) - sorted.begin());
+    };
+    const auto members_below = [](const Cluster& c, double r) {
+        const auto at =
+            std::lower_bound(c.members.begin(), c.members.end(), r,
+                             [](const std::pair<double, std::int32_t>& m, double v) { return m.first < v; });
+        return static_cast<std::int64_t>(at - c.members.begin());
+    };
+    const std::int64_t budget = mirror_budget();
+    std::int64_t steps = 0;
+    for (const std::int32_t hub : cylinders_) {
+        const double r = radii_[hub];
+        const Fine own = clusters_[cluster_of_[hub]].cell;
+        std::int64_t lugs = below(radii, r);
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy)
+                for (std::int64_t dz = -1; dz <= 1; ++dz)
+                    if (const std::int32_t* c = by_cell.find(Fine{own.x + dx, own.y + dy, own.z + dz}))
+                        lugs -= members_below(clusters_[*c], r);
+        if (lugs > 0 && steps + 1 + lugs > budget) return true;
+        steps += below(fronts, r) + lugs;
+    }
+    return false;
+}
+
 // The triples of the hub with the lug and a cylinder near the lug's
 // reflection through the hub, noted under their first position; false when
 // the search has grown too long.
 bool FlangeSearch::note_mirrors(std::int32_t hub, std::int32_t lug, std::int64_t& work) {
-    const std::int64_t budget = 64 * static_cast<std::int64_t>(count_) + 4096;
+    const std::int64_t budget = mirror_budget();
     if (++work > budget) return false;
     const Vec3 ph = points_[hub], pl = points_[lug];
     const double rl = radii_[lug];

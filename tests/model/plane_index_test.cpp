@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -307,6 +308,96 @@ TEST_F(PlaneSearchTest, IndexedSearchesInCrowdedFansAnswerWhatAScanAnswers) {
         check_on_lines("rolling back");
     }
     EXPECT_GT(matched, 300) << "the searches should often find a plane";
+}
+
+// The same searches asked again and again, with changes to the table in
+// between: a plane below the answer whose band grows to take the search, or
+// that turns to take it or to leave it, the answer deleted, a plane added
+// where none was found, changes above the answer, many other searches, a
+// new angle tolerance and an emptied table. Every answer is what a scan
+// answers, asked once or twice in a row.
+TEST_F(PlaneSearchTest, RepeatedSearchesAnswerWhatAScanAnswersAfterEveryChange) {
+    const auto add = [this](PlaneValue v) {
+        ObjectRef ref = make_object(ModelType::PLANE);
+        EXPECT_EQ(add_plane(&ref, &v), 1);
+        planes.push_back(ref);
+        return ref;
+    };
+    const ObjectRef low = add({{0, 0, 0}, {1, 0, 0}});
+    const ObjectRef middle = add({{5, 0, 0}, {1, 0, 0}});
+    add({{0, 0, 0}, {0, 1, 0}});
+    const ObjectRef high = add({{9, 0, 0}, {1, 0, 0}});
+    const PlaneValue through{{5, 3, 0}, {1, 0, 0}};
+    const PlaneValue nowhere{{20, 4, 0}, {-1, 0, 0}};
+    const Vec3 slanted = unit_at(0.3, 0.0);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"nothing yet", [] {}},
+        {"a lower band grows to take the search",
+         [&] {
+             widen_plane_range(low, Vec3{5, 1, 0});
+         }},
+        {"a band above the answer grows",
+         [&] {
+             widen_plane_range(high, Vec3{7, 1, 0});
+         }},
+        {"the lower plane turns away",
+         [&] {
+             ObjectRef ref = low;
+             const PlaneValue v{{0, 0, 0}, {0, 1, 0}};
+             set_plane(&ref, &v);
+         }},
+        {"the lower plane turns to the slant",
+         [&] {
+             ObjectRef ref = low;
+             const PlaneValue v{{0, 0, 0}, slanted};
+             set_plane(&ref, &v);
+         }},
+        {"the answer is deleted",
+         [&] {
+             ObjectRef ref = middle;
+             delete_plane_value(&ref);
+         }},
+        {"a plane is added where none was found",
+         [&] {
+             add({{20, 0, 0}, {1, 0, 0}});
+         }},
+        {"many other searches",
+         [&] {
+             for (int i = 0; i < 40; ++i) {
+                 Vec3 normal{};
+                 find_plane_through_line(PlaneValue{{1.0 * i, 0, 0}, {1, 0, 0}}, 1e-3);
+                 find_plane_parallel(unit_at(0.01 * i, 0.0), &normal);
+             }
+         }},
+        {"a wider angle tolerance", [&] { active_tolerances().angle_sine = 0.5; }},
+        {"the table emptied", [&] { free_plane_table(); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply();
+        for (int again = 0; again < 2; ++again) {
+            for (const double tol : {1e-3, 0.5}) {
+                EXPECT_EQ(find_plane_through_line(through, tol).serial, scan_through(through, tol));
+                EXPECT_EQ(find_plane_through_line(nowhere, tol).serial, scan_through(nowhere, tol));
+            }
+            for (const Vec3 d : {Vec3{1, 0, 0}, slanted, unit_at(0.2, 0.0)}) {
+                Vec3 normal{};
+                const std::int32_t expected = scan_parallel(d);
+                ASSERT_EQ(find_plane_parallel(d, &normal), expected == 0 ? 0 : 1);
+                if (expected == 0) continue;
+                ObjectRef ref = object_ref_of_serial(expected);
+                PlaneValue v{};
+                get_plane(&ref, &v);
+                EXPECT_EQ(normal.x, v.direction.x);
+                EXPECT_EQ(normal.y, v.direction.y);
+            }
+        }
+    }
 }
 
 // Tables whose planes keep to a few directions, as a drawing's do: the
