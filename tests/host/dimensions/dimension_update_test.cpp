@@ -50,6 +50,17 @@ std::string block_text(const Database& db, const DbBlock& block) {
     return {};
 }
 
+// A new session whose drawing holds one rotated dimension with its block
+// drawn; 0 when the drawing failed.
+ObjectId session_with_drawn_dimension() {
+    install_session();
+    auto made = Database::create_empty("AC1015");
+    const ObjectId dim = made->add_entity(rotated(10.0));
+    if (!regenerate_dimension(*made, dim)) return 0;
+    use_session_drawing(std::move(made));
+    return dim;
+}
+
 TEST(DimensionUpdate, MakesTheBlockThenReplacesItsContentsInPlace) {
     auto db = Database::create_empty("AC1015");
     const ObjectId dim = db->add_entity(rotated(10.0));
@@ -82,11 +93,8 @@ TEST(DimensionUpdate, MakesTheBlockThenReplacesItsContentsInPlace) {
 }
 
 TEST(DimensionUpdate, UndoRestoresTheOldBlockByteForByte) {
-    install_session();
-    auto made = Database::create_empty("AC1015");
-    const ObjectId dim = made->add_entity(rotated(10.0));
-    ASSERT_TRUE(regenerate_dimension(*made, dim));
-    use_session_drawing(std::move(made));
+    const ObjectId dim = session_with_drawn_dimension();
+    ASSERT_NE(dim, 0u);
     Database& db = current_drawing();
     const std::string before = without_handseed(db.to_bytes());
 
@@ -420,11 +428,8 @@ TEST(DimensionUpdate, BlockEntitiesPutInAndThenDrawnOverComeBackOnUndo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        install_session();
-        auto made = Database::create_empty("AC1015");
-        const ObjectId dim = made->add_entity(rotated(10.0));
-        ASSERT_TRUE(regenerate_dimension(*made, dim));
-        use_session_drawing(std::move(made));
+        const ObjectId dim = session_with_drawn_dimension();
+        ASSERT_NE(dim, 0u);
         Database& db = current_drawing();
         const DbBlock* block = db.find_block(dxf::first_value(db.tags(dim), 2).value_or(""));
         ASSERT_NE(block, nullptr);
