@@ -93,15 +93,9 @@ void each_style_override(const dxf::TagList& tags, const std::function<void(int,
     visit_style_overrides(tags, take);
 }
 
-std::vector<std::pair<int, dxf::Tag>> dimension_style_override_groups(const dxf::TagList& tags) {
-    std::vector<std::pair<int, dxf::Tag>> out;
-    visit_style_overrides(tags, [&](int code, const dxf::Tag& group) { out.emplace_back(code, group); });
-    return out;
-}
-
 std::vector<std::pair<int, std::string>> dimension_style_overrides(const dxf::TagList& tags) {
     std::vector<std::pair<int, std::string>> out;
-    for (auto& [code, group] : dimension_style_override_groups(tags)) out.emplace_back(code, std::move(group.value));
+    visit_style_overrides(tags, [&](int code, const dxf::Tag& group) { out.emplace_back(code, group.value.view()); });
     return out;
 }
 

@@ -32,10 +32,8 @@ const DimensionVariableCode* dimension_variable_coded(int code);
 // The (code, value text) pairs of the DSTYLE list in a dimension's "ACAD"
 // extended data.
 std::vector<std::pair<int, std::string>> dimension_style_overrides(const dxf::TagList& tags);
-// The same with the group that carries each value (1000, 1005, 1040 or 1070).
-std::vector<std::pair<int, dxf::Tag>> dimension_style_override_groups(const dxf::TagList& tags);
-// Hands take each (code, group) pair of that list in its order, without
-// copying them.
+// Hands take each code of that list in its order with the group that carries
+// its value (1000, 1005, 1040 or 1070), without copying them.
 void each_style_override(const dxf::TagList& tags, const std::function<void(int, const dxf::Tag&)>& take);
 
 struct DimensionVariables {
