@@ -39,7 +39,12 @@
 // open and save: the open for KVDIM (the drawing opened, KVDIM typed, the
 // part selected and loaded, its colours shown, up to the first prompt to
 // pick a dimension), and with --end the end of the command and a save of the
-// drawing; with the peak memory of the process. --entities takes each n
+// drawing; with the peak memory of the process. The two are timed alike:
+// where the open and save is the median of three runs (up to 1,000
+// features), the open for KVDIM is too, two sessions that end at the first
+// pick prompt coming before the one that makes the changes, so that neither
+// side alone runs with a warm heap and caches; the first run of each is
+// printed beside. --entities takes each n
 // as a count of entities (n / 7 features), so that --entities 1000 10000
 // 100000 times the sizes a user's drawings have.
 // Usage: bench_value_change [--rounds K] [--budget S] [--end] [--show-prompts]
@@ -239,11 +244,14 @@ Phases phases_of(const std::vector<Asked>& asked, int target) {
     return p;
 }
 
-// The host opens the drawing and saves it again: the median of three (one
-// run above 1,000 features).
-double load_and_save_ms(const fs::path& drawing, const fs::path& saved, int n) {
+// How many times the open and save, and the open for KVDIM, are timed: three
+// up to 1,000 features, one above.
+int timed_runs(int features) { return features <= 1000 ? 3 : 1; }
+
+// The host opens the drawing and saves it again, each run's time.
+std::vector<double> load_and_save_ms(const fs::path& drawing, const fs::path& saved, int n) {
     std::vector<double> runs;
-    for (int k = 0; k < (n <= 1000 ? 3 : 1); ++k) {
+    for (int k = 0; k < timed_runs(n); ++k) {
         host::install_load_repairs();
         const Clock::time_point t0 = Clock::now();
         auto loaded = host::Database::open(drawing);
@@ -255,15 +263,17 @@ double load_and_save_ms(const fs::path& drawing, const fs::path& saved, int n) {
         }
         runs.push_back(ms_between(t0, Clock::now()));
     }
-    return median(runs);
+    return runs;
 }
 
 struct SessionResult {
     int features = 0;
     std::size_t entities = 0;
-    double baseline_ms = 0;
+    double baseline_ms = 0;        // the median of the open and save runs
+    double first_baseline_ms = 0;  // the first of them
     Clock::time_point opened_from;  // before the drawing was opened
     double open_ms = -1;            // -> the first prompt to pick a dimension
+    std::vector<double> earlier_opens;  // of the sessions that ended there
     double save_ms = -1;            // the drawing saved after the command ended
     fs::path saved;                 // where it is saved
     std::vector<Target> targets;
@@ -287,9 +297,17 @@ double peak_mb() {
 }
 
 void print_results(const SessionResult& run) {
-    if (run.open_ms >= 0)
-        std::printf("%8d %8zu %8.1f ms  open for KVDIM %.1f ms (%.2f x open+save), peak memory %.0f MB\n", run.features,
-                    run.entities, run.baseline_ms, run.open_ms, run.open_ms / run.baseline_ms, peak_mb());
+    if (run.open_ms >= 0) {
+        std::vector<double> opens = run.earlier_opens;
+        opens.push_back(run.open_ms);
+        const double open = median(opens);
+        std::printf("%8d %8zu %8.1f ms  open for KVDIM %.1f ms (%.2f x open+save", run.features, run.entities,
+                    run.baseline_ms, open, open / run.baseline_ms);
+        if (opens.size() > 1)
+            std::printf("; medians of %zu, the first runs %.1f ms and %.1f ms: %.2f x", opens.size(), opens.front(),
+                        run.first_baseline_ms, opens.front() / run.first_baseline_ms);
+        std::printf("), peak memory %.0f MB\n", peak_mb());
+    }
     for (std::size_t t = 0; t < run.targets.size(); ++t) {
         const Phases& p = run.phases[t];
         if (p.change.empty() && p.refused == 0) {
@@ -360,6 +378,23 @@ void run_kvdim(const fs::path& scratch, const fs::path& drawing, ScriptedUser& u
     user.result->save_ms = ms_between(save_from, Clock::now());
 }
 
+// A session that opens the drawing for KVDIM and ends the command at the
+// first pick prompt, nothing changed: the time of its open.
+double open_and_end(const fs::path& scratch, const fs::path& drawing) {
+    SessionResult session;
+    session.saved = scratch / "opened.dxf";
+    ScriptedUser user;
+    user.answers = {{"KVDIM"}, {"ALL"}, {""}, {""}};
+    user.end_command = true;
+    user.result = &session;
+    run_kvdim(scratch, drawing, user);
+    if (session.open_ms < 0) {
+        std::fprintf(stderr, "KVDIM did not reach its first pick prompt\n");
+        std::exit(1);
+    }
+    return session.open_ms;
+}
+
 // One size in a child process of its own (which may end before the command
 // does); false when it failed.
 bool run_size(int n, bool distinct, int rounds, double budget_s, bool end_command, bool show) {
@@ -383,9 +418,12 @@ bool run_size(int n, bool distinct, int rounds, double budget_s, bool end_comman
     SessionResult run;
     run.features = n;
     run.entities = static_cast<std::size_t>(n) * kvbench::kFeatureEntities;
-    run.baseline_ms = load_and_save_ms(drawing, scratch.path() / "saved.dxf", n);
+    const std::vector<double> baseline = load_and_save_ms(drawing, scratch.path() / "saved.dxf", n);
+    run.baseline_ms = median(baseline);
+    run.first_baseline_ms = baseline.front();
     run.targets = targets_at(0.0, 0.0);
     run.saved = scratch.path() / "session.dxf";
+    for (int k = 1; k < timed_runs(n); ++k) run.earlier_opens.push_back(open_and_end(scratch.path(), drawing));
 
     ScriptedUser user;
     user.answers = kvdim_answers(run.targets, rounds);
