@@ -810,8 +810,13 @@ constexpr std::size_t kNumberRoom = 24;  // a long long's digits and sign
 
 // The digits std::to_chars writes; a screen's coordinates and colours are
 // nearly all under 10,000, and those are written two digits at a time.
-char* put_digits(char* at, long long value) {
-    if (value < 0 || value >= 10000) return std::to_chars(at, at + kNumberRoom, value).ptr;
+[[gnu::noinline]] char* put_other_digits(char* at, long long value) {
+    return std::to_chars(at, at + kNumberRoom, value).ptr;
+}
+
+// Small enough to be written in place wherever a line is put together.
+inline char* put_digits(char* at, long long value) {
+    if (value < 0 || value >= 10000) return put_other_digits(at, value);
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -844,10 +849,16 @@ constexpr std::size_t kLongestVectorLine = 2 + 5 * (kNumberRoom + 1);
 // A vector's line written at `at`; where it ends.
 char* put_vector_line_at(char* at, double x1, double y1, double x2, double y2, int colour) {
     *at++ = 'v';
-    for (const int value : {rounded(x1), rounded(y1), rounded(x2), rounded(y2), slide_colour(colour)}) {
-        *at++ = ' ';
-        at = put_digits(at, value);
-    }
+    *at++ = ' ';
+    at = put_digits(at, rounded(x1));
+    *at++ = ' ';
+    at = put_digits(at, rounded(y1));
+    *at++ = ' ';
+    at = put_digits(at, rounded(x2));
+    *at++ = ' ';
+    at = put_digits(at, rounded(y2));
+    *at++ = ' ';
+    at = put_digits(at, slide_colour(colour));
     *at++ = '\n';
     return at;
 }
