@@ -80,20 +80,43 @@ void grow(std::optional<PlanBox>& box, const Vec3& p) {
 // A picture as parts that, put one after another, make it.
 using PictureParts = std::vector<const WorldPicture*>;
 
+// A box grown point by point as grow() grows it, kept in plain numbers
+// while the picture's many points are taken.
+class GrowingBox {
+public:
+    void take(const Vec3& p) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        if (!any_) {
+            box_ = PlanBox{p.x, p.y, p.x, p.y};
+            any_ = true;
+            return;
+        }
+        box_.x0 = std::min(box_.x0, p.x);
+        box_.y0 = std::min(box_.y0, p.y);
+        box_.x1 = std::max(box_.x1, p.x);
+        box_.y1 = std::max(box_.y1, p.y);
+    }
+    std::optional<PlanBox> box() const { return any_ ? std::optional<PlanBox>(box_) : std::nullopt; }
+
+private:
+    PlanBox box_{0, 0, 0, 0};
+    bool any_ = false;
+};
+
 std::optional<PlanBox> parts_extents(const PictureParts& parts) {
-    std::optional<PlanBox> box;
+    GrowingBox box;
     for (const WorldPicture* part : parts) {
         for (const WorldVector& v : part->vectors) {
-            grow(box, v.from);
-            grow(box, v.to);
+            box.take(v.from);
+            box.take(v.to);
         }
     }
     for (const WorldPicture* part : parts) {
         for (const WorldFill& f : part->fills) {
-            for (const Vec3& p : f.points) grow(box, p);
+            for (const Vec3& p : f.points) box.take(p);
         }
     }
-    return box;
+    return box.box();
 }
 
 double parts_shown_share(const PictureParts& parts, const ViewportConfig& view, double width, double height) {

@@ -1089,6 +1089,12 @@ private:
     // shape as block_contents draws the entities the block will hold for
     // them; false when none waits.
     bool waiting_picture(ObjectId begin, const Context& ctx) {
+        // Room for a vector or so per shape at once rather than grown step by step.
+        if (const std::shared_ptr<const LaterContents> later = db_.waiting_later(begin)) {
+            std::vector<WorldVector>& vectors = out_->vectors;
+            if (const std::size_t wanted = vectors.size() + later->size(); wanted > vectors.capacity())
+                vectors.reserve(std::max(wanted, 2 * vectors.capacity()));
+        }
         return waiting_picture_shapes(db_, begin, [&](const PictureShape& shape) {
             if (!full()) picture_shape(shape, ctx);
         });
@@ -1450,12 +1456,27 @@ bool each_block_entity(const Database& db, ObjectId begin,
     return true;
 }
 
+// Whether a block's contents wait as a picture that shows no other block:
+// no block reference and no dimension among its entities.
+bool waiting_without_blocks(const Database& db, ObjectId begin) {
+    const std::shared_ptr<const LaterContents> later = db.waiting_later(begin);
+    if (later == nullptr) return false;
+    const std::size_t count = later->size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view type = later->type(i);
+        if (type == "INSERT" || type == "DIMENSION") return false;
+    }
+    return true;
+}
+
 std::optional<std::uint64_t> blocks_changed_at(const Database& db, std::string_view type, std::string_view name,
                                                int depth, bool references) {
     if (type != "DIMENSION" && !(references && type == "INSERT")) return 0;
     if (depth >= kMaxBlockDepth) return std::nullopt;
     const ObjectId begin = db.block_begin_named(name);
     if (begin == 0) return 0;  // a block made later changes the settings
+    // Entities that show no block add no change of their own.
+    if (waiting_without_blocks(db, begin)) return db.changed_at(begin);
     std::uint64_t at = 0;
     const bool told = each_block_entity(db, begin, [&](std::string_view sub_type, std::string_view sub_block) {
         const auto inner = blocks_changed_at(db, sub_type, sub_block, depth + 1, references);
@@ -1502,6 +1523,7 @@ void note_shown_block(const Database& db, const dxf::TagList& tags, EntityPiece&
     const ObjectId begin = db.block_begin_named(name);
     if (begin == 0) return;
     piece.block_begin = begin;
+    if (waiting_without_blocks(db, begin)) return;  // no dimension stands in it
     each_block_entity(db, begin, [&piece](std::string_view sub_type, std::string_view) {
         piece.nested_dimensions = sub_type == "DIMENSION";
         return !piece.nested_dimensions;

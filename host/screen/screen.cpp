@@ -351,6 +351,10 @@ void show_undrawn_entities() {
 // Sutherland-Hodgman against [0,w] x [0,h], so slides never carry
 // coordinates far outside the viewport.
 std::vector<std::pair<double, double>> clip_polygon(std::vector<std::pair<double, double>> pts, double w, double h) {
+    // A polygon inside the viewport (most are) comes through every edge as it is.
+    if (std::all_of(pts.begin(), pts.end(),
+                    [w, h](const auto& p) { return p.first >= 0 && p.first <= w && p.second >= 0 && p.second <= h; }))
+        return pts;
     auto clip_edge = [](const std::vector<std::pair<double, double>>& in, auto inside, auto cross) {
         std::vector<std::pair<double, double>> out;
         for (std::size_t i = 0; i < in.size(); ++i) {
@@ -806,8 +810,13 @@ constexpr std::size_t kNumberRoom = 24;  // a long long's digits and sign
 
 // The digits std::to_chars writes; a screen's coordinates and colours are
 // nearly all under 10,000, and those are written two digits at a time.
-char* put_digits(char* at, long long value) {
-    if (value < 0 || value >= 10000) return std::to_chars(at, at + kNumberRoom, value).ptr;
+[[gnu::noinline]] char* put_other_digits(char* at, long long value) {
+    return std::to_chars(at, at + kNumberRoom, value).ptr;
+}
+
+// Small enough to be written in place wherever a line is put together.
+inline char* put_digits(char* at, long long value) {
+    if (value < 0 || value >= 10000) return put_other_digits(at, value);
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -838,14 +847,18 @@ void put_number(std::string& out, long long value) {
 constexpr std::size_t kLongestVectorLine = 2 + 5 * (kNumberRoom + 1);
 
 // A vector's line written at `at`; where it ends.
-char* put_vector_line_at(char* at, const ScreenSegment& s) {
+char* put_vector_line_at(char* at, double x1, double y1, double x2, double y2, int colour) {
     *at++ = 'v';
-    for (const long long value : {static_cast<long long>(rounded(s.x1)), static_cast<long long>(rounded(s.y1)),
-                                  static_cast<long long>(rounded(s.x2)), static_cast<long long>(rounded(s.y2)),
-                                  static_cast<long long>(slide_colour(s.colour))}) {
-        *at++ = ' ';
-        at = put_digits(at, value);
-    }
+    *at++ = ' ';
+    at = put_digits(at, rounded(x1));
+    *at++ = ' ';
+    at = put_digits(at, rounded(y1));
+    *at++ = ' ';
+    at = put_digits(at, rounded(x2));
+    *at++ = ' ';
+    at = put_digits(at, rounded(y2));
+    *at++ = ' ';
+    at = put_digits(at, slide_colour(colour));
     *at++ = '\n';
     return at;
 }
@@ -858,9 +871,10 @@ public:
     ~LineBuffer() { flush(); }
     LineBuffer(const LineBuffer&) = delete;
     LineBuffer& operator=(const LineBuffer&) = delete;
-    void put(const ScreenSegment& s) {
+    void put(const ScreenSegment& s) { put(s.x1, s.y1, s.x2, s.y2, s.colour); }
+    void put(double x1, double y1, double x2, double y2, int colour) {
         if (static_cast<std::size_t>(std::end(buffer_) - at_) < kLongestVectorLine) flush();
-        at_ = put_vector_line_at(at_, s);
+        at_ = put_vector_line_at(at_, x1, y1, x2, y2, colour);
     }
 
 private:
@@ -878,24 +892,40 @@ void put_vector_lines(std::string& out, const std::vector<ScreenSegment>& segmen
     for (const ScreenSegment& s : segments) lines.put(s);
 }
 
-// Each ring of an area is one filled polygon of the slide.
-void put_fill_lines(std::string& out, const ScreenFill& fill) {
-    for (const ScreenRing& ring : fill.rings) {
-        out += "f ";
-        put_number(out, slide_colour(fill.colour));
-        out += ' ';
-        put_number(out, static_cast<long long>(ring.size()));
-        for (const auto& [x, y] : ring) {
-            char corner[2 * (kNumberRoom + 1)];
-            char* at = corner;
-            *at++ = ' ';
-            at = put_digits(at, rounded(x));
-            *at++ = ' ';
-            at = put_digits(at, rounded(y));
-            out.append(corner, at);
-        }
-        out += '\n';
+// A ring of an area as the slide's filled polygon.
+void put_fill_line(std::string& out, int colour, const ScreenRing& ring) {
+    out += "f ";
+    put_number(out, slide_colour(colour));
+    out += ' ';
+    put_number(out, static_cast<long long>(ring.size()));
+    for (const auto& [x, y] : ring) {
+        char corner[2 * (kNumberRoom + 1)];
+        char* at = corner;
+        *at++ = ' ';
+        at = put_digits(at, rounded(x));
+        *at++ = ' ';
+        at = put_digits(at, rounded(y));
+        out.append(corner, at);
     }
+    out += '\n';
+}
+
+// The filled area's lines, as put_fill_line writes each ring of
+// screen_fill's area, without making that area first.
+void put_world_fill_lines(const ViewTransform& vt, const WorldFill& f, double w, double h, std::string& out) {
+    static ScreenRing ring;  // room reused; the host draws on one thread
+    auto put_ring = [&](const std::vector<Vec3>& corners) {
+        ring.clear();
+        for (const Vec3& p : corners) {
+            const auto s = vt.to_screen(p);
+            if (!std::isfinite(s[0]) || !std::isfinite(s[1])) return;
+            ring.emplace_back(s[0], s[1]);
+        }
+        ring = clip_polygon(std::move(ring), w, h);
+        if (ring.size() >= 3) put_fill_line(out, f.colour, ring);
+    };
+    put_ring(f.points);
+    for (const auto& other : f.other_rings) put_ring(other);
 }
 
 bool same_point(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
@@ -905,6 +935,7 @@ bool same_point(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeo
 // arcs) takes that end's screen point rather than working it out again.
 void put_world_vector_lines(const ViewTransform& vt, const std::vector<WorldVector>& vectors, std::string& out) {
     LineBuffer lines(out);
+    const double width = vt.width(), height = vt.height();
     const Vec3* last_end = nullptr;
     std::array<double, 2> last_screen{};
     for (const WorldVector& v : vectors) {
@@ -912,7 +943,10 @@ void put_world_vector_lines(const ViewTransform& vt, const std::vector<WorldVect
         const auto b = vt.to_screen(v.to);
         last_end = &v.to;
         last_screen = b;
-        if (const auto s = clipped_segment(vt, v, a, b)) lines.put(*s);
+        // As clipped_segment cuts it.
+        double x1 = a[0], y1 = a[1], x2 = b[0], y2 = b[1];
+        if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) continue;
+        if (clip_segment(width, height, x1, y1, x2, y2)) lines.put(x1, y1, x2, y2, v.colour);
     }
 }
 
@@ -930,7 +964,7 @@ void put_slide_lines(const ViewTransform& vt, const WorldPicture& part, double w
     lines.rays.clear();
     put_vector_lines(lines.rays, segments);
     lines.fills.clear();
-    for (const WorldFill& f : part.fills) put_fill_lines(lines.fills, screen_fill(vt, f, w, h));
+    for (const WorldFill& f : part.fills) put_world_fill_lines(vt, f, w, h, lines.fills);
 }
 
 // The slide text of a viewport showing model space, as format_slide writes
