@@ -170,7 +170,9 @@ dxf::TagList with_entity_subclasses(dxf::TagList body, const dxf::TagList& head)
     // moved out subclass by subclass, in their order.
     constexpr std::size_t kCommon = static_cast<std::size_t>(-1);
     const std::size_t last = layout.empty() ? 0 : layout.size() - 1;
-    std::vector<std::size_t> goes_to(xd, kCommon);
+    // Entities are added one after another: the room is kept.
+    static std::vector<std::size_t> goes_to;
+    goes_to.assign(xd, kCommon);
     int point_x = -1;  // a point's y and z go where its x went
     std::size_t point_target = 0;
     for (std::size_t i = 1; i < xd; ++i) {
