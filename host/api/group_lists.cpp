@@ -64,7 +64,7 @@ std::string degrees_text(double radians) {
 ListBuilder::~ListBuilder() { ads_relrb(head_); }
 
 resbuf* ListBuilder::add(int type) {
-    resbuf* rb = ads_newrb(type);
+    resbuf* rb = new_list_item(type);
     if (!rb) return nullptr;
     if (tail_)
         tail_->rbnext = rb;
