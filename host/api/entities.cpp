@@ -218,8 +218,8 @@ static resbuf* entgetx_body(const ads_name ent, const resbuf* apps) {
     if (o->kind == ObjectKind::Entity) {
         // Programs read entity after entity: the view's room is kept.
         static TagView body;
-        entity_groups_with_defaults(o->tags, xd, body);
-        list.add_tags(db, body, body.empty() ? std::string_view{} : std::string_view{body[0]->value});
+        const EntityKind* kind = entity_groups_with_defaults(o->tags, xd, body);
+        list.add_tags(db, body, kind);
     } else {
         list.add_tags(db, o->tags, 0, xd);
     }

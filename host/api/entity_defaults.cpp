@@ -25,6 +25,20 @@ std::vector<std::reference_wrapper<const DefaultGroup>> defaults_of(const std::s
     return out;
 }
 
+// The kind of a type name. Programs read entity after entity, mostly of
+// the kind read before: the last answer is kept (the table of kinds never
+// changes while the program runs).
+const EntityKind* kind_of_type(std::string_view type) {
+    static std::string last_type;
+    static const EntityKind* last_kind = nullptr;
+    static bool any = false;
+    if (any && type == last_type) return last_kind;
+    last_kind = find_entity_kind(type);
+    last_type.assign(type);
+    any = true;
+    return last_kind;
+}
+
 template <typename List>
 bool has_code(const List& tags, int code, std::size_t end) {
     for (std::size_t i = 1; i < end; ++i)
@@ -41,17 +55,15 @@ std::size_t xdata_start(const dxf::TagList& tags) {
 template <typename List>
 std::size_t insert_position_in(const List& tags, int code, const char* subclass, std::size_t end) {
     std::size_t begin = 1, stop = end;
-    bool markers = false;
+    // The range of the named subclass, else of the last one, when the list
+    // has subclass markers: both found in one pass.
+    std::size_t found = 0, last = 0;
     for (std::size_t i = 1; i < end; ++i)
-        if (group_at(tags, i).code == 100) markers = true;
-    if (markers) {
-        // The range of the named subclass, else of the last one.
-        std::size_t found = 0, last = 0;
-        for (std::size_t i = 1; i < end; ++i)
-            if (group_at(tags, i).code == 100) {
-                last = i;
-                if (subclass && group_at(tags, i).value == subclass) found = i;
-            }
+        if (group_at(tags, i).code == 100) {
+            last = i;
+            if (subclass && group_at(tags, i).value == subclass) found = i;
+        }
+    if (last != 0) {
         begin = (found ? found : last) + 1;
         stop = begin;
         while (stop < end && group_at(tags, stop).code != 100) ++stop;
@@ -117,27 +129,28 @@ TagView entity_groups_with_defaults(const dxf::TagList& tags, std::size_t count)
     return out;
 }
 
-void entity_groups_with_defaults(const dxf::TagList& tags, std::size_t count, TagView& out) {
+const EntityKind* entity_groups_with_defaults(const dxf::TagList& tags, std::size_t count, TagView& out) {
     out.clear();
     count = std::min(count, tags.size());
-    if (count == 0) return;
+    if (count == 0) return nullptr;
     // Every entity read through the API passes here: the kind is found once
     // and the defaults walked where the table keeps them.
-    const EntityKind* kind = find_entity_kind(tags[0].value);
+    const EntityKind* kind = kind_of_type(tags[0].value);
     const bool layer_too = tags[0].value != "SEQEND";
     std::size_t room = count + layer_default().value.size();
     if (kind != nullptr)
         for (const DefaultGroup& d : kind->defaults) room += d.value.size();
     out.reserve(room);
     for (std::size_t i = 0; i < count; ++i) out.push_back(&tags[i]);
-    // Where the extended data starts; no default is extended data, so one
-    // put in before it moves it along by its own length.
-    std::size_t end = std::min(count, xdata_start(tags));
-    // The codes the list holds before its extended data, found in one pass:
-    // a default of a code the list has is not wanted. A default put in
-    // lies before the extended data too, so its codes are noted as well.
+    // The codes the list holds before its extended data, found in one pass
+    // that stops where the extended data starts (within the count): a
+    // default of a code the list has is not wanted. A default put in lies
+    // before the extended data too, so its codes are noted as well; no
+    // default is extended data, so one put in before it moves it along by
+    // its own length.
     CodesPresent present;
-    for (std::size_t i = 1; i < end; ++i) present.add(tags[i].code);
+    std::size_t end = tags[0].code == 1001 ? 0 : 1;
+    for (; end != 0 && end < count && tags[end].code != 1001; ++end) present.add(tags[end].code);
     // The flags a kind's test of whether a default applies reads: the
     // first group 70 of the list that reads as a number. Only a default
     // holding a 70 of its own can change which one that is.
@@ -162,6 +175,7 @@ void entity_groups_with_defaults(const dxf::TagList& tags, std::size_t count, Ta
     if (layer_too) add(layer_default());
     if (kind != nullptr)
         for (const DefaultGroup& d : kind->defaults) add(d);
+    return kind;
 }
 
 dxf::TagList with_entity_defaults(dxf::TagList tags) {

@@ -12,6 +12,8 @@
 
 namespace host {
 
+struct EntityKind;
+
 // Adds the missing default groups to an entity's list (in the position the
 // group takes in its subclass). Taken by value: a caller that hands over
 // its list has it extended in place rather than copied.
@@ -21,8 +23,9 @@ dxf::TagList with_entity_defaults(dxf::TagList tags);
 // while both stay as they are). entget reads an entity this way.
 TagView entity_groups_with_defaults(const dxf::TagList& tags, std::size_t count);
 // The same into out (emptied first), whose room a caller reading one entity
-// after another keeps.
-void entity_groups_with_defaults(const dxf::TagList& tags, std::size_t count, TagView& out);
+// after another keeps. Answers the kind of tags[0] (null when it has none),
+// for a caller that needs it too.
+const EntityKind* entity_groups_with_defaults(const dxf::TagList& tags, std::size_t count, TagView& out);
 
 // Where a group of the code goes among tags[1, end): after the groups of
 // lower codes of the named subclass (of the last subclass when it has none;

@@ -64,7 +64,7 @@ std::string degrees_text(double radians) {
 ListBuilder::~ListBuilder() { ads_relrb(head_); }
 
 resbuf* ListBuilder::add(int type) {
-    resbuf* rb = ads_newrb(type);
+    resbuf* rb = new_list_item(type);
     if (!rb) return nullptr;
     if (tail_)
         tail_->rbnext = rb;
@@ -94,17 +94,31 @@ resbuf* ListBuilder::release() {
 namespace {
 
 // The groups tags[begin, end) appended to the list as items.
+// The kind of the entity whose groups are read: known already, or looked
+// up by its type name when first needed.
+struct KindOfList {
+    std::string_view entity_type;
+    const EntityKind* kind = nullptr;
+    bool known = false;
+    const EntityKind* get() {
+        if (!known) {
+            known = true;
+            kind = entity_type.empty() ? nullptr : find_entity_kind(entity_type);
+        }
+        return kind;
+    }
+};
+
 template <typename List>
 void append_groups(ListBuilder& list, Database& db, const List& tags, std::size_t begin, std::size_t end,
-                   std::string_view entity_type) {
+                   KindOfList entity_kind) {
     // The kind's angles in degrees, looked up at the first real group.
     const std::vector<int>* degree_groups = nullptr;
     bool kind_looked_up = false;
     const auto in_degrees = [&](int code) {
         if (!kind_looked_up) {
             kind_looked_up = true;
-            if (const EntityKind* k = entity_type.empty() ? nullptr : find_entity_kind(entity_type))
-                degree_groups = &k->degree_groups;
+            if (const EntityKind* k = entity_kind.get()) degree_groups = &k->degree_groups;
         }
         return degree_groups != nullptr &&
                std::find(degree_groups->begin(), degree_groups->end(), code) != degree_groups->end();
@@ -160,11 +174,15 @@ void append_groups(ListBuilder& list, Database& db, const List& tags, std::size_
 
 void ListBuilder::add_tags(Database& db, const dxf::TagList& tags, std::size_t begin, std::size_t end,
                            std::string_view entity_type) {
-    append_groups(*this, db, tags, begin, end, entity_type);
+    append_groups(*this, db, tags, begin, end, KindOfList{entity_type});
 }
 
 void ListBuilder::add_tags(Database& db, const TagView& tags, std::string_view entity_type) {
-    append_groups(*this, db, tags, 0, tags.size(), entity_type);
+    append_groups(*this, db, tags, 0, tags.size(), KindOfList{entity_type});
+}
+
+void ListBuilder::add_tags(Database& db, const TagView& tags, const EntityKind* kind) {
+    append_groups(*this, db, tags, 0, tags.size(), KindOfList{{}, kind, true});
 }
 
 std::size_t xdata_start(const dxf::TagList& tags) {

@@ -29,6 +29,8 @@ public:
                   std::string_view entity_type = {});
     // The same for every group of a view of a list.
     void add_tags(Database& db, const TagView& tags, std::string_view entity_type = {});
+    // The same for an entity whose kind was found already (null: none).
+    void add_tags(Database& db, const TagView& tags, const EntityKind* kind);
     resbuf* release();  // hands the list to the caller
 private:
     resbuf* head_ = nullptr;

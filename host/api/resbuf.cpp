@@ -149,14 +149,14 @@ char* host::new_item_string(std::string_view text) {
     return p;
 }
 
-static resbuf* newrb_body(int type) {
+resbuf* host::new_list_item(int type) noexcept {
     resbuf* rb = take_item();
     if (rb == nullptr) return nullptr;
     std::memset(static_cast<void*>(rb), 0, sizeof(resbuf));
     rb->restype = static_cast<short>(type);
     return rb;
 }
-resbuf* ads_newrb(int type) { return host::at_api_edge(newrb_body, type); }
+resbuf* ads_newrb(int type) { return host::at_api_edge(host::new_list_item, type); }
 
 static int relrb_body(resbuf* rb) {
     // The argument list of a call is freed by whoever made the call; a

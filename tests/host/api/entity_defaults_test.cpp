@@ -91,4 +91,28 @@ TEST(EntityDefaults, EveryKindGetsTheGroupsAddingThemOneAtATimeGives) {
     EXPECT_TRUE(host::with_entity_defaults({}).empty());
 }
 
+// entget hands over the groups before the extended data and reads entity
+// after entity of kinds that change from one to the next: each list gets
+// its own kind's defaults, whatever kind was read before it.
+TEST(EntityDefaults, ListsOfChangingKindsReadUpToTheirExtendedDataGetTheirOwnDefaults) {
+    const auto kinds = host::entity_kinds();
+    std::vector<TagList> lists;
+    for (std::size_t round = 0; round < 2; ++round)
+        for (std::size_t k = 0; k < kinds.size(); ++k) {
+            // Every kind read right after each of two others, in both orders.
+            const host::EntityKind& a = kinds[k];
+            const host::EntityKind& b = kinds[(k * 7 + round + 1) % kinds.size()];
+            for (const host::EntityKind* kind : {&a, &b, &a}) lists.push_back(lists_of(*kind)[3]);
+        }
+    lists.push_back({{0, "NOSUCHTHING"}, {10, "0.0"}, {1001, "ACAD"}, {1070, "1"}});
+    lists.push_back(lists_of(kinds[0])[3]);
+    for (const TagList& list : lists) {
+        const std::size_t count = xdata_at(list);
+        const TagList before_xdata(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count));
+        TagList got;
+        for (const Tag* t : host::entity_groups_with_defaults(list, count)) got.push_back(*t);
+        EXPECT_EQ(got, one_at_a_time(before_xdata)) << list[0].value;
+    }
+}
+
 }  // namespace
