@@ -303,10 +303,11 @@ TEST(DxfTags, ParsedDoublesMatchTheGeneralConversion) {
         std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(random() % 18), value);
         texts.emplace_back(buf);
     }
-    // Digits are read several at a time: runs of every length up to past
-    // the longest plain value, with the point at every place, and broken
-    // at every place by a byte of each sort (the bytes next to the digits,
-    // signs, letters, controls and bytes of the upper half).
+    // The quick reading of plain decimals against every form near it: runs
+    // of digits of every length up to past the longest plain value, with
+    // the point at every place, and broken at every place by a byte of each
+    // sort (the bytes next to the digits, signs, letters, controls and
+    // bytes of the upper half).
     std::string breaks = ":/.-+eE ,a\x7f\xfa\xff\x80";
     breaks.push_back('\0');
     for (std::size_t length = 1; length <= 24; ++length) {
