@@ -675,7 +675,14 @@ std::string_view shape_type(PictureShape::Kind kind) {
 
 namespace {
 
-void add_number(dxf::TagList& tags, int code, double v) { tags.emplace_back(code, dxf::double_value(v)); }
+// A drawing flat in its plane gives most of its points a zero height:
+// written as double_value writes any zero, without converting it.
+void add_number(dxf::TagList& tags, int code, double v) {
+    if (v == 0.0)
+        tags.emplace_back(code, std::string_view("0.0"));
+    else
+        tags.emplace_back(code, dxf::double_value(v));
+}
 
 void add_point(dxf::TagList& tags, int code, const Vec3& p) {
     add_number(tags, code, p.x);
