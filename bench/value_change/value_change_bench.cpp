@@ -269,13 +269,13 @@ std::vector<double> load_and_save_ms(const fs::path& drawing, const fs::path& sa
 struct SessionResult {
     int features = 0;
     std::size_t entities = 0;
-    double baseline_ms = 0;        // the median of the open and save runs
-    double first_baseline_ms = 0;  // the first of them
-    Clock::time_point opened_from;  // before the drawing was opened
-    double open_ms = -1;            // -> the first prompt to pick a dimension
+    double baseline_ms = 0;             // the median of the open and save runs
+    double first_baseline_ms = 0;       // the first of them
+    Clock::time_point opened_from;      // before the drawing was opened
+    double open_ms = -1;                // -> the first prompt to pick a dimension
     std::vector<double> earlier_opens;  // of the sessions that ended there
-    double save_ms = -1;            // the drawing saved after the command ended
-    fs::path saved;                 // where it is saved
+    double save_ms = -1;                // the drawing saved after the command ended
+    fs::path saved;                     // where it is saved
     std::vector<Target> targets;
     std::vector<Phases> phases;
     std::size_t changes = 0;
