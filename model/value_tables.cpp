@@ -91,16 +91,6 @@ PointChangeTracker& point_change_tracker() {
 
 namespace {
 
-// The first live record of a table that the test accepts, as a reference.
-template <class Table, class Accept>
-ObjectRef first_record(Table& table, Accept accept) {
-    for (std::int32_t s = 1; s <= table.reached(); ++s) {
-        auto* r = table.at(s);
-        if (r != nullptr && r->key.serial > 0 && accept(*r)) return r->key;
-    }
-    return ObjectRef{};
-}
-
 // The slot of the first live record of a table that the test accepts (0
 // when none does).
 template <class Table, class Accept>
@@ -110,6 +100,13 @@ std::int32_t first_slot(Table& table, Accept accept) {
         if (r != nullptr && r->key.serial > 0 && accept(*r)) return s;
     }
     return 0;
+}
+
+// The same record as a reference.
+template <class Table, class Accept>
+ObjectRef first_record(Table& table, Accept accept) {
+    const std::int32_t s = first_slot(table, accept);
+    return s == 0 ? ObjectRef{} : table.at(s)->key;
 }
 
 }  // namespace

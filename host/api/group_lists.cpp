@@ -93,7 +93,6 @@ resbuf* ListBuilder::release() {
 
 namespace {
 
-// The groups tags[begin, end) appended to the list as items.
 // The kind of the entity whose groups are read: known already, or looked
 // up by its type name when first needed.
 struct KindOfList {
@@ -109,19 +108,15 @@ struct KindOfList {
     }
 };
 
+// The groups tags[begin, end) appended to the list as items.
 template <typename List>
 void append_groups(ListBuilder& list, Database& db, const List& tags, std::size_t begin, std::size_t end,
                    KindOfList entity_kind) {
-    // The kind's angles in degrees, looked up at the first real group.
-    const std::vector<int>* degree_groups = nullptr;
-    bool kind_looked_up = false;
+    // The kind's angles in degrees (the kind looked up at the first real group).
     const auto in_degrees = [&](int code) {
-        if (!kind_looked_up) {
-            kind_looked_up = true;
-            if (const EntityKind* k = entity_kind.get()) degree_groups = &k->degree_groups;
-        }
-        return degree_groups != nullptr &&
-               std::find(degree_groups->begin(), degree_groups->end(), code) != degree_groups->end();
+        const EntityKind* k = entity_kind.get();
+        return k != nullptr &&
+               std::find(k->degree_groups.begin(), k->degree_groups.end(), code) != k->degree_groups.end();
     };
     for (std::size_t i = begin; i < end;) {
         const dxf::Tag& t = group_at(tags, i);

@@ -20,29 +20,6 @@ namespace host {
 
 namespace {
 
-// The groups of the "AcDbEntity" part (is_common_group), asked for every
-// group of every entity added: decided here, where it is read in place.
-constexpr bool common_group(int code) {
-    switch (code) {
-        case 6:
-        case 8:
-        case 48:
-        case 60:
-        case 62:
-        case 67:
-        case 284:
-        case 347:
-        case 370:
-        case 380:
-        case 390:
-        case 410:
-        case 420:
-        case 430:
-        case 440: return true;
-        default: return false;
-    }
-}
-
 const char* record_marker(std::string_view table) {
     if (table == "LAYER") return "AcDbLayerTableRecord";
     if (table == "LTYPE") return "AcDbLinetypeTableRecord";
@@ -93,7 +70,7 @@ std::vector<std::size_t> marker_indices(const dxf::TagList& tags, std::size_t en
 
 // Which entry of marker_indices holds the code.
 std::size_t holding_part(const std::vector<SubclassPart>& layout, int code) {
-    if (common_group(code)) return 0;
+    if (is_common_group(code)) return 0;
     for (std::size_t k = 0; k + 1 < layout.size(); ++k)
         if (std::find(layout[k].codes.begin(), layout[k].codes.end(), code) != layout[k].codes.end()) return k + 1;
     return layout.size();
@@ -112,7 +89,7 @@ std::size_t section_end(const dxf::TagList& tags, std::size_t marker, std::size_
 // of a higher code.
 std::size_t place_in_section(const dxf::TagList& tags, std::size_t marker, std::size_t end, int code) {
     const std::size_t stop = section_end(tags, marker, end);
-    if (common_group(code)) return stop;
+    if (is_common_group(code)) return stop;
     for (std::size_t i = marker + 1; i < stop; i += dxf::unit_length(tags, i, stop))
         if (tags[i].code > code && !placed_by_database(tags[i].code)) return i;
     return stop;
@@ -186,7 +163,7 @@ dxf::TagList with_entity_subclasses(dxf::TagList body, const dxf::TagList& head)
     out.insert(out.end(), head.begin(), head.end());
     out.push_back({100, "AcDbEntity"});
     for (std::size_t i = 1; i < xd; ++i)
-        if (common_group(body[i].code)) out.push_back(std::move(body[i]));
+        if (is_common_group(body[i].code)) out.push_back(std::move(body[i]));
     // The subclass each group goes into (layout.size() for the groups
     // after every marker of a kind without subclasses; none for the
     // common groups, already put in): found in one walk, then the groups
@@ -200,7 +177,7 @@ dxf::TagList with_entity_subclasses(dxf::TagList body, const dxf::TagList& head)
     std::size_t point_target = 0;
     for (std::size_t i = 1; i < xd; ++i) {
         const int code = body[i].code;
-        if (common_group(code)) continue;
+        if (is_common_group(code)) continue;
         std::size_t target = layout.size();
         if (point_x >= 0 && (code == point_x + 10 || code == point_x + 20)) {
             target = point_target;
@@ -261,6 +238,25 @@ dxf::TagList without_r13_groups(const dxf::TagList& tags) {
     return out;
 }
 
-bool is_common_group(int code) { return common_group(code); }
+bool is_common_group(int code) {
+    switch (code) {
+        case 6:
+        case 8:
+        case 48:
+        case 60:
+        case 62:
+        case 67:
+        case 284:
+        case 347:
+        case 370:
+        case 380:
+        case 390:
+        case 410:
+        case 420:
+        case 430:
+        case 440: return true;
+        default: return false;
+    }
+}
 
 }  // namespace host

@@ -364,8 +364,6 @@ dxf::TagList with_current_dimension_variables(Database& db, ObjectId dim) {
         for (auto& t : list) acad.push_back(std::move(t));
         acad.push_back({1002, "}"});
     }
-    if (!acad.empty() && !has_record(db, application_names, "ACAD"))
-        db.add_table_record("APPID", {{0, "APPID"}, {2, "ACAD"}, {70, "0"}});
     // The groups before the ACAD data, the new ACAD data, then the rest.
     const auto cut = [&tags](std::size_t at) { return tags.begin() + static_cast<std::ptrdiff_t>(at); };
     dxf::TagList out;
@@ -376,6 +374,9 @@ dxf::TagList with_current_dimension_variables(Database& db, ObjectId dim) {
         std::move(acad.begin(), acad.end(), std::back_inserter(out));
     }
     out.insert(out.end(), cut(last), tags.end());
+    // The drawing changes only once the dimension's groups are read.
+    if (!acad.empty() && !has_record(db, application_names, "ACAD"))
+        db.add_table_record("APPID", {{0, "APPID"}, {2, "ACAD"}, {70, "0"}});
     // Group 3 names the current style; it sits with the dimension's own
     // groups, before any extended data.
     dxf::set_first_value(out, 3, current_style);

@@ -65,16 +65,21 @@ void fit(ViewportConfig& vp, const PlanBox& box, double width, double height) {
     vp.height = h;
 }
 
+// The box widened to take in the point.
+void widen(PlanBox& box, const Vec3& p) {
+    box.x0 = std::min(box.x0, p.x);
+    box.y0 = std::min(box.y0, p.y);
+    box.x1 = std::max(box.x1, p.x);
+    box.y1 = std::max(box.y1, p.y);
+}
+
 void grow(std::optional<PlanBox>& box, const Vec3& p) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
     if (!box) {
         box = PlanBox{p.x, p.y, p.x, p.y};
         return;
     }
-    box->x0 = std::min(box->x0, p.x);
-    box->y0 = std::min(box->y0, p.y);
-    box->x1 = std::max(box->x1, p.x);
-    box->y1 = std::max(box->y1, p.y);
+    widen(*box, p);
 }
 
 // A picture as parts that, put one after another, make it.
@@ -91,10 +96,7 @@ public:
             any_ = true;
             return;
         }
-        box_.x0 = std::min(box_.x0, p.x);
-        box_.y0 = std::min(box_.y0, p.y);
-        box_.x1 = std::max(box_.x1, p.x);
-        box_.y1 = std::max(box_.y1, p.y);
+        widen(box_, p);
     }
     std::optional<PlanBox> box() const { return any_ ? std::optional<PlanBox>(box_) : std::nullopt; }
 

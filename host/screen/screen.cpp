@@ -462,22 +462,29 @@ void add_ray(const ViewTransform& vt, const WorldRay& r, std::vector<ScreenSegme
 
 // A filled area as the w x h viewport shows it: its rings cut to the
 // viewport, those left with fewer than three corners dropped.
-ScreenFill screen_fill(const ViewTransform& vt, const WorldFill& f, double w, double h) {
-    auto ring_on_screen = [&](const std::vector<Vec3>& ring) {
-        ScreenRing pts;
-        for (const Vec3& p : ring) {
+// Each ring of the filled area that shows in a w x h viewport, cut to it,
+// handed to `take` in the area's order (the ring's room is reused: a taker
+// that keeps it copies it).
+template <class Take>
+void each_screen_ring(const ViewTransform& vt, const WorldFill& f, double w, double h, Take take) {
+    static ScreenRing ring;  // room reused; the host draws on one thread
+    auto put_ring = [&](const std::vector<Vec3>& corners) {
+        ring.clear();
+        for (const Vec3& p : corners) {
             const auto s = vt.to_screen(p);
-            if (!std::isfinite(s[0]) || !std::isfinite(s[1])) return ScreenRing{};
-            pts.emplace_back(s[0], s[1]);
+            if (!std::isfinite(s[0]) || !std::isfinite(s[1])) return;
+            ring.emplace_back(s[0], s[1]);
         }
-        pts = clip_polygon(std::move(pts), w, h);
-        return pts.size() >= 3 ? pts : ScreenRing{};
+        ring = clip_polygon(std::move(ring), w, h);
+        if (ring.size() >= 3) take(ring);
     };
+    put_ring(f.points);
+    for (const auto& other : f.other_rings) put_ring(other);
+}
+
+ScreenFill screen_fill(const ViewTransform& vt, const WorldFill& f, double w, double h) {
     ScreenFill fill{{}, f.colour};
-    if (auto first = ring_on_screen(f.points); !first.empty()) fill.rings.push_back(std::move(first));
-    for (const auto& ring : f.other_rings) {
-        if (auto r = ring_on_screen(ring); !r.empty()) fill.rings.push_back(std::move(r));
-    }
+    each_screen_ring(vt, f, w, h, [&fill](const ScreenRing& ring) { fill.rings.push_back(ring); });
     return fill;
 }
 
@@ -847,18 +854,18 @@ void put_number(std::string& out, long long value) {
 constexpr std::size_t kLongestVectorLine = 2 + 5 * (kNumberRoom + 1);
 
 // A vector's line written at `at`; where it ends.
-char* put_vector_line_at(char* at, double x1, double y1, double x2, double y2, int colour) {
+char* put_vector_line_at(char* at, const ScreenSegment& s) {
     *at++ = 'v';
     *at++ = ' ';
-    at = put_digits(at, rounded(x1));
+    at = put_digits(at, rounded(s.x1));
     *at++ = ' ';
-    at = put_digits(at, rounded(y1));
+    at = put_digits(at, rounded(s.y1));
     *at++ = ' ';
-    at = put_digits(at, rounded(x2));
+    at = put_digits(at, rounded(s.x2));
     *at++ = ' ';
-    at = put_digits(at, rounded(y2));
+    at = put_digits(at, rounded(s.y2));
     *at++ = ' ';
-    at = put_digits(at, slide_colour(colour));
+    at = put_digits(at, slide_colour(s.colour));
     *at++ = '\n';
     return at;
 }
@@ -871,10 +878,9 @@ public:
     ~LineBuffer() { flush(); }
     LineBuffer(const LineBuffer&) = delete;
     LineBuffer& operator=(const LineBuffer&) = delete;
-    void put(const ScreenSegment& s) { put(s.x1, s.y1, s.x2, s.y2, s.colour); }
-    void put(double x1, double y1, double x2, double y2, int colour) {
+    void put(const ScreenSegment& s) {
         if (static_cast<std::size_t>(std::end(buffer_) - at_) < kLongestVectorLine) flush();
-        at_ = put_vector_line_at(at_, x1, y1, x2, y2, colour);
+        at_ = put_vector_line_at(at_, s);
     }
 
 private:
@@ -913,19 +919,7 @@ void put_fill_line(std::string& out, int colour, const ScreenRing& ring) {
 // The filled area's lines, as put_fill_line writes each ring of
 // screen_fill's area, without making that area first.
 void put_world_fill_lines(const ViewTransform& vt, const WorldFill& f, double w, double h, std::string& out) {
-    static ScreenRing ring;  // room reused; the host draws on one thread
-    auto put_ring = [&](const std::vector<Vec3>& corners) {
-        ring.clear();
-        for (const Vec3& p : corners) {
-            const auto s = vt.to_screen(p);
-            if (!std::isfinite(s[0]) || !std::isfinite(s[1])) return;
-            ring.emplace_back(s[0], s[1]);
-        }
-        ring = clip_polygon(std::move(ring), w, h);
-        if (ring.size() >= 3) put_fill_line(out, f.colour, ring);
-    };
-    put_ring(f.points);
-    for (const auto& other : f.other_rings) put_ring(other);
+    each_screen_ring(vt, f, w, h, [&](const ScreenRing& ring) { put_fill_line(out, f.colour, ring); });
 }
 
 bool same_point(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
@@ -935,7 +929,6 @@ bool same_point(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeo
 // arcs) takes that end's screen point rather than working it out again.
 void put_world_vector_lines(const ViewTransform& vt, const std::vector<WorldVector>& vectors, std::string& out) {
     LineBuffer lines(out);
-    const double width = vt.width(), height = vt.height();
     const Vec3* last_end = nullptr;
     std::array<double, 2> last_screen{};
     for (const WorldVector& v : vectors) {
@@ -943,10 +936,7 @@ void put_world_vector_lines(const ViewTransform& vt, const std::vector<WorldVect
         const auto b = vt.to_screen(v.to);
         last_end = &v.to;
         last_screen = b;
-        // As clipped_segment cuts it.
-        double x1 = a[0], y1 = a[1], x2 = b[0], y2 = b[1];
-        if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) continue;
-        if (clip_segment(width, height, x1, y1, x2, y2)) lines.put(x1, y1, x2, y2, v.colour);
+        if (const auto s = clipped_segment(vt, v, a, b)) lines.put(*s);
     }
 }
 
